@@ -1,0 +1,48 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# korvane_library(<target> [DEPENDS <libs>...])
+# A static library of every .cpp in the calling folder. Headers are included
+# from the repository root ("foundation/brix_string.h").
+function(korvane_library target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    else()
+        # A folder whose code is all in headers so far.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+    endif()
+endfunction()
+
+# korvane_tests(DEPENDS <libs>...)
+# One GoogleTest executable per tests/*_test.cpp of the calling folder, each
+# case registered with CTest. Files in tests/ not ending in _test.cpp are
+# shared helpers linked into every executable of that folder.
+function(korvane_tests)
+    if(NOT KORVANE_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+    file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    set(helpers ${all})
+    if(tests)
+        list(REMOVE_ITEM helpers ${tests})
+    endif()
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    foreach(test_source ${tests})
+        get_filename_component(name ${test_source} NAME_WE)
+        set(target ${folder}_${name})
+        add_executable(${target} ${test_source} ${helpers})
+        target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock
+                              GTest::gtest_main)
+        target_compile_definitions(${target} PRIVATE
+            KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+            PROPERTIES TIMEOUT 300)
+    endforeach()
+endfunction()

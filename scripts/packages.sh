@@ -1,0 +1,31 @@
+# Debian packages the build and the tests need. Sourced by run.sh and test.sh.
+KORVANE_BUILD_PACKAGES=(
+    g++ cmake ninja-build ccache pkg-config
+    zlib1g-dev libssl-dev
+)
+KORVANE_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libdynamite-dev
+)
+
+# korvane_install_missing <package>...: installs with apt-get only what is not
+# installed yet, so a second run on the same machine downloads nothing.
+korvane_install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
