@@ -5,7 +5,7 @@ KORVANE_BUILD_PACKAGES=(
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    libdynamite-dev
+    libdynamite-dev tzdata
 )
 
 # korvane_install_missing <package>...: installs with apt-get only what is not

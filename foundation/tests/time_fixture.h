@@ -1,0 +1,74 @@
+#pragma once
+
+// Test helpers for code that reads the clock or the local time zone: a fixed
+// "now" and a chosen TZ for the length of one test.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/file_time.h"
+#include "foundation/local_calendar.h"
+#include "platform/clock.h"
+
+inline int64_t g_fixedNow = 0;
+
+inline int64_t ReadFixedNow() {
+    return g_fixedNow;
+}
+
+// A UTC time from its fields, computed independently of the zone rules.
+inline int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                   int millisecond = 0) {
+    int y = month <= 2 ? year - 1 : year;
+    int64_t era = y / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+    int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+    return (seconds + kSecondsFrom1601To1970) * kFileTimeSecond +
+           int64_t{millisecond} * kFileTimeMillisecond;
+}
+
+// The UTC time of local fields; fails the test when they are refused.
+inline int64_t Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                     int millisecond = 0) {
+    SYSTEMTIME fields{};
+    fields.wYear = static_cast<uint16_t>(year);
+    fields.wMonth = static_cast<uint16_t>(month);
+    fields.wDay = static_cast<uint16_t>(day);
+    fields.wHour = static_cast<uint16_t>(hour);
+    fields.wMinute = static_cast<uint16_t>(minute);
+    fields.wSecond = static_cast<uint16_t>(second);
+    fields.wMilliseconds = static_cast<uint16_t>(millisecond);
+    int64_t t = 0;
+    EXPECT_TRUE(LocalSystemTimeToFileTime(fields, &t))
+        << year << "-" << month << "-" << day << " " << hour << ":" << minute;
+    return t;
+}
+
+// Runs each test under the zone of its parameter with "now" fixed by SetNow.
+class ZonedTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TZ");
+        hadZone_ = old != nullptr;
+        oldZone_ = hadZone_ ? old : "";
+        SetProcessTimeZone(GetParam());
+        SetFileTimeSource(&ReadFixedNow);
+    }
+    void TearDown() override {
+        SetFileTimeSource(nullptr);
+        SetProcessTimeZone(hadZone_ ? oldZone_.c_str() : nullptr);
+    }
+    static void SetNow(int64_t now) { g_fixedNow = now; }
+    bool IsBerlin() const { return std::string(GetParam()) == "Europe/Berlin"; }
+
+private:
+    bool hadZone_ = false;
+    std::string oldZone_;
+};
+
+#define KORVANE_ZONES ::testing::Values("UTC", "Europe/Berlin")
