@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/brix_optimized_map.h"
+#include "foundation/cache_memory_manager.h"
 #include "foundation/hash_bucket.h"
 
 CInclusionMap::CInclusionMap()
@@ -23,11 +24,25 @@ CInclusionMap::~CInclusionMap() {
 }
 
 CInclusionMapEntry* CInclusionMap::NewEntry() {
-    return static_cast<CInclusionMapEntry*>(std::malloc(sizeof(CInclusionMapEntry)));
+    void* block = cache_ != nullptr ? cache_->Allocate(sizeof(CInclusionMapEntry))
+                                    : std::malloc(sizeof(CInclusionMapEntry));
+    return static_cast<CInclusionMapEntry*>(block);
 }
 
 void CInclusionMap::ReleaseEntry(CInclusionMapEntry* entry) {
-    std::free(entry);
+    if (cache_ != nullptr) {
+        cache_->Free(entry);
+    } else {
+        std::free(entry);
+    }
+}
+
+bool CInclusionMap::SetCacheMemoryManager(CCacheMemoryManager* cache) {
+    if (count_ != 0) {
+        return false;
+    }
+    cache_ = cache;
+    return true;
 }
 
 void CInclusionMap::ReleaseAll() {

@@ -45,6 +45,12 @@ public:
     const CInclusionMapEntry* GetFirst();
     const CInclusionMapEntry* GetNext();
 
+    // Takes entries from (and gives them back to) a block cache, which must
+    // outlive the set; null means the C allocator. Only on an empty set, so
+    // every entry goes back where it came from; false otherwise.
+    bool SetCacheMemoryManager(CCacheMemoryManager* cache);
+    CCacheMemoryManager* GetCacheMemoryManager() const { return cache_; }
+
     int32_t GetCount() const { return count_; }
     int32_t GetBucketCount() const { return bucket_count_; }
 

@@ -1,5 +1,7 @@
 #include "foundation/inclusion_map.h"
 
+#include "foundation/cache_memory_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +138,28 @@ TEST(CInclusionMap, EmptyingAndSizing) {
     EXPECT_EQ(set.GetFirst(), nullptr);
     EXPECT_TRUE(set.Add(8));
     EXPECT_EQ(Walk(set), std::vector<int64_t>{8});
+}
+
+TEST(CInclusionMap, EntriesComeFromAndGoBackToTheBlockCache) {
+    CCacheMemoryManager cache;
+    {
+        CInclusionMap set;
+        ASSERT_TRUE(set.SetCacheMemoryManager(&cache));
+        for (int64_t key = 0; key < 10; ++key) {
+            ASSERT_TRUE(set.Add(key));
+        }
+        EXPECT_EQ(cache.GetHandedOut(), 10);
+        EXPECT_FALSE(set.SetCacheMemoryManager(nullptr));  // not while filled
+        EXPECT_TRUE(set.Remove(3));
+        EXPECT_EQ(cache.GetHandedOut(), 9);
+        EXPECT_TRUE(set.Add(3));  // reuses the block just given back
+        EXPECT_EQ(cache.GetFreeBlocks(), 0);
+        EXPECT_TRUE(set.Contains(3));
+        EXPECT_TRUE(set.RemoveAll());
+        EXPECT_EQ(cache.GetHandedOut(), 0);
+        set.Add(1);
+    }
+    EXPECT_EQ(cache.GetHandedOut(), 0);  // the destructor gave the last one back
 }
 
 }  // namespace
