@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "foundation/brix_string.h"
+
 namespace {
 
 template <typename T>
@@ -34,6 +36,35 @@ bool ScalarKeyTraits(int operation, void** holder, const void* key) {
 }
 
 }  // namespace
+
+bool StringKeyTraits(int operation, void** holder, const void* key) {
+    if (holder == nullptr) {
+        return false;
+    }
+    switch (operation) {
+        case kKeyCreate:
+            *holder = new (std::nothrow) CBrixString;
+            return *holder != nullptr;
+        case kKeyFree:
+            delete static_cast<CBrixString*>(*holder);
+            *holder = nullptr;
+            return true;
+        case kKeyAssign:
+            if (*holder == nullptr || key == nullptr) {
+                return false;
+            }
+            return static_cast<CBrixString*>(*holder)->Assign(
+                *static_cast<const CBrixString*>(key));
+        case kKeyEqual:
+            if (*holder == nullptr || key == nullptr) {
+                return false;
+            }
+            return *static_cast<const CBrixString*>(*holder) ==
+                   *static_cast<const CBrixString*>(key);
+        default:
+            return false;
+    }
+}
 
 bool Int32KeyTraits(int operation, void** holder, const void* key) {
     return ScalarKeyTraits<int32_t>(operation, holder, key);

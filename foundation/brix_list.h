@@ -24,10 +24,13 @@ public:
 enum KeyTraitsOperation { kKeyCreate = 0, kKeyFree = 1, kKeyAssign = 2, kKeyEqual = 3 };
 typedef bool (*KeyTraitsFunction)(int operation, void** holder, const void* key);
 
-// Holders of int32_t, int64_t, double (exact equality) and CBrixString.
+// Holders of int32_t, int64_t, double (exact equality) and CBrixString (a
+// copy by Assign, compared with operator==); the key pointer points to a
+// value of the holder's type.
 bool Int32KeyTraits(int operation, void** holder, const void* key);
 bool Int64KeyTraits(int operation, void** holder, const void* key);
 bool DoubleKeyTraits(int operation, void** holder, const void* key);
+bool StringKeyTraits(int operation, void** holder, const void* key);
 
 // Doubly linked list of non-null pointer-size values with a cursor of its own,
 // positional access, optional key traits, nested iterations and a registry of
@@ -102,6 +105,7 @@ public:
     virtual void UseInt32Keys() { SetKeyTraits(Int32KeyTraits); }
     virtual void UseInt64Keys() { SetKeyTraits(Int64KeyTraits); }
     virtual void UseDoubleKeys() { SetKeyTraits(DoubleKeyTraits); }
+    virtual void UseStringKeys() { SetKeyTraits(StringKeyTraits); }
     virtual bool HasInt64Keys() const { return key_traits_ == Int64KeyTraits; }
     virtual bool RegisterIterator(CBrixListIterator* iterator);
     virtual bool UnregisterIterator(CBrixListIterator* iterator);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/brix_string.h"
 #include "foundation/hash_bucket.h"
 
 namespace {
@@ -15,6 +16,15 @@ public:
 
 CBrixMapListElement* AsMapElement(CBrixListElement* element) {
     return static_cast<CBrixMapListElement*>(element);
+}
+
+int64_t TextKey(const CBrixString& text, bool upper_case) {
+    if (!upper_case) {
+        return static_cast<int64_t>(text.GetHash());
+    }
+    CBrixString upper(text);
+    upper.MakeUpper();
+    return static_cast<int64_t>(upper.GetHash());
 }
 
 }  // namespace
@@ -146,6 +156,18 @@ bool CBrixMap::RemoveKey64(int64_t key) {
     }
     ResetIterators();
     return true;
+}
+
+bool CBrixMap::SetAtText(const CBrixString& text, void* value, bool upper_case) {
+    return SetAt64(TextKey(text, upper_case), value);
+}
+
+void* CBrixMap::LookupText(const CBrixString& text, bool upper_case) {
+    return Lookup64(TextKey(text, upper_case));
+}
+
+bool CBrixMap::RemoveText(const CBrixString& text, bool upper_case) {
+    return RemoveKey64(TextKey(text, upper_case));
 }
 
 bool CBrixMap::SetHashSizeValue(int32_t n) {

@@ -4,6 +4,8 @@
 
 #include "foundation/brix_list.h"
 
+class CBrixString;
+
 // One index entry of a CBrixMap: a key and the list element holding its value.
 class CBrixMapElement {
 public:
@@ -38,6 +40,12 @@ public:
     // Removes the newest entry with the key and the element it indexes; false
     // when the key is absent.
     virtual bool RemoveKey64(int64_t key);
+    // The same under the text's 64-bit hash (of an upper-cased copy when
+    // upper_case is set). Texts are not compared: equal hashes are one key,
+    // and the 8-bit and UTF-16 forms of a text are different keys.
+    virtual bool SetAtText(const CBrixString& text, void* value, bool upper_case);
+    virtual void* LookupText(const CBrixString& text, bool upper_case);
+    virtual bool RemoveText(const CBrixString& text, bool upper_case);
     virtual int32_t GetHashSize() const { return hash_size_; }
     // Sets the bucket count to use when the array is first made; refused
     // (false) once the array exists or for n < 1.

@@ -1,5 +1,7 @@
 #include "foundation/brix_list.h"
 
+#include "foundation/brix_string.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -245,6 +247,30 @@ TEST(BrixListKeys, EachScalarTraitComparesItsOwnType) {
     EXPECT_EQ(doubles.FindElement(&near), nullptr);  // exact equality only
     EXPECT_NE(doubles.FindElement(&d), nullptr);
     // Both lists still hold holders here; their destruction frees them.
+}
+
+TEST(BrixListKeys, TextKeysAreOwnedCopies) {
+    CBrixList list;
+    list.UseStringKeys();
+    CBrixString text("beta");
+    ASSERT_TRUE(list.AddKey(&text));
+    text = "alpha";
+    ASSERT_TRUE(list.AddKeyHead(&text));
+    CBrixString empty;
+    ASSERT_TRUE(list.AddKey(&empty));  // empty pieces are kept too
+    text = "gamma";
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_TRUE(*static_cast<CBrixString*>(list.GetHeadValue()) == "alpha");
+    EXPECT_TRUE(*static_cast<CBrixString*>(list.GetAt(1)) == "beta");
+
+    CBrixString probe("beta");
+    EXPECT_NE(list.FindElement(&probe), nullptr);
+    probe = "BETA";
+    EXPECT_EQ(list.FindElement(&probe), nullptr);  // case-sensitive
+    probe = "beta";
+    EXPECT_TRUE(list.RemoveKey(&probe));
+    EXPECT_EQ(list.GetCount(), 2);
+    // The remaining copies are freed with the list (sanitizer build).
 }
 
 TEST(BrixListKeys, ChangingTraitsEmptiesTheList) {

@@ -1,5 +1,8 @@
 #include "foundation/brix_map.h"
 
+#include "foundation/brix_string.h"
+#include "foundation/checksum.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -164,6 +167,26 @@ TEST(CBrixMap, KeyTraitsStoreCopiesAndFreeThem) {
     EXPECT_EQ(map.GetCount(), 0);
     handle = 5;
     map.SetAt64(1, &handle);  // left for the destructor to free
+}
+
+TEST(CBrixMap, TextKeysAreHashesOfTheText) {
+    CBrixMap map;
+    int a = 1, b = 2;
+    ASSERT_TRUE(map.SetAtText(CBrixString("Alpha"), &a, true));
+    ASSERT_TRUE(map.SetAtText(CBrixString("Beta"), &b, false));
+
+    // The key is the CRC-64 of the (upper-cased) bytes with the terminator.
+    EXPECT_EQ(map.Lookup64(static_cast<int64_t>(Crc64("ALPHA", 6, ~0ull, false))), &a);
+    EXPECT_EQ(map.LookupText(CBrixString("aLPHa"), true), &a);
+    EXPECT_EQ(map.LookupText(CBrixString("Alpha"), false), nullptr);
+    EXPECT_EQ(map.LookupText(CBrixString(u"ALPHA"), true), nullptr);  // other width
+    EXPECT_EQ(map.LookupText(CBrixString("Beta"), false), &b);
+    EXPECT_EQ(map.LookupText(CBrixString("beta"), false), nullptr);
+
+    EXPECT_FALSE(map.RemoveText(CBrixString("beta"), false));
+    EXPECT_TRUE(map.RemoveText(CBrixString("ALPHA"), true));
+    EXPECT_EQ(map.LookupText(CBrixString("alpha"), true), nullptr);
+    EXPECT_EQ(Values(map), std::vector<void*>{&b});
 }
 
 }  // namespace
