@@ -1,0 +1,75 @@
+#include "foundation/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/regional_format.h"
+
+namespace {
+
+class NumberText : public ::testing::Test {
+protected:
+    void TearDown() override { SetRegionalFormat(0); }
+};
+
+std::string Text(CBrixString text) {
+    return text.IsEmpty() ? "" : text.GetAnsi();
+}
+
+TEST_F(NumberText, IntegersInGroupsOfThree) {
+    struct Case {
+        int64_t value;
+        const char* commas;
+        const char* periods;
+    };
+    const Case cases[] = {
+        {0, "0", "0"},
+        {999, "999", "999"},
+        {1000, "1,000", "1.000"},
+        {-1234, "-1,234", "-1.234"},
+        {-123456, "-123,456", "-123.456"},
+        {1234567, "1,234,567", "1.234.567"},
+        {INT64_MIN, "-9,223,372,036,854,775,808", "-9.223.372.036.854.775.808"},
+    };
+    for (const Case& c : cases) {
+        SetRegionalFormat(0);
+        EXPECT_EQ(Text(FormatInt64Grouped(c.value)), c.commas);
+        SetRegionalFormat(1);
+        EXPECT_EQ(Text(FormatInt64Grouped(c.value)), c.periods);
+    }
+    SetRegionalFormat(7);  // anything but 1 groups with commas
+    EXPECT_EQ(Text(FormatInt64Grouped(1000)), "1,000");
+}
+
+TEST_F(NumberText, DecimalsRoundBeforeGrouping) {
+    struct Case {
+        double value;
+        const char* format0;
+        const char* format1;
+    };
+    const Case cases[] = {
+        {0.0, "0.00", "0,00"},
+        {-0.5, "-0.50", "-0,50"},
+        {999.999, "1,000.00", "1.000,00"},
+        {1234567.891, "1,234,567.89", "1.234.567,89"},
+        {-1234.5, "-1,234.50", "-1.234,50"},
+        {1e15, "1,000,000,000,000,000.00", "1.000.000.000.000.000,00"},
+    };
+    for (const Case& c : cases) {
+        SetRegionalFormat(0);
+        EXPECT_EQ(Text(FormatDecimalGrouped(c.value)), c.format0);
+        SetRegionalFormat(1);
+        EXPECT_EQ(Text(FormatDecimalGrouped(c.value)), c.format1);
+    }
+}
+
+TEST_F(NumberText, SmallHelpers) {
+    EXPECT_EQ(AbsInt(-5), 5);
+    EXPECT_EQ(AbsInt(5), 5);
+    EXPECT_EQ(AbsInt(INT32_MIN), INT32_MAX);
+    EXPECT_TRUE(NearlyEqual(0.1 + 0.2, 0.3, 1e-9));
+    EXPECT_FALSE(NearlyEqual(1.0, 1.1, 0.1));
+}
+
+}  // namespace
