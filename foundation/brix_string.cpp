@@ -1247,7 +1247,7 @@ bool CBrixString::FormatAnsiV(const char* format, va_list args) {
     return AssignBytes(out.data(), static_cast<int32_t>(out.size()), false);
 }
 
-bool CBrixString::FormatAnsi(const char* format, ...) {
+bool CBrixString::FormatAnsiArgs(const char* format, ...) {
     va_list args;
     va_start(args, format);
     bool ok = FormatAnsiV(format, args);
@@ -1270,7 +1270,7 @@ bool CBrixString::FormatV(const CBrixString& format, va_list args) {
     return AssignBytes(out.data(), static_cast<int32_t>(out.size() * 2), true);
 }
 
-bool CBrixString::Format(const CBrixString* format, ...) {
+bool CBrixString::FormatStringArgs(const CBrixString* format, ...) {
     if (format == nullptr) {
         return false;
     }
@@ -1281,15 +1281,7 @@ bool CBrixString::Format(const CBrixString* format, ...) {
     return ok;
 }
 
-bool CBrixString::Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    bool ok = FormatAnsiV(format, args);
-    va_end(args);
-    return ok;
-}
-
-bool CBrixString::Format(const char16_t* format, ...) {
+bool CBrixString::FormatWideArgs(const char16_t* format, ...) {
     if (format == nullptr) {
         return false;
     }
@@ -1304,7 +1296,7 @@ bool CBrixString::Format(const char16_t* format, ...) {
     return AssignBytes(out.data(), static_cast<int32_t>(out.size() * 2), true);
 }
 
-int FormatWideText(char16_t* buffer, size_t count, const char16_t* format, ...) {
+int FormatWideTextArgs(char16_t* buffer, size_t count, const char16_t* format, ...) {
     if (format == nullptr) {
         return -1;
     }

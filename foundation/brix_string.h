@@ -3,6 +3,26 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+class CBrixString;
+
+namespace brix_format_detail {
+// What may travel through a C variable argument list: an object such as a
+// CBrixString would arrive as garbage, so it is refused where it is passed.
+template <typename T>
+inline constexpr bool kPassable =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_null_pointer_v<T> ||
+    (std::is_pointer_v<T> &&
+     !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, CBrixString>);
+
+template <typename... Args>
+constexpr void CheckArguments() {
+    static_assert((kPassable<Args> && ...),
+                  "format arguments are numbers, enums or pointers; pass a CBrixString as "
+                  "GetAnsi() or GetWide()");
+}
+}  // namespace brix_format_detail
 
 // The text type of every Korvane program. A CBrixString holds either 8-bit
 // text or UTF-16 text (the wide flag) in a heap buffer that always ends in one
@@ -215,13 +235,31 @@ public:
     // texts (see brix_format.h for the conversions supported): `%ld` is a
     // 32-bit and `%I64d` a 64-bit integer. A non-empty result is assigned
     // (true); an empty result or a null format leaves the string unchanged.
-    bool FormatAnsi(const char* format, ...);
+    // Arguments are numbers, enums and pointers; a CBrixString argument is
+    // refused at compile time (pass GetAnsi() / GetWide() instead).
+    template <typename... Args>
+    bool FormatAnsi(const char* format, Args... args) {
+        brix_format_detail::CheckArguments<Args...>();
+        return FormatAnsiArgs(format, args...);
+    }
     bool FormatAnsiV(const char* format, va_list args);
     // The format's width decides the result's: a UTF-16 format gives UTF-16
     // text, an 8-bit one 8-bit text.
-    bool Format(const CBrixString* format, ...);
-    bool Format(const char* format, ...);
-    bool Format(const char16_t* format, ...);
+    template <typename... Args>
+    bool Format(const CBrixString* format, Args... args) {
+        brix_format_detail::CheckArguments<Args...>();
+        return FormatStringArgs(format, args...);
+    }
+    template <typename... Args>
+    bool Format(const char* format, Args... args) {
+        brix_format_detail::CheckArguments<Args...>();
+        return FormatAnsiArgs(format, args...);
+    }
+    template <typename... Args>
+    bool Format(const char16_t* format, Args... args) {
+        brix_format_detail::CheckArguments<Args...>();
+        return FormatWideArgs(format, args...);
+    }
     bool FormatV(const CBrixString& format, va_list args);
     // The text of `id` in the string table that `module` registered (null:
     // the running program; see string_table.h), as 8-bit text. An id <= 0,
@@ -234,7 +272,9 @@ public:
     bool ExtractNumber(int64_t& number, CBrixString& rest) const;
 
 private:
-    bool Reallocate(int32_t bytes, bool keep_wide);
+    bool FormatAnsiArgs(const char* format, ...);
+    bool FormatStringArgs(const CBrixString* format, ...);
+    bool FormatWideArgs(const char16_t* format, ...);
     bool Adopt(void* buffer, int32_t bytes, bool wide);
 
     void* buffer_ = nullptr;
@@ -245,4 +285,10 @@ private:
 // Wide printf into a caller's buffer of `count` units (the result is always
 // terminated when count > 0). Returns the length of the whole result, which
 // may exceed count - 1, or -1 for a null format.
-int FormatWideText(char16_t* buffer, size_t count, const char16_t* format, ...);
+int FormatWideTextArgs(char16_t* buffer, size_t count, const char16_t* format, ...);
+
+template <typename... Args>
+int FormatWideText(char16_t* buffer, size_t count, const char16_t* format, Args... args) {
+    brix_format_detail::CheckArguments<Args...>();
+    return FormatWideTextArgs(buffer, count, format, args...);
+}

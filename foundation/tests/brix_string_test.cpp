@@ -168,6 +168,23 @@ TEST(BrixStringAssign, AppendConvertsToTheOperandsWidth) {
     EXPECT_EQ(Ansi(d + static_cast<const char*>(nullptr)), "abcd");
 }
 
+TEST(BrixStringAssign, SizesAreExactAndCharacterLoopsKeepTheBuffer) {
+    CBrixString s("ab");
+    s.AppendAnsi("cd");
+    EXPECT_EQ(s.GetBufferSize(), 5);
+    CBrixString w(u"ab");
+    w.AppendWide(u"c");
+    EXPECT_EQ(w.GetBufferSize(), 8);
+
+    const void* before = s.GetBuffer();
+    for (int32_t i = 0; i < s.GetLength(); ++i) {
+        s.SetAnsiAt(i, 'x');
+        s.GetAnsiBuffer(i);
+    }
+    EXPECT_EQ(s.GetBuffer(), before);
+    EXPECT_EQ(Ansi(s), "xxxx");
+}
+
 TEST(BrixStringAssign, AppendAfterGrowKeepsTheGrownLength) {
     CBrixString s("ab");
     s.GrowBuffer(4);
@@ -548,6 +565,14 @@ TEST(BrixStringFormat, StringWidthsFollowTheFormat) {
     EXPECT_TRUE(s.Format("%s", "x"));
     EXPECT_EQ(Ansi(s), "x");
 }
+
+// Objects cannot travel through a C argument list; the format calls refuse
+// them when the call is compiled.
+static_assert(!brix_format_detail::kPassable<CBrixString>);
+static_assert(!brix_format_detail::kPassable<const CBrixString*>);
+static_assert(!brix_format_detail::kPassable<std::string>);
+static_assert(brix_format_detail::kPassable<const char16_t*>);
+static_assert(brix_format_detail::kPassable<void*>);
 
 TEST(BrixStringFormat, EmptyResultKeepsTheOldText) {
     CBrixString s("old");
