@@ -1,6 +1,9 @@
 #include "foundation/sort_manager.h"
 
 #include <cstdlib>
+#include <new>
+
+#include "foundation/brix_list.h"
 
 #include "foundation/column_text_sort_context.h"
 
@@ -43,8 +46,52 @@ bool CSortManagerElementArray::Free() {
     return true;
 }
 
+CSortManager::CSortManager() {
+    for (int i = 0; i < kSpareRangeNodes; ++i) {
+        RangeNode* node = new (std::nothrow) RangeNode{0, spareNodes_};
+        if (node == nullptr) {
+            break;
+        }
+        spareNodes_ = node;
+    }
+}
+
 CSortManager::~CSortManager() {
     EndSort();
+    FreeNodes(ranges_);
+    FreeNodes(spareNodes_);
+}
+
+void CSortManager::FreeNodes(RangeNode* node) {
+    while (node != nullptr) {
+        RangeNode* next = node->next;
+        delete node;
+        node = next;
+    }
+}
+
+bool CSortManager::PushRange(int32_t value) {
+    RangeNode* node = spareNodes_;
+    if (node != nullptr) {
+        spareNodes_ = node->next;
+    } else {
+        node = new (std::nothrow) RangeNode;
+        if (node == nullptr) {
+            return false;
+        }
+    }
+    node->value = value;
+    node->next = ranges_;
+    ranges_ = node;
+    return true;
+}
+
+int32_t CSortManager::PopRange() {
+    RangeNode* node = ranges_;
+    ranges_ = node->next;
+    node->next = spareNodes_;
+    spareNodes_ = node;
+    return node->value;
 }
 
 int CSortManager::Compare(void*, void*) {
@@ -149,5 +196,83 @@ bool CSortManager::Sort(CSortManagerElementArray& array) {
         SiftDown(a, 1, n);
     }
     EndSort();
+    return true;
+}
+
+bool CSortManager::QuickSortRange(CBrixList& list, int32_t first, int32_t last) {
+    if (list.GetCount() < 2 || first < 0 || last >= list.GetCount() || first >= last) {
+        return false;
+    }
+    auto value = [&list](int32_t i) { return list.GetElementAt(i)->value; };
+    auto swap = [&list](int32_t i, int32_t j) {
+        CBrixListElement* a = list.GetElementAt(i);
+        CBrixListElement* b = list.GetElementAt(j);
+        void* held = a->value;
+        a->value = b->value;
+        b->value = held;
+    };
+    bool complete = PushRange(first) && PushRange(last);
+    while (complete && ranges_ != nullptr) {
+        int32_t high = PopRange();
+        int32_t low = PopRange();
+        // Hoare partition around the middle value: runs of equal values
+        // split evenly instead of degrading to quadratic time.
+        void* pivot = value(low + (high - low) / 2);
+        int32_t i = low - 1;
+        int32_t j = high + 1;
+        for (;;) {
+            // The bounds only matter for a comparison that contradicts
+            // itself; they keep every access inside the range.
+            do {
+                ++i;
+            } while (i < high && CompareStep(value(i), pivot) < 0);
+            do {
+                --j;
+            } while (j > low && CompareStep(value(j), pivot) > 0);
+            if (i >= j) {
+                break;
+            }
+            swap(i, j);
+        }
+        if (j >= high) {
+            j = high - 1;  // always make progress
+        }
+        if (j > low) {
+            complete = PushRange(low) && PushRange(j);
+        }
+        if (complete && j + 1 < high) {
+            complete = PushRange(j + 1) && PushRange(high);
+        }
+    }
+    while (ranges_ != nullptr) {
+        PopRange();
+    }
+    return complete;
+}
+
+bool CSortManager::SortList(CBrixList& list) {
+    int32_t count = list.GetCount();
+    if (count < 2) {
+        return false;
+    }
+    CSortManagerElementArray array;
+    if (!array.Allocate(count)) {
+        return false;
+    }
+    int32_t i = 0;
+    for (CBrixListElement* element = list.GetHead(); element != nullptr && i < count;
+         element = element->next) {
+        array.GetElements()[i++] = element->value;
+    }
+    if (!Sort(array)) {
+        return false;
+    }
+    // The sorted values go back into the list's own links, so no value can
+    // be lost to a failed allocation.
+    i = 0;
+    for (CBrixListElement* element = list.GetHead(); element != nullptr && i < count;
+         element = element->next) {
+        element->value = array.GetElements()[i++];
+    }
     return true;
 }

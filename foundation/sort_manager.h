@@ -5,6 +5,8 @@
 
 #include "foundation/brix_optimized_map.h"
 
+class CBrixList;
+
 // A buffer of element pointers for CSortManager. It has count + 1 slots and
 // is used from slot 1; slot 0 stays empty. The array owns the buffer, not
 // the elements.
@@ -40,7 +42,7 @@ class CSortManager {
 public:
     using ComparisonFunction = std::function<int(void* a, void* b)>;
 
-    CSortManager() = default;
+    CSortManager();
     virtual ~CSortManager();
     CSortManager(const CSortManager&) = delete;
     CSortManager& operator=(const CSortManager&) = delete;
@@ -52,6 +54,13 @@ public:
     virtual int CompareOriginalPositions(void* a, void* b);
     // Compares elements that are CColumnTextSortContext keys.
     virtual void UseDefaultCompare();
+    // Sorts the values first ... last (0-based, inclusive) of a list in place
+    // by quicksort under the same comparison, without recursion. False for
+    // fewer than two values, a bad range or when memory for the ranges runs
+    // out (the list then still holds all its values).
+    virtual bool QuickSortRange(CBrixList& list, int32_t first, int32_t last);
+    // Sorts a whole list of values by heap sort; false for fewer than two.
+    virtual bool SortList(CBrixList& list);
     // False when the array has no buffer or fewer than two elements;
     // otherwise sorts it ascending by the comparison step.
     virtual bool Sort(CSortManagerElementArray& array);
@@ -81,7 +90,20 @@ protected:
     int CompareStep(void* x, void* y);
 
 private:
+    // A node of the range stack; spare nodes are kept for reuse.
+    struct RangeNode {
+        int32_t value;
+        RangeNode* next;
+    };
+    static constexpr int kSpareRangeNodes = 50;
+
     void SiftDown(void** a, int32_t k, int32_t n);
+    bool PushRange(int32_t value);
+    int32_t PopRange();
+    static void FreeNodes(RangeNode* node);
+
+    RangeNode* ranges_ = nullptr;
+    RangeNode* spareNodes_ = nullptr;
 
     int direction_ = 0;
     ComparisonFunction function_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/brix_list.h"
 #include "foundation/column_text_sort_context.h"
 #include "foundation/file_time.h"
 
@@ -82,6 +83,88 @@ TEST(SortManager, MatchesAStableSortBothWays) {
         EXPECT_EQ(SortedIds(manager, rows), descending) << size;
         EXPECT_EQ(manager.GetPositionCount(), 0);
     }
+}
+
+std::vector<int> ListIds(CBrixList& list) {
+    std::vector<int> ids;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        ids.push_back(static_cast<Row*>(list.GetAt(i))->id);
+    }
+    return ids;
+}
+
+std::vector<int> ListKeys(CBrixList& list) {
+    std::vector<int> keys;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        keys.push_back(static_cast<Row*>(list.GetAt(i))->key);
+    }
+    return keys;
+}
+
+TEST(SortManager, SortsLists) {
+    std::mt19937 random(11);
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back({static_cast<int>(random() % 7), i});
+    }
+    RowSortManager manager;
+    CBrixList list;
+    for (Row& row : rows) {
+        list.AddTail(&row);
+    }
+    // The heap sort of a list keeps equal keys in order.
+    ASSERT_TRUE(manager.SortList(list));
+    std::vector<Row> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Row& a, const Row& b) { return a.key < b.key; });
+    std::vector<int> ids;
+    for (const Row& row : expected) {
+        ids.push_back(row.id);
+    }
+    EXPECT_EQ(ListIds(list), ids);
+
+    // Quicksort of a middle range leaves the values outside it alone.
+    list.RemoveAll();
+    for (Row& row : rows) {
+        list.AddTail(&row);
+    }
+    manager.SetDirection(1);
+    ASSERT_TRUE(manager.QuickSortRange(list, 50, 249));
+    std::vector<int> keys = ListKeys(list);
+    EXPECT_TRUE(std::is_sorted(keys.begin() + 50, keys.begin() + 250, std::greater<int>()));
+    for (int i : {0, 49, 250, 299}) {
+        EXPECT_EQ(static_cast<Row*>(list.GetAt(i))->id, i);
+    }
+    std::vector<int> all = ListIds(list);
+    std::sort(all.begin(), all.end());
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(all[static_cast<size_t>(i)], i);  // nothing lost or doubled
+    }
+
+    EXPECT_FALSE(manager.QuickSortRange(list, 5, 5));
+    EXPECT_FALSE(manager.QuickSortRange(list, -1, 5));
+    EXPECT_FALSE(manager.QuickSortRange(list, 0, 300));
+    EXPECT_FALSE(manager.QuickSortRange(list, 9, 3));
+    CBrixList one;
+    one.AddTail(&rows[0]);
+    EXPECT_FALSE(manager.SortList(one));
+    EXPECT_FALSE(manager.QuickSortRange(one, 0, 0));
+}
+
+TEST(SortManager, QuickSortSurvivesAComparisonThatContradictsItself) {
+    std::vector<Row> rows(100, Row{0, 0});
+    for (int i = 0; i < 100; ++i) {
+        rows[static_cast<size_t>(i)].id = i;
+    }
+    CSortManager manager;
+    manager.SetTieBreak(false);
+    manager.SetComparisonFunction([](void*, void*) { return -1; });
+    CBrixList list;
+    for (Row& row : rows) {
+        list.AddTail(&row);
+    }
+    EXPECT_TRUE(manager.QuickSortRange(list, 0, 99));
+    EXPECT_EQ(list.GetCount(), 100);
 }
 
 TEST(SortManager, TooFewElementsAreNotSorted) {
