@@ -223,25 +223,19 @@ bool ParseDateText(const CBrixString& source, SYSTEMTIME* out) {
         day = dayFirst ? n[0] : n[1];
         year = n[2];
     }
-    if (!InRange(year, 1601, 30827) || !InRange(month, 1, 12) || !InRange(n[3], 0, 23) ||
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (!InRange(year, 1601, 30827) || !InRange(month, 1, 12) ||
+        !InRange(day, 1, month == 2 && leap ? 29 : DaysInMonth(month)) || !InRange(n[3], 0, 23) ||
         !InRange(n[4], 0, 59) || !InRange(n[5], 0, 59)) {
         return false;
     }
     SYSTEMTIME fields{};
     fields.wYear = static_cast<uint16_t>(year);
     fields.wMonth = static_cast<uint16_t>(month);
-    if (!InRange(day, 1, DaysInMonth(month) + (month == 2 ? 1 : 0))) {
-        return false;
-    }
     fields.wDay = static_cast<uint16_t>(day);
     fields.wHour = static_cast<uint16_t>(n[3]);
     fields.wMinute = static_cast<uint16_t>(n[4]);
     fields.wSecond = static_cast<uint16_t>(n[5]);
-    // The zone-free check of the calendar (29 February only in leap years).
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month == 2 && day == 29 && !leap) {
-        return false;
-    }
     *out = fields;
     return true;
 }
