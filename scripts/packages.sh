@@ -2,10 +2,12 @@
 KORVANE_BUILD_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     zlib1g-dev libssl-dev
+    libpng-dev libjpeg62-turbo-dev
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libdynamite-dev tzdata
+    pngcheck libjpeg-turbo-progs imagemagick
 )
 
 # korvane_install_missing <package>...: installs with apt-get only what is not

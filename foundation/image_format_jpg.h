@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/brix_image.h"
+#include "foundation/image_format.h"
+
+// JPEG streams for CBrixImage: greyscale, colour and CMYK files are read
+// (alpha 255); images are written as baseline colour JFIF.
+class CBrixImageJPGUtility {
+public:
+    CBrixImageJPGUtility() = default;
+    virtual ~CBrixImageJPGUtility() = default;
+
+    // Sizes image to the stream's picture and fills it; false (image empty)
+    // for data that is corrupt, truncated, or of another colour model.
+    bool Decode(const uint8_t* data, size_t length, CBrixImage& image);
+    // The stream of image at the encoding quality; false for an empty image.
+    bool Encode(const CBrixImage& image, std::vector<uint8_t>& out);
+    // At least 10 bytes and "JFIF" or "Exif" at offset 6, or the data begins
+    // FF D8 FF ED.
+    static bool IsJPGSignature(const uint8_t* data, size_t length);
+
+    int32_t GetQuality() const { return quality_; }
+
+private:
+    int32_t quality_ = 75;
+};
+
+class CBrixImageFormatJPG : public CBrixImageFormat {
+public:
+    CBrixImageFormatJPG() : CBrixImageFormat(kImageKindJPEG) {}
+
+    // 0 when decoded, else 5.
+    int32_t LoadFromMemory(const uint8_t* data, size_t length, CBrixImage& image) override;
+    bool TestSignature(const uint8_t* data, size_t length) override {
+        return CBrixImageJPGUtility::IsJPGSignature(data, length);
+    }
+
+    CBrixImageJPGUtility& GetUtility() { return utility_; }
+
+private:
+    CBrixImageJPGUtility utility_;
+};
