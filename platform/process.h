@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Facts about the running process and its user. Empty texts when the system
+// cannot tell.
+
+namespace platform {
+
+// Absolute path of the running executable.
+std::string ExecutablePath();
+
+// The variable's value; empty when it is unset or set to nothing.
+std::string EnvironmentValue(const char* name);
+
+// $HOME, or the home folder of the effective user from the user database.
+std::string HomeFolder();
+
+// Login name of the effective user, or $USER when the user database has none.
+std::string UserName();
+
+}  // namespace platform
