@@ -194,10 +194,15 @@ int ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
 int MakeOwnerWritable(const std::string& path) {
     std::string native = NativePath(path);
     struct stat info;
-    if (stat(native.c_str(), &info) != 0) {
+    if (lstat(native.c_str(), &info) != 0) {
         return errno;
     }
-    return ErrorOf(chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR));
+    // A link has no permissions of its own; its target is not ours to change.
+    if (S_ISLNK(info.st_mode) || (info.st_mode & S_IWUSR) != 0) {
+        return 0;
+    }
+    return ErrorOf(
+        fchmodat(AT_FDCWD, native.c_str(), (info.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW));
 }
 
 int SyncFolder(const std::string& folder) {

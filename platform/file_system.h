@@ -41,7 +41,8 @@ struct FolderEntry {
 // The entries of a folder other than "." and "..", sorted by name.
 int ListFolder(const std::string& folder, std::vector<FolderEntry>* entries);
 
-// Adds write permission for the owner, so the file may be rewritten.
+// Adds write permission for the owner, so the file may be rewritten. A link
+// is left as it is and its target untouched.
 int MakeOwnerWritable(const std::string& path);
 
 // Makes the creation, rename or removal of entries in the folder durable.

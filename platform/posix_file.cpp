@@ -1,12 +1,14 @@
 #include "platform/posix_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -52,6 +54,27 @@ std::string FolderOf(const std::string& native_path) {
     return slash == 0 ? "/" : native_path.substr(0, slash);
 }
 
+// Eight letters and digits from the kernel's random source; should that fail,
+// from the clock, the process id and a counter, which still differ per call.
+std::string RandomName() {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<uint64_t> counter{0};
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        bits = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+               (static_cast<uint64_t>(getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    }
+    std::string name;
+    for (int i = 0; i < 8; ++i) {
+        name += kAlphabet[bits % 62];
+        bits /= 62;
+    }
+    return name;
+}
+
 }  // namespace
 
 PosixFile::~PosixFile() {
@@ -95,24 +118,30 @@ int PosixFile::Open(const std::string& path, FileAccess access, FileCreation cre
 }
 
 int PosixFile::CreateUnique(const std::string& folder, const std::string& prefix,
-                            const std::string& suffix, std::string* path_out) {
+                            const std::string& suffix, bool private_file, std::string* path_out) {
     Close();
-    std::string name = NativePath(folder);
-    if (!name.empty() && name.back() != '/') {
-        name += '/';
+    std::string base = NativePath(folder);
+    if (!base.empty() && base.back() != '/') {
+        base += '/';
     }
-    name += prefix + "XXXXXX" + suffix;
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    int fd = mkostemps(buffer.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
+    base += prefix;
+    // O_EXCL makes the name ours or fails; a taken name only costs a retry.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::string path = base + RandomName() + suffix;
+        int fd =
+            open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, private_file ? 0600 : 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            if (path_out != nullptr) {
+                *path_out = path;
+            }
+            return 0;
+        }
+        if (errno != EEXIST && errno != EINTR) {
+            return errno;
+        }
     }
-    fd_ = fd;
-    if (path_out != nullptr) {
-        *path_out = buffer.data();
-    }
-    return 0;
+    return EEXIST;
 }
 
 int PosixFile::Close() {

@@ -40,10 +40,10 @@ public:
     int Open(const std::string& path, FileAccess access, FileCreation creation, bool private_file);
 
     // Creates a new file with a name no other process can take first:
-    // folder/prefix + random characters + suffix, mode 0600, opened for
-    // reading and writing. The chosen path goes to *path_out.
+    // folder/prefix + random letters and digits + suffix, opened for reading
+    // and writing, mode as for Open. The chosen path goes to *path_out.
     int CreateUnique(const std::string& folder, const std::string& prefix,
-                     const std::string& suffix, std::string* path_out);
+                     const std::string& suffix, bool private_file, std::string* path_out);
 
     bool IsOpen() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }

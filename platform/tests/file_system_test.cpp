@@ -111,8 +111,8 @@ TEST_F(TempFolder, UniqueFilesAndReplacement) {
     platform::PosixFile second;
     std::string a;
     std::string b;
-    ASSERT_EQ(first.CreateUnique(root_.string(), "tmp", ".ini", &a), 0);
-    ASSERT_EQ(second.CreateUnique(root_.string() + "/", "tmp", ".ini", &b), 0);
+    ASSERT_EQ(first.CreateUnique(root_.string(), "tmp", ".ini", true, &a), 0);
+    ASSERT_EQ(second.CreateUnique(root_.string() + "/", "tmp", ".ini", false, &b), 0);
     EXPECT_NE(a, b);
     EXPECT_EQ(fs::path(a).parent_path(), root_);
     EXPECT_EQ(fs::path(a).extension(), ".ini");
