@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "foundation/brix_list.h"
 #include "foundation/file_interface.h"
 #include "foundation/file_paths.h"
 #include "foundation/tests/scratch_folder.h"
@@ -72,6 +75,45 @@ TEST_F(Folders, ExistenceAndCreation) {
     EXPECT_FALSE(CreateFolderPath(At("x/y").c_str()));  // nothing left to create
     EXPECT_FALSE(CFileInterface::EnsureFolderFor(At("x/y/f.dat").c_str()));
     EXPECT_TRUE(CFileInterface::EnsureFolderFor(At("x/q/f.dat").c_str()));
+}
+
+std::vector<std::string> Texts(CBrixList& list) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        CBrixString text = *static_cast<CBrixString*>(list.GetAt(i));
+        texts.push_back(text.GetAnsi());
+    }
+    list.RemoveAllKeys();
+    return texts;
+}
+
+TEST_F(Folders, FindFilesWithSeveralPatterns) {
+    Touch("b.txt");
+    Touch("A.TXT");
+    Touch("c.log");
+    Touch("d.dat");
+    Touch("noext");
+    Touch("sub/e.txt");
+    fs::create_directory(root_ / "folder.txt");
+    fs::create_symlink(root_ / "d.dat", root_ / "link.log");
+
+    CBrixList list;
+    list.UseStringKeys();
+    ASSERT_TRUE(FindFiles(root_.string().c_str(), ";;*.txt *.log", list, true));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"A.TXT", "b.txt", "c.log", "link.log"}));
+
+    list.UseStringKeys();
+    ASSERT_TRUE(FindFiles(root_.string().c_str(), "*.dat,sub\\*.txt", list, false));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{At("d.dat"), At("sub") + "\\e.txt"}));
+
+    list.UseStringKeys();
+    ASSERT_TRUE(FindFiles((root_.string() + "/").c_str(), "*.*", list, true));
+    EXPECT_EQ(Texts(list).size(), 6u);  // every file, the folder not
+
+    list.UseStringKeys();
+    EXPECT_FALSE(FindFiles(root_.string().c_str(), "*.none", list, true));
+    EXPECT_FALSE(FindFiles(At("missing").c_str(), "*.*", list, true));
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST_F(Folders, Emptiness) {
