@@ -19,7 +19,7 @@ constexpr unsigned kPairHashBits = 12;
 
 // Match search effort: candidates tried per position, and the length that
 // ends the search at once.
-constexpr unsigned kMaxChain = 8;
+constexpr unsigned kMaxChain = 16;
 constexpr unsigned kNiceLength = 48;
 
 // Hash entries hold buffer index + kBias, so that 0 ("none") lies farther back
@@ -124,6 +124,7 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
     const uint8_t* const in = st.input;
     size_t position = 0;  // next byte to encode
     size_t end = 0;       // end of the input in the buffer
+    size_t entered = 0;   // positions below this are in the hash tables
     bool input_done = false;
 
     // Reads until the buffer is full or the input is exhausted.
@@ -148,6 +149,7 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
         std::memmove(st.input, st.input + shift, end - shift);
         position -= shift;
         end -= shift;
+        entered -= shift;
         const uint32_t s = static_cast<uint32_t>(shift);
         for (uint32_t& entry : st.head) {
             entry = std::max(entry, s) - s;
@@ -207,6 +209,68 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
                dcl::kDistanceCodes[(distance - 1) >> low_bits].length + low_bits;
     };
 
+    struct Match {
+        size_t length;  // 0: none
+        size_t distance;
+    };
+
+    // Enters position `at` into the hash tables and returns the best earlier
+    // match for it.
+    auto find = [&](size_t at) {
+        const size_t limit = std::min<size_t>(kMaxMatch, end - at);
+        const uint8_t* const here = in + at;
+        const uint32_t tag = static_cast<uint32_t>(at) + kBias;
+        Match best{0, 0};
+        entered = at + 1;
+
+        if (limit >= 3) {
+            uint32_t& head = st.head[Hash3(here)];
+            uint32_t candidate = head;
+            st.previous[tag % kHistory] = candidate;
+            head = tag;
+            size_t found = 2;  // only matches of 3 or more count here
+            for (unsigned chain = kMaxChain; chain > 0 && tag - candidate <= dictionary_size;
+                 --chain) {
+                const uint8_t* there = in + (candidate - kBias);
+                if (there[found] == here[found]) {
+                    const size_t length = MatchLength(there, here, limit);
+                    if (length > found) {
+                        found = length;
+                        best = Match{length, tag - candidate};
+                        if (length >= kNiceLength || length == limit) {
+                            break;
+                        }
+                    }
+                }
+                const uint32_t next = st.previous[candidate % kHistory];
+                if (next >= candidate) {
+                    break;  // the slot was reused by a newer position
+                }
+                candidate = next;
+            }
+        }
+        if (limit >= 2) {
+            uint32_t& pair = st.pair_head[HashPair(here)];
+            if (best.length == 0 && tag - pair <= 256) {
+                const uint8_t* there = in + (pair - kBias);
+                if (there[0] == here[0] && there[1] == here[1]) {
+                    best = Match{2, tag - pair};
+                }
+            }
+            pair = tag;
+        }
+        return best;
+    };
+
+    auto put_literal = [&](uint8_t byte) {
+        if (coded_literals) {
+            const dcl::Code code = dcl::kLiteralCodes[byte];
+            put(static_cast<uint64_t>(code.bits) << 1, 1 + code.length);
+        } else {
+            put(static_cast<uint64_t>(byte) << 1, 9);
+        }
+    };
+
     if (!fill()) {
         return DclResult::kInvalidArgument;
     }
@@ -222,75 +286,26 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
             break;
         }
 
-        const size_t limit = std::min<size_t>(kMaxMatch, end - position);
-        const uint8_t* const here = in + position;
-        const uint32_t tag = static_cast<uint32_t>(position) + kBias;
-        size_t best_length = 0;
-        size_t best_distance = 0;
-
-        if (limit >= 3) {
-            uint32_t& head = st.head[Hash3(here)];
-            uint32_t candidate = head;
-            st.previous[tag % kHistory] = candidate;
-            head = tag;
-            size_t found = 2;  // only matches of 3 or more count here
-            for (unsigned chain = kMaxChain; chain > 0 && tag - candidate <= dictionary_size;
-                 --chain) {
-                const uint8_t* there = in + (candidate - kBias);
-                if (there[found] == here[found]) {
-                    const size_t length = MatchLength(there, here, limit);
-                    if (length > found) {
-                        found = length;
-                        best_length = length;
-                        best_distance = tag - candidate;
-                        if (length >= kNiceLength || length == limit) {
-                            break;
-                        }
-                    }
-                }
-                const uint32_t next = st.previous[candidate % kHistory];
-                if (next >= candidate) {
-                    break;  // the slot was reused by a newer position
-                }
-                candidate = next;
-            }
-        }
-        if (limit >= 2) {
-            uint32_t& pair = st.pair_head[HashPair(here)];
-            if (best_length == 0 && tag - pair <= 256) {
-                const uint8_t* there = in + (pair - kBias);
-                if (there[0] == here[0] && there[1] == here[1]) {
-                    best_length = 2;
-                    best_distance = tag - pair;
-                }
-            }
-            pair = tag;
+        Match match = find(position);
+        if (match.length != 0 && coded_literals && match.length < 8 &&
+            match_cost(match.length, match.distance) >= literal_cost(in + position, match.length)) {
+            match.length = 0;
         }
 
-        if (best_length != 0 && coded_literals && best_length < 8 &&
-            match_cost(best_length, best_distance) >= literal_cost(here, best_length)) {
-            best_length = 0;
-        }
-
-        if (best_length == 0) {
-            if (coded_literals) {
-                const dcl::Code code = dcl::kLiteralCodes[*here];
-                put(static_cast<uint64_t>(code.bits) << 1, 1 + code.length);
-            } else {
-                put(static_cast<uint64_t>(*here) << 1, 9);
-            }
+        if (match.length == 0) {
+            put_literal(in[position]);
             ++position;
         } else {
-            const LengthField length_field = kLengthFields[best_length];
+            const LengthField length_field = kLengthFields[match.length];
             put(length_field.bits, length_field.count);
-            const unsigned low_bits = best_length == 2 ? 2 : dictionary_bits;
-            const uint32_t low_mask = best_length == 2 ? 3 : dictionary_mask;
-            const size_t d = best_distance - 1;
+            const unsigned low_bits = match.length == 2 ? 2 : dictionary_bits;
+            const uint32_t low_mask = match.length == 2 ? 3 : dictionary_mask;
+            const size_t d = match.distance - 1;
             const dcl::Code code = dcl::kDistanceCodes[d >> low_bits];
             put(code.bits | ((d & low_mask) << code.length), code.length + low_bits);
-            const size_t match_end = position + best_length;
-            for (++position; position < match_end; ++position) {
-                insert(position);
+            position += match.length;
+            for (; entered < position; ++entered) {
+                insert(entered);
             }
         }
         if (!drain()) {
