@@ -31,7 +31,7 @@ struct ImplodeState {
     uint32_t head[1u << kHashBits];           // newest position of each 3-byte hash
     uint32_t previous[kHistory];              // older position of the same hash, by position
     uint32_t pair_head[1u << kPairHashBits];  // newest position of each 2-byte hash
-    uint8_t input[kInputSize + 8];
+    uint8_t input[kInputSize];
     uint8_t output[kOutputSize + 16];
 };
 static_assert(sizeof(ImplodeState) <= kDclWorkAreaSize);
@@ -109,7 +109,6 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
     ImplodeState& st = *state;
     std::memset(st.head, 0, sizeof st.head);
     std::memset(st.pair_head, 0, sizeof st.pair_head);
-    std::memset(st.input + kInputSize, 0, 8);
 
     uint8_t* const out = st.output;
     size_t out_size = 0;

@@ -221,6 +221,11 @@ TEST_P(ImplodeCorpusTest, SmallerDictionariesAndTextModeRoundTrip) {
             Bytes ours;
             ASSERT_EQ(Explode(stream, &ours), DclResult::kOk) << dictionary;
             EXPECT_TRUE(ours == input) << dictionary;
+            if (mode == DclLiteralMode::kBinary) {
+                Bytes theirs;
+                ASSERT_EQ(DynamiteExplode(stream, &theirs), DYNAMITE_SUCCESS) << dictionary;
+                EXPECT_TRUE(theirs == input) << dictionary;
+            }
         }
     }
 }
