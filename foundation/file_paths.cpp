@@ -1,5 +1,7 @@
 #include "foundation/file_paths.h"
 
+#include "foundation/path_conversion.h"
+
 namespace {
 
 bool IsSeparator(char c) {
@@ -23,43 +25,36 @@ void DropOneTrailingSeparator(CBrixString& path) {
     }
 }
 
-CBrixString MakeAnsiPath(CBrixString path) {
-    if (path.IsWide()) {
-        path.MakeAnsi();
-    }
-    return path;
-}
-
 }  // namespace
 
 CBrixString CombinePath(CBrixString path, const CBrixString& name) {
-    path = MakeAnsiPath(path);
+    path = AnsiPath(path);
     if (path.IsEmpty()) {
         return CBrixString();
     }
     if (!IsSeparator(path.GetLastChar())) {
         path.AppendAnsi("/");
     }
-    path += name;
+    path += AnsiPath(name);
     return path;
 }
 
 CBrixString GetFileNamePart(CBrixString path) {
-    path = MakeAnsiPath(path);
+    path = AnsiPath(path);
     DropOneTrailingSeparator(path);
     int32_t last = LastSeparator(path);
     return last < 0 ? path : path.Mid(last + 1);
 }
 
 CBrixString GetFolderPart(CBrixString path) {
-    path = MakeAnsiPath(path);
+    path = AnsiPath(path);
     DropOneTrailingSeparator(path);
     int32_t last = LastSeparator(path);
     return last < 0 ? CBrixString() : path.Mid(0, last);
 }
 
 CBrixString TakeNextToken(CBrixString& list) {
-    list = MakeAnsiPath(list);
+    list = AnsiPath(list);
     const char* text = static_cast<const char*>(list.GetBuffer());
     int32_t length = list.GetLength();
     int32_t start = 0;

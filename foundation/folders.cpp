@@ -42,9 +42,7 @@ bool HasEntry(const CBrixString& folder, bool want_folder) {
 // order per pattern: bare names or full paths.
 std::vector<CBrixString> MatchingFiles(CBrixString folder, CBrixString patterns, bool names_only) {
     std::vector<CBrixString> found;
-    if (folder.IsWide()) {
-        folder.MakeAnsi();
-    }
+    folder = AnsiPath(folder);
     AddTrailingSeparator(folder);
     while (!patterns.IsEmpty()) {
         CBrixString item = TakeNextToken(patterns);
@@ -88,9 +86,7 @@ bool CreateFolderPath(CBrixString path) {
     if (path.IsEmpty() || PathExists(path)) {
         return false;
     }
-    if (path.IsWide()) {
-        path.MakeAnsi();
-    }
+    path = AnsiPath(path);
     AddTrailingSeparator(path);
     std::string text = ToPathText(path);
     bool created = false;

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
+#include "foundation/file_paths.h"
 #include "foundation/tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +48,19 @@ TEST_F(FileInterface, CreateNewMakesMissingFoldersAndKeepsCounts) {
     EXPECT_FALSE(file.Close());
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.GetBytesRead(), 0u);
+}
+
+TEST_F(FileInterface, WidePathsKeepEveryCharacter) {
+    std::u16string wide = std::u16string(u"/d\u00eda/\u00f1.dat");
+    std::string root = root_.string();
+    CBrixString path((std::u16string(root.begin(), root.end()) + wide).c_str());
+    CFileInterface file;
+    ASSERT_TRUE(file.CreateNew(path));
+    EXPECT_TRUE(fs::exists(root_ /
+                           "d\xc3\xad"
+                           "a" /
+                           "\xc3\xb1.dat"));
+    EXPECT_TRUE(GetFileNamePart(path) == "\xc3\xb1.dat");
 }
 
 TEST_F(FileInterface, ShortReadsReportWhatCame) {
