@@ -45,6 +45,8 @@ bool DeleteFolderTree(const CBrixString& folder);
 // Deletes one file (a link as a link). True when it was deleted.
 bool DeleteFile(const CBrixString& path);
 
-// Renames source over target in one step and makes that durable; a reader
-// sees either the old or the new target, never a mix or nothing.
+// Renames source over target in one step and makes the rename durable; a
+// reader sees either the old or the new target, never a mix or nothing. The
+// writer of source flushes it first (CFileInterface::Flush, or use
+// CFileInterface::CommitReplace, which does both).
 bool ReplaceFile(const CBrixString& source, const CBrixString& target);
