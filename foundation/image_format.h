@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "foundation/brix_image.h"
+#include "foundation/brix_string.h"
+#include "foundation/file_interface.h"
 
 // Reading and writing CBrixImage as BMP, PNG, JPEG and icon/cursor data.
 // Every load and save reports one of the result codes below; nothing throws
@@ -37,14 +39,28 @@ public:
     CBrixImageFormat& operator=(const CBrixImageFormat&) = delete;
     virtual ~CBrixImageFormat() = default;
 
+    // Reads the whole file and decodes it (LoadFromMemory): 4 when the file
+    // does not exist; 5 when it cannot be opened, is empty or cannot be read
+    // whole; otherwise the decoder's result.
+    virtual int32_t LoadFile(const CBrixString& path, CBrixImage& image);
     // Decodes data into image. The base supports nothing (result 5).
     virtual int32_t LoadFromMemory(const uint8_t* data, size_t length, CBrixImage& image);
+    // Writes image as a new file. The base supports nothing (result 5).
+    virtual int32_t SaveFile(const CBrixString& path, const CBrixImage& image);
     // True when data holds this format's signature. The base: false.
     virtual bool TestSignature(const uint8_t* data, size_t length);
+    // True when the file exists and its first bytes pass TestSignature. The
+    // base: false.
+    virtual bool TestFile(const CBrixString& path);
 
     int32_t GetKind() const { return kind_; }
+    const CBrixString& GetPath() const { return path_; }
 
 protected:
+    // TestFile of a format whose signature lies in the first head_length
+    // bytes, which must all be readable.
+    bool TestFileHead(const CBrixString& path, size_t head_length);
+
     static uint16_t ReadUInt16(const uint8_t* at) {
         return static_cast<uint16_t>(at[0] | (at[1] << 8));
     }
@@ -63,9 +79,23 @@ protected:
         }
     }
 
+    CBrixString path_;
+    CFileInterface file_;
+
 private:
     int32_t kind_;
 };
+
+// Reads a whole file into data; false when it cannot be opened, is empty, is
+// too large to hold or cannot be read in full.
+bool ReadImageFile(CFileInterface& file, const CBrixString& path, std::vector<uint8_t>& data);
+// Reads the first length bytes of an existing file into head; false unless
+// all of them came.
+bool ReadImageFileHead(CFileInterface& file, const CBrixString& path, uint8_t* head, size_t length);
+// Creates path anew and writes data: 2 when the file cannot be created, 3
+// when a write fails, else 0.
+int32_t WriteImageFile(CFileInterface& file, const CBrixString& path, const uint8_t* data,
+                       size_t length);
 
 // True when the PNG, BMP, icon or JPEG signature test accepts data.
 bool IsImageData(const uint8_t* data, size_t length);
@@ -75,3 +105,10 @@ int32_t DetectImageDataKind(const uint8_t* data, size_t length);
 // False for no data or data no test accepts; else true when the detected
 // format loads it.
 bool LoadImageFromMemory(CBrixImage& image, const uint8_t* data, size_t length);
+
+// The same with the formats' file tests.
+bool IsImageFile(const CBrixString& path);
+int32_t DetectImageFileKind(const CBrixString& path);
+// False when the file does not exist or no file test accepts it; else true
+// when the detected format loads it.
+bool LoadImageFromFile(CBrixImage& image, const CBrixString& path);

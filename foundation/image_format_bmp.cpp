@@ -91,6 +91,26 @@ int32_t CBrixImageFormatBMP::SaveToBuffer(const CBrixImage& image, std::vector<u
     return kImageResultOk;
 }
 
+int32_t CBrixImageFormatBMP::SaveFile(const CBrixString& path, const CBrixImage& image) {
+    path_ = path;
+    std::vector<uint8_t> bytes;
+    int32_t result = SaveToBuffer(image, bytes);
+    if (result != kImageResultOk) {
+        return result;
+    }
+    if (!file_.CreateNew(path)) {
+        return kImageResultUnsupported;
+    }
+    bool header = file_.Write(bytes.data(), static_cast<int32_t>(kHeaderSize), nullptr);
+    bool pixels = header && file_.Write(bytes.data() + kHeaderSize,
+                                        static_cast<int32_t>(bytes.size() - kHeaderSize), nullptr);
+    bool closed = file_.Close();
+    if (!header) {
+        return kImageResultShort;
+    }
+    return pixels && closed ? kImageResultOk : kImageResultFailed;
+}
+
 bool CBrixImageFormatBMP::ReadHeader(const uint8_t* data, size_t length, Header& header) {
     if (data == nullptr || length < kHeaderSize) {
         return false;

@@ -22,6 +22,10 @@ public:
     // the decoder refuses the data; else 0. The image is emptied first.
     int32_t LoadFromMemory(const uint8_t* data, size_t length, CBrixImage& image) override;
     bool TestSignature(const uint8_t* data, size_t length) override { return IsBMP(data, length); }
+    bool TestFile(const CBrixString& path) override { return TestFileHead(path, 54); }
+    // 1 for an invalid image; 2 when the file cannot be created; 3 when the
+    // header cannot be written, 5 when the pixels cannot; else 0.
+    int32_t SaveFile(const CBrixString& path, const CBrixImage& image) override;
 
     // The file bytes of image: a 54-byte header and the pixel array. 1 for
     // an invalid image, 5 when memory runs out, else 0.

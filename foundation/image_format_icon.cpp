@@ -95,6 +95,16 @@ int32_t CBrixImageFormatIcon::LoadFromMemory(const uint8_t* data, size_t length,
                : kImageResultFailed;
 }
 
+int32_t CBrixImageFormatIcon::SaveFile(const CBrixString& path, const CBrixImage& image) {
+    path_ = path;
+    std::vector<uint8_t> bytes;
+    int32_t result = SaveToBuffer(image, bytes);
+    if (result != kImageResultOk) {
+        return result;
+    }
+    return WriteImageFile(file_, path, bytes.data(), bytes.size());
+}
+
 int32_t CBrixImageFormatIcon::SaveToBuffer(const CBrixImage& image, std::vector<uint8_t>& out) {
     out.clear();
     if (!image.IsValid()) {

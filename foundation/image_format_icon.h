@@ -30,6 +30,10 @@ public:
     // image data does not decode; else 0. The image is emptied first.
     int32_t LoadFromMemory(const uint8_t* data, size_t length, CBrixImage& image) override;
     bool TestSignature(const uint8_t* data, size_t length) override { return IsIcon(data, length); }
+    bool TestFile(const CBrixString& path) override { return TestFileHead(path, 22); }
+    // SaveToBuffer's results, then 2 when the file cannot be created and 3
+    // when the write fails; else 0.
+    int32_t SaveFile(const CBrixString& path, const CBrixImage& image) override;
 
     // The file bytes of image in the current entry kind and resource type:
     // 1 for an invalid image, 4 for a side above 256, 5 when encoding fails.

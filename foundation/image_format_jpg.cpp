@@ -104,6 +104,25 @@ bool CBrixImageJPGUtility::IsJPGSignature(const uint8_t* data, size_t length) {
            (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xED);
 }
 
+bool CBrixImageJPGUtility::EncodeToFile(const CBrixString& path, const CBrixImage& image) {
+    std::vector<uint8_t> stream;
+    return Encode(image, stream) &&
+           WriteImageFile(file_, path, stream.data(), stream.size()) == kImageResultOk;
+}
+
+bool CBrixImageJPGUtility::IsJPGFile(const CBrixString& path) {
+    uint8_t head[10];
+    return ReadImageFileHead(file_, path, head, sizeof(head)) && IsJPGSignature(head, sizeof(head));
+}
+
+int32_t CBrixImageFormatJPG::SaveFile(const CBrixString& path, const CBrixImage& image) {
+    path_ = path;
+    if (!image.IsValid()) {
+        return kImageResultInvalid;
+    }
+    return utility_.EncodeToFile(path, image) ? kImageResultOk : kImageResultFailed;
+}
+
 int32_t CBrixImageFormatJPG::LoadFromMemory(const uint8_t* data, size_t length, CBrixImage& image) {
     return utility_.Decode(data, length, image) ? kImageResultOk : kImageResultFailed;
 }

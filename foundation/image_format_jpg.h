@@ -22,10 +22,16 @@ public:
     // At least 10 bytes and "JFIF" or "Exif" at offset 6, or the data begins
     // FF D8 FF ED.
     static bool IsJPGSignature(const uint8_t* data, size_t length);
+    // Creates path anew and writes the stream; false when the image is empty
+    // or the file cannot be written.
+    bool EncodeToFile(const CBrixString& path, const CBrixImage& image);
+    // The file exists and its first 10 bytes pass IsJPGSignature.
+    bool IsJPGFile(const CBrixString& path);
 
     int32_t GetQuality() const { return quality_; }
 
 private:
+    CFileInterface file_;
     int32_t quality_ = 75;
 };
 
@@ -38,6 +44,9 @@ public:
     bool TestSignature(const uint8_t* data, size_t length) override {
         return CBrixImageJPGUtility::IsJPGSignature(data, length);
     }
+    bool TestFile(const CBrixString& path) override { return utility_.IsJPGFile(path); }
+    // 1 for an invalid image, 5 when encoding or writing fails, else 0.
+    int32_t SaveFile(const CBrixString& path, const CBrixImage& image) override;
 
     CBrixImageJPGUtility& GetUtility() { return utility_; }
 

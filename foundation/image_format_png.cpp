@@ -80,6 +80,17 @@ bool CBrixImagePNGUtility::EncodeToMemory(const CBrixImage& image, uint8_t*& buf
     return true;
 }
 
+bool CBrixImagePNGUtility::EncodeToFile(const CBrixString& path, const CBrixImage& image) {
+    std::vector<uint8_t> stream;
+    return Encode(image, stream) &&
+           WriteImageFile(file_, path, stream.data(), stream.size()) == kImageResultOk;
+}
+
+bool CBrixImagePNGUtility::IsPNGFile(const CBrixString& path) {
+    uint8_t head[8];
+    return ReadImageFileHead(file_, path, head, sizeof(head)) && IsPNGSignature(head, sizeof(head));
+}
+
 int64_t CBrixImagePNGUtility::GetEncodedSize(const CBrixImage& image) {
     std::vector<uint8_t> stream;
     return Encode(image, stream) ? static_cast<int64_t>(stream.size()) : 0;
@@ -99,6 +110,14 @@ int32_t CBrixImageFormatPNG::LoadFromMemory(const uint8_t* data, size_t length, 
         return kImageResultInvalid;
     }
     return utility_.Decode(data, length, image) ? kImageResultOk : kImageResultFailed;
+}
+
+int32_t CBrixImageFormatPNG::SaveFile(const CBrixString& path, const CBrixImage& image) {
+    path_ = path;
+    if (!image.IsValid()) {
+        return kImageResultInvalid;
+    }
+    return utility_.EncodeToFile(path, image) ? kImageResultOk : kImageResultFailed;
 }
 
 bool CBrixImageFormatPNG::SaveToMemory(const CBrixImage& image, uint8_t*& buffer, int64_t& size) {

@@ -22,9 +22,17 @@ public:
     bool EncodeToMemory(const CBrixImage& image, uint8_t*& buffer, int64_t& size);
     // The stream of image in out; false for an empty image.
     bool Encode(const CBrixImage& image, std::vector<uint8_t>& out);
+    // Creates path anew and writes the stream; false when the image is empty
+    // or the file cannot be written.
+    bool EncodeToFile(const CBrixString& path, const CBrixImage& image);
     // The length of the stream EncodeToMemory would make; 0 on failure.
     int64_t GetEncodedSize(const CBrixImage& image);
     static bool IsPNGSignature(const uint8_t* data, size_t length);
+    // The file exists and its first 8 bytes are the signature.
+    bool IsPNGFile(const CBrixString& path);
+
+private:
+    CFileInterface file_;
 };
 
 class CBrixImageFormatPNG : public CBrixImageFormat {
@@ -37,6 +45,9 @@ public:
     bool TestSignature(const uint8_t* data, size_t length) override {
         return CBrixImagePNGUtility::IsPNGSignature(data, length);
     }
+    bool TestFile(const CBrixString& path) override { return utility_.IsPNGFile(path); }
+    // 1 for an invalid image, 5 when encoding or writing fails, else 0.
+    int32_t SaveFile(const CBrixString& path, const CBrixImage& image) override;
     // True when the image is valid and was encoded into a new block
     // (array new; the caller deletes it).
     bool SaveToMemory(const CBrixImage& image, uint8_t*& buffer, int64_t& size);

@@ -166,10 +166,9 @@ protected:
         return worst;
     }
 
-    CBrixImage LoadOurs(const std::string& path) {
-        Bytes data = ReadAll(path);
+    static CBrixImage LoadOurs(const std::string& path) {
         CBrixImage image;
-        EXPECT_TRUE(LoadImageFromMemory(image, data.data(), data.size())) << path;
+        EXPECT_TRUE(LoadImageFromFile(image, path.c_str())) << path;
         return image;
     }
 
@@ -181,16 +180,13 @@ TEST_F(ImageToolsTest, ToolsAcceptWhatWeWrite) {
     CBrixImage gradient = MakeGradient(64, 48);
     Netpbm picture;
 
-    Bytes png;
-    ASSERT_TRUE(CBrixImagePNGUtility().Encode(translucent, png));
-    WriteAll(Path("ours.png"), png);
+    ASSERT_EQ(CBrixImageFormatPNG().SaveFile(Path("ours.png").c_str(), translucent),
+              kImageResultOk);
     EXPECT_TRUE(Run(std::string(kPngcheck) + " -q " + Path("ours.png")));
     ASSERT_TRUE(DecodeWithMagick(Path("ours.png"), picture));
     EXPECT_EQ(Difference(translucent, picture, true), 0);
 
-    Bytes jpeg;
-    ASSERT_TRUE(CBrixImageJPGUtility().Encode(gradient, jpeg));
-    WriteAll(Path("ours.jpg"), jpeg);
+    ASSERT_EQ(CBrixImageFormatJPG().SaveFile(Path("ours.jpg").c_str(), gradient), kImageResultOk);
     EXPECT_TRUE(Run(std::string(kIdentify) + " " + Path("ours.jpg")));
     ASSERT_TRUE(
         Run(std::string(kDjpeg) + " -pnm -outfile " + Path("ours.ppm") + " " + Path("ours.jpg")));
@@ -200,9 +196,7 @@ TEST_F(ImageToolsTest, ToolsAcceptWhatWeWrite) {
     EXPECT_GE(loss, 0);
     EXPECT_LT(loss, 24);
 
-    Bytes bmp;
-    ASSERT_EQ(CBrixImageFormatBMP().SaveToBuffer(gradient, bmp), kImageResultOk);
-    WriteAll(Path("ours.bmp"), bmp);
+    ASSERT_EQ(CBrixImageFormatBMP().SaveFile(Path("ours.bmp").c_str(), gradient), kImageResultOk);
     ASSERT_TRUE(DecodeWithMagick(Path("ours.bmp"), picture));
     EXPECT_EQ(Difference(gradient, picture, true), 0);
 
@@ -212,10 +206,8 @@ TEST_F(ImageToolsTest, ToolsAcceptWhatWeWrite) {
             CBrixImage image = MakeTranslucent(side, side);
             CBrixImageFormatIcon icon;
             icon.SetEntryKind(entry);
-            Bytes ico;
-            ASSERT_EQ(icon.SaveToBuffer(image, ico), kImageResultOk);
             std::string path = Path("ours" + std::to_string(entry) + std::to_string(side) + ".ico");
-            WriteAll(path, ico);
+            ASSERT_EQ(icon.SaveFile(path.c_str(), image), kImageResultOk);
             ASSERT_TRUE(DecodeWithMagick(path, picture));
             EXPECT_EQ(Difference(image, picture, true), 0);
         }
@@ -307,9 +299,10 @@ TEST_F(ImageToolsTest, CmykJpegReadsThroughTheInkTable) {
     WritePam(Path("halves.pam"), image);
     ASSERT_TRUE(Run(std::string(kConvert) + " " + Path("halves.pam") +
                     " -alpha off -colorspace CMYK -quality 95 JPEG:" + Path("cmyk.jpg")));
-    Bytes data = ReadAll(Path("cmyk.jpg"));
+    // Adobe's CMYK files carry no JFIF marker: the format reads them when
+    // asked directly.
     CBrixImage read;
-    ASSERT_EQ(CBrixImageFormatJPG().LoadFromMemory(data.data(), data.size(), read), kImageResultOk);
+    ASSERT_EQ(CBrixImageFormatJPG().LoadFile(Path("cmyk.jpg").c_str(), read), kImageResultOk);
     CBrixImagePixel white_side;
     CBrixImagePixel black_side;
     read.GetPixelAt(4, 8, white_side);
