@@ -295,6 +295,22 @@ TEST_F(OptionsTest, LoadResults) {
     EXPECT_EQ(options.Load(), COptions::kLoadUnreadable);
     EXPECT_EQ(options.GetUsers().size(), 2u);
 
+    // A cut or altered file is refused as unreadable; the sections stay.
+    COptions writer;
+    Fill(writer);
+    ASSERT_TRUE(writer.Save());
+    const Bytes saved = ReadBytes(Path());
+    for (size_t cut : {size_t{0}, size_t{16}, size_t{40}, saved.size() - 16, saved.size() - 1}) {
+        WriteBytes(Path(), Bytes(saved.begin(), saved.begin() + static_cast<long>(cut)));
+        EXPECT_EQ(options.Load(), COptions::kLoadUnreadable) << cut;
+        EXPECT_EQ(options.GetUsers().size(), 2u);
+    }
+    Bytes altered = saved;
+    altered[saved.size() / 2] ^= 0x10;
+    WriteBytes(Path(), altered);
+    EXPECT_EQ(options.Load(), COptions::kLoadUnreadable);
+    EXPECT_TRUE(options.GetCurrentUserName() == "kept");
+
     WritePayload(PayloadBuilder().Int32(2).Head(0, 0).Int32(0).Text("x").bytes);
     EXPECT_EQ(options.Load(), COptions::kLoadBadFormat);
     EXPECT_TRUE(options.GetUsers().empty());
