@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include "foundation/file_interface.h"
 #include "foundation/program_folders.h"
 
 namespace {
+
+constexpr int64_t kMaxFileSize = 1 << 20;
 
 std::mutex g_mutex;
 bool g_loaded = false;
@@ -59,7 +61,21 @@ std::map<std::string, std::string> ReadEntries(const std::string& path) {
     if (path.empty()) {
         return entries;
     }
-    std::ifstream in(path, std::ios::binary);
+    CFileInterface file;
+    if (!file.OpenForRead(CBrixString(path.c_str()))) {
+        return entries;
+    }
+    // A secrets file is a few lines; anything larger is not one.
+    int64_t size = file.GetSize();
+    if (size <= 0 || size > kMaxFileSize) {
+        return entries;
+    }
+    std::string contents(static_cast<size_t>(size), '\0');
+    if (!file.Read(contents.data(), static_cast<int32_t>(size), nullptr, true)) {
+        return entries;
+    }
+    std::istringstream in(contents);
+    std::fill(contents.begin(), contents.end(), '\0');
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
