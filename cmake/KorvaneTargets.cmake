@@ -33,7 +33,10 @@ function(korvane_tests)
     if(tests)
         list(REMOVE_ITEM helpers ${tests})
     endif()
-    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    # Named by the folder's path, so that nested folders with the same last
+    # name (client/shell, admin/shell) cannot clash: server_engine_x_test.
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" folder "${folder}")
     foreach(test_source ${tests})
         get_filename_component(name ${test_source} NAME_WE)
         set(target ${folder}_${name})

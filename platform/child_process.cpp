@@ -1,0 +1,49 @@
+#include "platform/child_process.h"
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+int ForkProcess() {
+    return static_cast<int>(fork());
+}
+
+void ExitProcessNow(int code) {
+    _exit(code);
+}
+
+bool KillProcess(int pid) {
+    return pid > 0 && kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
+
+bool WaitForProcess(int pid, bool* killed, int* code) {
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(static_cast<pid_t>(pid), &status, 0);
+    } while (result < 0 && errno == EINTR);
+    if (result != static_cast<pid_t>(pid)) {
+        return false;
+    }
+    if (killed != nullptr) {
+        *killed = WIFSIGNALED(status);
+    }
+    if (code != nullptr) {
+        *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return true;
+}
+
+void SleepMicroseconds(long microseconds) {
+    timespec wait{microseconds / 1000000, (microseconds % 1000000) * 1000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+// Child processes for tests that must stop a process at an arbitrary moment
+// (crash tests): fork, kill without warning, wait.
+
+namespace platform {
+
+// Forks the calling process: 0 in the child, the child's id in the parent,
+// -1 on failure.
+int ForkProcess();
+
+// Ends the calling process at once with the code, running no destructors or
+// exit handlers (what a forked child that shares its parent's state needs).
+[[noreturn]] void ExitProcessNow(int code);
+
+// Sends SIGKILL to the process; false when that failed.
+bool KillProcess(int pid);
+
+// Waits for the child to end. *killed tells whether a signal ended it;
+// *code holds its exit code otherwise. False when waiting failed.
+bool WaitForProcess(int pid, bool* killed, int* code);
+
+// Sleeps the calling thread for the given microseconds.
+void SleepMicroseconds(long microseconds);
+
+}  // namespace platform

@@ -1,0 +1,244 @@
+#include "server/engine/data_store.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "foundation/folders.h"
+#include "server/engine/engine_file.h"
+
+CDataStore::CDataStore() {
+    Reset();
+}
+
+CDataStore::~CDataStore() {
+    Close();
+}
+
+void CDataStore::Reset() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    path_.Empty();
+    reuse_ = true;
+}
+
+CBrixString CDataStore::MakeSuffixedPath(const CBrixString& path, const char* suffix) {
+    return ::MakeSuffixedPath(path, suffix);
+}
+
+bool CDataStore::WriteHeader() {
+    uint8_t header[kHeaderSize];
+    PutHeaderPrefix(header, kMagic, kVersion);
+    return WriteAt(file_, 0, header, kHeaderSize);
+}
+
+bool CDataStore::CreateFresh() {
+    uint8_t header[kHeaderSize];
+    PutHeaderPrefix(header, kMagic, kVersion);
+    CFileInterface::EnsureFolderFor(path_);
+    return WriteFileAtomically(path_, header, kHeaderSize, false) && file_.OpenForReadWrite(path_);
+}
+
+bool CDataStore::Open() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Close();
+    if (path_.IsEmpty()) {
+        return false;
+    }
+    if (reuse_) {
+        deleted_.SetFileName(MakeSuffixedPath(path_, "_del"));
+        deleted_.Load();
+    }
+    if (!FileExists(path_)) {
+        return CreateFresh();
+    }
+    if (!file_.OpenForReadWrite(path_)) {
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    bool ok = ReadAt(file_, 0, header, kHeaderSize) && HasMagic(header, kMagic);
+    int32_t version = ok ? GetHeaderVersion(header) : 0;
+    if (ok && version == 1) {
+        ok = ConvertFromVersion1();
+    } else if (ok && version != kVersion) {
+        ok = false;
+    }
+    if (!ok) {
+        file_.Close();
+        deleted_.Clear();
+    }
+    return ok;
+}
+
+bool CDataStore::ConvertFromVersion1() {
+    int64_t size = file_.GetSize();
+    if (size < kVersion1HeaderSize) {
+        return false;
+    }
+    CBrixString temporary = MakeTemporaryPath(path_);
+    CFileInterface out;
+    uint8_t header[kHeaderSize];
+    PutHeaderPrefix(header, kMagic, kVersion);
+    bool ok = out.CreateNew(temporary) && out.Write(header, kHeaderSize, nullptr);
+    std::vector<uint8_t> piece;
+    for (int64_t from = kVersion1HeaderSize; ok && from < size;) {
+        int64_t count = std::min<int64_t>(size - from, kCopyPieceSize);
+        piece.resize(static_cast<size_t>(count));
+        ok = ReadAt(file_, from, piece.data(), static_cast<int32_t>(count)) &&
+             out.Write(piece.data(), static_cast<int32_t>(count), nullptr);
+        from += count;
+    }
+    file_.Close();
+    // Locations count from the header's end, so they stay valid. The new
+    // file replaces the old one in a single rename.
+    if (!ok || !out.CommitReplace(path_)) {
+        out.Close();
+        DeleteFile(temporary);
+        return false;
+    }
+    if (!file_.OpenForReadWrite(path_)) {
+        return false;
+    }
+    uint8_t check[kHeaderSize];
+    return ReadAt(file_, 0, check, kHeaderSize) && HasMagic(check, kMagic) &&
+           GetHeaderVersion(check) == kVersion;
+}
+
+bool CDataStore::Close() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (reuse_ && !deleted_.GetFileName().IsEmpty() && file_.IsOpen()) {
+        deleted_.Save();
+    }
+    deleted_.Clear();
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    bool ok = WriteHeader();
+    return file_.Close() && ok;
+}
+
+bool CDataStore::Flush() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    bool ok = WriteHeader() && file_.Flush();
+    if (reuse_) {
+        deleted_.Save();
+    }
+    return ok;
+}
+
+bool CDataStore::WriteNewBlock(const void* bytes, int64_t size, int64_t* location) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (bytes == nullptr || size <= 0 || size > INT32_MAX || location == nullptr ||
+        !file_.IsOpen()) {
+        return false;
+    }
+    int64_t where = 0;
+    if (reuse_ && deleted_.TakeBlock(size, &where)) {
+        if (WriteAt(file_, kHeaderSize + where, bytes, static_cast<int32_t>(size))) {
+            *location = where;
+            return true;
+        }
+        deleted_.AddBlock(where, size);
+        return false;
+    }
+    where = file_.GetSize() - kHeaderSize;
+    if (where < 0 || !WriteAt(file_, kHeaderSize + where, bytes, static_cast<int32_t>(size))) {
+        return false;
+    }
+    *location = where;
+    return true;
+}
+
+bool CDataStore::OverwriteBlock(const void* bytes, int64_t size, int64_t location) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return bytes != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
+           WriteAt(file_, kHeaderSize + location, bytes, static_cast<int32_t>(size));
+}
+
+bool CDataStore::ReadBlock(void* buffer, int64_t size, int64_t location) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return buffer != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
+           ReadAt(file_, kHeaderSize + location, buffer, static_cast<int32_t>(size));
+}
+
+bool CDataStore::FreeBlock(int64_t location, int64_t size) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen() || size <= 0 || location < 0) {
+        return false;
+    }
+    if (reuse_) {
+        deleted_.AddBlock(location, size);
+    }
+    return true;
+}
+
+void CDataStore::DiscardFreeBlocks() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    deleted_.Discard();
+}
+
+bool CDataStore::Truncate() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    DiscardFreeBlocks();
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    file_.Close();
+    return CreateFresh();
+}
+
+void CDataStore::DeleteFiles() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Close();
+    if (!path_.IsEmpty()) {
+        DeleteFile(path_);
+    }
+    deleted_.Clear();
+    if (!deleted_.GetFileName().IsEmpty()) {
+        DeleteFile(deleted_.GetFileName());
+    }
+}
+
+int64_t CDataStore::GetTotalSize() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen()) {
+        return 0;
+    }
+    return file_.GetSize() + deleted_.GetFileSize();
+}
+
+int64_t CDataStore::GetPayloadSize() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    int64_t size = file_.IsOpen() ? file_.GetSize() - kHeaderSize : 0;
+    return size > 0 ? size : 0;
+}
+
+bool CDataStore::HoldsBlock(int64_t location, int64_t size) {
+    int64_t payload = GetPayloadSize();
+    return location >= 0 && size > 0 && location <= payload && size <= payload - location;
+}
+
+bool CDataStore::RebuildFreeBlocks(std::vector<std::pair<int64_t, int64_t>> live_blocks) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    deleted_.Clear();
+    if (!reuse_) {
+        return true;
+    }
+    std::sort(live_blocks.begin(), live_blocks.end());
+    int64_t payload = GetPayloadSize();
+    int64_t covered = 0;  // everything before this is taken by a live block
+    for (const auto& block : live_blocks) {
+        if (block.first > covered) {
+            deleted_.AddBlock(covered, std::min(block.first, payload) - covered);
+        }
+        covered = std::max(covered, block.first + block.second);
+    }
+    if (payload > covered) {
+        deleted_.AddBlock(covered, payload - covered);
+    }
+    return deleted_.Save() || deleted_.GetCount() == 0;
+}

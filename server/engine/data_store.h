@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "foundation/brix_lock.h"
+#include "foundation/brix_string.h"
+#include "foundation/file_interface.h"
+#include "server/engine/deleted_block_manager.h"
+
+// A data file of variable-size blocks back to back after a 54-byte header.
+// A block's location counts from the end of the header. With reuse on, freed
+// blocks go to a free-block list and new blocks are written into them.
+class CDataStore {
+public:
+    static constexpr const char* kMagic = "Data";
+    static constexpr int32_t kVersion = 2;
+    static constexpr int32_t kHeaderSize = 54;
+    static constexpr int32_t kVersion1HeaderSize = 62;
+    static constexpr int32_t kCopyPieceSize = 10240000;
+
+    CDataStore();
+    virtual ~CDataStore();
+    CDataStore(const CDataStore&) = delete;
+    CDataStore& operator=(const CDataStore&) = delete;
+
+    virtual void Reset();
+
+    void SetFileName(const CBrixString& path) { path_ = path; }
+    const CBrixString& GetFileName() const { return path_; }
+    void SetReuse(bool reuse) { reuse_ = reuse; }
+    bool IsReuseOn() const { return reuse_; }
+    CDeletedBlockManager& GetDeletedBlocks() { return deleted_; }
+    CBrixLock& GetLock() { return lock_; }
+
+    bool Open();
+    bool Close();
+    bool Flush();
+    bool IsOpen() const { return file_.IsOpen(); }
+    bool WriteNewBlock(const void* bytes, int64_t size, int64_t* location);
+    bool OverwriteBlock(const void* bytes, int64_t size, int64_t location);
+    bool ReadBlock(void* buffer, int64_t size, int64_t location);
+    bool FreeBlock(int64_t location, int64_t size);
+    void DiscardFreeBlocks();
+    bool Truncate();
+    void DeleteFiles();
+    int64_t GetTotalSize();
+    // Bytes after the header: a block must lie within them to be read.
+    int64_t GetPayloadSize();
+    // True when [location, location + size) lies within the payload.
+    bool HoldsBlock(int64_t location, int64_t size);
+
+    // Replaces the free-block list by the gaps the given live blocks leave in
+    // the payload: what a list lost or outdated by a crash must be.
+    bool RebuildFreeBlocks(std::vector<std::pair<int64_t, int64_t>> live_blocks);
+
+    static CBrixString MakeSuffixedPath(const CBrixString& path, const char* suffix);
+
+private:
+    bool WriteHeader();
+    bool ConvertFromVersion1();
+    bool CreateFresh();
+
+    CBrixString path_;
+    CFileInterface file_;
+    CBrixLock lock_;
+    CDeletedBlockManager deleted_;
+    bool reuse_ = true;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_lock.h"
+#include "foundation/brix_string.h"
+#include "foundation/file_interface.h"
+
+// The free blocks of one data file: kept in memory while the data file is
+// open and in a side file between runs (present only while the list is not
+// empty). Ordered mode keeps the list by ascending size and takes the best
+// fit; stack mode takes the most recently freed block that fits.
+class CDeletedBlockManager {
+public:
+    struct Node {
+        int64_t location;
+        int64_t size;
+        Node* previous;
+        Node* next;
+    };
+
+    static constexpr const char* kMagic = "DeletedBlock";
+    static constexpr int32_t kVersion = 1;
+    static constexpr int32_t kHeaderSize = 58;
+    static constexpr int32_t kRecordSize = 16;
+
+    CDeletedBlockManager();
+    virtual ~CDeletedBlockManager();
+    CDeletedBlockManager(const CDeletedBlockManager&) = delete;
+    CDeletedBlockManager& operator=(const CDeletedBlockManager&) = delete;
+
+    virtual void Reset();
+
+    void SetFileName(const CBrixString& path) { path_ = path; }
+    const CBrixString& GetFileName() const { return path_; }
+    void SetStackMode(bool stack) { stack_mode_ = stack; }
+    bool IsStackMode() const { return stack_mode_; }
+
+    bool AddBlock(int64_t location, int64_t size);
+    bool TakeBlock(int64_t size, int64_t* location);
+    void Clear();
+    bool Save();
+    bool Load();
+    void Discard();
+    int64_t GetFileSize();
+
+    int32_t GetCount() const { return count_; }
+    const Node* GetHead() const { return head_; }
+
+private:
+    void Insert(Node* node);
+    void Unlink(Node* node);
+
+    CBrixString path_;
+    CFileInterface file_;
+    CBrixLock lock_;
+    Node* head_ = nullptr;
+    Node* tail_ = nullptr;
+    int32_t count_ = 0;
+    bool stack_mode_ = false;
+};

@@ -1,0 +1,334 @@
+#include "server/engine/dictionary_manager.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "foundation/folders.h"
+#include "server/engine/engine_file.h"
+
+namespace {
+
+void EncodeEntry(const CDictionaryEntry& entry, uint8_t* record) {
+    PutInt64(record, entry.id);
+    PutInt64(record + 8, entry.offset);
+    PutInt64(record + 16, entry.location);
+    PutInt64(record + 24, entry.size);
+    PutInt32(record + 32, entry.deleted);
+}
+
+CDictionaryEntry DecodeEntry(const uint8_t* record) {
+    return CDictionaryEntry{GetInt64(record), GetInt64(record + 8), GetInt64(record + 16),
+                            GetInt64(record + 24), GetInt32(record + 32)};
+}
+
+void EncodeHeader(uint8_t* header, int64_t next_id) {
+    PutHeaderPrefix(header, CDictionaryManager::kMagic, CDictionaryManager::kVersion);
+    PutInt64(header + kHeaderPrefixSize, next_id);
+}
+
+}  // namespace
+
+CDictionaryManager::CDictionaryManager() = default;
+
+CDictionaryManager::~CDictionaryManager() {
+    Close();
+}
+
+void CDictionaryManager::Reset() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    path_.Empty();
+    next_id_ = 0;
+    live_count_ = 0;
+}
+
+void CDictionaryManager::FreeEntries() {
+    for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
+        delete static_cast<CDictionaryEntry*>(node->value);
+    }
+    map_.RemoveAll();
+    live_count_ = 0;
+}
+
+bool CDictionaryManager::WriteHeader() {
+    uint8_t header[kHeaderSize];
+    EncodeHeader(header, next_id_);
+    return WriteAt(file_, 0, header, kHeaderSize);
+}
+
+bool CDictionaryManager::CreateFresh() {
+    uint8_t header[kHeaderSize];
+    EncodeHeader(header, next_id_);
+    CFileInterface::EnsureFolderFor(path_);
+    if (!WriteFileAtomically(path_, header, kHeaderSize, false)) {
+        return false;
+    }
+    end_offset_ = kHeaderSize;
+    return file_.OpenForReadWrite(path_);
+}
+
+bool CDictionaryManager::Open() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Close();
+    if (path_.IsEmpty()) {
+        return false;
+    }
+    if (!FileExists(path_)) {
+        next_id_ = 0;
+        return CreateFresh();
+    }
+    if (!file_.OpenForReadWrite(path_)) {
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    if (!ReadAt(file_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+        GetHeaderVersion(header) > kVersion) {
+        file_.Close();
+        return false;
+    }
+    next_id_ = GetInt64(header + kHeaderPrefixSize);
+    if (next_id_ < 0) {
+        next_id_ = 0;
+    }
+    LoadEntries();
+    return true;
+}
+
+bool CDictionaryManager::LoadEntries() {
+    FreeEntries();
+    int64_t entry_part = file_.GetSize() - kHeaderSize;
+    int64_t whole = entry_part > 0 ? entry_part / kEntrySize : 0;
+    // Appends go after the last whole entry, so a torn trailing record left
+    // by a crash is overwritten rather than misaligning later entries.
+    end_offset_ = kHeaderSize + whole * kEntrySize;
+    if (whole == 0) {
+        return true;
+    }
+    map_.InitHashTable(whole);
+    std::vector<uint8_t> piece(static_cast<size_t>(kEntriesPerRead) * kEntrySize);
+    int64_t largest = -1;
+    bool duplicates = false;
+    bool ok = true;
+    for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
+        int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
+        if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
+                    static_cast<int32_t>(count * kEntrySize))) {
+            ok = false;
+            break;
+        }
+        for (int64_t i = 0; i < count; ++i) {
+            CDictionaryEntry entry = DecodeEntry(piece.data() + i * kEntrySize);
+            if (entry.id == -1) {
+                continue;
+            }
+            if (map_.Contains(entry.id)) {
+                duplicates = true;
+                continue;
+            }
+            // The record's own offset is where it was found.
+            entry.offset = kHeaderSize + (first + i) * kEntrySize;
+            entry.deleted = entry.deleted != 0 ? 1 : 0;
+            auto* copy = new (std::nothrow) CDictionaryEntry(entry);
+            if (copy == nullptr || !map_.Add(entry.id, copy)) {
+                delete copy;
+                ok = false;
+                break;
+            }
+            if (entry.deleted == 0) {
+                ++live_count_;
+            }
+            if (entry.id > largest) {
+                largest = entry.id;
+            }
+        }
+    }
+    if (largest != INT64_MAX && largest + 1 >= next_id_) {
+        next_id_ = largest + 1;
+    }
+    if (ok && duplicates) {
+        Compact(true);
+    }
+    return ok;
+}
+
+bool CDictionaryManager::Close() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = false;
+    if (file_.IsOpen()) {
+        ok = WriteHeader();
+        ok = file_.Close() && ok;
+    }
+    FreeEntries();
+    end_offset_ = kHeaderSize;
+    return ok;
+}
+
+bool CDictionaryManager::Flush() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return file_.IsOpen() && WriteHeader() && file_.Flush();
+}
+
+int64_t CDictionaryManager::GetFileSize() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (file_.IsOpen()) {
+        return file_.GetSize();
+    }
+    CFileInterface query;
+    return !path_.IsEmpty() && FileExists(path_) && query.OpenForQuery(path_) ? query.GetSize() : 0;
+}
+
+bool CDictionaryManager::Truncate() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    FreeEntries();
+    file_.Close();
+    next_id_ = 0;
+    return CreateFresh();
+}
+
+void CDictionaryManager::DeleteFiles() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Truncate();
+    Close();
+    if (!path_.IsEmpty()) {
+        DeleteFile(path_);
+    }
+}
+
+int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX) {
+        return -1;
+    }
+    auto* entry = new (std::nothrow) CDictionaryEntry{next_id_, end_offset_, location, size, 0};
+    if (entry == nullptr) {
+        return -1;
+    }
+    uint8_t record[kEntrySize];
+    EncodeEntry(*entry, record);
+    if (!WriteAt(file_, end_offset_, record, kEntrySize) || !map_.Add(entry->id, entry)) {
+        delete entry;
+        return -1;
+    }
+    end_offset_ += kEntrySize;
+    ++live_count_;
+    return next_id_++;
+}
+
+bool CDictionaryManager::DeleteEntry(int64_t id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (id == -1 || !file_.IsOpen()) {
+        return false;
+    }
+    void** value = map_.Lookup(id);
+    if (value == nullptr) {
+        return false;
+    }
+    auto* entry = static_cast<CDictionaryEntry*>(*value);
+    if (entry->deleted != 0) {
+        return false;
+    }
+    uint8_t flag[4];
+    PutInt32(flag, 1);
+    if (!WriteAt(file_, entry->offset + 32, flag, 4)) {
+        return false;
+    }
+    entry->deleted = 1;
+    if (live_count_ > 0) {
+        --live_count_;
+    }
+    return true;
+}
+
+bool CDictionaryManager::HasEntry(int64_t id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return id != -1 && map_.Contains(id);
+}
+
+const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (id == -1) {
+        return nullptr;
+    }
+    void** value = map_.Lookup(id);
+    return value != nullptr ? static_cast<const CDictionaryEntry*>(*value) : nullptr;
+}
+
+const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    auto* node = map_.GetFirst();
+    return node != nullptr ? static_cast<const CDictionaryEntry*>(node->value) : nullptr;
+}
+
+const CDictionaryEntry* CDictionaryManager::GetNextEntry() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    auto* node = map_.GetNext();
+    return node != nullptr ? static_cast<const CDictionaryEntry*>(node->value) : nullptr;
+}
+
+void CDictionaryManager::EndIteration() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    map_.ResetCursor();
+}
+
+int32_t CDictionaryManager::GetEntryCount() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return static_cast<int32_t>(map_.GetCount());
+}
+
+bool CDictionaryManager::NeedsCompaction() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return map_.GetCount() > 0 && live_count_ < map_.GetCount();
+}
+
+bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
+                                            const Relocations* relocations) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    std::vector<uint8_t> bytes(kHeaderSize);
+    EncodeHeader(bytes.data(), next_id_);
+    for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
+        CDictionaryEntry entry = *static_cast<CDictionaryEntry*>(node->value);
+        if (entry.deleted != 0) {
+            continue;
+        }
+        if (relocations != nullptr) {
+            auto moved = relocations->find(entry.id);
+            if (moved != relocations->end()) {
+                entry.location = moved->second.first;
+                entry.size = moved->second.second;
+            }
+        }
+        entry.offset = static_cast<int64_t>(bytes.size());
+        bytes.resize(bytes.size() + kEntrySize);
+        EncodeEntry(entry, bytes.data() + entry.offset);
+    }
+    map_.ResetCursor();
+    CFileInterface out;
+    return out.CreateNew(path) &&
+           out.Write(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr) && out.Flush() &&
+           out.Close();
+}
+
+bool CDictionaryManager::Compact(bool force) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen() || (!force && !NeedsCompaction())) {
+        return false;
+    }
+    CBrixString temporary = MakeTemporaryPath(path_);
+    if (!WriteCompactedCopy(temporary, nullptr)) {
+        DeleteFile(temporary);
+        return false;
+    }
+    file_.Close();
+    bool replaced = ReplaceFile(temporary, path_);
+    if (!replaced) {
+        DeleteFile(temporary);
+    }
+    if (!file_.OpenForReadWrite(path_)) {
+        return false;
+    }
+    // Memory follows the file: reload it (ids, locations and sizes are kept).
+    return LoadEntries() && replaced;
+}

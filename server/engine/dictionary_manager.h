@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/brix_lock.h"
+#include "foundation/brix_string.h"
+#include "foundation/file_interface.h"
+#include "server/engine/chained_map.h"
+
+// One entry of a dictionary: where a block of a data file lies. The file
+// record is these fields in this order, little-endian, 36 bytes.
+struct CDictionaryEntry {
+    int64_t id;
+    int64_t offset;    // of this record inside the dictionary file
+    int64_t location;  // of the block in the data file
+    int64_t size;      // of the block
+    int32_t deleted;   // 0 live, 1 deleted
+};
+
+// The list of a data file's blocks by 64-bit entry id. Every entry is held in
+// memory; the file only grows by appended entries and by in-place deleted
+// flags until a compaction rewrites it.
+class CDictionaryManager {
+public:
+    static constexpr const char* kMagic = "Dictionary";
+    static constexpr int32_t kVersion = 1;
+    static constexpr int32_t kHeaderSize = 62;
+    static constexpr int32_t kEntrySize = 36;
+    static constexpr int32_t kEntriesPerRead = 10000;
+
+    // New location and size of an entry, for a rewrite of its data file.
+    using Relocations = std::unordered_map<int64_t, std::pair<int64_t, int64_t>>;
+
+    CDictionaryManager();
+    virtual ~CDictionaryManager();
+    CDictionaryManager(const CDictionaryManager&) = delete;
+    CDictionaryManager& operator=(const CDictionaryManager&) = delete;
+
+    virtual CBrixString GetFileName() const { return path_; }
+    virtual void SetFileName(const CBrixString& path) { path_ = path; }
+    virtual bool Open();
+    virtual bool Close();
+    virtual bool Flush();
+    virtual int64_t GetFileSize();
+    virtual bool Truncate();
+    virtual void DeleteFiles();
+    virtual int64_t AddEntry(int64_t location, int64_t size);
+    virtual bool DeleteEntry(int64_t id);
+    virtual bool HasEntry(int64_t id);
+    virtual const CDictionaryEntry* GetEntry(int64_t id);
+    virtual const CDictionaryEntry* GetFirstEntry();
+    virtual const CDictionaryEntry* GetNextEntry();
+    virtual void EndIteration();
+    virtual int32_t GetEntryCount();
+    virtual int64_t GetNextID() { return next_id_; }
+    virtual bool Compact(bool force);
+    virtual bool NeedsCompaction();
+    virtual void Reset();
+    virtual void SetNextID(int64_t id) { next_id_ = id; }
+
+    int32_t GetLiveCount() const { return live_count_; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    CBrixLock& GetLock() { return lock_; }
+
+    // Writes a compacted copy (live entries only) to path, with the moved
+    // entries' new locations and sizes. The open file and memory are left
+    // as they are: the caller commits the copy and reopens.
+    bool WriteCompactedCopy(const CBrixString& path, const Relocations* relocations);
+
+private:
+    bool WriteHeader();
+    bool LoadEntries();
+    void FreeEntries();
+    bool CreateFresh();
+
+    CBrixString path_;
+    CFileInterface file_;
+    CEntryMap map_;
+    CBrixLock lock_;
+    int64_t next_id_ = 0;
+    int32_t live_count_ = 0;
+    int64_t end_offset_ = kHeaderSize;  // where the next entry is appended
+};

@@ -1,0 +1,121 @@
+#include "server/engine/entry_store.h"
+
+#include <mutex>
+
+#include "foundation/brix_list.h"
+#include "foundation/folders.h"
+#include "server/engine/engine_file.h"
+#include "server/engine/store_rewrite.h"
+
+CEntryStore::CEntryStore() = default;
+
+CEntryStore::~CEntryStore() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    dictionary_.Close();
+    data_.Close();
+}
+
+void CEntryStore::SetDictionaryFileName(const CBrixString& path) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    dictionary_.SetFileName(path);
+}
+
+void CEntryStore::SetDataFileName(const CBrixString& path) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    data_.SetFileName(path);
+}
+
+bool CEntryStore::Open() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Close();
+    // A rewrite cut short by a crash is finished before anything is read.
+    if (!data_.GetFileName().IsEmpty()) {
+        RecoverFileSet(MakeCommitMarkerPath(data_.GetFileName()));
+    }
+    bool ok = dictionary_.Open();
+    return data_.Open() && ok;
+}
+
+bool CEntryStore::Close() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = dictionary_.Close();
+    return data_.Close() || ok;
+}
+
+bool CEntryStore::Flush() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = dictionary_.Flush();
+    return data_.Flush() || ok;
+}
+
+bool CEntryStore::Truncate() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = dictionary_.Truncate();
+    return data_.Truncate() && ok;
+}
+
+void CEntryStore::DeleteFiles() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Truncate();
+    dictionary_.DeleteFiles();
+    data_.DeleteFiles();
+}
+
+bool CEntryStore::NeedsCompaction() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return dictionary_.NeedsCompaction();
+}
+
+bool CEntryStore::Compact() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (dictionary_.GetEntryCount() == 0 || !dictionary_.NeedsCompaction()) {
+        return false;
+    }
+    return RewriteStore(dictionary_, data_, nullptr, {});
+}
+
+bool CEntryStore::DeleteEntry(int64_t id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    const CDictionaryEntry* entry = dictionary_.GetEntry(id);
+    if (entry == nullptr || entry->deleted != 0) {
+        return false;
+    }
+    int64_t location = entry->location;
+    int64_t size = entry->size;
+    // The entry goes first: a crash in between leaks the block until the
+    // next rebuild of the free list, but never lists a reused block.
+    if (!dictionary_.DeleteEntry(id)) {
+        return false;
+    }
+    return data_.FreeBlock(location, size);
+}
+
+bool CEntryStore::AddFileNames(CBrixList& list) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool added = false;
+    CBrixString paths[3] = {dictionary_.GetFileName(), data_.GetFileName(),
+                            data_.GetDeletedBlocks().GetFileName()};
+    for (const CBrixString& path : paths) {
+        if (!path.IsEmpty() && FileExists(path)) {
+            added = list.AddKey(&path) || added;
+        }
+    }
+    return added;
+}
+
+bool CEntryStore::RebuildFreeBlocks() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return data_.RebuildFreeBlocks(CollectLiveBlocks(dictionary_));
+}
+
+int64_t CEntryStore::AddBlock(const void* bytes, int64_t size) {
+    int64_t location = 0;
+    if (!data_.WriteNewBlock(bytes, size, &location)) {
+        return -1;
+    }
+    int64_t id = dictionary_.AddEntry(location, size);
+    if (id == -1) {
+        data_.FreeBlock(location, size);
+    }
+    return id;
+}

@@ -1,0 +1,454 @@
+#include "server/engine/index_manager.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "foundation/file_time.h"
+#include "foundation/folders.h"
+#include "server/engine/engine_file.h"
+
+// ---- CIndexManagerContainer ----
+
+CIndexManagerContainer::CIndexManagerContainer() {
+    rows_.SetBucketCount(kBucketCount);
+}
+
+CIndexManagerContainer::~CIndexManagerContainer() = default;
+
+void CIndexManagerContainer::Reset() {
+    key_ = 0;
+    rows_.SetBucketCount(kBucketCount);
+}
+
+bool CIndexManagerContainer::Add(int64_t row) {
+    return !rows_.Contains(row) && rows_.Add(row);
+}
+
+int64_t CIndexManagerContainer::GetFirstRow() {
+    const CInclusionMapEntry* entry = rows_.GetFirst();
+    return entry != nullptr ? entry->key : -1;
+}
+
+int64_t CIndexManagerContainer::GetNextRow() {
+    const CInclusionMapEntry* entry = rows_.GetNext();
+    return entry != nullptr ? entry->key : -1;
+}
+
+// ---- CVolatileIndex ----
+
+CVolatileIndex::CVolatileIndex() = default;
+
+CVolatileIndex::~CVolatileIndex() = default;
+
+void CVolatileIndex::RemoveAll() {
+    keys_.clear();
+    count_ = 0;
+    ResetCursor();
+}
+
+void CVolatileIndex::Add(int64_t key, int64_t row) {
+    ++keys_[key][row];
+    ++count_;
+    ResetCursor();
+}
+
+bool CVolatileIndex::Remove(int64_t key, int64_t row) {
+    auto found = keys_.find(key);
+    if (found == keys_.end()) {
+        return false;
+    }
+    auto pair = found->second.find(row);
+    if (pair == found->second.end()) {
+        return false;
+    }
+    if (--pair->second == 0) {
+        found->second.erase(pair);
+        if (found->second.empty()) {
+            keys_.erase(found);
+        }
+    }
+    --count_;
+    ResetCursor();
+    return true;
+}
+
+bool CVolatileIndex::ContainsPair(int64_t key, int64_t row) const {
+    auto found = keys_.find(key);
+    return found != keys_.end() && found->second.count(row) != 0;
+}
+
+void CVolatileIndex::ResetCursor() {
+    cursor_valid_ = false;
+    copy_cursor_ = 0;
+}
+
+bool CVolatileIndex::Deliver(int64_t* key, int64_t* row) {
+    while (cursor_valid_) {
+        if (row_cursor_ != key_cursor_->second.end()) {
+            if (copy_cursor_ < row_cursor_->second) {
+                ++copy_cursor_;
+                *key = key_cursor_->first;
+                *row = row_cursor_->first;
+                return true;
+            }
+            ++row_cursor_;
+            copy_cursor_ = 0;
+            continue;
+        }
+        if (single_key_) {
+            break;
+        }
+        if (++key_cursor_ == keys_.end()) {
+            break;
+        }
+        row_cursor_ = key_cursor_->second.begin();
+        copy_cursor_ = 0;
+    }
+    ResetCursor();
+    return false;
+}
+
+int64_t CVolatileIndex::FindFirstRowForKey(int64_t key) {
+    ResetCursor();
+    key_cursor_ = keys_.find(key);
+    if (key_cursor_ == keys_.end()) {
+        return -1;
+    }
+    row_cursor_ = key_cursor_->second.begin();
+    cursor_valid_ = true;
+    single_key_ = true;
+    return FindNextRowForKey(key);
+}
+
+int64_t CVolatileIndex::FindNextRowForKey(int64_t key) {
+    int64_t found_key = 0;
+    int64_t row = -1;
+    if (!cursor_valid_ || !single_key_ || key_cursor_->first != key) {
+        return -1;
+    }
+    return Deliver(&found_key, &row) ? row : -1;
+}
+
+bool CVolatileIndex::GetFirst(int64_t* key, int64_t* row) {
+    ResetCursor();
+    key_cursor_ = keys_.begin();
+    if (key_cursor_ == keys_.end()) {
+        return false;
+    }
+    row_cursor_ = key_cursor_->second.begin();
+    cursor_valid_ = true;
+    single_key_ = false;
+    return Deliver(key, row);
+}
+
+bool CVolatileIndex::GetNext(int64_t* key, int64_t* row) {
+    return cursor_valid_ && !single_key_ && Deliver(key, row);
+}
+
+// ---- CIndexManager ----
+
+namespace {
+
+void EncodeIndexHeader(uint8_t* header, int64_t keys, int64_t entries, bool flat) {
+    PutHeaderPrefix(header, CIndexManager::kMagic, CIndexManager::kVersion);
+    PutInt64(header + 54, flat ? 0 : keys);
+    PutInt64(header + 62, entries);
+    header[70] = flat ? 1 : 0;
+    header[71] = 0;
+}
+
+}  // namespace
+
+CIndexManager::CIndexManager() {
+    Reset();
+}
+
+CIndexManager::~CIndexManager() {
+    Close();
+    EmptyMemory();
+}
+
+void CIndexManager::Reset() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    path_.Empty();
+    volatile_ = false;
+    last_use_ = GetCurrentFileTime();
+}
+
+void CIndexManager::SetFileName(const CBrixString& path) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    path_ = path;
+}
+
+void CIndexManager::EmptyMemory() {
+    for (void* value = keys_.GetFirst(); value != nullptr; value = keys_.GetNext()) {
+        delete static_cast<CIndexManagerContainer*>(value);
+    }
+    keys_.RemoveAll();
+    rows_.RemoveAll();
+    flat_.RemoveAll();
+    live_entries_ = 0;
+}
+
+bool CIndexManager::WriteHeader() {
+    uint8_t header[kHeaderSize];
+    EncodeIndexHeader(header, keys_.GetCount(), live_entries_, volatile_);
+    return WriteAt(file_, 0, header, kHeaderSize);
+}
+
+void CIndexManager::EnsureOpen() {
+    bool rebuild = false;
+    {
+        std::lock_guard<CBrixLock> hold(lock_);
+        if (!file_.IsOpen()) {
+            Open();
+            rebuild = !complete_;
+        }
+        last_use_ = GetCurrentFileTime();
+    }
+    if (rebuild && rebuild_) {
+        rebuild_();
+    }
+}
+
+bool CIndexManager::Open() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Close();
+    complete_ = true;
+    if (path_.IsEmpty()) {
+        return false;
+    }
+    if (!FileExists(path_)) {
+        return Truncate();
+    }
+    if (!file_.OpenForReadWrite(path_)) {
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    if (!ReadAt(file_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+        GetHeaderVersion(header) > kVersion) {
+        file_.Close();
+        return false;
+    }
+    volatile_ = header[70] != 0;
+    complete_ = Load();
+    if (complete_) {
+        // The counts come from what was loaded, not from a header that a
+        // crash may have left behind.
+        complete_ = GetInt64(header + 62) >= 0 && GetInt64(header + 54) >= 0;
+    }
+    return true;
+}
+
+bool CIndexManager::Load() {
+    EmptyMemory();
+    uint8_t header[kHeaderSize];
+    if (!ReadAt(file_, 0, header, kHeaderSize)) {
+        return false;
+    }
+    int64_t entry_part = file_.GetSize() - kHeaderSize;
+    int64_t whole = entry_part > 0 ? entry_part / kEntrySize : 0;
+    end_offset_ = kHeaderSize + whole * kEntrySize;
+    // Presize only as far as the file can back the header's counts.
+    int64_t keys = GetInt64(header + 54);
+    int64_t entries = GetInt64(header + 62);
+    if (keys > 0 && !volatile_) {
+        keys_.InitHashTable(static_cast<int32_t>(keys < whole ? keys : whole));
+    }
+    if (entries > 0) {
+        rows_.InitHashTable(entries < whole ? entries : whole);
+    }
+    // A torn last entry means the file was cut short while being written.
+    bool ok = entry_part <= 0 || entry_part % kEntrySize == 0;
+    std::vector<uint8_t> piece(static_cast<size_t>(kEntriesPerRead) * kEntrySize);
+    for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
+        int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
+        if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
+                    static_cast<int32_t>(count * kEntrySize))) {
+            ok = false;
+            break;
+        }
+        for (int64_t i = 0; i < count && ok; ++i) {
+            const uint8_t* entry = piece.data() + i * kEntrySize;
+            int64_t row = GetInt64(entry);
+            int64_t key = GetInt64(entry + 8);
+            if (GetInt32(entry + 16) != 0 || row == -1) {
+                continue;
+            }
+            if (AddToMemory(row, key)) {
+                ok = rows_.Add(row, kHeaderSize + (first + i) * kEntrySize);
+                ++live_entries_;
+            }
+        }
+    }
+    return ok;
+}
+
+bool CIndexManager::Close() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = false;
+    if (file_.IsOpen()) {
+        ok = WriteHeader();
+        ok = file_.Close() && ok;
+    }
+    EmptyMemory();
+    end_offset_ = kHeaderSize;
+    return ok;
+}
+
+bool CIndexManager::Truncate() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (file_.IsOpen()) {
+        file_.Close();
+    }
+    EmptyMemory();
+    complete_ = true;
+    if (path_.IsEmpty()) {
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    EncodeIndexHeader(header, 0, 0, volatile_);
+    CFileInterface::EnsureFolderFor(path_);
+    end_offset_ = kHeaderSize;
+    return WriteFileAtomically(path_, header, kHeaderSize, false) && file_.OpenForReadWrite(path_);
+}
+
+bool CIndexManager::Flush() {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return file_.IsOpen() && WriteHeader() && file_.Flush();
+}
+
+bool CIndexManager::CloseIfIdle() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!file_.IsOpen() || SecondsBetween(last_use_, GetCurrentFileTime()) <= kIdleSeconds) {
+        return false;
+    }
+    return Close();
+}
+
+bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
+    if (volatile_) {
+        flat_.Add(key, row);
+        return true;
+    }
+    auto* container = static_cast<CIndexManagerContainer*>(keys_.Lookup(key));
+    if (container == nullptr) {
+        container = new (std::nothrow) CIndexManagerContainer();
+        if (container == nullptr) {
+            return false;
+        }
+        container->SetKey(key);
+        if (!keys_.SetAtPointer(key, container)) {
+            delete container;
+            return false;
+        }
+    }
+    return container->Add(row);
+}
+
+bool CIndexManager::AddRow(int64_t row, int64_t key) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (row == -1 || !file_.IsOpen() || !AddToMemory(row, key)) {
+        return false;
+    }
+    uint8_t entry[kEntrySize];
+    PutInt64(entry, row);
+    PutInt64(entry + 8, key);
+    PutInt32(entry + 16, 0);
+    if (!WriteAt(file_, end_offset_, entry, kEntrySize)) {
+        return false;
+    }
+    rows_.Add(row, end_offset_);
+    end_offset_ += kEntrySize;
+    ++live_entries_;
+    return true;
+}
+
+bool CIndexManager::FlagEntry(int64_t row) {
+    int64_t* offset = rows_.Lookup(row);
+    if (offset == nullptr) {
+        return false;
+    }
+    uint8_t flag[4];
+    PutInt32(flag, 1);
+    return WriteAt(file_, *offset + 16, flag, 4);
+}
+
+bool CIndexManager::RemoveRow(int64_t row, int64_t key) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (row == -1 || !file_.IsOpen()) {
+        return false;
+    }
+    if (volatile_) {
+        if (!flat_.ContainsPair(key, row) || !FlagEntry(row)) {
+            return false;
+        }
+        flat_.Remove(key, row);
+    } else {
+        auto* container = static_cast<CIndexManagerContainer*>(keys_.Lookup(key));
+        if (container == nullptr || !container->Contains(row) || !FlagEntry(row)) {
+            return false;
+        }
+        container->Remove(row);
+    }
+    rows_.Remove(row);
+    if (live_entries_ > 0) {
+        --live_entries_;
+    }
+    return true;
+}
+
+CIndexManagerContainer* CIndexManager::FindContainer(int64_t key) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return static_cast<CIndexManagerContainer*>(keys_.Lookup(key));
+}
+
+CIndexManagerContainer* CIndexManager::GetFirstContainer() {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return static_cast<CIndexManagerContainer*>(keys_.GetFirst());
+}
+
+CIndexManagerContainer* CIndexManager::GetNextContainer() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return static_cast<CIndexManagerContainer*>(keys_.GetNext());
+}
+
+void CIndexManager::EndContainerIteration() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    keys_.ResetCursor();
+}
+
+bool CIndexManager::ContainsKey(int64_t key) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return flat_.ContainsKey(key);
+}
+
+bool CIndexManager::ContainsPair(int64_t key, int64_t row) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return flat_.ContainsPair(key, row);
+}
+
+int64_t CIndexManager::FindFirstRowForKey(int64_t key) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return flat_.FindFirstRowForKey(key);
+}
+
+int64_t CIndexManager::FindNextRowForKey(int64_t key) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return flat_.FindNextRowForKey(key);
+}
+
+bool CIndexManager::GetFirstPair(int64_t* key, int64_t* row) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    return flat_.GetFirst(key, row);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "foundation/brix_lock.h"
+#include "foundation/brix_optimized_map.h"
+#include "foundation/brix_string.h"
+#include "foundation/file_interface.h"
+#include "foundation/inclusion_map.h"
+#include "server/engine/chained_map.h"
+
+// The rows of one key in the key-to-set layout.
+class CIndexManagerContainer {
+public:
+    static constexpr int32_t kBucketCount = 109;
+
+    CIndexManagerContainer();
+    virtual ~CIndexManagerContainer();
+    virtual void Reset();
+
+    int64_t GetKey() const { return key_; }
+    void SetKey(int64_t key) { key_ = key; }
+    bool Contains(int64_t row) const { return rows_.Contains(row); }
+    bool Add(int64_t row);  // false when the row is there already
+    bool Remove(int64_t row) { return rows_.Remove(row); }
+    int64_t GetFirstRow();  // -1 at the end
+    int64_t GetNextRow();
+    void EndIteration() {}
+    int32_t GetCount() const { return rows_.GetCount(); }
+    CInclusionMap& GetRows() { return rows_; }
+
+private:
+    int64_t key_ = 0;
+    CInclusionMap rows_;
+};
+
+// The flat layout: (key, row) pairs, the same pair possibly more than once.
+// Kept in memory by key, so that the pairs of one key are found, and one of
+// them removed, without walking every row that shares the key.
+class CVolatileIndex {
+public:
+    CVolatileIndex();
+    virtual ~CVolatileIndex();
+    virtual void RemoveAll();
+
+    void Add(int64_t key, int64_t row);
+    bool Remove(int64_t key, int64_t row);  // one copy of the pair
+    bool ContainsKey(int64_t key) const { return keys_.count(key) != 0; }
+    bool ContainsPair(int64_t key, int64_t row) const;
+    int64_t GetCount() const { return count_; }
+
+    // The rows of one key, a pair as often as it is held; -1 at the end.
+    int64_t FindFirstRowForKey(int64_t key);
+    int64_t FindNextRowForKey(int64_t key);
+    // Every pair; false at the end.
+    bool GetFirst(int64_t* key, int64_t* row);
+    bool GetNext(int64_t* key, int64_t* row);
+    void ResetCursor();
+
+private:
+    using Rows = std::unordered_map<int64_t, int32_t>;  // row -> copies
+    bool Deliver(int64_t* key, int64_t* row);
+
+    std::unordered_map<int64_t, Rows> keys_;
+    int64_t count_ = 0;
+    // Cursor over all pairs, or over the pairs of cursor_key_.
+    std::unordered_map<int64_t, Rows>::iterator key_cursor_;
+    Rows::iterator row_cursor_;
+    int32_t copy_cursor_ = 0;
+    bool cursor_valid_ = false;
+    bool single_key_ = false;
+};
+
+// One indexed column: every (key, row) in memory while open, every change
+// appended to the index file. Opens on first use and may be closed when idle.
+class CIndexManager {
+public:
+    static constexpr const char* kMagic = "Index";
+    static constexpr int32_t kVersion = 1;
+    static constexpr int32_t kHeaderSize = 72;
+    static constexpr int32_t kEntrySize = 20;
+    static constexpr int32_t kEntriesPerRead = 20000;
+    static constexpr int64_t kIdleSeconds = 299;
+
+    CIndexManager();
+    virtual ~CIndexManager();
+    CIndexManager(const CIndexManager&) = delete;
+    CIndexManager& operator=(const CIndexManager&) = delete;
+
+    virtual bool CloseIfIdle();
+    virtual void Reset();
+
+    void SetFileName(const CBrixString& path);
+    const CBrixString& GetFileName() const { return path_; }
+    void SetVolatile(bool flat) { volatile_ = flat; }
+    bool IsVolatile() const { return volatile_; }
+    // Called when opening found the file incomplete: the owner rebuilds the
+    // index from its rows (a partial index is never used).
+    void SetRebuildHandler(std::function<void()> handler) { rebuild_ = std::move(handler); }
+
+    void EnsureOpen();
+    bool Open();
+    bool Close();
+    bool Truncate();
+    bool Flush();
+    bool IsOpen() const { return file_.IsOpen(); }
+    // False when the last open could not load every entry of the file.
+    bool IsComplete() const { return complete_; }
+
+    bool AddRow(int64_t row, int64_t key);
+    bool RemoveRow(int64_t row, int64_t key);
+
+    // Key-to-set layout.
+    CIndexManagerContainer* FindContainer(int64_t key);
+    CIndexManagerContainer* GetFirstContainer();
+    CIndexManagerContainer* GetNextContainer();
+    void EndContainerIteration();
+
+    // Flat layout.
+    bool ContainsKey(int64_t key);
+    bool ContainsPair(int64_t key, int64_t row);
+    int64_t FindFirstRowForKey(int64_t key);
+    int64_t FindNextRowForKey(int64_t key);
+    bool GetFirstPair(int64_t* key, int64_t* row);
+    CVolatileIndex& GetVolatileIndex() { return flat_; }
+
+    int64_t GetEntryCount() const { return live_entries_; }
+    int64_t GetKeyCount() const { return keys_.GetCount(); }
+    CBrixLock& GetLock() { return lock_; }
+
+private:
+    bool Load();
+    bool WriteHeader();
+    void EmptyMemory();
+    bool AddToMemory(int64_t row, int64_t key);
+    bool FlagEntry(int64_t row);
+
+    CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
+    CBrixString path_;
+    CFileInterface file_;
+    CBrixLock lock_;
+    CIntegerValueMap rows_;  // row -> file offset of its live entry
+    CVolatileIndex flat_;
+    bool volatile_ = false;
+    int64_t last_use_ = 0;
+    int64_t live_entries_ = 0;
+    int64_t end_offset_ = kHeaderSize;
+    bool complete_ = true;
+    std::function<void()> rebuild_;
+};

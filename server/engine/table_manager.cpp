@@ -1,0 +1,751 @@
+#include "server/engine/table_manager.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "foundation/brix_list.h"
+#include "foundation/file_paths.h"
+#include "foundation/folders.h"
+#include "server/engine/engine_file.h"
+#include "server/engine/store_rewrite.h"
+
+namespace {
+
+bool SameBytes(const CBrixString& a, const CBrixString& b) {
+    if (a.IsWide() != b.IsWide() || a.GetByteLength() != b.GetByteLength()) {
+        return false;
+    }
+    return a.GetByteLength() == 0 ||
+           std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetByteLength())) == 0;
+}
+
+bool IsPlainFileName(const CBrixString& name) {
+    CBrixString copy(name);
+    const char* text = copy.GetAnsi();
+    return !name.IsEmpty() && std::strpbrk(text, "/\\") == nullptr &&
+           std::strcmp(text, "..") != 0 && std::strcmp(text, ".") != 0;
+}
+
+}  // namespace
+
+CTableManager::CTableManager() {
+    Reset();
+}
+
+CTableManager::~CTableManager() {
+    Close();
+}
+
+void CTableManager::Reset() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    table_id_ = 0;
+    SetDefinitionPath(CBrixString());
+    pending_.Reset();
+    previous_.Reset();
+    pending_.SetTable(this);
+    previous_.SetTable(this);
+}
+
+CBrixString CTableManager::MakeSuffixedPath(const CBrixString& path, const char* suffix) {
+    return ::MakeSuffixedPath(path, suffix);
+}
+
+void CTableManager::SetDefinitionPath(const CBrixString& path) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    definition_path_ = path;
+    Close();
+}
+
+CBrixString CTableManager::MakeIndexPath(int64_t column_id) const {
+    CBrixString suffix;
+    suffix.FormatAnsi("%s_%lld", "_index", static_cast<long long>(column_id));
+    return MakeSuffixedPath(definition_path_, suffix.GetAnsi());
+}
+
+void CTableManager::SetStoreFileNames() {
+    dictionary_.SetFileName(MakeSuffixedPath(definition_path_, "_dict"));
+    data_.SetFileName(MakeSuffixedPath(definition_path_, "_data"));
+    text_.SetDictionaryFileName(MakeSuffixedPath(definition_path_, "_textdict"));
+    text_.SetDataFileName(MakeSuffixedPath(definition_path_, "_textdata"));
+    // Every row has the same size, so any freed row block fits a new row.
+    data_.GetDeletedBlocks().SetStackMode(true);
+}
+
+bool CTableManager::Open() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    Close();
+    if (definition_path_.IsEmpty()) {
+        return false;
+    }
+    // A row rewrite cut short by a crash (it may carry a new definition) is
+    // finished before the definition is read.
+    RecoverFileSet(MakeCommitMarkerPath(MakeSuffixedPath(definition_path_, "_data")));
+    bool ok = LoadDefinition();
+    SetStoreFileNames();
+    ok = dictionary_.Open() && ok;
+    ok = data_.Open() && ok;
+    ok = text_.Open() && ok;
+    if (columns_.GetCount() > 0) {
+        pending_.BuildValues();
+        previous_.BuildValues();
+    }
+    return ok;
+}
+
+bool CTableManager::Close() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    pending_.DeleteValues();
+    previous_.DeleteValues();
+    bool ok = dictionary_.Close();
+    ok = data_.Close() && ok;
+    ok = text_.Close() && ok;
+    CloseIndexes();
+    DeleteColumns();
+    return ok;
+}
+
+bool CTableManager::Flush() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = dictionary_.Flush();
+    ok = data_.Flush() && ok;
+    ok = text_.Flush() && ok;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        if (column->GetIndex().IsOpen()) {
+            ok = column->GetIndex().Flush() && ok;
+        }
+    }
+    EndColumnIteration();
+    return ok;
+}
+
+bool CTableManager::OpenIndexes() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    std::vector<CTableColumn*> columns;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        columns.push_back(column);
+    }
+    EndColumnIteration();
+    bool did = false;
+    for (CTableColumn* column : columns) {
+        CIndexManager& index = column->GetIndex();
+        if (column->IsIndexed() && !index.GetFileName().IsEmpty() && !index.IsOpen()) {
+            index.EnsureOpen();
+            did = true;
+        }
+    }
+    return did;
+}
+
+bool CTableManager::CloseIndexes() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool did = false;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        did = column->GetIndex().Close() || did;
+    }
+    EndColumnIteration();
+    return did;
+}
+
+bool CTableManager::CollectFileNames(CBrixList& list) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    list.AddKey(&definition_path_);
+    CBrixString paths[] = {dictionary_.GetFileName(), data_.GetFileName(),
+                           data_.GetDeletedBlocks().GetFileName()};
+    for (const CBrixString& path : paths) {
+        if (!path.IsEmpty() && FileExists(path)) {
+            list.AddKey(&path);
+        }
+    }
+    text_.AddFileNames(list);
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        const CBrixString& path = column->GetIndex().GetFileName();
+        if (column->IsIndexed() && !path.IsEmpty() && FileExists(path)) {
+            list.AddKey(&path);
+        }
+    }
+    EndColumnIteration();
+    return true;
+}
+
+// ---- columns ----
+
+void CTableManager::DeleteColumns() {
+    for (void* value = columns_.GetFirst(); value != nullptr; value = columns_.GetNext()) {
+        delete static_cast<CTableColumn*>(value);
+    }
+    columns_.RemoveAll();
+}
+
+CTableColumn* CTableManager::FindColumn(const CBrixString& name) {
+    if (name.IsEmpty()) {
+        return nullptr;
+    }
+    return FindColumnByID(GetNameID(name));
+}
+
+CTableColumn* CTableManager::FindColumnByID(int64_t id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return static_cast<CTableColumn*>(columns_.Lookup(id));
+}
+
+CTableColumn* CTableManager::GetFirstColumn() {
+    return static_cast<CTableColumn*>(columns_.GetFirst());
+}
+
+CTableColumn* CTableManager::GetNextColumn() {
+    return static_cast<CTableColumn*>(columns_.GetNext());
+}
+
+void CTableManager::EndColumnIteration() {
+    columns_.ResetCursor();
+}
+
+void CTableManager::WatchIndex(CTableColumn* column) {
+    // A partly loaded index is rebuilt from the rows before it is used.
+    column->GetIndex().SetRebuildHandler([this, column] { RebuildIndex(column); });
+}
+
+bool CTableManager::AddColumn(const CBrixString& name, int32_t type, bool indexed,
+                              bool volatile_index) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    // Names are stored in 120-byte fields with their terminator.
+    if (name.IsEmpty() || name.GetLength() >= kNameFieldSize || HasColumn(name)) {
+        return false;
+    }
+    previous_.BuildValues();
+    auto* column = new (std::nothrow) CTableColumn();
+    if (column == nullptr) {
+        return false;
+    }
+    column->SetTable(this);
+    column->SetName(name);
+    column->SetType(type);
+    if (!columns_.SetAtPointer(column->GetID(), column)) {
+        delete column;
+        return false;
+    }
+    if (indexed) {
+        column->SetIndexed(true);
+        column->GetIndex().SetVolatile(volatile_index);
+        column->GetIndex().SetFileName(MakeIndexPath(column->GetID()));
+        WatchIndex(column);
+    }
+    if (!MigrateRows()) {
+        columns_.RemoveKey(column->GetID());
+        delete column;
+        pending_.BuildValues();
+        previous_.BuildValues();
+        return false;
+    }
+    // The old layout is no longer on disk.
+    previous_.BuildValues();
+    if (indexed && dictionary_.IsOpen() && dictionary_.GetLiveCount() > 0) {
+        RebuildIndex(column);
+    }
+    return true;
+}
+
+bool CTableManager::MigrateRows() {
+    if (!pending_.BuildValues()) {
+        return false;
+    }
+    if (!dictionary_.IsOpen() || !data_.IsOpen() || dictionary_.GetLiveCount() == 0) {
+        return true;
+    }
+    int32_t old_size = previous_.GetRecordSize();
+    auto transform = [&](int64_t, std::vector<uint8_t>& block) {
+        if (static_cast<int32_t>(block.size()) != old_size || old_size <= 0) {
+            return false;
+        }
+        std::memcpy(previous_.GetBuffer(), block.data(), block.size());
+        pending_.ClearValues();
+        for (auto* value = pending_.GetFirstValue(); value != nullptr;
+             value = pending_.GetNextValue()) {
+            CTableRowUpdateInfoValue* old = previous_.FindValue(value->column->GetID());
+            if (old != nullptr) {
+                previous_.UnpackValue(*old);
+                value->CopyValue(*old);
+            } else if (value->type == kColumnText) {
+                // Each row gets its own empty text in a new text column.
+                value->text_id = text_.AddText(CBrixString(""));
+                if (value->text_id == -1) {
+                    pending_.EndValueIteration();
+                    return false;
+                }
+            }
+        }
+        pending_.EndValueIteration();
+        pending_.Pack();
+        block.assign(pending_.GetBuffer(), pending_.GetBuffer() + pending_.GetRecordSize());
+        return true;
+    };
+    // The new definition is committed together with the rewritten rows, so
+    // the record size on disk always matches the columns on disk.
+    CBrixString definition_copy = MakeTemporaryPath(definition_path_);
+    if (!WriteDefinition(definition_copy, false)) {
+        DeleteFile(definition_copy);
+        return false;
+    }
+    text_.Flush();
+    bool ok = RewriteStore(dictionary_, data_, transform, {{definition_copy, definition_path_}});
+    DeleteFile(definition_copy);
+    if (ok) {
+        text_.Compact();
+    }
+    pending_.ClearValues();
+    return ok;
+}
+
+bool CTableManager::WriteDefinition(const CBrixString& path, bool atomically) {
+    if (path.IsEmpty()) {
+        return false;
+    }
+    std::vector<uint8_t> bytes(kHeaderSize +
+                               static_cast<size_t>(columns_.GetCount()) * kColumnRecordSize);
+    PutHeaderPrefix(bytes.data(), kMagic, kVersion);
+    PutInt32(bytes.data() + 54, table_id_);
+    PutInt32(bytes.data() + 58, columns_.GetCount());
+    PutNameField(bytes.data() + 62, name_);
+    uint8_t* record = bytes.data() + kHeaderSize;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr;
+         column = GetNextColumn(), record += kColumnRecordSize) {
+        PutNameField(record, column->GetName());
+        const CBrixString& index_path = column->GetIndex().GetFileName();
+        if (column->IsIndexed() && !index_path.IsEmpty()) {
+            PutNameField(record + 120, GetFileNamePart(index_path));
+        }
+        PutInt32(record + 240, column->GetType());
+        record[244] = column->IsIndexed() ? 1 : 0;
+        record[245] = column->GetIndex().IsVolatile() ? 1 : 0;
+    }
+    EndColumnIteration();
+    if (atomically) {
+        return WriteFileAtomically(path, bytes.data(), static_cast<int64_t>(bytes.size()), false);
+    }
+    CFileInterface out;
+    return out.CreateNew(path) &&
+           out.Write(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr) && out.Flush() &&
+           out.Close();
+}
+
+bool CTableManager::SaveDefinition() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return WriteDefinition(definition_path_, true);
+}
+
+bool CTableManager::LoadDefinition() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    DeleteColumns();
+    if (definition_path_.IsEmpty() || !definition_.OpenForReadWrite(definition_path_)) {
+        return false;
+    }
+    int64_t size = definition_.GetSize();
+    uint8_t header[kHeaderSize];
+    if (!ReadAt(definition_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+        GetHeaderVersion(header) > kVersion) {
+        definition_.Close();
+        return false;
+    }
+    int32_t count = GetInt32(header + 58);
+    // The count must be backed by the file before it is acted on.
+    if (count < 0 || count > (size - kHeaderSize) / kColumnRecordSize) {
+        definition_.Close();
+        return false;
+    }
+    table_id_ = GetInt32(header + 54);
+    name_ = GetNameField(header + 62);
+    CBrixString folder = GetFolderPart(definition_path_);
+    uint8_t record[kColumnRecordSize];
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReadAt(definition_, kHeaderSize + static_cast<int64_t>(i) * kColumnRecordSize, record,
+                    kColumnRecordSize)) {
+            continue;
+        }
+        CBrixString name = GetNameField(record);
+        if (!AddColumn(name, GetInt32(record + 240), false, false)) {
+            continue;
+        }
+        CBrixString index_name = GetNameField(record + 120);
+        CTableColumn* column = FindColumn(name);
+        // Index files lie beside the definition; a stored name never leads
+        // elsewhere.
+        if (column != nullptr && record[244] != 0 && IsPlainFileName(index_name)) {
+            column->SetIndexed(true);
+            column->GetIndex().SetVolatile(record[245] != 0);
+            column->GetIndex().SetFileName(folder + index_name);
+            WatchIndex(column);
+        }
+    }
+    definition_.Close();
+    return true;
+}
+
+bool CTableManager::RebuildIndexes() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    std::vector<CTableColumn*> columns;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        columns.push_back(column);
+    }
+    EndColumnIteration();
+    bool any = false;
+    for (CTableColumn* column : columns) {
+        any = RebuildIndex(column) || any;
+    }
+    return any;
+}
+
+bool CTableManager::RebuildIndex(CTableColumn* column) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (column == nullptr || !column->IsIndexed() || column->GetIndex().GetFileName().IsEmpty()) {
+        return false;
+    }
+    CIndexManager& index = column->GetIndex();
+    if (!index.Truncate()) {
+        return false;
+    }
+    dictionary_.Flush();
+    data_.Flush();
+    // A scratch row, so that a pending insert or update is not disturbed.
+    CTableRowUpdateInfo scratch;
+    scratch.SetTable(this);
+    scratch.BuildValues();
+    std::vector<int64_t> rows;
+    for (auto* entry = dictionary_.GetFirstEntry(); entry != nullptr;
+         entry = dictionary_.GetNextEntry()) {
+        if (entry->deleted == 0) {
+            rows.push_back(entry->id);
+        }
+    }
+    dictionary_.EndIteration();
+    for (int64_t row : rows) {
+        if (ReadRowInto(scratch, row, Unpack::kOne, column->GetID(), nullptr)) {
+            CTableRowUpdateInfoValue* value = scratch.FindValue(column->GetID());
+            if (value != nullptr) {
+                index.AddRow(row, value->GetKey());
+            }
+        }
+    }
+    return index.Flush();
+}
+
+bool CTableManager::RecoverAfterUncleanStop() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    bool ok = data_.RebuildFreeBlocks(CollectLiveBlocks(dictionary_));
+    RebuildIndexes();
+    return ok;
+}
+
+// ---- rows ----
+
+void CTableManager::BeginInsertRow() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    pending_.SetRowID(-1);
+    pending_.ClearValues();
+}
+
+bool CTableManager::BeginUpdateRow(int64_t row) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (row == -1) {
+        return false;
+    }
+    pending_.ClearValues();
+    previous_.ClearValues();
+    pending_.SetRowID(row);
+    return ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+}
+
+CTableRowUpdateInfoValue* CTableManager::PendingValue(const CBrixString& column_name,
+                                                      int32_t type) {
+    CTableColumn* column = FindColumn(column_name);
+    if (column == nullptr || column->GetType() != type) {
+        return nullptr;
+    }
+    CTableRowUpdateInfoValue* value = pending_.FindValue(column->GetID());
+    if (value != nullptr) {
+        value->changed = true;
+    }
+    return value;
+}
+
+bool CTableManager::SetStringValue(const CBrixString& column, const CBrixString& value) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnText);
+    return pending != nullptr && pending->text.Assign(value);
+}
+
+bool CTableManager::SetBooleanValue(const CBrixString& column, bool value) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnBoolean);
+    return pending != nullptr && (pending->boolean = value, true);
+}
+
+bool CTableManager::SetIntegerValue(const CBrixString& column, int32_t value) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnInt32);
+    return pending != nullptr && (pending->int32 = value, true);
+}
+
+bool CTableManager::SetInt64Value(const CBrixString& column, int64_t value) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnInt64);
+    return pending != nullptr && (pending->int64 = value, true);
+}
+
+bool CTableManager::SetDoubleValue(const CBrixString& column, double value) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnDouble);
+    return pending != nullptr && (pending->real = value, true);
+}
+
+bool CTableManager::SetTimestampValue(const CBrixString& column, int64_t value) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnFileTime);
+    return pending != nullptr && (pending->file_time = value, true);
+}
+
+void CTableManager::AddToIndexes(CTableRowUpdateInfo& info, int64_t row) {
+    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
+        if (value->column != nullptr && value->column->IsIndexed()) {
+            value->column->GetIndex().AddRow(row, value->GetKey());
+        }
+    }
+    info.EndValueIteration();
+}
+
+void CTableManager::RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row) {
+    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
+        if (value->column != nullptr && value->column->IsIndexed()) {
+            value->column->GetIndex().RemoveRow(row, value->GetKey());
+        }
+    }
+    info.EndValueIteration();
+}
+
+int64_t CTableManager::InsertRow() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0) {
+        return -1;
+    }
+    bool complete = true;
+    for (auto* value = pending_.GetFirstValue(); value != nullptr;
+         value = pending_.GetNextValue()) {
+        complete = complete && value->changed;
+    }
+    pending_.EndValueIteration();
+    if (!complete) {
+        return -1;
+    }
+    std::vector<int64_t> added_texts;
+    bool ok = true;
+    for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
+         value = pending_.GetNextValue()) {
+        if (value->type == kColumnText) {
+            value->text_id = text_.AddText(value->text);
+            ok = value->text_id != -1;
+            if (ok) {
+                added_texts.push_back(value->text_id);
+            }
+        }
+    }
+    pending_.EndValueIteration();
+    int64_t row = -1;
+    int64_t location = 0;
+    if (ok) {
+        pending_.Pack();
+        ok = data_.WriteNewBlock(pending_.GetBuffer(), pending_.GetRecordSize(), &location);
+    }
+    if (ok) {
+        row = dictionary_.AddEntry(location, pending_.GetRecordSize());
+        if (row == -1) {
+            data_.FreeBlock(location, pending_.GetRecordSize());
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // Nothing points at texts of a row that was never written.
+        for (int64_t id : added_texts) {
+            text_.DeleteEntry(id);
+        }
+        pending_.ClearValues();
+        return -1;
+    }
+    AddToIndexes(pending_, row);
+    pending_.ClearValues();
+    return row;
+}
+
+bool CTableManager::CommitRowUpdate() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    int64_t row = pending_.GetRowID();
+    if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0 || row == -1) {
+        return false;
+    }
+    previous_.ClearValues();
+    if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
+        RemoveFromIndexes(previous_, row);
+    }
+    // New texts are written before the record points at them and old ones
+    // are deleted only after it no longer does, so a crash at any step
+    // leaves the row with texts it can read.
+    std::vector<int64_t> replaced;
+    std::vector<int64_t> added;
+    bool ok = true;
+    for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
+         value = pending_.GetNextValue()) {
+        if (value->type != kColumnText || SameBytes(value->text, value->stored_text)) {
+            continue;
+        }
+        int64_t id = text_.AddText(value->text);
+        ok = id != -1;
+        if (ok) {
+            if (value->text_id != -1) {
+                replaced.push_back(value->text_id);
+            }
+            value->text_id = id;
+            added.push_back(id);
+        }
+    }
+    pending_.EndValueIteration();
+    const CDictionaryEntry* entry = dictionary_.GetEntry(row);
+    ok = ok && entry != nullptr && entry->deleted == 0 && entry->size == pending_.GetRecordSize();
+    if (ok) {
+        pending_.Pack();
+        ok = data_.OverwriteBlock(pending_.GetBuffer(), pending_.GetRecordSize(), entry->location);
+    }
+    for (int64_t id : ok ? replaced : added) {
+        text_.DeleteEntry(id);
+    }
+    if (ok) {
+        AddToIndexes(pending_, row);
+    }
+    pending_.ClearValues();
+    return ok;
+}
+
+bool CTableManager::DeleteRow(int64_t row) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    const CDictionaryEntry* entry = dictionary_.GetEntry(row);
+    if (entry == nullptr || entry->deleted != 0) {
+        return false;
+    }
+    int64_t location = entry->location;
+    int64_t size = entry->size;
+    pending_.ClearValues();
+    bool read = ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+    // The row goes first; its texts, index entries and block after it, so a
+    // crash never leaves a live row pointing at deleted texts.
+    bool ok = dictionary_.DeleteEntry(row);
+    if (ok && read) {
+        RemoveFromIndexes(pending_, row);
+        for (auto* value = pending_.GetFirstValue(); value != nullptr;
+             value = pending_.GetNextValue()) {
+            if (value->type == kColumnText && value->text_id != -1) {
+                text_.DeleteEntry(value->text_id);
+            }
+        }
+        pending_.EndValueIteration();
+    }
+    ok = ok && data_.FreeBlock(location, size);
+    pending_.ClearValues();
+    return ok;
+}
+
+bool CTableManager::LoadTextValue(CTableRowUpdateInfoValue& value) {
+    value.text.Empty();
+    value.stored_text.Empty();
+    if (value.text_id == -1) {
+        return true;
+    }
+    if (!text_.GetText(value.text_id, value.stored_text)) {
+        return false;
+    }
+    value.text = value.stored_text;
+    return true;
+}
+
+bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which,
+                                int64_t column_id, const CInclusionMap* column_ids) {
+    const CDictionaryEntry* entry = dictionary_.GetEntry(row);
+    if (entry == nullptr || entry->deleted != 0 || entry->size != info.GetRecordSize() ||
+        info.GetBuffer() == nullptr ||
+        !data_.ReadBlock(info.GetBuffer(), entry->size, entry->location)) {
+        return false;
+    }
+    bool ok = true;
+    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
+        int64_t id = value->column != nullptr ? value->column->GetID() : 0;
+        if ((which == Unpack::kOne && id != column_id) ||
+            (which == Unpack::kSome && !column_ids->Contains(id))) {
+            continue;
+        }
+        info.UnpackValue(*value);
+        if (value->type == kColumnText) {
+            ok = LoadTextValue(*value) && ok;
+        }
+    }
+    info.EndValueIteration();
+    return ok;
+}
+
+bool CTableManager::ReadRowIntoPending(int64_t row) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+}
+
+bool CTableManager::ReadRowColumn(int64_t row, int64_t column_id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return ReadRowInto(pending_, row, Unpack::kOne, column_id, nullptr);
+}
+
+bool CTableManager::ReadRowColumns(int64_t row, const CInclusionMap& column_ids) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return ReadRowInto(pending_, row, Unpack::kSome, 0, &column_ids);
+}
+
+int64_t CTableManager::GetFirstRowID() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    for (auto* entry = dictionary_.GetFirstEntry(); entry != nullptr;
+         entry = dictionary_.GetNextEntry()) {
+        if (entry->deleted == 0) {
+            return entry->id;
+        }
+    }
+    return -1;
+}
+
+int64_t CTableManager::GetNextRowID() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    for (auto* entry = dictionary_.GetNextEntry(); entry != nullptr;
+         entry = dictionary_.GetNextEntry()) {
+        if (entry->deleted == 0) {
+            return entry->id;
+        }
+    }
+    return -1;
+}
+
+void CTableManager::EndRowIteration() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    dictionary_.EndIteration();
+}
+
+int32_t CTableManager::GetRowCount() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return dictionary_.GetLiveCount();
+}
+
+bool CTableManager::PurgeDeletedRows() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (dictionary_.GetEntryCount() == 0 || !dictionary_.NeedsCompaction()) {
+        return false;
+    }
+    pending_.BuildValues();
+    previous_.BuildValues();
+    bool ok = RewriteStore(dictionary_, data_, nullptr, {});
+    if (ok) {
+        text_.Compact();
+    }
+    return ok;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/brix_lock.h"
+#include "foundation/brix_optimized_map.h"
+#include "foundation/brix_string.h"
+#include "foundation/file_interface.h"
+#include "foundation/inclusion_map.h"
+#include "server/engine/data_store.h"
+#include "server/engine/dictionary_manager.h"
+#include "server/engine/table_column.h"
+#include "server/engine/table_row_update_info.h"
+#include "server/engine/text_manager.h"
+
+class CBrixList;
+
+// One table: a definition file naming its columns, a row store of fixed-size
+// records (one per row; the row id is the dictionary entry id), a text store
+// for its text values and one index per indexed column.
+class CTableManager {
+public:
+    static constexpr const char* kMagic = "TableDefinition";
+    static constexpr int32_t kVersion = 1;
+    static constexpr int32_t kHeaderSize = 182;
+    static constexpr int32_t kColumnRecordSize = 246;
+
+    CTableManager();
+    virtual ~CTableManager();
+    CTableManager(const CTableManager&) = delete;
+    CTableManager& operator=(const CTableManager&) = delete;
+
+    virtual bool Open();
+    virtual bool Close();
+    virtual bool Flush();
+    virtual bool OpenIndexes();
+    virtual bool CloseIndexes();
+    virtual void Reset();
+
+    void SetTableID(int32_t id) { table_id_ = id; }
+    int32_t GetTableID() const { return table_id_; }
+    void SetName(const CBrixString& name) { name_ = name; }
+    const CBrixString& GetName() const { return name_; }
+    void SetDefinitionPath(const CBrixString& path);
+    const CBrixString& GetDefinitionPath() const { return definition_path_; }
+    bool CollectFileNames(CBrixList& list);
+    static CBrixString MakeSuffixedPath(const CBrixString& path, const char* suffix);
+
+    // Columns, in the order they were added.
+    CTableColumn* FindColumn(const CBrixString& name);
+    CTableColumn* FindColumnByID(int64_t id);
+    bool HasColumn(const CBrixString& name) { return FindColumn(name) != nullptr; }
+    CTableColumn* GetFirstColumn();
+    CTableColumn* GetNextColumn();
+    void EndColumnIteration();
+    int32_t GetColumnCount() const { return columns_.GetCount(); }
+    bool AddColumn(const CBrixString& name, int32_t type, bool indexed, bool volatile_index);
+    bool SaveDefinition();
+    bool LoadDefinition();
+    bool RebuildIndexes();
+    bool RebuildIndex(CTableColumn* column);
+
+    // Rows.
+    void BeginInsertRow();
+    bool BeginUpdateRow(int64_t row);
+    bool SetStringValue(const CBrixString& column, const CBrixString& value);
+    bool SetBooleanValue(const CBrixString& column, bool value);
+    bool SetIntegerValue(const CBrixString& column, int32_t value);
+    bool SetInt64Value(const CBrixString& column, int64_t value);
+    bool SetDoubleValue(const CBrixString& column, double value);
+    bool SetTimestampValue(const CBrixString& column, int64_t value);
+    int64_t InsertRow();
+    bool CommitRowUpdate();
+    bool DeleteRow(int64_t row);
+    bool ReadRowIntoPending(int64_t row);
+    bool ReadRowColumn(int64_t row, int64_t column_id);
+    bool ReadRowColumns(int64_t row, const CInclusionMap& column_ids);
+    int64_t GetFirstRowID();
+    int64_t GetNextRowID();
+    void EndRowIteration();
+    int32_t GetRowCount();
+    bool PurgeDeletedRows();
+
+    // After an unclean stop: the free row blocks and every index are rebuilt
+    // from the rows before anything else uses them.
+    bool RecoverAfterUncleanStop();
+
+    CTableRowUpdateInfo& GetPendingRow() { return pending_; }
+    CDictionaryManager& GetDictionary() { return dictionary_; }
+    CDataStore& GetDataStore() { return data_; }
+    CTextManager& GetTextManager() { return text_; }
+    CBrixLock& GetLock() { return lock_; }
+
+private:
+    enum class Unpack { kAll, kOne, kSome };
+    bool ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which, int64_t column_id,
+                     const CInclusionMap* column_ids);
+    bool LoadTextValue(CTableRowUpdateInfoValue& value);
+    CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
+    void SetStoreFileNames();
+    void DeleteColumns();
+    bool MigrateRows();
+    bool WriteDefinition(const CBrixString& path, bool atomically);
+    void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
+    void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
+    void WatchIndex(CTableColumn* column);
+    CBrixString MakeIndexPath(int64_t column_id) const;
+
+    int32_t table_id_ = 0;
+    CBrixString name_;
+    CBrixString definition_path_;
+    CBrixLock lock_;
+    CDictionaryManager dictionary_;
+    CDataStore data_;
+    CTextManager text_;
+    CBrixOptimizedMap columns_;  // column id -> CTableColumn, owned
+    CFileInterface definition_;
+    CTableRowUpdateInfo pending_;
+    CTableRowUpdateInfo previous_;
+};

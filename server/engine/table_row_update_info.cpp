@@ -1,0 +1,219 @@
+#include "server/engine/table_row_update_info.h"
+
+#include <cstring>
+#include <new>
+
+#include "foundation/file_time.h"
+#include "server/engine/engine_file.h"
+#include "server/engine/table_column.h"
+#include "server/engine/table_manager.h"
+
+// ---- CTableRowUpdateInfoValue ----
+
+CTableRowUpdateInfoValue::CTableRowUpdateInfoValue() {
+    Reset();
+}
+
+CTableRowUpdateInfoValue::~CTableRowUpdateInfoValue() = default;
+
+void CTableRowUpdateInfoValue::Reset() {
+    column = nullptr;
+    type = 0;
+    offset = 0;
+    size = 0;
+    Clear();
+}
+
+void CTableRowUpdateInfoValue::Clear() {
+    if (column != nullptr) {
+        type = column->GetType();
+    }
+    text.Empty();
+    stored_text.Empty();
+    text_id = -1;
+    boolean = false;
+    int32 = 0;
+    int64 = 0;
+    real = 0.0;
+    file_time = GetCurrentFileTime();
+    changed = false;
+}
+
+int64_t CTableRowUpdateInfoValue::GetKey() const {
+    switch (type) {
+        case kColumnText:
+            return static_cast<int64_t>(text.GetHash());
+        case kColumnBoolean:
+            return boolean ? 1 : 0;
+        case kColumnInt32:
+            return int32;
+        case kColumnInt64:
+            return int64;
+        case kColumnDouble: {
+            int64_t bits = 0;
+            std::memcpy(&bits, &real, sizeof(bits));
+            return bits;
+        }
+        case kColumnFileTime:
+            return file_time;
+        default:
+            return 0;
+    }
+}
+
+void CTableRowUpdateInfoValue::CopyValue(const CTableRowUpdateInfoValue& other) {
+    text = other.text;
+    stored_text = other.stored_text;
+    text_id = other.text_id;
+    boolean = other.boolean;
+    int32 = other.int32;
+    int64 = other.int64;
+    real = other.real;
+    file_time = other.file_time;
+}
+
+// ---- CTableRowUpdateInfo ----
+
+CTableRowUpdateInfo::CTableRowUpdateInfo() {
+    Reset();
+}
+
+CTableRowUpdateInfo::~CTableRowUpdateInfo() {
+    DeleteValues();
+}
+
+void CTableRowUpdateInfo::Reset() {
+    DeleteValues();
+    row_id_ = -1;
+    table_ = nullptr;
+    buffer_.clear();
+    record_size_ = 0;
+    values_.SetBucketCount(kBucketCount);
+}
+
+void CTableRowUpdateInfo::DeleteValues() {
+    for (void* value = values_.GetFirst(); value != nullptr; value = values_.GetNext()) {
+        delete Cast(value);
+    }
+    values_.RemoveAll();
+    buffer_.clear();
+    record_size_ = 0;
+}
+
+bool CTableRowUpdateInfo::BuildValues() {
+    DeleteValues();
+    if (table_ == nullptr) {
+        return false;
+    }
+    for (CTableColumn* column = table_->GetFirstColumn(); column != nullptr;
+         column = table_->GetNextColumn()) {
+        auto* value = new (std::nothrow) CTableRowUpdateInfoValue();
+        if (value == nullptr) {
+            table_->EndColumnIteration();
+            return false;
+        }
+        value->column = column;
+        value->type = column->GetType();
+        value->Clear();
+        if (!values_.SetAtPointer(column->GetID(), value)) {
+            delete value;
+            table_->EndColumnIteration();
+            return false;
+        }
+    }
+    table_->EndColumnIteration();
+    ComputeLayout();
+    buffer_.assign(static_cast<size_t>(record_size_), 0);
+    return true;
+}
+
+void CTableRowUpdateInfo::ComputeLayout() {
+    int32_t offset = 0;
+    for (void* item = values_.GetFirst(); item != nullptr; item = values_.GetNext()) {
+        CTableRowUpdateInfoValue* value = Cast(item);
+        value->offset = offset;
+        value->size = GetColumnWidth(value->type);
+        offset += value->size;
+    }
+    values_.ResetCursor();
+    record_size_ = offset;
+}
+
+void CTableRowUpdateInfo::ClearValues() {
+    for (void* item = values_.GetFirst(); item != nullptr; item = values_.GetNext()) {
+        Cast(item)->Clear();
+    }
+    values_.ResetCursor();
+}
+
+CTableRowUpdateInfoValue* CTableRowUpdateInfo::FindValue(int64_t column_id) const {
+    return Cast(values_.Lookup(column_id));
+}
+
+void CTableRowUpdateInfo::Pack() {
+    if (buffer_.size() < static_cast<size_t>(record_size_)) {
+        return;
+    }
+    for (void* item = values_.GetFirst(); item != nullptr; item = values_.GetNext()) {
+        CTableRowUpdateInfoValue* value = Cast(item);
+        uint8_t* at = buffer_.data() + value->offset;
+        switch (value->type) {
+            case kColumnText:
+                PutInt64(at, value->text_id);
+                break;
+            case kColumnBoolean:
+                at[0] = value->boolean ? 1 : 0;
+                break;
+            case kColumnInt32:
+                PutInt32(at, value->int32);
+                break;
+            case kColumnInt64:
+                PutInt64(at, value->int64);
+                break;
+            case kColumnDouble: {
+                int64_t bits = 0;
+                std::memcpy(&bits, &value->real, sizeof(bits));
+                PutInt64(at, bits);
+                break;
+            }
+            case kColumnFileTime:
+                PutInt64(at, value->file_time);
+                break;
+            default:
+                break;
+        }
+    }
+    values_.ResetCursor();
+}
+
+void CTableRowUpdateInfo::UnpackValue(CTableRowUpdateInfoValue& value) const {
+    if (value.offset < 0 || value.size <= 0 ||
+        static_cast<size_t>(value.offset) + static_cast<size_t>(value.size) > buffer_.size()) {
+        return;
+    }
+    const uint8_t* at = buffer_.data() + value.offset;
+    switch (value.type) {
+        case kColumnText:
+            value.text_id = GetInt64(at);
+            break;
+        case kColumnBoolean:
+            value.boolean = at[0] != 0;
+            break;
+        case kColumnInt32:
+            value.int32 = GetInt32(at);
+            break;
+        case kColumnInt64:
+            value.int64 = GetInt64(at);
+            break;
+        case kColumnDouble: {
+            int64_t bits = GetInt64(at);
+            std::memcpy(&value.real, &bits, sizeof(bits));
+            break;
+        }
+        case kColumnFileTime:
+            value.file_time = GetInt64(at);
+            break;
+        default:
+            break;
+    }
+}

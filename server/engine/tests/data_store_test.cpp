@@ -1,0 +1,222 @@
+#include "server/engine/data_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "server/engine/dictionary_manager.h"
+#include "server/engine/engine_file.h"
+#include "server/engine/store_rewrite.h"
+#include "server/engine/tests/engine_test_util.h"
+
+namespace {
+
+void AppendEntry(std::vector<uint8_t>& bytes, int64_t id, int64_t location, int64_t size,
+                 int32_t deleted) {
+    int64_t offset = static_cast<int64_t>(bytes.size());
+    AppendLE(bytes, id, 8);
+    AppendLE(bytes, offset, 8);
+    AppendLE(bytes, location, 8);
+    AppendLE(bytes, size, 8);
+    AppendLE(bytes, deleted, 4);
+}
+
+std::vector<uint8_t> DictionaryHeader(int64_t next_id) {
+    std::vector<uint8_t> bytes = HeaderPrefix("Dictionary", 1);
+    AppendLE(bytes, next_id, 8);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(DataStoreTest, FilesHaveTheirLayoutsByteForByte) {
+    TempFolder folder;
+    CDataStore data;
+    data.SetFileName(folder.Text("T_data.dat"));
+    CDictionaryManager dictionary;
+    dictionary.SetFileName(folder.Text("T_dict.dat"));
+    ASSERT_TRUE(data.Open());
+    ASSERT_TRUE(dictionary.Open());
+
+    int64_t first = -1;
+    int64_t second = -1;
+    ASSERT_TRUE(data.WriteNewBlock("abc", 3, &first));
+    ASSERT_TRUE(data.WriteNewBlock("de", 2, &second));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 3);
+    EXPECT_EQ(dictionary.AddEntry(first, 3), 0);
+    EXPECT_EQ(dictionary.AddEntry(second, 2), 1);
+    ASSERT_TRUE(dictionary.DeleteEntry(0));
+    EXPECT_FALSE(dictionary.DeleteEntry(0));
+    ASSERT_TRUE(data.Close());
+    ASSERT_TRUE(dictionary.Close());
+
+    std::vector<uint8_t> expected_data = HeaderPrefix("Data", 2);
+    for (char c : std::string("abcde")) {
+        expected_data.push_back(static_cast<uint8_t>(c));
+    }
+    EXPECT_EQ(ReadBytes(folder.Path("T_data.dat")), expected_data);
+
+    std::vector<uint8_t> expected_dictionary = DictionaryHeader(2);
+    AppendEntry(expected_dictionary, 0, 0, 3, 1);
+    AppendEntry(expected_dictionary, 1, 3, 2, 0);
+    EXPECT_EQ(ReadBytes(folder.Path("T_dict.dat")), expected_dictionary);
+}
+
+TEST(DataStoreTest, DictionaryLoadKeepsFirstCopiesAndRaisesTheNextId) {
+    TempFolder folder;
+    // A header holding only its next id opens empty.
+    WriteBytes(folder.Path("a_dict.dat"), DictionaryHeader(41));
+    CDictionaryManager empty;
+    empty.SetFileName(folder.Text("a_dict.dat"));
+    ASSERT_TRUE(empty.Open());
+    EXPECT_EQ(empty.GetEntryCount(), 0);
+    EXPECT_EQ(empty.GetNextID(), 41);
+
+    // Entries appended after the last header write, one id twice, a torn
+    // trailing record.
+    std::vector<uint8_t> bytes = DictionaryHeader(1);
+    AppendEntry(bytes, 5, 100, 10, 0);
+    AppendEntry(bytes, 6, 110, 10, 1);
+    AppendEntry(bytes, 5, 999, 99, 0);
+    AppendEntry(bytes, -1, 0, 10, 0);
+    bytes.insert(bytes.end(), {1, 2, 3});
+    WriteBytes(folder.Path("b_dict.dat"), bytes);
+    CDictionaryManager dictionary;
+    dictionary.SetFileName(folder.Text("b_dict.dat"));
+    ASSERT_TRUE(dictionary.Open());
+    // Duplicates make the load compact the file, which drops deleted entries.
+    EXPECT_EQ(dictionary.GetEntryCount(), 1);
+    EXPECT_EQ(dictionary.GetLiveCount(), 1);
+    EXPECT_EQ(ReadBytes(folder.Path("b_dict.dat")).size(), 62u + 36);
+    EXPECT_EQ(dictionary.GetNextID(), 7);
+    ASSERT_NE(dictionary.GetEntry(5), nullptr);
+    EXPECT_EQ(dictionary.GetEntry(5)->location, 100);
+    EXPECT_FALSE(dictionary.HasEntry(6));
+    EXPECT_EQ(dictionary.GetEntry(-1), nullptr);
+
+    // A new entry lands on a whole-record boundary and survives a reopen.
+    EXPECT_EQ(dictionary.AddEntry(200, 5), 7);
+    dictionary.Close();
+    ASSERT_TRUE(dictionary.Open());
+    ASSERT_NE(dictionary.GetEntry(7), nullptr);
+    EXPECT_EQ(dictionary.GetEntry(7)->location, 200);
+    EXPECT_EQ(dictionary.GetEntry(5)->location, 100);
+}
+
+TEST(DataStoreTest, VersionOneDataFileIsConvertedAndNewerVersionsRefused) {
+    TempFolder folder;
+    std::vector<uint8_t> old = HeaderPrefix("Data", 1);
+    old.resize(62, 0xEE);  // version 1 had 8 more header bytes
+    for (char c : std::string("hello")) {
+        old.push_back(static_cast<uint8_t>(c));
+    }
+    WriteBytes(folder.Path("v1_data.dat"), old);
+    CDataStore data;
+    data.SetFileName(folder.Text("v1_data.dat"));
+    ASSERT_TRUE(data.Open());
+    char buffer[5];
+    ASSERT_TRUE(data.ReadBlock(buffer, 5, 0));
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    data.Close();
+    std::vector<uint8_t> converted = HeaderPrefix("Data", 2);
+    for (char c : std::string("hello")) {
+        converted.push_back(static_cast<uint8_t>(c));
+    }
+    EXPECT_EQ(ReadBytes(folder.Path("v1_data.dat")), converted);
+    EXPECT_FALSE(folder.Exists("v1_data.dat_tmp"));
+
+    std::vector<uint8_t> newer = HeaderPrefix("Data", 3);
+    WriteBytes(folder.Path("v3_data.dat"), newer);
+    CDataStore refused;
+    refused.SetFileName(folder.Text("v3_data.dat"));
+    EXPECT_FALSE(refused.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("v3_data.dat")), newer);
+
+    std::vector<uint8_t> dictionary = HeaderPrefix("Dictionary", 2);
+    AppendLE(dictionary, 0, 8);
+    WriteBytes(folder.Path("v2_dict.dat"), dictionary);
+    CDictionaryManager newer_dictionary;
+    newer_dictionary.SetFileName(folder.Text("v2_dict.dat"));
+    EXPECT_FALSE(newer_dictionary.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("v2_dict.dat")), dictionary);
+}
+
+TEST(DataStoreTest, ReuseOffForgetsFreedBlocksAndReadsStayInsideTheFile) {
+    TempFolder folder;
+    CDataStore data;
+    data.SetFileName(folder.Text("r_data.dat"));
+    data.SetReuse(false);
+    ASSERT_TRUE(data.Open());
+    int64_t location = -1;
+    ASSERT_TRUE(data.WriteNewBlock("0123456789", 10, &location));
+    EXPECT_TRUE(data.FreeBlock(location, 10));
+    ASSERT_TRUE(data.WriteNewBlock("abc", 3, &location));
+    EXPECT_EQ(location, 10);
+    EXPECT_FALSE(folder.Exists("r_data_del.dat"));
+
+    char buffer[16];
+    EXPECT_FALSE(data.ReadBlock(buffer, 16, 0));  // past the end
+    EXPECT_FALSE(data.ReadBlock(buffer, 4, -1));  // negative location
+    EXPECT_FALSE(data.HoldsBlock(10, 4));
+    EXPECT_TRUE(data.HoldsBlock(10, 3));
+    EXPECT_FALSE(data.HoldsBlock(INT64_MAX, 1));
+}
+
+TEST(DataStoreTest, RewriteKeepsIdsDropsDeletedEntriesAndSurvivesReopen) {
+    TempFolder folder;
+    CDataStore data;
+    CDictionaryManager dictionary;
+    data.SetFileName(folder.Text("c_data.dat"));
+    dictionary.SetFileName(folder.Text("c_dict.dat"));
+    ASSERT_TRUE(data.Open());
+    ASSERT_TRUE(dictionary.Open());
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 6; ++i) {
+        std::string block(static_cast<size_t>(10 + i), static_cast<char>('a' + i));
+        int64_t location = 0;
+        ASSERT_TRUE(
+            data.WriteNewBlock(block.data(), static_cast<int64_t>(block.size()), &location));
+        ids.push_back(dictionary.AddEntry(location, static_cast<int64_t>(block.size())));
+    }
+    for (int i : {0, 2, 3}) {
+        ASSERT_TRUE(dictionary.DeleteEntry(ids[static_cast<size_t>(i)]));
+        data.FreeBlock(dictionary.GetEntry(ids[static_cast<size_t>(i)])->location, 10 + i);
+    }
+    ASSERT_TRUE(RewriteStore(dictionary, data, nullptr, {}));
+    EXPECT_EQ(dictionary.GetEntryCount(), 3);
+    EXPECT_FALSE(folder.Exists("c_data_del.dat"));
+    EXPECT_FALSE(folder.Exists("c_data_commit.dat"));
+    dictionary.Close();
+    data.Close();
+    ASSERT_TRUE(dictionary.Open());
+    ASSERT_TRUE(data.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("c_data.dat")).size(), 54u + 11 + 14 + 15);
+    for (int i : {1, 4, 5}) {
+        const CDictionaryEntry* entry = dictionary.GetEntry(ids[static_cast<size_t>(i)]);
+        ASSERT_NE(entry, nullptr);
+        std::string block(static_cast<size_t>(entry->size), '?');
+        ASSERT_TRUE(data.ReadBlock(block.data(), entry->size, entry->location));
+        EXPECT_EQ(block, std::string(static_cast<size_t>(10 + i), static_cast<char>('a' + i)));
+    }
+    EXPECT_EQ(dictionary.AddEntry(0, 1), 6);
+}
+
+TEST(DataStoreTest, FreeBlocksAreRebuiltFromTheLiveBlocks) {
+    TempFolder folder;
+    CDataStore data;
+    data.SetFileName(folder.Text("f_data.dat"));
+    ASSERT_TRUE(data.Open());
+    int64_t location = 0;
+    std::string bytes(100, 'x');
+    ASSERT_TRUE(data.WriteNewBlock(bytes.data(), 100, &location));
+    // Live: [10, 30) and [50, 60); the rest is free.
+    ASSERT_TRUE(data.RebuildFreeBlocks({{50, 10}, {10, 20}}));
+    std::vector<std::pair<int64_t, int64_t>> free_blocks;
+    for (auto* node = data.GetDeletedBlocks().GetHead(); node != nullptr; node = node->next) {
+        free_blocks.emplace_back(node->location, node->size);
+    }
+    EXPECT_EQ(free_blocks, (std::vector<std::pair<int64_t, int64_t>>{{0, 10}, {30, 20}, {60, 40}}));
+}

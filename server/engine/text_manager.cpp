@@ -1,0 +1,98 @@
+#include "server/engine/text_manager.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "server/engine/engine_file.h"
+
+namespace {
+
+// An imploded record never expands by more than this; a stored length
+// beyond it is corrupt and no buffer is made for it.
+constexpr int64_t kMaxExpansion = 1024;
+
+}  // namespace
+
+CTextManager::CTextManager() {
+    EnableCompression();
+}
+
+CTextManager::~CTextManager() = default;
+
+void CTextManager::EnableCompression() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    compress_ = true;
+    data_.SetReuse(false);
+}
+
+int64_t CTextManager::AddText(const CBrixString& text) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    int32_t n = CVLStringManager::GetRecordSize(text);
+    if (n <= 0) {
+        return -1;
+    }
+    std::vector<uint8_t> block(static_cast<size_t>(kPrefixSize) + static_cast<size_t>(n), 0);
+    if (!strings_.SetCursor(block.data() + kPrefixSize, block.data() + block.size()) ||
+        !strings_.WriteString(text)) {
+        return -1;
+    }
+    PutInt64(block.data() + 2, n);
+    int64_t stored = n;
+    if (compress_ && n > kCompressAbove) {
+        std::vector<uint8_t> packed(static_cast<size_t>(n));
+        int32_t packed_size = n;
+        if (compression_.Compress(block.data() + kPrefixSize, n, packed.data(), &packed_size, 2) &&
+            packed_size > 0 && packed_size < n) {
+            block[0] = 1;
+            std::memcpy(block.data() + kPrefixSize, packed.data(),
+                        static_cast<size_t>(packed_size));
+            stored = packed_size;
+        }
+    }
+    return AddBlock(block.data(), kPrefixSize + stored);
+}
+
+bool CTextManager::GetText(int64_t id, CBrixString& text) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    text.Empty();
+    const CDictionaryEntry* entry = dictionary_.GetEntry(id);
+    // A deleted entry is still read: its block stays until compaction.
+    if (entry == nullptr || entry->size <= kPrefixSize ||
+        !data_.HoldsBlock(entry->location, entry->size)) {
+        return false;
+    }
+    std::vector<uint8_t> block(static_cast<size_t>(entry->size));
+    if (!data_.ReadBlock(block.data(), entry->size, entry->location)) {
+        return false;
+    }
+    int64_t length = GetInt64(block.data() + 2);
+    int64_t stored = entry->size - kPrefixSize;
+    std::vector<uint8_t> expanded;
+    const uint8_t* record = block.data() + kPrefixSize;
+    int64_t record_size = stored;
+    if (block[0] != 0) {
+        if (length <= 0 || length > INT32_MAX || length > stored * kMaxExpansion) {
+            return false;
+        }
+        expanded.resize(static_cast<size_t>(length));
+        int32_t expanded_size = static_cast<int32_t>(length);
+        if (!compression_.Decompress(record, static_cast<int32_t>(stored), expanded.data(),
+                                     &expanded_size)) {
+            return false;
+        }
+        record = expanded.data();
+        record_size = expanded_size;
+    }
+    if (!strings_.SetCursor(static_cast<const void*>(record), record + record_size)) {
+        return false;
+    }
+    strings_.ReadString(text);
+    return !strings_.HasError();
+}
+
+bool CTextManager::HasText(int64_t id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    const CDictionaryEntry* entry = dictionary_.GetEntry(id);
+    return entry != nullptr && entry->deleted == 0;
+}
