@@ -1,0 +1,175 @@
+#include "server/engine/index_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "foundation/file_time.h"
+#include "server/engine/tests/engine_test_util.h"
+
+namespace {
+
+int64_t g_now = 0;
+int64_t FakeNow() {
+    return g_now;
+}
+
+std::vector<uint8_t> IndexHeader(int64_t keys, int64_t entries, bool flat) {
+    std::vector<uint8_t> bytes = HeaderPrefix("Index", 1);
+    AppendLE(bytes, keys, 8);
+    AppendLE(bytes, entries, 8);
+    bytes.push_back(flat ? 1 : 0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+void AppendIndexEntry(std::vector<uint8_t>& bytes, int64_t row, int64_t key, int32_t deleted) {
+    AppendLE(bytes, row, 8);
+    AppendLE(bytes, key, 8);
+    AppendLE(bytes, deleted, 4);
+}
+
+std::set<int64_t> RowsOf(CIndexManager& index, int64_t key) {
+    std::set<int64_t> rows;
+    if (index.IsVolatile()) {
+        for (int64_t row = index.FindFirstRowForKey(key); row != -1;
+             row = index.FindNextRowForKey(key)) {
+            rows.insert(row);
+        }
+    } else if (CIndexManagerContainer* container = index.FindContainer(key)) {
+        for (int64_t row = container->GetFirstRow(); row != -1; row = container->GetNextRow()) {
+            rows.insert(row);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(IndexManagerTest, FileHasItsLayoutByteForByte) {
+    TempFolder folder;
+    CIndexManager index;
+    index.SetFileName(folder.Text("T_index_1.dat"));
+    index.AddRow(3, 77);
+    index.AddRow(4, 77);
+    index.AddRow(5, -2);
+    ASSERT_TRUE(index.RemoveRow(4, 77));
+    ASSERT_TRUE(index.Close());
+    std::vector<uint8_t> expected = IndexHeader(2, 2, false);
+    AppendIndexEntry(expected, 3, 77, 0);
+    AppendIndexEntry(expected, 4, 77, 1);
+    AppendIndexEntry(expected, 5, -2, 0);
+    EXPECT_EQ(ReadBytes(folder.Path("T_index_1.dat")), expected);
+
+    CIndexManager flat;
+    flat.SetFileName(folder.Text("T_index_2.dat"));
+    flat.SetVolatile(true);
+    flat.AddRow(9, 1);
+    ASSERT_TRUE(flat.Close());
+    std::vector<uint8_t> expected_flat = IndexHeader(0, 1, true);
+    AppendIndexEntry(expected_flat, 9, 1, 0);
+    EXPECT_EQ(ReadBytes(folder.Path("T_index_2.dat")), expected_flat);
+}
+
+TEST(IndexManagerTest, LayoutsDifferOnDuplicatesAndBothReloadTheirRows) {
+    TempFolder folder;
+    for (bool flat : {false, true}) {
+        CIndexManager index;
+        index.SetFileName(folder.Text(flat ? "flat.dat" : "sets.dat"));
+        index.SetVolatile(flat);
+        EXPECT_TRUE(index.AddRow(1, 10));
+        EXPECT_EQ(index.AddRow(1, 10), flat);  // a set holds a row once
+        EXPECT_TRUE(index.AddRow(2, 10));
+        EXPECT_TRUE(index.AddRow(3, 20));
+        EXPECT_FALSE(index.AddRow(-1, 20));
+        EXPECT_TRUE(index.RemoveRow(3, 20));
+        EXPECT_FALSE(index.RemoveRow(3, 20));
+        EXPECT_FALSE(index.RemoveRow(2, 99));
+        index.Close();
+
+        ASSERT_TRUE(index.Open());
+        EXPECT_TRUE(index.IsComplete());
+        EXPECT_EQ(index.IsVolatile(), flat);  // the file's flag decides
+        EXPECT_EQ(RowsOf(index, 10), (std::set<int64_t>{1, 2})) << flat;
+        EXPECT_TRUE(RowsOf(index, 20).empty()) << flat;
+    }
+}
+
+TEST(IndexManagerTest, RemovingRowsOfAKeySharedByManyRowsIsCheapInBothLayouts) {
+    // Quadratic removal would take far beyond the test time-out here.
+    constexpr int64_t kRows = 100000;
+    TempFolder folder;
+    for (bool flat : {false, true}) {
+        CIndexManager index;
+        index.SetFileName(folder.Text(flat ? "flat.dat" : "sets.dat"));
+        index.SetVolatile(flat);
+        for (int64_t row = 0; row < kRows; ++row) {
+            ASSERT_TRUE(index.AddRow(row, 42));
+        }
+        for (int64_t row = 0; row < kRows; row += 2) {
+            ASSERT_TRUE(index.RemoveRow(row, 42));
+        }
+        EXPECT_EQ(index.GetEntryCount(), kRows / 2);
+        EXPECT_FALSE(index.ContainsPair(42, 0) && flat);
+        EXPECT_EQ(RowsOf(index, 42).size(), static_cast<size_t>(kRows / 2));
+    }
+}
+
+TEST(IndexManagerTest, HeaderOnlyFileOpensEmptyAndBadHeadersAreRefused) {
+    TempFolder folder;
+    WriteBytes(folder.Path("empty.dat"), IndexHeader(0, 0, false));
+    CIndexManager index;
+    index.SetFileName(folder.Text("empty.dat"));
+    ASSERT_TRUE(index.Open());
+    EXPECT_EQ(index.GetFirstContainer(), nullptr);
+
+    std::vector<uint8_t> newer = HeaderPrefix("Index", 2);
+    newer.resize(72, 0);
+    WriteBytes(folder.Path("newer.dat"), newer);
+    CIndexManager refused;
+    refused.SetFileName(folder.Text("newer.dat"));
+    EXPECT_FALSE(refused.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("newer.dat")), newer);
+}
+
+TEST(IndexManagerTest, HugeHeaderCountsAndTornFilesAreNotTrusted) {
+    TempFolder folder;
+    std::vector<uint8_t> bytes = IndexHeader(int64_t{1} << 60, int64_t{1} << 61, false);
+    AppendIndexEntry(bytes, 1, 5, 0);
+    AppendIndexEntry(bytes, 2, 5, 0);
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5});  // a torn last entry
+    WriteBytes(folder.Path("torn.dat"), bytes);
+
+    CIndexManager index;
+    index.SetFileName(folder.Text("torn.dat"));
+    int rebuilds = 0;
+    index.SetRebuildHandler([&] {
+        ++rebuilds;
+        index.Truncate();
+        index.AddRow(7, 5);
+    });
+    EXPECT_FALSE(index.IsOpen());
+    // The first use finds the file incomplete and has it rebuilt.
+    EXPECT_EQ(RowsOf(index, 5), (std::set<int64_t>{7}));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_TRUE(index.IsComplete());
+}
+
+TEST(IndexManagerTest, IdleIndexClosesAndReopensOnNextUse) {
+    TempFolder folder;
+    g_now = 130'000'000'000'000'000;
+    SetFileTimeSource(FakeNow);
+    CIndexManager index;
+    index.SetFileName(folder.Text("idle.dat"));
+    index.AddRow(1, 8);
+    g_now += 299 * kFileTimeSecond;
+    EXPECT_FALSE(index.CloseIfIdle());
+    EXPECT_TRUE(index.IsOpen());
+    g_now += 2 * kFileTimeSecond;
+    EXPECT_TRUE(index.CloseIfIdle());
+    EXPECT_FALSE(index.IsOpen());
+    EXPECT_EQ(RowsOf(index, 8), (std::set<int64_t>{1}));
+    EXPECT_TRUE(index.IsOpen());
+    SetFileTimeSource(nullptr);
+}

@@ -1,0 +1,261 @@
+#include "server/engine/table_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/engine/engine_file.h"
+#include "server/engine/tests/engine_test_util.h"
+
+namespace {
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table_.SetName("Items");
+        table_.SetTableID(3);
+        table_.SetDefinitionPath(folder_.Text("Table_3.dat"));
+        ASSERT_TRUE(table_.SaveDefinition());
+        ASSERT_TRUE(table_.Open());
+    }
+
+    void AddColumns() {
+        ASSERT_TRUE(table_.AddColumn("Title", kColumnText, true, false));
+        ASSERT_TRUE(table_.AddColumn("Done", kColumnBoolean, false, false));
+        ASSERT_TRUE(table_.AddColumn("Count", kColumnInt32, true, true));
+        ASSERT_TRUE(table_.AddColumn("Stamp", kColumnFileTime, false, false));
+        ASSERT_TRUE(table_.SaveDefinition());
+    }
+
+    int64_t Insert(const char* title, bool done, int32_t count, int64_t stamp) {
+        table_.BeginInsertRow();
+        EXPECT_TRUE(table_.SetStringValue("Title", title));
+        EXPECT_TRUE(table_.SetBooleanValue("Done", done));
+        EXPECT_TRUE(table_.SetIntegerValue("Count", count));
+        EXPECT_TRUE(table_.SetTimestampValue("Stamp", stamp));
+        return table_.InsertRow();
+    }
+
+    CTableRowUpdateInfoValue* Value(const char* column) {
+        return table_.GetPendingRow().FindValue(GetNameID(column));
+    }
+
+    std::string TitleOf(int64_t row) {
+        EXPECT_TRUE(table_.ReadRowIntoPending(row));
+        return Value("Title")->text.GetAnsi();
+    }
+
+    std::set<int64_t> IndexRows(const char* column, int64_t key) {
+        CIndexManager& index = table_.FindColumn(column)->GetIndex();
+        std::set<int64_t> rows;
+        if (index.IsVolatile()) {
+            for (int64_t r = index.FindFirstRowForKey(key); r != -1;
+                 r = index.FindNextRowForKey(key)) {
+                rows.insert(r);
+            }
+        } else if (CIndexManagerContainer* container = index.FindContainer(key)) {
+            for (int64_t r = container->GetFirstRow(); r != -1; r = container->GetNextRow()) {
+                rows.insert(r);
+            }
+        }
+        return rows;
+    }
+
+    static int64_t TextKey(const char* text) {
+        return static_cast<int64_t>(CBrixString(text).GetHash());
+    }
+
+    TempFolder folder_;
+    CTableManager table_;
+};
+
+}  // namespace
+
+TEST_F(TableTest, RecordLayoutAndDefinitionFile) {
+    AddColumns();
+    EXPECT_EQ(table_.GetPendingRow().GetRecordSize(), 21);
+    EXPECT_EQ(Value("Title")->offset, 0);
+    EXPECT_EQ(Value("Done")->offset, 8);
+    EXPECT_EQ(Value("Count")->offset, 9);
+    EXPECT_EQ(Value("Stamp")->offset, 13);
+
+    std::vector<uint8_t> expected = HeaderPrefix("TableDefinition", 1);
+    AppendLE(expected, 3, 4);
+    AppendLE(expected, 4, 4);
+    std::vector<uint8_t> name(120, 0);
+    std::string items = "Items";
+    std::copy(items.begin(), items.end(), name.begin());
+    expected.insert(expected.end(), name.begin(), name.end());
+    struct Column {
+        std::string name;
+        int32_t type;
+        bool indexed;
+        bool flat;
+    } columns[] = {{"Title", 0, true, false},
+                   {"Done", 1, false, false},
+                   {"Count", 2, true, true},
+                   {"Stamp", 5, false, false}};
+    for (const Column& c : columns) {
+        std::vector<uint8_t> record(246, 0);
+        std::copy(c.name.begin(), c.name.end(), record.begin());
+        if (c.indexed) {
+            std::string file =
+                "Table_3_index_" + std::to_string(GetNameID(c.name.c_str())) + ".dat";
+            std::copy(file.begin(), file.end(), record.begin() + 120);
+        }
+        record[240] = static_cast<uint8_t>(c.type);
+        record[244] = c.indexed ? 1 : 0;
+        record[245] = c.flat ? 1 : 0;
+        expected.insert(expected.end(), record.begin(), record.end());
+    }
+    EXPECT_EQ(ReadBytes(folder_.Path("Table_3.dat")), expected);
+
+    // Row records hold the values back to back.
+    ASSERT_EQ(Insert("x", true, -2, 0x0102030405060708), 0);
+    table_.Flush();
+    std::vector<uint8_t> data = ReadBytes(folder_.Path("Table_3_data.dat"));
+    std::vector<uint8_t> record;
+    AppendLE(record, 0, 8);  // text id
+    record.push_back(1);
+    AppendLE(record, -2, 4);
+    AppendLE(record, 0x0102030405060708, 8);
+    EXPECT_EQ(std::vector<uint8_t>(data.begin() + 54, data.end()), record);
+}
+
+TEST_F(TableTest, ColumnsAreRefusedWhenTheyClashOrCannotBeStored) {
+    AddColumns();
+    EXPECT_FALSE(table_.AddColumn("TITLE", kColumnText, false, false));
+    EXPECT_FALSE(table_.AddColumn("", kColumnText, false, false));
+    EXPECT_FALSE(
+        table_.AddColumn(CBrixString(std::string(120, 'n').c_str()), kColumnInt64, false, false));
+    EXPECT_TRUE(
+        table_.AddColumn(CBrixString(std::string(119, 'n').c_str()), kColumnInt64, false, false));
+    EXPECT_EQ(table_.FindColumn("title"), table_.FindColumn("Title"));
+}
+
+TEST_F(TableTest, InsertUpdateDeleteKeepRowsTextsAndIndexesInStep) {
+    AddColumns();
+    // An unset column fails the insert and writes nothing.
+    table_.BeginInsertRow();
+    table_.SetStringValue("Title", "partial");
+    EXPECT_EQ(table_.InsertRow(), -1);
+    EXPECT_EQ(table_.GetTextManager().GetDictionary().GetEntryCount(), 0);
+    EXPECT_FALSE(table_.SetIntegerValue("Title", 5));  // wrong type
+
+    int64_t a = Insert("alpha", false, 1, 100);
+    int64_t b = Insert("beta", true, 1, 200);
+    ASSERT_EQ(a, 0);
+    ASSERT_EQ(b, 1);
+    EXPECT_EQ(IndexRows("Count", 1), (std::set<int64_t>{a, b}));
+    EXPECT_EQ(IndexRows("Title", TextKey("beta")), (std::set<int64_t>{b}));
+
+    // An update that leaves the text alone writes no text.
+    int32_t texts = table_.GetTextManager().GetDictionary().GetEntryCount();
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetIntegerValue("Count", 2));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(table_.GetTextManager().GetDictionary().GetEntryCount(), texts);
+    EXPECT_EQ(IndexRows("Count", 1), (std::set<int64_t>{b}));
+    EXPECT_EQ(IndexRows("Count", 2), (std::set<int64_t>{a}));
+
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Title", "gamma"));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(TitleOf(a), "gamma");
+    EXPECT_EQ(table_.GetTextManager().GetDictionary().GetLiveCount(), 2);
+    EXPECT_TRUE(IndexRows("Title", TextKey("alpha")).empty());
+    EXPECT_EQ(IndexRows("Title", TextKey("gamma")), (std::set<int64_t>{a}));
+
+    ASSERT_TRUE(table_.DeleteRow(b));
+    EXPECT_FALSE(table_.DeleteRow(b));
+    EXPECT_FALSE(table_.BeginUpdateRow(b));
+    EXPECT_FALSE(table_.ReadRowIntoPending(b));
+    EXPECT_TRUE(IndexRows("Count", 1).empty());
+    EXPECT_EQ(table_.GetRowCount(), 1);
+    EXPECT_EQ(table_.GetTextManager().GetDictionary().GetLiveCount(), 1);
+
+    // The freed row block is taken by the next row.
+    int64_t c = Insert("delta", false, 3, 300);
+    EXPECT_EQ(table_.GetDictionary().GetEntry(c)->location, 21);
+
+    // Purging keeps ids, values and index answers; so does a reopen.
+    ASSERT_TRUE(table_.DeleteRow(a));
+    ASSERT_TRUE(table_.PurgeDeletedRows());
+    EXPECT_EQ(table_.GetDictionary().GetEntry(c)->location, 0);
+    EXPECT_EQ(TitleOf(c), "delta");
+    ASSERT_TRUE(table_.Close());
+    ASSERT_TRUE(table_.Open());
+    EXPECT_EQ(TitleOf(c), "delta");
+    EXPECT_EQ(Value("Stamp")->file_time, 300);
+    EXPECT_EQ(IndexRows("Count", 3), (std::set<int64_t>{c}));
+    EXPECT_EQ(IndexRows("Title", TextKey("delta")), (std::set<int64_t>{c}));
+    EXPECT_EQ(Insert("epsilon", false, 3, 1), 3);
+}
+
+TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
+    AddColumns();
+    int64_t a = Insert("one", false, 5, 1);
+    int64_t b = Insert("two", true, 5, 2);
+    ASSERT_TRUE(table_.AddColumn("Notes", kColumnText, false, false));
+    ASSERT_TRUE(table_.AddColumn("Size", kColumnInt64, true, false));
+    ASSERT_TRUE(table_.SaveDefinition());
+    EXPECT_EQ(table_.GetPendingRow().GetRecordSize(), 21 + 16);
+    std::set<int64_t> note_ids;
+    for (int64_t row : {a, b}) {
+        ASSERT_TRUE(table_.ReadRowIntoPending(row));
+        EXPECT_TRUE(Value("Notes")->text.IsEmpty());
+        note_ids.insert(Value("Notes")->text_id);
+        EXPECT_EQ(Value("Size")->int64, 0);
+        EXPECT_EQ(Value("Count")->int32, 5);
+    }
+    EXPECT_EQ(note_ids.size(), 2u);  // each row its own empty text
+    EXPECT_EQ(note_ids.count(-1), 0u);
+    EXPECT_EQ(TitleOf(b), "two");
+    EXPECT_EQ(IndexRows("Size", 0), (std::set<int64_t>{a, b}));
+    // The old layout is gone: updates and deletes work on the new one.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetInt64Value("Size", 9));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(IndexRows("Size", 9), (std::set<int64_t>{a}));
+    EXPECT_EQ(IndexRows("Count", 5), (std::set<int64_t>{a, b}));
+
+    ASSERT_TRUE(table_.Close());
+    ASSERT_TRUE(table_.Open());
+    ASSERT_TRUE(table_.ReadRowIntoPending(a));
+    EXPECT_EQ(Value("Size")->int64, 9);
+    EXPECT_EQ(TitleOf(a), "one");
+}
+
+TEST_F(TableTest, CorruptDefinitionsAreRefused) {
+    AddColumns();
+    table_.Close();
+    std::vector<uint8_t> good = ReadBytes(folder_.Path("Table_3.dat"));
+    std::vector<uint8_t> huge = good;
+    huge[58] = 0xff;
+    huge[59] = 0xff;
+    huge[60] = 0xff;
+    huge[61] = 0x7f;
+    std::vector<uint8_t> escaping = good;
+    std::string outside = "../outside.dat";
+    std::copy(outside.begin(), outside.end(), escaping.begin() + 182 + 120);
+    std::vector<uint8_t> newer = good;
+    newer[50] = 2;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool opens;
+    } cases[] = {{"huge column count", huge, false},
+                 {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + 100), false},
+                 {"version 2", newer, false},
+                 {"index file outside the folder", escaping, true}};
+    for (const Case& c : cases) {
+        WriteBytes(folder_.Path("Table_3.dat"), c.bytes);
+        EXPECT_EQ(table_.Open(), c.opens) << c.what;
+        if (c.opens) {
+            EXPECT_FALSE(table_.FindColumn("Title")->IsIndexed()) << c.what;
+        }
+        table_.Close();
+    }
+}
