@@ -387,15 +387,27 @@ void CBrixList::SetKeyTraits(KeyTraitsFunction f) {
     key_traits_ = f;
 }
 
-bool CBrixList::AddKey(const void* key) {
+void* CBrixList::NewKeyHolder(const void* key) {
     if (key_traits_ == nullptr) {
-        return false;
+        return nullptr;
     }
     void* holder = nullptr;
     if (!key_traits_(kKeyCreate, &holder, nullptr)) {
+        return nullptr;
+    }
+    if (!key_traits_(kKeyAssign, &holder, key)) {
+        key_traits_(kKeyFree, &holder, nullptr);
+        return nullptr;
+    }
+    return holder;
+}
+
+bool CBrixList::AddKey(const void* key) {
+    void* holder = NewKeyHolder(key);
+    if (holder == nullptr) {
         return false;
     }
-    if (!key_traits_(kKeyAssign, &holder, key) || !AddTail(holder)) {
+    if (!AddTail(holder)) {
         key_traits_(kKeyFree, &holder, nullptr);
         return false;
     }
@@ -403,14 +415,11 @@ bool CBrixList::AddKey(const void* key) {
 }
 
 bool CBrixList::AddKeyHead(const void* key) {
-    if (key_traits_ == nullptr) {
+    void* holder = NewKeyHolder(key);
+    if (holder == nullptr) {
         return false;
     }
-    void* holder = nullptr;
-    if (!key_traits_(kKeyCreate, &holder, nullptr)) {
-        return false;
-    }
-    if (!key_traits_(kKeyAssign, &holder, key) || !AddHead(holder)) {
+    if (!AddHead(holder)) {
         key_traits_(kKeyFree, &holder, nullptr);
         return false;
     }

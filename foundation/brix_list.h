@@ -126,6 +126,8 @@ protected:
 
 private:
     bool Insert(CBrixListElement* after, void* value);
+    // A holder made by the key traits and assigned the key; null on failure.
+    void* NewKeyHolder(const void* key);
     void DropIndex();
 
     CBrixListElement* head_;

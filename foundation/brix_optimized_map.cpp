@@ -250,11 +250,7 @@ bool CBrixOptimizedMap::InitHashTable(int32_t expected) {
     if (count_ != 0) {
         return false;
     }
-    const double wanted = expected * 1.5;
-    if (wanted >= INT32_MAX) {
-        return false;
-    }
-    return SetBucketCount(NextPrime(static_cast<int32_t>(wanted)));
+    return SetBucketCount(BucketCountForExpected(expected));
 }
 
 void* CBrixOptimizedMap::GetFirst() {
@@ -275,23 +271,7 @@ void* CBrixOptimizedMap::GetLast() {
 }
 
 int32_t CBrixOptimizedMap::NextPrime(int32_t n) {
-    int64_t candidate = static_cast<int64_t>(n) + 1;
-    if (candidate % 2 == 0) {
-        ++candidate;
-    }
-    for (;; candidate += 2) {
-        bool prime = true;
-        for (int64_t divisor = 3; divisor * divisor <= candidate; divisor += 2) {
-            if (candidate % divisor == 0) {
-                prime = false;
-                break;
-            }
-        }
-        if (prime) {
-            break;
-        }
-    }
-    return candidate > INT32_MAX ? -1 : static_cast<int32_t>(candidate);
+    return NextPrimeAbove(n);
 }
 
 bool CBrixOptimizedMap::Rehash() {

@@ -1031,7 +1031,9 @@ bool CBrixString::MakeLower() {
 }
 
 bool CBrixString::AddTrailingBackslash() {
-    if (GetLastChar() == '\\') {
+    // Paths here may already end in the system's own separator.
+    const char last = GetLastChar();
+    if (last == '\\' || last == '/') {
         return false;
     }
     return AppendAnsi("\\");

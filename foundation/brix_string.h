@@ -184,8 +184,9 @@ public:
     // ASCII letters only; false on an empty text.
     bool MakeUpper();
     bool MakeLower();
-    // Appends '\' unless the text ends in one (a UTF-16 text becomes 8-bit);
-    // true when appended.
+    // Appends '\' unless the text already ends in a separator ('\' or, for
+    // paths of this system, '/'); a UTF-16 text becomes 8-bit. True when
+    // appended.
     bool AddTrailingBackslash();
     // When the length is below n: the buffer becomes n + 1 characters of the
     // same width, the old text followed by zeros, and GetLength reports n

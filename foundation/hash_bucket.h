@@ -10,3 +10,10 @@ inline uint32_t HashBucketIndex(int64_t key, int32_t bucket_count) {
     const uint32_t magnitude = (low & 0x80000000u) != 0 ? 0u - low : low;
     return magnitude % static_cast<uint32_t>(bucket_count);
 }
+
+// The smallest prime above n; -1 when it does not fit in 32 bits.
+int32_t NextPrimeAbove(int32_t n);
+
+// The bucket count a hash container sizes itself to for an expected number
+// of keys: the next prime above one and a half times that; -1 when too large.
+int32_t BucketCountForExpected(int32_t expected);

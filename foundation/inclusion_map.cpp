@@ -143,11 +143,7 @@ bool CInclusionMap::InitHashTable(int32_t expected) {
     if (count_ != 0) {
         return false;
     }
-    const double wanted = expected * 1.5;
-    if (wanted >= INT32_MAX) {
-        return false;
-    }
-    return SetBucketCount(CBrixOptimizedMap::NextPrime(static_cast<int32_t>(wanted)));
+    return SetBucketCount(BucketCountForExpected(expected));
 }
 
 const CInclusionMapEntry* CInclusionMap::Advance(uint32_t index, CInclusionMapEntry* entry) {
@@ -184,7 +180,7 @@ bool CInclusionMap::Rehash() {
     if (buckets_ == nullptr || bucket_count_ > INT32_MAX / 4) {
         return false;
     }
-    const int32_t new_count = CBrixOptimizedMap::NextPrime(2 * bucket_count_);
+    const int32_t new_count = NextPrimeAbove(2 * bucket_count_);
     auto* buckets = new (std::nothrow) CInclusionMapEntry*[new_count]();
     if (buckets == nullptr) {
         return false;

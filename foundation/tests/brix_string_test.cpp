@@ -502,6 +502,9 @@ TEST(BrixStringEdit, CaseAndBackslash) {
     CBrixString wide_path(u"dir");
     EXPECT_TRUE(wide_path.AddTrailingBackslash());
     EXPECT_EQ(Ansi(wide_path), "dir\\");
+    CBrixString posix_path("/var/lib/Korvane/");
+    EXPECT_FALSE(posix_path.AddTrailingBackslash());
+    EXPECT_EQ(Ansi(posix_path), "/var/lib/Korvane/");
 }
 
 // ---- Numbers, formatting, string tables ----
