@@ -89,9 +89,11 @@ TEST(FileTime, NowComesFromTheInstalledSource) {
     EXPECT_EQ(GetCurrentFileTime(), kBase);
     SetFileTimeSource(nullptr);
 
-    int64_t before = TimeTToFileTime(std::time(nullptr));
+    // std::time may read a coarse clock that lags the precise one by a
+    // tick, so the bounds allow a second on either side.
+    int64_t before = TimeTToFileTime(std::time(nullptr) - 1);
     int64_t now = GetCurrentFileTime();
-    int64_t after = TimeTToFileTime(std::time(nullptr) + 1);
+    int64_t after = TimeTToFileTime(std::time(nullptr) + 2);
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
     EXPECT_EQ(now % kFileTimeMillisecond, 0);
