@@ -88,6 +88,24 @@ int32_t CBrixImageFormatIcon::LoadFromMemory(const uint8_t* data, size_t length,
     if (!CBrixImageFormatBMP::IsBMP(file.data(), file.size())) {
         return kImageResultFailed;
     }
+    uint16_t bits = ReadUInt16(file.data() + 28);
+    if (bits == 4 || bits == 8) {
+        // The decoders place the palette by the file and image sizes, but an
+        // icon's entry holds the AND mask after the pixels as well: state
+        // the sizes of the palette and pixels alone.
+        uint64_t colours = ReadUInt32(file.data() + 46);
+        if (colours == 0) {
+            colours = uint64_t{1} << bits;
+        }
+        uint64_t row_length = (uint64_t{bits} * ReadUInt32(file.data() + 18) + 31) / 32 * 4;
+        uint64_t pixel_bytes = row_length * height;
+        uint64_t used = kFileHeaderSize + kInfoHeaderSize + colours * 4 + pixel_bytes;
+        if (colours > 256 || used > file.size()) {
+            return kImageResultFailed;
+        }
+        WriteUInt32(file.data() + 2, static_cast<uint32_t>(used));
+        WriteUInt32(file.data() + 34, static_cast<uint32_t>(pixel_bytes));
+    }
     entry_kind_ = kEntryBitmap;
     CBrixImageFormatBMP bmp;
     return bmp.LoadFromMemory(file.data(), file.size(), image) == kImageResultOk

@@ -424,6 +424,42 @@ TEST(ImageFormatMalformed, BmpHeadersAreCheckedBeforeUse) {
     EXPECT_EQ(bmp.LoadFromMemory(nullptr, 0, image), kImageResultNoData);
 }
 
+// A 2 x 2 icon of 8-bit palette pixels followed by its AND mask, as other
+// programs write small icons.
+Bytes MakeIndexedIcon() {
+    BmpSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.bits = 8;
+    spec.palette = {0x112233, 0x445566};
+    spec.colours_used = 2;
+    spec.rows = {{0, 1}, {1, 1}};
+    Bytes bmp = MakeBmp(spec);
+    Bytes entry(bmp.begin() + 14, bmp.end());
+    Put32(entry, 8, 4);               // twice the height
+    entry.insert(entry.end(), 8, 0);  // AND mask: 2 rows of 4 bytes
+    Bytes icon(22, 0);
+    Put16(icon, 2, 1);
+    Put16(icon, 4, 1);
+    icon[6] = 2;
+    icon[7] = 2;
+    Put16(icon, 10, 1);
+    Put16(icon, 12, 8);
+    Put32(icon, 14, static_cast<uint32_t>(entry.size()));
+    Put32(icon, 18, 22);
+    icon.insert(icon.end(), entry.begin(), entry.end());
+    return icon;
+}
+
+TEST(ImageFormatIcon, PalettePixelsAndMaskAreTakenApart) {
+    Bytes file = MakeIndexedIcon();
+    CBrixImage image;
+    ASSERT_TRUE(LoadImageFromMemory(image, file.data(), file.size()));
+    EXPECT_EQ(ValueAt(image, 0, 0), 0xFF445566u);
+    EXPECT_EQ(ValueAt(image, 0, 1), 0xFF112233u);
+    EXPECT_EQ(ValueAt(image, 1, 1), 0xFF445566u);
+}
+
 TEST(ImageFormatMalformed, IconDirectoryAndEntryAreChecked) {
     Bytes good;
     ASSERT_EQ(CBrixImageFormatIcon().SaveToBuffer(MakeGradient(4, 4), good), kImageResultOk);
@@ -439,6 +475,10 @@ TEST(ImageFormatMalformed, IconDirectoryAndEntryAreChecked) {
     Bytes sixteen_bit = good;
     Put16(sixteen_bit, 22 + 14, 16);
     Bytes short_entry = edit(Bytes(good.begin(), good.begin() + 22 + 20), 14, 20);
+    Bytes indexed = MakeIndexedIcon();
+    // Without its mask and one pixel row, the entry cannot hold what it says.
+    Bytes indexed_short = edit(Bytes(indexed.begin(), indexed.end() - 12), 14,
+                               static_cast<uint32_t>(indexed.size() - 12 - 22));
 
     std::vector<Malformed> cases = {
         {"directory cut short", Bytes(good.begin(), good.begin() + 21), kImageResultShort},
@@ -448,6 +488,8 @@ TEST(ImageFormatMalformed, IconDirectoryAndEntryAreChecked) {
         {"info header cut short", short_entry, kImageResultFailed},
         {"unsupported bitmap depth", sixteen_bit, kImageResultFailed},
         {"bitmap width zero", edit(good, 22 + 4, 0), kImageResultFailed},
+        {"palette count above 256", edit(indexed, 22 + 32, 300), kImageResultFailed},
+        {"palette and pixels past the entry", indexed_short, kImageResultFailed},
         {"PNG entry truncated",
          edit(Bytes(png_entry.begin(), png_entry.end() - 20), 14,
               static_cast<uint32_t>(png_entry.size() - 42)),

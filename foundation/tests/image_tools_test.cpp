@@ -266,6 +266,11 @@ TEST_F(ImageToolsTest, WeReadWhatToolsWrite) {
          false, 0},
         {"small.ico",
          convert + Path("translucent.pam") + " -resize 32x32! ICO:" + Path("small.ico"), true, 0},
+        // Palette, pixels and AND mask follow one another in the entry.
+        {"indexed8.ico",
+         convert + Path("gradient.ppm") + " -resize 32x32! -colors 200 " +
+             "-type Palette ICO:" + Path("indexed8.ico"),
+         true, 0},
         {"large.ico", convert + Path("large.pam") + " ICO:" + Path("large.ico"), true, 0},
     };
     for (const Case& c : cases) {
