@@ -235,9 +235,13 @@ bool CBrixImage::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
         std::swap(y1, y2);
     }
     bool any = false;
-    // Sets the pixels of one column from row a to row b, either order.
+    // Sets the pixels of one column from row a to row b, either order. Rows
+    // outside the image can take nothing, so only the visible part is walked
+    // (coordinates may be as large as int32 goes).
     auto column_run = [&](int32_t x, int32_t a, int32_t b) {
-        for (int32_t y = std::min(a, b); y <= std::max(a, b); ++y) {
+        int32_t from = std::max(std::min(a, b), 0);
+        int32_t to = std::min(std::max(a, b), height_ - 1);
+        for (int32_t y = from; y <= to; ++y) {
             any = BlendColorAt(x, y, colour_reference) || any;
         }
     };
@@ -246,10 +250,19 @@ bool CBrixImage::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
         return any;
     }
     double slope = static_cast<double>(y2 - y1) / (x2 - x1);
-    auto row_at = [&](int32_t x) { return static_cast<int32_t>(slope * x + y1 - slope * x1); };
+    double low_y = std::min(y1, y2);
+    double high_y = std::max(y1, y2);
+    // The row lies between y1 and y2; the clamp only keeps rounding from
+    // stepping past them.
+    auto row_at = [&](int32_t x) {
+        return static_cast<int32_t>(std::clamp(slope * x + y1 - slope * x1, low_y, high_y));
+    };
     int32_t previous = row_at(x1);
     column_run(x1, previous, previous);
-    for (int32_t x = x1 + 1; x <= x2; ++x) {
+    // Past column `width` nothing can be set, not even half a gap in the
+    // column before.
+    int32_t last = std::min(x2, width_);
+    for (int32_t x = x1 + 1; x <= last; ++x) {
         int32_t row = row_at(x);
         int32_t low = std::min(previous, row);
         int32_t high = std::max(previous, row);

@@ -179,6 +179,14 @@ TEST(BrixImage, LinesAreSymmetricAndFillSteepGaps) {
     EXPECT_TRUE(vertical.DrawLine(2, 5, 2, 3, 0));
     EXPECT_EQ(Marked(vertical), (Points{{2, 3}, {2, 4}, {2, 5}}));
 
+    // Far end points: only the visible part is walked.
+    CBrixImage far;
+    ASSERT_TRUE(far.SetSize(4, 4));
+    EXPECT_TRUE(far.DrawLine(0, 0, INT32_MAX, INT32_MAX, 0));
+    EXPECT_EQ(Marked(far), (Points{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+    EXPECT_TRUE(far.DrawLine(0, INT32_MAX, 0, 0, 0));
+    EXPECT_TRUE(far.DrawRectangle(0, 0, INT32_MAX, INT32_MAX, 0));
+
     EXPECT_FALSE(vertical.DrawLine(-1, 0, 2, 2, 0));
     EXPECT_FALSE(vertical.DrawLine(10, 10, 20, 10, 0));  // nothing inside
     EXPECT_TRUE(vertical.DrawLine(3, 0, 9, 0, 0));       // clipped
