@@ -35,7 +35,7 @@ uint32_t Get32(const Bytes& b, size_t at) {
 
 // A BMP file as other programs write them: rows given bottom first and
 // unpadded, padded here to 4 bytes; palette entries as 0xRRGGBB.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bits = 24;
@@ -45,29 +45,29 @@ struct BmpSpec {
     int64_t image_size = -1;  // -1: the padded rows' size
 };
 
-Bytes MakeBmp(const BmpSpec& spec) {
-    size_t row_length = (spec.bits * static_cast<size_t>(spec.width) + 31) / 32 * 4;
-    size_t pixel_bytes = row_length * spec.rows.size();
-    Bytes file(54 + spec.palette.size() * 4 + pixel_bytes, 0);
+Bytes MakeBmp(const BmpLayout& layout) {
+    size_t row_length = (layout.bits * static_cast<size_t>(layout.width) + 31) / 32 * 4;
+    size_t pixel_bytes = row_length * layout.rows.size();
+    Bytes file(54 + layout.palette.size() * 4 + pixel_bytes, 0);
     file[0] = 'B';
     file[1] = 'M';
     Put32(file, 2, static_cast<uint32_t>(file.size()));
-    Put32(file, 10, static_cast<uint32_t>(54 + spec.palette.size() * 4));
+    Put32(file, 10, static_cast<uint32_t>(54 + layout.palette.size() * 4));
     Put32(file, 14, 40);
-    Put32(file, 18, static_cast<uint32_t>(spec.width));
-    Put32(file, 22, static_cast<uint32_t>(spec.height));
+    Put32(file, 18, static_cast<uint32_t>(layout.width));
+    Put32(file, 22, static_cast<uint32_t>(layout.height));
     Put16(file, 26, 1);
-    Put16(file, 28, spec.bits);
-    Put32(file, 34, static_cast<uint32_t>(spec.image_size < 0 ? pixel_bytes : spec.image_size));
-    Put32(file, 46, spec.colours_used);
+    Put16(file, 28, layout.bits);
+    Put32(file, 34, static_cast<uint32_t>(layout.image_size < 0 ? pixel_bytes : layout.image_size));
+    Put32(file, 46, layout.colours_used);
     size_t at = 54;
-    for (uint32_t rgb : spec.palette) {
+    for (uint32_t rgb : layout.palette) {
         file[at++] = static_cast<uint8_t>(rgb);
         file[at++] = static_cast<uint8_t>(rgb >> 8);
         file[at++] = static_cast<uint8_t>(rgb >> 16);
         file[at++] = 0;
     }
-    for (const Bytes& row : spec.rows) {
+    for (const Bytes& row : layout.rows) {
         std::memcpy(file.data() + at, row.data(), row.size());
         at += row_length;
     }
@@ -133,7 +133,7 @@ TEST(ImageFormatBMP, ReadsPaddedRowsOfEveryDepth) {
     CBrixImage image;
 
     // 3 x 2 at 24 bits: rows of 9 pixel bytes and 3 of padding.
-    BmpSpec rgb;
+    BmpLayout rgb;
     rgb.width = 3;
     rgb.height = 2;
     rgb.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}};
@@ -143,7 +143,7 @@ TEST(ImageFormatBMP, ReadsPaddedRowsOfEveryDepth) {
     EXPECT_EQ(ValueAt(image, 0, 0), 0xFF0C0B0Au);  // top row is the file's second
     EXPECT_EQ(ValueAt(image, 2, 1), 0xFF090807u);
 
-    BmpSpec indexed;
+    BmpLayout indexed;
     indexed.width = 3;
     indexed.height = 1;
     indexed.bits = 8;
@@ -171,7 +171,7 @@ TEST(ImageFormatBMP, ReadsPaddedRowsOfEveryDepth) {
 TEST(ImageFormatBMP, OneBitColourAndMask) {
     CBrixImageFormatBMP bmp;
     CBrixImage image;
-    BmpSpec mono;
+    BmpLayout mono;
     mono.width = 4;
     mono.height = 1;
     mono.bits = 1;
@@ -195,10 +195,10 @@ TEST(ImageFormatBMP, OneBitColourAndMask) {
 }
 
 TEST(ImageFormatBMP, SixteenBitIsRefused) {
-    BmpSpec spec;
-    spec.bits = 16;
-    spec.rows = {{0, 0}};
-    Bytes file = MakeBmp(spec);
+    BmpLayout layout;
+    layout.bits = 16;
+    layout.rows = {{0, 0}};
+    Bytes file = MakeBmp(layout);
     EXPECT_FALSE(CBrixImageFormatBMP::IsBMP(file.data(), file.size()));
     CBrixImage image;
     EXPECT_EQ(CBrixImageFormatBMP().LoadFromMemory(file.data(), file.size(), image),
@@ -376,7 +376,7 @@ void ExpectRefused(CBrixImageFormat& format, const std::vector<Malformed>& cases
 }
 
 TEST(ImageFormatMalformed, BmpHeadersAreCheckedBeforeUse) {
-    BmpSpec rgb;
+    BmpLayout rgb;
     rgb.width = 3;
     rgb.height = 2;
     rgb.rows = {Bytes(9, 1), Bytes(9, 2)};
@@ -387,7 +387,7 @@ TEST(ImageFormatMalformed, BmpHeadersAreCheckedBeforeUse) {
         Put32(b, at, value);
         return b;
     };
-    BmpSpec indexed;
+    BmpLayout indexed;
     indexed.width = 2;
     indexed.height = 2;
     indexed.bits = 8;
@@ -395,7 +395,7 @@ TEST(ImageFormatMalformed, BmpHeadersAreCheckedBeforeUse) {
     indexed.colours_used = 2;
     indexed.rows = {{0, 1}, {1, 0}};
     Bytes good8 = MakeBmp(indexed);
-    BmpSpec mono;
+    BmpLayout mono;
     mono.bits = 1;
     mono.palette = {0, 0xFFFFFF};
     mono.rows = {{0x80}};
@@ -427,14 +427,14 @@ TEST(ImageFormatMalformed, BmpHeadersAreCheckedBeforeUse) {
 // A 2 x 2 icon of 8-bit palette pixels followed by its AND mask, as other
 // programs write small icons.
 Bytes MakeIndexedIcon() {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.bits = 8;
-    spec.palette = {0x112233, 0x445566};
-    spec.colours_used = 2;
-    spec.rows = {{0, 1}, {1, 1}};
-    Bytes bmp = MakeBmp(spec);
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = 2;
+    layout.bits = 8;
+    layout.palette = {0x112233, 0x445566};
+    layout.colours_used = 2;
+    layout.rows = {{0, 1}, {1, 1}};
+    Bytes bmp = MakeBmp(layout);
     Bytes entry(bmp.begin() + 14, bmp.end());
     Put32(entry, 8, 4);               // twice the height
     entry.insert(entry.end(), 8, 0);  // AND mask: 2 rows of 4 bytes
