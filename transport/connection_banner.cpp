@@ -1,0 +1,5 @@
+#include "transport/connection_authentication.h"
+
+CBrixString GetConnectionBanner() {
+    return CBrixString(kDefaultConnectionBanner);
+}

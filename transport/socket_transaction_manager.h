@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+
+#include "foundation/brix_lock.h"
+#include "transport/comm_system_timer.h"
+
+class CCommTransactionEndpoint;
+
+// A sequence number of the peer that has not arrived (or arrived out of
+// order and waits for the acknowledgement to reach it).
+class CCommSocketMissingTransactionEntry {
+public:
+    explicit CCommSocketMissingTransactionEntry(int32_t number, int64_t now)
+        : sequence_number(number), time(now) {}
+    virtual ~CCommSocketMissingTransactionEntry() = default;
+
+    int32_t sequence_number;
+    int64_t time;  // when the gap was found or last asked about
+    int32_t query_count = 0;
+    bool arrived = false;
+};
+
+// What the receiving side does with a sequenced transaction.
+enum class CommSequenceResult {
+    kDispatch,
+    kDuplicate,  // drop it: it was dispatched before
+    kViolation,  // the peer broke the numbering: close the connection
+};
+
+// The sequencing of one connection: numbers what it sends, acknowledges what
+// it received without a gap, asks the peer again for what did not arrive,
+// and holds the context of every sent transaction until the peer
+// acknowledges it. The tick asks about gaps older than the query delay.
+class CCommSocketTransactionManager : public CCommSystemTimer {
+public:
+    static constexpr int32_t kDefaultQueryDelay = 4000;
+    // The most missing numbers a peer may open at once; a bigger gap is a
+    // broken peer, not lost transactions.
+    static constexpr int32_t kDefaultMaxMissing = 1000;
+
+    explicit CCommSocketTransactionManager(CCommTransactionEndpoint* owner);
+    ~CCommSocketTransactionManager() override;
+
+    // Once the connection is authenticated: numbering restarts and the timer
+    // runs.
+    void StartSequencing();
+    // At close: the timer stops (waiting for a tick when asked) and
+    // everything is reset, held contexts released.
+    void StopSequencing(bool wait_for_tick);
+    void Reset();
+
+    // Sending: gives a transaction its number (a retransmission keeps its
+    // own) and the current acknowledgement. True when the number is new, so
+    // that a successful send must be remembered.
+    bool PrepareSend(void* transaction);
+    bool RememberSent(int64_t context_id, int32_t sequence_number);
+    // Id of the context that carried our transaction of that number; -1.
+    int64_t FindSent(int32_t sequence_number);
+
+    bool IsArrivedDuplicate(const void* transaction);
+    // Receiving, after decoding and before dispatch.
+    CommSequenceResult OnReceived(const void* transaction);
+
+    bool AddMissingEntry(int32_t sequence_number);
+    // Gives a gap up, releasing our own held transaction of that number.
+    bool DropMissingEntry(int32_t sequence_number);
+    bool ReleaseAllHeld();
+    void ReleaseAcknowledged();
+
+    void OnTimer() override;
+
+    int32_t GetNextSequenceNumber();
+    int32_t GetHighestReceived();
+    int32_t GetAcknowledgement();
+    int32_t GetLastAcknowledgementSeen();
+    int32_t GetMissingCount();
+    bool IsMissing(int32_t sequence_number);
+    int32_t GetQueryCount(int32_t sequence_number);
+    int32_t GetHeldCount();
+    int32_t GetPendingReleaseCount();
+
+    void SetQueryDelay(int32_t milliseconds) { query_delay_ = milliseconds; }
+    void SetMaxMissing(int32_t count) { max_missing_ = count; }
+
+private:
+    bool AddMissingLocked(int32_t number, int64_t now);
+    void DropMissingLocked();
+    void ReleaseHeldContext(int64_t context_id, bool keep_unfinished);
+
+    CCommTransactionEndpoint* owner_;
+    std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_;
+    std::map<int32_t, int64_t> held_;
+    std::list<int64_t> pending_release_;
+    CBrixLock lock_;
+    int32_t next_sequence_number_;
+    int32_t highest_received_;
+    int32_t acknowledgement_;
+    int32_t last_acknowledgement_seen_;
+    std::atomic<int32_t> query_delay_;
+    std::atomic<int32_t> max_missing_;
+};

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/brix_event.h"
+#include "foundation/brix_lock.h"
+#include "foundation/cache_memory_manager.h"
+#include "transport/comm_system_timer.h"
+#include "transport/transaction_context.h"
+
+class CCommTransactionContextManager;
+class CCommTransactionEndpoint;
+
+// Releases finished contexts that have been idle too long.
+class ContextAgingTimer : public CCommSystemTimer {
+public:
+    static constexpr int32_t kDefaultPeriod = 5000;
+
+    explicit ContextAgingTimer(CCommTransactionContextManager* owner);
+    ~ContextAgingTimer() override;
+    void OnTimer() override;
+
+private:
+    CCommTransactionContextManager* owner_;
+};
+
+// The registry through which a context finds the socket of its exchange. A
+// socket is called only under the registry's lock, so unregistering waits for
+// any call into it to end.
+class CCommSocketManager {
+public:
+    CCommSocketManager() = default;
+    virtual ~CCommSocketManager() = default;
+
+    // The new id, also stored in the socket; -1 for a null socket.
+    int32_t RegisterSocket(CCommTransactionEndpoint* socket);
+    bool UnregisterSocket(int32_t socket_id);
+    // Only for callers that know the socket outlives their use of it.
+    CCommTransactionEndpoint* FindSocket(int32_t socket_id);
+    bool DeliverReply(CCommTransactionContext* context);
+    bool IsSocketActive(int32_t socket_id);
+    // False when the socket is gone or inactive; *asked tells whether it was
+    // asked at all.
+    bool ContinueWaiting(int32_t socket_id, CCommTransactionContext* context, int64_t waited_ms,
+                         bool* asked);
+    void OnWaitFinished(int32_t socket_id, CCommTransactionContext* context, bool result);
+
+private:
+    int32_t next_socket_id_ = 0;
+    std::unordered_map<int32_t, CCommTransactionEndpoint*> sockets_;
+    CBrixLock lock_;
+};
+
+// Owns a program's transaction contexts and its pool of transaction buffers.
+// Contexts are numbered from 0, found by id when replies arrive, recycled
+// through a cache and aged out when finished and idle.
+class CCommTransactionContextManager {
+public:
+    static constexpr int32_t kDefaultCacheSize = 1000;
+    static constexpr int64_t kDefaultIdleLimit = 300000;
+    static constexpr int32_t kDefaultReplyWaitSlice = 1000;
+    static constexpr int32_t kDefaultReplyQuietTime = 5000;
+
+    CCommTransactionContextManager();
+    virtual ~CCommTransactionContextManager();
+    CCommTransactionContextManager(const CCommTransactionContextManager&) = delete;
+    CCommTransactionContextManager& operator=(const CCommTransactionContextManager&) = delete;
+
+    void* AllocateBuffer(int32_t length);
+    bool FreeBuffer(void* buffer);
+    // Pool buffers with a fresh transaction, request or reply header.
+    uint8_t* AllocateTransaction(int32_t total_length);
+    uint8_t* AllocateRequest(int32_t total_length, int64_t logged_in_user_id,
+                             int64_t second_identity);
+    uint8_t* AllocateReply(int32_t total_length, const void* request);
+    static bool IsReplyTransaction(const void* transaction);
+
+    // A context for transaction (its request); with write_id the context's id
+    // goes into the transaction so that the answer finds it.
+    CCommTransactionContext* CreateContext(uint8_t* transaction, bool write_id);
+    // Only for a caller that holds the lock or owns the context it looks for.
+    CCommTransactionContext* FindContext(int64_t id);
+    bool IsLiveContext(const CCommTransactionContext* context);
+    // False for null or for a context that is not live (already released).
+    bool ReleaseContext(CCommTransactionContext* context);
+    bool ReleaseContextByID(int64_t id);
+    enum class ReleaseOutcome { kGone, kReleased, kUnfinished };
+    // Releases the context of id when its chain is finished.
+    ReleaseOutcome ReleaseContextIfFinished(int64_t id);
+    // Every context of the socket stops being alive; finished ones are
+    // released. True when any belonged to it.
+    bool ReleaseSocketContexts(int32_t socket_id);
+    // Releases finished, unqueued contexts idle beyond the idle limit.
+    int32_t AgeContexts();
+
+    // Matches a received reply to the context waiting for it: the context
+    // must be live, belong to socket_id (the connection that carries the
+    // reply) and hold no reply yet. Under one hold of the lock the reply is
+    // stored (state 3) and a waiting thread is woken; *woken tells the caller
+    // that the context now belongs to that thread and must not be touched.
+    // Null when nothing matches: the reply stays with the caller.
+    CCommTransactionContext* MatchReply(uint8_t* reply, int32_t socket_id, bool* woken);
+    // Ends a wait begun by BeginWait: clears the waiting flag and, when no
+    // reply came, releases the context. True when a reply is there.
+    bool FinishWait(CCommTransactionContext* context);
+
+    int32_t RegisterSocket(CCommTransactionEndpoint* socket);
+    bool UnregisterSocket(int32_t socket_id);
+    CCommTransactionEndpoint* FindSocket(int32_t socket_id);
+    CCommSocketManager* GetSocketManager() { return &socket_manager_; }
+
+    // Signalled whenever no context is live.
+    bool WaitForNoContexts(uint32_t milliseconds) { return no_contexts_event_.Wait(milliseconds); }
+    int32_t GetContextCount();
+    int32_t GetCachedCount();
+    CBrixLock& GetLock() { return lock_; }
+    CCacheMemoryManager* GetPool() { return &pool_; }
+    ContextAgingTimer* GetAgingTimer() { return &aging_timer_; }
+
+    void SetCacheSize(int32_t size) { cache_size_ = size; }
+    int64_t GetIdleLimit() const { return idle_limit_; }
+    void SetIdleLimit(int64_t milliseconds) { idle_limit_ = milliseconds; }
+    int32_t GetReplyWaitSlice() const { return reply_wait_slice_; }
+    int32_t GetReplyQuietTime() const { return reply_quiet_time_; }
+    void SetReplyWaitTimes(int32_t slice_ms, int32_t quiet_ms) {
+        reply_wait_slice_ = slice_ms;
+        reply_quiet_time_ = quiet_ms;
+    }
+
+private:
+    void FillContextCache();
+    void ReleaseLocked(CCommTransactionContext* context);
+    void UpdateNoContextsEvent();
+
+    int64_t next_id_;
+    std::unordered_map<int64_t, CCommTransactionContext*> contexts_;
+    CBrixLock lock_;
+    CBrixEvent no_contexts_event_;
+    CCacheMemoryManager pool_;
+    CCommSocketManager socket_manager_;
+    std::vector<CCommTransactionContext*> cache_;
+    int32_t cache_size_;
+    std::atomic<int64_t> idle_limit_;
+    std::atomic<int32_t> reply_wait_slice_;
+    std::atomic<int32_t> reply_quiet_time_;
+    ContextAgingTimer aging_timer_;
+};
