@@ -3,6 +3,7 @@ KORVANE_BUILD_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     zlib1g-dev libssl-dev
     libpng-dev libjpeg62-turbo-dev
+    libc-ares-dev
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev

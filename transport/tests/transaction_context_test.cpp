@@ -104,7 +104,10 @@ TEST_F(TransactionContextTest, AWaitingThreadIsWokenByItsReply) {
     CCommTransactionContext* context = Sent(socket, true);
     uint8_t* reply = ReplyTo(context);
     std::thread incoming([&] {
-        std::this_thread::sleep_for(milliseconds(30));
+        // The reply comes once the wait has outlasted the quiet time.
+        while (socket.continue_asked_ == 0) {
+            std::this_thread::sleep_for(milliseconds(1));
+        }
         bool woken = false;
         manager.MatchReply(reply, socket.GetSocketId(), &woken);
         EXPECT_TRUE(woken);
