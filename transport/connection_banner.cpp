@@ -1,5 +1,6 @@
+#include "foundation/site_secrets.h"
 #include "transport/connection_authentication.h"
 
 CBrixString GetConnectionBanner() {
-    return CBrixString(kDefaultConnectionBanner);
+    return GetSiteSecret(kSecretConnectionBanner, kDefaultConnectionBanner);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -76,6 +77,17 @@ TEST_F(AuthenticationTest, AProgramWithAnotherBannerIsRefused) {
     EXPECT_EQ(Judge(RequestFrom(stranger)), CommAuthenticationVerdict::kRefused);
     EXPECT_FALSE(stranger.SetBanner(""));
     EXPECT_FALSE(stranger.SetBanner(std::string(120, 'x').c_str()));
+}
+
+TEST_F(AuthenticationTest, TheBannerIsASiteSetting) {
+    EXPECT_EQ(accepting.GetBanner(), kDefaultConnectionBanner);
+    EXPECT_EQ(std::strlen(kDefaultConnectionBanner), 26u);
+    setenv(kSecretConnectionBanner, "A site's own banner text!!", 1);
+    CCommConnectionAuthenticationManager site;
+    unsetenv(kSecretConnectionBanner);
+    EXPECT_EQ(site.GetBanner(), "A site's own banner text!!");
+    site.SetIdentitySource(&client_address);
+    EXPECT_EQ(Judge(RequestFrom(site)), CommAuthenticationVerdict::kRefused);
 }
 
 TEST_F(AuthenticationTest, ATokenForAnotherIdentityIsRefused) {
