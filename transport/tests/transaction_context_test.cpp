@@ -233,4 +233,36 @@ TEST_F(TransactionContextTest, AgingReleasesOnlyIdleFinishedChains) {
     EXPECT_EQ(manager.FindContext(fresh->GetId()), fresh);
 }
 
+// A reply racing a waiter that gives up: the reply is either handed to the
+// waiter or refused and given back by the caller, never stored in a released
+// context (the sanitizers would see it) and never lost.
+TEST_F(TransactionContextTest, AReplyRacingAGivingUpWaiterIsNeverUsedAfterRelease) {
+    manager.SetReplyWaitTimes(1, 0);
+    socket.continue_waiting_ = false;
+    int delivered = 0;
+    for (int round = 0; round < 300; ++round) {
+        CCommTransactionContext* context = Sent(socket, true);
+        uint8_t* reply = ReplyTo(context);
+        bool got = false;
+        std::thread waiter([&] {
+            context->WaitForReply();
+            if (manager.FinishWait(context)) {
+                got = true;
+                manager.ReleaseContext(context);
+            }
+        });
+        if (round % 3 != 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(round % 50 * 20));
+        }
+        if (manager.MatchReply(reply, socket.GetSocketId(), nullptr) == nullptr) {
+            manager.FreeBuffer(reply);
+        }
+        waiter.join();
+        delivered += got ? 1 : 0;
+    }
+    EXPECT_EQ(manager.GetContextCount(), 0);
+    EXPECT_EQ(manager.GetPool()->GetHandedOut(), 0);
+    RecordProperty("delivered", delivered);
+}
+
 }  // namespace
