@@ -105,7 +105,7 @@ bool CDataStore::ConvertFromVersion1() {
 bool CDataStore::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
     if (reuse_ && !deleted_.GetFileName().IsEmpty() && file_.IsOpen()) {
-        deleted_.Save();
+        deleted_.SaveIfChanged();
     }
     deleted_.Clear();
     if (!file_.IsOpen()) {
@@ -122,7 +122,7 @@ bool CDataStore::Flush() {
     }
     bool ok = WriteHeader() && file_.Flush();
     if (reuse_) {
-        deleted_.Save();
+        deleted_.SaveIfChanged();
     }
     return ok;
 }

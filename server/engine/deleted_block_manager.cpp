@@ -32,6 +32,7 @@ bool CDeletedBlockManager::AddBlock(int64_t location, int64_t size) {
     }
     Insert(node);
     ++count_;
+    changed_ = true;
     return true;
 }
 
@@ -89,6 +90,7 @@ bool CDeletedBlockManager::TakeBlock(int64_t size, int64_t* location) {
         return false;
     }
     *location = node->location;
+    changed_ = true;
     Unlink(node);
     if (node->size > size) {
         node->location += size;
@@ -111,6 +113,7 @@ void CDeletedBlockManager::Clear() {
     head_ = nullptr;
     tail_ = nullptr;
     count_ = 0;
+    changed_ = true;
 }
 
 bool CDeletedBlockManager::Save() {
@@ -118,6 +121,7 @@ bool CDeletedBlockManager::Save() {
         return false;
     }
     if (count_ == 0) {
+        changed_ = false;
         return FileExists(path_) && DeleteFile(path_);
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderSize) +
@@ -130,7 +134,10 @@ bool CDeletedBlockManager::Save() {
         PutInt64(record + 8, node->size);
     }
     // The list is rewritten whole: never leave a torn copy behind.
-    return WriteFileAtomically(path_, bytes.data(), static_cast<int64_t>(bytes.size()), false);
+    bool saved =
+        WriteFileAtomically(path_, bytes.data(), static_cast<int64_t>(bytes.size()), false);
+    changed_ = !saved;
+    return saved;
 }
 
 bool CDeletedBlockManager::Load() {
@@ -177,6 +184,7 @@ bool CDeletedBlockManager::Load() {
         }
     }
     file_.Close();
+    changed_ = !ok;  // a refused file is replaced at the next save
     return ok;
 }
 

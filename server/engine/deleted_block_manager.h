@@ -40,6 +40,8 @@ public:
     bool TakeBlock(int64_t size, int64_t* location);
     void Clear();
     bool Save();
+    // Save only when the list changed since it was last loaded or saved.
+    bool SaveIfChanged() { return !changed_ || Save(); }
     bool Load();
     void Discard();
     int64_t GetFileSize();
@@ -58,4 +60,5 @@ private:
     Node* tail_ = nullptr;
     int32_t count_ = 0;
     bool stack_mode_ = false;
+    bool changed_ = true;
 };

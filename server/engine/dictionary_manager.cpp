@@ -1,5 +1,6 @@
 #include "server/engine/dictionary_manager.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -105,7 +106,8 @@ bool CDictionaryManager::LoadEntries() {
         return true;
     }
     map_.InitHashTable(whole);
-    std::vector<uint8_t> piece(static_cast<size_t>(kEntriesPerRead) * kEntrySize);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(whole, kEntriesPerRead)) *
+                               kEntrySize);
     int64_t largest = -1;
     bool duplicates = false;
     bool ok = true;

@@ -1,5 +1,6 @@
 #include "server/engine/index_manager.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -261,7 +262,8 @@ bool CIndexManager::Load() {
     }
     // A torn last entry means the file was cut short while being written.
     bool ok = entry_part <= 0 || entry_part % kEntrySize == 0;
-    std::vector<uint8_t> piece(static_cast<size_t>(kEntriesPerRead) * kEntrySize);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(whole, kEntriesPerRead)) *
+                               kEntrySize);
     for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
         int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
         if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
@@ -309,15 +311,21 @@ bool CIndexManager::Truncate() {
     }
     uint8_t header[kHeaderSize];
     EncodeIndexHeader(header, 0, 0, volatile_);
-    CFileInterface::EnsureFolderFor(path_);
     end_offset_ = kHeaderSize;
-    return WriteFileAtomically(path_, header, kHeaderSize, false) && file_.OpenForReadWrite(path_);
+    // Emptied in place: an index is derived from the rows, and one cut short
+    // here is rebuilt before use (the database was not closed cleanly).
+    return file_.CreateNew(path_) && file_.Write(header, kHeaderSize, nullptr);
 }
 
 bool CIndexManager::Flush() {
     EnsureOpen();
     std::lock_guard<CBrixLock> hold(lock_);
     return file_.IsOpen() && WriteHeader() && file_.Flush();
+}
+
+bool CIndexManager::SaveHeader() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return file_.IsOpen() && WriteHeader();
 }
 
 bool CIndexManager::CloseIfIdle() {

@@ -105,6 +105,8 @@ public:
     bool Close();
     bool Truncate();
     bool Flush();
+    // Rewrites the header with the current counts, without syncing.
+    bool SaveHeader();
     bool IsOpen() const { return file_.IsOpen(); }
     // False when the last open could not load every entry of the file.
     bool IsComplete() const { return complete_; }

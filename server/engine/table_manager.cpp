@@ -405,8 +405,6 @@ bool CTableManager::RebuildIndex(CTableColumn* column) {
     if (!index.Truncate()) {
         return false;
     }
-    dictionary_.Flush();
-    data_.Flush();
     // A scratch row, so that a pending insert or update is not disturbed.
     CTableRowUpdateInfo scratch;
     scratch.SetTable(this);
@@ -427,7 +425,9 @@ bool CTableManager::RebuildIndex(CTableColumn* column) {
             }
         }
     }
-    return index.Flush();
+    // Durable at the next flush or close; until the database closes cleanly
+    // an interruption rebuilds the index again anyway.
+    return index.SaveHeader();
 }
 
 bool CTableManager::RecoverAfterUncleanStop() {
