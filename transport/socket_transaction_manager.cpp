@@ -139,8 +139,10 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
 
     // Numbers a peer cannot have produced: a negative one, a gap wider than
     // the missing entries allowed, or an acknowledgement of something never
-    // sent. Trusting them would allocate or loop without bound.
-    if (n < 0 || a < -1 || (a != -1 && a >= next_sequence_number_)) {
+    // sent. Trusting them would allocate or loop without bound. The number
+    // being sent right now may already be acknowledged: its sender remembers
+    // it only once the send returned.
+    if (n < 0 || a < -1 || a > next_sequence_number_) {
         return CommSequenceResult::kViolation;
     }
     if (highest_received_ != -1 && n > highest_received_ + 1) {

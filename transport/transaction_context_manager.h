@@ -56,6 +56,10 @@ private:
 // Owns a program's transaction contexts and its pool of transaction buffers.
 // Contexts are numbered from 0, found by id when replies arrive, recycled
 // through a cache and aged out when finished and idle.
+//
+// Locks are taken in one order: the socket registry, a socket's send lock,
+// its sequencing, then this manager's lock; nothing is called out of this
+// manager while its lock is held.
 class CCommTransactionContextManager {
 public:
     static constexpr int32_t kDefaultCacheSize = 1000;

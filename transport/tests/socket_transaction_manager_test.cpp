@@ -112,12 +112,14 @@ TEST_F(SequencingTest, NumbersAPeerCannotHaveSentCloseTheConnection) {
     EXPECT_EQ(Receive(-1), kViolation);
     EXPECT_EQ(Receive(INT32_MIN), kViolation);
 
-    // Acknowledgements may only name what was sent.
-    EXPECT_EQ(Receive(102, 0), kViolation);
-    Send();
+    // Acknowledgements may only name what was sent, or is being sent.
+    EXPECT_EQ(Receive(102, 1), kViolation);
     EXPECT_EQ(Receive(102, 0), kDispatch);
-    EXPECT_EQ(Receive(103, INT32_MAX), kViolation);
-    EXPECT_EQ(Receive(103, -7), kViolation);
+    Send();
+    EXPECT_EQ(Receive(103, 1), kDispatch);
+    EXPECT_EQ(Receive(104, 2), kViolation);
+    EXPECT_EQ(Receive(104, INT32_MAX), kViolation);
+    EXPECT_EQ(Receive(104, -7), kViolation);
 }
 
 TEST_F(SequencingTest, SendingNumbersInOrderAndAFailedSendLeavesTheNumber) {
