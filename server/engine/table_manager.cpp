@@ -91,6 +91,20 @@ bool CTableManager::Open() {
         pending_.BuildValues();
         previous_.BuildValues();
     }
+    // An index file that is missing while rows exist would answer "none".
+    std::vector<CTableColumn*> missing;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        const CBrixString& path = column->GetIndex().GetFileName();
+        if (column->IsIndexed() && !path.IsEmpty() && !FileExists(path)) {
+            missing.push_back(column);
+        }
+    }
+    EndColumnIteration();
+    if (ok && dictionary_.GetLiveCount() > 0) {
+        for (CTableColumn* column : missing) {
+            RebuildIndex(column);
+        }
+    }
     return ok;
 }
 
@@ -505,6 +519,22 @@ bool CTableManager::SetTimestampValue(const CBrixString& column, int64_t value) 
     return pending != nullptr && (pending->file_time = value, true);
 }
 
+void CTableManager::PrepareIndexes() {
+    // Each index is loaded (and rebuilt if its file is incomplete) before a
+    // row changes, so a rebuild never sees a change that is then applied a
+    // second time.
+    std::vector<CTableColumn*> indexed;
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        if (column->IsIndexed() && !column->GetIndex().GetFileName().IsEmpty()) {
+            indexed.push_back(column);
+        }
+    }
+    EndColumnIteration();
+    for (CTableColumn* column : indexed) {
+        column->GetIndex().EnsureOpen();
+    }
+}
+
 void CTableManager::AddToIndexes(CTableRowUpdateInfo& info, int64_t row) {
     for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
         if (value->column != nullptr && value->column->IsIndexed()) {
@@ -537,6 +567,7 @@ int64_t CTableManager::InsertRow() {
     if (!complete) {
         return -1;
     }
+    PrepareIndexes();
     std::vector<int64_t> added_texts;
     bool ok = true;
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
@@ -582,6 +613,7 @@ bool CTableManager::CommitRowUpdate() {
     if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0 || row == -1) {
         return false;
     }
+    PrepareIndexes();
     previous_.ClearValues();
     if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
         RemoveFromIndexes(previous_, row);
@@ -632,6 +664,7 @@ bool CTableManager::DeleteRow(int64_t row) {
     }
     int64_t location = entry->location;
     int64_t size = entry->size;
+    PrepareIndexes();
     pending_.ClearValues();
     bool read = ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
     // The row goes first; its texts, index entries and block after it, so a

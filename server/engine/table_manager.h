@@ -102,6 +102,7 @@ private:
     void DeleteColumns();
     bool MigrateRows();
     bool WriteDefinition(const CBrixString& path, bool atomically);
+    void PrepareIndexes();
     void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
     void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
     void WatchIndex(CTableColumn* column);

@@ -259,3 +259,25 @@ TEST_F(TableTest, CorruptDefinitionsAreRefused) {
         table_.Close();
     }
 }
+
+TEST_F(TableTest, MissingOrTornIndexFilesAreRebuiltBeforeUse) {
+    AddColumns();
+    int64_t a = Insert("a", false, 4, 1);
+    int64_t b = Insert("b", false, 4, 2);
+    ASSERT_TRUE(table_.Close());
+    std::string count_index = "Table_3_index_" + std::to_string(GetNameID("Count")) + ".dat";
+    std::string title_index = "Table_3_index_" + std::to_string(GetNameID("Title")) + ".dat";
+    std::filesystem::remove(folder_.Path(title_index));
+    std::vector<uint8_t> torn = ReadBytes(folder_.Path(count_index));
+    torn.resize(torn.size() - 7);
+    WriteBytes(folder_.Path(count_index), torn);
+
+    ASSERT_TRUE(table_.Open());
+    EXPECT_EQ(IndexRows("Title", TextKey("a")), (std::set<int64_t>{a}));
+    // The first use is an insert: the flat index is rebuilt before the new
+    // row is added, which therefore appears once.
+    int64_t c = Insert("c", false, 4, 3);
+    CIndexManager& counts = table_.FindColumn("Count")->GetIndex();
+    EXPECT_EQ(counts.GetEntryCount(), 3);
+    EXPECT_EQ(IndexRows("Count", 4), (std::set<int64_t>{a, b, c}));
+}
