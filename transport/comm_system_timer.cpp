@@ -8,7 +8,11 @@ CCommSystemTimer::CCommSystemTimer()
       tick_done_event_(false),
       enabled_(false),
       ticking_(false) {
-    Start();
+    StartThread(&CCommSystemTimer::TimerLoop);
+}
+
+bool CCommSystemTimer::TimerLoop(CCommThreadedExecutor* executor) {
+    return static_cast<CCommSystemTimer*>(executor)->CCommSystemTimer::Run();
 }
 
 CCommSystemTimer::~CCommSystemTimer() {

@@ -35,6 +35,8 @@ public:
     void SetPeriod(int32_t milliseconds) { period_ = milliseconds; }
 
 private:
+    static bool TimerLoop(CCommThreadedExecutor* executor);
+
     std::atomic<int32_t> period_;
     CBrixEvent wake_event_;
     CBrixEvent tick_done_event_;

@@ -22,13 +22,17 @@ bool CCommThreadedExecutor::IsOwnThread() const {
 }
 
 bool CCommThreadedExecutor::Start() {
+    return StartThread(nullptr);
+}
+
+bool CCommThreadedExecutor::StartThread(ThreadBody body) {
     if (IsOwnThread()) {
         return false;
     }
     Stop();
     ResetFields();
     try {
-        thread_ = std::thread(&CCommThreadedExecutor::ThreadProc, this);
+        thread_ = std::thread(&CCommThreadedExecutor::ThreadProc, this, body);
     } catch (const std::system_error&) {
         return false;
     }
@@ -62,13 +66,13 @@ bool CCommThreadedExecutor::WaitForStart() {
     return start_event_.Wait(CBrixEvent::kInfinite);
 }
 
-void CCommThreadedExecutor::ThreadProc(CCommThreadedExecutor* executor) {
+void CCommThreadedExecutor::ThreadProc(CCommThreadedExecutor* executor, ThreadBody body) {
     if (executor == nullptr) {
         return;
     }
     executor->started_ = true;
     executor->start_event_.Set();
-    executor->result_ = executor->Run();
+    executor->result_ = body != nullptr ? body(executor) : executor->Run();
     executor->OnThreadExit();
     executor->exit_event_.Set();
 }

@@ -39,10 +39,16 @@ public:
     bool IsOwnThread() const;
 
 protected:
+    using ThreadBody = bool (*)(CCommThreadedExecutor* executor);
+
     void ClearRunFlag() { run_ = false; }
+    // Start with a fixed body in place of Run: for a thread started from a
+    // constructor, which must not dispatch through the object while the
+    // constructors of its subclasses are still writing it.
+    bool StartThread(ThreadBody body);
 
 private:
-    static void ThreadProc(CCommThreadedExecutor* executor);
+    static void ThreadProc(CCommThreadedExecutor* executor, ThreadBody body);
     void ResetFields();
 
     std::thread thread_;

@@ -55,7 +55,7 @@ private:
 // Runs the look-ups of screening on a thread of its own, so that the thread
 // that accepts connections never waits for DNS. The verdict is given on the
 // screener's thread, or at once on the caller's when screening is off.
-class CCommRBLScreener : public CCommThreadedExecutor {
+class CCommRBLScreener final : public CCommThreadedExecutor {
 public:
     using Verdict = std::function<void(bool allowed)>;
 
