@@ -8,6 +8,7 @@
 #include "foundation/file_time.h"
 #include "foundation/folders.h"
 #include "server/engine/engine_file.h"
+#include "server/engine/index_close_timer.h"
 
 // ---- CIndexManagerContainer ----
 
@@ -161,11 +162,13 @@ void EncodeIndexHeader(uint8_t* header, int64_t keys, int64_t entries, bool flat
 
 }  // namespace
 
-CIndexManager::CIndexManager() {
+CIndexManager::CIndexManager() : close_period_(CIndexManagerCloseTimer::kPeriod) {
     Reset();
 }
 
 CIndexManager::~CIndexManager() {
+    // The timer's thread ends before anything it could reach goes away.
+    close_timer_.reset();
     Close();
     EmptyMemory();
 }
@@ -233,6 +236,12 @@ bool CIndexManager::Open() {
         return false;
     }
     volatile_ = header[70] != 0;
+    if (!close_timer_) {
+        close_timer_ = std::make_unique<CIndexManagerCloseTimer>();
+        close_timer_->SetOwner(this);
+    }
+    close_timer_->SetPeriod(close_period_);
+    close_timer_->Enable();
     complete_ = Load();
     if (complete_) {
         // The counts come from what was loaded, not from a header that a
@@ -289,6 +298,9 @@ bool CIndexManager::Load() {
 
 bool CIndexManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
+    if (close_timer_) {
+        close_timer_->Disable();
+    }
     bool ok = false;
     if (file_.IsOpen()) {
         ok = WriteHeader();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "foundation/brix_lock.h"
@@ -12,6 +13,8 @@
 #include "server/engine/chained_map.h"
 
 // The rows of one key in the key-to-set layout.
+class CIndexManagerCloseTimer;
+
 class CIndexManagerContainer {
 public:
     static constexpr int32_t kBucketCount = 109;
@@ -99,6 +102,8 @@ public:
     // Called when opening found the file incomplete: the owner rebuilds the
     // index from its rows (a partial index is never used).
     void SetRebuildHandler(std::function<void()> handler) { rebuild_ = std::move(handler); }
+    // How often the idle test runs while the index is open (milliseconds).
+    void SetClosePeriod(int32_t milliseconds) { close_period_ = milliseconds; }
 
     void EnsureOpen();
     bool Open();
@@ -151,4 +156,8 @@ private:
     int64_t end_offset_ = kHeaderSize;
     bool complete_ = true;
     std::function<void()> rebuild_;
+    int32_t close_period_;
+    // Made on the first open of an existing file: a column that is never
+    // used costs no thread.
+    std::unique_ptr<CIndexManagerCloseTimer> close_timer_;
 };

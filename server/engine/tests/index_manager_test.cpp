@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <vector>
 
 #include "foundation/file_time.h"
+#include "platform/child_process.h"
 #include "server/engine/tests/engine_test_util.h"
 
 namespace {
@@ -171,5 +173,28 @@ TEST(IndexManagerTest, IdleIndexClosesAndReopensOnNextUse) {
     EXPECT_FALSE(index.IsOpen());
     EXPECT_EQ(RowsOf(index, 8), (std::set<int64_t>{1}));
     EXPECT_TRUE(index.IsOpen());
+    SetFileTimeSource(nullptr);
+}
+
+TEST(IndexManagerTest, CloseTimerClosesAnIndexLeftIdle) {
+    TempFolder folder;
+    g_now = 130'000'000'000'000'000;
+    SetFileTimeSource(FakeNow);
+    CIndexManager index;
+    index.SetFileName(folder.Text("timed.dat"));
+    index.SetClosePeriod(5);
+    index.AddRow(1, 8);
+    index.Close();
+    ASSERT_TRUE(index.Open());  // an existing file: the timer runs
+    for (int i = 0; i < 40; ++i) {
+        platform::SleepMicroseconds(1000);
+    }
+    EXPECT_TRUE(index.IsOpen());  // used just now
+    g_now += 300 * kFileTimeSecond;
+    for (int i = 0; i < 4000 && index.IsOpen(); ++i) {
+        platform::SleepMicroseconds(1000);
+    }
+    EXPECT_FALSE(index.IsOpen());
+    EXPECT_EQ(RowsOf(index, 8), (std::set<int64_t>{1}));
     SetFileTimeSource(nullptr);
 }
