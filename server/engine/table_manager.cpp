@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/brix_list.h"
@@ -448,7 +449,53 @@ bool CTableManager::RecoverAfterUncleanStop() {
     std::lock_guard<CBrixLock> hold(lock_);
     bool ok = data_.RebuildFreeBlocks(CollectLiveBlocks(dictionary_));
     RebuildIndexes();
+    DeleteUnreferencedTexts();
     return ok;
+}
+
+void CTableManager::DeleteUnreferencedTexts() {
+    // Texts written for a change that never reached its row, or left behind
+    // by one that did not finish, belong to no row.
+    CTableRowUpdateInfo scratch;
+    scratch.SetTable(this);
+    if (!scratch.BuildValues()) {
+        return;
+    }
+    std::vector<int64_t> rows;
+    for (auto* entry = dictionary_.GetFirstEntry(); entry != nullptr;
+         entry = dictionary_.GetNextEntry()) {
+        if (entry->deleted == 0) {
+            rows.push_back(entry->id);
+        }
+    }
+    dictionary_.EndIteration();
+    std::unordered_set<int64_t> used;
+    for (int64_t row : rows) {
+        const CDictionaryEntry* entry = dictionary_.GetEntry(row);
+        if (entry->size != scratch.GetRecordSize() ||
+            !data_.ReadBlock(scratch.GetBuffer(), entry->size, entry->location)) {
+            return;  // a row we cannot read may hold any text: delete nothing
+        }
+        for (auto* value = scratch.GetFirstValue(); value != nullptr;
+             value = scratch.GetNextValue()) {
+            if (value->type == kColumnText) {
+                scratch.UnpackValue(*value);
+                used.insert(value->text_id);
+            }
+        }
+        scratch.EndValueIteration();
+    }
+    CDictionaryManager& texts = text_.GetDictionary();
+    std::vector<int64_t> unused;
+    for (auto* entry = texts.GetFirstEntry(); entry != nullptr; entry = texts.GetNextEntry()) {
+        if (entry->deleted == 0 && used.count(entry->id) == 0) {
+            unused.push_back(entry->id);
+        }
+    }
+    texts.EndIteration();
+    for (int64_t id : unused) {
+        text_.DeleteEntry(id);
+    }
 }
 
 // ---- rows ----

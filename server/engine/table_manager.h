@@ -103,6 +103,7 @@ private:
     bool MigrateRows();
     bool WriteDefinition(const CBrixString& path, bool atomically);
     void PrepareIndexes();
+    void DeleteUnreferencedTexts();
     void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
     void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
     void WatchIndex(CTableColumn* column);

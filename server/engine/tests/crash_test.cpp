@@ -432,6 +432,10 @@ TEST(CrashTest, KilledWriterLosesNothingItFinished) {
         ExpectNoOverlap(database.GetBLOBManager().GetDictionary(),
                         database.GetBLOBManager().GetDataStore(), "BLOBs");
         ExpectIndexesMatchScan(*table, scan.rows);
+        // Every live text belongs to a live row: none was orphaned by a kill.
+        EXPECT_EQ(table->GetTextManager().GetDictionary().GetLiveCount(),
+                  static_cast<int32_t>(scan.rows.size()))
+            << "kill " << kill;
         if (HasFailure()) {
             return;
         }
