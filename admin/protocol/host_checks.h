@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/brix_string.h"
+
+// Host names, addresses and e-mail addresses, as the administrator and the
+// server check them.
+
+// The text after the first "@"; empty when there is no "@" or it comes first.
+CBrixString GetEmailDomain(const CBrixString& address);
+
+// The first IPv4 address of the host as "%u.%u.%u.%u"; empty when the text is
+// empty or does not resolve. A dotted address resolves to itself.
+CBrixString ResolveHostAddress(const CBrixString& host);
+
+bool IsResolvableHost(const CBrixString& host);
+
+// Not empty, free of control characters (a line break must never reach a
+// mail command), and its domain resolves. Nothing else of it is examined.
+bool IsValidEmailAddress(const CBrixString& address);
+
+// True when an ICMP echo to the host is answered within 3000 ms.
+bool PingHost(const CBrixString& host);

@@ -1,0 +1,171 @@
+#include "admin/protocol/user_rights_manager.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "foundation/file_time.h"
+
+namespace {
+
+void PutInt32(unsigned char* at, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        at[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+}
+
+void PutInt64(unsigned char* at, int64_t value) {
+    uint64_t v = static_cast<uint64_t>(value);
+    for (int i = 0; i < 8; ++i) {
+        at[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+}
+
+int32_t GetInt32(const unsigned char* at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | at[i];
+    }
+    return static_cast<int32_t>(v);
+}
+
+int64_t GetInt64(const unsigned char* at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) {
+        v = (v << 8) | at[i];
+    }
+    return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+CKorvaneUserRightsManager::CKorvaneUserRightsManager() : time_stamp_(GetCurrentFileTime()) {}
+
+CKorvaneUserRightsManager::~CKorvaneUserRightsManager() {
+    RemoveAll();
+}
+
+CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::FindProduct(int64_t product_id) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    return static_cast<CKorvaneUserRightsManagerProduct*>(entries_.Lookup(product_id));
+}
+
+CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::GetOrAddProduct(int64_t product_id) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    if (CKorvaneUserRightsManagerProduct* found = FindProduct(product_id)) {
+        return found;
+    }
+    auto* entry = new CKorvaneUserRightsManagerProduct();
+    entry->product_id = product_id;
+    if (!entries_.SetAtPointer(product_id, entry)) {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
+int32_t CKorvaneUserRightsManager::GetProductRights(int64_t product_id) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    CKorvaneUserRightsManagerProduct* entry = FindProduct(product_id);
+    return entry != nullptr ? entry->rights : kRightsNone;
+}
+
+bool CKorvaneUserRightsManager::SetProductRights(int64_t product_id, int32_t rights) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    CKorvaneUserRightsManagerProduct* entry = GetOrAddProduct(product_id);
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->rights = rights;
+    return true;
+}
+
+bool CKorvaneUserRightsManager::RemoveProduct(int64_t product_id) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    auto* entry = static_cast<CKorvaneUserRightsManagerProduct*>(entries_.Lookup(product_id));
+    if (entry == nullptr || !entries_.RemoveKey(product_id)) {
+        return false;
+    }
+    delete entry;
+    return true;
+}
+
+bool CKorvaneUserRightsManager::RemoveAll() {
+    std::lock_guard<CBrixLock> guard(lock_);
+    if (entries_.GetCount() < 1) {
+        return false;
+    }
+    for (void* v = entries_.GetFirst(); v != nullptr; v = entries_.GetNext()) {
+        delete static_cast<CKorvaneUserRightsManagerProduct*>(v);
+    }
+    entries_.RemoveAll();
+    entries_.ResetCursor();
+    return true;
+}
+
+CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::BeginIteration() {
+    return static_cast<CKorvaneUserRightsManagerProduct*>(entries_.GetFirst());
+}
+
+CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::NextEntry() {
+    return static_cast<CKorvaneUserRightsManagerProduct*>(entries_.GetNext());
+}
+
+void CKorvaneUserRightsManager::EndIteration() {
+    entries_.ResetCursor();
+}
+
+uint32_t CKorvaneUserRightsManager::GetSerializedSize() {
+    std::lock_guard<CBrixLock> guard(lock_);
+    return kHeaderSize + kEntrySize * static_cast<uint32_t>(entries_.GetCount());
+}
+
+bool CKorvaneUserRightsManager::Serialize(unsigned char** buffer, uint32_t* size) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    if (buffer == nullptr || size == nullptr) {
+        return false;
+    }
+    uint32_t total = GetSerializedSize();
+    if (total <= kHeaderSize) {
+        return false;
+    }
+    auto* out = new unsigned char[total];
+    std::memset(out, 0, total);
+    version_ = 1;
+    time_stamp_ = GetCurrentFileTime();
+    PutInt32(out, version_);
+    PutInt64(out + 4, time_stamp_);
+    uint32_t at = kHeaderSize;
+    for (auto* entry = BeginIteration(); entry != nullptr && at + kEntrySize <= total;
+         entry = NextEntry()) {
+        PutInt64(out + at, entry->product_id);
+        PutInt32(out + at + 8, entry->rights);
+        at += kEntrySize;
+    }
+    EndIteration();
+    *buffer = out;
+    *size = total;
+    return true;
+}
+
+bool CKorvaneUserRightsManager::Deserialize(const unsigned char* buffer, uint32_t length) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    RemoveAll();
+    if (buffer == nullptr || length <= kHeaderSize) {
+        return false;
+    }
+    // A trailing part of an entry means the blob was cut or built wrongly:
+    // nothing of it is trusted.
+    if ((length - kHeaderSize) % kEntrySize != 0) {
+        return false;
+    }
+    version_ = GetInt32(buffer);
+    time_stamp_ = GetInt64(buffer + 4);
+    for (uint32_t at = kHeaderSize; at + kEntrySize <= length; at += kEntrySize) {
+        if (!SetProductRights(GetInt64(buffer + at), GetInt32(buffer + at + 8))) {
+            RemoveAll();
+            return false;
+        }
+    }
+    return true;
+}
