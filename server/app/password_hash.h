@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_string.h"
+
+// Account passwords are kept only as salted PBKDF2-HMAC-SHA256 hashes, in the
+// text "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" that takes the
+// password's place in the users file and the administrator texts.
+class CPasswordHasher {
+public:
+    static constexpr int32_t kDefaultIterations = 100000;
+    static constexpr int32_t kSaltBytes = 16;
+    static constexpr int32_t kHashBytes = 32;
+
+    CPasswordHasher() = default;
+    virtual ~CPasswordHasher() = default;
+
+    // New hashes use this count; verifying reads the count from the hash, so
+    // lowering it (tests do) leaves stored hashes valid.
+    void SetIterations(int32_t iterations) { iterations_ = iterations < 1 ? 1 : iterations; }
+    int32_t GetIterations() const { return iterations_; }
+
+    // The hash text of the password with a fresh random salt; empty when the
+    // system's random source or the digest fails.
+    CBrixString Hash(const CBrixString& password) const;
+
+    // The password matches the hash text, compared in constant time. False
+    // for anything that is not a well-formed hash text.
+    static bool Verify(const CBrixString& stored, const CBrixString& password);
+
+    // The text has the shape of a hash text (the prefix), so it is not a
+    // password stored in the clear by an older program.
+    static bool IsHash(const CBrixString& stored);
+
+private:
+    int32_t iterations_ = kDefaultIterations;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_list.h"
+#include "foundation/brix_lock.h"
+#include "foundation/brix_string.h"
+#include "server/app/password_hash.h"
+
+class CKorvaneServerAdminManager;
+class CKorvaneServerOptions;
+class CKorvaneServerSessionHost;
+
+// Name of the site setting that replaces the built-in administrator's
+// password.
+inline constexpr char kSecretDefaultAdminPassword[] = "KORVANE_ADMIN_PASSWORD";
+inline constexpr char kDefaultAdministratorName[] = "admin";
+
+// One administrator account. The password field holds the password's hash
+// text.
+class CKorvaneServerAdminEntry {
+public:
+    CKorvaneServerAdminEntry();
+    virtual ~CKorvaneServerAdminEntry() = default;
+    CKorvaneServerAdminEntry(const CKorvaneServerAdminEntry&) = delete;
+    CKorvaneServerAdminEntry& operator=(const CKorvaneServerAdminEntry&) = delete;
+
+    CBrixString name;
+    CBrixString password;
+    CKorvaneServerAdminManager* owner = nullptr;
+    CBrixLock lock;
+    int32_t connection_id = -1;
+    uint8_t full_rights = 1;
+    int64_t creation_time;
+};
+
+// What StartUp found.
+enum : int32_t {
+    kAdminStoreLoaded = 0,
+    kAdminStoreCreatedDefault = 1,
+    // The configuration file exists but could not be read: no account is
+    // known and every administrator log-on is refused until it is mended.
+    kAdminStoreUnreadable = 2,
+};
+
+// The administrator accounts, kept as texts in string-map option 7 of the
+// server configuration: name ":::" password hash ":::" "true"/"false"
+// ":::" local creation time "%Y-%m-%d %H:%M:%S".
+class CKorvaneServerAdminManager {
+public:
+    CKorvaneServerAdminManager();
+    virtual ~CKorvaneServerAdminManager();
+    CKorvaneServerAdminManager(const CKorvaneServerAdminManager&) = delete;
+    CKorvaneServerAdminManager& operator=(const CKorvaneServerAdminManager&) = delete;
+
+    void SetServer(CKorvaneServerSessionHost* server) { server_ = server; }
+    void SetServerOptions(CKorvaneServerOptions* options) { options_ = options; }
+    CPasswordHasher& GetPasswordHasher() { return hasher_; }
+
+    // At server start, after the options were loaded with result
+    // options_load_result: the built-in account is created only when there is
+    // no configuration file at all, or a readable one that has never held
+    // administrator texts. A file that exists but cannot be read creates
+    // nothing and leaves the store refusing log-ons (the caller logs it).
+    int32_t StartUp(int options_load_result);
+    bool IsStoreUnreadable() const { return store_unreadable_; }
+
+    bool LoadAdministrators();
+    bool SaveAdministrators();
+    bool CreateDefaultAdministrator();
+
+    // Passwords are given in the clear. Names holding ":::" are refused: the
+    // stored text could not be read back.
+    bool AddEntry(const CBrixString& name, const CBrixString& password, bool full_rights,
+                  int64_t creation_time);
+    bool AddAdministrator(const CBrixString& name, const CBrixString& password, bool full_rights);
+    // An empty password leaves the stored one unchanged.
+    bool UpdateAdministrator(const CBrixString& current_name, const CBrixString& new_name,
+                             const CBrixString& password, bool full_rights);
+    bool DeleteAdministrator(const CBrixString& name);
+
+    CKorvaneServerAdminEntry* FindAdministrator(const CBrixString& name);
+    CKorvaneServerAdminEntry* FindAdministratorByConnection(int32_t connection_id);
+    bool CheckPassword(const CBrixString& name, const CBrixString& password);
+    bool IsLoggedOn(const CBrixString& name);
+    bool SetConnection(const CBrixString& name, int32_t connection_id);
+    void LogOffConnection(int32_t connection_id);
+    // Appends every entry (still owned here) to the list.
+    bool ForEachAdministrator(CBrixList& list);
+    int32_t GetCount();
+
+    // The stored text of an entry, and an entry read back from one (false
+    // for an empty text).
+    static CBrixString FormatEntryText(const CKorvaneServerAdminEntry& entry);
+    static bool ParseEntryText(const CBrixString& text, CBrixString* name, CBrixString* password,
+                               bool* full_rights, int64_t* creation_time);
+
+private:
+    bool AddHashedEntry(const CBrixString& name, const CBrixString& password_hash, bool full_rights,
+                        int64_t creation_time);
+    void RemoveAllEntries();
+
+    CBrixList entries_;
+    CKorvaneServerSessionHost* server_ = nullptr;
+    CKorvaneServerOptions* options_ = nullptr;
+    CBrixLock lock_;
+    CPasswordHasher hasher_;
+    bool store_unreadable_ = false;
+};
