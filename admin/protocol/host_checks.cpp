@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host_lookup.h"
+#include "platform/icmp_echo.h"
 
 namespace {
 
@@ -27,13 +27,6 @@ CBrixString GetEmailDomain(const CBrixString& address) {
         return CBrixString();
     }
     return address.Mid(at + 1);
-}
-
-CBrixString ResolveHostAddress(const CBrixString& host) {
-    if (host.GetLength() < 1) {
-        return CBrixString();
-    }
-    return CBrixString(platform::ResolveIPv4Address(ToUtf8(host)).c_str());
 }
 
 bool IsResolvableHost(const CBrixString& host) {

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "foundation/brix_string.h"
+#include "transport/network_address.h"
 
 // Host names, addresses and e-mail addresses, as the administrator and the
-// server check them.
+// server check them (ResolveHostAddress comes with the address texts).
 
 // The text after the first "@"; empty when there is no "@" or it comes first.
 CBrixString GetEmailDomain(const CBrixString& address);
-
-// The first IPv4 address of the host as "%u.%u.%u.%u"; empty when the text is
-// empty or does not resolve. A dotted address resolves to itself.
-CBrixString ResolveHostAddress(const CBrixString& host);
 
 bool IsResolvableHost(const CBrixString& host);
 

@@ -2,10 +2,6 @@
 
 #include "foundation/folders.h"
 
-bool IsValidPortNumber(int32_t port) {
-    return port >= 2 && port <= 65534;
-}
-
 CKorvaneServerOptions::CKorvaneServerOptions() {
     // The file holds the server's section only, not the one the base made
     // for the logged-on user.

@@ -4,6 +4,7 @@
 
 #include "foundation/application_options.h"
 #include "foundation/brix_string.h"
+#include "transport/network_address.h"
 
 inline constexpr char kServerOptionsFileName[] = "KorvaneServer.cfg";
 inline constexpr char kServerOptionsSection[] = "KorvaneServer";
@@ -25,9 +26,6 @@ enum : int32_t {
     kServerOptionSmtpDomain = 100,
     kServerOptionSmtpSendUser = 101,
 };
-
-// 2 to 65534; 0 stands for "not set".
-bool IsValidPortNumber(int32_t port);
 
 // The configuration that the server and the administrator share: one
 // section "KorvaneServer" of an options file. Accessors work on memory only;

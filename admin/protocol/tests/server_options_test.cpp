@@ -32,15 +32,6 @@ protected:
     }
 };
 
-TEST(PortNumberTest, UsableRange) {
-    for (int32_t port : {-1, 0, 1, 65535, 65536}) {
-        EXPECT_FALSE(IsValidPortNumber(port)) << port;
-    }
-    for (int32_t port : {2, 8306, 65534}) {
-        EXPECT_TRUE(IsValidPortNumber(port)) << port;
-    }
-}
-
 TEST_F(ServerOptionsTest, NoFileGivesDefaultsAndFirstSetterCreatesIt) {
     EXPECT_EQ(ReadServerConfigText(kServerOptionAddress), CBrixString(""));
     EXPECT_EQ(ReadServerConfigPort(kServerOptionClientPort), 8307);

@@ -1,7 +1,6 @@
-#include "platform/host_lookup.h"
+#include "platform/icmp_echo.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
@@ -11,36 +10,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
-
-std::string ResolveIPv4Address(const std::string& host) {
-    if (host.empty() || host.find('\0') != std::string::npos) {
-        return std::string();
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::string();
-    }
-    std::string text;
-    for (addrinfo* at = found; at != nullptr; at = at->ai_next) {
-        if (at->ai_family == AF_INET && at->ai_addr != nullptr) {
-            const auto* address = reinterpret_cast<const sockaddr_in*>(at->ai_addr);
-            const auto* b = reinterpret_cast<const unsigned char*>(&address->sin_addr.s_addr);
-            char dotted[16];
-            std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
-            text = dotted;
-            break;
-        }
-    }
-    freeaddrinfo(found);
-    return text;
-}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host_lookup.h"
+#include "platform/icmp_echo.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -18,14 +18,7 @@ bool CanOpenIcmpSocket() {
     return false;
 }
 
-TEST(HostLookupTest, ResolvesToDottedIPv4) {
-    EXPECT_EQ(platform::ResolveIPv4Address("127.0.0.1"), "127.0.0.1");
-    EXPECT_EQ(platform::ResolveIPv4Address("localhost"), "127.0.0.1");
-    EXPECT_EQ(platform::ResolveIPv4Address(""), "");
-    EXPECT_EQ(platform::ResolveIPv4Address(std::string("local\0host", 10)), "");
-}
-
-TEST(HostLookupTest, PingsLoopback) {
+TEST(IcmpEchoTest, PingsLoopback) {
     EXPECT_FALSE(platform::PingIPv4Address("not an address", 100));
     if (!CanOpenIcmpSocket()) {
         GTEST_SKIP() << "this process may not send ICMP echoes";
