@@ -80,8 +80,11 @@ bool CDatabaseManager::Open() {
         EndTableIteration();
         blobs_.RebuildFreeBlocks();
     }
-    if (ok) {
-        ok = WriteFileAtomically(GetMarkerPath(), "", 0, false);
+    // Tables that did open stay usable after a failed open, so the marker
+    // goes down whenever there is a schema to write beside.
+    if (!schema_path_.IsEmpty() && (ok || tables_by_name_.GetCount() > 0)) {
+        marked_ = WriteFileAtomically(GetMarkerPath(), "", 0, false);
+        ok = ok && marked_;
     }
     Stamp();
     open_ = ok;
@@ -90,7 +93,7 @@ bool CDatabaseManager::Open() {
 
 bool CDatabaseManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
-    bool was_open = open_;
+    bool marked = marked_;
     // Everything reaches the disk before the marker says the stop was clean.
     bool flushed = true;
     for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
@@ -104,8 +107,9 @@ bool CDatabaseManager::Close() {
     }
     EndTableIteration();
     DeleteTables();
-    if (was_open && flushed && !schema_path_.IsEmpty()) {
+    if (marked && flushed) {
         DeleteFile(GetMarkerPath());
+        marked_ = false;
     }
     open_ = false;
     return true;

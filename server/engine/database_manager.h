@@ -96,4 +96,5 @@ private:
     CBLOBManager blobs_;
     bool open_ = false;
     bool unclean_stop_ = false;
+    bool marked_ = false;  // the marker of this open is on disk
 };

@@ -220,3 +220,30 @@ TEST(DataStoreTest, FreeBlocksAreRebuiltFromTheLiveBlocks) {
     }
     EXPECT_EQ(free_blocks, (std::vector<std::pair<int64_t, int64_t>>{{0, 10}, {30, 20}, {60, 40}}));
 }
+
+TEST(DataStoreTest, TruncatedHeadersAreRefusedAndLeftAlone) {
+    TempFolder folder;
+    std::vector<uint8_t> dictionary = DictionaryHeader(5);
+    dictionary.resize(58);
+    WriteBytes(folder.Path("t_dict.dat"), dictionary);
+    CDictionaryManager short_dictionary;
+    short_dictionary.SetFileName(folder.Text("t_dict.dat"));
+    EXPECT_FALSE(short_dictionary.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("t_dict.dat")), dictionary);
+
+    std::vector<uint8_t> data = HeaderPrefix("Data", 2);
+    data.resize(30);
+    WriteBytes(folder.Path("t_data.dat"), data);
+    CDataStore short_data;
+    short_data.SetFileName(folder.Text("t_data.dat"));
+    EXPECT_FALSE(short_data.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("t_data.dat")), data);
+
+    // A version-1 file too short for its own header is not converted.
+    std::vector<uint8_t> old = HeaderPrefix("Data", 1);
+    WriteBytes(folder.Path("o_data.dat"), old);
+    CDataStore short_old;
+    short_old.SetFileName(folder.Text("o_data.dat"));
+    EXPECT_FALSE(short_old.Open());
+    EXPECT_EQ(ReadBytes(folder.Path("o_data.dat")), old);
+}
