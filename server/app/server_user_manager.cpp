@@ -34,11 +34,12 @@ CKorvaneServerUserManager::~CKorvaneServerUserManager() {
 int64_t CKorvaneServerUserManager::AddUser(const CBrixString& user_name,
                                            const CBrixString& full_name,
                                            const CBrixString& password, int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    // Hashing is slow by design: not under the lock.
     CBrixString hash = hasher_.Hash(password);
     if (hash.GetLength() < 1) {
         return -1;
     }
+    std::lock_guard<CBrixLock> guard(lock_);
     return AddLoadedUser(user_name, full_name, hash, id, GetCurrentFileTime(), 1);
 }
 
@@ -128,9 +129,25 @@ CKorvaneServerUser* CKorvaneServerUserManager::FindUserByConnection(int32_t conn
 int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
                                              const CBrixString& password,
                                              CKorvaneServerUser** account) {
+    CBrixString stored;
+    int64_t id = -1;
+    {
+        std::lock_guard<CBrixLock> guard(lock_);
+        CKorvaneServerUser* found = FindActiveUserByName(user_name);
+        if (found == nullptr) {
+            return kUserLogOnRefused;
+        }
+        stored = found->password;
+        id = found->id;
+    }
+    // The slow check runs unlocked, so the other threads' lookups and rights
+    // checks do not wait for it; the account is looked at again afterwards.
+    if (!CPasswordHasher::Verify(stored, password)) {
+        return kUserLogOnRefused;
+    }
     std::lock_guard<CBrixLock> guard(lock_);
-    CKorvaneServerUser* found = FindActiveUserByName(user_name);
-    if (found == nullptr || !found->active || !CPasswordHasher::Verify(found->password, password)) {
+    CKorvaneServerUser* found = FindUserById(id);
+    if (found == nullptr || !found->active || found->password != stored) {
         return kUserLogOnRefused;
     }
     if (account != nullptr) {
@@ -181,6 +198,14 @@ bool CKorvaneServerUserManager::DisconnectUser(int64_t id) {
 bool CKorvaneServerUserManager::UpdateUser(int64_t id, const CBrixString& user_name,
                                            const CBrixString& full_name,
                                            const CBrixString& password) {
+    CBrixString hash;
+    if (password.GetLength() > 0) {
+        hash = hasher_.Hash(password);
+        if (hash.GetLength() < 1) {
+            return false;
+        }
+    }
+    std::lock_guard<CBrixLock> guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr) {
         return false;
@@ -189,12 +214,7 @@ bool CKorvaneServerUserManager::UpdateUser(int64_t id, const CBrixString& user_n
     if (named != nullptr && named != account && named->active) {
         return false;
     }
-    std::lock_guard<CBrixLock> guard(lock_);
-    if (password.GetLength() > 0) {
-        CBrixString hash = hasher_.Hash(password);
-        if (hash.GetLength() < 1) {
-            return false;
-        }
+    if (hash.GetLength() > 0) {
         account->password = hash;
     }
     account->user_name = user_name;
@@ -204,13 +224,13 @@ bool CKorvaneServerUserManager::UpdateUser(int64_t id, const CBrixString& user_n
 }
 
 bool CKorvaneServerUserManager::SetUserPassword(int64_t id, const CBrixString& password) {
+    CBrixString hash = hasher_.Hash(password);
+    if (hash.GetLength() < 1) {
+        return false;
+    }
     std::lock_guard<CBrixLock> guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr) {
-        return false;
-    }
-    CBrixString hash = hasher_.Hash(password);
-    if (hash.GetLength() < 1) {
         return false;
     }
     account->password = hash;
