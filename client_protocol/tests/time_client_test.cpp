@@ -12,6 +12,7 @@
 #include "client_protocol/nist_time.h"
 #include "client_protocol/sntp_packet.h"
 #include "foundation/file_time.h"
+#include "platform/host_names.h"
 #include "platform/udp_socket.h"
 
 namespace {
@@ -52,7 +53,6 @@ void PutBigEndian64(uint8_t* at, uint64_t value) {
 class Responder {
 public:
     explicit Responder(Behaviour behaviour) : behaviour_(behaviour) {
-        EXPECT_TRUE(socket_.Open());
         EXPECT_TRUE(socket_.Bind("127.0.0.1", 0));
         thread_ = std::thread([this] { Serve(); });
     }
@@ -61,7 +61,7 @@ public:
         thread_.join();
     }
 
-    uint16_t Port() const { return socket_.LocalPort(); }
+    uint16_t Port() const { return socket_.GetLocalPort(); }
     // The requests received once the client is done: the last datagram may
     // still wait in the socket, so give the serving thread a moment.
     int Requests() const {
@@ -73,8 +73,8 @@ private:
     void Serve() {
         while (!stop_) {
             uint8_t request[256];
-            platform::UdpPeer from;
-            const int32_t got = socket_.Receive(request, sizeof(request), 20, &from);
+            PlatformIPv4Endpoint from;
+            const int got = socket_.ReceiveFrom(request, sizeof(request), 20, &from);
             if (got < kSntpPacketSize) {
                 continue;
             }
@@ -97,7 +97,7 @@ private:
     }
 
     Behaviour behaviour_;
-    platform::UdpSocket socket_;
+    PlatformUdpSocket socket_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
