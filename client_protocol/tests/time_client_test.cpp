@@ -63,9 +63,14 @@ public:
 
     uint16_t Port() const { return socket_.GetLocalPort(); }
     // The requests received once the client is done: the last datagram may
-    // still wait in the socket, so give the serving thread a moment.
-    int Requests() const {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // still wait in the socket, so wait for the expected number, then a
+    // little longer for any beyond it.
+    int Requests(int expected) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (requests_.load() < expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return requests_.load();
     }
 
@@ -129,7 +134,7 @@ TEST_F(TimeClient, ReadsTheServersTime) {
     int64_t time = 0;
     ASSERT_TRUE(client.GetTime(&time, false));
     EXPECT_EQ(time, kNow + 100 * kSecond);
-    EXPECT_EQ(responder.Requests(), 1);
+    EXPECT_EQ(responder.Requests(1), 1);
 }
 
 TEST_F(TimeClient, ReadsTheTimeAcrossTheEraEnd) {
@@ -170,7 +175,7 @@ TEST_F(TimeClient, RefusesRepliesThatFailTheChecks) {
         EXPECT_FALSE(client.QueryServer("127.0.0.1", &time, &reachable));
         EXPECT_TRUE(reachable);
         EXPECT_EQ(time, -5);
-        EXPECT_EQ(responder.Requests(), 2);  // asked once more, then given up
+        EXPECT_EQ(responder.Requests(2), 2);  // asked once more, then given up
         EXPECT_FALSE(client.GetSocket().HasAnswer());
     }
 }
@@ -185,7 +190,7 @@ TEST_F(TimeClient, AsksASecondTimeWhenTheFirstGoesUnanswered) {
     int64_t time = 0;
     ASSERT_TRUE(client.GetTime(&time, false));
     EXPECT_EQ(time, kNow + 100 * kSecond);
-    EXPECT_EQ(responder.Requests(), 2);
+    EXPECT_EQ(responder.Requests(2), 2);
 }
 
 TEST_F(TimeClient, StopsAfterTheFirstReachableServerWhenAsked) {
@@ -200,7 +205,7 @@ TEST_F(TimeClient, StopsAfterTheFirstReachableServerWhenAsked) {
         int64_t time = 0;
         EXPECT_FALSE(client.GetTime(&time, false));
         EXPECT_EQ(time, 0);
-        EXPECT_EQ(responder.Requests(), stop ? 2 : 4);
+        EXPECT_EQ(responder.Requests(stop ? 2 : 4), stop ? 2 : 4);
     }
 }
 
@@ -281,7 +286,7 @@ TEST_F(TimeClient, SetsTheClockOnlyWhenAllowedAndLogsARefusalOnce) {
 
     EXPECT_FALSE(synchroniser.Sync(source, true, false));
     EXPECT_EQ(g_set_calls, 0);
-    EXPECT_EQ(responder.Requests(), 0);
+    EXPECT_EQ(responder.Requests(0), 0);
 
     synchroniser.SetClockAllowed = true;
     g_set_result = EPERM;
