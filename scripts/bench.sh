@@ -6,6 +6,7 @@ source "$root/scripts/packages.sh"
 korvane_install_missing "${KORVANE_BUILD_PACKAGES[@]}" "${KORVANE_TEST_PACKAGES[@]}"
 
 build="$root/build/release"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_TESTS=OFF \
     -DKORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -8,7 +8,12 @@ korvane_install_missing "${KORVANE_BUILD_PACKAGES[@]}" "${KORVANE_TEST_PACKAGES[
 
 build="${KORVANE_TEST_BUILD_DIR:-$root/build/test}"
 jobs=$(nproc)
+# Let every checkout of the project share the compiler cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# -O1 keeps the sanitizer build quick to run; line tables are enough for its
+# reports.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
