@@ -1,0 +1,842 @@
+#include "transport/comm_socket.h"
+
+#include "foundation/file_time.h"
+#include "platform/host_names.h"
+#include "platform/tcp_socket.h"
+#include "transport/comm_incoming_processor.h"
+#include "transport/comm_transaction_router.h"
+#include "transport/network_address.h"
+#include "transport/transaction_codec.h"
+#include "transport/transaction_context.h"
+#include "transport/transaction_context_manager.h"
+#include "transport/transaction_header.h"
+#include "transport/transport_transactions.h"
+
+namespace {
+
+constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
+constexpr int64_t kFileTimePerMs = 10000;
+
+uint32_t SendTime() {
+    return static_cast<uint32_t>((GetCurrentFileTime() - kFileTimeUnixEpoch) / 10000000LL);
+}
+
+}  // namespace
+
+CCommSocketTimer::CCommSocketTimer(CCommSocket* owner, Tick tick, int32_t period)
+    : owner_(owner), tick_(tick) {
+    SetPeriod(period);
+}
+
+CCommSocketTimer::~CCommSocketTimer() {
+    Shutdown();
+}
+
+void CCommSocketTimer::OnTimer() {
+    (owner_->*tick_)();
+}
+
+CCommSocket::CCommSocket()
+    : mode_(kModeClient),
+      manager_(nullptr),
+      router_(nullptr),
+      local_port_(0),
+      peer_port_(0),
+      authentication_required_(true),
+      authenticated_(false),
+      strict_(true),
+      processor_(nullptr),
+      socket_id_(-1),
+      transaction_manager_(this),
+      torn_down_(false) {
+    authentication_.SetIdentitySource(this);
+    InitializeWinsock();
+}
+
+CCommSocket::~CCommSocket() {
+    Teardown();
+    CleanupWinsock();
+}
+
+void CCommSocket::Teardown() {
+    if (torn_down_) {
+        return;
+    }
+    torn_down_ = true;
+    Close();
+    cleanup_timer_.reset();
+    keep_alive_timer_.reset();
+    transaction_manager_.Shutdown();
+    ReturnClosedAcceptedSockets();
+    CCommTransactionContextManager* manager = manager_;
+    if (manager != nullptr) {
+        manager->UnregisterSocket(socket_id_);
+    }
+    DeleteIncomingProcessor();
+}
+
+void CCommSocket::SetTransactionContextManager(CCommTransactionContextManager* manager) {
+    CCommTransactionContextManager* old = manager_;
+    if (old != nullptr) {
+        old->UnregisterSocket(socket_id_);
+    }
+    manager_ = manager;
+    if (manager != nullptr) {
+        manager->RegisterSocket(this);
+    }
+}
+
+bool CCommSocket::IsActive() {
+    return IsActiveFlag() && GetSocket() != kPlatformInvalidSocket;
+}
+
+void CCommSocket::ApplyTimings() {
+    transaction_manager_.SetQueryDelay(timings_.query_delay);
+    transaction_manager_.SetPeriod(timings_.query_period);
+    std::lock_guard<std::mutex> hold(processor_lock_);
+    if (processor_ != nullptr) {
+        processor_->SetStallTimeout(timings_.stall_timeout);
+        processor_->SetIdleWait(timings_.idle_wait);
+        processor_->SetMaxBodySize(timings_.max_body_size);
+        processor_->GetDeadline()->SetDeadline(timings_.authentication_deadline);
+        processor_->ResetStartTick();
+    }
+}
+
+bool CCommSocket::CreateIncomingProcessor() {
+    std::lock_guard<std::mutex> hold(processor_lock_);
+    if (processor_ == nullptr) {
+        processor_ = new CCommIncomingTransactionProcessor(this);
+    }
+    return true;
+}
+
+void CCommSocket::DeleteIncomingProcessor() {
+    CCommIncomingTransactionProcessor* processor = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(processor_lock_);
+        processor = processor_;
+        processor_ = nullptr;
+    }
+    delete processor;
+}
+
+bool CCommSocket::StartConnection(int socket) {
+    AttachSocket(socket);
+    SetConnected(true);
+    SetActive(true);
+    PlatformTcpSetNoDelay(socket, true);
+    PlatformTcpGrowReceiveBuffer(socket, 4);
+    CreateIncomingProcessor();
+    ApplyTimings();
+    return Start();
+}
+
+bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
+    Close();
+    SetCloseReason(0);
+    if (!IsValidPortNumber(port)) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(close_lock_);
+    mode_ = kModeClient;
+    peer_address_ = host.IsEmpty() ? GetLocalHostAddress() : host;
+    peer_port_ = port;
+    PlatformIPv4Endpoint endpoint;
+    if (!ResolveSocketAddress(peer_address_, port, &endpoint)) {
+        return false;
+    }
+    const int socket = PlatformTcpCreate();
+    if (socket < 0) {
+        return false;
+    }
+    int32_t error = 0;
+    if (!PlatformTcpConnect(socket, endpoint.address, static_cast<uint16_t>(port),
+                            timings_.connect_wait, &error)) {
+        PlatformTcpClose(socket);
+        return false;
+    }
+    peer_address_ = CBrixString(FormatIPv4Address(endpoint.address).c_str());
+    uint32_t local = 0;
+    uint16_t local_port = 0;
+    PlatformTcpLocalAddress(socket, &local, &local_port);
+    local_address_ = CBrixString(FormatIPv4Address(local).c_str());
+    local_port_ = local_port;
+    if (!StartConnection(socket)) {
+        return false;
+    }
+    if (!Authenticate()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
+    Close();
+    SetCloseReason(0);
+    if (port != 0 && !IsValidPortNumber(port)) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(close_lock_);
+    CBrixString bind_address = address;
+    if (!bind_address.IsEmpty() && !IsLocalInterfaceAddress(bind_address)) {
+        bind_address = GetLocalHostAddress();
+    }
+    std::string text;
+    if (!bind_address.IsEmpty()) {
+        bind_address = ResolveHostAddress(bind_address);
+        if (bind_address.IsEmpty()) {
+            return false;
+        }
+        text = bind_address.GetAnsi();
+    }
+    const int socket = PlatformTcpCreate();
+    if (socket < 0) {
+        return false;
+    }
+    if (!PlatformTcpBindListen(socket, text, static_cast<uint16_t>(port))) {
+        PlatformTcpClose(socket);
+        return false;
+    }
+    uint32_t local = 0;
+    uint16_t local_port = 0;
+    PlatformTcpLocalAddress(socket, &local, &local_port);
+    local_address_ = bind_address;
+    local_port_ = local_port;
+    mode_ = kModeListener;
+    AttachSocket(socket);
+    SetConnected(true);
+    SetActive(true);
+    SetListening(true);
+    screener_ = new CCommRBLScreener(&rbl_manager_);
+    if (!cleanup_timer_) {
+        cleanup_timer_ = std::make_unique<CCommSocketTimer>(
+            this, &CCommSocket::ReturnClosedAcceptedSockets, timings_.cleanup_period);
+    }
+    cleanup_timer_->SetPeriod(timings_.cleanup_period);
+    cleanup_timer_->Enable();
+    return Start();
+}
+
+bool CCommSocket::Close() {
+    std::lock_guard<CBrixLock> hold(close_lock_);
+    transaction_manager_.StopSequencing(true);
+    if (keep_alive_timer_) {
+        keep_alive_timer_->Disable();
+        keep_alive_timer_->WaitForTick();
+    }
+    SetConnected(false);
+    authenticated_ = false;
+    ShutdownConnection();
+    // The incoming thread ends before the descriptor, which it may still use.
+    {
+        std::lock_guard<std::mutex> lock(processor_lock_);
+        if (processor_ != nullptr) {
+            processor_->Shutdown();
+        }
+    }
+    const bool result = CloseDescriptor();
+    DeleteIncomingProcessor();
+    if (screener_ != nullptr) {
+        screener_->Shutdown();
+        delete screener_;
+        screener_ = nullptr;
+    }
+    CloseAcceptedSockets();
+    return result;
+}
+
+bool CCommSocket::OnSocketClosed() {
+    authenticated_ = false;
+    SetConnected(false);
+    if (!transaction_manager_.IsOwnThread()) {
+        transaction_manager_.StopSequencing(true);
+    }
+    CCommTransactionContextManager* manager = manager_;
+    if (manager != nullptr) {
+        // Threads waiting for replies on this connection stop at once.
+        manager->ReleaseSocketContexts(socket_id_);
+    }
+    return true;
+}
+
+void CCommSocket::ForceClose() {
+    ShutdownConnection();
+}
+
+bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port) {
+    if (socket < 0 || !IsConnected() || !IsListening()) {
+        return false;
+    }
+    auto* accepted = new CCommAcceptedSocket(this, socket);
+    accepted->peer_address_ = address;
+    accepted->peer_port_ = port;
+    accepted->local_address_ = local_address_;
+    accepted->local_port_ = local_port_;
+    accepted->timings_ = timings_;
+    accepted->authentication_required_ = authentication_required_.load();
+    accepted->strict_ = strict_.load();
+    accepted->router_ = router_.load();
+    accepted->SetTransactionContextManager(manager_);
+    PlatformTcpSetKeepAlive(socket, true);
+    {
+        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        accepted_[socket] = accepted;
+    }
+    if (!accepted->StartConnection(socket)) {
+        // Its thread never ran, so nothing else will end it.
+        RemoveAcceptedSocket(accepted);
+    }
+    return true;
+}
+
+bool CCommSocket::RemoveAcceptedSocket(CCommAcceptedSocket* accepted) {
+    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    auto found = accepted_.find(accepted->GetListenerKey());
+    if (found == accepted_.end() || found->second != accepted) {
+        return false;
+    }
+    accepted_.erase(found);
+    ended_.push_back(accepted);
+    OnAcceptedSocketRemoved(accepted);
+    return true;
+}
+
+int32_t CCommSocket::GetAcceptedCount() {
+    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    return static_cast<int32_t>(accepted_.size());
+}
+
+bool CCommSocket::CloseAcceptedSockets() {
+    // Clean-up must not destroy a connection this thread is closing.
+    if (cleanup_timer_) {
+        cleanup_timer_->Disable();
+        cleanup_timer_->WaitForTick();
+    }
+    std::vector<CCommAcceptedSocket*> open;
+    {
+        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        for (auto& entry : accepted_) {
+            open.push_back(entry.second);
+        }
+    }
+    for (CCommAcceptedSocket* accepted : open) {
+        accepted->Close();
+    }
+    ReturnClosedAcceptedSockets();
+    return !open.empty();
+}
+
+void CCommSocket::ReturnClosedAcceptedSockets() {
+    std::vector<CCommAcceptedSocket*> ended;
+    {
+        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        ended.swap(ended_);
+    }
+    for (CCommAcceptedSocket* accepted : ended) {
+        delete accepted;
+    }
+}
+
+void* CCommSocket::AllocateBuffer(int32_t length) {
+    CCommTransactionContextManager* manager = manager_;
+    return manager != nullptr ? manager->AllocateBuffer(length) : nullptr;
+}
+
+bool CCommSocket::FreeBuffer(void* buffer) {
+    CCommTransactionContextManager* manager = manager_;
+    return manager != nullptr && manager->FreeBuffer(buffer);
+}
+
+void CCommSocket::UpdateLastActivity() {
+    CCommSocketEventProcessor::UpdateLastActivity();
+}
+
+bool CCommSocket::QueueReceivedBlock(uint8_t* buffer, int32_t length) {
+    std::lock_guard<std::mutex> hold(processor_lock_);
+    return processor_ != nullptr && processor_->QueueBlock(buffer, length);
+}
+
+bool CCommSocket::ProcessQueuedBlocks() {
+    std::lock_guard<std::mutex> hold(processor_lock_);
+    return processor_ != nullptr && processor_->Signal();
+}
+
+void CCommSocket::SetConnected(bool connected) {
+    CCommSocketEventProcessor::SetConnected(connected);
+}
+
+bool CCommSocket::IsLocalAddressValid() {
+    return local_address_.IsEmpty() || IsLocalInterfaceAddress(local_address_);
+}
+
+bool CCommSocket::IsValidHeader(const void* header) {
+    return ::IsValidHeader(header);
+}
+
+bool CCommSocket::OnDataReceived(uint8_t* buffer, int32_t length) {
+    UpdateLastActivity();
+    if (buffer == nullptr) {
+        return false;
+    }
+    return ProcessReceivedTransaction(buffer, length);
+}
+
+bool CCommSocket::ReleaseHeldTransactions() {
+    bool result = transaction_manager_.ReleaseAllHeld();
+    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    for (auto& entry : accepted_) {
+        result = entry.second->ReleaseHeldTransactions() || result;
+    }
+    return result;
+}
+
+bool CCommSocket::IsEncodedTransaction(const void* transaction) {
+    return transaction != nullptr && TransactionHeader(transaction)->encode_flag != 0;
+}
+
+bool CCommSocket::DropUnsent(uint8_t* transaction, CCommTransactionContext* context) {
+    const bool held = context != nullptr &&
+                      (context->GetRequest() == transaction || context->GetReply() == transaction);
+    if (!held) {
+        FreeBuffer(transaction);
+    }
+    return false;
+}
+
+bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext** context,
+                                  bool wait, CCommTransactionContext* partner) {
+    if (transaction == nullptr || context == nullptr) {
+        return false;
+    }
+    CCommTransactionContextManager* manager = manager_;
+    // Usable, not "connected": the answer to a request that arrived while the
+    // connection was being given up must still reach the peer.
+    if (manager == nullptr || !IsActive() ||
+        TransactionHeader(transaction)->format != COMM_TRANSACTION_FORMAT) {
+        return DropUnsent(transaction, *context);
+    }
+    std::lock_guard<CBrixLock> hold(send_lock_);
+    bool created = false;
+    if (*context == nullptr) {
+        *context = manager->CreateContext(transaction, true);
+        if (*context == nullptr) {
+            FreeBuffer(transaction);
+            return false;
+        }
+        created = true;
+    }
+    CCommTransactionContext* sending = *context;
+    const bool reply = TransactionHeader(transaction)->reply_flag != 0;
+    if (reply) {
+        sending->SetReply(transaction);
+    } else {
+        if (sending->GetRequest() != nullptr && sending->GetRequest() != transaction) {
+            FreeBuffer(sending->GetRequest());
+        }
+        sending->SetRequest(transaction);
+        if (sending->GetSocketId() == -1) {
+            sending->SetSocketId(socket_id_);
+        }
+    }
+    const bool numbered = transaction_manager_.PrepareSend(transaction);
+    if (partner != nullptr) {
+        sending->ChainAfter(partner);
+    }
+    uint8_t* wire = transaction;
+    bool sent = true;
+    if (IsEncodedTransaction(transaction) && TransactionHeader(transaction)->encoded_flag == 0) {
+        wire = EncodeTransaction(manager->GetPool(), &send_compressor_, &send_cipher_, transaction,
+                                 SendTime());
+        if (wire == nullptr) {
+            sent = false;
+        } else if (reply) {
+            sending->SetReply(wire);
+        } else {
+            sending->SetRequest(wire);
+            FreeBuffer(transaction);
+        }
+    }
+    if (sent) {
+        if (!reply && wait) {
+            sending->BeginWait();
+        }
+        StoreHeaderCrc(wire);
+        const int32_t number = TransactionHeader(wire)->sequence_number;
+        sent = SendOverlapped(wire, GetTransactionLength(wire));
+        if (sent && numbered) {
+            transaction_manager_.RememberSent(sending->GetId(), number);
+        }
+    }
+    if (!sent && created) {
+        manager->ReleaseContext(sending);
+        *context = nullptr;
+    }
+    return sent;
+}
+
+bool CCommSocket::SendAndWait(uint8_t* transaction, CCommTransactionContext** context,
+                              CCommTransactionContext* partner) {
+    if (transaction == nullptr || context == nullptr) {
+        return false;
+    }
+    *context = nullptr;
+    CCommTransactionContextManager* manager = manager_;
+    if (manager == nullptr || !IsActive()) {
+        FreeBuffer(transaction);
+        return false;
+    }
+    TransactionHeader(transaction)->reply_flag = 0;
+    if (!SendTransaction(transaction, context, true, partner)) {
+        *context = nullptr;
+        return false;
+    }
+    (*context)->WaitForReply();
+    if (!manager->FinishWait(*context)) {
+        *context = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CCommSocket::SendWithoutReply(uint8_t* transaction) {
+    CCommTransactionContext* context = GetTransactionContext(transaction);
+    if (context == nullptr) {
+        FreeBuffer(transaction);
+        return false;
+    }
+    context->SetState(COMM_CONTEXT_NEW);
+    if (!SendTransaction(transaction, &context, false, nullptr)) {
+        manager_.load()->ReleaseContext(context);
+        return false;
+    }
+    context->SetState(COMM_CONTEXT_FINISHED);
+    return true;
+}
+
+bool CCommSocket::SendKeepAlive() {
+    CCommTransactionContextManager* manager = manager_;
+    uint8_t* keep_alive = manager != nullptr ? BuildKeepAlive(manager) : nullptr;
+    return keep_alive != nullptr && SendWithoutReply(keep_alive);
+}
+
+bool CCommSocket::SendMissingTransactionQuery(int32_t sequence_number) {
+    CCommTransactionContextManager* manager = manager_;
+    uint8_t* query =
+        manager != nullptr ? BuildMissingTransactionQuery(manager, sequence_number) : nullptr;
+    CCommTransactionContext* context = nullptr;
+    return query != nullptr && SendTransaction(query, &context, false, nullptr);
+}
+
+bool CCommSocket::SendContextReply(CCommTransactionContext* context) {
+    if (context == nullptr || manager_ == nullptr || context->GetReply() == nullptr ||
+        !IsActive()) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(send_lock_);
+    TransactionHeader(context->GetReply())->reply_flag = 1;
+    CCommTransactionContext* sending = context;
+    if (!SendTransaction(context->GetReply(), &sending, false, nullptr)) {
+        return false;
+    }
+    context->SetState(COMM_CONTEXT_FINISHED);
+    return true;
+}
+
+bool CCommSocket::ForwardTransaction(CCommTransactionContext* context, CCommSocket* target) {
+    CCommTransactionContextManager* manager = manager_;
+    if (context == nullptr || target == nullptr || manager == nullptr ||
+        context->GetRequest() == nullptr) {
+        return false;
+    }
+    const uint8_t* request = context->GetRequest();
+    uint8_t* copy = manager->AllocateTransaction(GetTransactionLength(request));
+    if (copy == nullptr || !CopyTransactionHeader(request, copy)) {
+        FreeBuffer(copy);
+        return context->ReplyUnsupported();
+    }
+    CCommTransactionHeader* header = TransactionHeader(copy);
+    header->encoded_flag = 0;
+    header->sequence_number = -1;
+    header->resend_flag = 0;
+    CCommTransactionContext* forwarded = nullptr;
+    if (!target->SendAndWait(copy, &forwarded, context)) {
+        return context->ReplyUnsupported();
+    }
+    const uint8_t* answer = forwarded->GetReply();
+    uint8_t* reply = manager->AllocateReply(GetTransactionLength(answer), request);
+    const bool copied = reply != nullptr && CopyTransactionHeader(answer, reply);
+    if (copied) {
+        TransactionHeader(reply)->encoded_flag = 0;
+        TransactionHeader(reply)->sequence_number = -1;
+        TransactionHeader(reply)->resend_flag = 0;
+    }
+    manager->ReleaseContext(forwarded);
+    if (!copied) {
+        FreeBuffer(reply);
+        return context->ReplyUnsupported();
+    }
+    return context->SendReply(reply);
+}
+
+bool CCommSocket::ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) {
+    return IsActive() && waited_ms < timings_.reply_wait_limit;
+}
+
+void CCommSocket::OnWaitFinished(CCommTransactionContext*, bool) {}
+
+bool CCommSocket::ProcessReceivedTransaction(uint8_t* buffer, int32_t length) {
+    CCommTransactionContextManager* manager = manager_;
+    if (manager == nullptr) {
+        FreeBuffer(buffer);
+        return false;
+    }
+    uint8_t* decoded = nullptr;
+    if (!DecodeTransaction(manager->GetPool(), &receive_expander_, &receive_cipher_, buffer, length,
+                           timings_.max_body_size, &decoded)) {
+        return false;
+    }
+    // Readers see the body as it was written, without the cipher's padding.
+    CCommTransactionHeader* header = TransactionHeader(decoded);
+    if (header->encode_flag != 0 && header->plain_body_length >= 0 &&
+        header->plain_body_length < header->body_length) {
+        header->body_length = header->plain_body_length;
+    }
+    switch (transaction_manager_.OnReceived(decoded)) {
+        case CommSequenceResult::kViolation:
+            FreeBuffer(decoded);
+            return false;
+        case CommSequenceResult::kDuplicate:
+            FreeBuffer(decoded);
+            return true;
+        case CommSequenceResult::kDispatch:
+            break;
+    }
+    if (CCommTransactionContextManager::IsReplyTransaction(decoded)) {
+        bool woken = false;
+        CCommTransactionContext* context = manager->MatchReply(decoded, socket_id_, &woken);
+        if (context == nullptr) {
+            FreeBuffer(decoded);  // nobody waits for it any more
+        } else if (!woken) {
+            DispatchTransaction(context);
+        }
+        return true;
+    }
+    CCommTransactionContext* context = GetTransactionContext(decoded);
+    if (context == nullptr) {
+        FreeBuffer(decoded);
+        return true;
+    }
+    context->SetState(COMM_CONTEXT_REQUEST_RECEIVED);
+    DispatchTransaction(context);
+    return true;
+}
+
+CCommTransactionContext* CCommSocket::GetTransactionContext(uint8_t* transaction) {
+    CCommTransactionContextManager* manager = manager_;
+    if (transaction == nullptr || manager == nullptr) {
+        return nullptr;
+    }
+    if (CCommTransactionContextManager::IsReplyTransaction(transaction)) {
+        bool woken = false;
+        return manager->MatchReply(transaction, socket_id_, &woken);
+    }
+    CCommTransactionContext* context = manager->CreateContext(transaction, false);
+    if (context != nullptr) {
+        context->SetSocketId(socket_id_);
+        context->SetState(COMM_CONTEXT_REQUEST_RECEIVED);
+    }
+    return context;
+}
+
+bool CCommSocket::DispatchTransaction(CCommTransactionContext* context) {
+    CCommTransactionContextManager* manager = manager_;
+    if (context == nullptr || manager == nullptr) {
+        return false;
+    }
+    if (HandleAuthenticationRequest(context) || HandleKeepAlive(context) ||
+        HandleMissingTransactionQuery(context) || HandleMissingTransactionResult(context)) {
+        return true;
+    }
+    if (!authenticated_) {
+        manager->ReleaseContext(context);
+        return false;
+    }
+    const bool request = context->GetState() == COMM_CONTEXT_REQUEST_RECEIVED;
+    if (request && !IsConnected()) {
+        if (!context->ReplyUnsupported()) {
+            manager->ReleaseContext(context);
+        }
+        return true;
+    }
+    if (context->IsWaiting()) {
+        context->Wake();
+        return true;
+    }
+    CCommTransactionRouter* router = router_;
+    if (router != nullptr && router->QueueContext(context)) {
+        return true;
+    }
+    // Nobody handles it: a request is answered so that its sender stops
+    // waiting.
+    if (!request || !context->ReplyUnsupported()) {
+        manager->ReleaseContext(context);
+    }
+    return false;
+}
+
+bool CCommSocket::HandleAuthenticationRequest(CCommTransactionContext* context) {
+    if (context->GetTransactionType() != COMM_TRANSACTION_1_AUTHENTICATION_REQUEST ||
+        context->GetReply() != nullptr) {
+        return false;
+    }
+    CCommTransactionContextManager* manager = manager_;
+    const CommAuthenticationVerdict verdict =
+        CheckAuthenticationRequest(&authentication_, context->GetRequest(), strict_);
+    if (verdict == CommAuthenticationVerdict::kRefused) {
+        manager->ReleaseContext(context);
+        return true;
+    }
+    uint8_t* reply = BuildAuthenticationResult(manager, context->GetRequest());
+    if (reply == nullptr || !context->SendReply(reply)) {
+        if (reply != nullptr && context->GetReply() != reply) {
+            FreeBuffer(reply);
+        }
+        manager->ReleaseContext(context);
+        return true;
+    }
+    if (verdict == CommAuthenticationVerdict::kAuthenticated) {
+        authenticated_ = true;
+        transaction_manager_.StartSequencing();
+    }
+    return true;
+}
+
+bool CCommSocket::HandleKeepAlive(CCommTransactionContext* context) {
+    if (context->GetTransactionType() != COMM_TRANSACTION_3_KEEP_ALIVE ||
+        context->GetReply() != nullptr) {
+        return false;
+    }
+    manager_.load()->ReleaseContext(context);
+    return true;
+}
+
+bool CCommSocket::HandleMissingTransactionQuery(CCommTransactionContext* context) {
+    if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY ||
+        context->GetReply() != nullptr) {
+        return false;
+    }
+    CCommTransactionContextManager* manager = manager_;
+    int32_t number = -1;
+    if (!ReadMissingTransactionQuery(context->GetRequest(), &number)) {
+        manager->ReleaseContext(context);
+        return true;
+    }
+    std::lock_guard<CBrixLock> hold(send_lock_);
+    const int64_t held_id = transaction_manager_.FindSent(number);
+    uint8_t* result =
+        BuildMissingTransactionResult(manager, context->GetRequest(), number, held_id != -1);
+    if (result == nullptr || !context->SendReply(result)) {
+        if (result != nullptr && context->GetReply() != result) {
+            FreeBuffer(result);
+        }
+        manager->ReleaseContext(context);
+    }
+    if (held_id != -1) {
+        CCommTransactionContext* held = manager->FindContext(held_id);
+        if (held != nullptr) {
+            held->ResendOn(this);
+        }
+    }
+    return true;
+}
+
+bool CCommSocket::HandleMissingTransactionResult(CCommTransactionContext* context) {
+    if (context->GetReplyType() != COMM_TRANSACTION_5_MISSING_TRANSACTION_RESULT) {
+        return false;
+    }
+    int32_t number = -1;
+    bool held = false;
+    if (ReadMissingTransactionResult(context->GetReply(), &number, &held) && !held) {
+        transaction_manager_.DropMissingEntry(number);
+    }
+    manager_.load()->ReleaseContext(context);
+    return true;
+}
+
+CBrixString CCommSocket::GetAuthenticationToken() {
+    return authentication_.BuildToken(CBrixString());
+}
+
+bool CCommSocket::CheckAuthenticationToken(const CBrixString& identity, const CBrixString& token) {
+    return authentication_.CheckToken(token, identity);
+}
+
+bool CCommSocket::Authenticate() {
+    authenticated_ = false;
+    if (!authentication_required_) {
+        authenticated_ = true;
+        return true;
+    }
+    CCommTransactionContextManager* manager = manager_;
+    if (manager == nullptr) {
+        return false;
+    }
+    const CBrixString token = GetAuthenticationToken();
+    if (token.GetLength() != CCommConnectionAuthenticationManager::kTokenLength) {
+        return false;
+    }
+    uint8_t* request = BuildAuthenticationRequest(manager, GetAuthenticationIdentity(), token);
+    if (request == nullptr) {
+        return false;
+    }
+    authenticated_ = true;
+    CCommTransactionContext* context = nullptr;
+    bool accepted = false;
+    if (SendAndWait(request, &context, nullptr)) {
+        accepted = IsAuthenticationAccepted(context->GetReply(), strict_);
+        manager->ReleaseContext(context);
+    }
+    if (accepted) {
+        transaction_manager_.StartSequencing();
+        if (!keep_alive_timer_) {
+            keep_alive_timer_ = std::make_unique<CCommSocketTimer>(
+                this, &CCommSocket::KeepAliveTick, timings_.keep_alive_period);
+        }
+        keep_alive_timer_->SetPeriod(timings_.keep_alive_period);
+        keep_alive_timer_->Enable();
+    }
+    authenticated_ = accepted;
+    return accepted;
+}
+
+void CCommSocket::KeepAliveTick() {
+    std::lock_guard<CBrixLock> hold(send_lock_);
+    const int64_t silent_ms = (GetCurrentFileTime() - GetLastActivity()) / kFileTimePerMs;
+    if (IsActive() && silent_ms >= timings_.keep_alive_silence) {
+        SendKeepAlive();
+    }
+}
+
+CCommAcceptedSocket::CCommAcceptedSocket(CCommSocket* listener, int socket_handle)
+    : listener_(listener), key_(socket_handle) {
+    mode_ = kModeAccepted;
+}
+
+CCommAcceptedSocket::~CCommAcceptedSocket() {
+    Teardown();
+}
+
+bool CCommAcceptedSocket::OnThreadExit() {
+    return listener_ != nullptr && listener_->RemoveAcceptedSocket(this);
+}
+
+bool CCommAcceptedSocket::IsEncodedTransaction(const void* transaction) {
+    return listener_ != nullptr ? listener_->IsEncodedTransaction(transaction)
+                                : CCommSocket::IsEncodedTransaction(transaction);
+}
+
+CCommSocketClient::~CCommSocketClient() {
+    Teardown();
+}

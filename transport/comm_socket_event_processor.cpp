@@ -1,0 +1,239 @@
+#include "transport/comm_socket_event_processor.h"
+
+#include <chrono>
+
+#include "foundation/file_time.h"
+#include "platform/host_names.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+int64_t SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+CCommSocketEventProcessor::CCommSocketEventProcessor()
+    : screener_(nullptr),
+      socket_(kPlatformInvalidSocket),
+      event_wait_(kDefaultEventWait),
+      address_check_period_(kLocalAddressCheckPeriod),
+      active_(false),
+      receiving_(false),
+      connected_(true),
+      listening_(false),
+      closed_reported_(true),
+      last_activity_(GetCurrentFileTime()),
+      close_reason_(0) {
+    rbl_manager_.SetEnabled(false);
+}
+
+CCommSocketEventProcessor::~CCommSocketEventProcessor() {
+    wake_.Signal();
+    CCommThreadedExecutor::Stop();
+    if (screener_ != nullptr) {
+        screener_->Shutdown();
+        delete screener_;
+    }
+    PlatformTcpClose(socket_.exchange(kPlatformInvalidSocket));
+}
+
+bool CCommSocketEventProcessor::Stop() {
+    ClearRunFlag();
+    wake_.Signal();
+    return CCommThreadedExecutor::Stop();
+}
+
+bool CCommSocketEventProcessor::Run() {
+    return EventLoop();
+}
+
+bool CCommSocketEventProcessor::EventLoop() {
+    if (!wake_.IsValid()) {
+        return false;
+    }
+    bool handled = false;
+    int64_t last_check = SteadyNow();
+    while (IsRunning() && socket_ != kPlatformInvalidSocket && !closed_reported_) {
+        SignalConnectFinished();
+        PlatformSocketReadiness ready;
+        const int result = PlatformTcpWait(socket_, wake_.GetDescriptor(), event_wait_, &ready);
+        if (result < 0) {
+            CloseSocket(PlatformLastSocketError());
+            break;
+        }
+        if (result == 0) {
+            if (SteadyNow() - last_check > address_check_period_) {
+                last_check = SteadyNow();
+                if (!IsLocalAddressValid()) {
+                    CloseSocket(kReasonAddressLost);
+                }
+            }
+            continue;
+        }
+        last_check = SteadyNow();
+        if (ready.woken) {
+            wake_.Clear();
+        }
+        if (!ready.readable && !ready.hangup) {
+            continue;
+        }
+        handled = true;
+        if (listening_) {
+            AcceptConnections();
+        } else if (!Receive()) {
+            CloseSocket(0);
+        }
+    }
+    wake_.Signal();
+    return handled;
+}
+
+void CCommSocketEventProcessor::AcceptConnections() {
+    for (;;) {
+        uint32_t address = 0;
+        uint16_t port = 0;
+        const int accepted = PlatformTcpAccept(socket_, &address, &port);
+        if (accepted < 0) {
+            return;
+        }
+        const CBrixString text(FormatIPv4Address(address).c_str());
+        auto verdict = [this, accepted, text, port](bool allowed) {
+            if (!allowed || !OnAccept(accepted, text, port)) {
+                PlatformTcpClose(accepted);
+            }
+        };
+        if (screener_ == nullptr || !screener_->Screen(text, verdict)) {
+            PlatformTcpClose(accepted);
+        }
+    }
+}
+
+bool CCommSocketEventProcessor::OnAccept(int, const CBrixString&, int32_t) {
+    return false;
+}
+
+void CCommSocketEventProcessor::UpdateLastActivity() {
+    last_activity_ = GetCurrentFileTime();
+}
+
+bool CCommSocketEventProcessor::QueueReceivedBlock(uint8_t*, int32_t) {
+    return false;
+}
+
+bool CCommSocketEventProcessor::Receive() {
+    const int fd = socket_;
+    if (fd == kPlatformInvalidSocket || !IsConnected()) {
+        return false;
+    }
+    receiving_ = true;
+    bool queued = false;
+    bool received = false;
+    bool ended = false;
+    for (;;) {
+        int64_t waiting = PlatformTcpAvailable(fd);
+        if (waiting <= 0) {
+            // Nothing counted: one byte tells data from the peer's close.
+            waiting = received ? 0 : 1;
+        }
+        if (waiting == 0) {
+            break;
+        }
+        if (waiting > (1 << 24)) {
+            waiting = 1 << 24;
+        }
+        auto* buffer = static_cast<uint8_t*>(AllocateBuffer(static_cast<int32_t>(waiting)));
+        if (buffer == nullptr) {
+            break;
+        }
+        int32_t error = 0;
+        const int64_t got = PlatformTcpReceive(fd, buffer, waiting, &error);
+        if (got <= 0) {
+            FreeBuffer(buffer);
+            ended = got == 0 || error != kSocketErrorWouldBlock;
+            break;
+        }
+        received = true;
+        UpdateLastActivity();
+        if (QueueReceivedBlock(buffer, static_cast<int32_t>(got))) {
+            queued = true;
+        } else {
+            FreeBuffer(buffer);
+        }
+    }
+    if (queued) {
+        ProcessQueuedBlocks();
+    }
+    receiving_ = false;
+    return !ended;
+}
+
+bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t length) {
+    const int fd = socket_;
+    bool result = fd != kPlatformInvalidSocket && active_ && buffer != nullptr && length >= 1;
+    for (int64_t at = 0; result && at < length; at += kSliceSize) {
+        const int64_t slice = length - at < kSliceSize ? length - at : kSliceSize;
+        int32_t error = 0;
+        if (!PlatformTcpSendAll(fd, buffer + at, slice, &error)) {
+            if (error == kSocketErrorNotConnected) {
+                active_ = false;
+            }
+            result = false;
+        }
+    }
+    UpdateLastActivity();
+    return result;
+}
+
+void CCommSocketEventProcessor::CloseSocket(int32_t reason) {
+    if (closed_reported_.exchange(true)) {
+        return;
+    }
+    PlatformTcpShutdown(socket_, false);
+    close_reason_ = reason;
+    active_ = false;
+    ClearRunFlag();
+    OnSocketClosed();
+}
+
+bool CCommSocketEventProcessor::ShutdownConnection() {
+    SetConnected(false);
+    const bool done = PlatformTcpShutdown(socket_, false);
+    wake_.Signal();
+    return done;
+}
+
+bool CCommSocketEventProcessor::CloseDescriptor() {
+    const int fd = socket_;
+    if (fd != kPlatformInvalidSocket) {
+        PlatformTcpShutdown(fd, false);
+    }
+    if (!IsOwnThread()) {
+        Stop();
+    }
+    bool result = false;
+    {
+        std::lock_guard<CBrixLock> hold(send_lock_);
+        const int old = socket_.exchange(kPlatformInvalidSocket);
+        if (old != kPlatformInvalidSocket) {
+            PlatformTcpClose(old);
+            result = true;
+        }
+    }
+    active_ = false;
+    listening_ = false;
+    const bool report = !closed_reported_.exchange(true);
+    if (report) {
+        OnSocketClosed();
+    }
+    event_wait_ = kDefaultEventWait;
+    return result;
+}
+
+bool CCommSocketEventProcessor::Close() {
+    std::lock_guard<CBrixLock> hold(close_lock_);
+    return CloseDescriptor();
+}

@@ -1,0 +1,340 @@
+#include "transport/comm_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/tcp_socket.h"
+#include "transport/comm_transaction_router.h"
+#include "transport/transaction_context.h"
+#include "transport/transaction_context_manager.h"
+#include "transport/transaction_header.h"
+
+namespace {
+
+constexpr int32_t kEchoRequest = 100;
+
+// Answers every request with its body under the next type.
+class EchoRouter : public CCommTransactionRouter {
+public:
+    ~EchoRouter() override { Shutdown(); }
+    bool HandleRequest(CCommTransactionContext* context) override {
+        const uint8_t* request = context->GetRequest();
+        const int32_t length = GetTransactionLength(request);
+        uint8_t* reply = GetTransactionContextManager()->AllocateReply(length, request);
+        if (reply == nullptr) {
+            return false;
+        }
+        TransactionHeader(reply)->type = TransactionHeader(request)->type + 1;
+        TransactionHeader(reply)->compress_flag = TransactionHeader(request)->compress_flag;
+        std::memcpy(TransactionBody(reply), TransactionBody(request),
+                    static_cast<size_t>(length - COMM_TRANSACTION_HEADER_SIZE));
+        ++handled;
+        return context->SendReply(reply);
+    }
+    std::atomic<int> handled{0};
+};
+
+// Keeps the bodies of replies nobody waited for.
+class RecordingRouter : public CCommTransactionRouter {
+public:
+    ~RecordingRouter() override { Shutdown(); }
+    bool HandleReply(CCommTransactionContext* context) override {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            const uint8_t* reply = context->GetReply();
+            bodies.emplace_back(TransactionBody(reply),
+                                TransactionBody(reply) + TransactionHeader(reply)->body_length);
+        }
+        return GetTransactionContextManager()->ReleaseContext(context);
+    }
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> bodies;
+};
+
+CCommSocketTimings ShortTimings() {
+    CCommSocketTimings timings;
+    timings.connect_wait = 2000;
+    timings.reply_wait_limit = 20000;
+    timings.keep_alive_period = 50;
+    timings.cleanup_period = 50;
+    timings.stall_timeout = 300;
+    timings.idle_wait = 100;
+    timings.authentication_deadline = 500;
+    timings.query_delay = 100;
+    timings.query_period = 50;
+    return timings;
+}
+
+std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
+    std::vector<uint8_t> bytes(size);
+    std::mt19937 random(seed);
+    // Small bodies are half text, so that they compress; large ones random,
+    // which the compressor gives up on early (the test stays quick).
+    const bool text = size < (64 << 10);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] =
+            text && i % 2 == 0 ? static_cast<uint8_t>('a' + i % 7) : static_cast<uint8_t>(random());
+    }
+    return bytes;
+}
+
+uint8_t* MakeRequest(CCommTransactionContextManager* manager, const std::vector<uint8_t>& body) {
+    const auto total = static_cast<int32_t>(COMM_TRANSACTION_HEADER_SIZE + body.size());
+    uint8_t* request = manager->AllocateRequest(total, 7, -1);
+    TransactionHeader(request)->type = kEchoRequest;
+    // Random megabytes do not shrink; trying would only slow the sanitizer
+    // build down.
+    TransactionHeader(request)->compress_flag = body.size() < (64 << 10) ? 1 : 0;
+    if (!body.empty()) {
+        std::memcpy(TransactionBody(request), body.data(), body.size());
+    }
+    return request;
+}
+
+// One echo exchange; true when the reply carries body under the next type.
+bool Exchange(CCommSocket* socket, CCommTransactionContextManager* manager,
+              const std::vector<uint8_t>& body) {
+    CCommTransactionContext* context = nullptr;
+    if (!socket->SendAndWait(MakeRequest(manager, body), &context, nullptr)) {
+        return false;
+    }
+    const uint8_t* reply = context->GetReply();
+    const bool same =
+        TransactionHeader(reply)->type == kEchoRequest + 1 &&
+        TransactionHeader(reply)->body_length == static_cast<int32_t>(body.size()) &&
+        (body.empty() || std::memcmp(TransactionBody(reply), body.data(), body.size()) == 0);
+    manager->ReleaseContext(context);
+    return same;
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+class Client {
+public:
+    explicit Client(int32_t port, CCommTransactionRouter* router = nullptr) {
+        manager.SetReplyWaitTimes(100, 200);
+        socket.SetTimings(ShortTimings());
+        socket.SetTransactionContextManager(&manager);
+        if (router != nullptr) {
+            router->SetTransactionContextManager(&manager);
+            socket.SetRouter(router);
+        }
+        connected = socket.Connect(CBrixString("127.0.0.1"), port);
+    }
+    CCommTransactionContextManager manager;
+    CCommSocketClient socket;
+    bool connected = false;
+};
+
+class SocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager.SetReplyWaitTimes(100, 200);
+        router.SetTransactionContextManager(&manager);
+        listener.SetTimings(ShortTimings());
+        listener.SetTransactionContextManager(&manager);
+        listener.SetRouter(&router);
+        ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+        ASSERT_TRUE(listener.IsActive());
+        port = listener.GetLocalPort();
+    }
+    void TearDown() override { listener.Close(); }
+
+    CCommTransactionContextManager manager;
+    EchoRouter router;
+    CCommSocketClient listener;
+    int32_t port = 0;
+};
+
+const std::vector<size_t> kBodySizes = {0, 33, 1 << 20, 20 << 20};
+
+TEST_F(SocketTest, ExchangesBodiesOfEverySizeInProcess) {
+    Client client(port);
+    ASSERT_TRUE(client.connected);
+    EXPECT_TRUE(client.socket.IsAuthenticated());
+    ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
+    for (size_t size : kBodySizes) {
+        EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(size, 11))) << size;
+    }
+}
+
+TEST_F(SocketTest, ExchangesBodiesWithASecondProcess) {
+    const int pid = platform::ForkProcess();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int failures = 0;
+        {
+            Client client(port);
+            failures += client.connected ? 0 : 1;
+            for (size_t size : kBodySizes) {
+                failures +=
+                    client.connected && Exchange(&client.socket, &client.manager, Pattern(size, 5))
+                        ? 0
+                        : 1;
+            }
+        }
+        platform::ExitProcessNow(failures);
+    }
+    bool killed = true;
+    int code = -1;
+    ASSERT_TRUE(platform::WaitForProcess(pid, &killed, &code));
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(router.handled.load(), static_cast<int>(kBodySizes.size()));
+}
+
+TEST_F(SocketTest, KeepAliveFollowsSilence) {
+    CCommSocketTimings timings = ShortTimings();
+    Client client(port);
+    ASSERT_TRUE(client.connected);
+    timings.keep_alive_silence = 100;
+    client.socket.SetTimings(timings);
+    // Each keep-alive takes the next sequence number.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return client.socket.GetTransactionManager()->GetNextSequenceNumber() >= 2; }));
+    EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(10, 1)));
+}
+
+TEST_F(SocketTest, LostRequestIsAskedForAndSentAgain) {
+    RecordingRouter replies;
+    Client client(port, &replies);
+    ASSERT_TRUE(client.connected);
+    ASSERT_TRUE(Exchange(&client.socket, &client.manager, Pattern(40, 1)));
+    // Number 1 is held as sent but never reaches the wire.
+    const std::vector<uint8_t> lost_body = Pattern(50, 2);
+    uint8_t* lost = MakeRequest(&client.manager, lost_body);
+    TransactionHeader(lost)->sequence_number = 1;
+    TransactionHeader(lost)->resend_flag = 1;
+    CCommTransactionContext* lost_context = client.manager.CreateContext(lost, true);
+    lost_context->SetSocketId(client.socket.GetSocketId());
+    ASSERT_TRUE(client.socket.GetTransactionManager()->RememberSent(lost_context->GetId(), 1));
+    ASSERT_TRUE(Exchange(&client.socket, &client.manager, Pattern(60, 3)));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(replies.mutex);
+        return replies.bodies.size() == 1;
+    }));
+    std::lock_guard<std::mutex> hold(replies.mutex);
+    EXPECT_EQ(replies.bodies[0], lost_body);
+}
+
+TEST_F(SocketTest, EitherSideNoticesTheOthersClose) {
+    {
+        Client client(port);
+        ASSERT_TRUE(client.connected);
+        ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
+        client.socket.Close();
+        EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 0; }));
+    }
+    Client client(port);
+    ASSERT_TRUE(client.connected);
+    listener.Close();
+    EXPECT_TRUE(WaitUntil([&] { return !client.socket.IsActive(); }));
+    EXPECT_FALSE(Exchange(&client.socket, &client.manager, Pattern(10, 1)));
+}
+
+TEST_F(SocketTest, ManyClientsGetEveryReplyInOrder) {
+    constexpr int kClients = 50;
+    constexpr int kRequests = 200;
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            Client client(port);
+            if (!client.connected) {
+                return;
+            }
+            for (int i = 0; i < kRequests; ++i) {
+                std::vector<uint8_t> body(8);
+                std::memcpy(body.data(), &c, 4);
+                std::memcpy(body.data() + 4, &i, 4);
+                if (Exchange(&client.socket, &client.manager, body)) {
+                    ++good;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(good.load(), kClients * kRequests);
+    EXPECT_EQ(router.handled.load(), kClients * kRequests);
+}
+
+TEST_F(SocketTest, BadPeersAreClosedWhileOthersGoOn) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes", Pattern(4096, 9)},
+        {"truncated header", std::vector<uint8_t>(30, 1)},
+        {"nothing", {}},
+    };
+    Client client(port);
+    ASSERT_TRUE(client.connected);
+    for (const Case& bad : cases) {
+        const int raw = PlatformTcpCreate();
+        int32_t error = 0;
+        ASSERT_TRUE(
+            PlatformTcpConnect(raw, 0x7F000001u, static_cast<uint16_t>(port), 2000, &error));
+        if (!bad.bytes.empty()) {
+            ASSERT_TRUE(PlatformTcpSendAll(raw, bad.bytes.data(),
+                                           static_cast<int64_t>(bad.bytes.size()), &error));
+        }
+        EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(100, 4))) << bad.name;
+        bool closed = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!closed && std::chrono::steady_clock::now() < end) {
+            PlatformSocketReadiness ready;
+            if (PlatformTcpWait(raw, -1, 100, &ready) == 1) {
+                uint8_t sink[256];
+                closed = PlatformTcpReceive(raw, sink, sizeof sink, &error) <= 0 &&
+                         error != kSocketErrorWouldBlock;
+            }
+        }
+        EXPECT_TRUE(closed) << bad.name;
+        PlatformTcpClose(raw);
+        EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(100, 5))) << bad.name;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
+}
+
+TEST(SocketEdgeTest, ConnectRefusesInvalidPortsAndMissingListeners) {
+    CCommTransactionContextManager manager;
+    CCommSocketClient socket;
+    socket.SetTransactionContextManager(&manager);
+    EXPECT_FALSE(socket.Connect(CBrixString("127.0.0.1"), 1));
+    EXPECT_FALSE(socket.Connect(CBrixString("127.0.0.1"), 65535));
+    EXPECT_FALSE(socket.IsActive());
+}
+
+TEST(SocketErrorTest, ErrnoValuesMapToTheirSocketCodes) {
+    EXPECT_EQ(PlatformMapSocketError(0), 0);
+    EXPECT_EQ(PlatformMapSocketError(11), kSocketErrorWouldBlock);          // EAGAIN
+    EXPECT_EQ(PlatformMapSocketError(107), kSocketErrorNotConnected);       // ENOTCONN
+    EXPECT_EQ(PlatformMapSocketError(104), kSocketErrorConnectionReset);    // ECONNRESET
+    EXPECT_EQ(PlatformMapSocketError(111), kSocketErrorConnectionRefused);  // ECONNREFUSED
+    EXPECT_EQ(PlatformMapSocketError(110), kSocketErrorTimedOut);           // ETIMEDOUT
+}
+
+}  // namespace
