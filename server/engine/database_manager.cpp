@@ -11,8 +11,14 @@
 #include "foundation/folders.h"
 #include "server/engine/engine_file.h"
 
-CDatabaseManager::CDatabaseManager() {
+CDatabaseManager::CDatabaseManager()
+    : flush_timer_(std::make_unique<CDatabaseManagerFlushTimer>()),
+      purge_timer_(std::make_unique<CDatabaseManagerRemoveDeletedTimer>()),
+      index_close_timer_(std::make_unique<CIndexManagerCloseTimer>()) {
     InitMembers();
+    flush_timer_->SetOwner(this);
+    purge_timer_->SetOwner(this);
+    index_close_timer_->SetOwner(this);
 }
 
 CDatabaseManager::~CDatabaseManager() {
@@ -30,6 +36,7 @@ void CDatabaseManager::InitMembers() {
 
 void CDatabaseManager::Stamp() {
     last_activity_ = GetCurrentFileTime();
+    last_write_ = last_activity_;
 }
 
 void CDatabaseManager::SetDatabaseFolder(const CBrixString& folder) {
@@ -87,12 +94,27 @@ bool CDatabaseManager::Open() {
         ok = ok && marked_;
     }
     Stamp();
+    last_purge_ = 0;
     open_ = ok;
+    if (ok) {
+        flush_timer_->Enable();
+        purge_timer_->Enable();
+        index_close_timer_->Enable();
+    }
     return ok;
 }
 
 bool CDatabaseManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
+    // A tick under way only tries the lock we hold, so waiting for it is safe.
+    for (CCommSystemTimer* timer : {static_cast<CCommSystemTimer*>(flush_timer_.get()),
+                                    static_cast<CCommSystemTimer*>(purge_timer_.get()),
+                                    static_cast<CCommSystemTimer*>(index_close_timer_.get())}) {
+        if (timer != nullptr) {
+            timer->Disable();
+            timer->WaitForTick();
+        }
+    }
     bool marked = marked_;
     // Everything reaches the disk before the marker says the stop was clean.
     bool flushed = true;

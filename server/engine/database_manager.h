@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_optimized_map.h"
 #include "foundation/brix_string.h"
 #include "foundation/file_interface.h"
 #include "server/engine/blob_manager.h"
+#include "server/engine/database_timers.h"
 #include "server/engine/table_manager.h"
 
 class CBrixList;
@@ -73,6 +75,37 @@ public:
     bool CollectFileNames(CBrixList& list);
     CBrixString MakeSuffixedPath(const CBrixString& path, const char* suffix) const;
 
+    // Whole-database checks and copies; the codes are those of
+    // database_integrity.h and database_backup.h.
+    virtual int32_t VerifyIntegrity();
+    virtual int32_t Backup(const CBrixString& archive_path);
+    virtual int32_t Restore(const CBrixString& archive_path, const CBrixString& target_folder);
+    bool WriteBackupHeader(CFileInterface& file, int64_t id, int64_t table_size,
+                           int32_t file_count);
+    bool ReadBackupHeader(CFileInterface& file, int64_t* id, int64_t* table_size,
+                          int32_t* file_count);
+    static int64_t MakeArchiveID();
+    static CBrixString MakeArchiveKeyText(int64_t id);
+
+    // The jobs of the timers. Each only tries the database lock.
+    void FlushNext();
+    void PurgeIfIdle();
+    void CloseIdleIndexes();
+    // Idle times before a flush and before a purge, in milliseconds.
+    void SetFlushIdleTime(int64_t milliseconds) { flush_idle_ms_ = milliseconds; }
+    void SetPurgeIdleTime(int64_t milliseconds) { purge_idle_ms_ = milliseconds; }
+    CDatabaseManagerFlushTimer& GetFlushTimer() { return *flush_timer_; }
+    CDatabaseManagerRemoveDeletedTimer& GetPurgeTimer() { return *purge_timer_; }
+    CIndexManagerCloseTimer& GetIndexCloseTimer() { return *index_close_timer_; }
+    // Pieces a backup cuts files into (tests use small ones); at most the
+    // archive's chunk limit.
+    void SetBackupChunkSize(int64_t bytes) { backup_chunk_size_ = bytes; }
+    // Counts the purges the idle timer ran (for watching it work).
+    int32_t GetIdlePurgeCount() const { return idle_purges_; }
+    // A write made around the table interface (a set update) counts as
+    // activity all the same.
+    void NoteWrite() { Stamp(); }
+
     CBrixLock& GetLock() { return lock_; }
     int64_t GetLastActivity() const { return last_activity_; }
     int32_t GetNextTableID() const { return next_table_id_; }
@@ -97,4 +130,16 @@ private:
     bool open_ = false;
     bool unclean_stop_ = false;
     bool marked_ = false;  // the marker of this open is on disk
+    // The purge measures idleness from the last write, which the flushes do
+    // not renew; a purge runs once per quiet spell.
+    int64_t last_write_ = 0;
+    int64_t last_purge_ = 0;
+    int64_t flush_idle_ms_ = 60000;
+    int64_t purge_idle_ms_ = 1800000;
+    int32_t idle_purges_ = 0;
+    int64_t backup_chunk_size_ = 20480000;
+    // Last members: their threads end before anything they touch is gone.
+    std::unique_ptr<CDatabaseManagerFlushTimer> flush_timer_;
+    std::unique_ptr<CDatabaseManagerRemoveDeletedTimer> purge_timer_;
+    std::unique_ptr<CIndexManagerCloseTimer> index_close_timer_;
 };

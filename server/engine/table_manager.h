@@ -82,6 +82,11 @@ public:
     int32_t GetRowCount();
     bool PurgeDeletedRows();
 
+    // Integrity: purges the deleted rows, checks every row and its texts,
+    // then the indexes (rebuilt once when wrong). 0 or an integrity code.
+    int32_t Verify();
+    int32_t VerifyIndexes();
+
     // After an unclean stop: the free row blocks and every index are rebuilt
     // from the rows before anything else uses them.
     bool RecoverAfterUncleanStop();

@@ -1,0 +1,24 @@
+#include "server/engine/database_integrity.h"
+
+#include <mutex>
+#include <vector>
+
+#include "foundation/file_time.h"
+#include "server/engine/database_manager.h"
+
+int32_t CDatabaseManager::VerifyIntegrity() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    int32_t code = blobs_.Verify();
+    std::vector<CTableManager*> tables;
+    for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
+        tables.push_back(table);
+    }
+    EndTableIteration();
+    for (size_t i = 0; i < tables.size() && code == kIntegrityOk; ++i) {
+        code = tables[i]->Verify();
+    }
+    if (!tables.empty()) {
+        last_activity_ = GetCurrentFileTime();
+    }
+    return code;
+}

@@ -1,0 +1,107 @@
+// The timers' jobs: flushing while idle, purging after a quiet spell and
+// closing unused indexes.
+#include <mutex>
+#include <vector>
+
+#include "foundation/file_time.h"
+#include "server/engine/database_manager.h"
+
+namespace {
+
+// Releases the database lock that a job took with TryLock.
+class TriedLock {
+public:
+    explicit TriedLock(CBrixLock& lock) : lock_(lock), held_(lock.TryLock()) {}
+    ~TriedLock() {
+        if (held_) {
+            lock_.Unlock();
+        }
+    }
+    TriedLock(const TriedLock&) = delete;
+    TriedLock& operator=(const TriedLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    CBrixLock& lock_;
+    bool held_;
+};
+
+}  // namespace
+
+void CDatabaseManager::FlushNext() {
+    TriedLock hold(lock_);
+    if (!hold.Held() || !open_) {
+        return;
+    }
+    int32_t table_count = tables_by_name_.GetCount();
+    if (table_count == 0 ||
+        MillisecondsBetween(last_activity_, GetCurrentFileTime()) < flush_idle_ms_) {
+        return;
+    }
+    if (flush_position_ == 0) {
+        blobs_.Flush();
+    } else {
+        int32_t wanted = (flush_position_ - 1) % table_count;
+        int32_t at = 0;
+        for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
+            if (at++ == wanted) {
+                table->Flush();
+                break;
+            }
+        }
+        EndTableIteration();
+    }
+    flush_position_ = flush_position_ >= table_count ? 0 : flush_position_ + 1;
+    // The flush renews the activity stamp but not the time of the last write.
+    last_activity_ = GetCurrentFileTime();
+}
+
+void CDatabaseManager::PurgeIfIdle() {
+    TriedLock hold(lock_);
+    if (!hold.Held() || !open_ || tables_by_name_.GetCount() == 0) {
+        return;
+    }
+    int64_t now = GetCurrentFileTime();
+    if (MillisecondsBetween(last_write_, now) < purge_idle_ms_ || last_purge_ > last_write_) {
+        return;
+    }
+    std::vector<CTableManager*> tables;
+    for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
+        tables.push_back(table);
+    }
+    EndTableIteration();
+    for (CTableManager* table : tables) {
+        table->PurgeDeletedRows();
+    }
+    if (blobs_.NeedsCompaction()) {
+        blobs_.Compact();
+    }
+    last_activity_ = GetCurrentFileTime();
+    last_purge_ = last_activity_;
+    ++idle_purges_;
+}
+
+void CDatabaseManager::CloseIdleIndexes() {
+    TriedLock hold(lock_);
+    if (!hold.Held() || !open_) {
+        return;
+    }
+    std::vector<CTableManager*> tables;
+    for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
+        tables.push_back(table);
+    }
+    EndTableIteration();
+    for (CTableManager* table : tables) {
+        std::vector<CTableColumn*> columns;
+        for (CTableColumn* column = table->GetFirstColumn(); column != nullptr;
+             column = table->GetNextColumn()) {
+            columns.push_back(column);
+        }
+        table->EndColumnIteration();
+        for (CTableColumn* column : columns) {
+            if (column->IsIndexed()) {
+                column->GetIndex().CloseIfIdle();
+            }
+        }
+    }
+}

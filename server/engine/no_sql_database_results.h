@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/brix_string.h"
+#include "foundation/column_text_sort_context.h"
+#include "foundation/inclusion_map.h"
+#include "foundation/sort_manager.h"
+
+class CTableColumn;
+class CTableManager;
+class CNoSQLDatabaseResults;
+
+// One value of the grid: texts as text, every other type in 64 bits (a
+// double by its bit pattern).
+struct CNoSQLResultCell {
+    int64_t bits = 0;
+    CBrixString text;
+};
+
+// Orders the cells of the sort column.
+class CNoSQLDatabaseResultsSortManager : public CSortManager {
+public:
+    explicit CNoSQLDatabaseResultsSortManager(CNoSQLDatabaseResults* results) : results_(results) {}
+    int Compare(void* a, void* b) override;
+
+private:
+    CNoSQLDatabaseResults* results_;
+};
+
+// The rows of the last select: one cell per row and result column, in the
+// row set's order until sorted by a column.
+class CNoSQLDatabaseResults {
+public:
+    CNoSQLDatabaseResults();
+    virtual ~CNoSQLDatabaseResults();
+    CNoSQLDatabaseResults(const CNoSQLDatabaseResults&) = delete;
+    CNoSQLDatabaseResults& operator=(const CNoSQLDatabaseResults&) = delete;
+
+    virtual void Reset();
+    bool RemoveAll();
+
+    // Takes the table and the result columns, then reads every row of the set
+    // in its order. False (and empty) when a row cannot be read.
+    bool Fill(CTableManager* table, const std::vector<CTableColumn*>& columns,
+              CTableColumn* item_id_column, CInclusionMap& rows);
+
+    int32_t GetRowCount() const { return row_count_; }
+    int32_t GetColumnCount() const { return static_cast<int32_t>(columns_.size()); }
+    const std::vector<CTableColumn*>& GetColumns() const { return columns_; }
+    CTableManager* GetTable() const { return table_; }
+
+    bool GetStringValue(int32_t row, const CBrixString& column, CBrixString& value);
+    bool GetBooleanValue(int32_t row, const CBrixString& column, bool& value);
+    bool GetIntegerValue(int32_t row, const CBrixString& column, int32_t& value);
+    bool GetInt64Value(int32_t row, const CBrixString& column, int64_t& value);
+    bool GetDoubleValue(int32_t row, const CBrixString& column, double& value);
+    bool GetTimestampValue(int32_t row, const CBrixString& column, int64_t& value);
+    bool GetStringValueByID(int32_t row, int64_t column_id, CBrixString& value);
+    bool GetBooleanValueByID(int32_t row, int64_t column_id, bool& value);
+    bool GetIntegerValueByID(int32_t row, int64_t column_id, int32_t& value);
+    bool GetInt64ValueByID(int32_t row, int64_t column_id, int64_t& value);
+    bool GetDoubleValueByID(int32_t row, int64_t column_id, double& value);
+    bool GetTimestampValueByID(int32_t row, int64_t column_id, int64_t& value);
+
+    bool SortByColumn(const CBrixString& column, bool ascending);
+    bool SortByColumnID(int64_t column_id, bool ascending);
+
+private:
+    friend class CNoSQLDatabaseResultsSortManager;
+    // The cell, or null when the row or column is out of range or the
+    // column's type is not the one asked for.
+    const CNoSQLResultCell* FindCell(int32_t row, int64_t column_id, int32_t type) const;
+    int CompareCells(const CNoSQLResultCell* a, const CNoSQLResultCell* b) const;
+
+    CTableManager* table_ = nullptr;
+    int32_t row_count_ = 0;
+    std::unordered_map<int64_t, int32_t> positions_;  // column id -> position
+    std::vector<CTableColumn*> columns_;
+    std::vector<int32_t> types_;
+    std::vector<CNoSQLResultCell> grid_;  // row-major
+    CNoSQLDatabaseResultsSortManager sorter_;
+    // During a sort: the sort column, and a text key per row for texts.
+    int32_t sort_position_ = 0;
+    std::vector<std::unique_ptr<CColumnTextSortContext>> sort_keys_;
+};

@@ -1,0 +1,486 @@
+#include "server/engine/no_sql_evaluator.h"
+
+#include <cstring>
+
+#include "foundation/number_text.h"
+#include "server/engine/no_sql_database_interface.h"
+#include "server/engine/table_manager.h"
+#include "server/engine/table_row_update_info.h"
+
+std::vector<int64_t> RowSetMembers(CInclusionMap& rows) {
+    std::vector<int64_t> members;
+    members.reserve(static_cast<size_t>(rows.GetCount()));
+    for (const CInclusionMapEntry* entry = rows.GetFirst(); entry != nullptr;
+         entry = rows.GetNext()) {
+        members.push_back(entry->key);
+    }
+    return members;
+}
+
+namespace {
+
+// Keeps only the rows for which keep(row) holds.
+template <typename Keep>
+void KeepRows(CInclusionMap& rows, Keep keep) {
+    for (int64_t row : RowSetMembers(rows)) {
+        if (!keep(row)) {
+            rows.Remove(row);
+        }
+    }
+}
+
+int CompareNumbers(int64_t a, int64_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Operators 0 to 5 on the result of a three-way comparison.
+bool TestOrder(int32_t op, int order) {
+    switch (op) {
+        case kNoSQLEqual:
+            return order == 0;
+        case kNoSQLNotEqual:
+            return order != 0;
+        case kNoSQLLess:
+            return order < 0;
+        case kNoSQLGreater:
+            return order > 0;
+        case kNoSQLLessOrEqual:
+            return order <= 0;
+        case kNoSQLGreaterOrEqual:
+            return order >= 0;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+CNoSQLEvaluator::CNoSQLEvaluator() {
+    Reset();
+}
+
+CNoSQLEvaluator::~CNoSQLEvaluator() = default;
+
+void CNoSQLEvaluator::Reset() {
+    database_ = nullptr;
+    clause_ = nullptr;
+    table_ = nullptr;
+    candidates_ = nullptr;
+}
+
+std::vector<int64_t> CNoSQLEvaluator::LiveRows() {
+    std::vector<int64_t> live;
+    for (int64_t row = table_->GetFirstRowID(); row != -1; row = table_->GetNextRowID()) {
+        live.push_back(row);
+    }
+    table_->EndRowIteration();
+    return live;
+}
+
+bool CNoSQLEvaluator::Evaluate(CNoSQLWhereClauseManager& clause, CInclusionMap& rows) {
+    clause_ = &clause;
+    table_ = clause.GetTable();
+    candidates_ = nullptr;
+    if (table_ == nullptr || clause.HasFailed()) {
+        return false;
+    }
+    CNoSQLClauseLevel& top = clause.GetTopLevel();
+    if (top.segments.empty()) {
+        for (int64_t row : LiveRows()) {
+            rows.Add(row);
+        }
+        return true;
+    }
+    EvaluateLevel(top, rows);
+    return true;
+}
+
+void CNoSQLEvaluator::EvaluateLevel(CNoSQLClauseLevel& level, CInclusionMap& rows) {
+    for (size_t i = 0; i < level.segments.size(); ++i) {
+        bool intersect = false;
+        if (i > 0) {
+            // A missing connector is AND; any code but AND is OR.
+            intersect = i - 1 >= level.connectors.size() || level.connectors[i - 1] == kNoSQLAnd;
+        }
+        EvaluateSegment(*level.segments[i], intersect, rows);
+    }
+}
+
+void CNoSQLEvaluator::EvaluateSegment(CNoSQLWhereClauseSegment& segment, bool intersect,
+                                      CInclusionMap& rows) {
+    if (segment.op == kNoSQLSubClause) {
+        EvaluateSubClause(static_cast<CNoSQLSubClauseSegment&>(segment), intersect, rows);
+        return;
+    }
+    if (segment.column == nullptr) {
+        if (intersect) {
+            rows.RemoveAll();
+        }
+        return;
+    }
+    if (clause_->IsItemIDColumn(segment.column) && segment.op == kNoSQLEqual) {
+        // The row id itself: no row is read, and whether it exists is the
+        // select's fill to find out.
+        if (!intersect) {
+            AddRowOnce(rows, segment.int64);
+        } else {
+            bool held = rows.Contains(segment.int64);
+            rows.RemoveAll();
+            if (held) {
+                rows.Add(segment.int64);
+            }
+        }
+        return;
+    }
+    if (segment.column->IsIndexed() &&
+        (segment.column->GetType() != kColumnText || segment.op == kNoSQLEqual ||
+         segment.op == kNoSQLNotEqual)) {
+        AnswerFromIndex(segment, intersect, rows);
+        return;
+    }
+    ScanRows(segment, intersect, rows);
+}
+
+void CNoSQLEvaluator::EvaluateSubClause(CNoSQLSubClauseSegment& segment, bool intersect,
+                                        CInclusionMap& rows) {
+    if (segment.children.segments.empty()) {
+        return;
+    }
+    CInclusionMap child;
+    bool took_candidates = false;
+    if (intersect && candidates_ == nullptr) {
+        // The scans inside need look only at the rows still in play.
+        candidates_ = &rows;
+        took_candidates = true;
+    }
+    EvaluateLevel(segment.children, child);
+    if (took_candidates) {
+        candidates_ = nullptr;
+    }
+    if (intersect) {
+        if (child.GetCount() == 0) {
+            rows.RemoveAll();
+        } else {
+            KeepRows(rows, [&](int64_t row) { return child.Contains(row); });
+        }
+    } else {
+        for (int64_t row : RowSetMembers(child)) {
+            AddRowOnce(rows, row);
+        }
+    }
+}
+
+int64_t CNoSQLEvaluator::ConditionKey(const CNoSQLWhereClauseSegment& segment) const {
+    CTableRowUpdateInfoValue value;
+    value.type = segment.column->GetType();
+    value.text = segment.text;
+    value.boolean = segment.boolean;
+    value.int32 = segment.int32;
+    value.int64 = segment.int64;
+    value.real = segment.real;
+    value.file_time = segment.file_time;
+    return value.GetKey();
+}
+
+bool CNoSQLEvaluator::TestKey(const CNoSQLWhereClauseSegment& segment, int64_t key) {
+    CTableRowUpdateInfoValue value;
+    value.type = segment.column->GetType();
+    value.boolean = key != 0;
+    value.int32 = static_cast<int32_t>(key);
+    value.int64 = key;
+    std::memcpy(&value.real, &key, sizeof(key));
+    value.file_time = key;
+    return TestValue(segment, value);
+}
+
+void CNoSQLEvaluator::AnswerFromIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
+                                      CInclusionMap& rows) {
+    CIndexManager& index = segment.column->GetIndex();
+    index.EnsureOpen();
+    if (index.IsVolatile()) {
+        AnswerFromFlatIndex(segment, intersect, rows);
+    } else {
+        AnswerFromKeyedIndex(segment, intersect, rows);
+    }
+}
+
+void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
+                                           CInclusionMap& rows) {
+    CIndexManager& index = segment.column->GetIndex();
+    std::lock_guard<CBrixLock> hold(index.GetLock());
+    if (segment.op == kNoSQLEqual || segment.op == kNoSQLNotEqual) {
+        CIndexManagerContainer* container = index.FindContainer(ConditionKey(segment));
+        bool any = container != nullptr && container->GetCount() > 0;
+        if (segment.op == kNoSQLEqual) {
+            if (!any) {
+                if (intersect) {
+                    rows.RemoveAll();
+                }
+            } else if (intersect) {
+                KeepRows(rows, [&](int64_t row) { return container->Contains(row); });
+            } else {
+                for (int64_t row : RowSetMembers(container->GetRows())) {
+                    AddRowOnce(rows, row);
+                }
+            }
+            return;
+        }
+        if (intersect) {
+            if (any) {
+                KeepRows(rows, [&](int64_t row) { return !container->Contains(row); });
+            }
+            return;
+        }
+        for (int64_t row : LiveRows()) {
+            if (!any || !container->Contains(row)) {
+                AddRowOnce(rows, row);
+            }
+        }
+        return;
+    }
+    std::vector<CIndexManagerContainer*> passing;
+    if (segment.op == kNoSQLInValueSet) {
+        for (int64_t value : RowSetMembers(segment.values)) {
+            CIndexManagerContainer* container = index.FindContainer(value);
+            if (container != nullptr) {
+                passing.push_back(container);
+            }
+        }
+    } else {
+        for (CIndexManagerContainer* container = index.GetFirstContainer(); container != nullptr;
+             container = index.GetNextContainer()) {
+            if (TestKey(segment, container->GetKey())) {
+                passing.push_back(container);
+            }
+        }
+        index.EndContainerIteration();
+    }
+    if (!intersect) {
+        for (CIndexManagerContainer* container : passing) {
+            for (int64_t row : RowSetMembers(container->GetRows())) {
+                AddRowOnce(rows, row);
+            }
+        }
+        return;
+    }
+    // Whichever is cheaper: ask each passing container about each row, or
+    // gather the passing rows once.
+    int64_t passing_rows = 0;
+    for (CIndexManagerContainer* container : passing) {
+        passing_rows += container->GetCount();
+    }
+    if (static_cast<int64_t>(rows.GetCount()) * static_cast<int64_t>(passing.size()) <=
+        passing_rows) {
+        KeepRows(rows, [&](int64_t row) {
+            for (CIndexManagerContainer* container : passing) {
+                if (container->Contains(row)) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        return;
+    }
+    CInclusionMap gathered;
+    gathered.InitHashTable(static_cast<int32_t>(passing_rows));
+    for (CIndexManagerContainer* container : passing) {
+        for (int64_t row : RowSetMembers(container->GetRows())) {
+            AddRowOnce(gathered, row);
+        }
+    }
+    KeepRows(rows, [&](int64_t row) { return gathered.Contains(row); });
+}
+
+void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
+                                          CInclusionMap& rows) {
+    CIndexManager& index = segment.column->GetIndex();
+    std::lock_guard<CBrixLock> hold(index.GetLock());
+    auto rows_of_key = [&](int64_t key) {
+        std::vector<int64_t> found;
+        for (int64_t row = index.FindFirstRowForKey(key); row != -1;
+             row = index.FindNextRowForKey(key)) {
+            found.push_back(row);
+        }
+        return found;
+    };
+    if (segment.op == kNoSQLEqual || segment.op == kNoSQLNotEqual) {
+        int64_t key = ConditionKey(segment);
+        bool any = index.ContainsKey(key);
+        if (segment.op == kNoSQLEqual) {
+            if (!any) {
+                if (intersect) {
+                    rows.RemoveAll();
+                }
+            } else if (intersect) {
+                KeepRows(rows, [&](int64_t row) { return index.ContainsPair(key, row); });
+            } else {
+                for (int64_t row : rows_of_key(key)) {
+                    AddRowOnce(rows, row);
+                }
+            }
+            return;
+        }
+        if (intersect) {
+            if (any) {
+                KeepRows(rows, [&](int64_t row) { return !index.ContainsPair(key, row); });
+            }
+            return;
+        }
+        for (int64_t row : LiveRows()) {
+            if (!any || !index.ContainsPair(key, row)) {
+                AddRowOnce(rows, row);
+            }
+        }
+        return;
+    }
+    CInclusionMap gathered;
+    if (segment.op == kNoSQLInValueSet) {
+        for (int64_t value : RowSetMembers(segment.values)) {
+            for (int64_t row : rows_of_key(value)) {
+                AddRowOnce(gathered, row);
+            }
+        }
+    } else if (segment.column->GetType() != kColumnText) {
+        CVolatileIndex& flat = index.GetVolatileIndex();
+        int64_t key = 0;
+        int64_t row = 0;
+        for (bool more = flat.GetFirst(&key, &row); more; more = flat.GetNext(&key, &row)) {
+            if (TestKey(segment, key)) {
+                AddRowOnce(gathered, row);
+            }
+        }
+        flat.ResetCursor();
+    }
+    if (intersect) {
+        KeepRows(rows, [&](int64_t row) { return gathered.Contains(row); });
+    } else {
+        for (int64_t row : RowSetMembers(gathered)) {
+            AddRowOnce(rows, row);
+        }
+    }
+}
+
+void CNoSQLEvaluator::ScanRows(CNoSQLWhereClauseSegment& segment, bool intersect,
+                               CInclusionMap& rows) {
+    if (table_->GetRowCount() == 0) {
+        return;
+    }
+    if (intersect) {
+        KeepRows(rows, [&](int64_t row) { return TestRow(segment, row); });
+        return;
+    }
+    std::vector<int64_t> candidates =
+        candidates_ != nullptr ? RowSetMembers(*candidates_) : LiveRows();
+    for (int64_t row : candidates) {
+        if (TestRow(segment, row)) {
+            AddRowOnce(rows, row);
+        }
+    }
+}
+
+bool CNoSQLEvaluator::TestRow(const CNoSQLWhereClauseSegment& segment, int64_t row) {
+    if (segment.column == nullptr) {
+        return false;
+    }
+    CTableManager* table = segment.column->GetTable();
+    if (table == nullptr) {
+        return false;
+    }
+    if (clause_ != nullptr && clause_->IsItemIDColumn(segment.column)) {
+        CTableRowUpdateInfoValue value;
+        value.type = kColumnInt64;
+        value.int64 = row;
+        return TestValue(segment, value);
+    }
+    if (!table->ReadRowColumn(row, segment.column->GetID())) {
+        return false;
+    }
+    const CTableRowUpdateInfoValue* value =
+        table->GetPendingRow().FindValue(segment.column->GetID());
+    return value != nullptr && TestValue(segment, *value);
+}
+
+bool CNoSQLEvaluator::TestValue(const CNoSQLWhereClauseSegment& segment,
+                                const CTableRowUpdateInfoValue& value) {
+    int32_t op = segment.op;
+    if (op == kNoSQLInValueSet) {
+        // The set holds 64-bit keys: for an int64 column its values.
+        return segment.values.Contains(value.GetKey());
+    }
+    switch (segment.column->GetType()) {
+        case kColumnText: {
+            const CBrixString& r = value.text;
+            const CBrixString& c = segment.text;
+            switch (op) {
+                case kNoSQLEqual:
+                    return r == c;
+                case kNoSQLNotEqual:
+                    return r != c;
+                case kNoSQLLess:
+                    return r.IsLessThan(c);
+                case kNoSQLGreater:
+                    return r.IsGreaterThan(c);
+                case kNoSQLLessOrEqual:
+                    return r.IsLessThan(c) || r == c;
+                case kNoSQLGreaterOrEqual:
+                    return r.IsGreaterThan(c) || r == c;
+                case kNoSQLContains:
+                    return r.Find(c) >= 0;
+                case kNoSQLContainedIn:
+                    return c.Find(r) >= 0;
+                case kNoSQLEqualNoCase:
+                    return r.CompareNoCase(c) == 0;
+                case kNoSQLNotEqualNoCase:
+                    return r.CompareNoCase(c) != 0;
+                case kNoSQLContainsNoCase:
+                    return r.FindNoCase(c) >= 0;
+                case kNoSQLContainedInNoCase:
+                    return c.FindNoCase(r) >= 0;
+                case kNoSQLMatchesPattern:
+                    return wildcard_.Match(r, c);
+                default:
+                    return false;
+            }
+        }
+        case kColumnBoolean:
+            switch (op) {
+                case kNoSQLEqual:
+                case kNoSQLLessOrEqual:
+                case kNoSQLGreaterOrEqual:
+                    return value.boolean == segment.boolean;
+                case kNoSQLNotEqual:
+                case kNoSQLLess:
+                case kNoSQLGreater:
+                    return value.boolean != segment.boolean;
+                default:
+                    return false;
+            }
+        case kColumnInt32:
+            return TestOrder(op, CompareNumbers(value.int32, segment.int32));
+        case kColumnInt64:
+            return TestOrder(op, CompareNumbers(value.int64, segment.int64));
+        case kColumnDouble: {
+            bool near = NearlyEqual(value.real, segment.real, 0.000001);
+            switch (op) {
+                case kNoSQLEqual:
+                    return near;
+                case kNoSQLNotEqual:
+                    return !near;
+                case kNoSQLLess:
+                    return !near && value.real < segment.real;
+                case kNoSQLGreater:
+                    return !near && value.real > segment.real;
+                case kNoSQLLessOrEqual:
+                    return near || value.real < segment.real;
+                case kNoSQLGreaterOrEqual:
+                    return near || value.real > segment.real;
+                default:
+                    return false;
+            }
+        }
+        case kColumnFileTime:
+            return TestOrder(op, CompareNumbers(value.file_time, segment.file_time));
+        default:
+            return false;
+    }
+}

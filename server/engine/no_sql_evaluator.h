@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/inclusion_map.h"
+#include "foundation/wildcard_parser.h"
+#include "server/engine/no_sql_where_clause.h"
+
+class CNoSQLDatabaseInterface;
+class CTableManager;
+class CTableRowUpdateInfoValue;
+
+// Turns a where clause into the set of the ids of the rows it selects, from
+// the column indexes where they answer and from the rows where they do not.
+class CNoSQLEvaluator {
+public:
+    CNoSQLEvaluator();
+    virtual ~CNoSQLEvaluator();
+    CNoSQLEvaluator(const CNoSQLEvaluator&) = delete;
+    CNoSQLEvaluator& operator=(const CNoSQLEvaluator&) = delete;
+
+    virtual void Reset();
+
+    void SetDatabase(CNoSQLDatabaseInterface* database) { database_ = database; }
+    // Fills the empty set with the rows the clause selects. False when the
+    // clause has no table or one of its builder calls failed; a clause that
+    // matches nothing succeeds with an empty set.
+    bool Evaluate(CNoSQLWhereClauseManager& clause, CInclusionMap& rows);
+
+    // The row test of one condition against one row of the table.
+    bool TestRow(const CNoSQLWhereClauseSegment& segment, int64_t row);
+    // The test of a stored value of the condition's column (the row's value,
+    // or a key of an index read back as the column's type).
+    bool TestValue(const CNoSQLWhereClauseSegment& segment, const CTableRowUpdateInfoValue& value);
+
+private:
+    void EvaluateLevel(CNoSQLClauseLevel& level, CInclusionMap& rows);
+    void EvaluateSegment(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    void EvaluateSubClause(CNoSQLSubClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    void AnswerFromIndex(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    void AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
+                              CInclusionMap& rows);
+    void AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
+                             CInclusionMap& rows);
+    void ScanRows(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    // A key of the segment's column read back as the column's type.
+    bool TestKey(const CNoSQLWhereClauseSegment& segment, int64_t key);
+    int64_t ConditionKey(const CNoSQLWhereClauseSegment& segment) const;
+    std::vector<int64_t> LiveRows();
+
+    CNoSQLDatabaseInterface* database_ = nullptr;
+    CNoSQLWhereClauseManager* clause_ = nullptr;
+    CTableManager* table_ = nullptr;
+    CInclusionMap* candidates_ = nullptr;
+    CWildcardParser wildcard_;
+};
+
+// The members of a row set, taken out so the set may change while they are
+// walked (removing from a set resets its cursor).
+std::vector<int64_t> RowSetMembers(CInclusionMap& rows);
+// Adds a row unless it is there already.
+inline void AddRowOnce(CInclusionMap& rows, int64_t row) {
+    if (!rows.Contains(row)) {
+        rows.Add(row);
+    }
+}

@@ -1,0 +1,515 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/engine/no_sql_database_interface.h"
+#include "server/engine/tests/engine_test_util.h"
+
+namespace {
+
+using RowSet = std::set<int64_t>;
+
+// The same five columns three times: plain, indexed by key sets, indexed
+// flat ("V" prefix), so every case runs through the row test and both index
+// layouts.
+const char* const kVariants[] = {"", "X", "V"};
+const char* const kColumns[] = {"T", "B", "I", "L", "F"};
+const int32_t kTypes[] = {kColumnText, kColumnBoolean, kColumnInt32, kColumnInt64, kColumnFileTime};
+
+struct Row {
+    const char* text;
+    bool boolean;
+    int32_t int32;
+    int64_t int64;
+    int64_t file_time;
+};
+
+const Row kRows[] = {
+    {"Alpha", true, 1, 10, 100},
+    {"beta", false, 2, 20, 200},
+    {"Gamma/ray", true, 3, 30, 300},
+    {"alphabet", false, -4, 40, 400},
+};
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_.SetDatabaseFolder(CBrixString(folder_.Folder().c_str()));
+        ASSERT_TRUE(db_.Open());
+        ASSERT_TRUE(db_.CreateTable("Items"));
+        for (const char* variant : kVariants) {
+            for (size_t c = 0; c < 5; ++c) {
+                std::string name = std::string(variant) + kColumns[c];
+                ASSERT_TRUE(db_.AddColumn("Items", name.c_str(), kTypes[c], variant[0] != 0,
+                                          variant[0] == 'V'));
+            }
+        }
+        ASSERT_TRUE(db_.AddColumn("Items", "D", kColumnDouble, false, false));
+        ASSERT_TRUE(db_.FindTable("Items")->Open());
+        for (const Row& row : kRows) {
+            ids_.push_back(Insert(row));
+        }
+    }
+
+    int64_t Insert(const Row& row) {
+        int32_t table = -1;
+        EXPECT_TRUE(db_.BeginInsertRow("Items", &table));
+        for (const char* variant : kVariants) {
+            std::string v(variant);
+            EXPECT_TRUE(db_.SetStringValue(table, (v + "T").c_str(), row.text));
+            EXPECT_TRUE(db_.SetBooleanValue(table, (v + "B").c_str(), row.boolean));
+            EXPECT_TRUE(db_.SetIntegerValue(table, (v + "I").c_str(), row.int32));
+            EXPECT_TRUE(db_.SetInt64Value(table, (v + "L").c_str(), row.int64));
+            EXPECT_TRUE(db_.SetTimestampValue(table, (v + "F").c_str(), row.file_time));
+        }
+        EXPECT_TRUE(db_.SetDoubleValue(table, "D", row.int32 * 1.5));
+        int64_t id = db_.InsertRow(table);
+        EXPECT_GE(id, 0);
+        return id;
+    }
+
+    // The rows of the last select, as indexes into kRows ('a' for the first).
+    std::string Letters() {
+        std::string letters;
+        CNoSQLDatabaseResults& results = db_.GetResults();
+        for (int32_t r = 0; r < results.GetRowCount(); ++r) {
+            int64_t id = -1;
+            EXPECT_TRUE(results.GetInt64Value(r, kItemIdColumnName, id));
+            auto at = std::find(ids_.begin(), ids_.end(), id);
+            letters += at == ids_.end() ? '?' : static_cast<char>('a' + (at - ids_.begin()));
+        }
+        std::sort(letters.begin(), letters.end());
+        return letters;
+    }
+
+    std::string SelectLetters() {
+        EXPECT_TRUE(db_.Select());
+        return Letters();
+    }
+
+    void Begin() {
+        ASSERT_TRUE(db_.BeginQuery());
+        ASSERT_TRUE(db_.SetTable("Items"));
+    }
+
+    TempFolder folder_;
+    CNoSQLDatabaseInterface db_;
+    std::vector<int64_t> ids_;
+};
+
+struct Case {
+    char column;  // T, B, I, L or F
+    int32_t op;
+    const char* text;
+    int64_t number;  // boolean, int32, int64 or FILETIME value
+    const char* expected;
+};
+
+const Case kCases[] = {
+    {'T', 0, "beta", 0, "b"},      {'T', 1, "beta", 0, "acd"},
+    {'T', 2, "beta", 0, "acd"},    {'T', 3, "Alpha", 0, "bcd"},
+    {'T', 4, "beta", 0, "abcd"},   {'T', 5, "beta", 0, "b"},
+    {'T', 6, "lpha", 0, "ad"},     {'T', 7, "xbetax", 0, "b"},
+    {'T', 8, "ALPHA", 0, "a"},     {'T', 9, "ALPHA", 0, "bcd"},
+    {'T', 10, "ALPH", 0, "ad"},    {'T', 11, "the GAMMA/RAY x", 0, "c"},
+    {'T', 12, "al*", 0, "ad"},     {'T', 12, "?eta", 0, "b"},
+    {'T', 0, "nothing", 0, ""},    {'T', 20, "beta", 0, ""},
+    {'B', 0, nullptr, 1, "ac"},    {'B', 1, nullptr, 1, "bd"},
+    {'B', 2, nullptr, 1, "bd"},    {'B', 4, nullptr, 0, "bd"},
+    {'B', 6, nullptr, 1, ""},      {'I', 0, nullptr, 2, "b"},
+    {'I', 1, nullptr, 2, "acd"},   {'I', 2, nullptr, 2, "ad"},
+    {'I', 3, nullptr, 1, "bc"},    {'I', 4, nullptr, 1, "ad"},
+    {'I', 5, nullptr, 2, "bc"},    {'I', 6, nullptr, 2, ""},
+    {'L', 0, nullptr, 30, "c"},    {'L', 1, nullptr, 30, "abd"},
+    {'L', 2, nullptr, 30, "ab"},   {'L', 3, nullptr, 30, "d"},
+    {'L', 4, nullptr, 30, "abc"},  {'L', 5, nullptr, 30, "cd"},
+    {'L', 0, nullptr, 31, ""},     {'F', 0, nullptr, 200, "b"},
+    {'F', 1, nullptr, 200, "acd"}, {'F', 2, nullptr, 300, "ab"},
+    {'F', 3, nullptr, 300, "d"},   {'F', 4, nullptr, 300, "abc"},
+    {'F', 5, nullptr, 300, "cd"},
+};
+
+}  // namespace
+
+TEST_F(QueryTest, EveryOperatorOnEveryTypeWithAndWithoutIndexes) {
+    for (const Case& c : kCases) {
+        for (const char* variant : kVariants) {
+            std::string column = std::string(variant) + c.column;
+            SCOPED_TRACE(column + " op " + std::to_string(c.op));
+            Begin();
+            bool added = false;
+            switch (c.column) {
+                case 'T':
+                    added = db_.AddStringCondition(column.c_str(), c.op, c.text);
+                    break;
+                case 'B':
+                    added = db_.AddBooleanCondition(column.c_str(), c.op, c.number != 0);
+                    break;
+                case 'I':
+                    added = db_.AddIntegerCondition(column.c_str(), c.op,
+                                                    static_cast<int32_t>(c.number));
+                    break;
+                case 'L':
+                    added = db_.AddInt64Condition(column.c_str(), c.op, c.number);
+                    break;
+                default:
+                    added = db_.AddTimestampCondition(column.c_str(), c.op, c.number);
+                    break;
+            }
+            ASSERT_TRUE(added);
+            EXPECT_EQ(SelectLetters(), c.expected);
+        }
+    }
+}
+
+TEST_F(QueryTest, ConnectorsJoinLeftToRightWithoutPrecedence) {
+    for (const char* variant : kVariants) {
+        std::string v(variant);
+        // A OR B AND C is (A OR B) AND C.
+        Begin();
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 1);
+        db_.AddLogicalOperator(kNoSQLOr);
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 2);
+        db_.AddLogicalOperator(kNoSQLAnd);
+        db_.AddInt64Condition((v + "L").c_str(), 5, 20);
+        EXPECT_EQ(SelectLetters(), "b");
+        // A AND B OR C is (A AND B) OR C.
+        Begin();
+        db_.AddInt64Condition((v + "L").c_str(), 5, 20);
+        db_.AddLogicalOperator(kNoSQLAnd);
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 2);
+        db_.AddLogicalOperator(kNoSQLOr);
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 1);
+        EXPECT_EQ(SelectLetters(), "ab");
+        // No connector means AND; a code other than 0 and 1 means OR.
+        Begin();
+        db_.AddInt64Condition((v + "L").c_str(), 5, 20);
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 2);
+        EXPECT_EQ(SelectLetters(), "b");
+        Begin();
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 1);
+        db_.AddLogicalOperator(7);
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 2);
+        EXPECT_EQ(SelectLetters(), "ab");
+        // Two inequalities on one indexed column joined by OR: each row once.
+        Begin();
+        db_.AddInt64Condition((v + "L").c_str(), 1, 10);
+        db_.AddLogicalOperator(kNoSQLOr);
+        db_.AddInt64Condition((v + "L").c_str(), 1, 20);
+        EXPECT_EQ(SelectLetters(), "abcd");
+    }
+}
+
+TEST_F(QueryTest, NestedSubClausesAndValueSets) {
+    for (const char* variant : kVariants) {
+        std::string v(variant);
+        // L >= 20 AND (I = 1 OR (T = "beta" AND B = false) OR I = 3)
+        Begin();
+        db_.AddInt64Condition((v + "L").c_str(), 5, 20);
+        db_.AddLogicalOperator(kNoSQLAnd);
+        ASSERT_TRUE(db_.BeginSubClause());
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 1);
+        db_.AddLogicalOperator(kNoSQLOr);
+        ASSERT_TRUE(db_.BeginSubClause());
+        db_.AddStringCondition((v + "T").c_str(), 0, "beta");
+        db_.AddBooleanCondition((v + "B").c_str(), 0, false);
+        ASSERT_TRUE(db_.EndSubClause());
+        db_.AddLogicalOperator(kNoSQLOr);
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 3);
+        ASSERT_TRUE(db_.EndSubClause());
+        EXPECT_TRUE(db_.EndSubClause());  // none open: nothing changes
+        EXPECT_EQ(SelectLetters(), "bc");
+
+        // A sub-clause that matches nothing empties an AND.
+        Begin();
+        db_.AddInt64Condition((v + "L").c_str(), 5, 0);
+        ASSERT_TRUE(db_.BeginSubClause());
+        db_.AddIntegerCondition((v + "I").c_str(), 0, 99);
+        db_.EndSubClause();
+        EXPECT_EQ(SelectLetters(), "");
+
+        // Value sets on an int64 column and on the row id.
+        Begin();
+        ASSERT_TRUE(db_.BeginValueSet((v + "L").c_str()));
+        EXPECT_TRUE(db_.AddValueToSet(20));
+        EXPECT_TRUE(db_.AddValueToSet(40));
+        EXPECT_FALSE(db_.AddValueToSet(40));
+        EXPECT_TRUE(db_.AddValueToSet(99));
+        EXPECT_TRUE(db_.EndValueSet());
+        EXPECT_EQ(SelectLetters(), "bd");
+        Begin();
+        db_.AddIntegerCondition((v + "I").c_str(), 5, 2);
+        ASSERT_TRUE(db_.BeginValueSet(kItemIdColumnName));
+        db_.AddValueToSet(ids_[0]);
+        db_.AddValueToSet(ids_[2]);
+        db_.EndValueSet();
+        EXPECT_EQ(SelectLetters(), "c");
+    }
+    Begin();
+    EXPECT_FALSE(db_.EndValueSet());
+    EXPECT_FALSE(db_.AddValueToSet(1));
+}
+
+TEST_F(QueryTest, RowIdConditionsAndMissingRows) {
+    Begin();
+    ASSERT_TRUE(db_.AddInt64Condition(kItemIdColumnName, 0, ids_[1]));
+    EXPECT_EQ(SelectLetters(), "b");
+    Begin();
+    db_.AddInt64Condition(kItemIdColumnName, 3, ids_[1]);
+    EXPECT_EQ(SelectLetters(), "cd");
+    // A row id that names no row passes the evaluation and fails the fill.
+    Begin();
+    db_.AddInt64Condition(kItemIdColumnName, 0, 9999);
+    EXPECT_FALSE(db_.Select());
+    EXPECT_EQ(db_.GetResults().GetRowCount(), 0);
+}
+
+TEST_F(QueryTest, SelectColumnsComeInTheGivenOrderFollowedByTheRowId) {
+    Begin();
+    ASSERT_TRUE(db_.AddSelectColumn("L"));
+    ASSERT_TRUE(db_.AddSelectColumn("t"));
+    EXPECT_FALSE(db_.AddSelectColumn("L"));
+    db_.AddInt64Condition("L", 0, 20);
+    ASSERT_TRUE(db_.Select());
+    const auto& columns = db_.GetResults().GetColumns();
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0]->GetName(), "L");
+    EXPECT_EQ(columns[1]->GetName(), "T");
+    EXPECT_EQ(columns[2]->GetName(), kItemIdColumnName);
+    CBrixString text;
+    EXPECT_TRUE(db_.GetResults().GetStringValue(0, "T", text));
+    EXPECT_EQ(text, "beta");
+    int32_t wrong = 7;
+    EXPECT_FALSE(db_.GetResults().GetIntegerValue(0, "L", wrong));
+    EXPECT_FALSE(db_.GetResults().GetIntegerValue(0, "I", wrong));
+    EXPECT_EQ(wrong, 7);
+
+    // The row id chosen first stays first and is not repeated.
+    Begin();
+    db_.AddSelectColumn(kItemIdColumnName);
+    db_.AddSelectColumn("I");
+    ASSERT_TRUE(db_.Select());
+    ASSERT_EQ(db_.GetResults().GetColumnCount(), 2);
+    EXPECT_EQ(db_.GetResults().GetColumns()[0]->GetName(), kItemIdColumnName);
+    EXPECT_EQ(db_.GetResults().GetRowCount(), 4);
+
+    // Without select columns: every column in order, then the row id.
+    Begin();
+    ASSERT_TRUE(db_.Select());
+    EXPECT_EQ(db_.GetResults().GetColumnCount(), 17);
+    EXPECT_EQ(db_.GetResults().GetColumns()[16]->GetName(), kItemIdColumnName);
+    double real = 0;
+    EXPECT_TRUE(db_.GetResults().GetDoubleValue(0, "D", real));
+}
+
+TEST_F(QueryTest, AFailedBuilderCallFailsTheRunAndNothingChanges) {
+    // A text condition on an int64 column, at the top and in a sub-clause.
+    Begin();
+    EXPECT_FALSE(db_.AddStringCondition("L", 0, "x"));
+    EXPECT_TRUE(db_.GetWhereClause().GetTopLevel().segments.empty());
+    EXPECT_FALSE(db_.Select());
+    Begin();
+    db_.BeginSubClause();
+    EXPECT_FALSE(db_.AddStringCondition("L", 0, "x"));
+    auto* sub =
+        static_cast<CNoSQLSubClauseSegment*>(db_.GetWhereClause().GetTopLevel().segments[0].get());
+    EXPECT_TRUE(sub->children.segments.empty());
+    db_.EndSubClause();
+    db_.SetInt64ColumnValue("L", 5);
+    EXPECT_FALSE(db_.Update());
+    // A missing column fails a delete: nothing is deleted.
+    Begin();
+    EXPECT_FALSE(db_.AddIntegerCondition("Missing", 0, 1));
+    EXPECT_FALSE(db_.Delete());
+    EXPECT_EQ(db_.GetRowCount("Items"), 4);
+    // Setters check the column type; no table fails at once.
+    Begin();
+    EXPECT_FALSE(db_.SetStringColumnValue("L", "x"));
+    EXPECT_FALSE(db_.SetInt64ColumnValue(kItemIdColumnName, 1));
+    ASSERT_TRUE(db_.BeginQuery());
+    EXPECT_FALSE(db_.SetTable("Nope"));
+    EXPECT_FALSE(db_.Select());
+    EXPECT_FALSE(db_.HasMatchingRows());
+    // The run emptied the clause: the next query is sound again.
+    Begin();
+    db_.AddInt64Condition("L", 0, 10);
+    EXPECT_TRUE(db_.HasMatchingRows());
+}
+
+TEST_F(QueryTest, UpdateDeleteAndEmptyTables) {
+    Begin();
+    db_.AddInt64Condition("XL", 5, 30);
+    ASSERT_TRUE(db_.SetIntegerColumnValue("XI", 77));
+    ASSERT_TRUE(db_.Update());
+    Begin();
+    db_.AddIntegerCondition("XI", 0, 77);
+    EXPECT_EQ(SelectLetters(), "cd");
+    Begin();
+    db_.AddStringCondition("T", 10, "ALPHA");
+    ASSERT_TRUE(db_.Delete());
+    EXPECT_EQ(db_.GetRowCount("Items"), 2);
+    Begin();
+    EXPECT_EQ(SelectLetters(), "bc");
+    // An update without an assignment changes nothing.
+    Begin();
+    EXPECT_FALSE(db_.Update());
+
+    ASSERT_TRUE(db_.CreateTable("Empty"));
+    ASSERT_TRUE(db_.AddColumn("Empty", "N", kColumnInt32, false, false));
+    ASSERT_TRUE(db_.BeginQuery());
+    ASSERT_TRUE(db_.SetTable("Empty"));
+    EXPECT_TRUE(db_.Select());
+    EXPECT_EQ(db_.GetResults().GetRowCount(), 0);
+    ASSERT_TRUE(db_.BeginQuery());
+    ASSERT_TRUE(db_.SetTable("Empty"));
+    db_.AddIntegerCondition("N", 0, 1);
+    EXPECT_TRUE(db_.Select());  // no match is a success with no rows
+    EXPECT_FALSE(db_.HasMatchingRows());
+}
+
+TEST_F(QueryTest, SortingByEachKindOfColumn) {
+    const Row more[] = {{"item10", true, 9, 5, 0}, {"item9", false, 0, 50, 50}};
+    for (const Row& row : more) {
+        ids_.push_back(Insert(row));
+    }
+    auto order = [&](const char* column, bool ascending) {
+        Begin();
+        EXPECT_TRUE(db_.Select());
+        EXPECT_TRUE(db_.GetResults().SortByColumn(column, ascending));
+        std::string letters;
+        for (int32_t r = 0; r < db_.GetResults().GetRowCount(); ++r) {
+            int64_t id = -1;
+            db_.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+            letters +=
+                static_cast<char>('a' + (std::find(ids_.begin(), ids_.end(), id) - ids_.begin()));
+        }
+        return letters;
+    };
+    EXPECT_EQ(order("T", true), "adbcfe");  // digit runs compare as numbers
+    EXPECT_EQ(order("T", false), "efcbda");
+    EXPECT_EQ(order("I", true), "dfabce");
+    EXPECT_EQ(order("L", false), "fdcbae");
+    EXPECT_EQ(order("F", true), "efabcd");
+    EXPECT_EQ(order("D", true), "dfabce");
+    std::string booleans = order("B", true);
+    EXPECT_EQ(std::set<char>(booleans.begin(), booleans.begin() + 3),
+              (std::set<char>{'b', 'd', 'f'}));
+    Begin();
+    db_.Select();
+    EXPECT_FALSE(db_.GetResults().SortByColumn("Missing", true));
+    // A FILETIME of 0 is "no date": false and 0, not the current time.
+    Begin();
+    db_.AddInt64Condition(kItemIdColumnName, 0, ids_[4]);
+    ASSERT_TRUE(db_.Select());
+    int64_t time = 5;
+    EXPECT_FALSE(db_.GetResults().GetTimestampValue(0, "F", time));
+    EXPECT_EQ(time, 0);
+    EXPECT_FALSE(db_.GetResults().GetTimestampValue(3, "F", time));
+    EXPECT_NE(time, 0);
+}
+
+// Random rows and random clauses: a table whose columns are indexed (in
+// either layout) answers exactly as the same table read row by row.
+TEST(QueryDifferentialTest, IndexedAndPlainColumnsSelectTheSameRows) {
+    TempFolder folder;
+    CNoSQLDatabaseInterface db;
+    db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+    ASSERT_TRUE(db.Open());
+    const char* tables[] = {"Plain", "Keyed", "Flat"};
+    for (int t = 0; t < 3; ++t) {
+        ASSERT_TRUE(db.CreateTable(tables[t]));
+        ASSERT_TRUE(db.AddColumn(tables[t], "I", kColumnInt32, t > 0, t == 2));
+        ASSERT_TRUE(db.AddColumn(tables[t], "L", kColumnInt64, t > 0, t == 2));
+        ASSERT_TRUE(db.AddColumn(tables[t], "T", kColumnText, t > 0, t == 2));
+        ASSERT_TRUE(db.AddColumn(tables[t], "F", kColumnFileTime, t > 0, t == 2));
+        ASSERT_TRUE(db.AddColumn(tables[t], "B", kColumnBoolean, t > 0, t == 2));
+        ASSERT_TRUE(db.FindTable(tables[t])->Open());
+    }
+    std::mt19937 random(20261213);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* texts[] = {"red", "green", "blue", "Red", ""};
+    for (int r = 0; r < 300; ++r) {
+        int32_t i = pick(12) - 3;
+        int64_t l = pick(20) * 1000;
+        const char* text = texts[pick(5)];
+        int64_t f = pick(10);
+        bool b = pick(2) != 0;
+        for (const char* table : tables) {
+            int32_t id = -1;
+            ASSERT_TRUE(db.BeginInsertRow(table, &id));
+            db.SetIntegerValue(id, "I", i);
+            db.SetInt64Value(id, "L", l);
+            db.SetStringValue(id, "T", text);
+            db.SetTimestampValue(id, "F", f);
+            db.SetBooleanValue(id, "B", b);
+            ASSERT_GE(db.InsertRow(id), 0);
+        }
+    }
+    for (int r = 0; r < 30; ++r) {
+        int64_t row = pick(300);
+        for (const char* table : tables) {
+            db.DeleteRow(table, row);
+        }
+    }
+    // A clause is a list of conditions with connectors, some in sub-clauses.
+    for (int q = 0; q < 200; ++q) {
+        std::vector<std::vector<int>> plan;
+        int conditions = 1 + pick(4);
+        for (int c = 0; c < conditions; ++c) {
+            plan.push_back({pick(5), pick(6), pick(12) - 3, pick(2), pick(3)});
+        }
+        std::vector<RowSet> answers;
+        for (const char* table : tables) {
+            db.BeginQuery();
+            ASSERT_TRUE(db.SetTable(table));
+            bool open = false;
+            for (size_t c = 0; c < plan.size(); ++c) {
+                const std::vector<int>& p = plan[c];
+                if (c > 0) {
+                    db.AddLogicalOperator(p[3]);
+                }
+                if (p[4] == 0 && !open) {
+                    ASSERT_TRUE(db.BeginSubClause());
+                    open = true;
+                }
+                int op = p[1];
+                switch (p[0]) {
+                    case 0:
+                        ASSERT_TRUE(db.AddIntegerCondition("I", op, p[2]));
+                        break;
+                    case 1:
+                        ASSERT_TRUE(db.AddInt64Condition("L", op, (p[2] + 3) * 1000));
+                        break;
+                    case 2:
+                        ASSERT_TRUE(db.AddStringCondition("T", op % 2, texts[(p[2] + 3) % 5]));
+                        break;
+                    case 3:
+                        ASSERT_TRUE(db.AddTimestampCondition("F", op, p[2]));
+                        break;
+                    default:
+                        ASSERT_TRUE(db.AddBooleanCondition("B", op, p[2] % 2 != 0));
+                        break;
+                }
+                if (open && p[4] == 1) {
+                    db.EndSubClause();
+                    open = false;
+                }
+            }
+            ASSERT_TRUE(db.Select());
+            RowSet rows;
+            for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+                int64_t id = -1;
+                db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+                rows.insert(id);
+            }
+            answers.push_back(rows);
+        }
+        ASSERT_EQ(answers[0], answers[1]) << "query " << q;
+        ASSERT_EQ(answers[0], answers[2]) << "query " << q;
+    }
+}
