@@ -6,7 +6,7 @@ KORVANE_BUILD_PACKAGES=(
     libc-ares-dev
 )
 KORVANE_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
 )

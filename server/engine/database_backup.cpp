@@ -372,6 +372,11 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
     if (code != kRestoreDone || IsFolderEmpty(folder)) {
         return code;
     }
+    // An archive without a schema holds no database: opening its folder would
+    // make a new, empty one and report it as restored.
+    if (!FileExists(folder + CBrixString(kSchemaFileName))) {
+        return kRestoreCannotOpenDatabase;
+    }
     CBrixString previous = folder_;
     Close();
     SetDatabaseFolder(folder);

@@ -1,5 +1,4 @@
-// The timers' jobs: flushing while idle, purging after a quiet spell and
-// closing unused indexes.
+// The timers' jobs: flushing while idle and purging after a quiet spell.
 #include <mutex>
 #include <vector>
 
@@ -79,29 +78,4 @@ void CDatabaseManager::PurgeIfIdle() {
     last_activity_ = GetCurrentFileTime();
     last_purge_ = last_activity_;
     ++idle_purges_;
-}
-
-void CDatabaseManager::CloseIdleIndexes() {
-    TriedLock hold(lock_);
-    if (!hold.Held() || !open_) {
-        return;
-    }
-    std::vector<CTableManager*> tables;
-    for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
-        tables.push_back(table);
-    }
-    EndTableIteration();
-    for (CTableManager* table : tables) {
-        std::vector<CTableColumn*> columns;
-        for (CTableColumn* column = table->GetFirstColumn(); column != nullptr;
-             column = table->GetNextColumn()) {
-            columns.push_back(column);
-        }
-        table->EndColumnIteration();
-        for (CTableColumn* column : columns) {
-            if (column->IsIndexed()) {
-                column->GetIndex().CloseIfIdle();
-            }
-        }
-    }
 }

@@ -13,12 +13,10 @@
 
 CDatabaseManager::CDatabaseManager()
     : flush_timer_(std::make_unique<CDatabaseManagerFlushTimer>()),
-      purge_timer_(std::make_unique<CDatabaseManagerRemoveDeletedTimer>()),
-      index_close_timer_(std::make_unique<CIndexManagerCloseTimer>()) {
+      purge_timer_(std::make_unique<CDatabaseManagerRemoveDeletedTimer>()) {
     InitMembers();
     flush_timer_->SetOwner(this);
     purge_timer_->SetOwner(this);
-    index_close_timer_->SetOwner(this);
 }
 
 CDatabaseManager::~CDatabaseManager() {
@@ -99,7 +97,6 @@ bool CDatabaseManager::Open() {
     if (ok) {
         flush_timer_->Enable();
         purge_timer_->Enable();
-        index_close_timer_->Enable();
     }
     return ok;
 }
@@ -108,8 +105,7 @@ bool CDatabaseManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
     // A tick under way only tries the lock we hold, so waiting for it is safe.
     for (CCommSystemTimer* timer : {static_cast<CCommSystemTimer*>(flush_timer_.get()),
-                                    static_cast<CCommSystemTimer*>(purge_timer_.get()),
-                                    static_cast<CCommSystemTimer*>(index_close_timer_.get())}) {
+                                    static_cast<CCommSystemTimer*>(purge_timer_.get())}) {
         if (timer != nullptr) {
             timer->Disable();
             timer->WaitForTick();

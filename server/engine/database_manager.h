@@ -90,13 +90,11 @@ public:
     // The jobs of the timers. Each only tries the database lock.
     void FlushNext();
     void PurgeIfIdle();
-    void CloseIdleIndexes();
     // Idle times before a flush and before a purge, in milliseconds.
     void SetFlushIdleTime(int64_t milliseconds) { flush_idle_ms_ = milliseconds; }
     void SetPurgeIdleTime(int64_t milliseconds) { purge_idle_ms_ = milliseconds; }
     CDatabaseManagerFlushTimer& GetFlushTimer() { return *flush_timer_; }
     CDatabaseManagerRemoveDeletedTimer& GetPurgeTimer() { return *purge_timer_; }
-    CIndexManagerCloseTimer& GetIndexCloseTimer() { return *index_close_timer_; }
     // Pieces a backup cuts files into (tests use small ones); at most the
     // archive's chunk limit.
     void SetBackupChunkSize(int64_t bytes) { backup_chunk_size_ = bytes; }
@@ -141,5 +139,4 @@ private:
     // Last members: their threads end before anything they touch is gone.
     std::unique_ptr<CDatabaseManagerFlushTimer> flush_timer_;
     std::unique_ptr<CDatabaseManagerRemoveDeletedTimer> purge_timer_;
-    std::unique_ptr<CIndexManagerCloseTimer> index_close_timer_;
 };

@@ -33,11 +33,3 @@ CDatabaseManagerRemoveDeletedTimer::~CDatabaseManagerRemoveDeletedTimer() {
 void CDatabaseManagerRemoveDeletedTimer::RunJob(CDatabaseManager& owner) {
     owner.PurgeIfIdle();
 }
-
-CIndexManagerCloseTimer::~CIndexManagerCloseTimer() {
-    Shutdown();
-}
-
-void CIndexManagerCloseTimer::RunJob(CDatabaseManager& owner) {
-    owner.CloseIdleIndexes();
-}

@@ -49,15 +49,3 @@ public:
 protected:
     void RunJob(CDatabaseManager& owner) override;
 };
-
-// Closes the indexes nobody used for a while. One timer serves every index of
-// the database, so the number of threads does not grow with the columns.
-class CIndexManagerCloseTimer : public CDatabaseManagerTimer {
-public:
-    static constexpr int32_t kDefaultPeriod = 120000;
-    CIndexManagerCloseTimer() : CDatabaseManagerTimer(kDefaultPeriod) {}
-    ~CIndexManagerCloseTimer() override;
-
-protected:
-    void RunJob(CDatabaseManager& owner) override;
-};
