@@ -183,6 +183,18 @@ int64_t CNoSQLEvaluator::ConditionKey(const CNoSQLWhereClauseSegment& segment) c
 }
 
 bool CNoSQLEvaluator::TestKey(const CNoSQLWhereClauseSegment& segment, int64_t key) {
+    // Whole-number keys compare directly: a range condition tests every key
+    // of the index.
+    switch (segment.column->GetType()) {
+        case kColumnInt32:
+            return TestOrder(segment.op, CompareNumbers(static_cast<int32_t>(key), segment.int32));
+        case kColumnInt64:
+            return TestOrder(segment.op, CompareNumbers(key, segment.int64));
+        case kColumnFileTime:
+            return TestOrder(segment.op, CompareNumbers(key, segment.file_time));
+        default:
+            break;
+    }
     CTableRowUpdateInfoValue value;
     value.type = segment.column->GetType();
     value.boolean = key != 0;
@@ -206,6 +218,12 @@ void CNoSQLEvaluator::AnswerFromIndex(CNoSQLWhereClauseSegment& segment, bool in
 
 void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
                                            CInclusionMap& rows) {
+    // The table's rows are listed before the index lock is taken: tables
+    // lock before their indexes.
+    std::vector<int64_t> live;
+    if (segment.op == kNoSQLNotEqual && !intersect) {
+        live = LiveRows();
+    }
     CIndexManager& index = segment.column->GetIndex();
     std::lock_guard<CBrixLock> hold(index.GetLock());
     if (segment.op == kNoSQLEqual || segment.op == kNoSQLNotEqual) {
@@ -231,7 +249,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
             }
             return;
         }
-        for (int64_t row : LiveRows()) {
+        for (int64_t row : live) {
             if (!any || !container->Contains(row)) {
                 AddRowOnce(rows, row);
             }
@@ -293,6 +311,12 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
 
 void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
                                           CInclusionMap& rows) {
+    // The table's rows are listed before the index lock is taken: tables
+    // lock before their indexes.
+    std::vector<int64_t> live;
+    if (segment.op == kNoSQLNotEqual && !intersect) {
+        live = LiveRows();
+    }
     CIndexManager& index = segment.column->GetIndex();
     std::lock_guard<CBrixLock> hold(index.GetLock());
     auto rows_of_key = [&](int64_t key) {
@@ -326,7 +350,7 @@ void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, boo
             }
             return;
         }
-        for (int64_t row : LiveRows()) {
+        for (int64_t row : live) {
             if (!any || !index.ContainsPair(key, row)) {
                 AddRowOnce(rows, row);
             }
