@@ -464,9 +464,12 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         }
         StoreHeaderCrc(wire);
         const int32_t number = TransactionHeader(wire)->sequence_number;
+        // The answer may arrive and release the context before the send
+        // returns; its number is used up all the same.
+        const int64_t id = sending->GetId();
         sent = SendOverlapped(wire, GetTransactionLength(wire));
         if (sent && numbered) {
-            transaction_manager_.RememberSent(sending->GetId(), number);
+            transaction_manager_.RememberSent(id, number);
         }
     }
     if (!sent && created) {
@@ -733,7 +736,6 @@ bool CCommSocket::HandleMissingTransactionQuery(CCommTransactionContext* context
         manager->ReleaseContext(context);
         return true;
     }
-    std::lock_guard<CBrixLock> hold(send_lock_);
     const int64_t held_id = transaction_manager_.FindSent(number);
     uint8_t* result =
         BuildMissingTransactionResult(manager, context->GetRequest(), number, held_id != -1);
@@ -744,6 +746,7 @@ bool CCommSocket::HandleMissingTransactionQuery(CCommTransactionContext* context
         manager->ReleaseContext(context);
     }
     if (held_id != -1) {
+        std::lock_guard<CBrixLock> hold(send_lock_);
         CCommTransactionContext* held = manager->FindContext(held_id);
         if (held != nullptr) {
             held->ResendOn(this);

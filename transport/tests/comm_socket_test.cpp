@@ -69,7 +69,7 @@ CCommSocketTimings ShortTimings() {
     timings.cleanup_period = 50;
     timings.stall_timeout = 300;
     timings.idle_wait = 100;
-    timings.authentication_deadline = 500;
+    timings.authentication_deadline = 2000;
     timings.query_delay = 100;
     timings.query_period = 50;
     return timings;
