@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_string.h"
+
+class CKorvaneDatabaseInterface;
+
+// Keeps "NumberItemReferences" of the catalogue rows that items name. Every
+// change reads and writes the count within one hold of the database lock, so
+// concurrent changes cannot lose a count; a count never goes below 0.
+class CKorvaneDBSItemReferenceManager {
+public:
+    CKorvaneDBSItemReferenceManager() = default;
+    virtual ~CKorvaneDBSItemReferenceManager() = default;
+    CKorvaneDBSItemReferenceManager(const CKorvaneDBSItemReferenceManager&) = delete;
+    CKorvaneDBSItemReferenceManager& operator=(const CKorvaneDBSItemReferenceManager&) = delete;
+
+    void SetOwner(CKorvaneDatabaseInterface* owner) { owner_ = owner; }
+    CKorvaneDatabaseInterface* GetOwner() const { return owner_; }
+
+    bool ChangeReferenceCount(const CBrixString& table, int64_t row_id, bool increment);
+    bool ChangeProductReferenceCount(int64_t id, bool increment);
+    bool ChangeProductReleaseReferenceCount(int64_t id, bool increment);
+    bool ChangeItemTypeReferenceCount(int64_t id, bool increment);
+    bool ChangeItemPriorityReferenceCount(int64_t id, bool increment);
+    bool ChangeItemCategoryReferenceCount(int64_t id, bool increment);
+    // Every schema entry of that schema and item type.
+    bool ChangeSchemaDefinitionReferenceCount(int64_t schema_id, int64_t item_type_id,
+                                              bool increment);
+
+private:
+    CKorvaneDatabaseInterface* owner_ = nullptr;
+};

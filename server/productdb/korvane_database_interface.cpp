@@ -1,0 +1,179 @@
+#include "server/productdb/korvane_database_interface.h"
+
+#include <mutex>
+
+#include "foundation/file_time.h"
+#include "server/engine/table_column.h"
+#include "server/engine/table_manager.h"
+
+CKorvaneDatabaseInterface::CKorvaneDatabaseInterface() {
+    references_.SetOwner(nullptr);
+    create_missing_tables_ = true;
+    references_.SetOwner(this);
+}
+
+CKorvaneDatabaseInterface::~CKorvaneDatabaseInterface() = default;
+
+void CKorvaneDatabaseInterface::InitMembers() {
+    create_missing_tables_ = true;
+    references_.SetOwner(this);
+}
+
+bool CKorvaneDatabaseInterface::OpenDatabase() {
+    if (!Open()) {
+        return false;
+    }
+    if (!create_missing_tables_) {
+        return true;
+    }
+    CreateMissingTables();
+    // A missing version is written; a newer one than ours is refused rather
+    // than overwritten, so an older program never downgrades a database.
+    bool found = false;
+    const int64_t version = GetDatabaseVersion(&found);
+    if (version > kDatabaseVersion) {
+        Close();
+        return false;
+    }
+    if (!found) {
+        AddDatabaseVersionRow();
+    } else if (version != kDatabaseVersion) {
+        SetDatabaseVersion(kDatabaseVersion);
+    }
+    return true;
+}
+
+bool CKorvaneDatabaseInterface::CloseDatabase() {
+    return Close();
+}
+
+bool CKorvaneDatabaseInterface::CreateMissingTables() {
+    if (!IsOpen() || !create_missing_tables_) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    bool created = false;
+    bool workflows_created = false;
+    int32_t count = 0;
+    const KorvaneTableDefinition* tables = GetKorvaneTables(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        const CBrixString name(tables[i].name);
+        if (TableExists(name)) {
+            CompleteTable(tables[i]);
+            continue;
+        }
+        if (!DefineTable(tables[i])) {
+            continue;
+        }
+        created = true;
+        AddDefaultRows(name);
+        if (name.CompareNoCase("KorvaneWorkflowDef") == 0) {
+            workflows_created = true;
+        }
+    }
+    // Last, so that the basic schema covers the item types added above.
+    if (workflows_created) {
+        AddBasicWorkflow();
+    }
+    return created;
+}
+
+bool CKorvaneDatabaseInterface::AddDefaultRows(const CBrixString& table) {
+    struct Filler {
+        const char* table;
+        bool (CKorvaneDatabaseInterface::*add)();
+    };
+    static const Filler kFillers[] = {
+        {"KorvaneDatabaseVersion", &CKorvaneDatabaseInterface::AddDatabaseVersionRow},
+        {"KorvaneIndexes", &CKorvaneDatabaseInterface::AddDefaultIndexesRow},
+        {"KorvaneBackupSettings", &CKorvaneDatabaseInterface::AddDefaultBackupSettings},
+        {"KorvaneWorkflowStep", &CKorvaneDatabaseInterface::AddDefaultWorkflowSteps},
+        {"KorvaneWorkflowTransition", &CKorvaneDatabaseInterface::AddDefaultWorkflowTransitions},
+        {"KorvaneItemPriority", &CKorvaneDatabaseInterface::AddDefaultItemPriorities},
+        {"KorvaneItemType", &CKorvaneDatabaseInterface::AddDefaultItemTypes},
+        {"KorvaneItemCategory", &CKorvaneDatabaseInterface::AddDefaultItemCategories},
+        {"KorvaneConversationDocument", &CKorvaneDatabaseInterface::AddDefaultDocumentTemplates},
+    };
+    for (const Filler& filler : kFillers) {
+        if (table.CompareNoCase(filler.table) == 0) {
+            return (this->*filler.add)();
+        }
+    }
+    return false;
+}
+
+bool CKorvaneDatabaseInterface::DefineTable(const KorvaneTableDefinition& table) {
+    const CBrixString name(table.name);
+    if (!CreateTable(name)) {
+        return false;
+    }
+    AddTimestampColumns(name, table.timestamps != kNoTimestampIndexed,
+                        table.timestamps == kCreationTimestampIndexed);
+    for (int32_t i = 0; i < table.column_count; ++i) {
+        const KorvaneColumnDefinition& column = table.columns[i];
+        AddColumn(name, CBrixString(column.name), column.type, column.index != kNotIndexed,
+                  column.index == kIndexedVolatile);
+    }
+    return OpenTable(name);
+}
+
+bool CKorvaneDatabaseInterface::AddTimestampColumns(const CBrixString& table, bool index_timestamps,
+                                                    bool last_mod_unindexed) {
+    if (table.IsEmpty()) {
+        return false;
+    }
+    if (index_timestamps) {
+        return AddColumn(table, kRecordCreationTimestamp, kColumnFileTime, true, true) &&
+               AddColumn(table, kRecordLastModTimestamp, kColumnFileTime, !last_mod_unindexed,
+                         true);
+    }
+    return AddColumn(table, kRecordCreationTimestamp, kColumnFileTime, false, false) &&
+           AddColumn(table, kRecordLastModTimestamp, kColumnFileTime, false, false);
+}
+
+bool CKorvaneDatabaseInterface::OpenTable(const CBrixString& table) {
+    CTableManager* found = FindTable(table);
+    return found != nullptr && found->Open();
+}
+
+bool CKorvaneDatabaseInterface::TableExists(const CBrixString& table) {
+    return FindTable(table) != nullptr;
+}
+
+bool CKorvaneDatabaseInterface::CompleteTable(const KorvaneTableDefinition& table) {
+    const CBrixString name(table.name);
+    CTableManager* found = FindTable(name);
+    if (found == nullptr) {
+        return false;
+    }
+    bool added = false;
+    const bool both = table.timestamps == kBothTimestampsIndexed;
+    const bool creation = table.timestamps != kNoTimestampIndexed;
+    if (!found->HasColumn(kRecordCreationTimestamp)) {
+        added |= AddColumn(name, kRecordCreationTimestamp, kColumnFileTime, creation, creation);
+    }
+    if (!found->HasColumn(kRecordLastModTimestamp)) {
+        added |= AddColumn(name, kRecordLastModTimestamp, kColumnFileTime, both, creation);
+    }
+    for (int32_t i = 0; i < table.column_count; ++i) {
+        const KorvaneColumnDefinition& column = table.columns[i];
+        if (!found->HasColumn(column.name)) {
+            added |= AddColumn(name, CBrixString(column.name), column.type,
+                               column.index != kNotIndexed, column.index == kIndexedVolatile);
+        }
+    }
+    return added;
+}
+
+int64_t CKorvaneDatabaseInterface::InsertRowStamped(int32_t table_id) {
+    // One reading, so that the two stamps of a new row are equal.
+    const int64_t now = GetCurrentFileTime();
+    SetTimestampValue(table_id, kRecordCreationTimestamp, now);
+    SetTimestampValue(table_id, kRecordLastModTimestamp, now);
+    return InsertRow(table_id);
+}
+
+bool CKorvaneDatabaseInterface::CommitRowStamped(int32_t table_id) {
+    SetTimestampValue(table_id, kRecordLastModTimestamp, GetCurrentFileTime());
+    return CommitRowUpdate(table_id);
+}

@@ -1,0 +1,269 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_list.h"
+#include "foundation/brix_optimized_map.h"
+#include "foundation/brix_string.h"
+#include "server/productdb/catalogue_records.h"
+
+// The records of the product database that only the server uses. Unless a
+// field says otherwise a new record has ids -1, empty texts, numbers 0, flags
+// false and times now.
+
+class CKorvaneDataProductDefinition : public CKorvaneDataBase {
+public:
+    CKorvaneDataProductDefinition();
+    void Assign(const CKorvaneDataProductDefinition& other);
+    int64_t ParentProductID = -1;
+    int64_t ParentProductReleaseID = -1;
+    int64_t ChildProductReleaseID = -1;
+};
+
+class CKorvaneDataProductRelease : public CKorvaneDataBase {
+public:
+    CKorvaneDataProductRelease();
+    ~CKorvaneDataProductRelease() override;
+    // Frees the product definitions and clears the list.
+    void Reset();
+    CKorvaneDataProductDefinition* GetFirstDefinition();
+    CKorvaneDataProductDefinition* GetNextDefinition();
+    void EndDefinitionIteration();
+
+    int64_t ProductID = -1;
+    int64_t UserID = -1;
+    CBrixString Version;
+    CBrixString Description;
+    int64_t RecordCreationTimestamp;
+    CBrixList Definitions;  // CKorvaneDataProductDefinition, owned
+    int64_t NumberItemReferences = 0;
+    bool Active = true;
+};
+
+class CKorvaneDataItem : public CKorvaneDataBase {
+public:
+    CKorvaneDataItem();
+    void Assign(const CKorvaneDataItem& other);
+
+    CBrixString Summary;
+    CBrixString Description, DescriptionIL, DescriptionTL;
+    CBrixString StepsToReproduce, StepsToReproduceIL, StepsToReproduceTL;
+    CBrixString Resolution, ResolutionIL, ResolutionTL;
+    int64_t RecordCreationTimestamp;
+    int64_t RecordLastModTimestamp;
+    int64_t DueDate;
+    double EstimatedHours = 0.0;
+    int64_t ItemNumber = 0;
+    int64_t ProductID = -1, ProductReleaseID = -1, TargetProductReleaseID = -1;
+    int64_t WorkflowSchemaID = -1, WorkflowID = -1, StepID = -1;
+    int64_t CreationUserID = -1, AssignedUserID = -1, ResolutionUserID = -1;
+    int64_t ItemTypeID = -1, ItemPriorityID = -1, ItemCategoryID = -1;
+    int64_t SprintDefID = -1;  // not a column: filled from the sprint entries
+    bool ItemActive = true;
+};
+
+class CKorvaneDataItemForChart : public CKorvaneDataBase {
+public:
+    CKorvaneDataItemForChart();
+    int64_t RecordCreationTimestamp;
+    int64_t RecordLastModTimestamp;
+    int64_t DueDate;
+    double EstimatedHours = 0.0;
+    int64_t ItemNumber = 0;
+    int64_t ProductID = -1, ProductReleaseID = -1, TargetProductReleaseID = -1;
+    int64_t WorkflowSchemaID = -1, WorkflowID = -1, StepID = -1;
+    int64_t CreationUserID = -1, AssignedUserID = -1, ResolutionUserID = -1;
+    int64_t ItemTypeID = -1, ItemPriorityID = -1, ItemCategoryID = -1;
+    int64_t SprintDefID = -1;
+    bool ItemActive = true;
+};
+
+class CKorvaneDataItemExternalFileRef : public CKorvaneDataBase {
+public:
+    CKorvaneDataItemExternalFileRef();
+    int64_t ItemID = -1, ConversationDocumentID = -1, CommentID = -1;
+    CBrixString DisplayFilename;
+    int64_t OriginalFileSize = 0, CompressedFileSize = 0, EncryptedFileSize = 0;
+    int32_t DisplayType = 0;
+    int64_t ExternalFileID = -1;  // the content in the BLOB store
+    bool CompressedData = false;
+    int64_t FileDataCRC = 0;
+    int64_t CreationUserID = -1;
+    int64_t RecordCreationTimestamp;
+    int32_t DataType = 2;
+};
+
+class CKorvaneDataMessage : public CKorvaneDataBase {
+public:
+    CKorvaneDataMessage();
+    CBrixString Text;
+    int32_t MessageType = 0;
+    int64_t ItemID = -1, ItemNumber = 0, ProductID = -1, StepID = -1;
+    int64_t NotificationUserID = -1, RecipientUserID = -1;
+    int32_t UserDefinedWatchType = 0;
+    bool MessageRead = false;
+    int64_t RecordCreationTimestamp;
+};
+
+class CKorvaneDataWorkflowHistory : public CKorvaneDataBase {
+public:
+    CKorvaneDataWorkflowHistory();
+    int64_t RecordCreationTimestamp;
+    int64_t ItemID = -1, UserID = -1, ProductID = -1, WorkflowSchemaID = -1, ItemTypeID = -1;
+    int64_t WorkflowID = -1, TransitionID = -1, SourceStepID = -1, TargetStepID = -1;
+};
+
+// The criteria of an item query; also the saved filter's and a chart's.
+class CKorvaneDataItemFilter : public CKorvaneDataBase {
+public:
+    static constexpr int32_t kOpenEndedRange = 8;
+
+    CKorvaneDataItemFilter();
+    ~CKorvaneDataItemFilter() override = default;
+
+    bool AddProductID(int64_t id) { return AddToSet(Products, id); }
+    bool AddProductReleaseID(int64_t id) { return AddToSet(ProductReleases, id); }
+    bool AddTargetProductReleaseID(int64_t id) { return AddToSet(TargetProductReleases, id); }
+    bool AddStepID(int64_t id) { return AddToSet(Steps, id); }
+    int64_t GetSingleProductID() const { return FirstOf(Products); }
+    int64_t GetSingleProductReleaseID() const { return FirstOf(ProductReleases); }
+    int64_t GetSingleTargetProductReleaseID() const { return FirstOf(TargetProductReleases); }
+    int64_t GetSingleStepID() const { return FirstOf(Steps); }
+    // An open-ended range in force ends now.
+    void ResolveOpenTimeRanges();
+
+    int64_t CreationStartTime, CreationEndTime;
+    int32_t CreationRangeType = 0;
+    bool CreationTimeActive = false;
+    int64_t ModifiedStartTime, ModifiedEndTime;
+    int32_t ModifiedRangeType = 0;
+    bool ModifiedTimeActive = false;
+    int64_t ItemTypeID = -1, ItemPriorityID = -1, ItemCategoryID = -1;
+    int64_t WorkflowID = -1;
+    int64_t CreationUserID = -1, AssignedUserID = -1, ResolutionUserID = -1, SprintDefID = -1;
+    bool ShowInactive = true;
+    CBrixString ItemNumber, Text, Filename;
+    bool NegateItemType = false, NegateItemPriority = false, NegateItemCategory = false;
+    bool NegateProduct = false, NegateProductRelease = false, NegateTargetProductRelease = false;
+    bool NegateStep = false, NegateCreationUser = false, NegateAssignedUser = false;
+    bool NegateResolutionUser = false;
+    // Id sets in insertion order (int64 keys).
+    CBrixList Products, ProductReleases, TargetProductReleases, Steps;
+
+private:
+    static bool AddToSet(CBrixList& set, int64_t id);
+    static int64_t FirstOf(const CBrixList& set);
+};
+
+class CKorvaneDataUserItemFilter : public CKorvaneDataBase {
+public:
+    CKorvaneDataUserItemFilter();
+    int64_t UserID = -1;
+    CBrixString Name, Description;
+    int64_t RecordCreationTimestamp;
+    CKorvaneDataItemFilter Filter;
+};
+
+class CKorvaneDataItemEditHistory : public CKorvaneDataBase {
+public:
+    CKorvaneDataItemEditHistory();
+    int64_t RecordCreationTimestamp;
+    int64_t ItemID = -1, UserID = -1, ProductID = -1, ItemTypeID = -1;
+    int32_t EventType = 0;  // 0 added, 1 updated
+};
+
+class CKorvaneDataDashboardDef : public CKorvaneDataBase {
+public:
+    CKorvaneDataDashboardDef() { KindCode = 24; }
+    int64_t UserID = -1;
+};
+
+class CKorvaneDataDashboardChartDef : public CKorvaneDataItemFilter {
+public:
+    CKorvaneDataDashboardChartDef() { KindCode = 25; }
+    int64_t DashboardDefID = -1;
+    bool TrendLine = false;
+    int32_t ChartType = 0;
+    int32_t DisplayInterval = 1;
+    int32_t DisplayOrder = 0;
+};
+
+class CKorvaneDataDashboardChartFilterID : public CKorvaneDataBase {
+public:
+    CKorvaneDataDashboardChartFilterID() { KindCode = 26; }
+    int64_t DashboardDefID = -1, DashboardChartDefID = -1;
+    int32_t FilterEntityType = 0;
+    int64_t FilterEntityID = -1;
+};
+
+class CKorvaneDataSprintDefinition : public CKorvaneDataBase {
+public:
+    CKorvaneDataSprintDefinition();
+    CBrixString Name, Description;
+    int64_t StartTime, EndTime;
+    int64_t ProductID = -1, TargetReleaseID = -1, CreationUserID = -1;
+    int64_t RecordCreationTimestamp;
+    CBrixOptimizedMap Users;  // user ids
+};
+
+class CKorvaneDataSprintItemDefinition : public CKorvaneDataBase {
+public:
+    CKorvaneDataSprintItemDefinition() { KindCode = 28; }
+    int64_t SprintDefID = -1, ItemID = -1;
+    int32_t DisplayOrder = 0;
+};
+
+class CKorvaneDataConversationGroup : public CKorvaneDataBase {
+public:
+    CKorvaneDataConversationGroup();
+    CBrixString Name, Description;
+    int64_t ParentGroupID = -1, ProductID = -1, CreationUserID = -1;
+    int32_t Type = 0;
+    int64_t RecordCreationTimestamp;
+};
+
+class CKorvaneDataConversationDocument : public CKorvaneDataBase {
+public:
+    CKorvaneDataConversationDocument();
+    int32_t Type = 0;
+    CBrixString Title;
+    int64_t ParentGroupID = -1, UserID = -1;
+    CBrixString Text, TextIL, TextTL;
+    int64_t RecordCreationTimestamp;
+    int64_t RecordLastModTimestamp;
+};
+
+class CKorvaneDataDatabaseUser : public CKorvaneDataBase {
+public:
+    CKorvaneDataDatabaseUser() { KindCode = 34; }
+    int64_t UserID = -1;
+    CBrixString UserName, FullName;
+};
+
+class CKorvaneDataComment : public CKorvaneDataBase {
+public:
+    CKorvaneDataComment();
+    CBrixString Text, TextIL, TextTL;
+    int64_t ItemID = -1, ConversationDocumentID = -1, UserID = -1;
+    int64_t RecordCreationTimestamp;
+    int32_t CommentType = 0;
+};
+
+class CKorvaneDataCommentTargetUser : public CKorvaneDataBase {
+public:
+    CKorvaneDataCommentTargetUser() { KindCode = 36; }
+    int64_t CommentID = -1, TargetUserID = -1;
+};
+
+class CKorvaneDataCommentParentageMap : public CKorvaneDataBase {
+public:
+    CKorvaneDataCommentParentageMap() { KindCode = 37; }
+    int64_t ParentCommentID = -1, ChildCommentID = -1;
+};
+
+class CKorvaneDBKVChangeDataMap : public CKorvaneDataBase {
+public:
+    CKorvaneDBKVChangeDataMap() { KindCode = 38; }
+    int64_t ItemID = -1;
+    CBrixString KVChangeSetID;
+};
