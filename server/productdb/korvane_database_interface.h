@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "admin/protocol/catalogue_records.h"
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
 #include "foundation/brix_string.h"
 #include "server/engine/no_sql_database_interface.h"
-#include "server/productdb/catalogue_records.h"
 #include "server/productdb/item_reference_manager.h"
 #include "server/productdb/product_schema.h"
 #include "server/productdb/server_records.h"

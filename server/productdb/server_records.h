@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "admin/protocol/catalogue_records.h"
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
 #include "foundation/brix_string.h"
-#include "server/productdb/catalogue_records.h"
 
 // The records of the product database that only the server uses. Unless a
 // field says otherwise a new record has ids -1, empty texts, numbers 0, flags

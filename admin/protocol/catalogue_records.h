@@ -139,6 +139,8 @@ public:
     void Reset();
     // Everything but the item type id and the schema entry id.
     CKorvaneDataNotificationDefinition& CopyFrom(const CKorvaneDataNotificationDefinition& other);
+    // Complete enough to store: someone to tell, and where it applies.
+    bool IsValid() const;
 
     int64_t WorkflowSchemaID;
     int64_t WorkflowID;

@@ -1,7 +1,8 @@
-#include "server/productdb/catalogue_records.h"
+#include "admin/protocol/catalogue_records.h"
 
 #include <new>
 
+#include "admin/protocol/host_checks.h"
 #include "foundation/file_time.h"
 
 namespace {
@@ -218,6 +219,19 @@ CKorvaneDataNotificationDefinition& CKorvaneDataNotificationDefinition::CopyFrom
     ItemID = other.ItemID;
     Email = other.Email;
     return *this;
+}
+
+bool CKorvaneDataNotificationDefinition::IsValid() const {
+    if (NotificationType == 0 && UserID == -1) {
+        return false;
+    }
+    if (NotificationType == 1 && !IsValidEmailAddress(Email)) {
+        return false;
+    }
+    if (WorkflowSchemaID == -1 || WorkflowID == -1 || StepID == -1) {
+        return false;
+    }
+    return NotificationSource != 1 || ItemID != -1;
 }
 
 void CKorvaneDataCatalogueEntry::Reset() {
