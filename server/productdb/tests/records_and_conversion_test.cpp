@@ -215,6 +215,33 @@ TEST_F(ConversionTest, HistoryComesOldestFirstAndCatalogueRowsConvertWhole) {
     Free<CKorvaneDataItemCategory>(categories);
 }
 
+TEST_F(ConversionTest, SprintsComeByName) {
+    for (const char* name : {"b", "C", "a"}) {
+        std::lock_guard<CBrixLock> hold(db_.GetLock());
+        int32_t id = -1;
+        ASSERT_TRUE(db_.BeginInsertRow("KorvaneSprintDefinition", &id));
+        db_.SetStringValue(id, "Name", name);
+        db_.SetStringValue(id, "Description", "");
+        db_.SetTimestampValue(id, "StartTime", 1);
+        db_.SetTimestampValue(id, "EndTime", 2);
+        for (const char* column : {"ProductID", "TargetReleaseID", "CreationUserID"}) {
+            db_.SetInt64Value(id, column, 4);
+        }
+        ASSERT_NE(db_.InsertRowStamped(id), -1);
+    }
+    CBrixList sprints;
+    ASSERT_TRUE(SelectAll("KorvaneSprintDefinition"));
+    ASSERT_TRUE(db_.ResultsToSprintDefinitions(sprints));
+    db_.GetResults().RemoveAll();
+    std::string names;
+    for (void* v = sprints.BeginIteration(); v != nullptr; v = sprints.NextInIteration()) {
+        names += static_cast<CKorvaneDataSprintDefinition*>(v)->Name.GetAnsi();
+    }
+    sprints.EndIteration();
+    EXPECT_EQ(names, "abC");
+    Free<CKorvaneDataSprintDefinition>(sprints);
+}
+
 TEST_F(ConversionTest, UnreadableCodeCellsBecomeZero) {
     {
         std::lock_guard<CBrixLock> hold(db_.GetLock());
