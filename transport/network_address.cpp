@@ -129,7 +129,7 @@ bool IsLocalInterfaceAddress(const CBrixString& text) {
     if (!IsCanonicalDottedQuad(text)) {
         return text.CompareNoCase(GetLocalHostName()) == 0;
     }
-    int32_t parts[4];
+    int32_t parts[4] = {};
     ScanQuad(text, parts);
     // Loopback is one of this computer's addresses too.
     if (!IsUsableIPv4Address(text) && parts[0] != 127) {

@@ -827,8 +827,9 @@ TEST(ClientLayouts, AListStopsAtItsFirstBadEntryAndKeepsTheGoodOnes) {
     auto* bad = new CClientDataWorkflowTransition;
     bad->ID = 2;
     bad->Name = "Reopen";
-    Bytes body = ListBody(kTransitionEntry, std::vector{good, bad});
-    body.resize(body.size() - 3);
+    const Bytes whole = ListBody(kTransitionEntry, std::vector{good, bad});
+    ASSERT_GE(whole.size(), 3u);
+    const Bytes body(whole.begin(), whole.end() - 3);
     auto exact = Exact(body.data(), body.size());
     std::vector<std::unique_ptr<CClientDataWorkflowTransition>> read;
     EXPECT_EQ(ReadEntryList<CClientDataWorkflowTransition>(

@@ -178,6 +178,7 @@ TEST_F(DatabaseTest, AnUncleanStopRebuildsFreeBlocksAndIndexes) {
     std::filesystem::rename(folder_.Path("saved_del.dat"), folder_.Path("Table_0_data_del.dat"));
     std::filesystem::rename(folder_.Path("saved_open.dat"),
                             folder_.Path("DatabaseSchema_open.dat"));
+    ASSERT_GE(index.size(), 20u);
     index.resize(index.size() - 20);
     WriteBytes(folder_.Path(index_name), index);
 
