@@ -122,7 +122,13 @@ bool PlatformTcpBindListen(int fd, const std::string& address, uint16_t port) {
     if (bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) != 0) {
         return false;
     }
-    return listen(fd, SOMAXCONN) == 0;
+    if (listen(fd, SOMAXCONN) != 0) {
+        return false;
+    }
+    // Accepting drains the queue until it is empty; a blocking accept would
+    // hold the listener's thread until the next client arrives.
+    const int flags = fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
 bool PlatformTcpConnect(int fd, uint32_t address, uint16_t port, int timeout_ms, int32_t* error) {

@@ -48,6 +48,8 @@ CCommSocket::CCommSocket()
       processor_(nullptr),
       socket_id_(-1),
       transaction_manager_(this),
+      listening_wanted_(false),
+      restart_in_progress_(false),
       torn_down_(false) {
     authentication_.SetIdentitySource(this);
     InitializeWinsock();
@@ -64,6 +66,7 @@ void CCommSocket::Teardown() {
     }
     torn_down_ = true;
     Close();
+    listen_restart_timer_.reset();
     cleanup_timer_.reset();
     keep_alive_timer_.reset();
     transaction_manager_.Shutdown();
@@ -216,11 +219,50 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     }
     cleanup_timer_->SetPeriod(timings_.cleanup_period);
     cleanup_timer_->Enable();
+    if (!listen_restart_timer_) {
+        listen_restart_timer_ = std::make_unique<CCommSocketTimer>(
+            this, &CCommSocket::RestartListening, timings_.listen_restart_period);
+    }
+    listen_restart_timer_->SetPeriod(timings_.listen_restart_period);
+    listening_wanted_ = true;
     return Start();
 }
 
-bool CCommSocket::Close() {
+void CCommSocket::RestartListening() {
+    // The close lock keeps a Close of the owner from running in between.
     std::lock_guard<CBrixLock> hold(close_lock_);
+    if (!listening_wanted_) {
+        listen_restart_timer_->Disable();
+        return;
+    }
+    if (restart_in_progress_) {
+        return;
+    }
+    CBrixString address = local_address_;
+    if (!address.IsEmpty() && !IsLocalInterfaceAddress(address)) {
+        address = GetLocalHostName();
+    }
+    restart_in_progress_ = true;
+    if (Listen(local_port_, address) && IsActive()) {
+        listen_restart_timer_->Disable();
+    } else {
+        Close();
+        listening_wanted_ = true;
+    }
+    restart_in_progress_ = false;
+}
+
+bool CCommSocket::Close() {
+    listening_wanted_ = false;
+    // A restart tick closes and listens again itself and keeps its timer;
+    // anyone else waits for a running tick outside the close lock, which the
+    // tick takes.
+    if (listen_restart_timer_ && !listen_restart_timer_->IsOwnThread()) {
+        listen_restart_timer_->Disable();
+        listen_restart_timer_->WaitForTick();
+    }
+    std::lock_guard<CBrixLock> hold(close_lock_);
+    listening_wanted_ = false;
     transaction_manager_.StopSequencing(true);
     if (keep_alive_timer_) {
         keep_alive_timer_->Disable();
@@ -257,6 +299,10 @@ bool CCommSocket::OnSocketClosed() {
     if (manager != nullptr) {
         // Threads waiting for replies on this connection stop at once.
         manager->ReleaseSocketContexts(socket_id_);
+    }
+    if (mode_ == kModeListener && listening_wanted_ && listen_restart_timer_) {
+        restart_in_progress_ = false;
+        listen_restart_timer_->Enable();
     }
     return true;
 }

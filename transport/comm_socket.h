@@ -45,6 +45,7 @@ struct CCommSocketTimings {
     int32_t keep_alive_period = 2000;
     int64_t keep_alive_silence = 30000;
     int32_t cleanup_period = 2000;
+    int32_t listen_restart_period = 2000;
     int32_t close_accepted_wait = 3000;
     int32_t stall_timeout = 5000;
     int32_t idle_wait = 3000;
@@ -137,6 +138,10 @@ public:
     void ForceClose();
     void ReturnClosedAcceptedSockets();
     void KeepAliveTick();
+    // While a listener that closed unexpectedly still wants to listen: listen
+    // again on its port until that works.
+    void RestartListening();
+    bool IsListeningWanted() const { return listening_wanted_; }
 
     int32_t GetMode() const { return mode_; }
     bool IsAcceptedConnection() const { return mode_ == kModeAccepted; }
@@ -189,6 +194,9 @@ private:
     std::atomic<int32_t> socket_id_;
     std::unique_ptr<CCommSocketTimer> keep_alive_timer_;
     std::unique_ptr<CCommSocketTimer> cleanup_timer_;
+    std::unique_ptr<CCommSocketTimer> listen_restart_timer_;
+    std::atomic<bool> listening_wanted_;
+    std::atomic<bool> restart_in_progress_;
     CCommSocketTransactionManager transaction_manager_;
     CCommSocketTimings timings_;
     bool torn_down_;

@@ -319,6 +319,64 @@ TEST_F(SocketTest, BadPeersAreClosedWhileOthersGoOn) {
     EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
 }
 
+// A listener whose address check fails once, as when its network address
+// goes away for a while.
+class AddressLosingListener : public CCommSocketClient {
+public:
+    ~AddressLosingListener() override { Teardown(); }
+    bool IsLocalAddressValid() override {
+        return !lose_address.exchange(false) && CCommSocketClient::IsLocalAddressValid();
+    }
+    bool OnSocketClosed() override {
+        if (GetCloseReason() == kReasonAddressLost) {
+            ++address_losses;
+        }
+        return CCommSocketClient::OnSocketClosed();
+    }
+    std::atomic<bool> lose_address{false};
+    std::atomic<int> address_losses{0};
+};
+
+TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
+    CCommTransactionContextManager manager;
+    EchoRouter router;
+    router.SetTransactionContextManager(&manager);
+    AddressLosingListener listener;
+    CCommSocketTimings timings = ShortTimings();
+    timings.listen_restart_period = 50;
+    listener.SetTimings(timings);
+    listener.SetTransactionContextManager(&manager);
+    listener.SetRouter(&router);
+    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    const int32_t port = listener.GetLocalPort();
+    listener.SetEventWait(10);
+    listener.SetLocalAddressCheckPeriod(20);
+    {
+        Client before(port);
+        ASSERT_TRUE(before.connected);
+        ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
+        listener.lose_address = true;
+        ASSERT_TRUE(WaitUntil([&] { return listener.address_losses == 1; }));
+        // Listening again closes what the old listener had accepted.
+        ASSERT_TRUE(WaitUntil([&] { return listener.IsActive() && listener.IsListening(); }));
+        EXPECT_TRUE(WaitUntil([&] { return !before.socket.IsActive(); }));
+    }
+    EXPECT_EQ(listener.GetLocalPort(), port);
+    EXPECT_EQ(listener.address_losses, 1);
+    Client after(port);
+    ASSERT_TRUE(after.connected);
+    EXPECT_TRUE(Exchange(&after.socket, &after.manager, Pattern(40, 3)));
+
+    // A close by the owner is final.
+    listener.Close();
+    EXPECT_FALSE(listener.IsListeningWanted());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(listener.IsActive());
+    CCommSocketClient late;
+    late.SetTransactionContextManager(&after.manager);
+    EXPECT_FALSE(late.Connect(CBrixString("127.0.0.1"), port));
+}
+
 TEST(SocketEdgeTest, ConnectRefusesInvalidPortsAndMissingListeners) {
     CCommTransactionContextManager manager;
     CCommSocketClient socket;
