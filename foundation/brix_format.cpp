@@ -49,9 +49,9 @@ bool IsDigit(unsigned c) {
     return c >= '0' && c <= '9';
 }
 
-// Builds a C printf spec for one number: "%<flags>*.*<length><conversion>".
-void BuildSpec(const Directive& d, const char* length, char* spec) {
-    char* p = spec;
+// Builds the C printf directive for one number: "%<flags>*.*<length><conversion>".
+void BuildDirective(const Directive& d, const char* length, char* directive) {
+    char* p = directive;
     *p++ = '%';
     for (int i = 0; i < d.flag_count; ++i) {
         *p++ = d.flags[i];
@@ -90,12 +90,12 @@ public:
     // passed as arguments.
     template <typename T>
     void Number(const Directive& d, const char* length, T value) {
-        char spec[32];
-        BuildSpec(d, length, spec);
+        char directive[32];
+        BuildDirective(d, length, directive);
         int width = d.has_width ? d.width : 0;
         int precision = d.has_precision ? d.precision : -1;
         char small[128];
-        int n = std::snprintf(small, sizeof small, spec, width, precision, value);
+        int n = std::snprintf(small, sizeof small, directive, width, precision, value);
         if (n < 0) {
             return;
         }
@@ -104,7 +104,7 @@ public:
             return;
         }
         std::string big(static_cast<size_t>(n) + 1, '\0');
-        std::snprintf(big.data(), big.size(), spec, width, precision, value);
+        std::snprintf(big.data(), big.size(), directive, width, precision, value);
         Bytes(big.data(), static_cast<size_t>(n));
     }
 

@@ -47,9 +47,9 @@ CCommSocket::CCommSocket()
       strict_(true),
       processor_(nullptr),
       socket_id_(-1),
-      transaction_manager_(this),
       listening_wanted_(false),
       restart_in_progress_(false),
+      transaction_manager_(this),
       torn_down_(false) {
     authentication_.SetIdentitySource(this);
     InitializeWinsock();
