@@ -792,13 +792,37 @@ bool CCommSocket::HandleMissingTransactionQuery(CCommTransactionContext* context
         manager->ReleaseContext(context);
     }
     if (held_id != -1) {
-        std::lock_guard<CBrixLock> hold(send_lock_);
-        CCommTransactionContext* held = manager->FindContext(held_id);
-        if (held != nullptr) {
-            held->ResendOn(this);
-        }
+        ResendHeld(manager, held_id);
     }
     return true;
+}
+
+bool CCommSocket::ResendHeld(CCommTransactionContextManager* manager, int64_t held_id) {
+    // The thread that owns the held context may release it while we resend,
+    // so only a copy taken under the manager's lock is touched here.
+    std::lock_guard<CBrixLock> hold(send_lock_);
+    uint8_t* copy = manager->CopyForResend(held_id, IsClientConnection());
+    if (copy == nullptr) {
+        return false;
+    }
+    // A held transaction keeps its number; one without is not ours to resend.
+    if (transaction_manager_.PrepareSend(copy)) {
+        FreeBuffer(copy);
+        return false;
+    }
+    uint8_t* wire = copy;
+    if (IsEncodedTransaction(copy) && TransactionHeader(copy)->encoded_flag == 0) {
+        wire = EncodeTransaction(manager->GetPool(), &send_compressor_, &send_cipher_, copy,
+                                 SendTime());
+        FreeBuffer(copy);
+        if (wire == nullptr) {
+            return false;
+        }
+    }
+    StoreHeaderCrc(wire);
+    const bool sent = SendOverlapped(wire, GetTransactionLength(wire));
+    FreeBuffer(wire);
+    return sent;
 }
 
 bool CCommSocket::HandleMissingTransactionResult(CCommTransactionContext* context) {

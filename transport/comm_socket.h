@@ -170,6 +170,8 @@ protected:
 
 private:
     bool DropUnsent(uint8_t* transaction, CCommTransactionContext* context);
+    // Sends our held transaction of context held_id again, resend flag set.
+    bool ResendHeld(CCommTransactionContextManager* manager, int64_t held_id);
 
     int32_t mode_;
     std::atomic<CCommTransactionContextManager*> manager_;

@@ -1,5 +1,6 @@
 #include "transport/transaction_context_manager.h"
 
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -200,6 +201,30 @@ CCommTransactionContext* CCommTransactionContextManager::FindContext(int64_t id)
     std::lock_guard<CBrixLock> hold(lock_);
     auto found = contexts_.find(id);
     return found == contexts_.end() ? nullptr : found->second;
+}
+
+uint8_t* CCommTransactionContextManager::CopyForResend(int64_t id, bool request) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    auto found = contexts_.find(id);
+    if (found == contexts_.end()) {
+        return nullptr;
+    }
+    const CCommTransactionContext* context = found->second;
+    const uint8_t* source = request ? context->request_ : context->reply_;
+    if (source == nullptr) {
+        return nullptr;
+    }
+    const int32_t length = GetTransactionLength(source);
+    if (length < COMM_TRANSACTION_HEADER_SIZE) {
+        return nullptr;
+    }
+    auto* copy = static_cast<uint8_t*>(pool_.Allocate(length));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(copy, source, static_cast<size_t>(length));
+    TransactionHeader(copy)->resend_flag = 1;
+    return copy;
 }
 
 bool CCommTransactionContextManager::IsLiveContext(const CCommTransactionContext* context) {

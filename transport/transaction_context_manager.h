@@ -86,6 +86,12 @@ public:
     CCommTransactionContext* CreateContext(uint8_t* transaction, bool write_id);
     // Only for a caller that holds the lock or owns the context it looks for.
     CCommTransactionContext* FindContext(int64_t id);
+    // A pool copy of the request (or, with request false, the reply) of the
+    // context of id, its resend flag set; null when the context is gone or
+    // holds no such transaction. The copy is taken under the lock, so the
+    // thread that owns the context may release it at any moment; the copy
+    // belongs to the caller.
+    uint8_t* CopyForResend(int64_t id, bool request);
     bool IsLiveContext(const CCommTransactionContext* context);
     // False for null or for a context that is not live (already released).
     bool ReleaseContext(CCommTransactionContext* context);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -263,6 +264,62 @@ TEST_F(TransactionContextTest, AReplyRacingAGivingUpWaiterIsNeverUsedAfterReleas
     EXPECT_EQ(manager.GetContextCount(), 0);
     EXPECT_EQ(manager.GetPool()->GetHandedOut(), 0);
     RecordProperty("delivered", delivered);
+}
+
+TEST_F(TransactionContextTest, AResendCopyRacingAReleaseIsWholeOrNothing) {
+    // Released contexts are destroyed, so touching one after release is seen.
+    manager.SetCacheSize(0);
+    constexpr int kRounds = 3000;
+    std::atomic<int64_t> published{-1};
+    std::atomic<int64_t> attempted{-1};
+    std::atomic<bool> done{false};
+    int copied = 0;
+    int torn = 0;
+    std::thread resender([&] {
+        for (bool want_request = true; !done; want_request = !want_request) {
+            const int64_t id = published;
+            if (id == -1 || attempted == id) {
+                std::this_thread::yield();
+                continue;
+            }
+            attempted = id;
+            uint8_t* copy = manager.CopyForResend(id, want_request);
+            if (copy == nullptr) {
+                continue;
+            }
+            ++copied;
+            // Every byte of a body carries its round; a block reused by a later
+            // round would show a mix.
+            const uint8_t* body = TransactionBody(copy);
+            const auto mark = static_cast<uint8_t>(id + (want_request ? 0 : 1));
+            for (int32_t i = 0; i < TransactionHeader(copy)->body_length; ++i) {
+                torn += body[i] != mark ? 1 : 0;
+            }
+            torn += TransactionHeader(copy)->resend_flag != 1 ? 1 : 0;
+            manager.FreeBuffer(copy);
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        CCommTransactionContext* context = manager.CreateContext(Request(), true);
+        const int64_t id = context->GetId();
+        uint8_t* reply = ReplyTo(context);
+        std::memset(TransactionBody(context->GetRequest()), static_cast<uint8_t>(id), 4);
+        std::memset(TransactionBody(reply), static_cast<uint8_t>(id + 1), 4);
+        context->SetReply(reply);
+        published = id;
+        while (attempted != id) {
+            std::this_thread::yield();
+        }
+        // Released while the resender is copying it.
+        EXPECT_TRUE(manager.ReleaseContext(context));
+    }
+    done = true;
+    resender.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_GT(copied, 0);
+    EXPECT_EQ(manager.CopyForResend(kRounds - 1, true), nullptr);
+    EXPECT_EQ(manager.GetContextCount(), 0);
+    EXPECT_EQ(manager.GetPool()->GetHandedOut(), 0);
 }
 
 }  // namespace
