@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/file_time.h"
+#include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"
 #include "server/app/little_endian.h"
@@ -280,39 +281,18 @@ bool CKorvaneServerGroupManager::WriteGroupRecord(CKorvaneServerGroup* group, un
 
 bool CKorvaneServerGroupManager::SaveGroups() {
     std::lock_guard<CBrixLock> guard(lock_);
-    if (file_path_.GetLength() < 1) {
-        return false;
-    }
     int32_t size = GetFileDataSize();
-    if (size < 12) {
-        return false;
-    }
-    auto* buffer = static_cast<unsigned char*>(AllocateBuffer(size));
-    if (buffer == nullptr) {
-        return false;
-    }
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    PutLittleInt32(buffer, kFileVersion);
-    PutLittleInt32(buffer + 4, groups_.GetCount());
-    PutLittleInt32(buffer + 8, next_group_id_);
-    int32_t offset = 12;
-    bool ok = true;
-    for (void* v = groups_.BeginIteration(); ok && v != nullptr; v = groups_.NextInIteration()) {
-        ok = WriteGroupRecord(static_cast<CKorvaneServerGroup*>(v), buffer, size, &offset);
-    }
-    groups_.EndIteration();
-    ok = ok && WriteFile(file_path_, buffer, size);
-    FreeBuffer(buffer);
-    return ok;
+    return SaveAccountFile(
+        *this, file_path_, size, {kFileVersion, groups_.GetCount(), next_group_id_}, groups_,
+        [this](void* v, unsigned char* buffer, int32_t length, int32_t* offset) {
+            return WriteGroupRecord(static_cast<CKorvaneServerGroup*>(v), buffer, length, offset);
+        });
 }
 
 bool CKorvaneServerGroupManager::ReadGroupRecords(const unsigned char* payload, int32_t length) {
-    if (length < 12 || GetLittleInt32(payload) != kFileVersion) {
-        return false;
-    }
-    int32_t count = GetLittleInt32(payload + 4);
+    int32_t count = 0;
     // Every record takes at least its fixed part and two 8-byte strings.
-    if (count < 0 || count > (length - 12) / (kFixedRecordSize + 16)) {
+    if (!ReadAccountFileHeader(payload, length, kFileVersion, 12, kFixedRecordSize + 16, &count)) {
         return false;
     }
     next_group_id_ = GetLittleInt32(payload + 8);
@@ -362,20 +342,15 @@ bool CKorvaneServerGroupManager::LoadGroups() {
         return false;
     }
     RemoveAllGroups();
-    if (file_path_.GetLength() < 1) {
-        return false;
-    }
-    unsigned char* payload = nullptr;
-    int32_t length = 0;
-    if (!ReadFile(file_path_, &payload, &length)) {
-        return false;
-    }
-    bool ok = ReadGroupRecords(payload, length);
-    FreeBuffer(payload);
-    if (!ok) {
-        RemoveAllGroups();
-        next_group_id_ = 0;
-        return false;
-    }
-    return groups_.GetCount() > 0;
+    // A refused payload leaves no half-loaded groups behind.
+    bool loaded =
+        LoadAccountFile(*this, file_path_, [this](const unsigned char* payload, int32_t length) {
+            if (ReadGroupRecords(payload, length)) {
+                return true;
+            }
+            RemoveAllGroups();
+            next_group_id_ = 0;
+            return false;
+        });
+    return loaded && groups_.GetCount() > 0;
 }

@@ -1,11 +1,11 @@
 #include "server/app/server_user_manager.h"
 
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "foundation/date_text.h"
 #include "foundation/file_time.h"
+#include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"
 #include "server/app/little_endian.h"
@@ -373,38 +373,18 @@ bool CKorvaneServerUserManager::WriteUserRecord(CKorvaneServerUser* account, uns
 
 bool CKorvaneServerUserManager::SaveUsers() {
     std::lock_guard<CBrixLock> guard(lock_);
-    if (file_path_.GetLength() < 1) {
-        return false;
-    }
     int32_t size = GetFileDataSize();
-    if (size < 8) {
-        return false;
-    }
-    auto* buffer = static_cast<unsigned char*>(AllocateBuffer(size));
-    if (buffer == nullptr) {
-        return false;
-    }
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    PutLittleInt32(buffer, kFileVersion);
-    PutLittleInt32(buffer + 4, users_.GetCount());
-    int32_t offset = 8;
-    bool ok = true;
-    for (void* v = users_.BeginIteration(); ok && v != nullptr; v = users_.NextInIteration()) {
-        ok = WriteUserRecord(static_cast<CKorvaneServerUser*>(v), buffer, size, &offset);
-    }
-    users_.EndIteration();
-    ok = ok && WriteFile(file_path_, buffer, size);
-    FreeBuffer(buffer);
-    return ok;
+    return SaveAccountFile(*this, file_path_, size, {kFileVersion, users_.GetCount()}, users_,
+                           [this](void* v, unsigned char* buffer, int32_t length, int32_t* offset) {
+                               return WriteUserRecord(static_cast<CKorvaneServerUser*>(v), buffer,
+                                                      length, offset);
+                           });
 }
 
 bool CKorvaneServerUserManager::ReadUserRecords(const unsigned char* payload, int32_t length) {
-    if (length < 8 || GetLittleInt32(payload) != kFileVersion) {
-        return false;
-    }
-    int32_t count = GetLittleInt32(payload + 4);
+    int32_t count = 0;
     // Every record takes at least its fixed part and three 8-byte strings.
-    if (count < 0 || count > (length - 8) / (kFixedRecordSize + 24)) {
+    if (!ReadAccountFileHeader(payload, length, kFileVersion, 8, kFixedRecordSize + 24, &count)) {
         return false;
     }
     int32_t at = 8;
@@ -455,19 +435,14 @@ bool CKorvaneServerUserManager::LoadUsers() {
         return false;
     }
     RemoveAllUsers();
-    if (file_path_.GetLength() < 1) {
-        return false;
-    }
-    unsigned char* payload = nullptr;
-    int32_t length = 0;
-    if (!ReadFile(file_path_, &payload, &length)) {
-        return false;
-    }
-    bool ok = ReadUserRecords(payload, length);
-    FreeBuffer(payload);
-    if (!ok) {
-        RemoveAllUsers();
-        return false;
-    }
-    return users_.GetCount() > 0;
+    // A refused payload leaves no half-loaded accounts behind.
+    bool loaded =
+        LoadAccountFile(*this, file_path_, [this](const unsigned char* payload, int32_t length) {
+            if (ReadUserRecords(payload, length)) {
+                return true;
+            }
+            RemoveAllUsers();
+            return false;
+        });
+    return loaded && users_.GetCount() > 0;
 }
