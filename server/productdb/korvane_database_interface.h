@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "admin/protocol/catalogue_records.h"
 #include "foundation/brix_list.h"
@@ -126,6 +127,20 @@ public:
     static bool SchemaHasSameWorkflows(const CKorvaneDataWorkflowSchemaDefinition* a,
                                        const CKorvaneDataWorkflowSchemaDefinition* b,
                                        const CBrixOptimizedMap& item_types);
+
+    // ==== Item query by filter (item_query.cpp) ====
+    // Selects the items the filter names and hands each record, keyed by its
+    // row id, to `resultMap`, which owns it from then on: the chart form when
+    // `forChart`, else the list form (no long texts) when `withSummary`, else
+    // the full record. True when any record was handed over. An open-ended
+    // time range of the filter is set to end now.
+    bool QueryItems(CKorvaneDataItemFilter& filter, CBrixOptimizedMap& resultMap, bool forChart,
+                    bool withSummary);
+    // Items with an attachment of display type 0 whose name matches the
+    // wildcard pattern, and the items of a sprint; each id once, in row
+    // order. True when any was found.
+    bool CollectAttachmentItemIDs(const CBrixString& pattern, std::vector<int64_t>& item_ids);
+    bool CollectSprintItemIDs(int64_t sprint_id, std::vector<int64_t>& item_ids);
 
 private:
     // Default data of a new database.

@@ -105,44 +105,6 @@ CKorvaneDataWorkflowHistory::CKorvaneDataWorkflowHistory()
     KindCode = 20;
 }
 
-CKorvaneDataItemFilter::CKorvaneDataItemFilter()
-    : CreationStartTime(GetCurrentFileTime()),
-      CreationEndTime(CreationStartTime),
-      ModifiedStartTime(CreationStartTime),
-      ModifiedEndTime(CreationStartTime) {
-    KindCode = 21;
-    Products.UseInt64Keys();
-    ProductReleases.UseInt64Keys();
-    TargetProductReleases.UseInt64Keys();
-    Steps.UseInt64Keys();
-}
-
-bool CKorvaneDataItemFilter::AddToSet(CBrixList& set, int64_t id) {
-    if (id == -1) {
-        return false;
-    }
-    for (CBrixListElement* element = set.GetHead(); element != nullptr; element = element->next) {
-        if (*static_cast<const int64_t*>(element->value) == id) {
-            return false;
-        }
-    }
-    return set.AddKey(&id);
-}
-
-int64_t CKorvaneDataItemFilter::FirstOf(const CBrixList& set) {
-    CBrixListElement* head = set.GetHead();
-    return head == nullptr ? -1 : *static_cast<const int64_t*>(head->value);
-}
-
-void CKorvaneDataItemFilter::ResolveOpenTimeRanges() {
-    if (CreationTimeActive && CreationRangeType == kOpenEndedRange) {
-        CreationEndTime = GetCurrentFileTime();
-    }
-    if (ModifiedTimeActive && ModifiedRangeType == kOpenEndedRange) {
-        ModifiedEndTime = GetCurrentFileTime();
-    }
-}
-
 CKorvaneDataUserItemFilter::CKorvaneDataUserItemFilter()
     : RecordCreationTimestamp(GetCurrentFileTime()) {
     KindCode = 22;

@@ -6,6 +6,7 @@
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
 #include "foundation/brix_string.h"
+#include "server/productdb/item_filter.h"
 
 // The records of the product database that only the server uses. Unless a
 // field says otherwise a new record has ids -1, empty texts, numbers 0, flags
@@ -111,48 +112,6 @@ public:
     int64_t RecordCreationTimestamp;
     int64_t ItemID = -1, UserID = -1, ProductID = -1, WorkflowSchemaID = -1, ItemTypeID = -1;
     int64_t WorkflowID = -1, TransitionID = -1, SourceStepID = -1, TargetStepID = -1;
-};
-
-// The criteria of an item query; also the saved filter's and a chart's.
-class CKorvaneDataItemFilter : public CKorvaneDataBase {
-public:
-    static constexpr int32_t kOpenEndedRange = 8;
-
-    CKorvaneDataItemFilter();
-    ~CKorvaneDataItemFilter() override = default;
-
-    bool AddProductID(int64_t id) { return AddToSet(Products, id); }
-    bool AddProductReleaseID(int64_t id) { return AddToSet(ProductReleases, id); }
-    bool AddTargetProductReleaseID(int64_t id) { return AddToSet(TargetProductReleases, id); }
-    bool AddStepID(int64_t id) { return AddToSet(Steps, id); }
-    int64_t GetSingleProductID() const { return FirstOf(Products); }
-    int64_t GetSingleProductReleaseID() const { return FirstOf(ProductReleases); }
-    int64_t GetSingleTargetProductReleaseID() const { return FirstOf(TargetProductReleases); }
-    int64_t GetSingleStepID() const { return FirstOf(Steps); }
-    // An open-ended range in force ends now.
-    void ResolveOpenTimeRanges();
-
-    int64_t CreationStartTime, CreationEndTime;
-    int32_t CreationRangeType = 0;
-    bool CreationTimeActive = false;
-    int64_t ModifiedStartTime, ModifiedEndTime;
-    int32_t ModifiedRangeType = 0;
-    bool ModifiedTimeActive = false;
-    int64_t ItemTypeID = -1, ItemPriorityID = -1, ItemCategoryID = -1;
-    int64_t WorkflowID = -1;
-    int64_t CreationUserID = -1, AssignedUserID = -1, ResolutionUserID = -1, SprintDefID = -1;
-    bool ShowInactive = true;
-    CBrixString ItemNumber, Text, Filename;
-    bool NegateItemType = false, NegateItemPriority = false, NegateItemCategory = false;
-    bool NegateProduct = false, NegateProductRelease = false, NegateTargetProductRelease = false;
-    bool NegateStep = false, NegateCreationUser = false, NegateAssignedUser = false;
-    bool NegateResolutionUser = false;
-    // Id sets in insertion order (int64 keys).
-    CBrixList Products, ProductReleases, TargetProductReleases, Steps;
-
-private:
-    static bool AddToSet(CBrixList& set, int64_t id);
-    static int64_t FirstOf(const CBrixList& set);
 };
 
 class CKorvaneDataUserItemFilter : public CKorvaneDataBase {
