@@ -5,25 +5,14 @@
 #include <mutex>
 
 #include "server/productdb/korvane_database_interface.h"
+#include "server/productdb/row_operations.h"
 
 namespace {
 
-// Begins the insert, lets `fill` set the columns, inserts stamped.
 template <typename Fill>
 bool InsertRecord(CKorvaneDatabaseInterface& db, const char* table, CKorvaneDataBase& record,
                   Fill fill) {
-    std::lock_guard<CBrixLock> hold(db.GetLock());
-    int32_t table_id = -1;
-    if (!db.BeginInsertRow(table, &table_id)) {
-        return false;
-    }
-    fill(table_id);
-    const int64_t id = db.InsertRowStamped(table_id);
-    if (id == -1) {
-        return false;
-    }
-    record.ID = id;
-    return true;
+    return korvane_rows::InsertStamped(db, table, record, fill);
 }
 
 template <typename Record>

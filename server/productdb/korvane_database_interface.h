@@ -95,6 +95,175 @@ public:
     bool GetItemTypes(CBrixList& types);
     bool HasWorkflowSchemas();
 
+    // ---- Products, releases and product definitions ----
+    bool GetProduct(int64_t product_id, CKorvaneDataProduct& product);
+    bool GetProducts(CBrixList& products);
+    int64_t GetProductWorkflowSchemaID(int64_t product_id);
+    bool InsertProduct(CKorvaneDataProduct& product);
+    // The new id is written only on success.
+    bool AddProduct(const CBrixString& name, const CBrixString& description, int64_t& new_id);
+    bool UpdateProduct(const CKorvaneDataProduct& product);
+    int64_t FindProductID(const CBrixString& name);
+    bool SetItemsWorkflowSchema(int64_t product_id, int64_t schema_id);
+    // Item references plus releases plus definitions naming it as parent.
+    int32_t GetProductUseCount(int64_t product_id);
+    bool IsProductReferenced(int64_t product_id);
+    bool AddProductRelease(CKorvaneDataProductRelease& release);
+    bool SetProductReleaseActive(int64_t release_id, bool active);
+    bool UpdateProductRelease(const CKorvaneDataProductRelease& release);
+    bool InsertProductDefinition(CKorvaneDataProductDefinition& definition);
+    bool AddProductDefinition(int64_t parent_product_id, int64_t parent_release_id,
+                              int64_t child_release_id, int64_t& new_id);
+    bool UpdateProductDefinition(int64_t definition_id, int64_t child_release_id);
+    bool DeleteProductDefinition(int64_t definition_id);
+    bool GetProductDefinition(int64_t definition_id, CKorvaneDataProductDefinition& definition);
+    bool FindProductDefinition(int64_t parent_product_id, int64_t parent_release_id,
+                               int64_t child_release_id, CKorvaneDataProductDefinition& definition);
+    bool GetReleaseProductDefinitions(int64_t release_id, CBrixList& definitions);
+
+    // ---- Workflow steps, transitions, workflows and their graphs ----
+    bool AddNamedWorkflowStep(const CBrixString& name, const CBrixString& description);
+    bool UpdateWorkflowStep(const CKorvaneDataWorkflowStep& step);
+    bool DeleteWorkflowStep(int64_t step_id);
+    int64_t FindWorkflowStepID(const CBrixString& name);
+    bool GetWorkflowStep(int64_t step_id, CKorvaneDataWorkflowStep& step);
+    // Distinct workflows whose graph holds the step or transition.
+    int32_t GetWorkflowStepUseCount(int64_t step_id);
+    bool AddNamedWorkflowTransition(const CBrixString& name, const CBrixString& description);
+    bool UpdateWorkflowTransition(const CKorvaneDataWorkflowTransition& transition);
+    bool DeleteWorkflowTransition(int64_t transition_id);
+    int64_t FindWorkflowTransitionID(const CBrixString& name);
+    bool GetWorkflowTransition(int64_t transition_id, CKorvaneDataWorkflowTransition& transition);
+    int32_t GetWorkflowTransitionUseCount(int64_t transition_id);
+    bool UpdateWorkflow(const CKorvaneDataWorkflowDefinition& workflow);
+    int64_t FindWorkflowID(const CBrixString& name);
+    bool GetWorkflow(int64_t workflow_id, CKorvaneDataWorkflowDefinition& workflow);
+    bool GetWorkflows(CBrixList& workflows);
+    // Schema entries that name the workflow.
+    int32_t GetWorkflowUseCount(int64_t workflow_id);
+    bool IsWorkflowInUse(int64_t workflow_id);
+    bool GetWorkflowDefinitionSteps(int64_t workflow_id, CBrixList& steps);
+    bool DeleteWorkflowDefinitionSteps(int64_t workflow_id);
+    // The step of the workflow's first definition row with that role, or -1.
+    int64_t GetWorkflowEntryStepID(int64_t workflow_id);
+    int64_t GetWorkflowDeferStepID(int64_t workflow_id);
+    int64_t GetWorkflowTerminalStepID(int64_t workflow_id);
+    int64_t GetWorkflowResolveStepID(int64_t workflow_id);
+    int64_t GetWorkflowInProgressStepID(int64_t workflow_id);
+    // Workflow id -> step id (SetAt64) over every workflow; the caller frees.
+    bool GetWorkflowEntrySteps(CBrixOptimizedMap& map);
+    bool GetWorkflowDeferSteps(CBrixOptimizedMap& map);
+    bool GetWorkflowTerminalSteps(CBrixOptimizedMap& map);
+    bool GetWorkflowResolveSteps(CBrixOptimizedMap& map);
+    bool GetWorkflowInProgressSteps(CBrixOptimizedMap& map);
+    bool GetWorkflowDefinitionTransitions(int64_t workflow_id, CBrixList& transitions);
+    bool GetWorkflowTransitionsFromStep(int64_t workflow_id, int64_t source_step_id,
+                                        CBrixList& transitions);
+    // The target is written only when the transition leaves that step.
+    bool FindTransitionTargetStep(int64_t workflow_id, int64_t source_step_id,
+                                  int64_t transition_id, int64_t& target_step_id);
+    bool DeleteWorkflowDefinitionTransitions(int64_t workflow_id);
+
+    // ---- Workflow schemas and their entries ----
+    int64_t FindWorkflowSchemaID(const CBrixString& name);
+    bool UpdateWorkflowSchema(const CKorvaneDataWorkflowSchemaDefinition& schema);
+    // Also deletes the schema's entries and its notification definitions.
+    bool DeleteWorkflowSchema(int64_t schema_id);
+    int32_t GetWorkflowSchemaProductCount(int64_t schema_id);
+    // Also deletes the notification definitions of that entry.
+    bool DeleteWorkflowSchemaDefinition(int64_t schema_id, int64_t entry_id);
+    int64_t FindWorkflowSchemaDefinitionID(int64_t schema_id, int64_t workflow_id,
+                                           int64_t item_type_id);
+    bool GetWorkflowSchemaDefinition(int64_t entry_id,
+                                     CKorvaneDataWorkflowSchemaWorkflowDefinition& entry);
+    bool GetWorkflowSchemaDefinitions(int64_t schema_id, CBrixList& entries);
+    int64_t GetSchemaItemTypeWorkflowID(int64_t schema_id, int64_t item_type_id);
+    // True when the entry step was found. The schema is always written; the
+    // workflow once the schema is known; the steps once the workflow is.
+    bool GetProductItemTypeWorkflow(int64_t product_id, int64_t item_type_id, int64_t& schema_id,
+                                    int64_t& workflow_id, int64_t& entry_step_id,
+                                    int64_t& defer_step_id, int64_t& terminal_step_id,
+                                    int64_t& resolve_step_id, int64_t& in_progress_step_id);
+    // Empties the list, switches it to 64-bit keys and adds the step ids.
+    bool GetWatchableSteps(int64_t product_id, int64_t item_type_id, CBrixList& step_ids);
+    bool HasItemsAtWorkflowStep(int64_t workflow_id, int64_t step_id, int32_t& item_count);
+
+    // ---- Notification definitions and item watches ----
+    bool GetNotificationDefinition(int64_t definition_id,
+                                   CKorvaneDataNotificationDefinition& definition);
+    bool AddNotificationDefinition(CKorvaneDataNotificationDefinition& definition);
+    bool UpdateNotificationDefinition(const CKorvaneDataNotificationDefinition& definition);
+    bool DeleteNotificationDefinition(int64_t definition_id);
+    bool GetStepNotificationDefinitions(int64_t schema_id, int64_t workflow_id,
+                                        int64_t item_type_id, int64_t step_id, int32_t source,
+                                        CBrixList& list);
+    bool GetSchemaDefinitionNotificationDefinitions(int64_t entry_id, int32_t source,
+                                                    CBrixList& list);
+    bool GetItemNotificationDefinitions(int64_t item_id, CBrixList& list);
+    bool GetItemWatchDefinitions(int64_t item_id, int32_t watch_type, CBrixList& list);
+    bool GetItemWatchDefinitionsType2(int64_t item_id, CBrixList& list);  // assignment
+    bool GetItemWatchDefinitionsType3(int64_t item_id, CBrixList& list);  // comments
+    bool GetItemWatchDefinitionsType5(int64_t item_id, CBrixList& list);  // questions
+    bool FindDuplicateNotificationDefinition(const CKorvaneDataNotificationDefinition& definition);
+    bool HasStepNotificationDefinitions(int64_t schema_id, int64_t workflow_id,
+                                        int64_t item_type_id, int64_t step_id);
+    bool DeleteStepNotificationDefinitions(int64_t workflow_id, int64_t step_id);
+    bool DeleteItemNotificationDefinitions(int64_t item_id);
+    bool DeleteItemWatch(int64_t user_id, int64_t item_id);
+    // Adds each watched item id once (key and 64-bit value).
+    bool GetUserWatchedItemIDs(int64_t user_id, CBrixOptimizedMap& items);
+
+    // ---- Item priorities, types and categories ----
+    bool GetItemPriorities(CBrixList& priorities);
+    bool GetItemCategories(CBrixList& categories);
+    bool GetItemPriority(int64_t id, CKorvaneDataItemPriority& priority);
+    bool GetItemType(int64_t id, CKorvaneDataItemType& type);
+    bool GetItemCategory(int64_t id, CKorvaneDataItemCategory& category);
+    bool UpdateItemPriority(const CKorvaneDataItemPriority& priority);
+    bool UpdateItemType(const CKorvaneDataItemType& type);
+    bool UpdateItemCategory(const CKorvaneDataItemCategory& category);
+    bool DeleteItemPriority(int64_t id);
+    bool DeleteItemType(int64_t id);
+    bool DeleteItemCategory(int64_t id);
+    // True when another row has the record's name, ignoring case.
+    bool ItemPriorityNameExists(const CKorvaneDataItemPriority& priority);
+    bool ItemTypeNameExists(const CKorvaneDataItemType& type);
+    bool ItemCategoryNameExists(const CKorvaneDataItemCategory& category);
+    int32_t GetItemTypeReferenceCount(int64_t type_id);
+    // The item types the product's workflow schema has entries for.
+    bool GetProductItemTypes(int64_t product_id, CBrixList& types);
+
+    // ---- Items ----
+    bool GetItem(int64_t item_id, CKorvaneDataItem& item);
+    // Inserts the row and counts up everything the item points to.
+    bool AddItem(CKorvaneDataItem& item);
+    // Writes the row only; the caller moves the reference counts.
+    bool UpdateItem(const CKorvaneDataItem& item);
+    // Another item of the same release and type with the same summary (any case).
+    bool FindDuplicateItemID(const CKorvaneDataItem& item);
+    bool SetItemTimestamps(int64_t item_id, int64_t creation_time, int64_t last_mod_time);
+    int64_t GetItemCount(bool all_items);
+    bool GetProductItemTypeIDs(int64_t product_id, CBrixOptimizedMap& type_ids);
+    // Condition builders of the item query: they join to what is there with
+    // AND and take no lock of their own.
+    bool AddAndConnector();
+    bool AddInt64FilterCondition(const CBrixString& column, int64_t value, bool negate);
+    bool AddBooleanFilterCondition(const CBrixString& column, bool value, bool negate);
+
+    // ---- Comments ----
+    bool GetComment(int64_t comment_id, CKorvaneDataComment& comment);
+    bool AddComment(CKorvaneDataComment& comment);
+    // The type of a stored comment never changes.
+    bool UpdateComment(const CKorvaneDataComment& comment);
+    // Of the item when given, else of the document; one comment type.
+    bool GetItemComments(int64_t item_id, int64_t document_id, int32_t comment_type,
+                         CBrixList& comments);
+    bool GetCommentsOfItem(int64_t item_id, CBrixList& comments);
+    bool GetCommentsOfConversationDocument(int64_t document_id, CBrixList& comments);
+    bool GetChildCommentParentage(int64_t comment_id, CBrixList& links);
+    // The parent is written only when a link exists.
+    bool GetParentCommentID(int64_t comment_id, int64_t& parent_id);
+
     // ---- Row-to-record conversion of the current results ----
     bool ResultsToBackupResults(CBrixList& list);
     bool ResultsToProducts(CBrixList& list);
