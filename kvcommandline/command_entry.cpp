@@ -1,0 +1,74 @@
+#include "kvcommandline/command_entry.h"
+
+#include "foundation/folders.h"
+#include "transport/network_address.h"
+
+CCommandEntryBase::CCommandEntryBase(const CommandKeywordDefinition* definition)
+    : definition_(definition) {}
+
+bool CCommandEntryBase::Unescape(CBrixString& text) {
+    if (text.IsEmpty()) {
+        return false;
+    }
+    bool replaced;
+    if (text.IsWide()) {
+        replaced = text.ReplaceWide(u"\\r\\n", u"\r\n");
+        replaced = text.ReplaceWide(u"\\n", u"\r\n") || replaced;
+    } else {
+        replaced = text.ReplaceAnsi("\\r\\n", "\r\n");
+        replaced = text.ReplaceAnsi("\\n", "\r\n") || replaced;
+    }
+    return replaced;
+}
+
+void CCommandEntryBase::Normalize() {
+    for (int32_t f = 0; f < kFieldCount; ++f) {
+        if ((definition_->trimmed & FieldBit(static_cast<CommandField>(f))) != 0) {
+            fields_[f].TrimRight();
+        }
+    }
+    for (int32_t f = 0; f < kFieldCount; ++f) {
+        if ((definition_->unescaped & FieldBit(static_cast<CommandField>(f))) != 0) {
+            Unescape(fields_[f]);
+        }
+    }
+}
+
+bool CCommandEntryBase::IsValid() {
+    if (definition_->trimmed != 0 || definition_->unescaped != 0) {
+        Normalize();
+    }
+    for (int32_t f = 0; f < kFieldCount; ++f) {
+        if ((definition_->required & FieldBit(static_cast<CommandField>(f))) != 0 &&
+            fields_[f].IsEmpty()) {
+            return false;
+        }
+    }
+    switch (definition_->rule) {
+        case CommandRule::kNone:
+            return true;
+        case CommandRule::kLogin:
+            return IsValidPortNumber(port_);
+        case CommandRule::kFileExists:
+            return FileExists(fields_[kFieldPath]);
+        case CommandRule::kAttachmentFile:
+            return FileExists(fields_[kFieldFile]);
+        case CommandRule::kAnyAssignee:
+            return HasField(kFieldAssignedUser) || HasField(kFieldResolutionUser);
+    }
+    return false;
+}
+
+const CBrixString& CCommandEntryBase::GetField(CommandField field) const {
+    static const CBrixString kEmpty;
+    if (field < 0 || field >= kFieldCount) {
+        return kEmpty;
+    }
+    return fields_[field];
+}
+
+void CCommandEntryBase::SetField(CommandField field, const CBrixString& text) {
+    if (field >= 0 && field < kFieldCount) {
+        fields_[field] = text;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_string.h"
+#include "kvcommandline/command_keyword_table.h"
+
+// One typed command, filled from a command's positional parameters. Which
+// fields it uses, which are required and how they are normalised comes from
+// its row of the keyword table; fields a command does not use stay empty.
+class CCommandEntryBase {
+public:
+    explicit CCommandEntryBase(const CommandKeywordDefinition* definition);
+    virtual ~CCommandEntryBase() = default;
+    CCommandEntryBase(const CCommandEntryBase&) = delete;
+    CCommandEntryBase& operator=(const CCommandEntryBase&) = delete;
+
+    // Replaces every literal backslash-r-backslash-n, then every literal
+    // backslash-n, by a carriage return and a line feed (lower-case letters
+    // only); true when anything was replaced.
+    virtual bool Unescape(CBrixString& text);
+    // Normalises the fields, then checks the required fields and the row's
+    // rule.
+    virtual bool IsValid();
+    // Right-trims the row's trimmed fields and unescapes its long texts;
+    // leading blanks stay. Nothing for rows that name no normalising.
+    virtual void Normalize();
+
+    int32_t GetCommandType() const { return definition_->type; }
+    const CommandKeywordDefinition* GetDefinition() const { return definition_; }
+
+    const CBrixString& GetField(CommandField field) const;
+    void SetField(CommandField field, const CBrixString& text);
+    bool HasField(CommandField field) const { return !GetField(field).IsEmpty(); }
+
+    int32_t GetPort() const { return port_; }
+    void SetPort(int32_t port) { port_ = port; }
+
+private:
+    const CommandKeywordDefinition* definition_;
+    CBrixString fields_[kFieldCount];
+    int32_t port_ = kDefaultServerPort;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_list.h"
+#include "foundation/brix_string.h"
+
+class CCommandLineInterface;
+
+// One raw token of a command line or a command-file line.
+class CCommandLineParserEntry {
+public:
+    explicit CCommandLineParserEntry(const CBrixString& text) : text(text) {}
+    virtual ~CCommandLineParserEntry() = default;
+
+    CBrixString text;
+};
+
+// One command: its keyword in lower case without the leading "-", and its
+// positional parameters in the order given.
+class CCommandLineParserCommandEntry {
+public:
+    explicit CCommandLineParserCommandEntry(const CBrixString& name) : name(name) {}
+    virtual ~CCommandLineParserCommandEntry();
+    CCommandLineParserCommandEntry(const CCommandLineParserCommandEntry&) = delete;
+    CCommandLineParserCommandEntry& operator=(const CCommandLineParserCommandEntry&) = delete;
+
+    // Appends a copy; an empty text is refused.
+    bool AddParameter(const CBrixString& text);
+    int32_t GetParameterCount() const { return parameters.GetCount(); }
+
+    CBrixString name;
+    CBrixList parameters;  // owned CCommandLineParserEntry
+};
+
+// Turns the program's arguments, or one command-file line, into commands.
+// Blanks separate tokens; a token that starts with a double quote runs to the
+// next double quote and may hold blanks; a token longer than one character
+// that starts with "-" starts a command, and the tokens after it are its
+// parameters. Tokens before the first command are dropped.
+class CCommandLineParser {
+public:
+    CCommandLineParser();
+    virtual ~CCommandLineParser();
+    CCommandLineParser(const CCommandLineParser&) = delete;
+    CCommandLineParser& operator=(const CCommandLineParser&) = delete;
+
+    // Every argument after the program's own name is one token, exactly as
+    // the system split them; empty ones vanish. True when a token was taken.
+    bool ParseArguments(int argc, const char* const* argv);
+    // Tokenises one command-file line; true when a token was taken. An
+    // unclosed or empty quoted token ends the line there.
+    bool ParseLine(CBrixString line);
+    // Removes the next token from the front of line and returns it.
+    CBrixString SplitLine(CBrixString& line);
+    // Index of the first blank or double quote; -1 for none or empty text.
+    int32_t FindFirstDelimiter(const CBrixString& text) const;
+    bool AddToken(const CBrixString& text);
+    void GroupTokens();
+    CCommandLineParserCommandEntry* AddCommand(const CBrixString& name);
+    CCommandLineParserCommandEntry* GetCommand(int32_t index);
+    CBrixString GetParameter(CCommandLineParserCommandEntry* command, int32_t index);
+    int32_t GetCommandCount() const { return commands_.GetCount(); }
+    void RemoveAll();
+
+    void SetOwner(CCommandLineInterface* owner) { owner_ = owner; }
+    CCommandLineInterface* GetOwner() const { return owner_; }
+
+private:
+    CCommandLineInterface* owner_ = nullptr;
+    CBrixList tokens_;  // owned CCommandLineParserEntry
+    CBrixString delimiters_;
+    CBrixList commands_;  // owned CCommandLineParserCommandEntry
+};
+
+// Cuts a command-file line at its first "#", then at its first "//", and
+// trims both ends. The markers count anywhere, inside quotes too.
+void StripCommandFileComment(CBrixString& line);

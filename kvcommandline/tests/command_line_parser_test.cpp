@@ -1,0 +1,181 @@
+#include "kvcommandline/command_line_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Command {
+    std::string name;
+    std::vector<std::string> parameters;
+    bool operator==(const Command& other) const {
+        return name == other.name && parameters == other.parameters;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Command& command) {
+    out << command.name << "(";
+    for (const std::string& p : command.parameters) {
+        out << "[" << p << "]";
+    }
+    return out << ")";
+}
+
+std::vector<Command> Commands(CCommandLineParser& parser) {
+    std::vector<Command> commands;
+    for (int32_t i = 0; i < parser.GetCommandCount(); ++i) {
+        CCommandLineParserCommandEntry* entry = parser.GetCommand(i);
+        Command command{entry->name.GetAnsi(), {}};
+        for (int32_t k = 0; k < entry->GetParameterCount(); ++k) {
+            command.parameters.push_back(parser.GetParameter(entry, k).GetAnsi());
+        }
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+TEST(CommandLineParser, ArgumentsBecomeCommands) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;  // after the program's name
+        bool taken;
+        std::vector<Command> expected;
+    } cases[] = {
+        {"one command", {"-additem", "A", "B", "C"}, true, {{"additem", {"A", "B", "C"}}}},
+        {"leading tokens dropped",
+         {"x", "-login", "srv", "usr"},
+         true,
+         {{"login", {"srv", "usr"}}}},
+        {"keyword folded, parameters kept",
+         {"-Login", "Srv", "Usr"},
+         true,
+         {{"login", {"Srv", "Usr"}}}},
+        {"empty argument vanishes", {"-additem", "A", "", "C"}, true, {{"additem", {"A", "C"}}}},
+        {"blanks inside an argument stay",
+         {"-additem", "My Product", "\"q\""},
+         true,
+         {{"additem", {"My Product", "\"q\""}}}},
+        {"lone dash is a parameter", {"-x", "-", "-5"}, true, {{"x", {"-"}}, {"5", {}}}},
+        {"several commands",
+         {"-login", "s", "u", "-LOGOUT", "-cmd", "f"},
+         true,
+         {{"login", {"s", "u"}}, {"logout", {}}, {"cmd", {"f"}}}},
+        {"no command", {"abc", "def"}, true, {}},
+        {"nothing", {}, false, {}},
+        {"only empty arguments", {"", ""}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char*> argv = {"KVCommandLine"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        CCommandLineParser parser;
+        EXPECT_EQ(parser.ParseArguments(static_cast<int>(argv.size()), argv.data()), c.taken);
+        EXPECT_EQ(Commands(parser), c.expected);
+    }
+}
+
+TEST(CommandLineParser, NoVectorTakesNothing) {
+    CCommandLineParser parser;
+    EXPECT_FALSE(parser.ParseArguments(3, nullptr));
+    EXPECT_FALSE(parser.ParseArguments(0, nullptr));
+    EXPECT_EQ(parser.GetCommandCount(), 0);
+}
+
+TEST(CommandLineParser, LinesBecomeCommands) {
+    struct Case {
+        const char* line;
+        bool taken;
+        std::vector<Command> expected;
+    } cases[] = {
+        {"-additem \"My Product\" R1 Defect High Normal \"Title text\" \"Text\"",
+         true,
+         {{"additem", {"My Product", "R1", "Defect", "High", "Normal", "Title text", "Text"}}}},
+        {"-login srv usr \"", true, {{"login", {"srv", "usr"}}}},
+        {"-login srv \"\" usr", true, {{"login", {"srv"}}}},
+        {"-x ab\"cd ef\"", true, {{"x", {"ab", "cd ef"}}}},
+        {"  \t -x   a    b  ", true, {{"x", {"a", "b"}}}},
+        {"-x a\tb", true, {{"x", {"a\tb"}}}},
+        {"-x \"  padded  \" y", true, {{"x", {"  padded  ", "y"}}}},
+        {"-x a -y b", true, {{"x", {"a"}}, {"y", {"b"}}}},
+        {"a b", true, {}},
+        {"\"unclosed", false, {}},
+        {"   \t  ", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CCommandLineParser parser;
+        EXPECT_EQ(parser.ParseLine(c.line), c.taken);
+        EXPECT_EQ(Commands(parser), c.expected);
+    }
+}
+
+TEST(CommandLineParser, WideLinesTokeniseAlike) {
+    CCommandLineParser parser;
+    EXPECT_TRUE(parser.ParseLine(CBrixString(u"-AddItem \"My Product\" R1")));
+    std::vector<Command> expected = {{"additem", {"My Product", "R1"}}};
+    EXPECT_EQ(Commands(parser), expected);
+}
+
+TEST(CommandLineParser, SplitLineAndDelimiters) {
+    CCommandLineParser parser;
+    EXPECT_EQ(parser.FindFirstDelimiter(""), -1);
+    EXPECT_EQ(parser.FindFirstDelimiter("abc"), -1);
+    EXPECT_EQ(parser.FindFirstDelimiter("ab c"), 2);
+    EXPECT_EQ(parser.FindFirstDelimiter("a\"b"), 1);
+
+    CBrixString line = "\"a b\"   rest of it";
+    EXPECT_TRUE(parser.SplitLine(line) == "a b");
+    EXPECT_TRUE(line == "rest of it");
+    CBrixString open = "\"no end";
+    EXPECT_TRUE(parser.SplitLine(open).IsEmpty());
+    EXPECT_TRUE(open == "\"no end");
+}
+
+TEST(CommandLineParser, RemoveAllEmptiesBetweenLines) {
+    CCommandLineParser parser;
+    ASSERT_TRUE(parser.ParseLine("-a 1"));
+    parser.RemoveAll();
+    ASSERT_TRUE(parser.ParseLine("-b 2"));
+    std::vector<Command> expected = {{"b", {"2"}}};
+    EXPECT_EQ(Commands(parser), expected);
+    EXPECT_EQ(parser.GetCommand(-1), nullptr);
+    EXPECT_EQ(parser.GetCommand(1), nullptr);
+    EXPECT_TRUE(parser.GetParameter(parser.GetCommand(0), 1).IsEmpty());
+}
+
+TEST(StripCommandFileComment, CutsAtMarkersAndTrims) {
+    struct Case {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"-logout # close", "-logout"},
+        {"# -logout", ""},
+        {"-x \"Fault #12\"", "-x \"Fault"},
+        {"-x a // note", "-x a"},
+        {"-x http://host", "-x http:"},
+        {"-x a # one // two", "-x a"},
+        {"// only", ""},
+        {" \t-x a \r", "-x a"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CBrixString line = c.line;
+        StripCommandFileComment(line);
+        EXPECT_STREQ(line.GetAnsi(), c.expected);
+    }
+}
+
+TEST(StripCommandFileComment, QuotedHashLeavesCommandShort) {
+    CBrixString line = "-addcomment P R T S \"Fault #12 fixed\"";
+    StripCommandFileComment(line);
+    CCommandLineParser parser;
+    ASSERT_TRUE(parser.ParseLine(line));
+    std::vector<Command> expected = {{"addcomment", {"P", "R", "T", "S"}}};
+    EXPECT_EQ(Commands(parser), expected);
+}
+
+}  // namespace
