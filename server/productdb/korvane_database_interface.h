@@ -311,6 +311,33 @@ public:
     bool CollectAttachmentItemIDs(const CBrixString& pattern, std::vector<int64_t>& item_ids);
     bool CollectSprintItemIDs(int64_t sprint_id, std::vector<int64_t>& item_ids);
 
+    // ==== Backup, integrity analysis and backup results (backup_operations.cpp) ====
+    // The slot of a backup asked for now rather than by the schedule.
+    static constexpr int64_t kBackupRequested = -1;
+    // Writes the archive that the backup settings describe and records the
+    // outcome; true when the archive was written. Settings that cannot be
+    // read, a disabled backup, an output folder that cannot be made and a
+    // base name that is empty or not a plain file name end it at once with
+    // nothing recorded. Only a written archive updates the settings' last
+    // backup. A scheduled run names its slot (the scheduled time), and a
+    // failure is recorded once per slot however often the slot is retried.
+    bool BackupDatabase();
+    bool BackupDatabase(int64_t scheduled_slot);
+    // Records a failed run unless the slot already has its failure recorded;
+    // a requested run's failure is always recorded. False when not recorded.
+    bool RecordBackupFailure(int64_t scheduled_slot, CKorvaneDataDatabaseBackupResults& result);
+    // Runs the engine's check and records its outcome; true when sound.
+    bool AnalyseDatabaseIntegrity();
+    // The archive's file name: the base name, with "_" and the local time
+    // stamp before its extension (or "_", the stamp and ".dat" without one).
+    static CBrixString MakeBackupFileName(const CBrixString& base_name, bool use_timestamp,
+                                          int64_t time);
+    static CBrixString MakeBackupPath(const CBrixString& output_path, const CBrixString& file_name);
+    // A non-empty name without a folder separator or "..".
+    static bool IsPlainFileName(const CBrixString& name);
+    static CBrixString GetBackupResultText(int32_t code, const CBrixString& path);
+    static CBrixString GetIntegrityResultText(int32_t code);
+
 private:
     // Default data of a new database.
     bool AddDefaultWorkflowSteps();
@@ -324,4 +351,8 @@ private:
 
     bool create_missing_tables_ = true;
     CKorvaneDBSItemReferenceManager references_;
+
+    // ==== Backups ====
+    // The scheduled slot whose failure is recorded already.
+    int64_t failed_backup_slot_ = kBackupRequested;
 };
