@@ -311,6 +311,14 @@ void CCommSocket::ForceClose() {
     ShutdownConnection();
 }
 
+bool CCommSocket::CloseAcceptedConnection() {
+    if (mode_ != kModeAccepted) {
+        return false;
+    }
+    ForceClose();
+    return true;
+}
+
 bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port) {
     if (socket < 0 || !IsConnected() || !IsListening()) {
         return false;

@@ -80,6 +80,7 @@ public:
     CCommTransactionContextManager* GetTransactionContextManager() override { return manager_; }
     bool IsActive() override;
     bool IsClientConnection() override { return mode_ == kModeClient; }
+    bool CloseAcceptedConnection() override;
     // The socket owns transaction from the call on: a failed send gives it
     // back to the pool unless the caller's context holds it.
     bool SendTransaction(uint8_t* transaction, CCommTransactionContext** context, bool wait,

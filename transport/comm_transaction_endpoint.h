@@ -18,6 +18,9 @@ public:
     virtual bool IsActive() = 0;
     // The connecting side of a connection (not a listener or an accepted one).
     virtual bool IsClientConnection() = 0;
+    // Ends an accepted connection without waiting for its threads (they
+    // notice and end it); false for any other kind of endpoint.
+    virtual bool CloseAcceptedConnection() { return false; }
 
     // Sends transaction as the request (or, with its reply flag set, the reply)
     // of *context; a null *context gets a new one.

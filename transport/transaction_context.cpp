@@ -124,6 +124,17 @@ void CCommTransactionContext::Touch() {
     last_touched_ = GetCurrentFileTime();
 }
 
+CCommTransactionEndpoint* CCommTransactionContext::GetConnection() const {
+    return manager_ == nullptr ? nullptr : manager_->FindConnection(socket_id_);
+}
+
+bool SendTransactionAnswer(CCommTransactionContext* context, uint8_t* answer) {
+    if (context == nullptr || answer == nullptr) {
+        return false;
+    }
+    return context->SendReply(answer);
+}
+
 bool CCommTransactionContext::SendReply(uint8_t* reply) {
     if (manager_ == nullptr || reply == nullptr) {
         return false;

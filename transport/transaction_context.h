@@ -65,6 +65,9 @@ public:
     int32_t GetReplyLength() const { return reply_length_; }
     void SetReply(uint8_t* reply);
     CCommTransactionContextManager* GetManager() const { return manager_; }
+    // The connection of this exchange, found through the manager; null when
+    // it is gone. Only for callers that know it outlives their use of it.
+    CCommTransactionEndpoint* GetConnection() const;
     int64_t GetForwardId() const { return forward_id_; }
     void SetForwardId(int64_t id) { forward_id_ = id; }
     bool IsWaiting() const { return waiting_; }
@@ -103,3 +106,6 @@ private:
     CCommTransactionContext* next_in_chain_;
     CCommTransactionContext* previous_in_chain_;
 };
+
+// Sends answer as the reply of context; false when either is missing.
+bool SendTransactionAnswer(CCommTransactionContext* context, uint8_t* answer);

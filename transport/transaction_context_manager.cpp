@@ -56,6 +56,19 @@ bool CCommSocketManager::DeliverReply(CCommTransactionContext* context) {
     return found != sockets_.end() && found->second->SendContextReply(context);
 }
 
+bool CCommSocketManager::CloseConnectionById(int32_t connection_id) {
+    if (connection_id == -1) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(lock_);
+    auto found = sockets_.find(connection_id);
+    if (found == sockets_.end() || !found->second->CloseAcceptedConnection()) {
+        return false;
+    }
+    sockets_.erase(found);
+    return true;
+}
+
 bool CCommSocketManager::IsSocketActive(int32_t socket_id) {
     std::lock_guard<CBrixLock> hold(lock_);
     auto found = sockets_.find(socket_id);
@@ -90,6 +103,7 @@ CCommTransactionContextManager::CCommTransactionContextManager()
       idle_limit_(kDefaultIdleLimit),
       reply_wait_slice_(kDefaultReplyWaitSlice),
       reply_quiet_time_(kDefaultReplyQuietTime),
+      idle_wait_(kDefaultIdleWait),
       aging_timer_(this) {
     no_contexts_event_.Set();
     FillContextCache();
@@ -403,6 +417,14 @@ bool CCommTransactionContextManager::UnregisterSocket(int32_t socket_id) {
 
 CCommTransactionEndpoint* CCommTransactionContextManager::FindSocket(int32_t socket_id) {
     return socket_manager_.FindSocket(socket_id);
+}
+
+bool CCommTransactionContextManager::WaitUntilIdle() {
+    {
+        std::lock_guard<CBrixLock> hold(lock_);
+        UpdateNoContextsEvent();
+    }
+    return no_contexts_event_.Wait(idle_wait_);
 }
 
 int32_t CCommTransactionContextManager::GetContextCount() {

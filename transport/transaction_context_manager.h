@@ -40,6 +40,9 @@ public:
     // Only for callers that know the socket outlives their use of it.
     CCommTransactionEndpoint* FindSocket(int32_t socket_id);
     bool DeliverReply(CCommTransactionContext* context);
+    // Ends the accepted connection registered under connection_id and drops
+    // it from the registry; false when no accepted connection has that id.
+    bool CloseConnectionById(int32_t connection_id);
     bool IsSocketActive(int32_t socket_id);
     // False when the socket is gone or inactive; *asked tells whether it was
     // asked at all.
@@ -66,6 +69,7 @@ public:
     static constexpr int64_t kDefaultIdleLimit = 300000;
     static constexpr int32_t kDefaultReplyWaitSlice = 1000;
     static constexpr int32_t kDefaultReplyQuietTime = 5000;
+    static constexpr uint32_t kDefaultIdleWait = 10000;
 
     CCommTransactionContextManager();
     virtual ~CCommTransactionContextManager();
@@ -120,6 +124,19 @@ public:
     bool UnregisterSocket(int32_t socket_id);
     CCommTransactionEndpoint* FindSocket(int32_t socket_id);
     CCommSocketManager* GetSocketManager() { return &socket_manager_; }
+    // The server's connection bookkeeping: a session ended by an
+    // administrator closes its connection by id.
+    bool CloseConnectionById(int32_t connection_id) {
+        return socket_manager_.CloseConnectionById(connection_id);
+    }
+    // Only for callers that know the connection outlives their use of it.
+    CCommTransactionEndpoint* FindConnection(int32_t connection_id) {
+        return socket_manager_.FindSocket(connection_id);
+    }
+    // Waits at most the idle wait (10 s unless changed) until no context is
+    // live; true when that happened in time.
+    bool WaitUntilIdle();
+    void SetIdleWait(uint32_t milliseconds) { idle_wait_ = milliseconds; }
 
     // Signalled whenever no context is live.
     bool WaitForNoContexts(uint32_t milliseconds) { return no_contexts_event_.Wait(milliseconds); }
@@ -155,5 +172,6 @@ private:
     std::atomic<int64_t> idle_limit_;
     std::atomic<int32_t> reply_wait_slice_;
     std::atomic<int32_t> reply_quiet_time_;
+    std::atomic<uint32_t> idle_wait_;
     ContextAgingTimer aging_timer_;
 };

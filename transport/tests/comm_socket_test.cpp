@@ -396,3 +396,83 @@ TEST(SocketErrorTest, ErrnoValuesMapToTheirSocketCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id under which the listener's one accepted connection is registered;
+// -1 when there is none.
+int32_t FindAcceptedConnectionId(CCommTransactionContextManager& manager) {
+    for (int32_t id = 0; id < 64; ++id) {
+        auto* socket = dynamic_cast<CCommSocket*>(manager.FindConnection(id));
+        if (socket != nullptr && socket->IsAcceptedConnection()) {
+            return id;
+        }
+    }
+    return -1;
+}
+
+TEST_F(SocketTest, AnAcceptedConnectionIsClosedByItsIdAndNothingElseIs) {
+    Client client(port);
+    ASSERT_TRUE(client.connected);
+    ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
+    const int32_t id = FindAcceptedConnectionId(manager);
+    ASSERT_NE(id, -1);
+
+    EXPECT_FALSE(manager.CloseConnectionById(-1));
+    EXPECT_FALSE(manager.CloseConnectionById(listener.GetSocketId()));
+    EXPECT_FALSE(manager.CloseConnectionById(id + 1000));
+    EXPECT_TRUE(listener.IsActive());
+
+    EXPECT_TRUE(manager.CloseConnectionById(id));
+    EXPECT_EQ(manager.FindConnection(id), nullptr);
+    EXPECT_FALSE(manager.CloseConnectionById(id));
+    EXPECT_TRUE(WaitUntil([&] { return !client.socket.IsActive(); }));
+    EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 0; }));
+
+    // The listener goes on serving.
+    Client second(port);
+    ASSERT_TRUE(second.connected);
+    EXPECT_TRUE(Exchange(&second.socket, &second.manager, Pattern(40, 2)));
+}
+
+TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForLiveContexts) {
+    CCommTransactionContextManager manager;
+    manager.SetIdleWait(100);
+    EXPECT_TRUE(manager.WaitUntilIdle());
+
+    uint8_t* request = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* context = manager.CreateContext(request, true);
+    ASSERT_NE(context, nullptr);
+    EXPECT_FALSE(manager.WaitUntilIdle());
+    // A context released on another thread ends the wait early.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        manager.ReleaseContext(context);
+    });
+    manager.SetIdleWait(20000);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(manager.WaitUntilIdle());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    releaser.join();
+}
+
+TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnection) {
+    CCommTransactionContextManager manager;
+    CCommSocketClient socket;
+    socket.SetTransactionContextManager(&manager);
+    uint8_t* request = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* context = manager.CreateContext(request, true);
+    ASSERT_NE(context, nullptr);
+    context->SetSocketId(socket.GetSocketId());
+    EXPECT_EQ(context->GetConnection(), &socket);
+    context->SetSocketId(socket.GetSocketId() + 1);
+    EXPECT_EQ(context->GetConnection(), nullptr);
+
+    uint8_t* answer = manager.AllocateReply(COMM_TRANSACTION_HEADER_SIZE, request);
+    EXPECT_FALSE(SendTransactionAnswer(nullptr, answer));
+    EXPECT_FALSE(SendTransactionAnswer(context, nullptr));
+    manager.FreeBuffer(answer);
+    manager.ReleaseContext(context);
+}
+
+}  // namespace

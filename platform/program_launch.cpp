@@ -1,0 +1,118 @@
+#include "platform/program_launch.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::vector<std::string> ChildEnvironment(const ProgramLaunch& launch) {
+    std::vector<std::string> result;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        const std::string name =
+            equals == nullptr ? std::string(*entry) : std::string(*entry, equals - *entry);
+        bool replaced = false;
+        for (const auto& setting : launch.environment) {
+            replaced = replaced || setting.first == name;
+        }
+        if (!replaced) {
+            result.emplace_back(*entry);
+        }
+    }
+    for (const auto& setting : launch.environment) {
+        result.push_back(setting.first + "=" + setting.second);
+    }
+    return result;
+}
+
+}  // namespace
+
+int LaunchProgram(const ProgramLaunch& launch) {
+    std::vector<std::string> arguments;
+    arguments.push_back(launch.path);
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(launch);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    if (!launch.output_path.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, launch.output_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (launch.block_stop_signals) {
+        sigaddset(&mask, SIGTERM);
+        sigaddset(&mask, SIGINT);
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int result =
+        posix_spawn(&pid, launch.path.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? static_cast<int>(pid) : -1;
+}
+
+bool SendStopSignal(int pid) {
+    return pid > 0 && kill(pid, SIGTERM) == 0;
+}
+
+bool SendInterruptSignal(int pid) {
+    return pid > 0 && kill(pid, SIGINT) == 0;
+}
+
+bool WaitForProcessWithin(int pid, int timeout_ms, bool* killed, int* code) {
+    if (pid <= 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            *killed = WIFSIGNALED(status);
+            *code = *killed ? WTERMSIG(status) : WEXITSTATUS(status);
+            return true;
+        }
+        if (done < 0 || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Starting another program of the system as a process of its own (the
+// end-to-end tests start the real server this way), stopping it and waiting
+// for it with a bound.
+
+namespace platform {
+
+struct ProgramLaunch {
+    std::string path;
+    // After the program's own name, which is added from path.
+    std::vector<std::string> arguments;
+    // Set (or replaced) in the child's copy of this process's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Standard output and standard error go to this file (created or
+    // truncated); standard input reads nothing. Empty: both are inherited.
+    std::string output_path;
+    // The child starts with SIGTERM and SIGINT blocked, so that such a
+    // signal sent at once stays pending until the child looks for it.
+    bool block_stop_signals = false;
+};
+
+// The child's process id, or -1 when it could not be started.
+int LaunchProgram(const ProgramLaunch& launch);
+
+// Sends SIGTERM (a service manager's stop) or SIGINT (Ctrl+C in a
+// terminal); false when that failed.
+bool SendStopSignal(int pid);
+bool SendInterruptSignal(int pid);
+
+// Waits at most timeout_ms for the child to end. True when it ended (then
+// *killed tells whether a signal ended it and *code holds its exit code or
+// the signal's number); false when it still runs or cannot be waited for.
+bool WaitForProcessWithin(int pid, int timeout_ms, bool* killed, int* code);
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "server/app/server_events.h"
+
+#include "platform/system_log.h"
+
+namespace {
+
+struct ServerEventText {
+    uint32_t id;
+    const char* text;
+};
+
+constexpr ServerEventText kServerEventTexts[] = {
+    {kServerEventStarted, "The Korvane Server was started successfully."},
+    {kServerEventStopped, "The Korvane Server stopped successfully."},
+    {kServerEventNotificationMailFailed,
+     "A notification email was unable to be sent from the Korvane Server to the configured\r\n"
+     "SMTP email server. Please check the E-Mail configuration in the Korvane Administrator\r\n"
+     "Manage Local Server dialog to ensure SMTP user authentication and server information "
+     "are\r\ncorrect."},
+    {kServerEventUnspecifiedError, "The Korvane Server encountered an unspecified error."},
+    {kServerEventConfigurationUnreadable,
+     "The Korvane Server was unable to read KorvaneServer.cfg."},
+    {kServerEventNoSocket, "The Korvane Server was unable to create a client TCP/IP socket."},
+    {kServerEventSocketCloseFailed,
+     "An error occurred closing the TCP/IP socket on data server shutdown."},
+    {kServerEventConfigurationWriteFailed, "An error occurred writing the KorvaneServer.cfg file."},
+    {kServerEventDatabaseUnavailable, "The Korvane Server was unable to connect to the database."},
+    {kServerEventUsersFileUnreadable,
+     "The Korvane Server was unable to read KorvaneServerUserData.cfg."},
+    {kServerEventGroupsFileUnreadable,
+     "The Korvane Server was unable to read KorvaneServerGroupData.cfg."},
+};
+
+}  // namespace
+
+const char* GetServerEventText(uint32_t event_id) {
+    for (const ServerEventText& entry : kServerEventTexts) {
+        if (entry.id == event_id) {
+            return entry.text;
+        }
+    }
+    return GetServerEventText(kServerEventUnspecifiedError);
+}
+
+int32_t GetServerEventCategory(uint32_t event_id) {
+    return event_id == kServerEventNotificationMailFailed ? kServerCategoryServerOperation
+                                                          : kServerCategoryStartupAndShutdown;
+}
+
+const char* GetServerCategoryName(int32_t category) {
+    return category == kServerCategoryServerOperation ? "Server Operation" : "Startup and Shutdown";
+}
+
+bool IsServerEventError(uint32_t event_id) {
+    return event_id != kServerEventStarted && event_id != kServerEventStopped;
+}
+
+void ReportServerEvent(uint32_t event_id) {
+    platform::ReportSystemLogEvent(IsServerEventError(event_id),
+                                   GetServerCategoryName(GetServerEventCategory(event_id)),
+                                   event_id, GetServerEventText(event_id));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// The server's log events: their codes, categories and texts. Each event is
+// one line of the system log carrying its category name, code and text.
+
+enum : uint32_t {
+    kServerEventStarted = 0x40020100,
+    kServerEventStopped = 0x40020101,
+    kServerEventUnspecifiedError = 0xC0020102,
+    kServerEventConfigurationUnreadable = 0xC0020103,
+    kServerEventNoSocket = 0xC0020104,
+    kServerEventSocketCloseFailed = 0xC0020105,
+    kServerEventConfigurationWriteFailed = 0xC0020106,
+    kServerEventDatabaseUnavailable = 0xC0020107,
+    kServerEventUsersFileUnreadable = 0xC0020108,
+    kServerEventGroupsFileUnreadable = 0xC0020109,
+    kServerEventNotificationMailFailed = 0x80020110,
+};
+
+enum : int32_t {
+    kServerCategoryStartupAndShutdown = 1,
+    kServerCategoryServerOperation = 2,
+};
+
+// The event's text; the unspecified-error text for an unknown code.
+const char* GetServerEventText(uint32_t event_id);
+// 2 for the notification-mail failure, 1 for every other event.
+int32_t GetServerEventCategory(uint32_t event_id);
+// "Startup and Shutdown" or "Server Operation".
+const char* GetServerCategoryName(int32_t category);
+// Only the started and stopped events report success.
+bool IsServerEventError(uint32_t event_id);
+
+// Writes one event to the system log.
+void ReportServerEvent(uint32_t event_id);

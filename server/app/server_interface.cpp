@@ -1,0 +1,229 @@
+#include "server/app/server_interface.h"
+
+#include "foundation/folders.h"
+#include "foundation/program_folders.h"
+#include "server/app/server_events.h"
+#include "transport/network_address.h"
+
+CKorvaneServerInterface::CKorvaneServerInterface() : stop_event_(false) {
+    stop_event_.Reset();
+}
+
+CKorvaneServerInterface::~CKorvaneServerInterface() {
+    // The listeners' connections may still call into the router and the
+    // managers below them: end them first.
+    client_listener_.Close();
+    admin_listener_.Close();
+}
+
+void CKorvaneServerInterface::SetIncomingRouter(std::unique_ptr<CCommTransactionRouter> router) {
+    router_ = std::move(router);
+}
+
+void CKorvaneServerInterface::SetConfigurationFileName(const CBrixString& name) {
+    configuration_file_name_ = name;
+    if (!name.IsEmpty()) {
+        options_.SetFileName(name);
+        configuration_existed_ = FileExists(options_.GetFileName());
+        options_load_result_ = options_.LoadServerOptions();
+    }
+}
+
+void CKorvaneServerInterface::SetUserDataFileName(const CBrixString& name) {
+    if (!name.IsEmpty()) {
+        user_data_file_path_ = GetDataFolder() + name;
+        user_manager_.SetFilePath(user_data_file_path_);
+    }
+}
+
+void CKorvaneServerInterface::SetGroupDataFileName(const CBrixString& name) {
+    if (!name.IsEmpty()) {
+        group_data_file_path_ = GetDataFolder() + name;
+        group_manager_.SetFilePath(group_data_file_path_);
+    }
+}
+
+bool CKorvaneServerInterface::WireMembers() {
+    database_manager_.SetServer(this);
+    database_manager_.SetTransactionContextManager(&context_manager_);
+    if (router_) {
+        router_->SetTransactionContextManager(&context_manager_);
+    }
+    client_listener_.SetServer(this);
+    client_listener_.SetTransactionContextManager(&context_manager_);
+    client_listener_.SetRouter(router_.get());
+    admin_listener_.SetServer(this);
+    admin_listener_.SetTransactionContextManager(&context_manager_);
+    admin_listener_.SetRouter(router_.get());
+    group_manager_.SetUserManager(&user_manager_);
+    user_manager_.SetGroupManager(&group_manager_);
+    group_manager_.SetServer(this);
+    user_manager_.SetServer(this);
+    admin_manager_.SetServer(this);
+    admin_manager_.SetServerOptions(&options_);
+    return StartTimeSynchronization();
+}
+
+bool CKorvaneServerInterface::StartTimeSynchronization() {
+    bool enabled = false;
+    if (!options_.GetBoolean(kServerOptionTimeSynchronization, &enabled)) {
+        SetTimeSynchronizationEnabled(true);
+        SaveOptions();
+    }
+    return false;
+}
+
+bool CKorvaneServerInterface::GetTimeSynchronizationEnabled() const {
+    bool enabled = false;
+    return options_.GetBoolean(kServerOptionTimeSynchronization, &enabled) && enabled;
+}
+
+bool CKorvaneServerInterface::SetTimeSynchronizationEnabled(bool enabled) {
+    return options_.SetBoolean(kServerOptionTimeSynchronization, enabled);
+}
+
+bool CKorvaneServerInterface::LoadAdministrators() {
+    // A file that this start created itself (WireMembers saves option 9)
+    // holds nothing unreadable: it counts as a first start's file.
+    const int load_result = configuration_existed_ ? options_load_result_ : COptions::kLoadOk;
+    if (admin_manager_.StartUp(load_result) == kAdminStoreUnreadable) {
+        ReportEvent(kServerEventConfigurationUnreadable);
+    }
+    return admin_manager_.GetCount() > 0;
+}
+
+bool CKorvaneServerInterface::OpenDatabase() {
+    CBrixString folder;
+    options_.GetDatabaseFolder(&folder);
+    if (folder.IsEmpty()) {
+        folder = run_settings_.database_folder;
+    }
+    if (!database_manager_.OpenDatabase(folder)) {
+        ReportEvent(kServerEventDatabaseUnavailable);
+        return false;
+    }
+    return true;
+}
+
+bool CKorvaneServerInterface::ReadMailSettings() {
+    smtp_server_ = CBrixString();
+    smtp_user_name_ = CBrixString();
+    smtp_password_ = CBrixString();
+    smtp_domain_ = CBrixString();
+    smtp_send_user_ = CBrixString();
+    options_.GetSmtpServer(&smtp_server_);
+    options_.GetSmtpUserName(&smtp_user_name_);
+    options_.GetSmtpPassword(&smtp_password_);
+    options_.GetSmtpDomain(&smtp_domain_);
+    options_.GetSmtpSendUser(&smtp_send_user_);
+    return !smtp_server_.IsEmpty();
+}
+
+bool CKorvaneServerInterface::OpenSockets() {
+    const bool client = OpenClientSocket();
+    const bool administrator = OpenAdministratorSocket();
+    return client || administrator;
+}
+
+bool CKorvaneServerInterface::OpenClientSocket() {
+    CBrixString address;
+    if (run_settings_.has_listen_address) {
+        address = run_settings_.listen_address;
+    } else {
+        options_.GetServerAddress(&address);
+    }
+    const int32_t port =
+        run_settings_.has_client_port ? run_settings_.client_port : options_.GetClientListenPort();
+    return client_listener_.Listen(port, address);
+}
+
+bool CKorvaneServerInterface::OpenAdministratorSocket() {
+    const int32_t port = run_settings_.has_administrator_port
+                             ? run_settings_.administrator_port
+                             : options_.GetAdministratorListenPort();
+    CBrixString address;
+    if (run_settings_.has_listen_address) {
+        address = run_settings_.listen_address;
+    } else {
+        options_.GetServerAddress(&address);
+        if (address.IsEmpty()) {
+            address = GetLocalHostName();
+        }
+        options_.SetServerAddress(address);
+        SaveOptions();
+    }
+    return admin_listener_.Listen(port, address);
+}
+
+bool CKorvaneServerInterface::LoadGroups() {
+    if (group_manager_.LoadGroups()) {
+        return true;
+    }
+    // A first start has no file yet; one that is there but refused is an
+    // error worth the administrator's attention.
+    if (FileExists(group_data_file_path_)) {
+        ReportEvent(kServerEventGroupsFileUnreadable);
+    }
+    return false;
+}
+
+bool CKorvaneServerInterface::LoadUsers() {
+    if (user_manager_.LoadUsers()) {
+        return true;
+    }
+    if (FileExists(user_data_file_path_)) {
+        ReportEvent(kServerEventUsersFileUnreadable);
+    }
+    return false;
+}
+
+void CKorvaneServerInterface::ResetStopEvent() {
+    stop_event_.Reset();
+}
+
+void CKorvaneServerInterface::SignalStop() {
+    stop_event_.Set();
+}
+
+bool CKorvaneServerInterface::WaitForStop() {
+    stop_event_.Wait(CBrixEvent::kInfinite);
+    return Shutdown();
+}
+
+bool CKorvaneServerInterface::Shutdown() {
+    client_listener_.StopListening();
+    admin_listener_.StopListening();
+    database_manager_.CloseDatabase();
+    context_manager_.WaitUntilIdle();
+    const bool client_closed = client_listener_.Close();
+    const bool administrator_closed = admin_listener_.Close();
+    client_listener_.SetTransactionContextManager(nullptr);
+    admin_listener_.SetTransactionContextManager(nullptr);
+    return client_closed || administrator_closed;
+}
+
+bool CKorvaneServerInterface::SaveOptions() {
+    return options_.SaveServerOptions();
+}
+
+int32_t CKorvaneServerInterface::GetClientConnectionCount() {
+    return client_listener_.GetAcceptedCount();
+}
+
+int32_t CKorvaneServerInterface::GetAdministratorConnectionCount() {
+    return admin_listener_.GetAcceptedCount();
+}
+
+bool CKorvaneServerInterface::CloseConnectionById(int32_t connection_id) {
+    return context_manager_.CloseConnectionById(connection_id);
+}
+
+CBrixString CKorvaneServerInterface::GetDataFolder() const {
+    return GetCommonAppDataFolder();
+}
+
+CBrixString CKorvaneServerInterface::GetEmailAttachmentsFolder() const {
+    CBrixString folder = GetDataFolder();
+    folder.AppendAnsi("EmailAttachments/");
+    return folder;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "admin/protocol/server_options.h"
+#include "foundation/brix_event.h"
+#include "foundation/brix_string.h"
+#include "server/app/server_admin_manager.h"
+#include "server/app/server_database_manager.h"
+#include "server/app/server_group_manager.h"
+#include "server/app/server_listeners.h"
+#include "server/app/server_statistics.h"
+#include "server/app/server_user_manager.h"
+#include "server/app/session_host.h"
+#include "transport/comm_transaction_router.h"
+#include "transport/transaction_context_manager.h"
+
+// What the command line sets for one run in place of the configuration.
+// None of it is written to the configuration file.
+struct CKorvaneServerRunSettings {
+    // Ports; 0 takes a free one (tests read back the one bound).
+    bool has_client_port = false;
+    int32_t client_port = 0;
+    bool has_administrator_port = false;
+    int32_t administrator_port = 0;
+    // The listen address of both listeners.
+    bool has_listen_address = false;
+    CBrixString listen_address;
+    // The database folder used when the configuration names none.
+    CBrixString database_folder;
+};
+
+// The server: it owns the listeners, the transaction contexts, the
+// database, the configuration and the account managers, wires them to each
+// other, opens them in a fixed order at start and closes them in a fixed
+// order at stop. The service host drives it through its virtual operations.
+class CKorvaneServerInterface : public CKorvaneServerSessionHost {
+public:
+    CKorvaneServerInterface();
+    ~CKorvaneServerInterface() override;
+    CKorvaneServerInterface(const CKorvaneServerInterface&) = delete;
+    CKorvaneServerInterface& operator=(const CKorvaneServerInterface&) = delete;
+
+    void SetRunSettings(const CKorvaneServerRunSettings& settings) { run_settings_ = settings; }
+    // The router that takes every request of both listeners; the server owns
+    // it from here on. Without one, the listeners answer every request
+    // "unsupported". Set it before WireMembers.
+    void SetIncomingRouter(std::unique_ptr<CCommTransactionRouter> router);
+
+    // Start-up, in this order: the three file names, WireMembers,
+    // LoadAdministrators, OpenDatabase, ReadMailSettings, OpenSockets,
+    // LoadGroups, LoadUsers, ResetStopEvent, WaitForStop.
+    // Loads the configuration file; a missing or unreadable one leaves the
+    // defaults (the load's result is kept for LoadAdministrators).
+    void SetConfigurationFileName(const CBrixString& name);
+    void SetUserDataFileName(const CBrixString& name);
+    void SetGroupDataFileName(const CBrixString& name);
+    virtual bool WireMembers();
+    // True when at least one administrator account exists.
+    virtual bool LoadAdministrators();
+    virtual bool OpenDatabase();
+    // False when no SMTP server is configured.
+    virtual bool ReadMailSettings();
+    // True when either listener opened.
+    virtual bool OpenSockets();
+    virtual bool OpenClientSocket();
+    virtual bool OpenAdministratorSocket();
+    virtual bool LoadGroups();
+    virtual bool LoadUsers();
+    virtual void ResetStopEvent();
+    virtual void SignalStop();
+    // Blocks until the stop event, then runs Shutdown and returns its result.
+    virtual bool WaitForStop();
+    // Closes listeners, database and connections in order; true when either
+    // listener closed.
+    virtual bool Shutdown();
+    virtual void ReportEvent(uint32_t event_id) = 0;
+
+    bool SaveOptions();
+    bool StartTimeSynchronization();
+    bool GetTimeSynchronizationEnabled() const;
+    bool SetTimeSynchronizationEnabled(bool enabled);
+
+    int32_t GetClientConnectionCount();
+    int32_t GetAdministratorConnectionCount();
+    // The ports the listeners are bound to; 0 when not listening.
+    int32_t GetClientListenPort() const { return client_listener_.GetLocalPort(); }
+    int32_t GetAdministratorListenPort() const { return admin_listener_.GetLocalPort(); }
+
+    int64_t GetStartTime() const { return statistics_.start_time; }
+    int32_t GetLogOnCount() const { return statistics_.log_on_count; }
+    int64_t GetRequestCount() const { return statistics_.request_count; }
+    void IncrementLogOnCount() { ++statistics_.log_on_count; }
+    void IncrementRequestCount() { ++statistics_.request_count; }
+
+    bool CloseConnectionById(int32_t connection_id) override;
+
+    // The all-users data folder, which holds the configuration, users and
+    // groups files.
+    CBrixString GetDataFolder() const;
+    CBrixString GetEmailAttachmentsFolder() const;
+    const CBrixString& GetSmtpServer() const { return smtp_server_; }
+    const CBrixString& GetSmtpSendUser() const { return smtp_send_user_; }
+
+    CKorvaneServerOptions& GetServerOptions() { return options_; }
+    CKorvaneServerUserManager& GetUserManager() { return user_manager_; }
+    CKorvaneServerGroupManager& GetGroupManager() { return group_manager_; }
+    CKorvaneServerAdminManager& GetAdminManager() { return admin_manager_; }
+    CKorvaneServerDatabaseInterfaceManager& GetDatabaseManager() { return database_manager_; }
+    CCommTransactionContextManager& GetTransactionContextManager() { return context_manager_; }
+    CKorvaneServerClientInterface& GetClientListener() { return client_listener_; }
+    CKorvaneServerAdminSocket& GetAdministratorListener() { return admin_listener_; }
+
+private:
+    CBrixString configuration_file_name_;
+    CBrixString user_data_file_path_;
+    CBrixString group_data_file_path_;
+    CCommTransactionContextManager context_manager_;
+    CKorvaneServerClientInterface client_listener_;
+    CKorvaneServerAdminSocket admin_listener_;
+    std::unique_ptr<CCommTransactionRouter> router_;
+    CKorvaneServerDatabaseInterfaceManager database_manager_;
+    CKorvaneServerOptions options_;
+    CKorvaneServerUserManager user_manager_;
+    CKorvaneServerStatistics statistics_;
+    CKorvaneServerGroupManager group_manager_;
+    CKorvaneServerAdminManager admin_manager_;
+    CBrixString smtp_server_;
+    CBrixString smtp_user_name_;
+    CBrixString smtp_password_;
+    CBrixString smtp_domain_;
+    CBrixString smtp_send_user_;
+    CBrixEvent stop_event_;
+    int options_load_result_ = COptions::kLoadDefaults;
+    bool configuration_existed_ = false;
+    CKorvaneServerRunSettings run_settings_;
+};

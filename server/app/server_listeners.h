@@ -1,0 +1,36 @@
+#pragma once
+
+#include "admin/protocol/comm_socket_admin.h"
+#include "transport/comm_socket.h"
+
+class CKorvaneServerInterface;
+
+// The server's listener for desktop and command-line clients.
+class CKorvaneServerClientInterface : public CCommSocket {
+public:
+    CKorvaneServerClientInterface() = default;
+    ~CKorvaneServerClientInterface() override;
+
+    void SetServer(CKorvaneServerInterface* server) { server_ = server; }
+    CKorvaneServerInterface* GetServer() const { return server_; }
+    // First step of the server's stop: no new connection is taken while the
+    // open ones finish.
+    virtual bool StopListening();
+
+private:
+    CKorvaneServerInterface* server_ = nullptr;
+};
+
+// The server's listener for administrator programs.
+class CKorvaneServerAdminSocket : public CCommSocketAdmin {
+public:
+    CKorvaneServerAdminSocket() = default;
+    ~CKorvaneServerAdminSocket() override;
+
+    void SetServer(CKorvaneServerInterface* server) { server_ = server; }
+    CKorvaneServerInterface* GetServer() const { return server_; }
+    virtual bool StopListening();
+
+private:
+    CKorvaneServerInterface* server_ = nullptr;
+};

@@ -1,0 +1,220 @@
+#include "server/app/server_service_host.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/file_interface.h"
+#include "platform/stop_signals.h"
+#include "platform/system_log.h"
+#include "server/app/server_command_line.h"
+#include "server/app/server_events.h"
+#include "server/app/server_group_manager.h"
+#include "server/app/server_user_manager.h"
+
+namespace {
+
+// The process-wide state shared by the main routine, the worker and the stop
+// handler, guarded by one mutex.
+struct ServiceState {
+    std::mutex mutex;
+    uint32_t exit_code = kServerEventUnspecifiedError;
+    // Set once start-up has finished: from then on a stop request reaches
+    // the server at once.
+    bool accept_stop = false;
+    // A stop request that came while start-up was running.
+    bool stop_pending = false;
+    CKorvaneServerThreadContext* context = nullptr;
+};
+
+ServiceState g_state;
+
+void SetExitCode(uint32_t code) {
+    std::lock_guard<std::mutex> hold(g_state.mutex);
+    g_state.exit_code = code;
+}
+
+// "client <port>" and "administrator <port>" lines, on standard output and
+// in the ports file.
+void AnnounceListening(CKorvaneServerThreadContext* context) {
+    const int32_t client = context->server->GetClientListenPort();
+    const int32_t administrator = context->server->GetAdministratorListenPort();
+    std::printf("KorvaneServer listening: client port %d, administrator port %d\n", client,
+                administrator);
+    std::fflush(stdout);
+    if (context->portsFile.IsEmpty()) {
+        return;
+    }
+    const std::string text = "client " + std::to_string(client) + "\nadministrator " +
+                             std::to_string(administrator) + "\n";
+    if (!WriteFileAtomically(context->portsFile, text.data(), static_cast<int64_t>(text.size()),
+                             false)) {
+        std::fprintf(stderr, "KorvaneServer: could not write the ports file\n");
+    }
+}
+
+void OnStopSignal(void*) {
+    ServiceControlHandler();
+}
+
+}  // namespace
+
+CKorvaneServerThreadContext::CKorvaneServerThreadContext()
+    : threadStarted(false), startupDone(false), workerEnded(false) {
+    threadStarted.Reset();
+    startupDone.Reset();
+    workerEnded.Reset();
+}
+
+CKorvaneServerThreadContext::~CKorvaneServerThreadContext() {
+    if (workerThread.joinable()) {
+        workerThread.join();
+    }
+}
+
+void CKorvaneServerThreadContext::ReportEvent(uint32_t event_id) {
+    ReportServerEvent(event_id);
+}
+
+void CKorvaneServerServiceInterface::ReportEvent(uint32_t event_id) {
+    CKorvaneServerThreadContext* context = context_;
+    if (context != nullptr) {
+        context->ReportEvent(event_id);
+    }
+}
+
+uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
+    SetExitCode(kServerEventUnspecifiedError);
+    if (context == nullptr) {
+        return kServerEventUnspecifiedError;
+    }
+    CKorvaneServerInterface* server = context->server;
+    if (server == nullptr) {
+        context->startupDone.Set();
+        context->workerEnded.Set();
+        return kServerEventUnspecifiedError;
+    }
+    context->threadStarted.Set();
+
+    server->SetConfigurationFileName(CBrixString(kServerOptionsFileName));
+    server->SetUserDataFileName(CBrixString(kUsersFileName));
+    server->SetGroupDataFileName(CBrixString(kGroupsFileName));
+    server->WireMembers();
+    server->LoadAdministrators();
+    server->OpenDatabase();
+    server->ReadMailSettings();
+
+    uint32_t result;
+    if (server->OpenSockets()) {
+        server->LoadGroups();
+        server->LoadUsers();
+        context->ReportEvent(kServerEventStarted);
+        AnnounceListening(context);
+        server->ResetStopEvent();
+        context->startupDone.Set();
+        server->WaitForStop();
+        context->ReportEvent(kServerEventStopped);
+        result = kServerEventStopped;
+    } else {
+        context->ReportEvent(kServerEventNoSocket);
+        result = kServerEventNoSocket;
+        context->startupDone.Set();
+    }
+    SetExitCode(result);
+    context->workerEnded.Set();
+    return result;
+}
+
+bool StartServerWorkerThread(CKorvaneServerThreadContext* context) {
+    if (context == nullptr) {
+        return false;
+    }
+    try {
+        context->workerThread = std::thread([context] { ServerWorkerThread(context); });
+    } catch (...) {
+        return false;
+    }
+    context->threadStarted.Wait(CBrixEvent::kInfinite);
+    return true;
+}
+
+void ServiceControlHandler() {
+    std::lock_guard<std::mutex> hold(g_state.mutex);
+    CKorvaneServerThreadContext* context = g_state.context;
+    if (!g_state.accept_stop || context == nullptr) {
+        g_state.stop_pending = true;
+        return;
+    }
+    context->running = 0;
+    if (context->server != nullptr) {
+        context->server->SignalStop();
+    }
+}
+
+uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file) {
+    auto server = std::make_unique<CKorvaneServerServiceInterface>();
+    server->SetRunSettings(settings);
+    CKorvaneServerThreadContext context;
+    context.server = server.get();
+    context.portsFile = ports_file;
+    server->SetThreadContext(&context);
+    {
+        std::lock_guard<std::mutex> hold(g_state.mutex);
+        g_state.context = &context;
+    }
+    if (StartServerWorkerThread(&context)) {
+        context.startupDone.Wait(CBrixEvent::kInfinite);
+        {
+            std::lock_guard<std::mutex> hold(g_state.mutex);
+            g_state.accept_stop = true;
+            if (g_state.stop_pending) {
+                context.running = 0;
+                server->SignalStop();
+            }
+        }
+        context.workerEnded.Wait(CBrixEvent::kInfinite);
+        context.workerThread.join();
+    } else {
+        ReportServerEvent(kServerEventUnspecifiedError);
+    }
+    {
+        std::lock_guard<std::mutex> hold(g_state.mutex);
+        g_state.context = nullptr;
+        g_state.accept_stop = false;
+        context.server = nullptr;
+    }
+    server->SetThreadContext(nullptr);
+    server.reset();
+    std::lock_guard<std::mutex> hold(g_state.mutex);
+    return g_state.exit_code;
+}
+
+int ServerProgramMain(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    CKorvaneServerCommandLine command_line;
+    std::string error;
+    if (!ParseServerCommandLine(arguments, &command_line, &error)) {
+        std::fprintf(stderr, "KorvaneServer: %s\n\n%s", error.c_str(), GetServerUsageText());
+        return 1;
+    }
+    if (command_line.show_help) {
+        std::fputs(GetServerUsageText(), stdout);
+        return 0;
+    }
+    platform::SetSystemLogEcho(command_line.log_to_stderr);
+    // Before any other thread starts, so that every thread leaves the stop
+    // signals to the watcher.
+    platform::StopSignalWatcher watcher;
+    if (!watcher.Start(&OnStopSignal, nullptr)) {
+        ReportServerEvent(kServerEventUnspecifiedError);
+        return 1;
+    }
+    const uint32_t code = ServiceMain(command_line.settings, command_line.ports_file);
+    watcher.Stop();
+    return code == kServerEventStopped ? 0 : 1;
+}

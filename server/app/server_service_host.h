@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "foundation/brix_event.h"
+#include "foundation/brix_string.h"
+#include "server/app/server_interface.h"
+
+// The host around the server object: the program's entry, its main routine,
+// the stop-request handler and the start-up worker thread with its fixed
+// order of server operations and its exit codes.
+
+// The hand-over between the main routine, the stop handler and the worker.
+class CKorvaneServerThreadContext {
+public:
+    CKorvaneServerThreadContext();
+    virtual ~CKorvaneServerThreadContext();
+    CKorvaneServerThreadContext(const CKorvaneServerThreadContext&) = delete;
+    CKorvaneServerThreadContext& operator=(const CKorvaneServerThreadContext&) = delete;
+
+    virtual void ReportEvent(uint32_t event_id);
+
+    // Not owned: the main routine creates and deletes it.
+    CKorvaneServerInterface* server = nullptr;
+    CBrixEvent threadStarted;
+    CBrixEvent startupDone;
+    CBrixEvent workerEnded;
+    std::thread workerThread;
+    std::atomic<uint8_t> running{1};
+    // Once the listeners are open their ports are written here (when set).
+    CBrixString portsFile;
+};
+
+// The server object as the program builds it: its events go to the log.
+class CKorvaneServerServiceInterface : public CKorvaneServerInterface {
+public:
+    CKorvaneServerServiceInterface() = default;
+    ~CKorvaneServerServiceInterface() override = default;
+
+    void SetThreadContext(CKorvaneServerThreadContext* context) { context_ = context; }
+    void ReportEvent(uint32_t event_id) override;
+
+private:
+    std::atomic<CKorvaneServerThreadContext*> context_{nullptr};
+};
+
+// Runs the start-up sequence, then waits for the stop event and shuts the
+// server down. The result is the last event code: the stopped event after a
+// normal stop, the no-socket event when no listener opened, the
+// unspecified-error event otherwise.
+uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context);
+
+// Starts the worker and waits until it runs; false when it could not start.
+bool StartServerWorkerThread(CKorvaneServerThreadContext* context);
+
+// A stop request (SIGTERM, SIGINT). One that arrives before start-up has
+// finished is kept and acted on as soon as it has.
+void ServiceControlHandler();
+
+// Builds the server and runs it until it stops; returns the exit event code.
+uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file);
+
+// The program: command line, stop signals, ServiceMain. Returns the process
+// exit code: 0 after a normal stop, 1 when start-up failed (the log line
+// carries the event code).
+int ServerProgramMain(int argc, char** argv);

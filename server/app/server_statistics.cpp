@@ -1,0 +1,5 @@
+#include "server/app/server_statistics.h"
+
+#include "foundation/file_time.h"
+
+CKorvaneServerStatistics::CKorvaneServerStatistics() : start_time(GetCurrentFileTime()) {}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testing/server_process.h"
+
+namespace {
+
+// Generous bounds for a loaded machine under the sanitizers; a healthy
+// server stops in well under a second.
+constexpr int kExitWaitMs = 20000;
+
+constexpr char kStarted[] = "0x40020100";
+constexpr char kStopped[] = "0x40020101";
+constexpr char kConfigurationUnreadable[] = "0xC0020103";
+constexpr char kNoSocket[] = "0xC0020104";
+constexpr char kDatabaseUnavailable[] = "0xC0020107";
+constexpr char kUsersFileUnreadable[] = "0xC0020108";
+constexpr char kGroupsFileUnreadable[] = "0xC0020109";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Stops the server and expects a clean stop: exit code 0, the stopped event
+// logged, neither port listening any more.
+void ExpectCleanStop(KorvaneServerProcess& server) {
+    const int client = server.ClientPort();
+    const int administrator = server.AdministratorPort();
+    ASSERT_TRUE(server.Stop());
+    int code = -1;
+    bool killed = true;
+    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
+    EXPECT_FALSE(killed) << server.Output();
+    EXPECT_EQ(code, 0) << server.Output();
+    EXPECT_TRUE(server.LogHasEvent(kStopped)) << server.Output();
+    EXPECT_FALSE(KorvaneServerProcess::CanConnect(client));
+    EXPECT_FALSE(KorvaneServerProcess::CanConnect(administrator));
+}
+
+TEST(KorvaneServerTest, StartsWithANewDatabaseListensOnBothPortsAndStopsCleanlyOnSigterm) {
+    KorvaneServerProcess server;
+    ASSERT_TRUE(server.Start()) << server.Output();
+    EXPECT_NE(server.ClientPort(), server.AdministratorPort());
+    EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+    EXPECT_FALSE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
+    EXPECT_FALSE(server.LogHasEvent(kConfigurationUnreadable)) << server.Output();
+    const std::string database = server.DatabaseFolder();
+    EXPECT_TRUE(std::filesystem::exists(database + "DatabaseSchema.dat"));
+    EXPECT_TRUE(std::filesystem::exists(database + "Table_0.dat"));
+    // Present while the database is open, removed by a clean close.
+    EXPECT_TRUE(std::filesystem::exists(database + "DatabaseSchema_open.dat"));
+    // The first start writes the configuration file, private to the server.
+    const std::string configuration = server.DataFolder() + "KorvaneServer.cfg";
+    ASSERT_TRUE(std::filesystem::exists(configuration));
+    EXPECT_EQ(std::filesystem::status(configuration).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    ExpectCleanStop(server);
+    EXPECT_FALSE(std::filesystem::exists(database + "DatabaseSchema_open.dat"));
+
+    // A second start finds everything it wrote readable.
+    ASSERT_TRUE(server.Start()) << server.Output();
+    EXPECT_FALSE(server.LogHasEvent(kConfigurationUnreadable)) << server.Output();
+    ExpectCleanStop(server);
+}
+
+// Tests about anything but the database leave it out: creating one takes
+// seconds under the sanitizers.
+KorvaneServerProcessOptions WithoutDatabase() {
+    KorvaneServerProcessOptions options;
+    options.with_database_folder = false;
+    return options;
+}
+
+TEST(KorvaneServerTest, SigintStopsItCleanlyToo) {
+    KorvaneServerProcess server;
+    ASSERT_TRUE(server.Start(WithoutDatabase())) << server.Output();
+    ASSERT_TRUE(server.Interrupt());
+    int code = -1;
+    bool killed = true;
+    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0) << server.Output();
+    EXPECT_TRUE(server.LogHasEvent(kStopped)) << server.Output();
+}
+
+TEST(KorvaneServerTest, WithoutAUsableDatabaseFolderItLogsTheFailureAndStillListens) {
+    struct Case {
+        const char* name;
+        bool with_folder;
+        bool folder_is_a_file;
+    };
+    const Case cases[] = {
+        {"no folder named", false, false},
+        {"folder path is a file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KorvaneServerProcess server;
+        KorvaneServerProcessOptions options;
+        options.with_database_folder = c.with_folder;
+        if (c.folder_is_a_file) {
+            std::filesystem::path folder(server.DatabaseFolder());
+            WriteFile(folder.parent_path().string(), "not a folder");
+        }
+        ASSERT_TRUE(server.Start(options)) << server.Output();
+        EXPECT_TRUE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
+        EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+        ExpectCleanStop(server);
+    }
+}
+
+TEST(KorvaneServerTest, AStopSentDuringStartUpIsActedOnOnceStartUpHasEnded) {
+    KorvaneServerProcess server;
+    KorvaneServerProcessOptions options;
+    // The signal is held from the moment the process exists, so it arrives
+    // before any start-up step has run.
+    options.block_stop_signals = true;
+    ASSERT_TRUE(server.Launch(options));
+    ASSERT_TRUE(server.Stop());
+    int code = -1;
+    bool killed = true;
+    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0) << server.Output();
+    const std::string log = server.Output();
+    const size_t started = log.find(std::string("event ") + kStarted);
+    const size_t stopped = log.find(std::string("event ") + kStopped);
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(stopped, std::string::npos) << log;
+    EXPECT_LT(started, stopped);
+    // Start-up ran to its end: the database was created and closed again.
+    EXPECT_TRUE(std::filesystem::exists(server.DatabaseFolder() + "DatabaseSchema.dat"));
+    EXPECT_FALSE(std::filesystem::exists(server.DatabaseFolder() + "DatabaseSchema_open.dat"));
+}
+
+TEST(KorvaneServerTest, UnreadableAccountAndConfigurationFilesAreLoggedAndLeftAloneWhileItRuns) {
+    struct Case {
+        const char* file;
+        const char* event;
+        // Cut a file the server wrote itself to this many bytes; 0 writes
+        // foreign bytes instead.
+        size_t keep;
+    };
+    const Case cases[] = {
+        {"KorvaneServerUserData.cfg", kUsersFileUnreadable, 0},
+        {"KorvaneServerGroupData.cfg", kGroupsFileUnreadable, 0},
+        {"KorvaneServer.cfg", kConfigurationUnreadable, 0},
+        {"KorvaneServer.cfg", kConfigurationUnreadable, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " keep " + std::to_string(c.keep));
+        KorvaneServerProcess server;
+        const std::string path = server.DataFolder() + c.file;
+        if (c.keep > 0) {
+            ASSERT_TRUE(server.Start(WithoutDatabase())) << server.Output();
+            ExpectCleanStop(server);
+            const std::string whole = ReadFile(path);
+            ASSERT_GT(whole.size(), c.keep);
+            WriteFile(path, whole.substr(0, c.keep));
+        } else {
+            std::string bytes;
+            for (int i = 0; i < 300; ++i) {
+                bytes.push_back(static_cast<char>(i * 37 + 11));
+            }
+            WriteFile(path, bytes);
+        }
+        const std::string before = ReadFile(path);
+        ASSERT_TRUE(server.Start(WithoutDatabase())) << server.Output();
+        EXPECT_TRUE(server.LogHasEvent(c.event)) << server.Output();
+        EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+        ExpectCleanStop(server);
+        EXPECT_EQ(ReadFile(path), before);
+    }
+}
+
+TEST(KorvaneServerTest, WhenNeitherPortCanBeTakenItLogsTheFailureAndExitsWithOne) {
+    KorvaneServerProcess first;
+    ASSERT_TRUE(first.Start(WithoutDatabase())) << first.Output();
+    KorvaneServerProcess second;
+    KorvaneServerProcessOptions options = WithoutDatabase();
+    options.ephemeral_ports = false;
+    options.arguments = {"--client-port", std::to_string(first.ClientPort()), "--admin-port",
+                         std::to_string(first.AdministratorPort())};
+    ASSERT_TRUE(second.Launch(options));
+    int code = -1;
+    bool killed = true;
+    ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &code, &killed)) << second.Output();
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 1) << second.Output();
+    EXPECT_TRUE(second.LogHasEvent(kNoSocket)) << second.Output();
+    EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
+    ExpectCleanStop(first);
+}
+
+TEST(KorvaneServerTest, ABadCommandLineIsRefusedWithItsUsage) {
+    KorvaneServerProcess server;
+    KorvaneServerProcessOptions options;
+    options.arguments = {"--client-port", "65535"};
+    ASSERT_TRUE(server.Launch(options));
+    int code = -1;
+    bool killed = true;
+    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed));
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(server.Output().find("Usage: KorvaneServer"), std::string::npos) << server.Output();
+}
+
+}  // namespace

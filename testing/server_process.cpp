@@ -1,0 +1,176 @@
+#include "testing/server_process.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "platform/child_process.h"
+#include "platform/program_launch.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+constexpr char kPortsFileName[] = "ports.txt";
+constexpr char kOutputFileName[] = "server_output.txt";
+
+}  // namespace
+
+KorvaneServerProcess::KorvaneServerProcess() {
+    std::random_device random;
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("korvane_server_" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(root / "data");
+    root_ = root.string();
+}
+
+KorvaneServerProcess::~KorvaneServerProcess() {
+    if (IsRunning()) {
+        Kill();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::string KorvaneServerProcess::DataFolder() const {
+    return root_ + "/data/";
+}
+
+std::string KorvaneServerProcess::DatabaseFolder() const {
+    return root_ + "/KorvaneDatabase/";
+}
+
+std::string KorvaneServerProcess::PathInTemp(const std::string& name) const {
+    return root_ + "/" + name;
+}
+
+bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
+    if (IsRunning()) {
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(PathInTemp(kPortsFileName), ignored);
+    client_port_ = 0;
+    administrator_port_ = 0;
+
+    platform::ProgramLaunch launch;
+    launch.path = options.binary.empty() ? std::string(KORVANE_SERVER_BINARY) : options.binary;
+    launch.arguments = {"--ports-file", PathInTemp(kPortsFileName), "--log-stderr"};
+    if (options.ephemeral_ports) {
+        launch.arguments.insert(launch.arguments.end(),
+                                {"--client-port", "0", "--admin-port", "0"});
+    }
+    if (!options.listen_address.empty()) {
+        launch.arguments.insert(launch.arguments.end(),
+                                {"--listen-address", options.listen_address});
+    }
+    if (options.with_database_folder) {
+        launch.arguments.insert(launch.arguments.end(), {"--database-folder", DatabaseFolder()});
+    }
+    launch.arguments.insert(launch.arguments.end(), options.arguments.begin(),
+                            options.arguments.end());
+    launch.environment = {{"KORVANE_COMMON_DATA_DIR", DataFolder()},
+                          {"KORVANE_USER_DATA_DIR", root_ + "/user/"}};
+    launch.output_path = PathInTemp(kOutputFileName);
+    launch.block_stop_signals = options.block_stop_signals;
+    pid_ = platform::LaunchProgram(launch);
+    return pid_ > 0;
+}
+
+bool KorvaneServerProcess::ReadPortsFile() {
+    std::ifstream in(PathInTemp(kPortsFileName));
+    std::string name;
+    int port = 0;
+    int client = 0;
+    int administrator = 0;
+    while (in >> name >> port) {
+        (name == "client" ? client : administrator) = port;
+    }
+    if (client <= 0 || administrator <= 0) {
+        return false;
+    }
+    client_port_ = client;
+    administrator_port_ = administrator;
+    return true;
+}
+
+bool KorvaneServerProcess::WaitUntilListening(int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!IsRunning()) {
+            return false;
+        }
+        int code = 0;
+        bool killed = false;
+        if (platform::WaitForProcessWithin(pid_, 0, &killed, &code)) {
+            pid_ = -1;
+            return false;
+        }
+        if (ReadPortsFile() && CanConnect(client_port_) && CanConnect(administrator_port_)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool KorvaneServerProcess::Start(const KorvaneServerProcessOptions& options) {
+    return Launch(options) && WaitUntilListening();
+}
+
+bool KorvaneServerProcess::Stop() {
+    return IsRunning() && platform::SendStopSignal(pid_);
+}
+
+bool KorvaneServerProcess::Interrupt() {
+    return IsRunning() && platform::SendInterruptSignal(pid_);
+}
+
+bool KorvaneServerProcess::Kill() {
+    if (!IsRunning()) {
+        return false;
+    }
+    platform::KillProcess(pid_);
+    int code = 0;
+    bool killed = false;
+    const bool reaped = platform::WaitForProcessWithin(pid_, kDefaultWaitMs, &killed, &code);
+    pid_ = -1;
+    return reaped;
+}
+
+bool KorvaneServerProcess::WaitForExit(int timeout_ms, int* exit_code, bool* killed) {
+    if (!IsRunning() || !platform::WaitForProcessWithin(pid_, timeout_ms, killed, exit_code)) {
+        return false;
+    }
+    pid_ = -1;
+    return true;
+}
+
+std::string KorvaneServerProcess::Output() const {
+    std::ifstream in(PathInTemp(kOutputFileName));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool KorvaneServerProcess::LogHasEvent(const std::string& code) const {
+    return Output().find("event " + code + ":") != std::string::npos;
+}
+
+bool KorvaneServerProcess::CanConnect(int port) {
+    if (port <= 0 || port > 65535) {
+        return false;
+    }
+    const int socket = PlatformTcpCreate();
+    if (socket < 0) {
+        return false;
+    }
+    int32_t error = 0;
+    const bool connected =
+        PlatformTcpConnect(socket, 0x7F000001u, static_cast<uint16_t>(port), 2000, &error);
+    PlatformTcpClose(socket);
+    return connected;
+}

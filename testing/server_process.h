@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The real KorvaneServer program as a process of its own, in a fresh
+// temporary folder, for end-to-end tests: start it, wait (bounded) until both
+// listeners take connections, read the ports it bound and its log, stop it
+// and reap it. The temporary folder goes with the object; a server still
+// running then is killed.
+
+struct KorvaneServerProcessOptions {
+    // Empty: the KorvaneServer of this build.
+    std::string binary;
+    // Both listeners on free ports of 127.0.0.1.
+    bool ephemeral_ports = true;
+    std::string listen_address = "127.0.0.1";
+    // The database folder the server uses when its configuration names none
+    // (DatabaseFolder()); false starts it without one.
+    bool with_database_folder = true;
+    // Appended to the command line.
+    std::vector<std::string> arguments;
+    // Start with SIGTERM and SIGINT blocked, so that a stop sent at once is
+    // held until the server watches for it (a stop during start-up).
+    bool block_stop_signals = false;
+};
+
+class KorvaneServerProcess {
+public:
+    static constexpr int kDefaultWaitMs = 30000;
+
+    KorvaneServerProcess();
+    ~KorvaneServerProcess();
+    KorvaneServerProcess(const KorvaneServerProcess&) = delete;
+    KorvaneServerProcess& operator=(const KorvaneServerProcess&) = delete;
+
+    // The server's data folder (configuration, users and groups files) and
+    // the database folder given to it; both inside the temporary folder.
+    std::string DataFolder() const;
+    std::string DatabaseFolder() const;
+    // A path inside the temporary folder, for a test's own files.
+    std::string PathInTemp(const std::string& name) const;
+
+    // Launches the program; false when it could not be started.
+    bool Launch(const KorvaneServerProcessOptions& options = {});
+    // Waits until the server has announced its ports and both take a TCP
+    // connection; false when that did not happen in time or the server ended.
+    bool WaitUntilListening(int timeout_ms = kDefaultWaitMs);
+    // Launch, then WaitUntilListening.
+    bool Start(const KorvaneServerProcessOptions& options = {});
+
+    // The ports announced by the server; 0 before it announced them.
+    int ClientPort() const { return client_port_; }
+    int AdministratorPort() const { return administrator_port_; }
+    int Pid() const { return pid_; }
+
+    // SIGTERM or SIGINT; then WaitForExit.
+    bool Stop();
+    bool Interrupt();
+    // SIGKILL, then reaps it.
+    bool Kill();
+    // Waits at most timeout_ms for the process to end and reaps it; true with
+    // its exit code (or, when a signal ended it, killed set and the signal).
+    bool WaitForExit(int timeout_ms, int* exit_code, bool* killed);
+    bool IsRunning() const { return pid_ > 0; }
+
+    // What the server wrote to standard output and standard error (its log
+    // entries are copied there).
+    std::string Output() const;
+    // True when a log line carries the event code, written as "0x40020100".
+    bool LogHasEvent(const std::string& code) const;
+
+    // True when a TCP connection to the port on 127.0.0.1 succeeds.
+    static bool CanConnect(int port);
+
+private:
+    bool ReadPortsFile();
+
+    std::string root_;
+    int pid_ = -1;
+    int client_port_ = 0;
+    int administrator_port_ = 0;
+};
