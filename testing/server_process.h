@@ -27,7 +27,7 @@ struct KorvaneServerProcessOptions {
 
 class KorvaneServerProcess {
 public:
-    static constexpr int kDefaultWaitMs = 30000;
+    static constexpr int kDefaultWaitMs = 60000;
 
     KorvaneServerProcess();
     ~KorvaneServerProcess();

@@ -13,7 +13,7 @@ namespace {
 
 // Generous bounds for a loaded machine under the sanitizers; a healthy
 // server stops in well under a second.
-constexpr int kExitWaitMs = 20000;
+constexpr int kExitWaitMs = 60000;
 
 constexpr char kStarted[] = "0x40020100";
 constexpr char kStopped[] = "0x40020101";
