@@ -15,7 +15,9 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+# The load limit keeps several checkouts building at once from swamping the
+# machine.
+cmake --build "$build" -j "$jobs" -- -l "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
