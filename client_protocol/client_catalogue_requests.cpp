@@ -1,0 +1,409 @@
+// Requests for products, releases and their definitions, the item catalogue,
+// users and rights, and the workflow facts an item dialog needs.
+
+#include "client_protocol/client_catalogue_layouts.h"
+#include "client_protocol/client_interface.h"
+#include "client_protocol/client_reply.h"
+#include "client_protocol/client_transactions.h"
+
+namespace {
+
+// Version and description of a release, after a product id and a user id.
+struct CReleaseTextsRequestLayout {
+    template <class Io>
+    int64_t operator()(Io& io, int64_t& first, int64_t& second, CBrixString& version,
+                       CBrixString& description) const {
+        io.I64(0, first);
+        io.I64(8, second);
+        return io.Finish(32 + io.Texts(16, version, description));
+    }
+};
+
+}  // namespace
+
+bool CClientInterface::GetProducts(CBrixOptimizedMap& products, bool active_only) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataProduct>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_132_GET_PRODUCTS, 0),
+                  COMM_TRANSACTION_133_GET_PRODUCTS_RESULT, &reply) ||
+        !reply.List(0, 4, kProductEntry, &records)) {
+        return false;
+    }
+    if (active_only) {
+        std::erase_if(records, [](const auto& r) { return r->ProductActive == 0; });
+    }
+    PutIntoMap(records, products, false);
+    return true;
+}
+
+bool CClientInterface::GetProductReleases(CBrixOptimizedMap& releases) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataProductRelease>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_136_GET_PRODUCT_RELEASES, 0),
+                  COMM_TRANSACTION_137_GET_PRODUCT_RELEASES_RESULT, &reply) ||
+        !reply.List(0, 4, kReleaseEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, releases, false);
+    return true;
+}
+
+bool CClientInterface::GetProductDefinitionsAndReleases(int64_t product_id, CBrixList& releases,
+                                                        bool active_only) {
+    uint8_t flag = active_only ? 1 : 0;
+    auto layout = [](auto& io, int64_t& id, uint8_t& only) {
+        io.I64(0, id);
+        io.U8(8, only);
+        return io.Finish(10);
+    };
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataProductRelease>> records;
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_134_GET_PRODUCT_DEFINITIONS_AND_RELEASES, layout,
+                               product_id, flag),
+                  COMM_TRANSACTION_135_GET_PRODUCT_DEFINITIONS_AND_RELEASES_RESULT, &reply) ||
+        !reply.List(0, 4, kReleaseWithChildrenEntry, &records)) {
+        return false;
+    }
+    for (auto& release : records) {
+        for (CBrixListElement* e = release->ChildDefinitions.GetHead(); e != nullptr; e = e->next) {
+            static_cast<CClientDataProductDefinition*>(e->value)->ParentProductID = product_id;
+        }
+    }
+    AppendToList(records, releases);
+    return true;
+}
+
+int32_t CClientInterface::GetProductDefinitionTree(int64_t product_id, int64_t release_id,
+                                                   CBrixList& entries) {
+    constexpr int32_t kNotConnected = 2;
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(
+            IdsRequest(COMM_TRANSACTION_167_GET_PRODUCT_DEFINITION_TREE, {product_id, release_id}),
+            COMM_TRANSACTION_168_GET_PRODUCT_DEFINITION_TREE_RESULT, &reply) ||
+        !reply.I32(0, &status)) {
+        return kNotConnected;
+    }
+    if (status != 0) {
+        return status;
+    }
+    std::vector<std::unique_ptr<CClientDataProductDefinitionTreeEntry>> records;
+    if (!reply.List(4, 8, kDefinitionTreeEntry, &records)) {
+        return kNotConnected;
+    }
+    AppendToList(records, entries);
+    return status;
+}
+
+bool CClientInterface::GetItemTypes(CBrixOptimizedMap& types) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataItemType>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_147_GET_ITEM_TYPES, 0),
+                  COMM_TRANSACTION_148_GET_ITEM_TYPES_RESULT, &reply) ||
+        !reply.List(0, 4, kCatalogueValueEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, types, false);
+    return true;
+}
+
+bool CClientInterface::GetItemPriorities(CBrixOptimizedMap& priorities) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataItemPriority>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_156_GET_ITEM_PRIORITIES, 0),
+                  COMM_TRANSACTION_157_GET_ITEM_PRIORITIES_RESULT, &reply) ||
+        !reply.List(0, 4, kCatalogueValueEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, priorities, false);
+    return true;
+}
+
+bool CClientInterface::GetItemCategories(CBrixOptimizedMap& categories) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataItemCategory>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_239_GET_ITEM_CATEGORIES, 0),
+                  COMM_TRANSACTION_240_GET_ITEM_CATEGORIES_RESULT, &reply) ||
+        !reply.List(0, 4, kCatalogueValueEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, categories, false);
+    return true;
+}
+
+bool CClientInterface::GetProductItemTypes(int64_t product_id, CBrixOptimizedMap& types) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataItemType>> records;
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_149_GET_PRODUCT_ITEM_TYPES, {product_id}),
+                  COMM_TRANSACTION_150_GET_PRODUCT_ITEM_TYPES_RESULT, &reply) ||
+        !reply.List(0, 4, kProductItemTypeEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, types, false);
+    return true;
+}
+
+bool CClientInterface::GetClientUsers(CBrixOptimizedMap& users) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataUser>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_163_GET_CLIENT_USERS, 0),
+                  COMM_TRANSACTION_164_GET_CLIENT_USERS_RESULT, &reply) ||
+        !reply.List(0, 4, kUserEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, users, false);
+    return true;
+}
+
+bool CClientInterface::GetClientWorkflowSteps(CBrixOptimizedMap& steps) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<CClientDataWorkflowStep>> records;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_187_GET_CLIENT_WORKFLOW_STEPS, 0),
+                  COMM_TRANSACTION_188_GET_CLIENT_WORKFLOW_STEPS_RESULT, &reply) ||
+        !reply.List(0, 4, kWorkflowStepEntry, &records)) {
+        return false;
+    }
+    PutIntoMap(records, steps, false);
+    return true;
+}
+
+int32_t CClientInterface::GetItemTransitions(int64_t item_id, CBrixOptimizedMap& transitions,
+                                             bool all_transitions) {
+    constexpr int32_t kNotConnected = 4;
+    uint8_t all = all_transitions ? 1 : 0;
+    auto layout = [](auto& io, int64_t& id, uint8_t& flag) {
+        io.I64(0, id);
+        io.U8(8, flag);
+        return io.Finish(10);
+    };
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_189_GET_ITEM_TRANSITIONS, layout, item_id, all),
+                  COMM_TRANSACTION_190_GET_ITEM_TRANSITIONS_RESULT, &reply) ||
+        !reply.I32(0, &status)) {
+        return kNotConnected;
+    }
+    if (status != 0) {
+        return status;
+    }
+    std::vector<std::unique_ptr<CClientDataWorkflowTransition>> records;
+    if (!reply.List(4, 8, kTransitionEntry, &records)) {
+        return kNotConnected;
+    }
+    PutIntoMap(records, transitions, false);
+    return status;
+}
+
+int32_t CClientInterface::GetWorkflowProductItemTypeStepInfo(CBrixList& entries) {
+    constexpr int32_t kNotConnected = 3;
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(NewRequest(COMM_TRANSACTION_207_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO, 0),
+                  COMM_TRANSACTION_208_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO_RESULT, &reply) ||
+        !reply.I32(0, &status)) {
+        return kNotConnected;
+    }
+    if (status != 0) {
+        return status;
+    }
+    std::vector<std::unique_ptr<CClientDataWorkflowProductItemTypeStepInfo>> records;
+    if (!reply.List(4, 8, kStepInfoEntry, &records)) {
+        return kNotConnected;
+    }
+    AppendToList(records, entries);
+    return status;
+}
+
+int32_t CClientInterface::AddProductRelease(int64_t product_id, const CBrixString& version,
+                                            const CBrixString& description, int64_t* new_id) {
+    constexpr int32_t kNotConnected = 4;
+    CBrixString v = version;
+    CBrixString d = description;
+    int64_t user_id = logged_in_user_id_;
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE,
+                               CReleaseTextsRequestLayout{}, product_id, user_id, v, d),
+                  COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, &reply) ||
+        !reply.I32(0, &status)) {
+        return kNotConnected;
+    }
+    int64_t id = -1;
+    if (!reply.I64(4, &id)) {
+        return kNotConnected;
+    }
+    if (new_id != nullptr) {
+        *new_id = id;
+    }
+    return status;
+}
+
+int32_t CClientInterface::UpdateProductRelease(int64_t product_id, int64_t release_id,
+                                               const CBrixString& version,
+                                               const CBrixString& description) {
+    CBrixString v = version;
+    CBrixString d = description;
+    return StatusExchange(BuildRequest(COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE,
+                                       CReleaseTextsRequestLayout{}, product_id, release_id, v, d),
+                          COMM_TRANSACTION_141_UPDATE_PRODUCT_RELEASE_RESULT, 5);
+}
+
+int32_t CClientInterface::DeleteProductRelease(int64_t product_id, int64_t release_id) {
+    return StatusExchange(
+        IdsRequest(COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, {product_id, release_id}),
+        COMM_TRANSACTION_143_DELETE_PRODUCT_RELEASE_RESULT, 4);
+}
+
+int32_t CClientInterface::CopyProductRelease(int64_t product_id, const CBrixString& version,
+                                             const CBrixString& description,
+                                             int64_t source_release_id, int64_t* new_id) {
+    constexpr int32_t kNotConnected = 4;
+    CBrixString v = version;
+    CBrixString d = description;
+    int64_t user_id = logged_in_user_id_;
+    auto layout = [](auto& io, int64_t& source, int64_t& product, int64_t& user, CBrixString& a,
+                     CBrixString& b) {
+        io.I64(0, source);
+        io.I64(8, product);
+        io.I64(16, user);
+        return io.Finish(40 + io.Texts(24, a, b));
+    };
+    CClientReply reply(this);
+    int32_t status = 0;
+    int64_t id = -1;
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, layout, source_release_id,
+                               product_id, user_id, v, d),
+                  COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, &reply) ||
+        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        return kNotConnected;
+    }
+    if (new_id != nullptr) {
+        *new_id = id;
+    }
+    return status;
+}
+
+bool CClientInterface::SetProductReleaseActive(int64_t release_id, bool active) {
+    uint8_t flag = active ? 1 : 0;
+    auto layout = [](auto& io, int64_t& id, uint8_t& value) {
+        io.I64(0, id);
+        io.U8(8, value);
+        return io.Finish(10);
+    };
+    return SendAndAck(
+        BuildRequest(COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE, layout, release_id, flag));
+}
+
+int32_t CClientInterface::AddProductDefinition(int64_t parent_product_id, int64_t parent_release_id,
+                                               int64_t child_release_id, int64_t* new_id) {
+    constexpr int32_t kNotConnected = 4;
+    if (new_id != nullptr) {
+        *new_id = -1;
+    }
+    CClientReply reply(this);
+    int32_t status = 0;
+    int64_t id = -1;
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION,
+                             {parent_product_id, parent_release_id, child_release_id}),
+                  COMM_TRANSACTION_170_ADD_PRODUCT_DEFINITION_RESULT, &reply) ||
+        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        return kNotConnected;
+    }
+    if (new_id != nullptr) {
+        *new_id = id;
+    }
+    return status;
+}
+
+int32_t CClientInterface::UpdateProductDefinition(int64_t definition_id, int64_t product_id,
+                                                  int64_t child_release_id) {
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION,
+                                     {definition_id, product_id, child_release_id}),
+                          COMM_TRANSACTION_172_UPDATE_PRODUCT_DEFINITION_RESULT, 4);
+}
+
+int32_t CClientInterface::DeleteProductDefinition(int64_t product_id, int64_t definition_id) {
+    return StatusExchange(
+        IdsRequest(COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, {product_id, definition_id}),
+        COMM_TRANSACTION_174_DELETE_PRODUCT_DEFINITION_RESULT, 2);
+}
+
+int32_t CClientInterface::GetUserProductAccess(int64_t user_id, int64_t product_id) {
+    return StatusExchange(
+        IdsRequest(COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS, {user_id, product_id}),
+        COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, 3);
+}
+
+bool CClientInterface::GetProductUserAccessList(int64_t product_id, CBrixOptimizedMap& access) {
+    if (product_id == -1) {
+        return false;
+    }
+    CClientReply reply(this);
+    int32_t count = 0;
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_341_GET_PRODUCT_USER_ACCESS_LIST, {product_id}),
+                  COMM_TRANSACTION_342_GET_PRODUCT_USER_ACCESS_LIST_RESULT, &reply) ||
+        !reply.I32(8, &count) || count < 0 || count > (reply.size() - 12) / 12) {
+        return false;
+    }
+    int32_t stored = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int64_t user_id = -1;
+        int32_t level = 0;
+        reply.I64(12 + 12 * int64_t{i}, &user_id);
+        reply.I32(20 + 12 * int64_t{i}, &level);
+        stored += access.SetAt32(user_id, level) ? 1 : 0;
+    }
+    return stored > 0;
+}
+
+bool CClientInterface::GetProductItemTypeWorkflow(int64_t product_id, int64_t item_type_id,
+                                                  int64_t* schema_id, int64_t* workflow_id,
+                                                  int64_t* entry_step_id) {
+    int64_t* outputs[] = {schema_id, workflow_id, entry_step_id};
+    for (int64_t* output : outputs) {
+        if (output != nullptr) {
+            *output = -1;
+        }
+    }
+    CClientReply reply(this);
+    uint8_t found = 0;
+    int64_t values[3] = {-1, -1, -1};
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_199_GET_PRODUCT_ITEM_TYPE_WORKFLOW,
+                             {product_id, item_type_id}),
+                  COMM_TRANSACTION_200_GET_PRODUCT_ITEM_TYPE_WORKFLOW_RESULT, &reply) ||
+        !reply.U8(0, &found) || !reply.I64(2, &values[0]) || !reply.I64(10, &values[1]) ||
+        !reply.I64(18, &values[2])) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (outputs[i] != nullptr) {
+            *outputs[i] = values[i];
+        }
+    }
+    return found != 0;
+}
+
+int32_t CClientInterface::GetWatchSteps(int64_t product_id, int64_t item_type_id,
+                                        CBrixList& step_ids) {
+    constexpr int32_t kNotConnected = 3;
+    step_ids.UseInt64Keys();
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_249_GET_WATCH_STEPS, {product_id, item_type_id}),
+                  COMM_TRANSACTION_250_GET_WATCH_STEPS_RESULT, &reply) ||
+        !reply.I32(0, &status)) {
+        return kNotConnected;
+    }
+    if (status != 0) {
+        return status;
+    }
+    int32_t count = 0;
+    std::vector<int64_t> ids;
+    if (!reply.I32(4, &count) || !reply.Ids(8, count, &ids)) {
+        return kNotConnected;
+    }
+    for (int64_t id : ids) {
+        step_ids.AddKey(&id);
+    }
+    return status;
+}

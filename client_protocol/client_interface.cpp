@@ -1,0 +1,348 @@
+#include "client_protocol/client_interface.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "client_protocol/client_reply.h"
+#include "client_protocol/client_session_layouts.h"
+#include "client_protocol/client_transactions.h"
+#include "foundation/encrypt.h"
+#include "transport/network_address.h"
+#include "transport/transaction_context.h"
+#include "transport/transaction_header.h"
+
+namespace {
+
+constexpr int32_t kLoginConnectFailed = 3;
+constexpr int32_t kLoginNoReply = 4;
+// Attachment data of this many bytes or fewer is never compressed.
+constexpr int64_t kCompressionThreshold = 32;
+constexpr int32_t kImplodeBinary = 2;
+
+}  // namespace
+
+void CClientReply::Hold(CCommTransactionContext* context, const uint8_t* reply) {
+    Release();
+    context_ = context;
+    body_ = reply != nullptr ? TransactionBody(reply) : nullptr;
+    end_ = reply != nullptr ? body_ + TransactionHeader(reply)->body_length : nullptr;
+}
+
+void CClientReply::Release() {
+    if (context_ != nullptr) {
+        owner_->ReleaseReply(context_);
+    }
+    context_ = nullptr;
+    body_ = nullptr;
+    end_ = nullptr;
+}
+
+bool CClientReply::U8(int64_t offset, uint8_t* value) const {
+    if (body_ == nullptr || value == nullptr || offset < 0 || offset >= end_ - body_) {
+        return false;
+    }
+    *value = body_[offset];
+    return true;
+}
+
+bool CClientReply::Ids(int64_t offset, int32_t count, std::vector<int64_t>* ids) const {
+    ids->clear();
+    if (body_ == nullptr || offset < 0 || count < 0 || offset > end_ - body_ ||
+        count > (end_ - body_ - offset) / 8) {
+        return false;
+    }
+    ids->resize(static_cast<size_t>(count));
+    if (count > 0) {
+        std::memcpy(ids->data(), body_ + offset, static_cast<size_t>(count) * 8);
+    }
+    return true;
+}
+
+CClientInterface::CClientInterface()
+    : server_host_(GetLocalHostName()), socket_(std::make_unique<CClientInterfaceSocket>()) {
+    socket_->SetOwner(this);
+    socket_->SetTransactionContextManager(&context_manager_);
+    socket_->SetRouter(&router_);
+    router_.SetTransactionContextManager(&context_manager_);
+    router_.SetOwner(this);
+}
+
+CClientInterface::~CClientInterface() {
+    if (socket_) {
+        socket_->SetOwner(nullptr);
+        socket_.reset();
+    }
+    router_.Shutdown();
+}
+
+bool CClientInterface::IsConnected() {
+    return socket_ != nullptr && socket_->IsConnected();
+}
+
+int32_t CClientInterface::ConnectToServer(const CBrixString& user_name,
+                                          const CBrixString& password) {
+    if (socket_ == nullptr) {
+        return kLoginNoReply;
+    }
+    if (!socket_->Connect(server_host_, server_port_)) {
+        return kLoginConnectFailed;
+    }
+    const int32_t result = Login(user_name, password);
+    if (result != 0 && socket_->IsConnected()) {
+        socket_->Close();
+    }
+    return result;
+}
+
+int32_t CClientInterface::Login(const CBrixString& user_name, const CBrixString& password) {
+    if (!IsConnected()) {
+        return kLoginNoReply;
+    }
+    int64_t user_id = -1;
+    CBrixString text;
+    const int32_t status = socket_->SendLogin(user_name, password, &user_id, &text);
+    if (status == 0) {
+        logged_in_user_id_ = user_id;
+        user_full_name_ = text;
+    }
+    return status;
+}
+
+bool CClientInterface::Disconnect() {
+    if (!IsConnected()) {
+        return false;
+    }
+    return socket_->Close();
+}
+
+uint8_t* CClientInterface::SendAndWait(uint8_t* request, CCommTransactionContext** context) {
+    if (context != nullptr) {
+        *context = nullptr;
+    }
+    if (request == nullptr || context == nullptr) {
+        return nullptr;
+    }
+    if (!IsConnected()) {
+        context_manager_.FreeBuffer(request);
+        return nullptr;
+    }
+    if (!socket_->SendAndWait(request, context, nullptr) || *context == nullptr) {
+        *context = nullptr;
+        return nullptr;
+    }
+    return (*context)->GetReply();
+}
+
+void CClientInterface::ReleaseReply(CCommTransactionContext* context) {
+    if (context != nullptr) {
+        context_manager_.ReleaseContext(context);
+    }
+}
+
+bool CClientInterface::SendAndAck(uint8_t* request) {
+    CClientReply reply(this);
+    if (!Exchange(request, COMM_TRANSACTION_7_BOOL_RESULT, &reply)) {
+        return false;
+    }
+    uint8_t value = 0;
+    return reply.U8(0, &value) && value != 0;
+}
+
+uint8_t* CClientInterface::NewRequest(int32_t type, int64_t body_length) {
+    if (!IsConnected() || body_length < 0 ||
+        body_length > INT32_MAX - COMM_TRANSACTION_HEADER_SIZE) {
+        return nullptr;
+    }
+    uint8_t* request = context_manager_.AllocateRequest(
+        static_cast<int32_t>(COMM_TRANSACTION_HEADER_SIZE + body_length), logged_in_user_id_, -1);
+    if (request != nullptr) {
+        TransactionHeader(request)->type = type;
+    }
+    return request;
+}
+
+bool CClientInterface::Exchange(uint8_t* request, int32_t expected_type, CClientReply* reply) {
+    if (request == nullptr) {
+        return false;
+    }
+    CCommTransactionContext* context = nullptr;
+    const uint8_t* answer = SendAndWait(request, &context);
+    if (answer == nullptr) {
+        if (context != nullptr) {
+            ReleaseReply(context);
+        }
+        return false;
+    }
+    reply->Hold(context, answer);
+    return TransactionHeader(answer)->type == expected_type;
+}
+
+int32_t CClientInterface::StatusExchange(uint8_t* request, int32_t expected_type,
+                                         int32_t not_connected) {
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(request, expected_type, &reply) || !reply.I32(0, &status)) {
+        return not_connected;
+    }
+    return status;
+}
+
+uint8_t* CClientInterface::IdsRequest(int32_t type, std::initializer_list<int64_t> ids) {
+    uint8_t* request = NewRequest(type, static_cast<int64_t>(ids.size()) * 8);
+    if (request != nullptr) {
+        uint8_t* at = TransactionBody(request);
+        for (int64_t id : ids) {
+            std::memcpy(at, &id, 8);
+            at += 8;
+        }
+    }
+    return request;
+}
+
+bool CClientInterface::ChangePassword(const CBrixString& new_password) {
+    if (!IsConnected()) {
+        return false;
+    }
+    CBrixString password = new_password;
+    int64_t user_id = logged_in_user_id_;
+    uint8_t* request = BuildRequest(COMM_TRANSACTION_62_CHANGE_PASSWORD, kChangePasswordRequest,
+                                    user_id, password);
+    password.ZeroBuffer();
+    return SendAndAck(request);
+}
+
+bool CClientInterface::GetGlobalOptions(CGlobalOptions* options) {
+    CClientReply reply(this);
+    if (options == nullptr || !Exchange(NewRequest(COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS, 0),
+                                        COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT, &reply)) {
+        return false;
+    }
+    return reply.Read(kGlobalOptionsReply, *options);
+}
+
+bool CClientInterface::CompressAttachmentData(const uint8_t* data, int64_t length, uint8_t** out,
+                                              int64_t* out_length) {
+    if (out_length != nullptr) {
+        *out_length = 0;
+    }
+    if (data == nullptr || out == nullptr || out_length == nullptr) {
+        return false;
+    }
+    *out = nullptr;
+    if (length <= kCompressionThreshold || length > INT32_MAX) {
+        return false;
+    }
+    auto* buffer =
+        static_cast<uint8_t*>(attachment_buffers_.Allocate(static_cast<int32_t>(length)));
+    if (buffer == nullptr) {
+        return false;
+    }
+    int32_t compressed = static_cast<int32_t>(length);
+    bool done = false;
+    {
+        std::lock_guard<CBrixLock> hold(compression_lock_);
+        done = compression_.Compress(data, static_cast<int32_t>(length), buffer, &compressed,
+                                     kImplodeBinary);
+    }
+    if (!done || compressed <= 0 || compressed >= length) {
+        attachment_buffers_.Free(buffer);
+        return false;
+    }
+    *out = buffer;
+    *out_length = compressed;
+    return true;
+}
+
+bool CClientInterface::ExpandAttachmentData(const uint8_t* data, int64_t length, uint8_t** out,
+                                            int64_t expected_length, int64_t* out_length) {
+    if (out_length != nullptr) {
+        *out_length = 0;
+    }
+    if (out != nullptr) {
+        *out = nullptr;
+    }
+    if (data == nullptr || out == nullptr || length <= 0 || expected_length <= 0 ||
+        length > INT32_MAX || expected_length > INT32_MAX) {
+        return false;
+    }
+    auto* buffer = new (std::nothrow) uint8_t[static_cast<size_t>(expected_length)];
+    if (buffer == nullptr) {
+        return false;
+    }
+    int32_t expanded = static_cast<int32_t>(expected_length);
+    bool done = false;
+    {
+        std::lock_guard<CBrixLock> hold(compression_lock_);
+        done = compression_.Decompress(data, static_cast<int32_t>(length), buffer, &expanded);
+    }
+    if (!done) {
+        delete[] buffer;
+        return false;
+    }
+    *out = buffer;
+    if (out_length != nullptr) {
+        *out_length = expanded;
+    }
+    return true;
+}
+
+bool CClientInterface::EncipherAttachmentData(const uint8_t* data, int64_t length, uint8_t** out,
+                                              int64_t* out_length, int32_t key_number) {
+    if (out_length != nullptr) {
+        *out_length = 0;
+    }
+    if (data == nullptr || out == nullptr || out_length == nullptr || length <= 0) {
+        return false;
+    }
+    *out = nullptr;
+    CEncrypt cipher;
+    const int64_t size = cipher.GetEncryptedSize(length);
+    if (size <= 0 || size > INT32_MAX) {
+        return false;
+    }
+    auto* buffer = static_cast<uint8_t*>(attachment_buffers_.Allocate(static_cast<int32_t>(size)));
+    if (buffer == nullptr) {
+        return false;
+    }
+    // Cached blocks keep old bytes: the fill must be zero, or the upload
+    // would carry stale memory and differ between two uploads of one file.
+    std::memcpy(buffer, data, static_cast<size_t>(length));
+    std::memset(buffer + length, 0, static_cast<size_t>(size - length));
+    if (!cipher.Encrypt(buffer, size, key_number)) {
+        attachment_buffers_.Free(buffer);
+        return false;
+    }
+    *out = buffer;
+    *out_length = size;
+    return true;
+}
+
+bool CClientInterface::DecipherAttachmentData(const uint8_t* data, int64_t length, uint8_t** out,
+                                              int32_t key_number) {
+    if (out != nullptr) {
+        *out = nullptr;
+    }
+    if (data == nullptr || out == nullptr || length <= 0 || length > INT32_MAX) {
+        return false;
+    }
+    auto* buffer =
+        static_cast<uint8_t*>(attachment_buffers_.Allocate(static_cast<int32_t>(length)));
+    if (buffer == nullptr) {
+        return false;
+    }
+    std::memcpy(buffer, data, static_cast<size_t>(length));
+    CEncrypt cipher;
+    if (!cipher.Decrypt(buffer, length, key_number)) {
+        attachment_buffers_.Free(buffer);
+        return false;
+    }
+    *out = buffer;
+    return true;
+}
+
+void CClientInterface::FreeAttachmentBuffer(uint8_t* buffer) {
+    if (buffer != nullptr) {
+        attachment_buffers_.Free(buffer);
+    }
+}

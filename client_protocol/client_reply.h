@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client_protocol/client_body_cursor.h"
+#include "client_protocol/client_interface.h"
+#include "transport/transaction_header.h"
+
+// A reply being read by a sender: the bounds of its body, and its context,
+// which goes back to the connection when the reader ends.
+class CClientReply {
+public:
+    explicit CClientReply(CClientInterface* owner) : owner_(owner) {}
+    ~CClientReply() { Release(); }
+    CClientReply(const CClientReply&) = delete;
+    CClientReply& operator=(const CClientReply&) = delete;
+
+    void Hold(CCommTransactionContext* context, const uint8_t* reply);
+    void Release();
+
+    // Reads the body (or from offset on) as a layout describes it.
+    template <class Layout, class... Args>
+    bool Read(const Layout& layout, Args&... args) const {
+        return ReadBody(body_, end_, layout, args...) >= 0;
+    }
+    template <class Layout, class... Args>
+    bool ReadAt(int64_t offset, const Layout& layout, Args&... args) const {
+        return offset >= 0 && offset <= end_ - body_ &&
+               ReadBody(body_ + offset, end_, layout, args...) >= 0;
+    }
+    bool I32(int64_t offset, int32_t* value) const {
+        return ReadBodyInt32(body_, end_, offset, value);
+    }
+    bool I64(int64_t offset, int64_t* value) const {
+        return ReadBodyInt64(body_, end_, offset, value);
+    }
+    bool U8(int64_t offset, uint8_t* value) const;
+    // count int64 values from offset; false when negative or past the end.
+    bool Ids(int64_t offset, int32_t count, std::vector<int64_t>* ids) const;
+
+    // count entries from offset, each into a new Record; all or nothing: a
+    // malformed entry or count leaves records empty and gives false.
+    template <class Record, class Layout>
+    bool Entries(int64_t offset, int32_t count, const Layout& layout,
+                 std::vector<std::unique_ptr<Record>>* records) const {
+        records->clear();
+        if (offset < 0 || offset > end_ - body_ || count < 0) {
+            return false;
+        }
+        const int32_t read = ReadEntryList<Record>(body_ + offset, end_, count, layout,
+                                                   [&](Record* r) { records->emplace_back(r); });
+        if (read != count) {
+            records->clear();
+            return false;
+        }
+        return true;
+    }
+
+    // An int32 count at count_offset and its entries from entries_offset.
+    template <class Record, class Layout>
+    bool List(int64_t count_offset, int64_t entries_offset, const Layout& layout,
+              std::vector<std::unique_ptr<Record>>* records) const {
+        int32_t count = 0;
+        return I32(count_offset, &count) && Entries<Record>(entries_offset, count, layout, records);
+    }
+
+    const uint8_t* body() const { return body_; }
+    const uint8_t* end() const { return end_; }
+    int64_t size() const { return end_ - body_; }
+
+private:
+    CClientInterface* owner_;
+    CCommTransactionContext* context_ = nullptr;
+    const uint8_t* body_ = nullptr;
+    const uint8_t* end_ = nullptr;
+};
+
+// Hands records to a caller's map under their ids; with skip_present, an id
+// the map already holds keeps its record and the new one is deleted.
+template <class Record>
+int32_t PutIntoMap(std::vector<std::unique_ptr<Record>>& records, CBrixOptimizedMap& map,
+                   bool skip_present) {
+    int32_t stored = 0;
+    for (auto& record : records) {
+        if (skip_present && map.Lookup(record->ID) != nullptr) {
+            continue;
+        }
+        if (map.SetAtPointer(record->ID, record.get())) {
+            record.release();
+            ++stored;
+        }
+    }
+    records.clear();
+    return stored;
+}
+
+template <class Record>
+int32_t AppendToList(std::vector<std::unique_ptr<Record>>& records, CBrixList& list) {
+    int32_t stored = 0;
+    for (auto& record : records) {
+        if (list.AddTail(record.get())) {
+            record.release();
+            ++stored;
+        }
+    }
+    records.clear();
+    return stored;
+}
+
+template <class Layout, class... Args>
+uint8_t* CClientInterface::BuildRequest(int32_t type, const Layout& layout, Args&... args) {
+    const int32_t length = MeasureBody(layout, args...);
+    if (length < 0) {
+        return nullptr;
+    }
+    uint8_t* request = NewRequest(type, length);
+    if (request == nullptr) {
+        return nullptr;
+    }
+    uint8_t* body = request + COMM_TRANSACTION_HEADER_SIZE;
+    if (!WriteBody(body, body + length, layout, args...)) {
+        context_manager_.FreeBuffer(request);
+        return nullptr;
+    }
+    return request;
+}
