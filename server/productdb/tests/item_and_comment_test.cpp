@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/productdb/tests/catalogue_test_util.h"
+
+namespace {
+
+// A product with two releases and a schema whose entry gives its item type a
+// workflow, and an item template that names all of them.
+class ItemTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        product_ = NewProduct("Item product");
+        found_in_ = NewRelease(product_, "1.0");
+        later_ = NewRelease(product_, "2.0");
+        type_ = NewItemType("Item kind");
+        other_type_ = NewItemType("Other kind");
+        CKorvaneDataItemPriority priority;
+        priority.Name = "Item priority";
+        ASSERT_TRUE(db_.AddItemPriority(priority));
+        priority_ = priority.ID;
+        CKorvaneDataItemCategory category;
+        category.Name = "Item category";
+        ASSERT_TRUE(db_.AddItemCategory(category));
+        category_ = category.ID;
+        step_ = NewStep("Item entry");
+        workflow_ = NewWorkflow("Item flow");
+        PlaceStep(workflow_, step_, kEntry);
+        schema_ = NewSchema("Item schema");
+        entry_ = NewEntry(schema_, workflow_, type_);
+        SetProductSchema(product_, schema_);
+    }
+
+    void Fill(CKorvaneDataItem& item, const char* summary) {
+        item.Summary = summary;
+        item.ProductID = product_;
+        item.ProductReleaseID = found_in_;
+        item.ItemTypeID = type_;
+        item.ItemPriorityID = priority_;
+        item.ItemCategoryID = category_;
+        item.CreationUserID = 1;
+        int64_t defer = 0, terminal = 0, resolve = 0, progress = 0;
+        ASSERT_TRUE(db_.GetProductItemTypeWorkflow(product_, type_, item.WorkflowSchemaID,
+                                                   item.WorkflowID, item.StepID, defer, terminal,
+                                                   resolve, progress));
+    }
+
+    int64_t Add(const char* summary, int64_t target = -1, int64_t type = -1) {
+        CKorvaneDataItem item;
+        Fill(item, summary);
+        item.TargetProductReleaseID = target;
+        if (type != -1) {
+            item.ItemTypeID = type;
+        }
+        EXPECT_TRUE(db_.AddItem(item));
+        return item.ID;
+    }
+
+    int64_t Refs(const char* table, int64_t id) { return Cell(table, id, "NumberItemReferences"); }
+
+    int64_t product_ = -1, found_in_ = -1, later_ = -1, type_ = -1, other_type_ = -1;
+    int64_t priority_ = -1, category_ = -1, step_ = -1, workflow_ = -1, schema_ = -1;
+    int64_t entry_ = -1;
+};
+
+TEST_F(ItemTest, AddItemCountsEveryReferenceAndAReleaseUsedTwiceCountsTwice) {
+    CKorvaneDataItem item;
+    Fill(item, "Crash on start");
+    item.DueDate = 0;
+    item.EstimatedHours = 2.5;
+    item.ItemNumber = 1;
+    item.Description = "It crashes.";
+    item.ResolutionTL = "fmt";
+    ASSERT_TRUE(db_.AddItem(item));
+    ASSERT_NE(item.ID, -1);
+
+    struct Expect {
+        const char* table;
+        int64_t id;
+        int64_t count;
+    };
+    const Expect after_first[] = {
+        {"KorvaneProduct", product_, 1},         {"KorvaneProductRelease", found_in_, 1},
+        {"KorvaneProductRelease", later_, 0},    {"KorvaneItemType", type_, 1},
+        {"KorvaneItemPriority", priority_, 1},   {"KorvaneItemCategory", category_, 1},
+        {"KorvaneWorkflowSchemaDef", entry_, 1},
+    };
+    for (const Expect& e : after_first) {
+        EXPECT_EQ(Refs(e.table, e.id), e.count) << e.table;
+    }
+
+    // Found in and planned for the same release.
+    Add("Slow export", later_);
+    const int64_t both = Add("Both ways", found_in_);
+    EXPECT_NE(both, -1);
+    EXPECT_EQ(Refs("KorvaneProductRelease", found_in_), 4);  // 1 + 1 + 2
+    EXPECT_EQ(Refs("KorvaneProductRelease", later_), 1);
+    EXPECT_EQ(Refs("KorvaneProduct", product_), 3);
+    EXPECT_EQ(db_.GetProductUseCount(product_), 5);  // 3 items + 2 releases
+
+    // The server writes an item back and moves the counts itself; a count
+    // that would go below 0 stays at 0.
+    CKorvaneDataItem read;
+    ASSERT_TRUE(db_.GetItem(item.ID, read));
+    EXPECT_EQ(read.DueDate, 0);
+    EXPECT_DOUBLE_EQ(read.EstimatedHours, 2.5);
+    EXPECT_STREQ(read.Description.GetAnsi(), "It crashes.");
+    EXPECT_STREQ(read.ResolutionTL.GetAnsi(), "fmt");
+    EXPECT_EQ(read.StepID, step_);
+    read.ProductReleaseID = later_;
+    read.Summary = "Crash at start";
+    ASSERT_TRUE(db_.UpdateItem(read));
+    EXPECT_EQ(Refs("KorvaneProductRelease", found_in_), 4);
+    CKorvaneDBSItemReferenceManager& refs = db_.GetReferenceManager();
+    ASSERT_TRUE(refs.ChangeProductReleaseReferenceCount(found_in_, false));
+    ASSERT_TRUE(refs.ChangeProductReleaseReferenceCount(later_, true));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(refs.ChangeItemCategoryReferenceCount(category_, false));
+    }
+
+    CKorvaneDataItem missing;
+    missing.ID = item.ID + 1000;
+    EXPECT_FALSE(db_.UpdateItem(missing));
+
+    Reopen();
+    const Expect after_reopen[] = {
+        {"KorvaneProduct", product_, 3},         {"KorvaneProductRelease", found_in_, 3},
+        {"KorvaneProductRelease", later_, 2},    {"KorvaneItemType", type_, 3},
+        {"KorvaneItemPriority", priority_, 3},   {"KorvaneItemCategory", category_, 0},
+        {"KorvaneWorkflowSchemaDef", entry_, 3},
+    };
+    for (const Expect& e : after_reopen) {
+        EXPECT_EQ(Refs(e.table, e.id), e.count) << e.table;
+    }
+    ASSERT_TRUE(db_.GetItem(item.ID, read));
+    EXPECT_EQ(read.DueDate, 0);  // "no date" stays no date
+    EXPECT_STREQ(read.Summary.GetAnsi(), "Crash at start");
+    EXPECT_EQ(read.ProductReleaseID, later_);
+    EXPECT_TRUE(db_.IsProductReferenced(product_));
+    EXPECT_EQ(db_.GetItemTypeReferenceCount(type_), 3);
+}
+
+TEST_F(ItemTest, DuplicateSummariesAreFoundInTheSameReleaseAndType) {
+    const int64_t stored = Add("Printer jams");
+    struct Case {
+        const char* what;
+        const char* summary;
+        int64_t id;  // -1: a new item
+        bool other_release;
+        bool other_type;
+        bool duplicate;
+    } const cases[] = {
+        {"new, other letter case", "PRINTER JAMS", -1, false, false, true},
+        {"new, other type", "Printer jams", -1, false, true, false},
+        {"new, other release", "Printer jams", -1, true, false, false},
+        {"new, other summary", "Printer smokes", -1, false, false, false},
+        {"new, empty summary", "", -1, false, false, false},
+        {"the stored item itself", "printer jams", stored, false, false, false},
+        {"another stored item", "printer jams", stored + 1000, false, false, true},
+    };
+    for (const Case& c : cases) {
+        CKorvaneDataItem item;
+        Fill(item, c.summary);
+        item.ID = c.id;
+        if (c.other_release) {
+            item.ProductReleaseID = later_;
+        }
+        if (c.other_type) {
+            item.ItemTypeID = other_type_;
+        }
+        EXPECT_EQ(db_.FindDuplicateItemID(item), c.duplicate) << c.what;
+    }
+}
+
+TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
+    CBrixOptimizedMap types;
+    EXPECT_FALSE(db_.GetProductItemTypeIDs(product_, types));
+    EXPECT_EQ(types.GetCount(), 0);
+
+    const int64_t first = Add("One");
+    Add("Two");
+    Add("Three", -1, other_type_);
+    CKorvaneDataItem inactive;
+    Fill(inactive, "Closed one");
+    inactive.ItemActive = false;
+    ASSERT_TRUE(db_.AddItem(inactive));
+    EXPECT_EQ(db_.GetItemCount(true), 4);
+    EXPECT_EQ(db_.GetItemCount(false), 3);
+
+    ASSERT_TRUE(db_.GetProductItemTypeIDs(product_, types));
+    EXPECT_EQ(types.GetCount(), 2);
+    EXPECT_NE(types.Lookup(other_type_), nullptr);
+    types.RemoveAllAndFreeValues();
+
+    int32_t at_step = 0;
+    ASSERT_TRUE(db_.HasItemsAtWorkflowStep(workflow_, step_, at_step));
+    EXPECT_EQ(at_step, 4);
+
+    constexpr int64_t kCreated = 130'000'000'000'000'000;
+    constexpr int64_t kChanged = 131'000'000'000'000'000;
+    ASSERT_TRUE(db_.SetItemTimestamps(first, kCreated, kChanged));
+    EXPECT_FALSE(db_.SetItemTimestamps(first + 1000, kCreated, kChanged));
+    EXPECT_FALSE(db_.SetItemTimestamps(-1, kCreated, kChanged));
+    CKorvaneDataItem read;
+    ASSERT_TRUE(db_.GetItem(first, read));
+    EXPECT_EQ(read.RecordCreationTimestamp, kCreated);
+    EXPECT_EQ(read.RecordLastModTimestamp, kChanged);
+
+    // Moving the product's items to another schema touches nothing else.
+    const int64_t other_schema = NewSchema("Other schema");
+    EXPECT_FALSE(db_.SetItemsWorkflowSchema(product_, -1));
+    ASSERT_TRUE(db_.SetItemsWorkflowSchema(product_, other_schema));
+    ASSERT_TRUE(db_.GetItem(first, read));
+    EXPECT_EQ(read.WorkflowSchemaID, other_schema);
+    EXPECT_EQ(read.WorkflowID, workflow_);
+    EXPECT_EQ(Refs("KorvaneWorkflowSchemaDef", entry_), 3);
+}
+
+TEST_F(ItemTest, FilterConditionsJoinWithAndAfterTheFirst) {
+    Add("Alpha");
+    Add("Beta", -1, other_type_);
+    CKorvaneDataItem inactive;
+    Fill(inactive, "Gamma");
+    inactive.ItemActive = false;
+    ASSERT_TRUE(db_.AddItem(inactive));
+
+    struct Case {
+        const char* what;
+        bool negate_type;
+        bool active;
+        int32_t rows;
+    } const cases[] = {
+        {"type and active", false, true, 1},
+        {"type and inactive", false, false, 1},
+        {"other type and active", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db_.BeginQuery() && db_.SetTable("KorvaneItem"));
+        EXPECT_FALSE(db_.AddAndConnector());
+        ASSERT_TRUE(db_.AddInt64FilterCondition("ItemTypeID", type_, c.negate_type));
+        EXPECT_TRUE(db_.GetWhereClause().GetTopLevel().connectors.empty());
+        ASSERT_TRUE(db_.AddBooleanFilterCondition("ItemActive", c.active, false));
+        EXPECT_EQ(db_.GetWhereClause().GetTopLevel().connectors.size(), 1u);
+        ASSERT_TRUE(db_.Select()) << c.what;
+        EXPECT_EQ(db_.GetResults().GetRowCount(), c.rows) << c.what;
+        db_.GetResults().RemoveAll();
+    }
+}
+
+class CommentTest : public ItemTest {
+protected:
+    int64_t Comment(int64_t item_id, int32_t type, const char* text, int64_t document_id = -1) {
+        CKorvaneDataComment comment;
+        comment.ItemID = item_id;
+        comment.ConversationDocumentID = document_id;
+        comment.CommentType = type;
+        comment.Text = text;
+        comment.UserID = 4;
+        EXPECT_TRUE(db_.AddComment(comment));
+        return comment.ID;
+    }
+
+    // The link from a question to its response, as the server stores it.
+    void Link(int64_t question, int64_t response) {
+        int32_t table_id = -1;
+        ASSERT_TRUE(db_.BeginInsertRow("KorvaneCommentParentageMap", &table_id));
+        db_.SetInt64Value(table_id, "ParentCommentID", question);
+        db_.SetInt64Value(table_id, "ChildCommentID", response);
+        ASSERT_NE(db_.InsertRowStamped(table_id), -1);
+    }
+
+    size_t Listed(int64_t item_id, int64_t document_id, int32_t type) {
+        CBrixList list;
+        if (!db_.GetItemComments(item_id, document_id, type, list)) {
+            return 0;
+        }
+        return TakeRecords<CKorvaneDataComment>(list).size();
+    }
+};
+
+TEST_F(CommentTest, CommentsQuestionsAndResponsesOfItemsAndDocuments) {
+    const int64_t item = Add("Commented");
+    for (const char* text : {"first", "second", "third"}) {
+        Comment(item, 0, text);
+    }
+    const int64_t question = Comment(item, 1, "why?");
+    Comment(item, 1, "how?");
+    const int64_t answer = Comment(item, 2, "because");
+    Link(question, answer);
+    constexpr int64_t kDocument = 900;
+    Comment(-1, 0, "on the document", kDocument);
+
+    Reopen();
+    struct Case {
+        const char* what;
+        int64_t item_id;
+        int64_t document_id;
+        int32_t type;
+        size_t count;
+    } const cases[] = {
+        {"the item's comments", item, -1, 0, 3},
+        {"its questions", item, -1, 1, 2},
+        {"its responses", item, -1, 2, 1},
+        {"an item wins over a document", item, kDocument, 0, 3},
+        {"the document's comments", -1, kDocument, 0, 1},
+        {"neither", -1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Listed(c.item_id, c.document_id, c.type), c.count) << c.what;
+    }
+    CBrixList all;
+    ASSERT_TRUE(db_.GetCommentsOfItem(item, all));
+    EXPECT_EQ(TakeRecords<CKorvaneDataComment>(all).size(), 6u);
+    ASSERT_TRUE(db_.GetCommentsOfConversationDocument(kDocument, all));
+    EXPECT_EQ(TakeRecords<CKorvaneDataComment>(all).size(), 1u);
+    EXPECT_FALSE(db_.GetCommentsOfItem(-1, all));
+
+    int64_t parent = 555;
+    ASSERT_TRUE(db_.GetParentCommentID(answer, parent));
+    EXPECT_EQ(parent, question);
+    parent = 555;
+    EXPECT_FALSE(db_.GetParentCommentID(question, parent));
+    EXPECT_EQ(parent, 555);
+    CBrixList links;
+    ASSERT_TRUE(db_.GetChildCommentParentage(question, links));
+    auto taken = TakeRecords<CKorvaneDataCommentParentageMap>(links);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->ChildCommentID, answer);
+
+    // Editing a question rewrites its texts; it stays a question.
+    CKorvaneDataComment edited;
+    ASSERT_TRUE(db_.GetComment(question, edited));
+    EXPECT_STREQ(edited.Text.GetAnsi(), "why?");
+    EXPECT_EQ(edited.ItemID, item);
+    edited.Text = "why not?";
+    edited.CommentType = 0;
+    ASSERT_TRUE(db_.UpdateComment(edited));
+    EXPECT_EQ(Listed(item, -1, 1), 2u);
+    ASSERT_TRUE(db_.GetComment(question, edited));
+    EXPECT_STREQ(edited.Text.GetAnsi(), "why not?");
+    EXPECT_FALSE(db_.GetComment(-1, edited));
+}
+
+// The whole catalogue survives a close and reopen with its counts.
+TEST_F(ItemTest, CatalogueStateSurvivesReopen) {
+    int64_t definition = -1;
+    const int64_t parent = NewProduct("Suite");
+    const int64_t suite_release = NewRelease(parent, "2026");
+    ASSERT_TRUE(db_.AddProductDefinition(parent, suite_release, found_in_, definition));
+    const int64_t other_flow = NewWorkflow("Second item flow");
+    PlaceStep(other_flow, step_, kEntry);
+    const int64_t go = NewTransition("Item go");
+    Connect(workflow_, step_, go, step_);
+    CKorvaneDataNotificationDefinition rule;
+    rule.WorkflowSchemaID = schema_;
+    rule.WorkflowSchemaDefID = entry_;
+    rule.WorkflowID = workflow_;
+    rule.ItemTypeID = type_;
+    rule.StepID = step_;
+    rule.Email = "Lead@Example.com";
+    ASSERT_TRUE(db_.AddNotificationDefinition(rule));
+    const int64_t doomed = NewSchema("Doomed schema");
+    const int64_t doomed_entry = NewEntry(doomed, other_flow, type_);
+    ASSERT_TRUE(db_.DeleteWorkflowSchema(doomed));
+    Add("Before reopen");
+
+    Reopen();
+    EXPECT_EQ(db_.FindProductID("SUITE"), parent);
+    EXPECT_EQ(db_.GetProductUseCount(parent), 2);        // release + definition
+    EXPECT_EQ(db_.GetProductUseCount(product_), 2 + 1);  // releases + item
+    EXPECT_EQ(db_.GetWorkflowStepUseCount(step_), 2);
+    EXPECT_EQ(db_.GetWorkflowTransitionUseCount(go), 1);
+    EXPECT_EQ(db_.GetWorkflowUseCount(workflow_), 1);
+    EXPECT_EQ(db_.GetWorkflowUseCount(other_flow), 0);
+    CKorvaneDataWorkflowSchemaWorkflowDefinition gone;
+    EXPECT_FALSE(db_.GetWorkflowSchemaDefinition(doomed_entry, gone));
+    EXPECT_EQ(db_.FindWorkflowSchemaID("doomed schema"), -1);
+    rule.ID = -1;
+    rule.Email = "lead@example.COM";
+    EXPECT_TRUE(db_.FindDuplicateNotificationDefinition(rule));
+    CKorvaneDataProductDefinition found;
+    EXPECT_TRUE(db_.FindProductDefinition(parent, suite_release, found_in_, found));
+    EXPECT_EQ(found.ID, definition);
+}
+
+}  // namespace
