@@ -7,6 +7,7 @@
 // may hold it around several of them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 
 #include "server/engine/no_sql_where_clause.h"
