@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client_protocol/client_body_cursor.h"
+
+// Field helpers for the administrator's body layouts (the pattern of
+// client_body_cursor.h: one description per body that measures, writes and
+// reads it, shared by the administrator and the server).
+
+// Room a body or entry gives its texts: per text, its byte size with
+// terminator plus 16, which is the reserve the string records take plus 8.
+// Writers and readers advance by this allotment, never by the bytes the
+// records occupy.
+template <class Io, class... T>
+int64_t AdminTexts(Io& io, int64_t offset, T&... texts) {
+    return io.Texts(offset, texts...) + 8 * static_cast<int64_t>(sizeof...(texts));
+}
+
+// A byte flag held as a bool; any non-zero byte reads as set.
+template <class Io>
+void AdminFlag(Io& io, int64_t offset, bool& flag) {
+    uint8_t value = flag ? 1 : 0;
+    io.U8(offset, value);
+    if constexpr (Io::kReading) {
+        flag = value != 0;
+    }
+}
+
+// An int32 on the wire held in an int64 field. A value that does not fit is
+// written as the largest int32.
+template <class Io>
+void AdminI32As64(Io& io, int64_t offset, int64_t& field) {
+    int32_t value = field > INT32_MAX   ? INT32_MAX
+                    : field < INT32_MIN ? INT32_MIN
+                                        : static_cast<int32_t>(field);
+    io.I32(offset, value);
+    if constexpr (Io::kReading) {
+        field = value;
+    }
+}
