@@ -233,7 +233,6 @@ private:
                      const CBrixString& description);
     int32_t DeleteWithResult(int32_t type, int64_t id, int32_t failure);
     int32_t CopyNamed(int32_t type, int64_t source_id, const CBrixString& new_name, int64_t* id);
-    bool SendIds(int32_t type, int64_t first, int64_t second, bool two);
 
     CAdminInterfaceSocket* socket_;
     CAdminIncomingRouter router_;
