@@ -13,9 +13,7 @@
 // the start of the body (the byte after the 66-byte header) or of a list
 // entry; each layout returns the body or entry length (the stride to the
 // next entry). List replies carry an int32 count at 0 and their entries from
-// kAdminListEntries.
-
-constexpr int64_t kAdminListEntries = 4;
+// kAdminListEntries (MeasureAdminListBody and WriteAdminListBody build them).
 
 // Texts only, one behind the other: log-in (user name, password), deleting
 // an administrator, the account-edit lock, adding a user (user name, full

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "client_protocol/client_body_cursor.h"
+#include "foundation/brix_list.h"
 
 // Field helpers for the administrator's body layouts (the pattern of
 // client_body_cursor.h: one description per body that measures, writes and
@@ -38,4 +40,43 @@ void AdminI32As64(Io& io, int64_t offset, int64_t& field) {
     if constexpr (Io::kReading) {
         field = value;
     }
+}
+
+// Where the entries of a list body start: the int32 count comes first.
+constexpr int64_t kAdminListEntries = 4;
+
+// The length of a list body holding every Record of list, each laid out by
+// the entry layout; -1 when it exceeds what a body can hold.
+template <class Record, class Layout>
+int64_t MeasureAdminListBody(const Layout& layout, CBrixList& list) {
+    int64_t length = kAdminListEntries;
+    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+        const int32_t entry = MeasureBody(layout, *static_cast<Record*>(e->value));
+        if (entry < 0 || length + entry > kMaxClientBodyLength) {
+            return -1;
+        }
+        length += entry;
+    }
+    return length;
+}
+
+// Writes the count and the entries from `at`, as the replier of a list does.
+// False, with nothing usable written, when they do not fit before `end`.
+template <class Record, class Layout>
+bool WriteAdminListBody(uint8_t* at, const uint8_t* end, const Layout& layout, CBrixList& list) {
+    const int64_t length = MeasureAdminListBody<Record>(layout, list);
+    if (at == nullptr || end == nullptr || length < 0 || length > end - at) {
+        return false;
+    }
+    const int32_t count = list.GetCount();
+    std::memcpy(at, &count, 4);
+    uint8_t* entry = at + kAdminListEntries;
+    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+        auto& record = *static_cast<Record*>(e->value);
+        if (!WriteBody(entry, end, layout, record)) {
+            return false;
+        }
+        entry += MeasureBody(layout, record);
+    }
+    return true;
 }

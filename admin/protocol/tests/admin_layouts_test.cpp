@@ -285,3 +285,33 @@ TEST(AdminLayouts, DatabaseUserEntryFillsOnlyIdAndNames) {
     EXPECT_TRUE(read.Active);
     EXPECT_EQ(read.GroupID, -1);
 }
+
+TEST(AdminLayouts, ListBodiesPutEachEntryAtItsStride) {
+    CBrixList groups;
+    CAdminDataGroup first;
+    first.GroupID = 1;
+    first.Name = "Devs";
+    CAdminDataGroup second;
+    second.GroupID = 2;
+    second.Description = u"\u00fcber";
+    groups.AddTail(&first);
+    groups.AddTail(&second);
+    const int64_t length = MeasureAdminListBody<CAdminDataGroup>(kAdminGroupEntry, groups);
+    ASSERT_EQ(length, 4 + (22 + 21 + 17) + (22 + 17 + 26));
+    Bytes bytes(static_cast<size_t>(length));
+    ASSERT_TRUE(WriteAdminListBody<CAdminDataGroup>(bytes.data(), bytes.data() + bytes.size(),
+                                                    kAdminGroupEntry, groups));
+    EXPECT_FALSE(WriteAdminListBody<CAdminDataGroup>(bytes.data(), bytes.data() + bytes.size() - 1,
+                                                     kAdminGroupEntry, groups));
+    std::vector<CAdminDataGroup*> read;
+    ASSERT_EQ(ReadEntryList<CAdminDataGroup>(bytes.data() + 4, bytes.data() + bytes.size(), 2,
+                                             kAdminGroupEntry,
+                                             [&](CAdminDataGroup* g) { read.push_back(g); }),
+              2);
+    EXPECT_EQ(read[1]->GroupID, 2);
+    EXPECT_TRUE(read[1]->Description == u"\u00fcber");
+    for (CAdminDataGroup* g : read) {
+        delete g;
+    }
+    groups.RemoveAll();
+}
