@@ -5,6 +5,7 @@
 #include "admin/protocol/admin_layout_fields.h"
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/catalogue_records.h"
+#include "client_protocol/client_session_layouts.h"
 #include "foundation/application_options.h"
 #include "foundation/brix_string.h"
 
@@ -200,17 +201,9 @@ struct CAdminServerStatisticsLayout {
 };
 inline constexpr CAdminServerStatisticsLayout kAdminServerStatistics{};
 
-// The global options as both directions carry them.
-struct CAdminGlobalOptionsLayout {
-    template <class Io>
-    int64_t operator()(Io& io, CGlobalOptions& r) const {
-        AdminFlag(io, 0, r.remember_login_forbidden);
-        AdminFlag(io, 1, r.password_change_allowed);
-        io.I32(2, r.date_format);
-        return io.Finish(6);
-    }
-};
-inline constexpr CAdminGlobalOptionsLayout kAdminGlobalOptions{};
+// The global options: the setting request (61) carries them as the client's
+// reply 60 does, so both use that one layout.
+inline constexpr const CGlobalOptionsReplyLayout& kAdminGlobalOptions = kGlobalOptionsReply;
 
 // The status of the update check; the rest of its reply is present only
 // when the status is 0.
