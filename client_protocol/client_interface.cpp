@@ -77,7 +77,9 @@ CClientInterface::~CClientInterface() {
 }
 
 bool CClientInterface::IsConnected() {
-    return socket_ != nullptr && socket_->IsConnected();
+    // The socket's connected flag is set from construction on; only an
+    // active socket has a connection behind it.
+    return socket_ != nullptr && socket_->IsConnected() && socket_->IsActive();
 }
 
 int32_t CClientInterface::ConnectToServer(const CBrixString& user_name,

@@ -14,6 +14,13 @@ RecordList::~RecordList() {
     list.RemoveAll();
 }
 
+void ZeroRangeTimes(CClientDataItemFilter& filter) {
+    filter.CreationStartTime = 0;
+    filter.CreationEndTime = 0;
+    filter.ModifiedStartTime = 0;
+    filter.ModifiedEndTime = 0;
+}
+
 std::vector<int64_t> Keys(CBrixOptimizedMap& map) {
     std::vector<int64_t> keys;
     for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {

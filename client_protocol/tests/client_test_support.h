@@ -32,6 +32,9 @@ struct RecordList {
     ~RecordList();
     CBrixList list;
 };
+// Sets a filter's four range times to 0, so that expected bodies need not
+// know when the filter was made.
+void ZeroRangeTimes(CClientDataItemFilter& filter);
 // Keys of a map of 64-bit values, in order.
 std::vector<int64_t> Keys(CBrixOptimizedMap& map);
 std::vector<int64_t> ListKeys(CBrixList& list);
