@@ -4,6 +4,7 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_reply.h"
+#include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 
 namespace {
@@ -40,15 +41,10 @@ int32_t CClientInterface::DeleteItemComment(int64_t item_id, int64_t conversatio
 
 int32_t CClientInterface::GetItemComments(int64_t item_id, int64_t conversation_document_id,
                                           CBrixOptimizedMap& comments, int32_t comment_type) {
-    auto layout = [&](auto& io) {
-        io.I64(0, item_id);
-        io.I64(8, conversation_document_id);
-        io.I32(16, comment_type);
-        return io.Finish(20);
-    };
     CClientReply reply(this);
     int32_t status = 0;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_219_GET_ITEM_COMMENTS, layout),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_219_GET_ITEM_COMMENTS, kCommentsRequest, item_id,
+                               conversation_document_id, comment_type),
                   COMM_TRANSACTION_220_GET_ITEM_COMMENTS_RESULT, &reply) ||
         !reply.I32(0, &status)) {
         return kNoReply;
@@ -180,13 +176,8 @@ bool CClientInterface::HasUnreadMessages(int64_t user_id) {
 int32_t CClientInterface::SetMessageRead(int64_t message_id, bool read) {
     int64_t user_id = logged_in_user_id_;
     uint8_t flag = read ? 1 : 0;
-    auto layout = [&](auto& io) {
-        io.I64(0, user_id);
-        io.I64(8, message_id);
-        io.U8(16, flag);
-        return io.Finish(18);
-    };
-    return StatusExchange(BuildRequest(COMM_TRANSACTION_233_SET_MESSAGE_READ, layout),
+    return StatusExchange(BuildRequest(COMM_TRANSACTION_233_SET_MESSAGE_READ, kMessageReadRequest,
+                                       user_id, message_id, flag),
                           COMM_TRANSACTION_234_SET_MESSAGE_READ_RESULT, kNoReply);
 }
 

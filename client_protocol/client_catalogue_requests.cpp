@@ -4,22 +4,8 @@
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_reply.h"
+#include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
-
-namespace {
-
-// Version and description of a release, after a product id and a user id.
-struct CReleaseTextsRequestLayout {
-    template <class Io>
-    int64_t operator()(Io& io, int64_t& first, int64_t& second, CBrixString& version,
-                       CBrixString& description) const {
-        io.I64(0, first);
-        io.I64(8, second);
-        return io.Finish(32 + io.Texts(16, version, description));
-    }
-};
-
-}  // namespace
 
 bool CClientInterface::GetProducts(CBrixOptimizedMap& products, bool active_only) {
     CClientReply reply(this);
@@ -51,15 +37,10 @@ bool CClientInterface::GetProductReleases(CBrixOptimizedMap& releases) {
 bool CClientInterface::GetProductDefinitionsAndReleases(int64_t product_id, CBrixList& releases,
                                                         bool active_only) {
     uint8_t flag = active_only ? 1 : 0;
-    auto layout = [](auto& io, int64_t& id, uint8_t& only) {
-        io.I64(0, id);
-        io.U8(8, only);
-        return io.Finish(10);
-    };
     CClientReply reply(this);
     std::vector<std::unique_ptr<CClientDataProductRelease>> records;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_134_GET_PRODUCT_DEFINITIONS_AND_RELEASES, layout,
-                               product_id, flag),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_134_GET_PRODUCT_DEFINITIONS_AND_RELEASES,
+                               kIdAndFlagRequest, product_id, flag),
                   COMM_TRANSACTION_135_GET_PRODUCT_DEFINITIONS_AND_RELEASES_RESULT, &reply) ||
         !reply.List(0, 4, kReleaseWithChildrenEntry, &records)) {
         return false;
@@ -171,14 +152,10 @@ int32_t CClientInterface::GetItemTransitions(int64_t item_id, CBrixOptimizedMap&
                                              bool all_transitions) {
     constexpr int32_t kNotConnected = 4;
     uint8_t all = all_transitions ? 1 : 0;
-    auto layout = [](auto& io, int64_t& id, uint8_t& flag) {
-        io.I64(0, id);
-        io.U8(8, flag);
-        return io.Finish(10);
-    };
     CClientReply reply(this);
     int32_t status = 0;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_189_GET_ITEM_TRANSITIONS, layout, item_id, all),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_189_GET_ITEM_TRANSITIONS, kIdAndFlagRequest,
+                               item_id, all),
                   COMM_TRANSACTION_190_GET_ITEM_TRANSITIONS_RESULT, &reply) ||
         !reply.I32(0, &status)) {
         return kNotConnected;
@@ -222,8 +199,8 @@ int32_t CClientInterface::AddProductRelease(int64_t product_id, const CBrixStrin
     int64_t user_id = logged_in_user_id_;
     CClientReply reply(this);
     int32_t status = 0;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE,
-                               CReleaseTextsRequestLayout{}, product_id, user_id, v, d),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, kReleaseTextsRequest,
+                               product_id, user_id, v, d),
                   COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, &reply) ||
         !reply.I32(0, &status)) {
         return kNotConnected;
@@ -244,7 +221,7 @@ int32_t CClientInterface::UpdateProductRelease(int64_t product_id, int64_t relea
     CBrixString v = version;
     CBrixString d = description;
     return StatusExchange(BuildRequest(COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE,
-                                       CReleaseTextsRequestLayout{}, product_id, release_id, v, d),
+                                       kReleaseTextsRequest, product_id, release_id, v, d),
                           COMM_TRANSACTION_141_UPDATE_PRODUCT_RELEASE_RESULT, 5);
 }
 
@@ -261,18 +238,11 @@ int32_t CClientInterface::CopyProductRelease(int64_t product_id, const CBrixStri
     CBrixString v = version;
     CBrixString d = description;
     int64_t user_id = logged_in_user_id_;
-    auto layout = [](auto& io, int64_t& source, int64_t& product, int64_t& user, CBrixString& a,
-                     CBrixString& b) {
-        io.I64(0, source);
-        io.I64(8, product);
-        io.I64(16, user);
-        return io.Finish(40 + io.Texts(24, a, b));
-    };
     CClientReply reply(this);
     int32_t status = 0;
     int64_t id = -1;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, layout, source_release_id,
-                               product_id, user_id, v, d),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, kCopyReleaseRequest,
+                               source_release_id, product_id, user_id, v, d),
                   COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, &reply) ||
         !reply.I32(0, &status) || !reply.I64(4, &id)) {
         return kNotConnected;
@@ -285,13 +255,8 @@ int32_t CClientInterface::CopyProductRelease(int64_t product_id, const CBrixStri
 
 bool CClientInterface::SetProductReleaseActive(int64_t release_id, bool active) {
     uint8_t flag = active ? 1 : 0;
-    auto layout = [](auto& io, int64_t& id, uint8_t& value) {
-        io.I64(0, id);
-        io.U8(8, value);
-        return io.Finish(10);
-    };
-    return SendAndAck(
-        BuildRequest(COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE, layout, release_id, flag));
+    return SendAndAck(BuildRequest(COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE,
+                                   kIdAndFlagRequest, release_id, flag));
 }
 
 int32_t CClientInterface::AddProductDefinition(int64_t parent_product_id, int64_t parent_release_id,

@@ -4,6 +4,7 @@
 #include "client_protocol/client_conversation_layouts.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_reply.h"
+#include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 
 namespace {
@@ -126,13 +127,9 @@ bool CClientInterface::GetConversationDocument(int64_t document_id,
 
 bool CClientInterface::GetConversationTemplates(CBrixOptimizedMap& documents, bool without_text) {
     uint8_t flag = without_text ? 1 : 0;
-    auto layout = [&](auto& io) {
-        io.U8(0, flag);
-        return io.Finish(2);
-    };
     CClientReply reply(this);
     std::vector<std::unique_ptr<CClientDataConversationDocument>> records;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, layout),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, kFlagRequest, flag),
                   COMM_TRANSACTION_329_GET_CONVERSATION_TEMPLATES_RESULT, &reply) ||
         !reply.List(0, 4, kDocumentEntry, &records)) {
         return false;
@@ -143,14 +140,10 @@ bool CClientInterface::GetConversationTemplates(CBrixOptimizedMap& documents, bo
 bool CClientInterface::GetConversationTopics(int64_t group_id, CBrixOptimizedMap& documents,
                                              bool without_text) {
     uint8_t flag = without_text ? 1 : 0;
-    auto layout = [&](auto& io) {
-        io.I64(0, group_id);
-        io.U8(8, flag);
-        return io.Finish(10);
-    };
     CClientReply reply(this);
     std::vector<std::unique_ptr<CClientDataConversationDocument>> records;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, layout),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, kIdAndFlagRequest,
+                               group_id, flag),
                   COMM_TRANSACTION_331_GET_CONVERSATION_TOPICS_RESULT, &reply) ||
         !reply.List(0, 4, kDocumentEntry, &records)) {
         return false;
@@ -193,18 +186,8 @@ int32_t CClientInterface::SendConversationTopicMessage(int64_t document_id, CBri
         }
     }
     CBrixString message = text;
-    auto layout = [&](auto& io) {
-        int32_t n = static_cast<int32_t>(users.size());
-        io.I64(0, document_id);
-        io.I32(8, n);
-        int64_t at = 12 + io.Texts(12, message);
-        for (int64_t& id : users) {
-            io.I64(at, id);
-            at += 8;
-        }
-        return io.Finish(at + 16);
-    };
-    return StatusExchange(
-        BuildRequest(COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE, layout),
-        COMM_TRANSACTION_355_SEND_CONVERSATION_TOPIC_MESSAGE_RESULT, kNotConnected);
+    return StatusExchange(BuildRequest(COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE,
+                                       kTopicMessageRequest, document_id, users, message),
+                          COMM_TRANSACTION_355_SEND_CONVERSATION_TOPIC_MESSAGE_RESULT,
+                          kNotConnected);
 }

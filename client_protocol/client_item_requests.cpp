@@ -4,6 +4,7 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_layouts.h"
 #include "client_protocol/client_reply.h"
+#include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 
 namespace {
@@ -163,13 +164,9 @@ bool CClientInterface::DeleteItemWatch(int64_t user_id, int64_t item_id) {
 
 int64_t CClientInterface::GetItemCount(bool all_items) {
     uint8_t all = all_items ? 1 : 0;
-    auto layout = [](auto& io, uint8_t& flag) {
-        io.U8(0, flag);
-        return io.Finish(2);
-    };
     CClientReply reply(this);
     int64_t count = 0;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_356_GET_ITEM_COUNT, layout, all),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_356_GET_ITEM_COUNT, kFlagRequest, all),
                   COMM_TRANSACTION_357_GET_ITEM_COUNT_RESULT, &reply) ||
         !reply.I64(0, &count)) {
         return 0;
@@ -212,27 +209,9 @@ int32_t CClientInterface::QueryWorkflowHistory(int64_t product_id, int64_t start
                                                CBrixOptimizedMap& step_ids, CBrixList& history) {
     std::vector<int64_t> items = MapKeys(item_ids);
     std::vector<int64_t> steps = MapKeys(step_ids);
-    auto layout = [&](auto& io) {
-        io.I64(0, start_time);
-        io.I64(8, end_time);
-        io.I64(16, product_id);
-        int32_t item_count = static_cast<int32_t>(items.size());
-        int32_t step_count = static_cast<int32_t>(steps.size());
-        io.I32(24, item_count);
-        io.I32(28, step_count);
-        int64_t at = 32;
-        for (int64_t& id : items) {
-            io.I64(at, id);
-            at += 8;
-        }
-        for (int64_t& id : steps) {
-            io.I64(at, id);
-            at += 8;
-        }
-        return io.Finish(at);
-    };
     CClientReply reply(this);
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_266_QUERY_WORKFLOW_HISTORY, layout),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_266_QUERY_WORKFLOW_HISTORY, kWorkflowHistoryRequest,
+                               start_time, end_time, product_id, items, steps),
                   COMM_TRANSACTION_267_QUERY_WORKFLOW_HISTORY_RESULT, &reply)) {
         return kNoReply;
     }

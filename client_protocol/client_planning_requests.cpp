@@ -4,6 +4,7 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_reply.h"
+#include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 
 namespace {
@@ -335,17 +336,8 @@ bool CClientInterface::SetSprintItemOrder(int64_t sprint_id, CBrixList& item_ids
         positions.size() != items.size()) {
         return false;
     }
-    auto layout = [&](auto& io) {
-        int32_t n = static_cast<int32_t>(items.size());
-        io.I64(0, sprint_id);
-        io.I32(8, n);
-        for (int32_t p = 0; p < n; ++p) {
-            io.I64(12 + 12 * int64_t{p}, items[static_cast<size_t>(p)]);
-            io.I32(20 + 12 * int64_t{p}, positions[static_cast<size_t>(p)]);
-        }
-        return io.Finish(12 + 12 * int64_t{n});
-    };
-    return SendAndAck(BuildRequest(COMM_TRANSACTION_309_SET_SPRINT_ITEM_ORDER, layout));
+    return SendAndAck(BuildRequest(COMM_TRANSACTION_309_SET_SPRINT_ITEM_ORDER,
+                                   kSprintItemOrderRequest, sprint_id, items, positions));
 }
 
 bool CClientInterface::LinkItems(int64_t item_id, int64_t other_item_id) {

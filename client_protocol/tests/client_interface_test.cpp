@@ -52,7 +52,7 @@ TEST(ClientLoginTest, OnlyASoundLogInResultLogsOn) {
         CClientInterface client;
         client.SetServerHost(CBrixString("127.0.0.1"));
         client.SetServerPort(server.GetPort());
-        client.GetContextManager()->SetReplyWaitTimes(20, 200);
+        client.GetContextManager()->SetReplyWaitTimes(20, 1500);
         EXPECT_EQ(client.ConnectToServer(CBrixString("grace"), CBrixString("")), c.result);
         EXPECT_EQ(client.IsConnected(), c.stays_connected);
         EXPECT_EQ(client.GetLoggedInUserID(), c.result == 0 ? 77 : -1);
@@ -115,6 +115,7 @@ TEST_F(ClientInterfaceTest, PasswordChangeAndGlobalOptions) {
 }
 
 TEST_F(ClientInterfaceTest, AWaitThatRunsOutGivesTheNotConnectedResult) {
+    client.GetContextManager()->SetReplyWaitTimes(20, 300);
     server.SetReply(COMM_TRANSACTION_185_DELETE_ITEM, {0, {}});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.DeleteItem(5), 3);

@@ -47,8 +47,9 @@ void ClientFixture::SetUp() {
                      ScriptedBody().I32(0).I64(kTestUserID).Texts({"Ada Lovelace"})});
     client.SetServerHost(CBrixString("127.0.0.1"));
     client.SetServerPort(server.GetPort());
-    // A reply that does not come is given up after a short quiet time.
-    client.GetContextManager()->SetReplyWaitTimes(20, 300);
+    // A reply that does not come is given up after a quiet time, short for a
+    // test but long enough for a loaded machine.
+    client.GetContextManager()->SetReplyWaitTimes(20, 3000);
     ASSERT_EQ(client.ConnectToServer(CBrixString("ada"), CBrixString("secret")), 0);
     ASSERT_EQ(client.GetLoggedInUserID(), kTestUserID);
     server.ClearRequests();

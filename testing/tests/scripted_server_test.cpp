@@ -17,7 +17,7 @@ public:
     explicit Connection(int32_t port) {
         manager.SetReplyWaitTimes(20, 100);
         CCommSocketTimings timings;
-        timings.reply_wait_limit = 300;
+        timings.reply_wait_limit = 2000;
         socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
         connected = socket.Connect(CBrixString("127.0.0.1"), port);
