@@ -263,6 +263,166 @@ public:
     bool GetChildCommentParentage(int64_t comment_id, CBrixList& links);
     // The parent is written only when a link exists.
     bool GetParentCommentID(int64_t comment_id, int64_t& parent_id);
+    // ==== Questions, messages, attachments, histories, dashboards, saved
+    // filters, sprints, links, conversations and database users ====
+
+    // ---- Comment parentage and comment target users ----
+    // The ids of the item's responses (comments of type 2); the list is
+    // switched to int64 keys, and so emptied, first.
+    bool GetItemCommentIDs(int64_t item_id, CBrixList& ids);
+    bool AddCommentParentage(CKorvaneDataCommentParentageMap& parentage);
+    // Rows where the comment is the parent, then rows where it is the child.
+    bool DeleteCommentParentage(int64_t comment_id);
+    bool GetCommentTargetUsers(int64_t comment_id, CBrixList& users);
+    bool AddCommentTargetUser(CKorvaneDataCommentTargetUser& user);
+    bool DeleteCommentTargetUsers(int64_t comment_id);
+
+    // ---- Messages ----
+    bool GetUserMessages(int64_t user_id, CBrixList& messages);
+    bool HasUnreadMessages(int64_t user_id);
+    bool GetMessage(int64_t message_id, CKorvaneDataMessage& message);
+    bool AddMessage(CKorvaneDataMessage& message);
+    bool UpdateMessage(const CKorvaneDataMessage& message);
+    bool DeleteMessage(int64_t message_id);
+    bool DeleteItemMessages(int64_t item_id);
+
+    // ---- Attachment references ----
+    bool GetExternalFileRef(int64_t ref_id, CKorvaneDataItemExternalFileRef& ref);
+    // A comment id of -1 lists the owner's references, its comments' included.
+    bool GetItemFileRefs(int64_t item_id, int64_t comment_id, CBrixList& refs);
+    bool GetCommentFileRefs(int64_t document_id, int64_t comment_id, CBrixList& refs);
+    bool AddExternalFileRef(CKorvaneDataItemExternalFileRef& ref);
+    bool DeleteExternalFileRef(int64_t ref_id);
+    bool DeleteItemFileRefs(int64_t item_id);
+    bool DeleteConversationDocumentFileRefs(int64_t document_id);
+    // Adds the items with an attachment of display type 0 whose name matches
+    // the wildcard pattern ('*', '?'), id as key and value, once per match.
+    bool FindItemsByAttachmentName(const CBrixString& pattern, CBrixOptimizedMap& items);
+
+    // ---- Workflow history and item edit history ----
+    bool AddWorkflowHistory(CKorvaneDataWorkflowHistory& history);
+    bool GetItemWorkflowHistory(int64_t item_id, CBrixList& history);
+    bool QueryWorkflowHistoryByRange(CKorvaneDataItemFilter& filter, CBrixList& history);
+    // items and steps are int64-key lists; an empty list adds no condition.
+    bool QueryWorkflowHistory(int64_t product_id, int64_t start_time, int64_t end_time,
+                              const CBrixList& items, const CBrixList& steps, CBrixList& history);
+    bool GetItemStepHistory(int64_t item_id, int64_t step_a, int64_t step_b, CBrixList& history);
+    // When the item last entered each step; a time stays "now" when not found.
+    bool GetItemStepEntryTimes(int64_t item_id, int64_t step_a, int64_t step_b, int64_t& time_a,
+                               bool& found_a, int64_t& time_b, bool& found_b);
+    bool DeleteItemWorkflowHistory(int64_t item_id);
+    bool AddItemEditHistory(CKorvaneDataItemEditHistory& history);
+    bool GetItemEditHistory(int64_t item_id, CBrixList& history);
+    bool QueryItemEditHistory(CKorvaneDataItemFilter& filter, CBrixList& history);
+    bool DeleteItemEditHistory(int64_t item_id);
+
+    // ---- Dashboards and chart definitions ----
+    bool AddDashboard(CKorvaneDataDashboardDef& dashboard);
+    int64_t GetDashboardID(int64_t user_id);
+    int32_t GetDashboardChartCount(int64_t user_id);
+    bool AddDashboardChart(CKorvaneDataDashboardChartDef& chart);
+    bool AddDashboardChartFilterID(CKorvaneDataDashboardChartFilterID& filter_id);
+    // The user's charts in display order.
+    bool GetDashboardCharts(int64_t user_id, CBrixList& charts);
+    bool GetDashboardChartFilterIDs(int64_t chart_id, CBrixList& filter_ids);
+
+    // ---- Saved item filters: names, counts and id references ----
+    bool UpdateUserItemFilterName(const CKorvaneDataUserItemFilter& filter);
+    int32_t GetUserItemFilterCount(int64_t user_id);
+    bool UserItemFilterNameExists(int64_t user_id, const CBrixString& name);
+    int64_t FindUserItemFilterID(int64_t user_id, const CBrixString& name);
+    // Reference types: 0 product, 1 release, 2 target release, 3 step.
+    bool AddUserItemFilterIDReference(int64_t filter_id, int32_t reference_type,
+                                      int64_t reference_id);
+    void GetUserItemFilterIDReferences(CKorvaneDataUserItemFilter& filter);
+    bool DeleteUserItemFilterIDReferences(int64_t filter_id);
+
+    // ---- Sprints ----
+    bool AddSprint(CKorvaneDataSprintDefinition& sprint);
+    bool UpdateSprint(const CKorvaneDataSprintDefinition& sprint);
+    bool GetSprint(int64_t sprint_id, CKorvaneDataSprintDefinition& sprint);
+    bool FindSprintByName(int64_t product_id, int64_t release_id, const CBrixString& name,
+                          CKorvaneDataSprintDefinition& sprint);
+    bool GetReleaseSprints(int64_t product_id, int64_t release_id, CBrixList& sprints);
+    bool GetSprints(CBrixList& sprints);
+    bool AddSprintItem(CKorvaneDataSprintItemDefinition& item);
+    bool SetSprintItemOrder(int64_t sprint_id, int64_t item_id, int32_t display_order);
+    // The item entries of one sprint, unsorted.
+    bool GetItemSprint(int64_t sprint_id, CBrixList& items);
+    bool GetAllSprintItems(CBrixList& items);
+    int64_t GetItemSprintID(int64_t item_id);
+    int32_t GetSprintItemCount(int64_t sprint_id);
+    bool RemoveItemFromSprints(int64_t item_id);
+    bool DeleteSprintItems(int64_t sprint_id);
+    // Stamps "RecordLastModTimestamp" of the rows selected by the table and
+    // conditions just given.
+    bool TouchSelectedRows();
+    bool AddSprintUser(int64_t sprint_id, int64_t user_id);
+    bool ClearSprintUsers(int64_t sprint_id);
+    bool GetSprintUsers(int64_t sprint_id, CBrixList& user_ids);
+
+    // ---- Item links, change-data check and item numbering ----
+    bool AddItemLink(int64_t source_item_id, int64_t target_item_id);
+    bool DeleteItemLink(int64_t item_a, int64_t item_b);
+    bool ItemLinkExists(int64_t item_a, int64_t item_b);
+    // Adds every item linked to the item, in either direction, once.
+    bool GetItemLinks(int64_t item_id, CBrixOptimizedMap& items);
+    bool HasItemLinks(int64_t item_id);
+    bool HasChangeDataMap(int64_t item_id);
+    int64_t GetNextItemNumber();
+    bool SetNextItemNumber(int64_t number);
+
+    // ---- Conversation groups and documents ----
+    bool AddConversationGroup(CKorvaneDataConversationGroup& group);
+    // Refused when the record's parent is the group itself or below it.
+    bool UpdateConversationGroup(const CKorvaneDataConversationGroup& group);
+    bool GetConversationGroup(int64_t group_id, CKorvaneDataConversationGroup& group);
+    bool GetAllConversationGroups(CBrixOptimizedMap& groups);
+    bool GetChildConversationGroups(int64_t parent_id, CBrixOptimizedMap& groups);
+    bool GetChildConversationGroupIDs(int64_t parent_id, CBrixOptimizedMap& ids);
+    // Refused when the new parent is the group itself or below it.
+    bool SetConversationGroupParent(int64_t group_id, int64_t parent_id);
+    // Whether the new parent is the group or one of its descendants.
+    bool IsConversationGroupInSubtree(int64_t group_id, int64_t candidate_id);
+    bool ConversationGroupHasChildren(int64_t group_id);
+    // The product of the nearest group on the way up that has one; -1 none.
+    int64_t GetConversationGroupProductID(int64_t group_id);
+    bool PropagateConversationGroupProduct(int64_t group_id);
+    bool SetConversationSubtreeProductID(int64_t group_id, int64_t product_id);
+    bool UpdateConversationDocument(const CKorvaneDataConversationDocument& document);
+    bool SetConversationDocumentTitle(const CKorvaneDataConversationDocument& document);
+    bool SetConversationDocumentGroup(int64_t document_id, int64_t group_id);
+    bool GetConversationDocument(int64_t document_id, CKorvaneDataConversationDocument& document);
+    bool GetConversationDocumentOwner(int64_t document_id,
+                                      CKorvaneDataConversationDocument& document);
+    int64_t GetConversationDocumentGroupID(int64_t document_id);
+    bool GetConversationDocuments(int64_t group_id, CBrixOptimizedMap& documents,
+                                  bool without_text);
+    bool GetConversationTemplateDocuments(CBrixOptimizedMap& documents, bool without_text);
+    bool GetConversationDocumentIDs(int64_t group_id, CBrixOptimizedMap& ids);
+
+    // ---- Database users, user-id rewrite and the restore entry ----
+    bool AddDatabaseUser(int64_t user_id, const CBrixString& user_name,
+                         const CBrixString& full_name);
+    bool UpdateDatabaseUser(int64_t row_id, int64_t user_id, const CBrixString& user_name,
+                            const CBrixString& full_name);
+    bool SaveDatabaseUser(const CKorvaneDataDatabaseUser& user);
+    int64_t FindDatabaseUserRowID(int64_t user_id);
+    bool DeleteDatabaseUser(int64_t user_id);
+    // Every row keyed by user id; the first row of an id wins.
+    bool GetDatabaseUsers(CBrixOptimizedMap& users);
+    // Sets the int64 column to new_id in every row of the table holding old_id.
+    bool ReplaceColumnValue(int64_t old_id, int64_t new_id, const CBrixString& table,
+                            const CBrixString& column);
+    // Folders that restore archives and restore folders must lie under. With
+    // none added, the folder holding the database folder is the one root;
+    // archives may also come from the backup settings' output folder.
+    void AddRestoreRoot(const CBrixString& folder);
+    void ClearRestoreRoots();
+    // Closes the database, restores the archive into the folder and opens the
+    // database again whatever happened; `log` gets the outcome in words.
+    bool RestoreDatabase(const CBrixString& archive_path, const CBrixString& folder,
+                         CBrixString& log);
 
     // ---- Row-to-record conversion of the current results ----
     bool ResultsToBackupResults(CBrixList& list);
@@ -355,4 +515,7 @@ private:
     // ==== Backups ====
     // The scheduled slot whose failure is recorded already.
     int64_t failed_backup_slot_ = kBackupRequested;
+
+    // Folders that restore archives and restore targets must lie under.
+    std::vector<CBrixString> restore_roots_;
 };

@@ -1,0 +1,175 @@
+// Every user's dashboard: its charts, each with a flattened copy of its item
+// filter, and the filter's id lists as rows of their own.
+
+#include "server/productdb/korvane_database_interface.h"
+#include "server/productdb/operation_steps.h"
+
+using namespace productdb_steps;
+
+namespace {
+
+constexpr const char* kDashboardTable = "KorvaneDashboardDef";
+constexpr const char* kChartTable = "KorvaneDashboardChartDef";
+constexpr const char* kChartFilterIDTable = "KorvaneDashboardChartFilterID";
+
+}  // namespace
+
+bool CKorvaneDatabaseInterface::AddDashboard(CKorvaneDataDashboardDef& dashboard) {
+    return InsertRecord(*this, kDashboardTable, dashboard,
+                        [&](int32_t table) { SetInt64Value(table, "UserID", dashboard.UserID); });
+}
+
+int64_t CKorvaneDatabaseInterface::GetDashboardID(int64_t user_id) {
+    return FirstInt64(*this, kDashboardTable, kItemIDColumn, -1,
+                      [&] { AddInt64Condition("UserID", kNoSQLEqual, user_id); });
+}
+
+int32_t CKorvaneDatabaseInterface::GetDashboardChartCount(int64_t user_id) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    const int64_t dashboard_id = GetDashboardID(user_id);
+    if (dashboard_id == -1) {
+        return 0;
+    }
+    return CountRows(*this, kChartTable,
+                     [&] { AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id); });
+}
+
+bool CKorvaneDatabaseInterface::AddDashboardChart(CKorvaneDataDashboardChartDef& chart) {
+    return InsertRecord(*this, kChartTable, chart, [&](int32_t table) {
+        SetInt64Value(table, "DashboardDefID", chart.DashboardDefID);
+        SetIntegerValue(table, "DisplayOrder", chart.DisplayOrder);
+        SetIntegerValue(table, "ChartType", chart.ChartType);
+        SetBooleanValue(table, "TrendLine", chart.TrendLine);
+        SetIntegerValue(table, "DisplayInterval", chart.DisplayInterval);
+        SetTimestampValue(table, "CreationStartTime", chart.CreationStartTime);
+        SetTimestampValue(table, "CreationEndTime", chart.CreationEndTime);
+        SetIntegerValue(table, "CreationRangeType", chart.CreationRangeType);
+        SetBooleanValue(table, "CreationTimeActive", chart.CreationTimeActive);
+        SetTimestampValue(table, "ModifiedStartTime", chart.ModifiedStartTime);
+        SetTimestampValue(table, "ModifiedEndTime", chart.ModifiedEndTime);
+        SetIntegerValue(table, "ModifiedRangeType", chart.ModifiedRangeType);
+        SetBooleanValue(table, "ModifiedTimeActive", chart.ModifiedTimeActive);
+        SetInt64Value(table, "ItemTypeID", chart.ItemTypeID);
+        SetInt64Value(table, "ItemPriorityID", chart.ItemPriorityID);
+        SetInt64Value(table, "ItemCategoryID", chart.ItemCategoryID);
+        // The row holds one id of each set; the whole sets travel as filter ids.
+        SetInt64Value(table, "ProductID", chart.GetSingleProductID());
+        SetInt64Value(table, "ProductReleaseID", chart.GetSingleProductReleaseID());
+        SetInt64Value(table, "TargetProductReleaseID", chart.GetSingleTargetProductReleaseID());
+        SetInt64Value(table, "CreationUserID", chart.CreationUserID);
+        SetInt64Value(table, "AssignedUserID", chart.AssignedUserID);
+        SetInt64Value(table, "ResolutionUserID", chart.ResolutionUserID);
+        SetInt64Value(table, "SprintDefID", chart.SprintDefID);
+        SetBooleanValue(table, "ShowInactive", chart.ShowInactive);
+        SetStringValue(table, "ItemNumber", chart.ItemNumber);
+        SetBooleanValue(table, "NegateItemType", chart.NegateItemType);
+        SetBooleanValue(table, "NegateItemPriority", chart.NegateItemPriority);
+        SetBooleanValue(table, "NegateItemCategory", chart.NegateItemCategory);
+        SetBooleanValue(table, "NegateProduct", chart.NegateProduct);
+        SetBooleanValue(table, "NegateProductRelease", chart.NegateProductRelease);
+        SetBooleanValue(table, "NegateTargetProductRelease", chart.NegateTargetProductRelease);
+        SetBooleanValue(table, "NegateStep", chart.NegateStep);
+        SetBooleanValue(table, "NegateCreationUser", chart.NegateCreationUser);
+        SetBooleanValue(table, "NegateAssignedUser", chart.NegateAssignedUser);
+        SetBooleanValue(table, "NegateResolutionUser", chart.NegateResolutionUser);
+    });
+}
+
+bool CKorvaneDatabaseInterface::AddDashboardChartFilterID(
+    CKorvaneDataDashboardChartFilterID& filter_id) {
+    return InsertRecord(*this, kChartFilterIDTable, filter_id, [&](int32_t table) {
+        SetInt64Value(table, "DashboardDefID", filter_id.DashboardDefID);
+        SetInt64Value(table, "DashboardChartDefID", filter_id.DashboardChartDefID);
+        SetIntegerValue(table, "FilterEntityType", filter_id.FilterEntityType);
+        SetInt64Value(table, "FilterEntityID", filter_id.FilterEntityID);
+    });
+}
+
+bool CKorvaneDatabaseInterface::GetDashboardCharts(int64_t user_id, CBrixList& charts) {
+    if (user_id == -1) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    const int64_t dashboard_id = GetDashboardID(user_id);
+    if (dashboard_id == -1) {
+        return false;
+    }
+    return SelectRows(
+        *this, kChartTable, [&] { AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id); },
+        [&](CNoSQLDatabaseResults& results) {
+            results.SortByColumnID(GetColumnID(kChartTable, "DisplayOrder"), true);
+            return ReadRecords<CKorvaneDataDashboardChartDef>(
+                *this, kChartTable,
+                [](RowCells& c, CKorvaneDataDashboardChartDef& chart) {
+                    c.Int64("DashboardDefID", chart.DashboardDefID);
+                    c.Int("DisplayOrder", chart.DisplayOrder);
+                    c.Int("ChartType", chart.ChartType);
+                    c.Int("DisplayInterval", chart.DisplayInterval);
+                    c.Bool("TrendLine", chart.TrendLine);
+                    c.Time("CreationStartTime", chart.CreationStartTime);
+                    c.Time("CreationEndTime", chart.CreationEndTime);
+                    c.Int("CreationRangeType", chart.CreationRangeType);
+                    c.Bool("CreationTimeActive", chart.CreationTimeActive);
+                    c.Time("ModifiedStartTime", chart.ModifiedStartTime);
+                    c.Time("ModifiedEndTime", chart.ModifiedEndTime);
+                    c.Int("ModifiedRangeType", chart.ModifiedRangeType);
+                    c.Bool("ModifiedTimeActive", chart.ModifiedTimeActive);
+                    c.Int64("ItemTypeID", chart.ItemTypeID);
+                    c.Int64("ItemPriorityID", chart.ItemPriorityID);
+                    c.Int64("ItemCategoryID", chart.ItemCategoryID);
+                    int64_t id = -1;
+                    if (c.Int64("ProductID", id)) {
+                        chart.AddProductID(id);
+                    }
+                    id = -1;
+                    if (c.Int64("ProductReleaseID", id)) {
+                        chart.AddProductReleaseID(id);
+                    }
+                    id = -1;
+                    if (c.Int64("TargetProductReleaseID", id)) {
+                        chart.AddTargetProductReleaseID(id);
+                    }
+                    c.Int64("CreationUserID", chart.CreationUserID);
+                    c.Int64("AssignedUserID", chart.AssignedUserID);
+                    c.Int64("ResolutionUserID", chart.ResolutionUserID);
+                    c.Int64("SprintDefID", chart.SprintDefID);
+                    c.Bool("ShowInactive", chart.ShowInactive);
+                    c.Text("ItemNumber", chart.ItemNumber);
+                    c.Bool("NegateItemType", chart.NegateItemType);
+                    c.Bool("NegateItemPriority", chart.NegateItemPriority);
+                    c.Bool("NegateItemCategory", chart.NegateItemCategory);
+                    c.Bool("NegateProduct", chart.NegateProduct);
+                    c.Bool("NegateProductRelease", chart.NegateProductRelease);
+                    c.Bool("NegateTargetProductRelease", chart.NegateTargetProductRelease);
+                    c.Bool("NegateStep", chart.NegateStep);
+                    c.Bool("NegateCreationUser", chart.NegateCreationUser);
+                    c.Bool("NegateAssignedUser", chart.NegateAssignedUser);
+                    c.Bool("NegateResolutionUser", chart.NegateResolutionUser);
+                },
+                [&](CKorvaneDataDashboardChartDef* chart) { return charts.AddTail(chart); });
+        });
+}
+
+bool CKorvaneDatabaseInterface::GetDashboardChartFilterIDs(int64_t chart_id,
+                                                           CBrixList& filter_ids) {
+    if (chart_id == -1) {
+        return false;
+    }
+    return SelectRows(
+        *this, kChartFilterIDTable,
+        [&] { AddInt64Condition("DashboardChartDefID", kNoSQLEqual, chart_id); },
+        [&](CNoSQLDatabaseResults&) {
+            return ReadRecords<CKorvaneDataDashboardChartFilterID>(
+                *this, kChartFilterIDTable,
+                [&](RowCells& c, CKorvaneDataDashboardChartFilterID& filter_id) {
+                    // The chart is the one asked for; its cell is not read.
+                    filter_id.DashboardChartDefID = chart_id;
+                    c.Int64("DashboardDefID", filter_id.DashboardDefID);
+                    c.Int("FilterEntityType", filter_id.FilterEntityType);
+                    c.Int64("FilterEntityID", filter_id.FilterEntityID);
+                },
+                [&](CKorvaneDataDashboardChartFilterID* filter_id) {
+                    return filter_ids.AddTail(filter_id);
+                });
+        });
+}

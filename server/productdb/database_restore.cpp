@@ -1,0 +1,139 @@
+// The product database's entry to the engine's restore: the archive and the
+// target folder must lie under the configured roots, the database is closed,
+// restored and always opened again, and the outcome is told in words.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/file_paths.h"
+#include "foundation/folders.h"
+#include "foundation/path_conversion.h"
+#include "server/engine/database_backup.h"
+#include "server/productdb/korvane_database_interface.h"
+
+namespace {
+
+// The components of an absolute path, or false when the path is relative or
+// steps up with "..". Empty and "." components drop out.
+bool SplitAbsolutePath(const CBrixString& path, std::vector<std::string>* parts) {
+    std::string text = ToPathText(path);
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    if (text.empty() || (text[0] != '/' && text[0] != '\\')) {
+        return false;
+    }
+    parts->clear();
+    std::string part;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '/';
+        if (c == '\0' || c == '\r' || c == '\n') {
+            return false;
+        }
+        if (c != '/' && c != '\\') {
+            part.push_back(c);
+            continue;
+        }
+        if (part == "..") {
+            return false;
+        }
+        if (!part.empty() && part != ".") {
+            parts->push_back(part);
+        }
+        part.clear();
+    }
+    return true;
+}
+
+// Whether the path lies strictly below one of the roots.
+bool IsBelowRoot(const CBrixString& path, const std::vector<CBrixString>& roots) {
+    std::vector<std::string> parts;
+    if (!SplitAbsolutePath(path, &parts)) {
+        return false;
+    }
+    for (const CBrixString& root : roots) {
+        std::vector<std::string> root_parts;
+        if (!SplitAbsolutePath(root, &root_parts) || root_parts.size() >= parts.size()) {
+            continue;
+        }
+        bool below = true;
+        for (size_t i = 0; i < root_parts.size() && below; ++i) {
+            below = root_parts[i] == parts[i];
+        }
+        if (below) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* RestoreText(int32_t code) {
+    switch (code) {
+        case kRestoreNoArchive:
+            return "No Archive File Given";
+        case kRestoreFolderNotEmpty:
+            return "Restore Folder Not Empty";
+        case kRestoreCheckFailed:
+            return "Integrity Check Failed On Restored Archive";
+        case kRestoreCannotOpenArchive:
+            return "Error Reading From Archive File";
+        case kRestoreWriteFailed:
+            return "Error Writing Database File";
+        case kRestoreBadArchive:
+            return "Archive File Is Invalid";
+        case kRestoreCannotOpenDatabase:
+            return "Restored Database Is Invalid";
+        default:
+            return "General Error Occurred Performing Archive Restore";
+    }
+}
+
+}  // namespace
+
+void CKorvaneDatabaseInterface::AddRestoreRoot(const CBrixString& folder) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    restore_roots_.push_back(folder);
+}
+
+void CKorvaneDatabaseInterface::ClearRestoreRoots() {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    restore_roots_.clear();
+}
+
+bool CKorvaneDatabaseInterface::RestoreDatabase(const CBrixString& archive_path,
+                                                const CBrixString& folder, CBrixString& log) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    log = "";
+    if (!FileExists(archive_path) || folder.IsEmpty()) {
+        return false;
+    }
+    // Paths come from a request: both must lie under a configured root (by
+    // default the folder that holds the database folder); an archive may
+    // also come from the folder backups are written to.
+    std::vector<CBrixString> roots = restore_roots_;
+    if (roots.empty()) {
+        roots.push_back(GetFolderPart(GetDatabaseFolder()));
+    }
+    std::vector<CBrixString> archive_roots = roots;
+    CKorvaneDataDatabaseBackupSettings settings;
+    if (GetBackupSettings(settings) && !settings.OutputPath.IsEmpty()) {
+        archive_roots.push_back(settings.OutputPath);
+    }
+    if (!IsBelowRoot(folder, roots) || !IsBelowRoot(archive_path, archive_roots)) {
+        return false;
+    }
+    CloseDatabase();
+    const int32_t code = Restore(archive_path, folder);
+    bool restored = false;
+    if (code == kRestoreDone) {
+        log.Format("Restore of '%s' Completed Successfully", AnsiPath(archive_path).GetAnsi());
+        restored = true;
+    } else {
+        log = RestoreText(code);
+    }
+    // Whatever happened, the database is open again before anyone else runs.
+    CloseDatabase();
+    OpenDatabase();
+    return restored;
+}
