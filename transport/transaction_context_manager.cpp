@@ -1,5 +1,7 @@
 #include "transport/transaction_context_manager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -419,12 +421,33 @@ CCommTransactionEndpoint* CCommTransactionContextManager::FindSocket(int32_t soc
     return socket_manager_.FindSocket(socket_id);
 }
 
-bool CCommTransactionContextManager::WaitUntilIdle() {
-    {
-        std::lock_guard<CBrixLock> hold(lock_);
-        UpdateNoContextsEvent();
+bool CCommTransactionContextManager::HasPendingContexts() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    for (const auto& entry : contexts_) {
+        if (!entry.second->IsChainFinished()) {
+            return true;
+        }
     }
-    return no_contexts_event_.Wait(idle_wait_);
+    return false;
+}
+
+bool CCommTransactionContextManager::WaitUntilIdle() {
+    // Finished exchanges stay until they age out and are no reason to wait;
+    // the manager is looked at again every slice.
+    constexpr auto kSlice = std::chrono::milliseconds(20);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(idle_wait_.load());
+    for (;;) {
+        if (!HasPendingContexts()) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        no_contexts_event_.Wait(static_cast<uint32_t>(std::min(left, kSlice).count()));
+    }
 }
 
 int32_t CCommTransactionContextManager::GetContextCount() {

@@ -133,9 +133,11 @@ public:
     CCommTransactionEndpoint* FindConnection(int32_t connection_id) {
         return socket_manager_.FindSocket(connection_id);
     }
-    // Waits at most the idle wait (10 s unless changed) until no context is
-    // live; true when that happened in time.
+    // Waits at most the idle wait (10 s unless changed) until no exchange is
+    // pending (every live context's chain finished); true when that happened
+    // in time.
     bool WaitUntilIdle();
+    bool HasPendingContexts();
     void SetIdleWait(uint32_t milliseconds) { idle_wait_ = milliseconds; }
 
     // Signalled whenever no context is live.

@@ -435,9 +435,16 @@ TEST_F(SocketTest, AnAcceptedConnectionIsClosedByItsIdAndNothingElseIs) {
     EXPECT_TRUE(Exchange(&second.socket, &second.manager, Pattern(40, 2)));
 }
 
-TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForLiveContexts) {
+TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForPendingExchanges) {
     CCommTransactionContextManager manager;
     manager.SetIdleWait(100);
+    EXPECT_TRUE(manager.WaitUntilIdle());
+
+    // An answered exchange waits for its ageing, not for anyone.
+    uint8_t* answered = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* finished = manager.CreateContext(answered, true);
+    ASSERT_NE(finished, nullptr);
+    finished->SetState(COMM_CONTEXT_FINISHED);
     EXPECT_TRUE(manager.WaitUntilIdle());
 
     uint8_t* request = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
@@ -454,6 +461,7 @@ TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForLiveContexts) {
     EXPECT_TRUE(manager.WaitUntilIdle());
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     releaser.join();
+    manager.ReleaseContext(finished);
 }
 
 TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnection) {

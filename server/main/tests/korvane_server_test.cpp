@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "testing/server_process.h"
+#include "transport/comm_socket.h"
+#include "transport/transaction_context.h"
+#include "transport/transaction_context_manager.h"
+#include "transport/transaction_header.h"
 
 namespace {
 
@@ -82,6 +86,31 @@ KorvaneServerProcessOptions WithoutDatabase() {
     KorvaneServerProcessOptions options;
     options.with_database_folder = false;
     return options;
+}
+
+TEST(KorvaneServerTest, ConnectedClientsAreAnsweredAndClosedByTheStop) {
+    KorvaneServerProcess server;
+    ASSERT_TRUE(server.Start(WithoutDatabase())) << server.Output();
+    CCommTransactionContextManager manager;
+    CCommSocketClient client;
+    client.SetTransactionContextManager(&manager);
+    CCommSocketClient administrator;
+    administrator.SetTransactionContextManager(&manager);
+    ASSERT_TRUE(client.Connect(CBrixString("127.0.0.1"), server.ClientPort()));
+    ASSERT_TRUE(administrator.Connect(CBrixString("127.0.0.1"), server.AdministratorPort()));
+
+    // A type no handler takes is answered "unsupported" rather than left
+    // waiting.
+    uint8_t* request = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 4, -1, -1);
+    TransactionHeader(request)->type = 228;
+    CCommTransactionContext* context = nullptr;
+    ASSERT_TRUE(client.SendAndWait(request, &context, nullptr));
+    EXPECT_EQ(TransactionHeader(context->GetReply())->type, COMM_TRANSACTION_6_UNSUPPORTED_RESULT);
+    manager.ReleaseContext(context);
+
+    ExpectCleanStop(server);
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_FALSE(administrator.IsActive());
 }
 
 TEST(KorvaneServerTest, SigintStopsItCleanlyToo) {
