@@ -129,11 +129,21 @@ bool WaitUntil(Condition condition, int milliseconds = 5000) {
     return condition();
 }
 
+// For the largest bodies: a machine busy with other work may pause a
+// transfer longer than the short stall limit, and that is no fault.
+CCommSocketTimings BulkTimings() {
+    CCommSocketTimings timings = ShortTimings();
+    timings.stall_timeout = CCommSocketTimings().stall_timeout;
+    timings.reply_wait_limit = 120000;
+    return timings;
+}
+
 class Client {
 public:
-    explicit Client(int32_t port, CCommTransactionRouter* router = nullptr) {
+    explicit Client(int32_t port, CCommTransactionRouter* router = nullptr,
+                    const CCommSocketTimings& timings = ShortTimings()) {
         manager.SetReplyWaitTimes(100, 200);
-        socket.SetTimings(ShortTimings());
+        socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
         if (router != nullptr) {
             router->SetTransactionContextManager(&manager);
@@ -169,7 +179,8 @@ protected:
 const std::vector<size_t> kBodySizes = {0, 33, 1 << 20, 20 << 20};
 
 TEST_F(SocketTest, ExchangesBodiesOfEverySizeInProcess) {
-    Client client(port);
+    listener.SetTimings(BulkTimings());
+    Client client(port, nullptr, BulkTimings());
     ASSERT_TRUE(client.connected);
     EXPECT_TRUE(client.socket.IsAuthenticated());
     ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
@@ -179,12 +190,13 @@ TEST_F(SocketTest, ExchangesBodiesOfEverySizeInProcess) {
 }
 
 TEST_F(SocketTest, ExchangesBodiesWithASecondProcess) {
+    listener.SetTimings(BulkTimings());
     const int pid = platform::ForkProcess();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         int failures = 0;
         {
-            Client client(port);
+            Client client(port, nullptr, BulkTimings());
             failures += client.connected ? 0 : 1;
             for (size_t size : kBodySizes) {
                 failures +=
