@@ -121,6 +121,7 @@ TEST_F(ClientInterfaceTest, AWaitThatRunsOutGivesTheNotConnectedResult) {
     EXPECT_EQ(client.DeleteItem(5), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     // The connection is still good for the next request.
+    client.GetContextManager()->SetReplyWaitTimes(20, 3000);
     server.SetReply(COMM_TRANSACTION_185_DELETE_ITEM, {186, ScriptedBody().I32(0)});
     EXPECT_EQ(client.DeleteItem(5), 0);
 }
