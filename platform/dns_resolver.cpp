@@ -12,36 +12,17 @@ namespace {
 
 struct QueryState {
     bool done = false;
-    DnsQueryResult result = DnsQueryResult::kFailed;
-    std::vector<uint32_t> addresses;
+    int status = ARES_ETIMEOUT;
+    std::vector<unsigned char> answer;
 };
 
 void OnAnswer(void* argument, int status, int /*timeouts*/, unsigned char* answer, int length) {
     auto* state = static_cast<QueryState*>(argument);
     state->done = true;
-    if (status == ARES_ENOTFOUND || status == ARES_ENODATA) {
-        state->result = DnsQueryResult::kNoRecord;
-        return;
+    state->status = status;
+    if (status == ARES_SUCCESS && answer != nullptr && length > 0) {
+        state->answer.assign(answer, answer + length);
     }
-    if (status != ARES_SUCCESS) {
-        state->result = DnsQueryResult::kFailed;
-        return;
-    }
-    ares_addrttl records[16];
-    int count = 16;
-    const int parsed = ares_parse_a_reply(answer, length, nullptr, records, &count);
-    if (parsed == ARES_ENODATA || (parsed == ARES_SUCCESS && count == 0)) {
-        state->result = DnsQueryResult::kNoRecord;
-        return;
-    }
-    if (parsed != ARES_SUCCESS) {
-        state->result = DnsQueryResult::kFailed;
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        state->addresses.push_back(ntohl(records[i].ipaddr.s_addr));
-    }
-    state->result = DnsQueryResult::kFound;
 }
 
 bool InitLibrary() {
@@ -53,13 +34,13 @@ bool InitLibrary() {
 
 }  // namespace
 
-DnsQueryResult QueryARecords(const std::string& name, const DnsQueryOptions& options,
-                             std::vector<uint32_t>* addresses) {
-    if (addresses != nullptr) {
-        addresses->clear();
-    }
+namespace {
+
+// Runs one query of the type; false when no answer came in time.
+bool RunQuery(const std::string& name, const DnsQueryOptions& options, int type,
+              QueryState* state) {
     if (name.empty() || !InitLibrary()) {
-        return DnsQueryResult::kFailed;
+        return false;
     }
     ares_options settings{};
     settings.timeout = options.timeout_ms > 0 ? options.timeout_ms : 1;
@@ -68,22 +49,21 @@ DnsQueryResult QueryARecords(const std::string& name, const DnsQueryOptions& opt
     ares_channel channel = nullptr;
     if (ares_init_options(&channel, &settings,
                           ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_FLAGS) != ARES_SUCCESS) {
-        return DnsQueryResult::kFailed;
+        return false;
     }
     if (!options.servers.empty() &&
         ares_set_servers_ports_csv(channel, options.servers.c_str()) != ARES_SUCCESS) {
         ares_destroy(channel);
-        return DnsQueryResult::kFailed;
+        return false;
     }
 
-    QueryState state;
-    ares_query(channel, name.c_str(), ns_c_in, ns_t_a, OnAnswer, &state);
+    ares_query(channel, name.c_str(), ns_c_in, type, OnAnswer, state);
 
     // c-ares keeps its own time-outs; this bound only guards against a
     // resolver that never reports back.
     const auto give_up = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(settings.timeout * settings.tries + 1000);
-    while (!state.done && std::chrono::steady_clock::now() < give_up) {
+    while (!state->done && std::chrono::steady_clock::now() < give_up) {
         ares_socket_t sockets[ARES_GETSOCK_MAXNUM];
         const int mask = ares_getsock(channel, sockets, ARES_GETSOCK_MAXNUM);
         pollfd waiting[ARES_GETSOCK_MAXNUM];
@@ -118,12 +98,81 @@ DnsQueryResult QueryARecords(const std::string& name, const DnsQueryOptions& opt
             }
         }
     }
-    if (!state.done) {
+    if (!state->done) {
         ares_cancel(channel);
     }
     ares_destroy(channel);
+    return state->done;
+}
+
+// What a finished query's status says before its answer is parsed.
+bool IsMissingName(int status) {
+    return status == ARES_ENOTFOUND || status == ARES_ENODATA;
+}
+
+}  // namespace
+
+DnsQueryResult QueryARecords(const std::string& name, const DnsQueryOptions& options,
+                             std::vector<uint32_t>* addresses) {
     if (addresses != nullptr) {
-        *addresses = state.addresses;
+        addresses->clear();
     }
-    return state.done ? state.result : DnsQueryResult::kFailed;
+    QueryState state;
+    if (!RunQuery(name, options, ns_t_a, &state)) {
+        return DnsQueryResult::kFailed;
+    }
+    if (IsMissingName(state.status)) {
+        return DnsQueryResult::kNoRecord;
+    }
+    if (state.status != ARES_SUCCESS) {
+        return DnsQueryResult::kFailed;
+    }
+    ares_addrttl records[16];
+    int count = 16;
+    const int parsed = ares_parse_a_reply(
+        state.answer.data(), static_cast<int>(state.answer.size()), nullptr, records, &count);
+    if (parsed == ARES_ENODATA || (parsed == ARES_SUCCESS && count == 0)) {
+        return DnsQueryResult::kNoRecord;
+    }
+    if (parsed != ARES_SUCCESS) {
+        return DnsQueryResult::kFailed;
+    }
+    for (int i = 0; i < count && addresses != nullptr; ++i) {
+        addresses->push_back(ntohl(records[i].ipaddr.s_addr));
+    }
+    return DnsQueryResult::kFound;
+}
+
+DnsQueryResult QueryMxRecords(const std::string& name, const DnsQueryOptions& options,
+                              std::vector<DnsMailExchanger>* exchangers) {
+    if (exchangers != nullptr) {
+        exchangers->clear();
+    }
+    QueryState state;
+    if (!RunQuery(name, options, ns_t_mx, &state)) {
+        return DnsQueryResult::kFailed;
+    }
+    if (IsMissingName(state.status)) {
+        return DnsQueryResult::kNoRecord;
+    }
+    if (state.status != ARES_SUCCESS) {
+        return DnsQueryResult::kFailed;
+    }
+    ares_mx_reply* records = nullptr;
+    const int parsed =
+        ares_parse_mx_reply(state.answer.data(), static_cast<int>(state.answer.size()), &records);
+    if (parsed == ARES_ENODATA || (parsed == ARES_SUCCESS && records == nullptr)) {
+        return DnsQueryResult::kNoRecord;
+    }
+    if (parsed != ARES_SUCCESS) {
+        return DnsQueryResult::kFailed;
+    }
+    for (ares_mx_reply* record = records; record != nullptr && exchangers != nullptr;
+         record = record->next) {
+        if (record->host != nullptr) {
+            exchangers->push_back(DnsMailExchanger{record->priority, record->host});
+        }
+    }
+    ares_free_data(records);
+    return DnsQueryResult::kFound;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// DNS look-ups of A records through c-ares, with a bounded wait.
+// DNS look-ups of A and MX records through c-ares, with a bounded wait.
 
 enum class DnsQueryResult {
     kFound,     // at least one A record
@@ -23,3 +23,12 @@ struct DnsQueryOptions {
 // order. Blocks the calling thread for at most about tries x timeout_ms.
 DnsQueryResult QueryARecords(const std::string& name, const DnsQueryOptions& options,
                              std::vector<uint32_t>* addresses);
+
+struct DnsMailExchanger {
+    uint16_t preference = 0;
+    std::string host;
+};
+
+// Queries the MX records of name, in answer order (not sorted).
+DnsQueryResult QueryMxRecords(const std::string& name, const DnsQueryOptions& options,
+                              std::vector<DnsMailExchanger>* exchangers);

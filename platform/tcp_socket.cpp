@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -225,6 +226,14 @@ bool PlatformTcpLocalAddress(int fd, uint32_t* address, uint16_t* port) {
 bool PlatformTcpSetKeepAlive(int fd, bool on) {
     int value = on ? 1 : 0;
     return setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &value, sizeof value) == 0;
+}
+
+bool PlatformTcpSetSendTimeout(int fd, int timeout_ms) {
+    if (fd < 0 || timeout_ms < 0) {
+        return false;
+    }
+    timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
 }
 
 bool PlatformTcpSetNoDelay(int fd, bool on) {

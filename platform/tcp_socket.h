@@ -60,6 +60,9 @@ int64_t PlatformTcpAvailable(int fd);
 bool PlatformTcpLocalAddress(int fd, uint32_t* address, uint16_t* port);
 bool PlatformTcpSetKeepAlive(int fd, bool on);
 bool PlatformTcpSetNoDelay(int fd, bool on);
+// A blocking send that cannot go on for timeout_ms fails (with
+// kSocketErrorWouldBlock) instead of waiting for ever.
+bool PlatformTcpSetSendTimeout(int fd, int timeout_ms);
 // Sets the receive buffer to a multiple of its current size; false when it
 // could not be read back larger.
 bool PlatformTcpGrowReceiveBuffer(int fd, int factor);

@@ -9,6 +9,7 @@ KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
+    python3-aiosmtpd
 )
 
 # korvane_install_missing <package>...: installs with apt-get only what is not

@@ -33,19 +33,62 @@ bool IsResolvableHost(const CBrixString& host) {
     return host.GetLength() > 0 && ResolveHostAddress(host).GetLength() > 0;
 }
 
-bool IsValidEmailAddress(const CBrixString& address) {
-    if (address.GetLength() < 1) {
+bool IsWellFormedEmailAddress(const CBrixString& address) {
+    // Longest mailbox a mail command carries.
+    constexpr int32_t kMaxAddressLength = 254;
+    const int32_t length = address.GetLength();
+    if (length < 3 || length > kMaxAddressLength) {
         return false;
     }
     CBrixString wide(address);
     wide.MakeWide();
     const char16_t* units = wide.GetWide();
-    for (int32_t i = 0; units != nullptr && i < wide.GetLength(); ++i) {
-        if (units[i] < 0x20 || units[i] == 0x7F) {
+    if (units == nullptr) {
+        return false;
+    }
+    static const char16_t kNameSymbols[] = u"!#$%&'*+-/=?^_`{|}~.";
+    int32_t at = -1;
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        const bool alphanumeric = (unit >= u'a' && unit <= u'z') ||
+                                  (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
+        if (unit == u'@') {
+            if (at >= 0) {
+                return false;
+            }
+            at = i;
+            continue;
+        }
+        if (at < 0) {
+            bool symbol = false;
+            for (const char16_t* s = kNameSymbols; *s != 0 && !symbol; ++s) {
+                symbol = unit == *s;
+            }
+            if (!alphanumeric && !symbol) {
+                return false;
+            }
+        } else if (!alphanumeric && unit != u'-' && unit != u'.') {
             return false;
         }
     }
-    return IsResolvableHost(GetEmailDomain(address));
+    if (at < 1 || at > 64 || at == length - 1) {
+        return false;
+    }
+    // No empty label in the domain, and no dot at either end of the name.
+    if (units[0] == u'.' || units[at - 1] == u'.' || units[at + 1] == u'.' ||
+        units[length - 1] == u'.') {
+        return false;
+    }
+    for (int32_t i = at + 1; i + 1 < length; ++i) {
+        if (units[i] == u'.' && units[i + 1] == u'.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsValidEmailAddress(const CBrixString& address) {
+    return IsWellFormedEmailAddress(address) && IsResolvableHost(GetEmailDomain(address));
 }
 
 bool PingHost(const CBrixString& host) {

@@ -11,8 +11,15 @@ CBrixString GetEmailDomain(const CBrixString& address);
 
 bool IsResolvableHost(const CBrixString& host);
 
-// Not empty, free of control characters (a line break must never reach a
-// mail command), and its domain resolves. Nothing else of it is examined.
+// One mailbox "name@domain" that can stand alone in a mail command or
+// header: the name of letters, digits, dots and the other characters a plain
+// address may hold, the domain of dot-separated labels of letters, digits and
+// hyphens. Blanks, line breaks, brackets, commas, quotes and a second "@"
+// are refused, so no command, header or further recipient can be smuggled
+// in through an address. Nothing is looked up.
+bool IsWellFormedEmailAddress(const CBrixString& address);
+
+// Well formed, and its domain resolves.
 bool IsValidEmailAddress(const CBrixString& address);
 
 // True when an ICMP echo to the host is answered within 3000 ms.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(HostChecksTest, EmailDomainIsTheTextAfterTheFirstAt) {
@@ -37,10 +39,50 @@ TEST(HostChecksTest, EmailAddressNeedsANameAndAResolvableDomain) {
     EXPECT_TRUE(IsValidEmailAddress(CBrixString("ann@10.255.255.1")));
     EXPECT_TRUE(IsValidEmailAddress(CBrixString("ann@localhost")));
     EXPECT_TRUE(IsValidEmailAddress(CBrixString(u"ann@localhost")));
-    for (const char* address :
-         {"", "ann@", "@localhost", "ann", "ann@localhost\r\nRCPT TO:<x@y>", "an\nn@localhost"}) {
+    for (const char* address : {"", "ann@", "@localhost", "ann", "ann@localhost\r\nRCPT TO:<x@y>",
+                                "an\nn@localhost", "ann>,<bob@localhost"}) {
         EXPECT_FALSE(IsValidEmailAddress(CBrixString(address))) << address;
     }
+}
+
+// Addresses go into mail commands and headers as they are: nothing that
+// could end a line or name a further recipient may pass.
+TEST(HostChecksTest, WellFormedEmailAddressesOnly) {
+    for (const char* address : {"ann@example.org", "ann.lee+tag@mail.example-1.org",
+                                "a!#$%&'*/=?^_`{|}~-@x.y", "ann@10.0.0.1"}) {
+        EXPECT_TRUE(IsWellFormedEmailAddress(CBrixString(address))) << address;
+    }
+    for (const char* address : {"",
+                                "ann",
+                                "ann@",
+                                "@example.org",
+                                "ann@@example.org",
+                                "ann@a@b",
+                                "ann@exa mple.org",
+                                "an n@example.org",
+                                "ann@example.org\r\n",
+                                "ann\n@example.org",
+                                "ann@example.org\rRCPT TO:<bob@example.org>",
+                                "ann@example.org,bob@example.org",
+                                "ann@example.org>,<bob@example.org",
+                                "ann>,<bob@example.org",
+                                "ann;bob@example.org",
+                                "\"ann\"@example.org",
+                                "<ann@example.org>",
+                                "ann@[10.0.0.1]",
+                                "ann@example..org",
+                                ".ann@example.org",
+                                "ann.@example.org",
+                                "ann@.example.org",
+                                "ann@example.org.",
+                                "ann@example.org\t",
+                                "\xc3\xa4nn@example.org"}) {
+        EXPECT_FALSE(IsWellFormedEmailAddress(CBrixString(address))) << address;
+    }
+    EXPECT_TRUE(IsWellFormedEmailAddress(CBrixString(u"ann@example.org")));
+    EXPECT_FALSE(IsWellFormedEmailAddress(CBrixString(u"ann@example.org\u2028")));
+    EXPECT_FALSE(IsWellFormedEmailAddress(CBrixString((std::string(65, 'a') + "@x.org").c_str())));
+    EXPECT_FALSE(IsWellFormedEmailAddress(CBrixString(("ann@" + std::string(251, 'x')).c_str())));
 }
 
 TEST(HostChecksTest, PingOfNothingSendsNothing) {

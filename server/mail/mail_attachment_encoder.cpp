@@ -1,0 +1,89 @@
+#include "server/mail/mail_attachment_encoder.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/file_interface.h"
+#include "foundation/file_paths.h"
+#include "foundation/folders.h"
+#include "foundation/vl_string_manager.h"
+#include "server/mail/mail_text.h"
+
+namespace {
+
+int32_t ReadInt32(const uint8_t* at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | at[i];
+    }
+    return static_cast<int32_t>(value);
+}
+
+struct Entry {
+    CBrixString name;
+    const uint8_t* data;
+    int32_t length;
+};
+
+bool IsConfinedName(const CBrixString& name) {
+    const std::string text = MailTextToUtf8(name);
+    return !text.empty() && text != "." && text != ".." &&
+           text.find_first_of("/\\:") == std::string::npos && !HasMailLineBreak(text);
+}
+
+}  // namespace
+
+bool CCommMailManagerEncoder::WriteAttachmentFiles(const uint8_t* blob, int32_t size,
+                                                   const CBrixString& folder) {
+    if (folder.IsEmpty() || blob == nullptr || size < kHeadSize) {
+        return false;
+    }
+    const uint8_t* end = blob + size;
+    const int32_t count = ReadInt32(blob + 40);
+    const int32_t displacement = ReadInt32(blob + 44);
+    if (count < 1 || displacement < 0 || displacement > size - kHeadSize) {
+        return false;
+    }
+    std::vector<Entry> entries;
+    const uint8_t* at = blob + kHeadSize + displacement;
+    for (int32_t i = 0; i < count; ++i) {
+        if (end - at < 4) {
+            return false;
+        }
+        const int32_t length = ReadInt32(at);
+        at += 4;
+        CVLStringManager reader;
+        CBrixString path;
+        if (length < 0 || !reader.SetCursor(static_cast<const void*>(at), end) ||
+            !reader.ReadString(path) || reader.HasError()) {
+            return false;
+        }
+        at = reader.GetCursor();
+        if (end - at < length) {
+            return false;
+        }
+        Entry entry{GetFileNamePart(path), at, length};
+        if (!IsConfinedName(entry.name)) {
+            return false;
+        }
+        entries.push_back(entry);
+        at += length;
+    }
+    if (!CreateFolderPath(folder) && !PathExists(folder)) {
+        return false;
+    }
+    int32_t written = 0;
+    for (const Entry& entry : entries) {
+        CFileInterface file;
+        if (!file.CreateNew(CombinePath(folder, entry.name))) {
+            continue;
+        }
+        uint32_t done = 0;
+        if (entry.length == 0 || file.Write(entry.data, entry.length, &done)) {
+            ++written;
+        }
+        file.Close();
+    }
+    return written > 0;
+}
