@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "admin/protocol/host_checks.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/row_operations.h"
 
@@ -29,6 +30,12 @@ void SetColumns(CKorvaneDatabaseInterface& db, int32_t table_id,
     db.SetStringValue(table_id, "Email", d.Email);
 }
 
+// A stored address goes into mail commands and headers later: one that
+// could carry a line break or a second recipient is never stored.
+bool IsStorableAddress(const CKorvaneDataNotificationDefinition& d) {
+    return d.Email.IsEmpty() || IsWellFormedEmailAddress(d.Email);
+}
+
 }  // namespace
 
 bool CKorvaneDatabaseInterface::GetNotificationDefinition(int64_t definition_id,
@@ -52,12 +59,18 @@ bool CKorvaneDatabaseInterface::GetNotificationDefinition(int64_t definition_id,
 }
 
 bool CKorvaneDatabaseInterface::AddNotificationDefinition(CKorvaneDataNotificationDefinition& d) {
+    if (!IsStorableAddress(d)) {
+        return false;
+    }
     return korvane_rows::InsertStamped(*this, kNotification, d,
                                        [&](int32_t table_id) { SetColumns(*this, table_id, d); });
 }
 
 bool CKorvaneDatabaseInterface::UpdateNotificationDefinition(
     const CKorvaneDataNotificationDefinition& d) {
+    if (!IsStorableAddress(d)) {
+        return false;
+    }
     return korvane_rows::UpdateStamped(*this, kNotification, d.ID,
                                        [&](int32_t table_id) { SetColumns(*this, table_id, d); });
 }

@@ -211,6 +211,25 @@ TEST_F(NotificationTest, DuplicateRulesCompareAddressesIgnoringCase) {
     EXPECT_FALSE(db_.HasStepNotificationDefinitions(1, 2, 3, 5));
 }
 
+TEST_F(NotificationTest, AddressesThatCouldSmuggleMailCommandsAreNotStored) {
+    for (const char* address :
+         {"ops@example.com\r\nRCPT TO:<eve@example.com>", "ops@example.com\nBcc: eve@example.com",
+          "ops@example.com>,<eve@example.com", "ops>,<eve@example.com",
+          "ops@example.com, eve@example.com"}) {
+        CKorvaneDataNotificationDefinition* rule = Make(-1, address);
+        rule->NotificationType = 1;
+        EXPECT_FALSE(db_.AddNotificationDefinition(*rule)) << address;
+    }
+    CKorvaneDataNotificationDefinition* rule = Make(-1, "ops@example.com");
+    rule->NotificationType = 1;
+    ASSERT_TRUE(db_.AddNotificationDefinition(*rule));
+    rule->Email = "ops@example.com\r\nDATA";
+    EXPECT_FALSE(db_.UpdateNotificationDefinition(*rule));
+    CKorvaneDataNotificationDefinition read;
+    ASSERT_TRUE(db_.GetNotificationDefinition(rule->ID, read));
+    EXPECT_STREQ(read.Email.GetAnsi(), "ops@example.com");
+}
+
 TEST_F(NotificationTest, WatchesOfAUserOnAnItem) {
     constexpr int64_t kUser = 7;
     constexpr int64_t kItem = 100;
