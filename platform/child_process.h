@@ -1,22 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 // Child processes for tests that must stop a process at an arbitrary moment
-// (crash tests): fork, kill without warning, wait; and helper programs that
-// tests run beside themselves.
+// (crash tests): fork, kill without warning, wait.
 
 namespace platform {
-
-// Runs the program (an absolute path) with the arguments (the program's own
-// name first) in a new process; its standard input reads nothing. The
-// child's id, or -1 when it could not be started.
-int SpawnProcess(const std::vector<std::string>& arguments);
-
-// Sends SIGTERM, waits up to grace_ms for the process to end, then sends
-// SIGKILL and reaps it. False when pid is not a child of ours.
-bool TerminateProcess(int pid, int grace_ms);
 
 // Forks the calling process: 0 in the child, the child's id in the parent,
 // -1 on failure.

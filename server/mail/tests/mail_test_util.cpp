@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/child_process.h"
+#include "platform/program_launch.h"
 
 namespace fs = std::filesystem;
 
@@ -47,14 +48,13 @@ bool SmtpTestServer::WaitFor(const std::function<bool()>& condition, int limit_m
 
 bool SmtpTestServer::Start() {
     fs::create_directories(folder_.Path("out"));
-    std::vector<std::string> command = {"/usr/bin/python3",
-                                        std::string(KORVANE_TEST_DATA_DIR) + "/smtp_test_server.py",
-                                        "--port-file",
-                                        folder_.Path("port"),
-                                        "--out",
-                                        folder_.Path("out")};
-    command.insert(command.end(), arguments_.begin(), arguments_.end());
-    pid_ = platform::SpawnProcess(command);
+    platform::ProgramLaunch launch;
+    launch.path = "/usr/bin/python3";
+    launch.arguments = {std::string(KORVANE_TEST_DATA_DIR) + "/smtp_test_server.py", "--port-file",
+                        folder_.Path("port"), "--out", folder_.Path("out")};
+    launch.arguments.insert(launch.arguments.end(), arguments_.begin(), arguments_.end());
+    launch.output_path = folder_.Path("server.log");
+    pid_ = platform::LaunchProgram(launch);
     if (pid_ < 0) {
         return false;
     }
@@ -69,7 +69,13 @@ bool SmtpTestServer::Start() {
 
 void SmtpTestServer::Stop() {
     if (pid_ > 0) {
-        platform::TerminateProcess(pid_, 3000);
+        bool killed = false;
+        int code = 0;
+        if (!platform::SendStopSignal(pid_) ||
+            !platform::WaitForProcessWithin(pid_, 3000, &killed, &code)) {
+            platform::KillProcess(pid_);
+            platform::WaitForProcess(pid_, nullptr, nullptr);
+        }
         pid_ = -1;
     }
 }
