@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client_protocol/client_interface.h"
+#include "kvcommandline/command_line_parser.h"
+#include "kvcommandline/command_processor.h"
+
+class CCommandLineInterface;
+
+// The connection of the command-line client. Its requests wait for their
+// replies as long as the connection stays up: a script has no one to ask.
+class CCommandClientInterface : public CClientInterface {
+public:
+    explicit CCommandClientInterface(CCommandLineInterface* owner) : owner_(owner) {}
+    ~CCommandClientInterface() override;
+
+    bool ContinueWaiting(CCommTransactionContext* context, int64_t milliseconds) override;
+
+    // Connected with a log-in that the server accepted: what every command
+    // but "login", "logout" and "cmd" needs.
+    bool IsLoggedIn() { return IsConnected() && GetLoggedInUserID() != -1; }
+
+    CCommandLineInterface* GetOwner() const { return owner_; }
+    bool keep_waiting = false;
+
+private:
+    CCommandLineInterface* owner_;
+};
+
+// The program's one top-level object: the parser of its arguments, the
+// processor that runs the commands, and the connection they share.
+class CCommandLineInterface {
+public:
+    CCommandLineInterface();
+    virtual ~CCommandLineInterface();
+    CCommandLineInterface(const CCommandLineInterface&) = delete;
+    CCommandLineInterface& operator=(const CCommandLineInterface&) = delete;
+
+    CCommandLineParser parser;
+    CCommandProcessor processor;
+    CCommandClientInterface client;
+};
+
+// The program: runs the commands of the arguments and answers the exit code,
+// 0 when the last command succeeded and -1 otherwise (also when there was
+// no command).
+int CommandLineMain(int argc, const char* const* argv);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/brix_string.h"
+#include "kvcommandline/command_generator.h"
+#include "platform/private_file.h"
+
+class CBrixList;
+class CCommandClientInterface;
+class CCommandEntryBase;
+class CCommandLineInterface;
+class CCommandLineParser;
+class CClientDataConversationDocument;
+class CClientDataConversationGroup;
+class CClientDataSprintDefinition;
+
+// Runs commands: makes each command's entry, executes it against the server
+// through the owner's client connection and reports one line per command.
+// The name resolvers turn the texts of the commands into ids; every
+// resolution asks the server anew.
+class CCommandProcessor {
+public:
+    explicit CCommandProcessor(CCommandLineInterface* owner);
+    virtual ~CCommandProcessor();
+    CCommandProcessor(const CCommandProcessor&) = delete;
+    CCommandProcessor& operator=(const CCommandProcessor&) = delete;
+
+    // Runs every command of the parser in order, one report line each; true
+    // when the last command succeeded.
+    bool RunCommands(CCommandLineParser* parser);
+    // Runs each line of a command file; true when at least one line's last
+    // command succeeded. A file already being run (named again by itself or
+    // by a file it runs) is refused.
+    bool RunCommandFile(const CBrixString& path);
+    // Executes one valid entry; the result codes of console_report.h.
+    int32_t ExecuteCommand(CCommandEntryBase* entry);
+
+    CCommandClientInterface* GetClientInterface();
+    CCommandGenerator& GetGenerator() { return generator_; }
+
+    // ---- Name resolution (-1 or false: not found, or not unique) ----
+    int64_t ResolveProductId(const CBrixString& name, bool active_only);
+    int64_t ResolveProductReleaseId(int64_t product_id, const CBrixString& name, bool active_only);
+    int64_t ResolveProductDefinitionId(int64_t product_id, int64_t release_id,
+                                       int64_t child_product_id, int64_t child_release_id);
+    int64_t ResolveItemTypeId(int64_t product_id, const CBrixString& name);
+    int64_t ResolveItemPriorityId(const CBrixString& name);
+    int64_t ResolveItemCategoryId(const CBrixString& name);
+    int64_t ResolveUserId(const CBrixString& name);
+    int64_t ResolveItemId(int64_t product_id, int64_t release_id, int64_t item_type_id,
+                          const CBrixString& summary);
+    int64_t ResolveSprintId(int64_t product_id, int64_t release_id, const CBrixString& name,
+                            CClientDataSprintDefinition* sprint);
+    bool IsItemLinked(int64_t item_id, int64_t other_item_id);
+    int64_t ResolveAttachmentId(int64_t item_id, const CBrixString& name);
+    bool GetConversationGroup(int64_t parent_id, int64_t group_id,
+                              CClientDataConversationGroup* group);
+    int64_t ResolveConversationTopicId(int64_t group_id, const CBrixString& title,
+                                       CClientDataConversationDocument* document);
+    // Walks the path from the top level; with create, missing groups are
+    // made on the way, else a missing group ends the walk with -1.
+    int64_t ResolveConversationGroupId(const CBrixString& path, bool create);
+    int64_t AddConversationGroupPath(int64_t parent_id, int64_t product_id, const CBrixString& name,
+                                     const CBrixString& description);
+    CBrixString MakeUniqueAttachmentName(int64_t item_id, const CBrixString& name);
+    bool SetSprintUsers(int64_t sprint_id, CBrixList& user_names);
+    bool ListContainsText(const CBrixString& text, CBrixList& attachments);
+
+private:
+    CCommandLineInterface* owner_;
+    CCommandGenerator generator_;
+    // The command files being run, outermost first.
+    std::vector<platform::FileIdentity> running_files_;
+};

@@ -1,0 +1,423 @@
+// The name resolvers of the command processor: texts of the commands to the
+// server's ids. Each asks the server anew; a name matches when it equals the
+// record's name in full, ignoring case, and answers only when exactly one
+// record matches.
+
+#include <memory>
+
+#include "client_protocol/client_activity_records.h"
+#include "client_protocol/client_catalogue_records.h"
+#include "client_protocol/client_conversation_records.h"
+#include "client_protocol/client_item_filter.h"
+#include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
+#include "foundation/file_paths.h"
+#include "foundation/text_lists.h"
+#include "kvcommandline/command_line_interface.h"
+#include "kvcommandline/command_processor.h"
+#include "kvcommandline/record_containers.h"
+
+namespace {
+
+bool NameMatches(const CBrixString& name, const CBrixString& record_name) {
+    return name.CompareNoCase(record_name) == 0;
+}
+
+}  // namespace
+
+int64_t CCommandProcessor::ResolveProductId(const CBrixString& name, bool active_only) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
+        return -1;
+    }
+    OwnedRecordMap products;
+    if (!client->GetProducts(products.map(), active_only)) {
+        return -1;
+    }
+    UniqueMatch match;
+    products.ForEach<CClientDataProduct>([&](CClientDataProduct& product) {
+        if (NameMatches(name, product.Name)) {
+            match.Add(product.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveProductReleaseId(int64_t product_id, const CBrixString& name,
+                                                   bool active_only) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || name.IsEmpty() || product_id == -1) {
+        return -1;
+    }
+    OwnedRecordList releases;
+    if (!client->GetProductDefinitionsAndReleases(product_id, releases.list(), active_only)) {
+        return -1;
+    }
+    UniqueMatch match;
+    releases.ForEach<CClientDataProductRelease>([&](CClientDataProductRelease& release) {
+        if (release.ProductID == product_id && NameMatches(name, release.Version)) {
+            match.Add(release.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveProductDefinitionId(int64_t product_id, int64_t release_id,
+                                                      int64_t child_product_id,
+                                                      int64_t child_release_id) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || product_id == -1 || release_id == -1 ||
+        child_product_id == -1 || child_release_id == -1) {
+        return -1;
+    }
+    OwnedRecordList tree;
+    if (client->GetProductDefinitionTree(product_id, release_id, tree.list()) != 0) {
+        return -1;
+    }
+    UniqueMatch match;
+    tree.ForEach<CClientDataProductDefinitionTreeEntry>(
+        [&](CClientDataProductDefinitionTreeEntry& entry) {
+            if (entry.ProductID == child_product_id && entry.ReleaseID == child_release_id) {
+                match.Add(entry.ID);
+            }
+        });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveItemTypeId(int64_t product_id, const CBrixString& name) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || name.IsEmpty() || product_id == -1) {
+        return -1;
+    }
+    OwnedRecordMap types;
+    if (!client->GetProductItemTypes(product_id, types.map())) {
+        return -1;
+    }
+    UniqueMatch match;
+    types.ForEach<CClientDataItemType>([&](CClientDataItemType& type) {
+        if (NameMatches(name, type.Name)) {
+            match.Add(type.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveItemPriorityId(const CBrixString& name) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
+        return -1;
+    }
+    OwnedRecordMap priorities;
+    if (!client->GetItemPriorities(priorities.map())) {
+        return -1;
+    }
+    UniqueMatch match;
+    priorities.ForEach<CClientDataItemPriority>([&](CClientDataItemPriority& priority) {
+        if (NameMatches(name, priority.Name)) {
+            match.Add(priority.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveItemCategoryId(const CBrixString& name) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
+        return -1;
+    }
+    OwnedRecordMap categories;
+    if (!client->GetItemCategories(categories.map())) {
+        return -1;
+    }
+    UniqueMatch match;
+    categories.ForEach<CClientDataItemCategory>([&](CClientDataItemCategory& category) {
+        if (NameMatches(name, category.Name)) {
+            match.Add(category.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveUserId(const CBrixString& name) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
+        return -1;
+    }
+    OwnedRecordMap users;
+    if (!client->GetClientUsers(users.map())) {
+        return -1;
+    }
+    UniqueMatch match;
+    users.ForEach<CClientDataUser>([&](CClientDataUser& user) {
+        if (NameMatches(name, user.FullName)) {
+            match.Add(user.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveItemId(int64_t product_id, int64_t release_id,
+                                         int64_t item_type_id, const CBrixString& summary) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || summary.IsEmpty() || product_id == -1 ||
+        release_id == -1 || item_type_id == -1) {
+        return -1;
+    }
+    CClientDataItemFilter filter;
+    filter.AddProductID(product_id);
+    filter.AddReleaseID(release_id);
+    filter.ItemTypeID = item_type_id;
+    filter.Text = summary;
+    filter.ShowInactive = 1;
+    OwnedRecordMap items;
+    if (client->QueryItems(filter, items.map()) != 0) {
+        return -1;
+    }
+    // The server finds the text anywhere in an item's texts; only the whole
+    // summary names an item.
+    UniqueMatch match;
+    items.ForEach<CClientDataItem>([&](CClientDataItem& item) {
+        if (NameMatches(summary, item.Summary)) {
+            match.Add(item.ID);
+        }
+    });
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_id,
+                                           const CBrixString& name,
+                                           CClientDataSprintDefinition* sprint) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || name.IsEmpty() || product_id == -1 || release_id == -1) {
+        return -1;
+    }
+    OwnedRecordMap sprints;
+    if (!client->GetSprints(sprints.map())) {
+        return -1;
+    }
+    UniqueMatch match;
+    CClientDataSprintDefinition* found = nullptr;
+    sprints.ForEach<CClientDataSprintDefinition>([&](CClientDataSprintDefinition& candidate) {
+        if (candidate.ProductID == product_id && candidate.TargetReleaseID == release_id &&
+            NameMatches(name, candidate.Name)) {
+            match.Add(candidate.ID);
+            found = &candidate;
+        }
+    });
+    if (!match.IsUnique()) {
+        return -1;
+    }
+    if (sprint != nullptr) {
+        *sprint = *found;
+    }
+    return match.GetId();
+}
+
+bool CCommandProcessor::IsItemLinked(int64_t item_id, int64_t other_item_id) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || !client->IsConnected() || item_id == -1 || other_item_id == -1) {
+        return false;
+    }
+    CBrixOptimizedMap links;
+    if (!client->GetItemLinks(item_id, links)) {
+        links.RemoveAllAndFreeValues();
+        return false;
+    }
+    bool linked = links.Lookup(other_item_id) != nullptr;
+    links.RemoveAllAndFreeValues();
+    return linked;
+}
+
+int64_t CCommandProcessor::ResolveAttachmentId(int64_t item_id, const CBrixString& name) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || name.IsEmpty() || item_id == -1) {
+        return -1;
+    }
+    OwnedRecordList attachments;
+    if (!client->GetItemAttachments(item_id, -1, attachments.list())) {
+        return -1;
+    }
+    const CBrixString file_name = GetFileNamePart(name);
+    UniqueMatch match;
+    attachments.ForEach<CClientDataItemExternalFileRef>(
+        [&](CClientDataItemExternalFileRef& attachment) {
+            if (NameMatches(file_name, attachment.DisplayFilename)) {
+                match.Add(attachment.ID);
+            }
+        });
+    return match.GetId();
+}
+
+bool CCommandProcessor::GetConversationGroup(int64_t parent_id, int64_t group_id,
+                                             CClientDataConversationGroup* group) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || group_id == -1) {
+        return false;
+    }
+    OwnedRecordMap groups;
+    if (!client->GetConversationGroups(parent_id, groups.map())) {
+        return false;
+    }
+    bool found = false;
+    groups.ForEach<CClientDataConversationGroup>([&](CClientDataConversationGroup& candidate) {
+        if (candidate.ID == group_id) {
+            if (group != nullptr) {
+                *group = candidate;
+            }
+            found = true;
+        }
+    });
+    return found;
+}
+
+int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CBrixString& title,
+                                                      CClientDataConversationDocument* document) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || title.IsEmpty() || group_id == -1) {
+        return -1;
+    }
+    OwnedRecordMap topics;
+    if (!client->GetConversationTopics(group_id, topics.map(), false)) {
+        return -1;
+    }
+    UniqueMatch match;
+    CClientDataConversationDocument* found = nullptr;
+    topics.ForEach<CClientDataConversationDocument>(
+        [&](CClientDataConversationDocument& candidate) {
+            if (NameMatches(title, candidate.Title)) {
+                match.Add(candidate.ID);
+                found = &candidate;
+            }
+        });
+    if (!match.IsUnique()) {
+        return -1;
+    }
+    if (document != nullptr) {
+        *document = *found;
+    }
+    return match.GetId();
+}
+
+int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, bool create) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || path.IsEmpty()) {
+        return -1;
+    }
+    CBrixString text = path;
+    text.ReplaceAnsi("\\", "/");
+    text.TrimLeft();
+    text.TrimRight();
+    CBrixList names;
+    SplitText(text, "/", names);
+    int64_t current = -1;
+    bool resolved = names.GetCount() > 0;
+    for (void* value = names.BeginIteration(); value != nullptr && resolved;
+         value = names.NextInIteration()) {
+        const CBrixString& name = *static_cast<CBrixString*>(value);
+        if (name.IsEmpty()) {
+            // "A//B" or "/A": an empty name can neither be found nor made.
+            resolved = false;
+            break;
+        }
+        OwnedRecordMap groups;
+        UniqueMatch match;
+        // A failed listing counts as an empty level.
+        if (client->GetConversationGroups(current, groups.map())) {
+            groups.ForEach<CClientDataConversationGroup>([&](CClientDataConversationGroup& group) {
+                if (NameMatches(name, group.Name)) {
+                    match.Add(group.ID);
+                }
+            });
+        }
+        if (match.IsUnique()) {
+            current = match.GetId();
+        } else if (create && match.IsNone()) {
+            current = AddConversationGroupPath(current, -1, name, CBrixString());
+            resolved = current != -1;
+        } else {
+            resolved = false;
+        }
+    }
+    names.EndIteration();
+    names.RemoveAllKeys();
+    return resolved ? current : -1;
+}
+
+int64_t CCommandProcessor::AddConversationGroupPath(int64_t parent_id, int64_t product_id,
+                                                    const CBrixString& name,
+                                                    const CBrixString& description) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || name.IsEmpty()) {
+        return -1;
+    }
+    CClientDataConversationGroup group;
+    group.Name = name;
+    group.Name.TrimLeft();
+    group.Name.TrimRight();
+    if (group.Name.IsEmpty()) {
+        return -1;
+    }
+    group.Description = description;
+    group.ParentGroupID = parent_id;
+    group.ProductID = product_id;
+    if (!client->AddConversationGroup(group)) {
+        return -1;
+    }
+    return group.ID;
+}
+
+CBrixString CCommandProcessor::MakeUniqueAttachmentName(int64_t item_id, const CBrixString& name) {
+    CCommandClientInterface* client = GetClientInterface();
+    CBrixString result = name;
+    if (name.IsEmpty() || client == nullptr) {
+        return result;
+    }
+    OwnedRecordList attachments;
+    if (!client->GetItemAttachments(item_id, -1, attachments.list()) ||
+        attachments.GetCount() == 0) {
+        return result;
+    }
+    // One list serves every candidate: name_1, name_2 ... until one is free.
+    if (!ListContainsText(name, attachments.list())) {
+        return result;
+    }
+    CBrixString base = name;
+    for (int32_t counter = 1; counter > 0; ++counter) {
+        CBrixString suffix;
+        suffix.FormatAnsi("_%ld", counter);
+        CBrixString candidate = base + suffix;
+        if (!ListContainsText(candidate, attachments.list())) {
+            return candidate;
+        }
+    }
+    return result;
+}
+
+bool CCommandProcessor::SetSprintUsers(int64_t sprint_id, CBrixList& user_names) {
+    CCommandClientInterface* client = GetClientInterface();
+    if (client == nullptr || sprint_id == -1 || user_names.GetCount() == 0) {
+        return false;
+    }
+    client->ClearSprintUsers(sprint_id);
+    bool added = false;
+    for (int32_t i = 0; i < user_names.GetCount(); ++i) {
+        CBrixString name = *static_cast<CBrixString*>(user_names.GetAt(i));
+        name.TrimLeft();
+        name.TrimRight();
+        int64_t user_id = ResolveUserId(name);
+        if (user_id != -1 && client->AddSprintUser(sprint_id, user_id)) {
+            added = true;
+        }
+    }
+    return added;
+}
+
+bool CCommandProcessor::ListContainsText(const CBrixString& text, CBrixList& attachments) {
+    for (int32_t i = 0; i < attachments.GetCount(); ++i) {
+        auto* attachment = static_cast<CClientDataItemExternalFileRef*>(attachments.GetAt(i));
+        if (attachment != nullptr && NameMatches(text, attachment->DisplayFilename)) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "kvcommandline/command_line_interface.h"
+
+int main(int argc, char** argv) {
+    return CommandLineMain(argc, argv);
+}

@@ -1,0 +1,278 @@
+// Runs the real KVCommandLine program against a scripted server on
+// 127.0.0.1 and checks its report lines, its exit code and the requests it
+// sent.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/vl_string_manager.h"
+#include "program_output.h"
+#include "scripted_replies.h"
+#include "testing/scripted_body.h"
+#include "testing/scripted_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    std::vector<std::string> lines;  // without their time stamps
+    int exit_code = -1;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "korvane-kvcl-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        ASSERT_TRUE(server_.Start());
+        port_ = std::to_string(server_.GetPort());
+        // The user "alice" with password "secret" logs in as user 77.
+        server_.SetHandler([](const ScriptedRequest& request) -> ScriptedReply {
+            if (request.type == 27) {
+                bool good = LoginHolds(request.body, "alice", "secret");
+                return {29, ScriptedBody().I32(good ? 0 : 2).I64(good ? 77 : -1).Texts({""})};
+            }
+            return {6, {}};
+        });
+    }
+    void TearDown() override {
+        server_.Stop();
+        fs::remove_all(root_);
+    }
+
+    // The name and password records at the start of a log-in body.
+    static bool LoginHolds(const std::vector<uint8_t>& body, const char* user,
+                           const char* password) {
+        std::vector<uint8_t> expected = ScriptedBody().Record(user).Record(password);
+        return body.size() >= expected.size() &&
+               std::equal(expected.begin(), expected.end(), body.begin());
+    }
+
+    Outcome Run(const std::vector<std::string>& args,
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        // The password variables are cleared unless the case sets them.
+        std::vector<std::pair<std::string, std::string>> environment = env;
+        for (const char* name : {"KORVANE_PASSWORD", "KORVANE_PASSWORD_FILE"}) {
+            bool given = false;
+            for (const auto& setting : env) {
+                given = given || setting.first == name;
+            }
+            if (!given) {
+                environment.push_back({name, ""});
+            }
+        }
+        ProgramOutcome run = RunCommandLineProgram(KVCOMMANDLINE_PATH, args, environment,
+                                                   (root_ / "output.txt").string());
+        Outcome outcome;
+        if (!run.started) {
+            ADD_FAILURE() << "KVCommandLine did not run to its end";
+            return outcome;
+        }
+        EXPECT_EQ(run.unstamped, 0) << run.output;
+        outcome.lines = run.lines;
+        outcome.exit_code = run.exit_code;
+        return outcome;
+    }
+
+    std::vector<std::string> Login(std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"-login", "127.0.0.1", port_, "alice", "secret"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        fs::path path = root_ / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    std::vector<int32_t> RequestTypes() {
+        std::vector<int32_t> types;
+        for (const ScriptedRequest& request : server_.Requests()) {
+            types.push_back(request.type);
+        }
+        return types;
+    }
+
+    fs::path root_;
+    ScriptedServer server_;
+    std::string port_;
+};
+
+TEST_F(ProgramTest, NothingToRunEndsWithMinusOneAndNoOutput) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"abc", "def"}}) {
+        Outcome outcome = Run(args);
+        EXPECT_TRUE(outcome.lines.empty());
+        EXPECT_EQ(outcome.exit_code, 255);
+    }
+}
+
+TEST_F(ProgramTest, FailuresWithoutAConnection) {
+    const std::string missing_file = (root_ / "missing.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"-logout"}, "logout << Failed (Command Processing Failed) >>"},
+        {{"-additem", "P", "R", "T", "High", "Cat", "Title", "Text"},
+         "additem << Failed (Not Logged In) >>"},
+        {{"-additem", "P", "R"}, "additem << Failed (Not Logged In) >>"},
+        {{"-nosuchcommand", "x"}, "nosuchcommand << Failed (Unknown Command) >>"},
+        {{"-login", "127.0.0.1", "1", "alice"}, "login << Failed (Invalid Parameter) >>"},
+        {{"-login", "127.0.0.1"}, "login << Failed (Invalid Parameter) >>"},
+        {{"-cmd", missing_file}, "cmd << Failed (Not Logged In) >>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(outcome.exit_code, 255);
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(ProgramTest, LoginAgainstTheServer) {
+    const std::string closed_port = std::to_string(server_.GetPort());
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::vector<std::string> lines;
+        int exit_code;
+    } cases[] = {
+        {"good password", Login(), {}, {"login completed successfully"}, 0},
+        {"keyword in capitals",
+         {"-LOGIN", "127.0.0.1", port_, "alice", "secret"},
+         {},
+         {"login completed successfully"},
+         0},
+        {"wrong password",
+         {"-login", "127.0.0.1", port_, "alice", "wrong"},
+         {},
+         {"login << Failed (Command Processing Failed) >>"},
+         255},
+        {"password from the environment",
+         {"-login", "127.0.0.1", port_, "alice"},
+         {{"KORVANE_PASSWORD", "secret"}},
+         {"login completed successfully"},
+         0},
+        {"logout after login",
+         Login({"-logout"}),
+         {},
+         {"login completed successfully", "logout completed successfully"},
+         0},
+        {"only the second of three fails",
+         Login({"-nosuchcommand", "-logout"}),
+         {},
+         {"login completed successfully", "nosuchcommand << Failed (Unknown Command) >>",
+          "logout completed successfully"},
+         0},
+        {"a success then a failure",
+         Login({"-nosuchcommand"}),
+         {},
+         {"login completed successfully", "nosuchcommand << Failed (Unknown Command) >>"},
+         255},
+        {"missing parameters while connected",
+         Login({"-additem", "P", "R"}),
+         {},
+         {"login completed successfully", "additem << Failed (Invalid Parameter) >>"},
+         255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome = Run(c.args, c.env);
+        EXPECT_EQ(outcome.lines, c.lines);
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+    }
+}
+
+TEST_F(ProgramTest, NoServerListening) {
+    ScriptedServer gone;
+    ASSERT_TRUE(gone.Start());
+    std::string port = std::to_string(gone.GetPort());
+    gone.Stop();
+    Outcome outcome = Run({"-login", "127.0.0.1", port, "alice", "secret"});
+    EXPECT_EQ(outcome.lines,
+              std::vector<std::string>{"login << Failed (Command Processing Failed) >>"});
+    EXPECT_EQ(outcome.exit_code, 255);
+}
+
+TEST_F(ProgramTest, PasswordFileMustBePrivate) {
+    std::string path = WriteFile("password", "secret\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> args = {"-login", "127.0.0.1", port_, "alice"};
+    Outcome good = Run(args, {{"KORVANE_PASSWORD_FILE", path}});
+    EXPECT_EQ(good.lines, std::vector<std::string>{"login completed successfully"});
+    EXPECT_EQ(good.exit_code, 0);
+
+    fs::permissions(path, fs::perms::group_read, fs::perm_options::add);
+    server_.ClearRequests();
+    Outcome refused = Run(args, {{"KORVANE_PASSWORD_FILE", path}});
+    EXPECT_EQ(refused.lines,
+              std::vector<std::string>{"login << Failed (Password File Readable By Others) >>"});
+    EXPECT_EQ(refused.exit_code, 255);
+    EXPECT_EQ(server_.RequestCount(), 0u) << "nothing is sent with a refused password file";
+
+    Outcome missing = Run(args, {{"KORVANE_PASSWORD_FILE", (root_ / "none").string()}});
+    EXPECT_EQ(missing.lines,
+              std::vector<std::string>{"login << Failed (Password File Not Readable) >>"});
+}
+
+TEST_F(ProgramTest, CommandFileRunsEveryLineAndReportsItselfLast) {
+    std::string file = WriteFile("commands.txt",
+                                 "# a comment line\n"
+                                 "-login 127.0.0.1 " +
+                                     port_ +
+                                     " alice secret   // log in\n"
+                                     "\n"
+                                     "-nosuchcommand\n"
+                                     "   \t  \n"
+                                     "-logout # done\n");
+    Outcome outcome = Run({"-cmd", file});
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
+                                 "login completed successfully",
+                                 "nosuchcommand << Failed (Unknown Command) >>",
+                                 "logout completed successfully",
+                                 "cmd completed successfully",
+                             }));
+    EXPECT_EQ(outcome.exit_code, 0);
+
+    // A log-in inside a file serves the commands after the file.
+    std::string login_only =
+        WriteFile("login.txt", "-login 127.0.0.1 " + port_ + " alice secret\n");
+    Outcome after = Run({"-cmd", login_only, "-logout"});
+    EXPECT_EQ(after.lines, (std::vector<std::string>{"login completed successfully",
+                                                     "cmd completed successfully",
+                                                     "logout completed successfully"}));
+}
+
+TEST_F(ProgramTest, ACommandFileThatRunsItselfIsRefused) {
+    std::string a = (root_ / "a.txt").string();
+    std::string b = (root_ / "b.txt").string();
+    WriteFile("a.txt", "-login 127.0.0.1 " + port_ + " alice secret\n-cmd " + b + "\n");
+    WriteFile("b.txt", "-cmd " + a + "\n");
+    Outcome outcome = Run({"-cmd", a});
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
+                                 "login completed successfully",
+                                 "cmd << Failed (Command Processing Failed) >>",  // a inside b
+                                 "cmd << Failed (Command Processing Failed) >>",  // b
+                                 "cmd completed successfully",                    // a
+                             }));
+    EXPECT_EQ(outcome.exit_code, 0);
+
+    std::string self = WriteFile("self.txt", "-cmd " + (root_ / "self.txt").string() + "\n");
+    Outcome direct = Run({"-cmd", self});
+    EXPECT_EQ(direct.lines, (std::vector<std::string>{"cmd << Failed (Not Logged In) >>",
+                                                      "cmd << Failed (Not Logged In) >>"}));
+    EXPECT_EQ(direct.exit_code, 255);
+}
+
+}  // namespace

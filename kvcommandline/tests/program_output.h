@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Runs the real KVCommandLine program (at the path `program`) and reads its
+// report.
+struct ProgramOutcome {
+    bool started = false;
+    std::vector<std::string> lines;  // the report lines without their time stamps
+    int unstamped = 0;               // lines (or error output) that carry no stamp
+    int exit_code = -1;              // as the shell sees it: 0 to 255
+    std::string output;
+};
+
+// Standard output and error go to output_path; a variable set to an empty
+// value counts as unset for the program.
+ProgramOutcome RunCommandLineProgram(
+    const std::string& program, const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::string>>& environment,
+    const std::string& output_path);
