@@ -1,4 +1,4 @@
-#include "kvcommandline/command_line_parser.h"
+#include "cli/command_line_parser.h"
 
 #include <gtest/gtest.h>
 

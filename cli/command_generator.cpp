@@ -1,10 +1,10 @@
-#include "kvcommandline/command_generator.h"
+#include "cli/command_generator.h"
 
 #include <climits>
 #include <new>
 
-#include "kvcommandline/command_entry.h"
-#include "kvcommandline/command_line_parser.h"
+#include "cli/command_entry.h"
+#include "cli/command_line_parser.h"
 
 namespace {
 

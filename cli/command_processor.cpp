@@ -1,15 +1,15 @@
-#include "kvcommandline/command_processor.h"
+#include "cli/command_processor.h"
 
 #include <memory>
 #include <string>
 
+#include "cli/command_entry.h"
+#include "cli/command_line_interface.h"
+#include "cli/command_line_parser.h"
+#include "cli/console_report.h"
 #include "foundation/folders.h"
 #include "foundation/text_file_manager.h"
 #include "foundation/utf8.h"
-#include "kvcommandline/command_entry.h"
-#include "kvcommandline/command_line_interface.h"
-#include "kvcommandline/command_line_parser.h"
-#include "kvcommandline/console_report.h"
 
 namespace {
 

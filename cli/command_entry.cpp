@@ -1,4 +1,4 @@
-#include "kvcommandline/command_entry.h"
+#include "cli/command_entry.h"
 
 #include "foundation/folders.h"
 #include "transport/network_address.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "cli/command_keyword_table.h"
 #include "foundation/brix_string.h"
-#include "kvcommandline/command_keyword_table.h"
 
 // One typed command, filled from a command's positional parameters. Which
 // fields it uses, which are required and how they are normalised comes from

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "cli/command_line_parser.h"
+#include "cli/command_processor.h"
 #include "client_protocol/client_interface.h"
-#include "kvcommandline/command_line_parser.h"
-#include "kvcommandline/command_processor.h"
 
 class CCommandLineInterface;
 

@@ -1,6 +1,6 @@
-#include "kvcommandline/command_line_interface.h"
+#include "cli/command_line_interface.h"
 
-#include "kvcommandline/console_report.h"
+#include "cli/console_report.h"
 
 CCommandClientInterface::~CCommandClientInterface() = default;
 

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "cli/command_line_interface.h"
+#include "cli/command_processor.h"
+#include "cli/record_containers.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_conversation_records.h"
@@ -13,9 +16,6 @@
 #include "client_protocol/client_planning_records.h"
 #include "foundation/file_paths.h"
 #include "foundation/text_lists.h"
-#include "kvcommandline/command_line_interface.h"
-#include "kvcommandline/command_processor.h"
-#include "kvcommandline/record_containers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kvcommandline/console_report.h"
+#include "cli/console_report.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

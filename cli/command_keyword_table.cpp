@@ -1,4 +1,4 @@
-#include "kvcommandline/command_keyword_table.h"
+#include "cli/command_keyword_table.h"
 
 #include <cstring>
 #include <initializer_list>

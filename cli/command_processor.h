@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cli/command_generator.h"
 #include "foundation/brix_string.h"
-#include "kvcommandline/command_generator.h"
 #include "platform/private_file.h"
 
 class CBrixList;

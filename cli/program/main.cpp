@@ -1,4 +1,4 @@
-#include "kvcommandline/command_line_interface.h"
+#include "cli/command_line_interface.h"
 
 int main(int argc, char** argv) {
     return CommandLineMain(argc, argv);

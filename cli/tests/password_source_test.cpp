@@ -1,4 +1,4 @@
-#include "kvcommandline/password_source.h"
+#include "cli/password_source.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -8,6 +8,12 @@
 #include <memory>
 #include <utility>
 
+#include "cli/command_entry.h"
+#include "cli/command_line_interface.h"
+#include "cli/command_processor.h"
+#include "cli/console_report.h"
+#include "cli/password_source.h"
+#include "cli/record_containers.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_conversation_records.h"
@@ -18,12 +24,6 @@
 #include "foundation/file_time.h"
 #include "foundation/local_calendar.h"
 #include "foundation/text_lists.h"
-#include "kvcommandline/command_entry.h"
-#include "kvcommandline/command_line_interface.h"
-#include "kvcommandline/command_processor.h"
-#include "kvcommandline/console_report.h"
-#include "kvcommandline/password_source.h"
-#include "kvcommandline/record_containers.h"
 
 namespace {
 

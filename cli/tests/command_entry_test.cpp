@@ -1,4 +1,4 @@
-#include "kvcommandline/command_entry.h"
+#include "cli/command_entry.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kvcommandline/command_generator.h"
-#include "kvcommandline/command_line_parser.h"
+#include "cli/command_generator.h"
+#include "cli/command_line_parser.h"
 
 namespace fs = std::filesystem;
 
