@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "admin/protocol/catalogue_records.h"
@@ -498,6 +499,43 @@ public:
     static CBrixString GetBackupResultText(int32_t code, const CBrixString& path);
     static CBrixString GetIntegrityResultText(int32_t code);
 
+    // ==== Cascading deletes and user reassignment (cascading_deletes.cpp) ====
+    // Each removes its row first; when that fails nothing else changes. Then
+    // the rows, links, attachments (with their stored files) and references
+    // that point at what is gone follow, and the use counts it held drop.
+    // An id of -1 names nothing: false, nothing changed.
+    // The item with its comments, messages, sprint entries, watches,
+    // attachments, histories, change set and links.
+    bool DeleteItem(int64_t item_id);
+    // Comments of an item or a document; true when any was deleted.
+    bool DeleteItemComments(int64_t item_id);
+    bool DeleteDocumentComments(int64_t document_id);
+    // The comment and all its replies with their target users, parentage rows
+    // and attachments; true when the comment or a reply was deleted.
+    bool DeleteComment(int64_t comment_id);
+    bool DeleteItemChangeSet(int64_t item_id);
+    // The document with its attachments and comments.
+    bool DeleteConversationDocument(int64_t document_id);
+    // The group with its documents and its sub-groups, however deep.
+    bool DeleteConversationGroup(int64_t group_id);
+    // The product with its chart filter ids, saved-filter references and
+    // sprints; items, releases and definitions stay. True when the product
+    // row or a chart filter id was deleted.
+    bool DeleteProduct(int64_t product_id);
+    // The release with the product definitions naming it as parent or child,
+    // chart filter ids, saved-filter references and the sprints aimed at it.
+    // True when the release, a definition or a chart filter id was deleted.
+    bool DeleteProductRelease(int64_t release_id);
+    bool DeleteProductSprints(int64_t product_id);
+    bool DeleteReleaseSprints(int64_t release_id);
+    // The sprint with its item entries and users.
+    bool DeleteSprint(int64_t sprint_id);
+    // The saved filter with its id references.
+    bool DeleteUserItemFilter(int64_t filter_id);
+    // The charts and chart filter ids of the user's dashboard, which stays;
+    // false when the user has none.
+    bool ClearDashboard(int64_t user_id);
+
 private:
     // Default data of a new database.
     bool AddDefaultWorkflowSteps();
@@ -518,4 +556,10 @@ private:
 
     // Folders that restore archives and restore targets must lie under.
     std::vector<CBrixString> restore_roots_;
+
+    // ==== Cascading deletes ====
+    bool DeleteOwnedComments(const char* owner_column, int64_t owner_id);
+    // `visited` holds what this walk met already.
+    bool DeleteCommentTree(int64_t comment_id, std::unordered_set<int64_t>& visited);
+    bool DeleteConversationGroupTree(int64_t group_id, std::unordered_set<int64_t>& visited);
 };
