@@ -536,6 +536,58 @@ public:
     // false when the user has none.
     bool ClearDashboard(int64_t user_id);
 
+    // ==== Release, workflow, schema, saved-filter and change-set operations
+    //      (composite_operations.cpp) ====
+    // An id of -1 names nothing: false (or -1), nothing touched. Reads that
+    // find no row leave the record as it was.
+    // The release row with its product definitions (those it is parent of).
+    bool GetProductRelease(int64_t release_id, CKorvaneDataProductRelease& release);
+    // The product's first release whose version matches ignoring case.
+    bool FindProductReleaseByVersion(int64_t product_id, const CBrixString& version,
+                                     CKorvaneDataProductRelease& release);
+    // Appends the product's releases (active ones only when asked), or every
+    // release, each with its definitions; true when any was added.
+    bool GetProductReleases(int64_t product_id, CBrixList& releases, bool active_only);
+    bool GetAllProductReleases(CBrixList& releases);
+    // Replaces the release's definitions with those of its row.
+    bool LoadReleaseDefinitions(CKorvaneDataProductRelease& release);
+    // Copies the source's definitions to the target as parent; true when any
+    // copy was inserted.
+    bool CopyProductRelease(int64_t source_release_id, int64_t target_release_id);
+    bool IsWorkflowStepInUse(int64_t step_id);
+    bool IsWorkflowTransitionInUse(int64_t transition_id);
+    // The workflow row, then its graph and step rules.
+    bool DeleteWorkflow(int64_t workflow_id);
+    // A new workflow with the source's description and graph; true only when
+    // everything was copied.
+    bool CopyWorkflow(int64_t source_workflow_id, const CBrixString& name);
+    // Replaces the workflow's graph with the records as they are (the caller
+    // set their workflow); the step rules of steps that leave go too. True
+    // when any row was inserted.
+    bool SetWorkflowGraph(int64_t workflow_id, CBrixList& steps, CBrixList& transitions);
+    // Every item of one step moves to another, stamped; true when one moved.
+    bool MoveItemsToStep(int64_t from_step_id, int64_t to_step_id);
+    // Schemas with their entries.
+    bool GetWorkflowSchemas(CBrixList& schemas);
+    bool GetWorkflowSchema(int64_t schema_id, CKorvaneDataWorkflowSchemaDefinition& schema);
+    bool IsWorkflowSchemaInUse(int64_t schema_id);
+    // A copy of the entry in another schema, unused; false when the entry is
+    // that schema's already.
+    bool CopySchemaDefinition(int64_t definition_id, int64_t new_schema_id,
+                              int64_t& new_definition_id);
+    // A new schema with copies of the entries and their step rules; true only
+    // when every copy succeeded.
+    bool CopyWorkflowSchema(int64_t source_schema_id, const CBrixString& name,
+                            int64_t& new_schema_id);
+    // Whether the product may take another schema: it has none or no items,
+    // or another schema maps every item type its items use to the same
+    // workflow.
+    bool CanChangeProductSchema(int64_t product_id);
+    // The product of the nearest group up from the document that has one.
+    int64_t GetConversationDocumentProductID(int64_t document_id);
+    // Creates the item's change-data row when it has none; true only then.
+    bool EnsureItemChangeSet(int64_t item_id);
+
 private:
     // Default data of a new database.
     bool AddDefaultWorkflowSteps();

@@ -1,6 +1,7 @@
 #include "server/productdb/server_records.h"
 
 #include "foundation/file_time.h"
+#include "foundation/md5_checksum.h"
 
 CKorvaneDataProductDefinition::CKorvaneDataProductDefinition() {
     KindCode = 2;
@@ -133,4 +134,20 @@ CKorvaneDataConversationDocument::CKorvaneDataConversationDocument()
 
 CKorvaneDataComment::CKorvaneDataComment() : RecordCreationTimestamp(GetCurrentFileTime()) {
     KindCode = 35;
+}
+
+bool CKorvaneDBKVChangeDataMap::MakeChangeSetID(int64_t item_id) {
+    if (item_id == -1) {
+        return false;
+    }
+    CBrixString now;
+    now.Format("%I64d", GetCurrentFileTime());
+    CMD5ChecksumCalculator digest;
+    if (!digest.Calculate(now.GetAnsi(), now.GetLength(), false)) {
+        return false;
+    }
+    CBrixString text(digest.GetDigestText());
+    ItemID = item_id;
+    KVChangeSetID.Format("%I64d_%s", item_id, text.GetAnsi());
+    return true;
 }

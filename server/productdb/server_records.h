@@ -223,6 +223,10 @@ public:
 class CKorvaneDBKVChangeDataMap : public CKorvaneDataBase {
 public:
     CKorvaneDBKVChangeDataMap() { KindCode = 38; }
+    // Sets the item and a new change-set id: the item id, "_" and the MD5
+    // digest (32 lower-case hexadecimal characters) of the decimal text of
+    // now. False for item id -1.
+    bool MakeChangeSetID(int64_t item_id);
     int64_t ItemID = -1;
     CBrixString KVChangeSetID;
 };
