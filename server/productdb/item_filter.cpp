@@ -7,8 +7,8 @@
 
 namespace {
 
-// Refills `to` from `from` in its order; the source's cursor is used and left
-// reset (the map has no const walk).
+// Hands every id of a set to `add` in the set's order; the source's cursor is
+// used and left reset (the map has no const walk).
 template <typename AddFunction>
 void CopySet(const CBrixOptimizedMap& from, AddFunction add) {
     auto& walk = const_cast<CBrixOptimizedMap&>(from);
@@ -54,6 +54,50 @@ void CKorvaneDataItemFilter::Reset() {
                        &NegateCreationUser, &NegateAssignedUser, &NegateResolutionUser}) {
         *flag = false;
     }
+}
+
+void CKorvaneDataItemFilter::Assign(const CKorvaneDataItemFilter& other) {
+    if (this == &other) {
+        return;
+    }
+    Reset();
+    ID = other.ID;
+    CreationStartTime = other.CreationStartTime;
+    CreationEndTime = other.CreationEndTime;
+    CreationRangeType = other.CreationRangeType;
+    CreationTimeActive = other.CreationTimeActive;
+    ModifiedStartTime = other.ModifiedStartTime;
+    ModifiedEndTime = other.ModifiedEndTime;
+    ModifiedRangeType = other.ModifiedRangeType;
+    ModifiedTimeActive = other.ModifiedTimeActive;
+    ItemTypeID = other.ItemTypeID;
+    ItemPriorityID = other.ItemPriorityID;
+    ItemCategoryID = other.ItemCategoryID;
+    WorkflowID = other.WorkflowID;
+    CreationUserID = other.CreationUserID;
+    AssignedUserID = other.AssignedUserID;
+    ResolutionUserID = other.ResolutionUserID;
+    SprintDefID = other.SprintDefID;
+    ReportChangeData = other.ReportChangeData;
+    ReportLinks = other.ReportLinks;
+    ShowInactive = other.ShowInactive;
+    ItemNumber = other.ItemNumber;
+    Text = other.Text;
+    Filename = other.Filename;
+    CopySet(other.Steps, [this](int64_t id) { AddStepID(id); });
+    CopySet(other.Products, [this](int64_t id) { AddProductID(id); });
+    CopySet(other.ProductReleases, [this](int64_t id) { AddProductReleaseID(id); });
+    CopySet(other.TargetProductReleases, [this](int64_t id) { AddTargetProductReleaseID(id); });
+    NegateItemType = other.NegateItemType;
+    NegateItemPriority = other.NegateItemPriority;
+    NegateItemCategory = other.NegateItemCategory;
+    NegateProduct = other.NegateProduct;
+    NegateProductRelease = other.NegateProductRelease;
+    NegateTargetProductRelease = other.NegateTargetProductRelease;
+    NegateStep = other.NegateStep;
+    NegateCreationUser = other.NegateCreationUser;
+    NegateAssignedUser = other.NegateAssignedUser;
+    NegateResolutionUser = other.NegateResolutionUser;
 }
 
 bool CKorvaneDataItemFilter::AddToSet(CBrixOptimizedMap& set, int64_t id) {

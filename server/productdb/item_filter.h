@@ -23,6 +23,8 @@ public:
 
     // Times now, ranges off, ids -1, texts and sets empty, inactive items shown.
     void Reset();
+    // Every criterion, flag and id set of another filter; the kind stays.
+    void Assign(const CKorvaneDataItemFilter& other);
 
     // Add an id once; -1 and ids already present give false.
     bool AddProductID(int64_t id) { return AddToSet(Products, id); }
