@@ -294,3 +294,41 @@ bool CKorvaneDatabaseInterface::ClearDashboard(int64_t user_id) {
     }
     return deleted;
 }
+
+bool CKorvaneDatabaseInterface::ReassignUserReferences(int64_t from_user_id, int64_t to_user_id) {
+    if (from_user_id == -1 || to_user_id == -1) {
+        return false;
+    }
+    static const char* const kUserColumns[][2] = {
+        {"KorvaneProductRelease", "UserID"},
+        {"KorvaneWorkflowHistory", "UserID"},
+        {"KorvaneNotificationDef", "UserID"},
+        {"KorvaneItem", "CreationUserID"},
+        {"KorvaneItem", "AssignedUserID"},
+        {"KorvaneItem", "ResolutionUserID"},
+        {"KorvaneComment", "UserID"},
+        {"KorvaneMessage", "NotificationUserID"},
+        {"KorvaneMessage", "RecipientUserID"},
+        {"KorvaneItemExtFileRef", "CreationUserID"},
+        {"KorvaneUserItemFilter", "UserID"},
+        {"KorvaneUserItemFilter", "CreationUserID"},
+        {"KorvaneUserItemFilter", "AssignedUserID"},
+        {"KorvaneUserItemFilter", "ResolutionUserID"},
+        {"KorvaneItemEditHistory", "UserID"},
+        {"KorvaneDashboardDef", "UserID"},
+        {"KorvaneDashboardChartDef", "CreationUserID"},
+        {"KorvaneDashboardChartDef", "AssignedUserID"},
+        {"KorvaneDashboardChartDef", "ResolutionUserID"},
+        {"KorvaneSprintDefinition", "CreationUserID"},
+        {"KorvaneSprintUser", "UserID"},
+        {"KorvaneConversationGroup", "CreationUserID"},
+        {"KorvaneConversationDocument", "UserID"},
+        {"KorvaneCommentTargetUsers", "TargetUserID"},
+    };
+    std::lock_guard<CBrixLock> hold(GetLock());
+    bool changed = false;
+    for (const auto& [table, column] : kUserColumns) {
+        changed = ReplaceColumnValue(from_user_id, to_user_id, table, column) || changed;
+    }
+    return changed;
+}

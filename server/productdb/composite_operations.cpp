@@ -462,3 +462,122 @@ bool CKorvaneDatabaseInterface::EnsureItemChangeSet(int64_t item_id) {
     }
     return record.MakeChangeSetID(item_id) && AddChangeDataMap(record);
 }
+
+// ---- Saved item filters ----
+
+namespace {
+
+// Saved filters keep their id sets as references of these types.
+constexpr int32_t kReferenceProduct = 0;
+constexpr int32_t kReferenceRelease = 1;
+constexpr int32_t kReferenceTargetRelease = 2;
+constexpr int32_t kReferenceStep = 3;
+
+}  // namespace
+
+bool CKorvaneDatabaseInterface::GetUserItemFilter(int64_t filter_id,
+                                                  CKorvaneDataUserItemFilter& filter) {
+    if (filter_id == -1) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    CBrixList found;
+    if (!korvane_rows::ListRead(*this, "KorvaneUserItemFilter", found,
+                                &CKorvaneDatabaseInterface::ResultsToUserItemFilters,
+                                [&](ConditionChain& c) { c.ID(filter_id); })) {
+        return false;
+    }
+    auto* read = static_cast<CKorvaneDataUserItemFilter*>(found.GetHeadValue());
+    filter.ID = read->ID;
+    filter.Database = read->Database;
+    filter.UserID = read->UserID;
+    filter.Name = read->Name;
+    filter.Description = read->Description;
+    filter.RecordCreationTimestamp = read->RecordCreationTimestamp;
+    filter.Filter.Assign(read->Filter);
+    FreeList<CKorvaneDataUserItemFilter>(found);
+    GetUserItemFilterIDReferences(filter);
+    return true;
+}
+
+bool CKorvaneDatabaseInterface::GetUserItemFilters(int64_t user_id, CBrixList& filters) {
+    if (user_id == -1) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    CBrixList found;
+    if (!korvane_rows::ListRead(*this, "KorvaneUserItemFilter", found,
+                                &CKorvaneDatabaseInterface::ResultsToUserItemFilters,
+                                [&](ConditionChain& c) { c.Int64("UserID", user_id); })) {
+        return false;
+    }
+    bool added = false;
+    for (void* value = found.BeginIteration(); value != nullptr; value = found.NextInIteration()) {
+        auto* filter = static_cast<CKorvaneDataUserItemFilter*>(value);
+        if (filters.AddTail(filter)) {
+            GetUserItemFilterIDReferences(*filter);
+            added = true;
+        } else {
+            delete filter;
+        }
+    }
+    found.EndIteration();
+    found.RemoveAll();
+    return added;
+}
+
+bool CKorvaneDatabaseInterface::AddUserItemFilter(CKorvaneDataUserItemFilter& filter) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    CKorvaneDataItemFilter& f = filter.Filter;
+    const bool inserted =
+        korvane_rows::InsertStamped(*this, "KorvaneUserItemFilter", filter, [&](int32_t t) {
+            SetInt64Value(t, "UserID", filter.UserID);
+            SetStringValue(t, "Name", filter.Name);
+            SetStringValue(t, "Description", filter.Description);
+            SetTimestampValue(t, "CreationStartTime", f.CreationStartTime);
+            SetTimestampValue(t, "CreationEndTime", f.CreationEndTime);
+            SetIntegerValue(t, "CreationRangeType", f.CreationRangeType);
+            SetBooleanValue(t, "CreationTimeActive", f.CreationTimeActive);
+            SetTimestampValue(t, "ModifiedStartTime", f.ModifiedStartTime);
+            SetTimestampValue(t, "ModifiedEndTime", f.ModifiedEndTime);
+            SetIntegerValue(t, "ModifiedRangeType", f.ModifiedRangeType);
+            SetBooleanValue(t, "ModifiedTimeActive", f.ModifiedTimeActive);
+            SetInt64Value(t, "ItemTypeID", f.ItemTypeID);
+            SetInt64Value(t, "ItemPriorityID", f.ItemPriorityID);
+            SetInt64Value(t, "ItemCategoryID", f.ItemCategoryID);
+            SetInt64Value(t, "CreationUserID", f.CreationUserID);
+            SetInt64Value(t, "AssignedUserID", f.AssignedUserID);
+            SetInt64Value(t, "ResolutionUserID", f.ResolutionUserID);
+            SetInt64Value(t, "SprintDefID", f.SprintDefID);
+            SetBooleanValue(t, "ShowInactive", f.ShowInactive);
+            SetStringValue(t, "ItemNumber", f.ItemNumber);
+            SetStringValue(t, "Text", f.Text);
+            SetStringValue(t, "Filename", f.Filename);
+            SetBooleanValue(t, "NegateItemType", f.NegateItemType);
+            SetBooleanValue(t, "NegateItemPriority", f.NegateItemPriority);
+            SetBooleanValue(t, "NegateItemCategory", f.NegateItemCategory);
+            SetBooleanValue(t, "NegateProduct", f.NegateProduct);
+            SetBooleanValue(t, "NegateProductRelease", f.NegateProductRelease);
+            SetBooleanValue(t, "NegateTargetProductRelease", f.NegateTargetProductRelease);
+            SetBooleanValue(t, "NegateStep", f.NegateStep);
+            SetBooleanValue(t, "NegateCreationUser", f.NegateCreationUser);
+            SetBooleanValue(t, "NegateAssignedUser", f.NegateAssignedUser);
+            SetBooleanValue(t, "NegateResolutionUser", f.NegateResolutionUser);
+        });
+    if (!inserted) {
+        return false;
+    }
+    const std::pair<CBrixOptimizedMap*, int32_t> sets[] = {
+        {&f.Steps, kReferenceStep},
+        {&f.Products, kReferenceProduct},
+        {&f.ProductReleases, kReferenceRelease},
+        {&f.TargetProductReleases, kReferenceTargetRelease},
+    };
+    for (const auto& [set, type] : sets) {
+        for (void* v = set->GetFirst(); v != nullptr; v = set->GetNext()) {
+            AddUserItemFilterIDReference(filter.ID, type, *static_cast<const int64_t*>(v));
+        }
+        set->ResetCursor();
+    }
+    return true;
+}

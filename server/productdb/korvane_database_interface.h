@@ -535,6 +535,9 @@ public:
     // The charts and chart filter ids of the user's dashboard, which stays;
     // false when the user has none.
     bool ClearDashboard(int64_t user_id);
+    // Every user column of the product tables that names the first user
+    // names the second afterwards; true when any row changed.
+    bool ReassignUserReferences(int64_t from_user_id, int64_t to_user_id);
 
     // ==== Release, workflow, schema, saved-filter and change-set operations
     //      (composite_operations.cpp) ====
@@ -587,6 +590,13 @@ public:
     int64_t GetConversationDocumentProductID(int64_t document_id);
     // Creates the item's change-data row when it has none; true only then.
     bool EnsureItemChangeSet(int64_t item_id);
+    // A saved filter with its criteria and id sets; the user's filters
+    // appended to the list. True when any was read.
+    bool GetUserItemFilter(int64_t filter_id, CKorvaneDataUserItemFilter& filter);
+    bool GetUserItemFilters(int64_t user_id, CBrixList& filters);
+    // Inserts the filter (its new id into the record), then one id reference
+    // per id of its step, product, release and target release sets.
+    bool AddUserItemFilter(CKorvaneDataUserItemFilter& filter);
 
 private:
     // Default data of a new database.

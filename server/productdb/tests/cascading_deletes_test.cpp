@@ -376,4 +376,70 @@ TEST_F(CascadingDeletesTest, CatalogueSprintFilterAndDashboardDeletes) {
     EXPECT_TRUE(RowExists("KorvaneProductRelease", other_release));
 }
 
+TEST_F(CascadingDeletesTest, UserReferencesMoveToAnotherUserAndTheUserGoes) {
+    const int64_t from = 5'000'001;
+    const int64_t to = 5'000'002;
+    const char* const columns[][2] = {
+        {"KorvaneProductRelease", "UserID"},
+        {"KorvaneWorkflowHistory", "UserID"},
+        {"KorvaneNotificationDef", "UserID"},
+        {"KorvaneItem", "CreationUserID"},
+        {"KorvaneItem", "AssignedUserID"},
+        {"KorvaneItem", "ResolutionUserID"},
+        {"KorvaneComment", "UserID"},
+        {"KorvaneMessage", "NotificationUserID"},
+        {"KorvaneMessage", "RecipientUserID"},
+        {"KorvaneItemExtFileRef", "CreationUserID"},
+        {"KorvaneUserItemFilter", "UserID"},
+        {"KorvaneUserItemFilter", "CreationUserID"},
+        {"KorvaneUserItemFilter", "AssignedUserID"},
+        {"KorvaneUserItemFilter", "ResolutionUserID"},
+        {"KorvaneItemEditHistory", "UserID"},
+        {"KorvaneDashboardDef", "UserID"},
+        {"KorvaneDashboardChartDef", "CreationUserID"},
+        {"KorvaneDashboardChartDef", "AssignedUserID"},
+        {"KorvaneDashboardChartDef", "ResolutionUserID"},
+        {"KorvaneSprintDefinition", "CreationUserID"},
+        {"KorvaneSprintUser", "UserID"},
+        {"KorvaneConversationGroup", "CreationUserID"},
+        {"KorvaneConversationDocument", "UserID"},
+        {"KorvaneCommentTargetUsers", "TargetUserID"},
+    };
+    auto holding = [](const char* table, const char* column, int64_t user) {
+        CKorvaneDatabaseInterface& db = *db_;
+        int32_t rows = -1;
+        if (db.BeginQuery() && db.SetTable(table) && db.AddInt64Condition(column, 0, user) &&
+            db.Select()) {
+            rows = db.GetResults().GetRowCount();
+        }
+        db.GetResults().RemoveAll();
+        return rows;
+    };
+    for (const auto& [table, column] : columns) {
+        Row(table, {{column, from}});
+    }
+    // A column that holds the same number but names no user stays.
+    const int64_t item = Row("KorvaneItem", {{"ProductID", from}});
+    ASSERT_TRUE(db_->AddDatabaseUser(from, "gone", "Gone User"));
+    ASSERT_TRUE(db_->AddDatabaseUser(to, "heir", "Heir User"));
+
+    EXPECT_FALSE(db_->ReassignUserReferences(from, -1));
+    EXPECT_FALSE(db_->ReassignUserReferences(-1, to));
+    EXPECT_EQ(holding("KorvaneItem", "CreationUserID", from), 1);
+
+    const Census before = TakeCensus();
+    ASSERT_TRUE(db_->ReassignUserReferences(from, to));
+    for (const auto& [table, column] : columns) {
+        EXPECT_EQ(holding(table, column, from), 0) << table << "." << column;
+        EXPECT_EQ(holding(table, column, to), 1) << table << "." << column;
+    }
+    EXPECT_EQ(Cell("KorvaneItem", item, "ProductID"), from);
+    EXPECT_TRUE(Difference(before, TakeCensus()).empty());
+
+    ASSERT_TRUE(db_->DeleteDatabaseUser(from));
+    EXPECT_EQ(db_->FindDatabaseUserRowID(from), -1);
+    EXPECT_NE(db_->FindDatabaseUserRowID(to), -1);
+    EXPECT_FALSE(db_->ReassignUserReferences(from, to));  // nothing left to move
+}
+
 }  // namespace
