@@ -23,15 +23,9 @@ bool CClientInterface::GetProducts(CBrixOptimizedMap& products, bool active_only
 }
 
 bool CClientInterface::GetProductReleases(CBrixOptimizedMap& releases) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataProductRelease>> records;
-    if (!Exchange(NewRequest(COMM_TRANSACTION_136_GET_PRODUCT_RELEASES, 0),
-                  COMM_TRANSACTION_137_GET_PRODUCT_RELEASES_RESULT, &reply) ||
-        !reply.List(0, 4, kReleaseEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, releases, false);
-    return true;
+    return ListExchange<CClientDataProductRelease>(
+               NewRequest(COMM_TRANSACTION_136_GET_PRODUCT_RELEASES, 0),
+               COMM_TRANSACTION_137_GET_PRODUCT_RELEASES_RESULT, kReleaseEntry, releases) >= 0;
 }
 
 bool CClientInterface::GetProductDefinitionsAndReleases(int64_t product_id, CBrixList& releases,
@@ -77,75 +71,43 @@ int32_t CClientInterface::GetProductDefinitionTree(int64_t product_id, int64_t r
 }
 
 bool CClientInterface::GetItemTypes(CBrixOptimizedMap& types) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataItemType>> records;
-    if (!Exchange(NewRequest(COMM_TRANSACTION_147_GET_ITEM_TYPES, 0),
-                  COMM_TRANSACTION_148_GET_ITEM_TYPES_RESULT, &reply) ||
-        !reply.List(0, 4, kCatalogueValueEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, types, false);
-    return true;
+    return ListExchange<CClientDataItemType>(NewRequest(COMM_TRANSACTION_147_GET_ITEM_TYPES, 0),
+                                             COMM_TRANSACTION_148_GET_ITEM_TYPES_RESULT,
+                                             kCatalogueValueEntry, types) >= 0;
 }
 
 bool CClientInterface::GetItemPriorities(CBrixOptimizedMap& priorities) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataItemPriority>> records;
-    if (!Exchange(NewRequest(COMM_TRANSACTION_156_GET_ITEM_PRIORITIES, 0),
-                  COMM_TRANSACTION_157_GET_ITEM_PRIORITIES_RESULT, &reply) ||
-        !reply.List(0, 4, kCatalogueValueEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, priorities, false);
-    return true;
+    return ListExchange<CClientDataItemPriority>(
+               NewRequest(COMM_TRANSACTION_156_GET_ITEM_PRIORITIES, 0),
+               COMM_TRANSACTION_157_GET_ITEM_PRIORITIES_RESULT, kCatalogueValueEntry,
+               priorities) >= 0;
 }
 
 bool CClientInterface::GetItemCategories(CBrixOptimizedMap& categories) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataItemCategory>> records;
-    if (!Exchange(NewRequest(COMM_TRANSACTION_239_GET_ITEM_CATEGORIES, 0),
-                  COMM_TRANSACTION_240_GET_ITEM_CATEGORIES_RESULT, &reply) ||
-        !reply.List(0, 4, kCatalogueValueEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, categories, false);
-    return true;
+    return ListExchange<CClientDataItemCategory>(
+               NewRequest(COMM_TRANSACTION_239_GET_ITEM_CATEGORIES, 0),
+               COMM_TRANSACTION_240_GET_ITEM_CATEGORIES_RESULT, kCatalogueValueEntry,
+               categories) >= 0;
 }
 
 bool CClientInterface::GetProductItemTypes(int64_t product_id, CBrixOptimizedMap& types) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataItemType>> records;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_149_GET_PRODUCT_ITEM_TYPES, {product_id}),
-                  COMM_TRANSACTION_150_GET_PRODUCT_ITEM_TYPES_RESULT, &reply) ||
-        !reply.List(0, 4, kProductItemTypeEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, types, false);
-    return true;
+    return ListExchange<CClientDataItemType>(
+               IdsRequest(COMM_TRANSACTION_149_GET_PRODUCT_ITEM_TYPES, {product_id}),
+               COMM_TRANSACTION_150_GET_PRODUCT_ITEM_TYPES_RESULT, kProductItemTypeEntry,
+               types) >= 0;
 }
 
 bool CClientInterface::GetClientUsers(CBrixOptimizedMap& users) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataUser>> records;
-    if (!Exchange(NewRequest(COMM_TRANSACTION_163_GET_CLIENT_USERS, 0),
-                  COMM_TRANSACTION_164_GET_CLIENT_USERS_RESULT, &reply) ||
-        !reply.List(0, 4, kUserEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, users, false);
-    return true;
+    return ListExchange<CClientDataUser>(NewRequest(COMM_TRANSACTION_163_GET_CLIENT_USERS, 0),
+                                         COMM_TRANSACTION_164_GET_CLIENT_USERS_RESULT, kUserEntry,
+                                         users) >= 0;
 }
 
 bool CClientInterface::GetClientWorkflowSteps(CBrixOptimizedMap& steps) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataWorkflowStep>> records;
-    if (!Exchange(NewRequest(COMM_TRANSACTION_187_GET_CLIENT_WORKFLOW_STEPS, 0),
-                  COMM_TRANSACTION_188_GET_CLIENT_WORKFLOW_STEPS_RESULT, &reply) ||
-        !reply.List(0, 4, kWorkflowStepEntry, &records)) {
-        return false;
-    }
-    PutIntoMap(records, steps, false);
-    return true;
+    return ListExchange<CClientDataWorkflowStep>(
+               NewRequest(COMM_TRANSACTION_187_GET_CLIENT_WORKFLOW_STEPS, 0),
+               COMM_TRANSACTION_188_GET_CLIENT_WORKFLOW_STEPS_RESULT, kWorkflowStepEntry,
+               steps) >= 0;
 }
 
 int32_t CClientInterface::GetItemTransitions(int64_t item_id, CBrixOptimizedMap& transitions,

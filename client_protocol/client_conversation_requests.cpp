@@ -54,14 +54,9 @@ bool CClientInterface::DeleteConversationGroup(int64_t group_id) {
 }
 
 bool CClientInterface::GetConversationGroups(int64_t parent_group_id, CBrixOptimizedMap& groups) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataConversationGroup>> records;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, {parent_group_id}),
-                  COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT, &reply) ||
-        !reply.List(0, 4, kGroupEntry, &records)) {
-        return false;
-    }
-    return PutIntoMap(records, groups, false) > 0;
+    return ListExchange<CClientDataConversationGroup>(
+               IdsRequest(COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, {parent_group_id}),
+               COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT, kGroupEntry, groups) > 0;
 }
 
 bool CClientInterface::GetConversationGroupPath(int64_t group_id, CBrixOptimizedMap& group_ids) {
@@ -127,40 +122,26 @@ bool CClientInterface::GetConversationDocument(int64_t document_id,
 
 bool CClientInterface::GetConversationTemplates(CBrixOptimizedMap& documents, bool without_text) {
     uint8_t flag = without_text ? 1 : 0;
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataConversationDocument>> records;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, kFlagRequest, flag),
-                  COMM_TRANSACTION_329_GET_CONVERSATION_TEMPLATES_RESULT, &reply) ||
-        !reply.List(0, 4, kDocumentEntry, &records)) {
-        return false;
-    }
-    return PutIntoMap(records, documents, false) > 0;
+    return ListExchange<CClientDataConversationDocument>(
+               BuildRequest(COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, kFlagRequest, flag),
+               COMM_TRANSACTION_329_GET_CONVERSATION_TEMPLATES_RESULT, kDocumentEntry,
+               documents) > 0;
 }
 
 bool CClientInterface::GetConversationTopics(int64_t group_id, CBrixOptimizedMap& documents,
                                              bool without_text) {
     uint8_t flag = without_text ? 1 : 0;
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataConversationDocument>> records;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, kIdAndFlagRequest,
-                               group_id, flag),
-                  COMM_TRANSACTION_331_GET_CONVERSATION_TOPICS_RESULT, &reply) ||
-        !reply.List(0, 4, kDocumentEntry, &records)) {
-        return false;
-    }
-    return PutIntoMap(records, documents, false) > 0;
+    return ListExchange<CClientDataConversationDocument>(
+               BuildRequest(COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, kIdAndFlagRequest,
+                            group_id, flag),
+               COMM_TRANSACTION_331_GET_CONVERSATION_TOPICS_RESULT, kDocumentEntry, documents) > 0;
 }
 
 bool CClientInterface::SearchConversations(CClientDataConversationFilter& filter,
                                            CBrixOptimizedMap& hits) {
-    CClientReply reply(this);
-    std::vector<std::unique_ptr<CClientDataConversationDocumentSearchResults>> records;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_333_SEARCH_CONVERSATIONS, kSearchRequest, filter),
-                  COMM_TRANSACTION_334_SEARCH_CONVERSATIONS_RESULT, &reply) ||
-        !reply.List(0, 4, kSearchHitEntry, &records)) {
-        return false;
-    }
-    return PutIntoMap(records, hits, false) > 0;
+    return ListExchange<CClientDataConversationDocumentSearchResults>(
+               BuildRequest(COMM_TRANSACTION_333_SEARCH_CONVERSATIONS, kSearchRequest, filter),
+               COMM_TRANSACTION_334_SEARCH_CONVERSATIONS_RESULT, kSearchHitEntry, hits) > 0;
 }
 
 bool CClientInterface::GetConversationTopicUsers(int64_t document_id, CBrixOptimizedMap& user_ids) {

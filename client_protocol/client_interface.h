@@ -246,6 +246,12 @@ private:
     // Sends request and waits; true when the reply is of expected_type, with
     // it held by reply.
     bool Exchange(uint8_t* request, int32_t expected_type, CClientReply* reply);
+    // Sends request and puts the list its reply carries (an int32 count, then
+    // the entries) into map under the records' ids; the number stored, or -1
+    // when the exchange or the list fails.
+    template <class Record, class Layout>
+    int32_t ListExchange(uint8_t* request, int32_t expected_type, const Layout& layout,
+                         CBrixOptimizedMap& map);
     // A status reply's status, or not_connected.
     int32_t StatusExchange(uint8_t* request, int32_t expected_type, int32_t not_connected);
     // Requests made of 64-bit values only.

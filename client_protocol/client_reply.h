@@ -126,3 +126,15 @@ uint8_t* CClientInterface::BuildRequest(int32_t type, const Layout& layout, Args
     }
     return request;
 }
+
+template <class Record, class Layout>
+int32_t CClientInterface::ListExchange(uint8_t* request, int32_t expected_type,
+                                       const Layout& layout, CBrixOptimizedMap& map) {
+    CClientReply reply(this);
+    std::vector<std::unique_ptr<Record>> records;
+    if (!Exchange(request, expected_type, &reply) ||
+        !reply.template List<Record>(0, 4, layout, &records)) {
+        return -1;
+    }
+    return PutIntoMap(records, map, false);
+}
