@@ -105,7 +105,7 @@ TEST_F(ItemSideTablesTest, MessagesLeaveWithTheirItem) {
 TEST_F(ItemSideTablesTest, AttachmentsPerOwnerCommentAndName) {
     const int64_t own = AddRef(70, -1, -1, "Plan.pdf");
     const int64_t on_comment = AddRef(70, -1, 3, "shot.png");
-    const int64_t document_ref = AddRef(-1, 70, -1, "spec.pdf");
+    const int64_t document_ref = AddRef(-1, 70, -1, "design.pdf");
     const int64_t other_type = AddRef(71, -1, -1, "Plan.pdf", 2);
     CBrixList refs;
     ASSERT_TRUE(db_.GetItemFileRefs(70, -1, refs));
