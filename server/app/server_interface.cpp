@@ -1,5 +1,6 @@
 #include "server/app/server_interface.h"
 
+#include "client_protocol/clock_synchroniser.h"
 #include "foundation/folders.h"
 #include "foundation/program_folders.h"
 #include "server/app/server_events.h"
@@ -14,6 +15,8 @@ CKorvaneServerInterface::~CKorvaneServerInterface() {
     // managers below them: end them first.
     client_listener_.Close();
     admin_listener_.Close();
+    // Its tick calls back into the server: let a running one end first.
+    synchronization_timer_.Shutdown();
 }
 
 void CKorvaneServerInterface::SetIncomingRouter(std::unique_ptr<CCommTransactionRouter> router) {
@@ -61,6 +64,10 @@ bool CKorvaneServerInterface::WireMembers() {
     user_manager_.SetServer(this);
     admin_manager_.SetServer(this);
     admin_manager_.SetServerOptions(&options_);
+    notification_manager_.SetServer(this);
+    notification_manager_.Start();
+    synchronization_timer_.SetServer(this);
+    mail_manager_.SetServer(this);
     return StartTimeSynchronization();
 }
 
@@ -69,8 +76,21 @@ bool CKorvaneServerInterface::StartTimeSynchronization() {
     if (!options_.GetBoolean(kServerOptionTimeSynchronization, &enabled)) {
         SetTimeSynchronizationEnabled(true);
         SaveOptions();
+        enabled = true;
+    }
+    if (enabled) {
+        // The timer's first tick comes at once and sets the clock on the
+        // timer's thread, so a slow time server never holds up the start.
+        synchronization_timer_.Enable();
+    } else {
+        synchronization_timer_.Disable();
+        synchronization_timer_.WaitForTick();
     }
     return false;
+}
+
+bool CKorvaneServerInterface::SynchronizeClockNow() {
+    return SyncClockWithTimeServer(true, GetTimeSynchronizationEnabled());
 }
 
 bool CKorvaneServerInterface::GetTimeSynchronizationEnabled() const {
@@ -89,6 +109,7 @@ bool CKorvaneServerInterface::LoadAdministrators() {
     if (admin_manager_.StartUp(load_result) == kAdminStoreUnreadable) {
         ReportEvent(kServerEventConfigurationUnreadable);
     }
+    notification_manager_.Start();
     return admin_manager_.GetCount() > 0;
 }
 
@@ -116,7 +137,11 @@ bool CKorvaneServerInterface::ReadMailSettings() {
     options_.GetSmtpPassword(&smtp_password_);
     options_.GetSmtpDomain(&smtp_domain_);
     options_.GetSmtpSendUser(&smtp_send_user_);
-    return !smtp_server_.IsEmpty();
+    if (smtp_server_.IsEmpty()) {
+        return false;
+    }
+    mail_manager_.Start();
+    return true;
 }
 
 bool CKorvaneServerInterface::OpenSockets() {
@@ -194,6 +219,11 @@ bool CKorvaneServerInterface::Shutdown() {
     client_listener_.StopListening();
     admin_listener_.StopListening();
     database_manager_.CloseDatabase();
+    notification_manager_.Stop();
+    // New mail gets its attempt, but a stop never waits long for a slow
+    // mail server.
+    mail_manager_.WaitForQueue();
+    mail_manager_.Stop();
     context_manager_.WaitUntilIdle();
     const bool client_closed = client_listener_.Close();
     const bool administrator_closed = admin_listener_.Close();

@@ -10,7 +10,10 @@
 #include "server/app/server_database_manager.h"
 #include "server/app/server_group_manager.h"
 #include "server/app/server_listeners.h"
+#include "server/app/server_mail_manager.h"
+#include "server/app/server_notification_manager.h"
 #include "server/app/server_statistics.h"
+#include "server/app/server_synchronization_timer.h"
 #include "server/app/server_user_manager.h"
 #include "server/app/session_host.h"
 #include "transport/comm_transaction_router.h"
@@ -78,9 +81,14 @@ public:
     virtual void ReportEvent(uint32_t event_id) = 0;
 
     bool SaveOptions();
+    // With the option on, enables the hourly clock timer, whose first tick
+    // sets the clock at once; otherwise disables it. Always false.
     bool StartTimeSynchronization();
     bool GetTimeSynchronizationEnabled() const;
     bool SetTimeSynchronizationEnabled(bool enabled);
+    // Sets the computer's clock from the time servers when the option is on;
+    // true when it was set.
+    virtual bool SynchronizeClockNow();
 
     int32_t GetClientConnectionCount();
     int32_t GetAdministratorConnectionCount();
@@ -102,6 +110,9 @@ public:
     CBrixString GetEmailAttachmentsFolder() const;
     const CBrixString& GetSmtpServer() const { return smtp_server_; }
     const CBrixString& GetSmtpSendUser() const { return smtp_send_user_; }
+    const CBrixString& GetSmtpUserName() const { return smtp_user_name_; }
+    const CBrixString& GetSmtpPassword() const { return smtp_password_; }
+    const CBrixString& GetSmtpDomain() const { return smtp_domain_; }
 
     CKorvaneServerOptions& GetServerOptions() { return options_; }
     CKorvaneServerUserManager& GetUserManager() { return user_manager_; }
@@ -111,6 +122,10 @@ public:
     CCommTransactionContextManager& GetTransactionContextManager() { return context_manager_; }
     CKorvaneServerClientInterface& GetClientListener() { return client_listener_; }
     CKorvaneServerAdminSocket& GetAdministratorListener() { return admin_listener_; }
+    CKorvaneServerNotificationManager& GetNotificationManager() { return notification_manager_; }
+    CKorvaneServerSynchronizationTimer& GetSynchronizationTimer() { return synchronization_timer_; }
+    // Notification mail is queued here (QueueMessage).
+    CKorvaneServerMailManager& GetMailManager() { return mail_manager_; }
 
 private:
     CBrixString configuration_file_name_;
@@ -123,8 +138,10 @@ private:
     CKorvaneServerDatabaseInterfaceManager database_manager_;
     CKorvaneServerOptions options_;
     CKorvaneServerUserManager user_manager_;
+    CKorvaneServerNotificationManager notification_manager_;
     CKorvaneServerStatistics statistics_;
     CKorvaneServerGroupManager group_manager_;
+    CKorvaneServerSynchronizationTimer synchronization_timer_;
     CKorvaneServerAdminManager admin_manager_;
     CBrixString smtp_server_;
     CBrixString smtp_user_name_;
@@ -135,4 +152,5 @@ private:
     int options_load_result_ = COptions::kLoadDefaults;
     bool configuration_existed_ = false;
     CKorvaneServerRunSettings run_settings_;
+    CKorvaneServerMailManager mail_manager_;
 };
