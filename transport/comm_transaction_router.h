@@ -38,9 +38,12 @@ public:
 
     int32_t GetQueuedCount();
 
+protected:
+    // Releases every queued context without an answer.
+    void ReleaseQueued();
+
 private:
     static bool Loop(CCommThreadedExecutor* executor);
-    void ReleaseQueued();
 
     CBrixLock lock_;
     std::deque<CCommTransactionContext*> queue_;

@@ -296,6 +296,18 @@ void CKorvaneServerAdminManager::LogOffConnection(int32_t connection_id) {
     }
 }
 
+bool CKorvaneServerAdminManager::IsConnectionBound(int32_t connection_id, CBrixString* name,
+                                                   bool* full_rights) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    CKorvaneServerAdminEntry* entry = FindAdministratorByConnection(connection_id);
+    if (entry == nullptr) {
+        return false;
+    }
+    *name = entry->name;
+    *full_rights = entry->full_rights != 0;
+    return true;
+}
+
 bool CKorvaneServerAdminManager::ForEachAdministrator(CBrixList& list) {
     std::lock_guard<CBrixLock> guard(lock_);
     bool any = false;

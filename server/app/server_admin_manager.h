@@ -81,6 +81,9 @@ public:
 
     CKorvaneServerAdminEntry* FindAdministrator(const CBrixString& name);
     CKorvaneServerAdminEntry* FindAdministratorByConnection(int32_t connection_id);
+    // True when an administrator is bound to the connection; its name and
+    // full-rights flag are copied out under the lock.
+    bool IsConnectionBound(int32_t connection_id, CBrixString* name, bool* full_rights);
     bool CheckPassword(const CBrixString& name, const CBrixString& password);
     bool IsLoggedOn(const CBrixString& name);
     bool SetConnection(const CBrixString& name, int32_t connection_id);

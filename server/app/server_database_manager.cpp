@@ -2,42 +2,52 @@
 
 #include <mutex>
 
+#include "admin/protocol/admin_transactions.h"
+#include "server/app/server_interface.h"
 #include "server/productdb/korvane_database_interface.h"
+#include "transport/transaction_context.h"
 
 CKorvaneServerDatabaseInterfaceManager::CKorvaneServerDatabaseInterfaceManager() = default;
 
 CKorvaneServerDatabaseInterfaceManager::~CKorvaneServerDatabaseInterfaceManager() {
     CloseDatabase();
+    std::lock_guard<CBrixLock> hold(lock_);
+    dispatcher_.reset();
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& folder) {
     std::lock_guard<CBrixLock> hold(lock_);
-    if (database_) {
-        database_->CloseDatabase();
-        database_.reset();
+    if (dispatcher_) {
+        dispatcher_->CloseDatabase();
+        dispatcher_.reset();
     }
     folder_ = folder;
-    if (folder.IsEmpty()) {
+    if (folder.IsEmpty() || !factory_) {
         return false;
     }
-    auto database = std::make_unique<CKorvaneDatabaseInterface>();
-    database->SetDatabaseFolder(folder);
-    if (!database->OpenDatabase()) {
-        // Tables that did open are closed again: nothing may use a database
-        // that is not whole.
-        database->CloseDatabase();
+    dispatcher_ = factory_();
+    if (!dispatcher_) {
         return false;
     }
-    database_ = std::move(database);
-    return true;
+    dispatcher_->SetManager(this);
+    dispatcher_->SetServer(server_);
+    dispatcher_->SetTransactionContextManager(context_manager_);
+    const bool opened = dispatcher_->OpenDatabase(folder);
+    {
+        std::lock_guard<CBrixLock> database_hold(dispatcher_->GetLock());
+        if (dispatcher_->IsDatabaseOpen()) {
+            std::lock_guard<CBrixLock> number_hold(item_number_lock_);
+            next_item_number_ = dispatcher_->GetDatabase().GetNextItemNumber();
+        }
+    }
+    return opened;
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::CloseDatabase() {
     std::lock_guard<CBrixLock> hold(lock_);
     closing_ = 1;
-    if (database_) {
-        database_->CloseDatabase();
-        database_.reset();
+    if (dispatcher_) {
+        dispatcher_->CloseDatabase();
     }
     closing_ = 0;
     return false;
@@ -45,5 +55,46 @@ bool CKorvaneServerDatabaseInterfaceManager::CloseDatabase() {
 
 bool CKorvaneServerDatabaseInterfaceManager::IsDatabaseOpen() {
     std::lock_guard<CBrixLock> hold(lock_);
-    return database_ != nullptr && database_->IsOpen();
+    return dispatcher_ != nullptr && dispatcher_->IsDatabaseOpen();
+}
+
+bool CKorvaneServerDatabaseInterfaceManager::ForwardRequest(CCommTransactionContext* context) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (context == nullptr || context->GetRequest() == nullptr) {
+        return false;
+    }
+    if (context->GetTransactionType() == COMM_TRANSACTION_33_GET_SERVER_PROPERTIES) {
+        return ReplyServerProperties(context);
+    }
+    if (dispatcher_) {
+        context->SetState(COMM_CONTEXT_REQUEST_RECEIVED);
+        const bool queued = dispatcher_->QueueContext(context);
+        if (server_ != nullptr) {
+            server_->IncrementRequestCount();
+        }
+        if (queued) {
+            return true;
+        }
+    }
+    return context->ReplyUnsupported();
+}
+
+int64_t CKorvaneServerDatabaseInterfaceManager::NextItemNumber(
+    CKorvaneDatabaseInterface* database) {
+    std::lock_guard<CBrixLock> hold(item_number_lock_);
+    const int64_t number = next_item_number_;
+    ++next_item_number_;
+    if (database != nullptr && database->IsOpen()) {
+        database->SetNextItemNumber(next_item_number_);
+    }
+    return number;
+}
+
+bool CKorvaneServerDatabaseInterfaceManager::SynchronizeDatabaseUsers() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!dispatcher_) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> database_hold(dispatcher_->GetLock());
+    return dispatcher_->SynchronizeDatabaseUsers();
 }

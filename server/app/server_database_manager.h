@@ -1,18 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
+#include "server/app/server_database_dispatcher.h"
 
+class CCommTransactionContext;
 class CCommTransactionContextManager;
 class CKorvaneDatabaseInterface;
 class CKorvaneServerInterface;
 
-// Owns the server's product database between its open at start and its
-// close at stop. Requests that need the database reach it through here, so
-// they are kept apart from opening and closing by the manager's lock.
+// Makes the server's request dispatcher; the program supplies it.
+using CKorvaneServerDispatcherFactory =
+    std::function<std::unique_ptr<CKorvaneServerDatabaseDispatcher>()>;
+
+// Owns the request dispatcher, and with it the product database, between
+// the database's open at start and its close at stop. Every request the
+// incoming router does not answer itself is forwarded through here, kept
+// apart from the open and the close by the manager's lock.
 class CKorvaneServerDatabaseInterfaceManager {
 public:
     CKorvaneServerDatabaseInterfaceManager();
@@ -25,26 +33,48 @@ public:
     void SetTransactionContextManager(CCommTransactionContextManager* manager) {
         context_manager_ = manager;
     }
+    // Without a factory no dispatcher exists: every forwarded request is
+    // answered unsupported.
+    void SetDispatcherFactory(CKorvaneServerDispatcherFactory factory) {
+        factory_ = std::move(factory);
+    }
 
-    // Closes a database that is open, then opens (creating it with its
-    // default data when the folder holds none) the one in folder. False for
-    // an empty folder text and when the database could not be opened.
+    // Replaces any dispatcher with a new one that opens (creating it with its
+    // default data when the folder holds none) the database in folder. False
+    // for an empty folder text, without a factory, and when the database
+    // could not be opened (the dispatcher stays and answers requests).
     bool OpenDatabase(const CBrixString& folder);
     // Always false, as there is no result to report.
     bool CloseDatabase();
-
     bool IsDatabaseOpen();
-    // Null while no database is open. Use it under GetLock().
-    CKorvaneDatabaseInterface* GetDatabase() { return database_.get(); }
+
+    // Answers the server properties (33) itself and queues every other
+    // request on the dispatcher; without one the request is answered
+    // unsupported.
+    bool ForwardRequest(CCommTransactionContext* context);
+    // The server statistics reply (34).
+    bool ReplyServerProperties(CCommTransactionContext* context);
+    // The number for a new item; the next one is stored in database when it
+    // is open.
+    int64_t NextItemNumber(CKorvaneDatabaseInterface* database);
+    // After accounts changed; false without a dispatcher.
+    bool SynchronizeDatabaseUsers();
+
+    // Null while there is none. Use it under GetLock().
+    CKorvaneServerDatabaseDispatcher* GetDispatcher() { return dispatcher_.get(); }
     CBrixLock& GetLock() { return lock_; }
     const CBrixString& GetDatabaseFolder() const { return folder_; }
     bool IsClosing() const { return closing_ != 0; }
+    CKorvaneServerInterface* GetServer() const { return server_; }
 
 private:
-    std::unique_ptr<CKorvaneDatabaseInterface> database_;
+    std::unique_ptr<CKorvaneServerDatabaseDispatcher> dispatcher_;
     CKorvaneServerInterface* server_ = nullptr;
     CBrixLock lock_;
     CBrixString folder_;
     CCommTransactionContextManager* context_manager_ = nullptr;
     uint8_t closing_ = 0;
+    int64_t next_item_number_ = 1;
+    CBrixLock item_number_lock_;
+    CKorvaneServerDispatcherFactory factory_;
 };

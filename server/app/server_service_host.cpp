@@ -153,9 +153,14 @@ void ServiceControlHandler() {
     }
 }
 
-uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file) {
+uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file,
+                     const CKorvaneServerParts& parts) {
     auto server = std::make_unique<CKorvaneServerServiceInterface>();
     server->SetRunSettings(settings);
+    if (parts.make_router) {
+        server->SetIncomingRouter(parts.make_router(*server));
+    }
+    server->GetDatabaseManager().SetDispatcherFactory(parts.make_dispatcher);
     CKorvaneServerThreadContext context;
     context.server = server.get();
     context.portsFile = ports_file;
@@ -191,7 +196,7 @@ uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixStrin
     return g_state.exit_code;
 }
 
-int ServerProgramMain(int argc, char** argv) {
+int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
@@ -214,7 +219,7 @@ int ServerProgramMain(int argc, char** argv) {
         ReportServerEvent(kServerEventUnspecifiedError);
         return 1;
     }
-    const uint32_t code = ServiceMain(command_line.settings, command_line.ports_file);
+    const uint32_t code = ServiceMain(command_line.settings, command_line.ports_file, parts);
     watcher.Stop();
     return code == kServerEventStopped ? 0 : 1;
 }

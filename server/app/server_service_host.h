@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "foundation/brix_event.h"
@@ -11,6 +13,14 @@
 // The host around the server object: the program's entry, its main routine,
 // the stop-request handler and the start-up worker thread with its fixed
 // order of server operations and its exit codes.
+
+// The request-handling parts the program puts into its server object.
+struct CKorvaneServerParts {
+    // The router of both listeners; none answers every request unsupported.
+    std::function<std::unique_ptr<CCommTransactionRouter>(CKorvaneServerInterface&)> make_router;
+    // The database request dispatcher, made at each database open.
+    CKorvaneServerDispatcherFactory make_dispatcher;
+};
 
 // The hand-over between the main routine, the stop handler and the worker.
 class CKorvaneServerThreadContext {
@@ -60,9 +70,10 @@ bool StartServerWorkerThread(CKorvaneServerThreadContext* context);
 void ServiceControlHandler();
 
 // Builds the server and runs it until it stops; returns the exit event code.
-uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file);
+uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file,
+                     const CKorvaneServerParts& parts);
 
 // The program: command line, stop signals, ServiceMain. Returns the process
 // exit code: 0 after a normal stop, 1 when start-up failed (the log line
 // carries the event code).
-int ServerProgramMain(int argc, char** argv);
+int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts);

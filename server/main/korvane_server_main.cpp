@@ -1,5 +1,10 @@
+#include <memory>
+
 #include "server/app/server_service_host.h"
+#include "server/requests/server_database_interface.h"
 
 int main(int argc, char** argv) {
-    return ServerProgramMain(argc, argv);
+    CKorvaneServerParts parts;
+    parts.make_dispatcher = [] { return std::make_unique<CKorvaneServerDatabaseInterface>(); };
+    return ServerProgramMain(argc, argv, parts);
 }

@@ -1,0 +1,100 @@
+#include "server/requests/server_database_interface.h"
+
+#include <mutex>
+
+#include "server/app/server_interface.h"
+#include "transport/transaction_context.h"
+#include "transport/transaction_header.h"
+
+CKorvaneServerDatabaseInterface::CKorvaneServerDatabaseInterface() = default;
+
+CKorvaneServerDatabaseInterface::~CKorvaneServerDatabaseInterface() {
+    CloseDatabase();
+    // The thread must end before the members it uses go.
+    Shutdown();
+}
+
+bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
+    {
+        std::lock_guard<CBrixLock> hold(lock_);
+        database_.CloseDatabase();
+    }
+    std::lock_guard<CBrixLock> hold(lock_);
+    database_.SetDatabaseFolder(folder);
+    bool result = false;
+    if (GetServer() != nullptr && !database_.IsOpen()) {
+        if (database_.OpenDatabase()) {
+            SynchronizeDatabaseUsers();
+            result = true;
+        } else {
+            // Tables that did open are closed again: nothing may use a
+            // database that is not whole.
+            database_.CloseDatabase();
+        }
+    }
+    return result;
+}
+
+bool CKorvaneServerDatabaseInterface::CloseDatabase() {
+    {
+        std::lock_guard<CBrixLock> hold(lock_);
+        database_.CloseDatabase();
+    }
+    ReleaseQueued();
+    return true;
+}
+
+bool CKorvaneServerDatabaseInterface::IsDatabaseOpen() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return database_.IsOpen();
+}
+
+namespace {
+
+// Whether the session may send a request of the entry: users only for
+// themselves (the header's user is the connection's account),
+// administrators only what the administrator program sends.
+bool IsAllowedSender(const CKorvaneServerRequestSession& session,
+                     const CKorvaneServerDispatchEntry& entry,
+                     const CCommTransactionContext* context) {
+    switch (session.kind) {
+        case CKorvaneServerRequestSession::kUser:
+            return (entry.senders & kFromUser) != 0 &&
+                   TransactionHeader(context->GetRequest())->logged_in_user_id == session.user_id;
+        case CKorvaneServerRequestSession::kAdministrator:
+            return (entry.senders & kFromAdministrator) != 0;
+        case CKorvaneServerRequestSession::kNone:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CKorvaneServerDatabaseInterface::ProcessTransaction(CCommTransactionContext* context) {
+    if (context == nullptr) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (context->GetRequest() == nullptr ||
+        context->GetRequestLength() < COMM_TRANSACTION_HEADER_SIZE) {
+        return false;
+    }
+    const CKorvaneServerDispatchEntry* entry = FindDispatchEntry(context->GetTransactionType());
+    if (entry == nullptr) {
+        return context->ReplyUnsupported();
+    }
+    CKorvaneServerInterface* server = GetServer();
+    if (server == nullptr) {
+        return false;
+    }
+    session_ = FindRequestSession(*server, context);
+    bool result = false;
+    if (!IsAllowedSender(session_, *entry, context)) {
+        result = context->ReplyBool(0);
+    } else {
+        result = (this->*entry->handler)(context);
+    }
+    session_ = CKorvaneServerRequestSession();
+    return result;
+}
