@@ -1,0 +1,128 @@
+#include "server/main/tests/server_session_fixture.h"
+
+#include <cstdlib>
+
+#include "admin/protocol/admin_records.h"
+#include "admin/protocol/user_rights_manager.h"
+#include "server/app/server_admin_manager.h"
+
+namespace {
+
+CBrixString Text(const std::string& text) {
+    return CBrixString(text.c_str());
+}
+
+}  // namespace
+
+ServerSessionFixture::ServerSessionFixture() {
+    // The server reads the built-in administrator's password from here when
+    // it creates the account in a new configuration.
+    setenv(kSecretDefaultAdminPassword, kAdministratorPassword, 1);
+}
+
+ServerSessionFixture::~ServerSessionFixture() {
+    if (admin_) {
+        admin_->Disconnect();
+        admin_.reset();
+    }
+    if (server_.IsRunning()) {
+        server_.Stop();
+        int code = 0;
+        bool killed = false;
+        server_.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed);
+    }
+}
+
+bool ServerSessionFixture::Start() {
+    return StartServer();
+}
+
+bool ServerSessionFixture::StartServer() {
+    if (!server_.Start()) {
+        failure_ = "the server did not start: " + server_.Output();
+        return false;
+    }
+    admin_ = LogOnAdministrator();
+    if (!admin_) {
+        failure_ = "the administrator could not log on: " + server_.Output();
+        return false;
+    }
+    return true;
+}
+
+bool ServerSessionFixture::Restart() {
+    if (admin_) {
+        admin_->Disconnect();
+        admin_.reset();
+    }
+    int code = -1;
+    bool killed = true;
+    if (!server_.Stop() ||
+        !server_.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed) || killed ||
+        code != 0) {
+        failure_ = "the server did not stop cleanly: " + server_.Output();
+        return false;
+    }
+    return StartServer();
+}
+
+std::unique_ptr<CAdminInterface> ServerSessionFixture::LogOnAdministrator() {
+    auto admin = std::make_unique<CAdminInterface>();
+    admin->SetServerHost(CBrixString("127.0.0.1"));
+    admin->SetServerPort(server_.AdministratorPort());
+    if (admin->ConnectAndLogin(CBrixString(kDefaultAdministratorName),
+                               CBrixString(kAdministratorPassword)) != 0) {
+        return nullptr;
+    }
+    return admin;
+}
+
+int64_t ServerSessionFixture::AddGroup(const std::string& name,
+                                       const std::map<int64_t, int32_t>& rights) {
+    int64_t group_id = -1;
+    if (admin_->AddGroup(Text(name), CBrixString(), &group_id) != 0 || group_id < 0) {
+        return -1;
+    }
+    CAdminDataGroup group;
+    group.GroupID = group_id;
+    group.Name = Text(name);
+    CKorvaneUserRightsManager policy;
+    for (const auto& [product_id, level] : rights) {
+        if (!policy.SetProductRights(product_id, level)) {
+            return -1;
+        }
+    }
+    return admin_->SetGroupPolicy(group, policy) ? group_id : -1;
+}
+
+int64_t ServerSessionFixture::AddUser(const std::string& name, const std::string& password,
+                                      int64_t group_id) {
+    int64_t user_id = -1;
+    if (admin_->AddUser(Text(name), Text(name + " Full"), Text(password), &user_id) != 0 ||
+        user_id < 0) {
+        return -1;
+    }
+    if (group_id >= 0 && !admin_->SetUserGroup(user_id, group_id)) {
+        return -1;
+    }
+    return user_id;
+}
+
+int64_t ServerSessionFixture::AddProduct(const std::string& name) {
+    int64_t product_id = -1;
+    if (admin_->AddProduct(Text(name), CBrixString(), &product_id) != 0) {
+        return -1;
+    }
+    return product_id;
+}
+
+std::unique_ptr<CClientInterface> ServerSessionFixture::LogOn(const std::string& name,
+                                                              const std::string& password) {
+    auto client = std::make_unique<CClientInterface>();
+    client->SetServerHost(CBrixString("127.0.0.1"));
+    client->SetServerPort(server_.ClientPort());
+    if (client->ConnectToServer(Text(name), Text(password)) != 0) {
+        return nullptr;
+    }
+    return client;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "admin/shell/admin_interface.h"
+#include "client_protocol/client_interface.h"
+#include "testing/server_process.h"
+
+// A real KorvaneServer on loopback with a fresh database, an administrator
+// logged on over the administrator port, and helpers that set up groups and
+// users the way the administrator program does and log users on through the
+// client library.
+class ServerSessionFixture {
+public:
+    static constexpr char kAdministratorPassword[] = "fixture-admin-secret";
+
+    ServerSessionFixture();
+    ~ServerSessionFixture();
+    ServerSessionFixture(const ServerSessionFixture&) = delete;
+    ServerSessionFixture& operator=(const ServerSessionFixture&) = delete;
+
+    // Starts the server and logs the administrator on; false with the
+    // reason in Failure().
+    bool Start();
+    // Stops the server cleanly and starts it again on the same folders; the
+    // administrator is logged on again, earlier client connections are gone.
+    bool Restart();
+    const std::string& Failure() const { return failure_; }
+
+    KorvaneServerProcess& Server() { return server_; }
+    CAdminInterface& Admin() { return *admin_; }
+
+    // A group whose policy gives each product its level (0 full control,
+    // 1 read only, 2 comment only, 3 none); -1 on failure.
+    int64_t AddGroup(const std::string& name, const std::map<int64_t, int32_t>& rights);
+    // An active user in group (no group for -1); -1 on failure.
+    int64_t AddUser(const std::string& name, const std::string& password, int64_t group_id);
+    // A new product; -1 on failure.
+    int64_t AddProduct(const std::string& name);
+    // A client connected and logged on as the user; null on failure.
+    std::unique_ptr<CClientInterface> LogOn(const std::string& name, const std::string& password);
+    // An administrator connection of its own, logged on.
+    std::unique_ptr<CAdminInterface> LogOnAdministrator();
+
+private:
+    bool StartServer();
+
+    KorvaneServerProcess server_;
+    std::unique_ptr<CAdminInterface> admin_;
+    std::string failure_;
+};
