@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "program_output.h"
+#include "testing/command_line_program.h"
 #include "scripted_replies.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/vl_string_manager.h"
-#include "program_output.h"
+#include "testing/command_line_program.h"
 #include "scripted_replies.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"

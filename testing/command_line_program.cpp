@@ -1,4 +1,4 @@
-#include "program_output.h"
+#include "testing/command_line_program.h"
 
 #include <cctype>
 #include <fstream>
@@ -30,6 +30,10 @@ bool HasStamp(const std::string& line) {
 }
 
 }  // namespace
+
+std::string KVCommandLineBinary() {
+    return KVCOMMANDLINE_BINARY;
+}
 
 ProgramOutcome RunCommandLineProgram(
     const std::string& program, const std::vector<std::string>& arguments,

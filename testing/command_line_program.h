@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-// Runs the real KVCommandLine program (at the path `program`) and reads its
-// report.
+// Runs the real KVCommandLine program (at the path `program`, normally
+// KVCommandLineBinary()) and reads its report.
 struct ProgramOutcome {
     bool started = false;
     std::vector<std::string> lines;  // the report lines without their time stamps
@@ -16,6 +16,9 @@ struct ProgramOutcome {
 
 // Standard output and error go to output_path; a variable set to an empty
 // value counts as unset for the program.
+// The KVCommandLine of this build.
+std::string KVCommandLineBinary();
+
 ProgramOutcome RunCommandLineProgram(
     const std::string& program, const std::vector<std::string>& arguments,
     const std::vector<std::pair<std::string, std::string>>& environment,
