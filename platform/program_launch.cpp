@@ -104,8 +104,13 @@ bool WaitForProcessWithin(int pid, int timeout_ms, bool* killed, int* code) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
-            *killed = WIFSIGNALED(status);
-            *code = *killed ? WTERMSIG(status) : WEXITSTATUS(status);
+            const bool signalled = WIFSIGNALED(status);
+            if (killed != nullptr) {
+                *killed = signalled;
+            }
+            if (code != nullptr) {
+                *code = signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+            }
             return true;
         }
         if (done < 0 || std::chrono::steady_clock::now() >= deadline) {

@@ -34,7 +34,8 @@ bool SendInterruptSignal(int pid);
 
 // Waits at most timeout_ms for the child to end. True when it ended (then
 // *killed tells whether a signal ended it and *code holds its exit code or
-// the signal's number); false when it still runs or cannot be waited for.
+// the signal's number; either may be null); false when it still runs or
+// cannot be waited for.
 bool WaitForProcessWithin(int pid, int timeout_ms, bool* killed, int* code);
 
 }  // namespace platform
