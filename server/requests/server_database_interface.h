@@ -7,6 +7,7 @@
 #include "server/app/request_session.h"
 #include "server/app/server_database_dispatcher.h"
 #include "server/productdb/korvane_database_interface.h"
+#include "server/requests/product_definition_tree.h"
 
 class CCommTransactionContext;
 
@@ -73,7 +74,8 @@ public:
     bool ProcessNotifyItemQuestionAnswered(CCommTransactionContext* context);
     bool ProcessSendConversationTopicMessage(CCommTransactionContext* context);
 
-    // Attachments and comments of items. (attachment_comment_handlers.cpp)
+    // Attachments and comments of items and conversation documents.
+    // (attachment_handlers.cpp, comment_handlers.cpp)
     bool ProcessAddItemAttachment(CCommTransactionContext* context);
     bool ProcessDeleteItemAttachment(CCommTransactionContext* context);
     bool ProcessGetItemAttachmentData(CCommTransactionContext* context);
@@ -83,7 +85,8 @@ public:
     bool ProcessGetItemComments(CCommTransactionContext* context);
 
     // Product definition tree, item types of a product, step information, saved filters,
-    // conversation search. (catalogue_read_handlers.cpp)
+    // conversation search. (release_tree_handlers.cpp, catalogue_read_handlers.cpp,
+    // conversation_search_handlers.cpp)
     bool ProcessGetProductDefinitionsAndReleases(CCommTransactionContext* context);
     bool ProcessUpdateProductRelease(CCommTransactionContext* context);
     bool ProcessGetProductItemTypes(CCommTransactionContext* context);
@@ -92,6 +95,15 @@ public:
     bool ProcessGetUserItemFilters(CCommTransactionContext* context);
     bool ProcessSearchConversations(CCommTransactionContext* context);
     bool ProcessGetConversationGroupPath(CCommTransactionContext* context);
+    // Appends the release (reached from parent_release_id through
+    // definition_id), then the releases below it, depth first. A release met
+    // again is listed again but not expanded again. False when the product
+    // or release is -1, the user may not see the product, or the release
+    // cannot be read.
+    bool BuildProductDefinitionTree(
+        int64_t user_id, int64_t product_id, int64_t release_id, int64_t parent_release_id,
+        int64_t definition_id, std::vector<std::unique_ptr<CProductDefinitionTreeEntry>>& entries,
+        std::unordered_set<int64_t>& visited);
 
     // Products, steps, transitions, workflows, schemas, item types, priorities and categories as
     // the administrator edits them. (catalogue_record_handlers.cpp)

@@ -2,20 +2,6 @@
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
-bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_191_ADD_ITEM_ATTACHMENT);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
-    CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachmentData(
-    CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_195_GET_ITEM_ATTACHMENT_DATA);
-}
-
 bool CKorvaneServerDatabaseInterface::ProcessAddItemComment(CCommTransactionContext* context) {
     return AnswerNotBuilt(context, COMM_TRANSACTION_211_ADD_ITEM_COMMENT);
 }

@@ -1,0 +1,190 @@
+// Attached files of items, comments and conversation documents. The client
+// compresses and enciphers a file before it sends it; the server stores the
+// bytes exactly as they came, in the BLOB store, beside a reference row, and
+// returns them unchanged.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "admin/protocol/user_rights_manager.h"
+#include "client_protocol/client_activity_layouts.h"
+#include "server/requests/handler_support.h"
+#include "server/requests/server_database_interface.h"
+#include "server/requests/server_transactions.h"
+
+namespace {
+
+constexpr int32_t kStatusDone = 0;
+constexpr int32_t kStatusFailed = 1;
+constexpr int32_t kStatusNotAllowed = 2;
+constexpr int32_t kStatusNotActive = 3;
+
+// Reply 196 without a file: the found byte and room for the fixed fields.
+constexpr int32_t kAttachmentDataReplyFixed = 110;
+
+bool MayChangeAttachments(int32_t level) {
+    return level == kRightsFullControl || level == kRightsCommentOnly;
+}
+
+// A name the client may later write a file under: no folder part, no way up.
+bool IsAttachmentFileName(const CBrixString& name) {
+    return !name.IsEmpty() && name.Find(CBrixString("/")) < 0 && name.Find(CBrixString("\\")) < 0 &&
+           name.Find(CBrixString("..")) < 0;
+}
+
+// Frees a buffer the BLOB store handed out.
+struct CBlobBuffer {
+    void* bytes = nullptr;
+    int64_t size = 0;
+    ~CBlobBuffer() { std::free(bytes); }
+};
+
+// The product whose rights govern an attachment's owner: a document's
+// product when a document is named, else the item's (-1 when missing).
+int64_t AttachmentOwnerProduct(CKorvaneDatabaseInterface& db, int64_t item_id,
+                               int64_t document_id) {
+    if (document_id != -1) {
+        return db.GetConversationDocumentProductID(document_id);
+    }
+    CKorvaneDataItem item;
+    return db.GetItem(item_id, item) ? item.ProductID : -1;
+}
+
+}  // namespace
+
+bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_191_ADD_ITEM_ATTACHMENT) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user = GetSession().user_id;
+    CServerRequestBody body(context);
+    int32_t data_type = 2;
+    CClientDataItemExternalFileRef request;
+    int32_t status = kStatusFailed;
+    int64_t reference_id = -1;
+    // The layout refuses a body whose name or data would run past its end.
+    const bool read = body.Read(kAttachmentUploadRequest, data_type, request);
+    if (!IsActiveUser(user)) {
+        status = kStatusNotActive;
+    } else if (!read) {
+        status = kStatusFailed;
+    } else if (!MayChangeAttachments(GetUserProductRights(
+                   user, AttachmentOwnerProduct(database_, request.ItemID,
+                                                request.ConversationDocumentID)))) {
+        status = kStatusNotAllowed;
+    } else if (request.EncryptedFileSize > 0 && IsAttachmentFileName(request.DisplayFilename)) {
+        const uint8_t* data = body.body() + AttachmentUploadDataOffset(request);
+        const int64_t blob = database_.AddBLOB(data, request.EncryptedFileSize);
+        if (blob != -1) {
+            CKorvaneDataItemExternalFileRef reference;
+            reference.ItemID = request.ItemID;
+            reference.ConversationDocumentID = request.ConversationDocumentID;
+            reference.CommentID = request.CommentID;
+            reference.DisplayFilename = request.DisplayFilename;
+            reference.OriginalFileSize = request.OriginalFileSize;
+            reference.CompressedFileSize = request.CompressedFileSize;
+            reference.EncryptedFileSize = request.EncryptedFileSize;
+            reference.DisplayType = request.DisplayType;
+            reference.CompressedData = request.CompressedData != 0;
+            reference.FileDataCRC = static_cast<int64_t>(request.FileDataCRC);
+            reference.DataType = data_type;
+            reference.ExternalFileID = blob;
+            reference.CreationUserID = user;
+            if (database_.AddExternalFileRef(reference)) {
+                status = kStatusDone;
+                reference_id = reference.ID;
+            } else {
+                // Bytes without a reference could never be reached again.
+                database_.DeleteBLOB(blob);
+            }
+        }
+    }
+    CServerReply reply(context, COMM_TRANSACTION_192_ADD_ITEM_ATTACHMENT_RESULT, 12);
+    reply.I32(0, status);
+    reply.I64(4, reference_id);
+    return reply.Send();
+}
+
+bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
+    CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user = GetSession().user_id;
+    CServerRequestBody body(context);
+    int64_t reference_id = -1;
+    int32_t status = kStatusFailed;
+    CKorvaneDataItemExternalFileRef reference;
+    if (!IsActiveUser(user)) {
+        status = kStatusNotActive;
+    } else if (!body.I64(16, &reference_id) ||
+               !database_.GetExternalFileRef(reference_id, reference)) {
+        status = kStatusFailed;
+    } else if (!MayChangeAttachments(GetUserProductRights(
+                   user, AttachmentOwnerProduct(database_, reference.ItemID,
+                                                reference.ConversationDocumentID)))) {
+        // Rights follow the stored owner of the file, never an owner the
+        // request names: naming one's own item must not open another's file.
+        status = kStatusNotAllowed;
+    } else if (database_.DeleteExternalFileRef(reference.ID)) {
+        // The row goes first, so no reference ever points at freed bytes.
+        status = database_.DeleteBLOB(reference.ExternalFileID) ? kStatusDone : kStatusFailed;
+    }
+    CServerReply reply(context, COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, 4);
+    reply.I32(0, status);
+    return reply.Send();
+}
+
+bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachmentData(
+    CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_195_GET_ITEM_ATTACHMENT_DATA) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user = GetSession().user_id;
+    CServerRequestBody body(context);
+    int64_t reference_id = -1;
+    CKorvaneDataItemExternalFileRef reference;
+    CBlobBuffer blob;
+    bool found = false;
+    if (IsActiveUser(user) && body.I64(16, &reference_id) &&
+        database_.GetExternalFileRef(reference_id, reference) &&
+        GetUserProductRights(user, AttachmentOwnerProduct(database_, reference.ItemID,
+                                                          reference.ConversationDocumentID)) !=
+            kRightsNone &&
+        database_.GetBLOB(reference.ExternalFileID, &blob.bytes, &blob.size)) {
+        found = blob.size == reference.EncryptedFileSize && blob.size > 0;
+    }
+    if (!found) {
+        CServerReply reply(context, COMM_TRANSACTION_196_GET_ITEM_ATTACHMENT_DATA_RESULT,
+                           kAttachmentDataReplyFixed);
+        return reply.Send();
+    }
+    uint8_t found_byte = 1;
+    CClientDataItemExternalFileRef record;
+    record.ID = reference.ID;
+    record.ItemID = reference.ItemID;
+    record.ConversationDocumentID = reference.ConversationDocumentID;
+    record.CommentID = reference.CommentID;
+    record.CreationUserID = reference.CreationUserID;
+    record.RecordCreationTimestamp = reference.RecordCreationTimestamp;
+    record.DataType = reference.DataType;
+    record.OriginalFileSize = reference.OriginalFileSize;
+    record.CompressedFileSize = reference.CompressedFileSize;
+    record.EncryptedFileSize = reference.EncryptedFileSize;
+    record.ExternalFileID = reference.ExternalFileID;
+    record.DisplayType = reference.DisplayType;
+    record.CompressedData = reference.CompressedData ? 1 : 0;
+    record.FileDataCRC = static_cast<uint64_t>(reference.FileDataCRC);
+    record.DisplayFilename = reference.DisplayFilename;
+    const int64_t data_offset = AttachmentDataReplyDataOffset(record);
+    CServerReply reply(context, COMM_TRANSACTION_196_GET_ITEM_ATTACHMENT_DATA_RESULT,
+                       kAttachmentDataReplyFixed + (data_offset - 108) + blob.size);
+    reply.WriteAt(0, kAttachmentDataReply, found_byte, record);
+    if (reply.Ok()) {
+        std::memcpy(reply.body() + data_offset, blob.bytes, static_cast<size_t>(blob.size));
+    }
+    return reply.Send();
+}
