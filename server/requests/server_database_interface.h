@@ -106,7 +106,9 @@ public:
         std::unordered_set<int64_t>& visited);
 
     // Products, steps, transitions, workflows, schemas, item types, priorities and categories as
-    // the administrator edits them. (catalogue_record_handlers.cpp)
+    // the administrator edits them. (catalogue_record_handlers.cpp: products, steps, transitions;
+    // workflow_record_handlers.cpp: workflows, schemas; item_value_handlers.cpp: item types,
+    // priorities, categories)
     bool ProcessGetAdminProducts(CCommTransactionContext* context);
     bool ProcessAddProduct(CCommTransactionContext* context);
     bool ProcessUpdateProduct(CCommTransactionContext* context);
@@ -182,7 +184,7 @@ public:
     bool ProcessGetProductItemTypeWorkflow5(CCommTransactionContext* context);
 
     // Workflow drawings, schema entries, step notifications and step moves.
-    // (workflow_drawing_handlers.cpp)
+    // (workflow_drawing_handlers.cpp; step_notification_handlers.cpp: notification definitions)
     bool ProcessSetWorkflowGraph(CCommTransactionContext* context);
     bool ProcessGetWorkflowGraph(CCommTransactionContext* context);
     bool ProcessAddSchemaDefinition(CCommTransactionContext* context);
