@@ -67,6 +67,7 @@ bool CKorvaneServerInterface::WireMembers() {
     notification_manager_.SetServer(this);
     notification_manager_.Start();
     synchronization_timer_.SetServer(this);
+    LoadGlobalOptions();
     mail_manager_.SetServer(this);
     return StartTimeSynchronization();
 }

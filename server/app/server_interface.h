@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "admin/protocol/server_options.h"
+#include "foundation/application_options.h"
 #include "foundation/brix_event.h"
 #include "foundation/brix_string.h"
 #include "server/app/server_admin_manager.h"
@@ -104,6 +106,35 @@ public:
 
     bool CloseConnectionById(int32_t connection_id) override;
 
+    // Log-on sessions (server_sessions.cpp). A session is bound to the id of
+    // the transport connection it was opened on.
+    // 0 accepted, 2 refused (server_user_manager.h). The password is checked
+    // before an earlier session of the account is ended, so a wrong one ends
+    // nothing.
+    int32_t LogOnClient(const CBrixString& user_name, const CBrixString& password, int64_t* user_id,
+                        CBrixString* full_name, int32_t connection_id);
+    // Logs off the account's session; true when one was logged off.
+    bool EndSession(int64_t user_id);
+    // A connection of the client listener went away.
+    bool EndSessionOfConnection(int32_t connection_id);
+    bool BindAdministratorConnection(const CBrixString& name, int32_t connection_id);
+    // A connection of the administrator listener went away: the
+    // administration lock it held is released and its administrator unbound.
+    bool EndAdministratorSessionOfConnection(int32_t connection_id);
+    // The administration lock, held by one administrator session (its
+    // connection id) at a time. Acquire is true when the session holds it
+    // afterwards; release only frees it for its holder.
+    bool AcquireAdministrationLock(int32_t connection_id);
+    bool ReleaseAdministrationLock(int32_t connection_id);
+    int32_t GetAdministrationLockHolder() const { return administration_lock_holder_; }
+
+    // The global options every client reads after log-on, kept in options
+    // 22, 23 and 25 of the configuration (server_global_options.cpp).
+    bool LoadGlobalOptions();
+    // Replaces them and saves the configuration; false when it was not saved.
+    bool SetGlobalOptions(const CGlobalOptions& options);
+    const CGlobalOptions& GetGlobalOptions() const { return global_options_; }
+
     // The all-users data folder, which holds the configuration, users and
     // groups files.
     CBrixString GetDataFolder() const;
@@ -153,4 +184,7 @@ private:
     bool configuration_existed_ = false;
     CKorvaneServerRunSettings run_settings_;
     CKorvaneServerMailManager mail_manager_;
+    CGlobalOptions global_options_;
+    // Connection id of the administrator session holding the lock; -1 free.
+    std::atomic<int32_t> administration_lock_holder_{-1};
 };

@@ -16,6 +16,8 @@ public:
     // First step of the server's stop: no new connection is taken while the
     // open ones finish.
     virtual bool StopListening();
+    // The session of a connection that went away is logged off.
+    bool OnAcceptedSocketRemoved(CCommAcceptedSocket* accepted) override;
 
 private:
     CKorvaneServerInterface* server_ = nullptr;
@@ -30,6 +32,9 @@ public:
     void SetServer(CKorvaneServerInterface* server) { server_ = server; }
     CKorvaneServerInterface* GetServer() const { return server_; }
     virtual bool StopListening();
+    // The administrator session of a connection that went away ends, and
+    // with it the administration lock it held.
+    bool OnAcceptedSocketRemoved(CCommAcceptedSocket* accepted) override;
 
 private:
     CKorvaneServerInterface* server_ = nullptr;

@@ -1,0 +1,485 @@
+// Log-on sessions, the administrator's account transactions and who may send
+// them, against the real server on loopback through the client's and the
+// administrator's protocol libraries.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "admin/protocol/admin_account_layouts.h"
+#include "admin/protocol/admin_transactions.h"
+#include "client_protocol/client_session_layouts.h"
+#include "foundation/date_text.h"
+#include "server/main/tests/session_clients.h"
+
+namespace {
+
+constexpr int32_t kLogOut = 30;
+constexpr int32_t kGetTimeSynchronization = 44;
+constexpr int32_t kSetTimeSynchronization = 45;
+
+// Records of a list the test owns.
+template <class Record>
+class OwnedList {
+public:
+    ~OwnedList() {
+        for (void* v = list.RemoveHead(); v != nullptr; v = list.RemoveHead()) {
+            delete static_cast<Record*>(v);
+        }
+    }
+    Record* Find(const char* name) {
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+            auto* record = static_cast<Record*>(e->value);
+            if (NameOf(*record).CompareNoCase(CBrixString(name)) == 0) {
+                return record;
+            }
+        }
+        return nullptr;
+    }
+    CBrixList list;
+
+private:
+    static const CBrixString& NameOf(const CAdminDataUser& r) { return r.UserName; }
+    static const CBrixString& NameOf(const CAdminDataGroup& r) { return r.Name; }
+    static const CBrixString& NameOf(const CAdminDataAdministrator& r) { return r.UserName; }
+};
+
+class ServerSessionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.Start()) << server_.Output(); }
+
+    std::unique_ptr<CAdminInterface> Administrator() {
+        int32_t result = -1;
+        auto administrator = LogOnAdministrator(server_, kBuiltInAdministrator,
+                                                kBuiltInAdministratorPassword, &result);
+        EXPECT_EQ(result, 0) << server_.Output();
+        return administrator;
+    }
+
+    // Adds a group and a user in it; returns the user id.
+    int64_t AddUserInGroup(CAdminInterface& administrator, const char* user, const char* password,
+                           const char* group, int64_t* group_id = nullptr) {
+        int64_t group_id_read = -1;
+        EXPECT_EQ(administrator.AddGroup(CBrixString(group), "a group", &group_id_read), 0);
+        int64_t user_id = -1;
+        EXPECT_EQ(administrator.AddUser(CBrixString(user), CBrixString(user) + " Full",
+                                        CBrixString(password), &user_id),
+                  0);
+        EXPECT_TRUE(administrator.SetUserGroup(user_id, group_id_read));
+        if (group_id != nullptr) {
+            *group_id = group_id_read;
+        }
+        return user_id;
+    }
+
+    // A connection of the client library on the administrator port, logged
+    // on as an administrator by a raw log-on request.
+    std::unique_ptr<CClientInterface> RawAdministrator(const char* name, const char* password) {
+        auto raw = ConnectOnly(server_.AdministratorPort());
+        if (raw == nullptr) {
+            return nullptr;
+        }
+        const RawReply reply =
+            Exchange(*raw, BuildRequest(*raw, COMM_TRANSACTION_23_ADMIN_LOGIN, kAdminTexts,
+                                        CBrixString(name), CBrixString(password)));
+        EXPECT_EQ(reply.type, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT);
+        return reply.I32(2) == 0 ? std::move(raw) : nullptr;
+    }
+
+    void Restart() {
+        ASSERT_TRUE(server_.Stop());
+        int code = -1;
+        bool killed = true;
+        ASSERT_TRUE(server_.WaitForExit(60000, &code, &killed)) << server_.Output();
+        ASSERT_EQ(code, 0) << server_.Output();
+        ASSERT_TRUE(server_.Start()) << server_.Output();
+    }
+
+    KorvaneServerProcess server_;
+};
+
+TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierSession) {
+    auto administrator = Administrator();
+    ASSERT_TRUE(administrator->IsLoggedIn());
+    EXPECT_TRUE(administrator->MayEditAdministrators());
+    int64_t group_id = -1;
+    const int64_t ann =
+        AddUserInGroup(*administrator, "ann", "ann-secret", "Developers", &group_id);
+    ASSERT_NE(ann, -1);
+    // Names count case-insensitively.
+    int64_t unused = -1;
+    EXPECT_EQ(administrator->AddUser("ANN", "Other", "x", &unused), 1);
+    EXPECT_EQ(administrator->AddGroup("developers", "", &unused), 1);
+
+    int32_t result = -1;
+    auto first = LogOnUser(server_, "ann", "ann-secret", &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(first->GetLoggedInUserID(), ann);
+    EXPECT_STREQ(first->GetUserFullName().GetAnsi(), "ann Full");
+    CGlobalOptions options;
+    EXPECT_TRUE(first->GetGlobalOptions(&options));
+
+    // A wrong password is refused and ends nothing.
+    auto intruder = LogOnUser(server_, "ann", "guess", &result);
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(first->GetGlobalOptions(&options));
+    // So is an unknown name.
+    LogOnUser(server_, "nobody", "ann-secret", &result);
+    EXPECT_EQ(result, 2);
+
+    // The right password from another connection takes the session over
+    // and closes the first connection.
+    auto second = LogOnUser(server_, "Ann", "ann-secret", &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(second->GetLoggedInUserID(), ann);
+    EXPECT_TRUE(Eventually([&] { return !first->GetGlobalOptions(&options); }));
+    EXPECT_TRUE(second->GetGlobalOptions(&options));
+
+    OwnedList<CAdminDataUser> users;
+    ASSERT_TRUE(administrator->GetUsers(users.list, true));
+    ASSERT_NE(users.Find("ann"), nullptr);
+    EXPECT_TRUE(users.Find("ann")->LoggedIn);
+    EXPECT_EQ(users.Find("ann")->LoginCount, 2);
+    EXPECT_EQ(users.Find("ann")->GroupID, group_id);
+    // Listings never carry a password.
+    EXPECT_TRUE(users.Find("ann")->Password.IsEmpty());
+
+    CAdminDataServerStatistics statistics;
+    ASSERT_TRUE(administrator->GetServerStatistics(statistics));
+    EXPECT_EQ(statistics.AdminPort, server_.AdministratorPort());
+    EXPECT_EQ(statistics.ClientPort, server_.ClientPort());
+    EXPECT_EQ(statistics.LoginCount, 2);
+    EXPECT_EQ(statistics.UsersLoggedIn, 1);
+    EXPECT_GT(statistics.LastUserLoginTime, GetEpochFileTime());
+    EXPECT_GT(statistics.StartTime, GetEpochFileTime());
+    EXPECT_STREQ(statistics.DatabaseFolder.GetAnsi(), server_.DatabaseFolder().c_str());
+
+    // Log-off ends the connection's own session, whatever id it names; the
+    // connection then has no session to log off or to act for.
+    EXPECT_EQ(Exchange(*second, BuildRequest(*second, kLogOut, kAdminIds, int64_t{12345})).Bool(),
+              1);
+    EXPECT_EQ(Exchange(*second, BuildRequest(*second, kLogOut, kAdminIds, ann)).Bool(), 0);
+    EXPECT_FALSE(second->GetGlobalOptions(&options));
+    ASSERT_TRUE(administrator->GetServerStatistics(statistics));
+    EXPECT_EQ(statistics.UsersLoggedIn, 0);
+
+    // A closed connection logs its user off.
+    auto third = LogOnUser(server_, "ann", "ann-secret", &result);
+    ASSERT_EQ(result, 0);
+    third->Disconnect();
+    EXPECT_TRUE(Eventually([&] {
+        CAdminDataServerStatistics now;
+        return administrator->GetServerStatistics(now) && now.UsersLoggedIn == 0;
+    }));
+
+    // An inactive account cannot log on: deleting one that has logged on
+    // only deactivates it.
+    ASSERT_TRUE(administrator->DeleteUser(ann));
+    OwnedList<CAdminDataUser> all;
+    ASSERT_TRUE(administrator->GetUsers(all.list, false));
+    ASSERT_NE(all.Find("ann"), nullptr);
+    EXPECT_FALSE(all.Find("ann")->Active);
+    LogOnUser(server_, "ann", "ann-secret", &result);
+    EXPECT_EQ(result, 2);
+}
+
+TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneConnection) {
+    int32_t result = -1;
+    LogOnAdministrator(server_, kBuiltInAdministrator, "wrong", &result);
+    EXPECT_EQ(result, 2);
+    auto administrator = Administrator();
+    // Logged on elsewhere: the right password answers "already logged on";
+    // a wrong one is refused as any wrong password.
+    LogOnAdministrator(server_, kBuiltInAdministrator, kBuiltInAdministratorPassword, &result);
+    EXPECT_EQ(result, 1);
+    LogOnAdministrator(server_, kBuiltInAdministrator, "wrong", &result);
+    EXPECT_EQ(result, 2);
+    // A user log-on is no administrator log-on, and the other way round.
+    ASSERT_TRUE(administrator->AddUser("bob", "Bob", "bob-secret", nullptr) == 0);
+    auto on_admin_port = ConnectOnly(server_.AdministratorPort());
+    ASSERT_NE(on_admin_port, nullptr);
+    EXPECT_EQ(on_admin_port->Login("bob", "bob-secret"), 2);
+    auto on_client_port = ConnectOnly(server_.ClientPort());
+    ASSERT_NE(on_client_port, nullptr);
+    const RawReply admin_on_client =
+        Exchange(*on_client_port, BuildRequest(*on_client_port, COMM_TRANSACTION_23_ADMIN_LOGIN,
+                                               kAdminTexts, CBrixString(kBuiltInAdministrator),
+                                               CBrixString(kBuiltInAdministratorPassword)));
+    EXPECT_EQ(admin_on_client.type, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT);
+    EXPECT_EQ(admin_on_client.I32(2), 2);
+
+    // Once its connection closes, the administrator may log on again.
+    administrator->Disconnect();
+    EXPECT_TRUE(Eventually([&] {
+        int32_t again = -1;
+        auto next = LogOnAdministrator(server_, kBuiltInAdministrator,
+                                       kBuiltInAdministratorPassword, &again);
+        return again == 0;
+    }));
+}
+
+// One valid request of every administrator transaction the router answers.
+struct AdministratorRequest {
+    int32_t type;
+    uint8_t* (*build)(CClientInterface& client);
+};
+
+const AdministratorRequest kAdministratorRequests[] = {
+    {33, [](CClientInterface& c) { return BuildRequest(c, 33, kAdminTexts); }},
+    {36,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 36, kAdminFlagTexts, true, CBrixString("mallory"),
+                             CBrixString("pw"));
+     }},
+    {37,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 37, kAdminFlagTexts, true, CBrixString("admin"),
+                             CBrixString("admin"), CBrixString("taken-over"));
+     }},
+    {38,
+     [](CClientInterface& c) { return BuildRequest(c, 38, kAdminTexts, CBrixString("admin")); }},
+    {39, [](CClientInterface& c) { return BuildRequest(c, 39, kAdminTexts); }},
+    {kGetTimeSynchronization,
+     [](CClientInterface& c) { return BuildRequest(c, kGetTimeSynchronization, kAdminTexts); }},
+    {kSetTimeSynchronization,
+     [](CClientInterface& c) {
+         return BuildRequest(c, kSetTimeSynchronization, kAdminByte, false);
+     }},
+    {46, [](CClientInterface& c) { return BuildRequest(c, 46, kAdminTexts); }},
+    {48, [](CClientInterface& c) { return BuildRequest(c, 48, kAdminByte, false); }},
+    {50,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 50, kAdminTexts, CBrixString("mallory"), CBrixString("M"),
+                             CBrixString("pw"));
+     }},
+    {52,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 52, kAdminIdTexts, int64_t{1}, CBrixString("x"), CBrixString("x"),
+                             CBrixString("pw"));
+     }},
+    {53, [](CClientInterface& c) { return BuildRequest(c, 53, kAdminIds, int64_t{1}); }},
+    {54,
+     [](CClientInterface& c) { return BuildRequest(c, 54, kAdminIds, int64_t{1}, int64_t{2}); }},
+    {55,
+     [](CClientInterface& c) { return BuildRequest(c, 55, kAdminIds, int64_t{1}, int64_t{-1}); }},
+    {56, [](CClientInterface& c) { return BuildRequest(c, 56, kAdminIds, int64_t{1}); }},
+    {57,
+     [](CClientInterface& c) { return BuildRequest(c, 57, kAdminTexts, CBrixString("admin")); }},
+    {58,
+     [](CClientInterface& c) { return BuildRequest(c, 58, kAdminTexts, CBrixString("admin")); }},
+    {61,
+     [](CClientInterface& c) {
+         CGlobalOptions options;
+         options.password_change_allowed = false;
+         return BuildRequest(c, 61, kAdminGlobalOptions, options);
+     }},
+    {65, [](CClientInterface& c) { return BuildRequest(c, 65, kAdminTexts); }},
+    {67,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 67, kAdminTexts, CBrixString("rogue"), CBrixString(""));
+     }},
+    {69, [](CClientInterface& c) { return BuildRequest(c, 69, kAdminIds, int64_t{0}); }},
+    {70,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 70, kAdminIdTexts, int64_t{0}, CBrixString("x"), CBrixString(""));
+     }},
+    {71,
+     [](CClientInterface& c) {
+         return BuildRequest(c, 71, kAdminIdTexts, int64_t{0}, CBrixString("y"));
+     }},
+    {73, [](CClientInterface& c) { return BuildRequest(c, 73, kAdminIds, int64_t{0}); }},
+    {75,
+     [](CClientInterface& c) {
+         CAdminPolicyFields fields;
+         fields.GroupID = 0;
+         return BuildRequest(c, 75, kAdminPolicyRequest, fields);
+     }},
+};
+
+TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheAdministratorPort) {
+    auto administrator = Administrator();
+    AddUserInGroup(*administrator, "carol", "carol-secret", "Staff");
+    ASSERT_TRUE(administrator->AddAdministrator("helper", "helper-secret", false));
+
+    int32_t result = -1;
+    auto user = LogOnUser(server_, "carol", "carol-secret", &result);
+    ASSERT_EQ(result, 0);
+    auto anonymous_client = ConnectOnly(server_.ClientPort());
+    auto anonymous_admin = ConnectOnly(server_.AdministratorPort());
+    ASSERT_NE(anonymous_client, nullptr);
+    ASSERT_NE(anonymous_admin, nullptr);
+    struct Sender {
+        const char* where;
+        CClientInterface* client;
+    };
+    const Sender senders[] = {{"a user on the client port", user.get()},
+                              {"no session on the client port", anonymous_client.get()},
+                              {"no session on the administrator port", anonymous_admin.get()}};
+    for (const Sender& sender : senders) {
+        for (const AdministratorRequest& request : kAdministratorRequests) {
+            const RawReply reply = Exchange(*sender.client, request.build(*sender.client));
+            EXPECT_EQ(reply.Bool(), 0) << "request " << request.type << " from " << sender.where;
+        }
+    }
+    // The client's own requests need a logged-on user too.
+    CGlobalOptions options;
+    EXPECT_FALSE(anonymous_client->GetGlobalOptions(&options));
+    EXPECT_FALSE(anonymous_client->ChangePassword("new"));
+    EXPECT_FALSE(anonymous_admin->ChangePassword("new"));
+
+    // Nothing was changed by the refused requests.
+    OwnedList<CAdminDataUser> users;
+    ASSERT_TRUE(administrator->GetUsers(users.list, false));
+    EXPECT_EQ(users.Find("mallory"), nullptr);
+    OwnedList<CAdminDataGroup> groups;
+    ASSERT_TRUE(administrator->GetGroups(groups.list));
+    EXPECT_EQ(groups.Find("rogue"), nullptr);
+    ASSERT_NE(groups.Find("Staff"), nullptr);
+    OwnedList<CAdminDataAdministrator> administrators;
+    ASSERT_TRUE(administrator->GetAdministrators(administrators.list));
+    EXPECT_EQ(administrators.Find("mallory"), nullptr);
+    ASSERT_TRUE(administrator->GetGlobalOptions(options));
+    EXPECT_TRUE(options.password_change_allowed);
+    EXPECT_TRUE(user->GetGlobalOptions(&options));
+
+    // An administrator who may not edit administrator accounts manages
+    // users but not administrators.
+    auto helper = LogOnAdministrator(server_, "helper", "helper-secret", &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_FALSE(helper->MayEditAdministrators());
+    EXPECT_FALSE(helper->AddAdministrator("mallory", "pw", true));
+    EXPECT_FALSE(helper->UpdateAdministrator("helper", "helper", "pw", true));
+    EXPECT_FALSE(helper->DeleteAdministrator("admin"));
+    int64_t dave = -1;
+    EXPECT_EQ(helper->AddUser("dave", "Dave", "dave-secret", &dave), 0);
+    OwnedList<CAdminDataAdministrator> after;
+    ASSERT_TRUE(administrator->GetAdministrators(after.list));
+    EXPECT_EQ(after.list.GetCount(), 2);
+    ASSERT_NE(after.Find("helper"), nullptr);
+    EXPECT_FALSE(after.Find("helper")->MayEditAdministrators);
+    EXPECT_TRUE(after.Find("helper")->LoggedOn);
+}
+
+TEST_F(ServerSessionsTest, TheAdministrationLockHasOneHolderAndIsDroppedWithItsConnection) {
+    auto first = Administrator();
+    ASSERT_TRUE(first->AddAdministrator("second", "second-secret", true));
+    int32_t result = -1;
+    auto second = LogOnAdministrator(server_, "second", "second-secret", &result);
+    ASSERT_EQ(result, 0);
+
+    EXPECT_TRUE(first->AcquireAccountEditLock());
+    EXPECT_TRUE(first->AcquireAccountEditLock());
+    EXPECT_FALSE(second->AcquireAccountEditLock());
+    EXPECT_FALSE(second->ReleaseAccountEditLock());
+    EXPECT_TRUE(first->ReleaseAccountEditLock());
+    EXPECT_FALSE(first->ReleaseAccountEditLock());
+
+    EXPECT_TRUE(second->AcquireAccountEditLock());
+    EXPECT_FALSE(first->AcquireAccountEditLock());
+    // A logged-on administrator is not deleted.
+    EXPECT_FALSE(first->DeleteAdministrator("second"));
+    second->Disconnect();
+    EXPECT_TRUE(Eventually([&] { return first->AcquireAccountEditLock(); }));
+    EXPECT_TRUE(Eventually([&] { return first->DeleteAdministrator("second"); }));
+}
+
+TEST_F(ServerSessionsTest, AccountsGroupsPoliciesAndOptionsAreOnDiskAfterARestart) {
+    auto administrator = Administrator();
+    int64_t group_id = -1;
+    const int64_t erin =
+        AddUserInGroup(*administrator, "erin", "erin-secret", "Testers", &group_id);
+    ASSERT_NE(erin, -1);
+    ASSERT_TRUE(administrator->UpdateUser(erin, "erin", "Erin Evans", ""));
+    CAdminDataGroup group;
+    group.GroupID = group_id;
+    group.ExplicitLoginRequired = true;
+    group.MayChangePassword = true;
+    CKorvaneUserRightsManager rights;
+    ASSERT_TRUE(rights.SetProductRights(17, kRightsCommentOnly));
+    ASSERT_TRUE(administrator->SetGroupPolicy(group, rights));
+    EXPECT_EQ(administrator->CopyGroup(group_id, "Testers copy"), 0);
+    EXPECT_EQ(administrator->CopyGroup(group_id, "testers"), 1);
+    EXPECT_EQ(administrator->CopyGroup(4711, "Nothing"), 2);
+    ASSERT_TRUE(administrator->AddAdministrator("frank", "frank-secret", false));
+    CGlobalOptions options;
+    options.remember_login_forbidden = true;
+    options.date_format = 1;
+    ASSERT_TRUE(administrator->SetGlobalOptions(options));
+    // The clock-synchronisation option, which no program sends.
+    auto raw = RawAdministrator("frank", "frank-secret");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(Exchange(*raw, BuildRequest(*raw, kSetTimeSynchronization, kAdminByte, false)).Bool(),
+              1);
+    EXPECT_EQ(Exchange(*raw, BuildRequest(*raw, kGetTimeSynchronization, kAdminTexts)).Bool(), 0);
+    raw.reset();
+
+    // The user changes the password of the own account.
+    int32_t result = -1;
+    auto user = LogOnUser(server_, "erin", "erin-secret", &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(user->ChangePassword("erin-new"));
+    // Only the own account's: another id in the request is refused.
+    EXPECT_EQ(
+        Exchange(*user, BuildRequest(*user, COMM_TRANSACTION_62_CHANGE_PASSWORD,
+                                     kChangePasswordRequest, int64_t{erin + 1}, CBrixString("x")))
+            .Bool(),
+        0);
+    user.reset();
+    administrator.reset();
+
+    Restart();
+
+    administrator = Administrator();
+    OwnedList<CAdminDataUser> users;
+    ASSERT_TRUE(administrator->GetUsers(users.list, false));
+    ASSERT_NE(users.Find("erin"), nullptr);
+    EXPECT_STREQ(users.Find("erin")->FullName.GetAnsi(), "Erin Evans");
+    EXPECT_EQ(users.Find("erin")->GroupID, group_id);
+    EXPECT_FALSE(users.Find("erin")->LoggedIn);
+    OwnedList<CAdminDataGroup> groups;
+    ASSERT_TRUE(administrator->GetGroups(groups.list));
+    ASSERT_NE(groups.Find("Testers"), nullptr);
+    EXPECT_TRUE(groups.Find("Testers")->ExplicitLoginRequired);
+    EXPECT_EQ(groups.Find("Testers")->UserCount, 1);
+    ASSERT_NE(groups.Find("Testers copy"), nullptr);
+    CAdminDataGroup read;
+    read.GroupID = group_id;
+    CKorvaneUserRightsManager read_rights;
+    ASSERT_TRUE(administrator->GetGroupPolicy(read, read_rights));
+    EXPECT_TRUE(read.ExplicitLoginRequired);
+    EXPECT_EQ(read_rights.GetProductRights(17), kRightsCommentOnly);
+    EXPECT_EQ(read_rights.GetCount(), 1);
+    OwnedList<CAdminDataAdministrator> administrators;
+    ASSERT_TRUE(administrator->GetAdministrators(administrators.list));
+    ASSERT_NE(administrators.Find("frank"), nullptr);
+    EXPECT_FALSE(administrators.Find("frank")->MayEditAdministrators);
+    CGlobalOptions read_options;
+    ASSERT_TRUE(administrator->GetGlobalOptions(read_options));
+    EXPECT_TRUE(read_options.remember_login_forbidden);
+    EXPECT_TRUE(read_options.password_change_allowed);
+    EXPECT_EQ(read_options.date_format, 1);
+    raw = RawAdministrator("frank", "frank-secret");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(Exchange(*raw, BuildRequest(*raw, kGetTimeSynchronization, kAdminTexts)).Bool(), 0);
+
+    // The new password holds, the old one no longer does.
+    LogOnUser(server_, "erin", "erin-secret", &result);
+    EXPECT_EQ(result, 2);
+    user = LogOnUser(server_, "erin", "erin-new", &result);
+    ASSERT_EQ(result, 0);
+    CGlobalOptions client_options;
+    ASSERT_TRUE(user->GetGlobalOptions(&client_options));
+    EXPECT_EQ(client_options.date_format, 1);
+
+    // Users may not change their password once the setting says so; a
+    // policy change logs the group's members off.
+    options.password_change_allowed = false;
+    ASSERT_TRUE(administrator->SetGlobalOptions(options));
+    EXPECT_FALSE(user->ChangePassword("erin-third"));
+    group.ExplicitLoginRequired = false;
+    ASSERT_TRUE(administrator->SetGroupPolicy(group, rights));
+    EXPECT_TRUE(Eventually([&] { return !user->GetGlobalOptions(&client_options); }));
+}
+
+}  // namespace
