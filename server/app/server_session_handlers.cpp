@@ -118,6 +118,11 @@ bool CKorvaneServerIncomingRouter::OnSetTimeSynchronization(CCommTransactionCont
     const bool stored = server_->SetTimeSynchronizationEnabled(enabled);
     if (stored) {
         server_->SaveOptions();
+        // The hourly timer keeps what start-up gave it; turned on, the
+        // clock is set once now.
+        if (enabled) {
+            server_->SynchronizeClockNow();
+        }
     }
     return context->ReplyBool(stored ? 1 : 0);
 }
