@@ -40,14 +40,26 @@ public:
     CBrixList list;
 
 private:
-    static const CBrixString& NameOf(const CAdminDataUser& r) { return r.UserName; }
-    static const CBrixString& NameOf(const CAdminDataGroup& r) { return r.Name; }
-    static const CBrixString& NameOf(const CAdminDataAdministrator& r) { return r.UserName; }
+    static CBrixString NameOf(const CAdminDataUser& r) { return r.UserName; }
+    static CBrixString NameOf(const CAdminDataGroup& r) { return r.Name; }
+    static CBrixString NameOf(const CAdminDataAdministrator& r) { return r.UserName; }
 };
 
 class ServerSessionsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.Start()) << server_.Output(); }
+    // A clean stop: no sanitizer report, no leak, exit code 0.
+    void TearDown() override {
+        if (!server_.IsRunning()) {
+            return;
+        }
+        ASSERT_TRUE(server_.Stop());
+        int code = -1;
+        bool killed = true;
+        ASSERT_TRUE(server_.WaitForExit(60000, &code, &killed)) << server_.Output();
+        EXPECT_FALSE(killed) << server_.Output();
+        EXPECT_EQ(code, 0) << server_.Output();
+    }
 
     std::unique_ptr<CAdminInterface> Administrator() {
         int32_t result = -1;
@@ -88,11 +100,7 @@ protected:
     }
 
     void Restart() {
-        ASSERT_TRUE(server_.Stop());
-        int code = -1;
-        bool killed = true;
-        ASSERT_TRUE(server_.WaitForExit(60000, &code, &killed)) << server_.Output();
-        ASSERT_EQ(code, 0) << server_.Output();
+        TearDown();
         ASSERT_TRUE(server_.Start()) << server_.Output();
     }
 
@@ -116,7 +124,7 @@ TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierS
     auto first = LogOnUser(server_, "ann", "ann-secret", &result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(first->GetLoggedInUserID(), ann);
-    EXPECT_STREQ(first->GetUserFullName().GetAnsi(), "ann Full");
+    EXPECT_STREQ(CBrixString(first->GetUserFullName()).GetAnsi(), "ann Full");
     CGlobalOptions options;
     EXPECT_TRUE(first->GetGlobalOptions(&options));
 
