@@ -5,7 +5,7 @@
 #include "server/app/router_exchange.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"
-#include "server/app/server_transactions.h"
+#include "server/app/session_transactions.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_header.h"

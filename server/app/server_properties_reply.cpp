@@ -1,7 +1,31 @@
+// The server properties (33): the figures the administrator's server panel
+// shows, answered by the database interface manager.
+
+#include "admin/protocol/admin_account_layouts.h"
+#include "admin/protocol/admin_transactions.h"
+#include "server/app/router_exchange.h"
 #include "server/app/server_database_manager.h"
+#include "server/app/server_interface.h"
+#include "transport/network_address.h"
 #include "transport/transaction_context.h"
 
 bool CKorvaneServerDatabaseInterfaceManager::ReplyServerProperties(
     CCommTransactionContext* context) {
-    return context != nullptr && context->ReplyUnsupported();
+    if (context == nullptr || context->GetRequest() == nullptr || server_ == nullptr) {
+        return false;
+    }
+    CAdminDataServerStatistics statistics;
+    statistics.AdminPort = server_->GetAdministratorListenPort();
+    statistics.ClientPort = server_->GetClientListenPort();
+    statistics.StartTime = server_->GetStartTime();
+    statistics.LoginCount = server_->GetLogOnCount();
+    statistics.RequestCount = server_->GetRequestCount();
+    // From the fixed base date, so a server nobody logged on to reports it.
+    statistics.LastUserLoginTime = server_->GetUserManager().GetLatestUserTime();
+    statistics.UsersLoggedIn = server_->GetUserManager().GetLoggedOnUserCount();
+    statistics.HostAddress = GetLocalHostName();
+    statistics.DatabaseFolder = folder_;
+    statistics.EmailServer = server_->GetSmtpServer();
+    return SendLayoutReply(context, COMM_TRANSACTION_34_GET_SERVER_PROPERTIES_RESULT,
+                           kAdminServerStatistics, statistics);
 }

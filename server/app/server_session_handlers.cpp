@@ -6,7 +6,7 @@
 #include "server/app/router_exchange.h"
 #include "server/app/server_incoming_router.h"
 #include "server/app/server_interface.h"
-#include "server/app/server_transactions.h"
+#include "server/app/session_transactions.h"
 
 namespace {
 

@@ -120,6 +120,25 @@ TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierS
     EXPECT_EQ(administrator->AddUser("ANN", "Other", "x", &unused), 1);
     EXPECT_EQ(administrator->AddGroup("developers", "", &unused), 1);
 
+    // New accounts get their user row in the database; one that never
+    // logged on loses it again with the account.
+    int64_t temp = -1;
+    ASSERT_EQ(administrator->AddUser("temp", "Temporary", "t", &temp), 0);
+    {
+        OwnedList<CAdminDataUser> rows;
+        ASSERT_TRUE(administrator->GetUserAssignments(rows.list));
+        ASSERT_NE(rows.Find("ann"), nullptr);
+        EXPECT_EQ(rows.Find("ann")->UserID, ann);
+        EXPECT_NE(rows.Find("temp"), nullptr);
+    }
+    ASSERT_TRUE(administrator->DeleteUser(temp));
+    {
+        OwnedList<CAdminDataUser> rows;
+        ASSERT_TRUE(administrator->GetUserAssignments(rows.list));
+        EXPECT_EQ(rows.Find("temp"), nullptr);
+        EXPECT_NE(rows.Find("ann"), nullptr);
+    }
+
     int32_t result = -1;
     auto first = LogOnUser(server_, "ann", "ann-secret", &result);
     ASSERT_EQ(result, 0);
