@@ -10,12 +10,30 @@ namespace {
 
 const CBrixString kLoopback("127.0.0.1");
 
+// A loaded machine running the sanitizer build may take longer than the
+// libraries' default quiet time to answer; the tests wait up to a minute.
+constexpr int64_t kPatienceMs = 60000;
+
+class PatientAdministrator : public CAdminInterface {
+public:
+    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+};
+
+class PatientClient : public CClientInterface {
+public:
+    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<CAdminInterface> LogOnAdministrator(const KorvaneServerProcess& server,
                                                     const char* name, const char* password,
                                                     int32_t* result) {
-    auto administrator = std::make_unique<CAdminInterface>();
+    std::unique_ptr<CAdminInterface> administrator = std::make_unique<PatientAdministrator>();
     administrator->SetServerHost(kLoopback);
     administrator->SetServerPort(server.AdministratorPort());
     const int32_t logged_on =
@@ -28,7 +46,7 @@ std::unique_ptr<CAdminInterface> LogOnAdministrator(const KorvaneServerProcess& 
 
 std::unique_ptr<CClientInterface> LogOnUser(const KorvaneServerProcess& server, const char* name,
                                             const char* password, int32_t* result) {
-    auto client = std::make_unique<CClientInterface>();
+    std::unique_ptr<CClientInterface> client = std::make_unique<PatientClient>();
     client->SetServerHost(kLoopback);
     client->SetServerPort(server.ClientPort());
     const int32_t logged_on = client->ConnectToServer(CBrixString(name), CBrixString(password));
@@ -39,7 +57,7 @@ std::unique_ptr<CClientInterface> LogOnUser(const KorvaneServerProcess& server, 
 }
 
 std::unique_ptr<CClientInterface> ConnectOnly(int port) {
-    auto client = std::make_unique<CClientInterface>();
+    std::unique_ptr<CClientInterface> client = std::make_unique<PatientClient>();
     client->SetServerHost(kLoopback);
     client->SetServerPort(port);
     if (!client->GetSocket()->Connect(kLoopback, port)) {
