@@ -1,61 +1,336 @@
+// A user's saved item filters, an item's two time stamps, and the user's
+// dashboard with its charts and their filter ids. Filters and dashboards are
+// the acting user's own: a request naming another user is refused, and a
+// filter, dashboard or chart of another user is never read or changed.
+
+#include "client_protocol/client_planning_layouts.h"
+#include "server/productdb/server_records.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
+#include "server/requests/owned_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
+namespace {
+
+using S = CKorvaneServerDatabaseInterface;
+
+// Statuses of replies 257 and 259.
+constexpr int32_t kFilterStored = 0;
+constexpr int32_t kFilterRefused = 1;
+constexpr int32_t kFilterNameUsed = 3;
+constexpr int32_t kFilterNotStored = 4;
+
+// The acting user, when active and the one the request names first.
+bool IsOwnRequest(S& self, const CServerRequestBody& body, int64_t* user_id) {
+    const int64_t me = self.GetSession().user_id;
+    int64_t named = -1;
+    if (!body.I64(0, &named) || named != me || !self.IsActiveUser(me)) {
+        return false;
+    }
+    *user_id = me;
+    return true;
+}
+
+bool SendInt32(CCommTransactionContext* context, int32_t type, int32_t value) {
+    CServerReply reply(context, type, 4);
+    reply.I32(0, value);
+    return reply.Send();
+}
+
+bool SendInt32AndId(CCommTransactionContext* context, int32_t type, int32_t value, int64_t id) {
+    CServerReply reply(context, type, 12);
+    reply.I32(0, value);
+    reply.I64(4, id);
+    return reply.Send();
+}
+
+bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
+    CServerReply reply(context, type, 8);
+    reply.I64(0, id);
+    return reply.Send();
+}
+
+// Whether the chart is one of the user's dashboard.
+bool IsOwnChart(S& self, int64_t user_id, int64_t chart_id) {
+    COwnedRecordList<CKorvaneDataDashboardChartDef> charts;
+    bool found = false;
+    if (chart_id != -1 && self.GetDatabase().GetDashboardCharts(user_id, charts.list())) {
+        charts.ForEach(
+            [&](CKorvaneDataDashboardChartDef& c) { found = found || c.ID == chart_id; });
+    }
+    return found;
+}
+
+}  // namespace
+
 bool CKorvaneServerDatabaseInterface::ProcessAddUserItemFilter(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_256_ADD_USER_ITEM_FILTER);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_256_ADD_USER_ITEM_FILTER) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int32_t status = kFilterNotStored;
+    int64_t new_id = -1;
+    int64_t me = -1;
+    CClientDataUserItemFilter request;
+    if (!IsOwnRequest(*this, body, &me)) {
+        status = kFilterRefused;
+    } else if (body.Read(kAddSavedFilterRequest, request) && !request.Name.IsEmpty()) {
+        if (GetDatabase().UserItemFilterNameExists(me, request.Name)) {
+            status = kFilterNameUsed;
+        } else {
+            CKorvaneDataUserItemFilter filter;
+            filter.UserID = me;
+            filter.Name = request.Name;
+            filter.Description = request.Description;
+            filter.Filter.AssignFromClient(request.Criteria);
+            filter.Filter.ResolveOpenTimeRanges();
+            if (GetDatabase().AddUserItemFilter(filter)) {
+                status = kFilterStored;
+                new_id = filter.ID;
+            }
+        }
+    }
+    return SendInt32AndId(context, COMM_TRANSACTION_257_ADD_USER_ITEM_FILTER_RESULT, status,
+                          new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateUserItemFilter(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_258_UPDATE_USER_ITEM_FILTER);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_258_UPDATE_USER_ITEM_FILTER) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int32_t status = kFilterNotStored;
+    int64_t me = -1;
+    CClientDataUserItemFilter request;
+    CKorvaneDataUserItemFilter filter;
+    if (!IsOwnRequest(*this, body, &me) || !body.Read(kUpdateSavedFilterRequest, request) ||
+        request.Name.IsEmpty() || !GetDatabase().GetUserItemFilter(request.ID, filter) ||
+        filter.UserID != me) {
+        status = kFilterRefused;
+    } else {
+        const int64_t holder = GetDatabase().FindUserItemFilterID(me, request.Name);
+        if (holder != -1 && holder != filter.ID) {
+            status = kFilterNameUsed;
+        } else {
+            filter.Name = request.Name;
+            filter.Description = request.Description;
+            status =
+                GetDatabase().UpdateUserItemFilterName(filter) ? kFilterStored : kFilterNotStored;
+        }
+    }
+    return SendInt32(context, COMM_TRANSACTION_259_UPDATE_USER_ITEM_FILTER_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilterCount(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_262_GET_USER_ITEM_FILTER_COUNT);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_262_GET_USER_ITEM_FILTER_COUNT) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    const int32_t count =
+        IsOwnRequest(*this, body, &me) ? GetDatabase().GetUserItemFilterCount(me) : 0;
+    return SendInt32(context, COMM_TRANSACTION_263_GET_USER_ITEM_FILTER_COUNT_RESULT, count);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteUserItemFilter(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_264_DELETE_USER_ITEM_FILTER);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_264_DELETE_USER_ITEM_FILTER) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    int64_t filter_id = -1;
+    CKorvaneDataUserItemFilter filter;
+    const bool deleted = IsOwnRequest(*this, body, &me) && body.I64(8, &filter_id) &&
+                         GetDatabase().GetUserItemFilter(filter_id, filter) &&
+                         filter.UserID == me && GetDatabase().DeleteUserItemFilter(filter_id);
+    return context->ReplyBool(deleted ? 1 : 0);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessSetItemTimestamps(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_265_SET_ITEM_TIMESTAMPS);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_265_SET_ITEM_TIMESTAMPS) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t item_id = -1;
+    int64_t created = 0;
+    int64_t modified = 0;
+    // Rewriting an item's history is a change of the item: full control on
+    // its product.
+    const bool set = body.I64(0, &item_id) && body.I64(8, &created) && body.I64(16, &modified) &&
+                     item_id != -1 && HasItemRightsLevel0(GetSession().user_id, item_id) &&
+                     GetDatabase().SetItemTimestamps(item_id, created, modified);
+    return context->ReplyBool(set ? 1 : 0);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessClearDashboard(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_276_CLEAR_DASHBOARD);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_276_CLEAR_DASHBOARD) || GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    const bool cleared = IsOwnRequest(*this, body, &me) && GetDatabase().ClearDashboard(me);
+    return context->ReplyBool(cleared ? 1 : 0);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDashboardId(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_277_GET_DASHBOARD_ID);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_277_GET_DASHBOARD_ID) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    const int64_t id = IsOwnRequest(*this, body, &me) ? GetDatabase().GetDashboardID(me) : -1;
+    return SendId(context, COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddDashboard(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_279_ADD_DASHBOARD);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_279_ADD_DASHBOARD) || GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    int64_t id = -1;
+    // One dashboard per user: a second is not added (277 tells the first).
+    if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardID(me) == -1) {
+        CKorvaneDataDashboardDef dashboard;
+        dashboard.UserID = me;
+        if (GetDatabase().AddDashboard(dashboard)) {
+            id = dashboard.ID;
+        }
+    }
+    return SendId(context, COMM_TRANSACTION_280_ADD_DASHBOARD_RESULT, id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddDashboardChart(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_281_ADD_DASHBOARD_CHART);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_281_ADD_DASHBOARD_CHART) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    int64_t user_id = -1;
+    int64_t id = -1;
+    CClientDataDashboardChartDef request;
+    if (IsOwnRequest(*this, body, &me) && body.Read(kAddChartRequest, user_id, request) &&
+        request.DashboardDefID != -1 &&
+        request.DashboardDefID == GetDatabase().GetDashboardID(me)) {
+        CKorvaneDataDashboardChartDef chart;
+        chart.AssignFromClient(request);
+        chart.ResolveOpenTimeRanges();
+        chart.DashboardDefID = request.DashboardDefID;
+        chart.DisplayOrder = request.DisplayOrder;
+        chart.TrendLine = request.TrendLine != 0;
+        chart.ChartType = request.ChartType;
+        chart.DisplayInterval = request.DisplayInterval;
+        if (GetDatabase().AddDashboardChart(chart)) {
+            id = chart.ID;
+        }
+    }
+    return SendId(context, COMM_TRANSACTION_282_ADD_DASHBOARD_CHART_RESULT, id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddDashboardChartFilterId(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    int64_t user_id = -1;
+    CClientDataDashboardChartFilterID request;
+    bool added = false;
+    if (IsOwnRequest(*this, body, &me) && body.Read(kAddChartFilterIDRequest, user_id, request) &&
+        request.DashboardDefID != -1 &&
+        request.DashboardDefID == GetDatabase().GetDashboardID(me) &&
+        IsOwnChart(*this, me, request.DashboardChartDefID)) {
+        CKorvaneDataDashboardChartFilterID row;
+        row.DashboardDefID = request.DashboardDefID;
+        row.DashboardChartDefID = request.DashboardChartDefID;
+        row.FilterEntityType = request.FilterEntityType;
+        row.FilterEntityID = request.FilterEntityID;
+        added = GetDatabase().AddDashboardChartFilterID(row);
+    }
+    return context->ReplyBool(added ? 1 : 0);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDashboardCharts(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_284_GET_DASHBOARD_CHARTS);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_284_GET_DASHBOARD_CHARTS) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    std::vector<std::unique_ptr<CClientDataDashboardChartDef>> entries;
+    COwnedRecordList<CKorvaneDataDashboardChartDef> charts;
+    if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardCharts(me, charts.list())) {
+        charts.ForEach([&](CKorvaneDataDashboardChartDef& chart) {
+            auto entry = std::make_unique<CClientDataDashboardChartDef>();
+            chart.AssignToClient(*entry);
+            entry->ID = chart.ID;
+            entry->DashboardDefID = chart.DashboardDefID;
+            entry->DisplayOrder = chart.DisplayOrder;
+            entry->TrendLine = chart.TrendLine ? 1 : 0;
+            entry->ChartType = chart.ChartType;
+            entry->DisplayInterval = chart.DisplayInterval;
+            entries.push_back(std::move(entry));
+        });
+    }
+    // The id is told only along with charts.
+    const int64_t dashboard_id = entries.empty() ? -1 : GetDatabase().GetDashboardID(me);
+    return SendEntryListReply(context, COMM_TRANSACTION_285_GET_DASHBOARD_CHARTS_RESULT, 12,
+                              kChartEntry, entries, [&](CServerReply& reply) {
+                                  reply.I64(0, dashboard_id);
+                                  reply.I32(8, static_cast<int32_t>(entries.size()));
+                              });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartFilterIds(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_286_GET_DASHBOARD_CHART_FILTER_IDS);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_286_GET_DASHBOARD_CHART_FILTER_IDS) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    const int64_t me = GetSession().user_id;
+    int64_t chart_id = -1;
+    std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> entries;
+    COwnedRecordList<CKorvaneDataDashboardChartFilterID> rows;
+    if (body.I64(0, &chart_id) && IsActiveUser(me) && IsOwnChart(*this, me, chart_id) &&
+        GetDatabase().GetDashboardChartFilterIDs(chart_id, rows.list())) {
+        rows.ForEach([&](CKorvaneDataDashboardChartFilterID& row) {
+            auto entry = std::make_unique<CClientDataDashboardChartFilterID>();
+            entry->ID = row.ID;
+            entry->DashboardDefID = row.DashboardDefID;
+            entry->DashboardChartDefID = row.DashboardChartDefID;
+            entry->FilterEntityType = row.FilterEntityType;
+            entry->FilterEntityID = row.FilterEntityID;
+            entries.push_back(std::move(entry));
+        });
+    }
+    return SendEntryListReply(
+        context, COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT, 4, kChartFilterIDEntry,
+        entries, [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(entries.size())); });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartCount(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t me = -1;
+    const int32_t count =
+        IsOwnRequest(*this, body, &me) ? GetDatabase().GetDashboardChartCount(me) : 0;
+    return SendInt32(context, COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT, count);
 }

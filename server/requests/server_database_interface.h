@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
@@ -266,6 +268,36 @@ public:
     bool ProcessGetDatabaseAvailability(CCommTransactionContext* context);
     bool ProcessEnsureItemChangeSet(CCommTransactionContext* context);
     bool ProcessGetItemChangeSets(CCommTransactionContext* context);
+
+    // Rights of a user on a conversation group and every group above it, at
+    // the user's level on each group's product. Each walk remembers the groups
+    // it met, so it ends on any stored tree; a chain that loops counts as a
+    // group that cannot be read. (conversation_rights.cpp)
+    // Every product on the chain at level 0; true for an id of -1.
+    bool CanUserChangeConversationGroup(int64_t user_id, int64_t group_id);
+    // Some product on the chain at level 2; false for an id of -1.
+    bool CanUserWriteConversationGroup(int64_t user_id, int64_t group_id);
+    // No product on the chain at level 3, and no private group of another
+    // user; true for an id of -1.
+    bool CanUserReadConversationGroup(int64_t user_id, int64_t group_id);
+    // The read test with the chain looked up in groups already read (group
+    // id -> CKorvaneDataConversationGroup*); a group missing there fails it.
+    bool CanUserReadConversationTopic(int64_t user_id, int64_t group_id, CBrixOptimizedMap& groups);
+
+    // Paths and search texts of the conversation tree. (conversation_paths.cpp)
+    // The group, then each group above it up to the top or to a group that
+    // cannot be read; false for -1.
+    bool GetConversationGroupPath(int64_t group_id, std::vector<int64_t>& ids);
+    // The names of the group and the groups above it (from the map), root
+    // first, joined with backslashes.
+    CBrixString GetConversationGroupPathText(CBrixOptimizedMap& groups, int64_t group_id);
+    // The group and its direct children; true when the set is not empty.
+    bool GetGroupAndChildIDs(int64_t group_id, std::set<int64_t>& ids);
+    // The words of a text, punctuation taken for blanks; true when any.
+    static bool SplitSearchWords(const CBrixString& text, std::vector<CBrixString>& words);
+    static bool MatchesSearchText(const CBrixString& text, const CBrixString& search_text,
+                                  const std::vector<CBrixString>& search_words, bool case_sensitive,
+                                  bool whole_phrase, bool any_word);
 
 private:
     CBrixLock lock_;
