@@ -51,6 +51,10 @@ bool ServerSessionFixture::StartServer() {
 }
 
 bool ServerSessionFixture::Restart() {
+    return RestartAfter([] { return true; });
+}
+
+bool ServerSessionFixture::RestartAfter(const std::function<bool()>& work) {
     if (admin_) {
         admin_->Disconnect();
         admin_.reset();
@@ -61,6 +65,10 @@ bool ServerSessionFixture::Restart() {
         !server_.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed) || killed ||
         code != 0) {
         failure_ = "the server did not stop cleanly: " + server_.Output();
+        return false;
+    }
+    if (!work()) {
+        failure_ = "the work on the stopped server's folders failed";
         return false;
     }
     return StartServer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ public:
     // Stops the server cleanly and starts it again on the same folders; the
     // administrator is logged on again, earlier client connections are gone.
     bool Restart();
+    // As Restart, with work run while the server is down (its folders are
+    // then held by nobody, so a test may open the database itself); a false
+    // from work leaves the server stopped.
+    bool RestartAfter(const std::function<bool()>& work);
     const std::string& Failure() const { return failure_; }
 
     KorvaneServerProcess& Server() { return server_; }
