@@ -12,7 +12,7 @@
 #include "server/productdb/server_records.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_records.h"
+#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
