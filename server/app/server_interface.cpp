@@ -15,6 +15,11 @@ CKorvaneServerInterface::~CKorvaneServerInterface() {
     // managers below them: end them first.
     client_listener_.Close();
     admin_listener_.Close();
+    // The router outlives the account managers it calls into: its thread
+    // ends before they go.
+    if (router_) {
+        router_->Shutdown();
+    }
     // Its tick calls back into the server: let a running one end first.
     synchronization_timer_.Shutdown();
 }

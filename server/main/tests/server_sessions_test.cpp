@@ -390,6 +390,11 @@ TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheA
 
 TEST_F(ServerSessionsTest, TheAdministrationLockHasOneHolderAndIsDroppedWithItsConnection) {
     auto first = Administrator();
+    // Nobody has logged on yet: the latest log-on is the base date.
+    CAdminDataServerStatistics statistics;
+    ASSERT_TRUE(first->GetServerStatistics(statistics));
+    EXPECT_EQ(statistics.LastUserLoginTime, GetEpochFileTime());
+    EXPECT_EQ(statistics.LoginCount, 0);
     ASSERT_TRUE(first->AddAdministrator("second", "second-secret", true));
     int32_t result = -1;
     auto second = LogOnAdministrator(server_, "second", "second-secret", &result);
@@ -464,6 +469,12 @@ TEST_F(ServerSessionsTest, AccountsGroupsPoliciesAndOptionsAreOnDiskAfterARestar
     EXPECT_STREQ(users.Find("erin")->FullName.GetAnsi(), "Erin Evans");
     EXPECT_EQ(users.Find("erin")->GroupID, group_id);
     EXPECT_FALSE(users.Find("erin")->LoggedIn);
+    // Group -1 takes the account out of its group.
+    int64_t gary = -1;
+    ASSERT_EQ(administrator->AddUser("gary", "Gary", "g", &gary), 0);
+    ASSERT_TRUE(administrator->SetUserGroup(gary, group_id));
+    EXPECT_FALSE(administrator->SetUserGroup(gary, 4711));
+    ASSERT_TRUE(administrator->SetUserGroup(gary, -1));
     OwnedList<CAdminDataGroup> groups;
     ASSERT_TRUE(administrator->GetGroups(groups.list));
     ASSERT_NE(groups.Find("Testers"), nullptr);
