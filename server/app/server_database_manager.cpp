@@ -10,6 +10,10 @@
 CKorvaneServerDatabaseInterfaceManager::CKorvaneServerDatabaseInterfaceManager() = default;
 
 CKorvaneServerDatabaseInterfaceManager::~CKorvaneServerDatabaseInterfaceManager() {
+    DeleteDispatcher();
+}
+
+void CKorvaneServerDatabaseInterfaceManager::DeleteDispatcher() {
     CloseDatabase();
     std::lock_guard<CBrixLock> hold(lock_);
     dispatcher_.reset();

@@ -46,6 +46,9 @@ public:
     bool OpenDatabase(const CBrixString& folder);
     // Always false, as there is no result to report.
     bool CloseDatabase();
+    // Closes the database and ends the dispatcher's thread, before the
+    // server parts it calls into go.
+    void DeleteDispatcher();
     bool IsDatabaseOpen();
 
     // Answers the server properties (33) itself and queues every other

@@ -20,6 +20,8 @@ CKorvaneServerInterface::~CKorvaneServerInterface() {
     if (router_) {
         router_->Shutdown();
     }
+    // So does the dispatcher, which calls into the accounts and the mail.
+    database_manager_.DeleteDispatcher();
     // Its tick calls back into the server: let a running one end first.
     synchronization_timer_.Shutdown();
 }
