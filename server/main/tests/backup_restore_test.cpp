@@ -1,0 +1,266 @@
+// Backup settings and results, backups, restores and the integrity
+// analysis, through the real administrator library against the real server.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client_protocol/client_catalogue_records.h"
+#include "server/main/tests/record_lists.h"
+#include "server/main/tests/server_session_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    bool succeeded;
+    std::string text;
+};
+
+std::vector<Result> BackupResults(CAdminInterface& admin) {
+    CBrixList list;
+    EXPECT_TRUE(admin.GetBackupResults(list));
+    return TakeRecords<CKorvaneDataDatabaseBackupResults>(list, [](auto& r) {
+        return Result{r.BackupRC, Ansi(r.LogText)};
+    });
+}
+
+std::vector<std::string> ItemTypeNames(CAdminInterface& admin) {
+    CBrixList list;
+    EXPECT_TRUE(admin.GetItemTypes(list));
+    return TakeRecords<CKorvaneDataItemType>(list, [](auto& t) { return Ansi(t.Name); });
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool AddItemType(CAdminInterface& admin, const char* name) {
+    CKorvaneDataItemType type;
+    type.Name = CBrixString(name);
+    int64_t id = -1;
+    return admin.AddItemType(type, &id) == 0;
+}
+
+// "Table_<number>_data.dat": the records of a table's rows.
+bool IsTableDataFile(const std::string& name) {
+    const std::string prefix = "Table_";
+    const std::string suffix = "_data.dat";
+    return name.size() > prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+class BackupRestoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fixture_ = new ServerSessionFixture;
+        started_ = fixture_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete fixture_;
+        fixture_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(started_) << fixture_->Failure(); }
+
+    CAdminInterface& Admin() { return fixture_->Admin(); }
+    std::string Temp(const std::string& name) { return fixture_->Server().PathInTemp(name); }
+
+    // Enables backups into the temporary folder under the base name, asks
+    // for one and waits (bounded) for its result; the archive's path, or
+    // empty when no backup was written.
+    std::string TakeBackup(const std::string& base_name) {
+        CKorvaneDataDatabaseBackupSettings settings;
+        if (!Admin().GetBackupSettings(settings)) {
+            return "";
+        }
+        // Only the backup asked for runs: nothing is scheduled.
+        settings.Enabled = true;
+        settings.DailyEnabled = false;
+        std::fill(std::begin(settings.Day), std::end(settings.Day), false);
+        settings.UseTimestampInFilename = false;
+        settings.BaseFilename = CBrixString(base_name.c_str());
+        settings.OutputPath = CBrixString(Temp("backups").c_str());
+        if (!Admin().SetBackupSettings(settings) || !Admin().ClearBackupResults() ||
+            !Admin().StartBackup()) {
+            return "";
+        }
+        // The backup runs on the server's backup timer, which looks at
+        // requests once a minute.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (std::chrono::steady_clock::now() < give_up) {
+            std::vector<Result> results = BackupResults(Admin());
+            if (!results.empty()) {
+                EXPECT_TRUE(results.back().succeeded) << results.back().text;
+                EXPECT_EQ(results.back().text, "Backup Completed Successfully");
+                const std::string archive = Temp("backups/" + base_name);
+                return results.back().succeeded && fs::exists(archive) ? archive : "";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return "";
+    }
+
+    static ServerSessionFixture* fixture_;
+    static bool started_;
+};
+
+ServerSessionFixture* BackupRestoreTest::fixture_ = nullptr;
+bool BackupRestoreTest::started_ = false;
+
+}  // namespace
+
+TEST_F(BackupRestoreTest, SettingsAreKeptAsSentAndABaseNameThatLeavesItsFolderIsRefused) {
+    CKorvaneDataDatabaseBackupSettings fresh;
+    ASSERT_TRUE(Admin().GetBackupSettings(fresh));
+    EXPECT_FALSE(fresh.Enabled);
+    EXPECT_FALSE(fresh.DailyEnabled);
+    EXPECT_FALSE(fresh.BackupHasBeenPerformed);
+    EXPECT_TRUE(fresh.UseTimestampInFilename);
+    EXPECT_TRUE(fresh.BaseFilename.IsEmpty());
+    EXPECT_TRUE(fresh.OutputPath.IsEmpty());
+
+    CKorvaneDataDatabaseBackupSettings sent;
+    sent.CopyFrom(fresh);
+    sent.DailyEnabled = true;
+    sent.UseTimestampInFilename = false;
+    sent.Day[2] = true;
+    sent.DayTime[2] = 133000000000000000;
+    sent.Day[6] = true;
+    sent.DayTime[6] = 133000036000000000;
+    sent.BaseFilename = CBrixString("nightly.dat");
+    sent.OutputPath = CBrixString(Temp("nightly").c_str());
+    ASSERT_TRUE(Admin().SetBackupSettings(sent));
+    CKorvaneDataDatabaseBackupSettings read;
+    ASSERT_TRUE(Admin().GetBackupSettings(read));
+    EXPECT_TRUE(read.IsEqual(sent));
+    EXPECT_EQ(Ansi(read.BaseFilename), "nightly.dat");
+    EXPECT_EQ(read.DayTime[6], sent.DayTime[6]);
+
+    for (const char* name : {"../nightly.dat", "sub/nightly.dat", "sub\\nightly.dat", ".."}) {
+        SCOPED_TRACE(name);
+        CKorvaneDataDatabaseBackupSettings unsafe;
+        unsafe.CopyFrom(sent);
+        unsafe.BaseFilename = CBrixString(name);
+        EXPECT_FALSE(Admin().SetBackupSettings(unsafe));
+    }
+    ASSERT_TRUE(Admin().GetBackupSettings(read));
+    EXPECT_EQ(Ansi(read.BaseFilename), "nightly.dat");
+
+    EXPECT_TRUE(Admin().ClearBackupResults());
+    EXPECT_TRUE(Admin().ClearBackupResults());
+    EXPECT_TRUE(BackupResults(Admin()).empty());
+}
+
+TEST_F(BackupRestoreTest, ARestoredBackupIsTheDatabaseFromThenOnAlsoAfterARestart) {
+    ASSERT_TRUE(AddItemType(Admin(), "Backed Up Type"));
+    const int64_t group = fixture_->AddGroup("restore readers", {});
+    ASSERT_GE(fixture_->AddUser("restorer", "restorer-secret", group), 0);
+    const std::string archive = TakeBackup("korvane-backup.dat");
+    ASSERT_FALSE(archive.empty());
+    ASSERT_TRUE(AddItemType(Admin(), "Type After The Backup"));
+
+    CBrixString log;
+    ASSERT_TRUE(Admin().RestoreDatabase(CBrixString(archive.c_str()),
+                                        CBrixString(Temp("restored").c_str()), &log))
+        << Ansi(log);
+    EXPECT_EQ(Ansi(log), "Restore of '" + archive + "' Completed Successfully");
+    std::vector<std::string> types = ItemTypeNames(Admin());
+    EXPECT_TRUE(Contains(types, "Backed Up Type"));
+    EXPECT_FALSE(Contains(types, "Type After The Backup"));
+
+    // Clients read the restored database too.
+    auto client = fixture_->LogOn("restorer", "restorer-secret");
+    ASSERT_NE(client, nullptr);
+    CBrixOptimizedMap client_types;
+    ASSERT_TRUE(client->GetItemTypes(client_types));
+    EXPECT_TRUE(Contains(TakeClientNames<CClientDataItemType>(client_types), "Backed Up Type"));
+    client.reset();
+
+    ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
+    types = ItemTypeNames(Admin());
+    EXPECT_TRUE(Contains(types, "Backed Up Type"));
+    EXPECT_FALSE(Contains(types, "Type After The Backup"));
+    ASSERT_TRUE(AddItemType(Admin(), "Type After The Restart"));
+    ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
+    EXPECT_TRUE(Contains(ItemTypeNames(Admin()), "Type After The Restart"));
+}
+
+TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullFolderIsRefused) {
+    // Every refusal comes before the archive is read, so any file will do;
+    // this one is no archive at all.
+    ASSERT_TRUE(AddItemType(Admin(), "Still Here"));
+    fs::create_directories(Temp("backups"));
+    const std::string archive = Temp("backups/not-an-archive.dat");
+    std::ofstream(archive) << "these bytes are no backup archive";
+
+    // An archive and a folder elsewhere on the machine.
+    const fs::path elsewhere =
+        fs::temp_directory_path() /
+        ("korvane-elsewhere-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(elsewhere);
+    const fs::path outside_archive = elsewhere / "copied.dat";
+    fs::copy_file(archive, outside_archive, fs::copy_options::overwrite_existing);
+    fs::create_directories(Temp("full"));
+    std::ofstream(Temp("full/occupied.txt")) << "taken";
+
+    struct Case {
+        const char* name;
+        std::string archive;
+        std::string folder;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"folder outside", archive, (elsewhere / "restored").string(), ""},
+        {"archive outside", outside_archive.string(), Temp("from-outside"), ""},
+        {"folder climbing out", archive, Temp("../climbed"), ""},
+        {"relative folder", archive, "relative-restore", ""},
+        {"missing archive", Temp("backups/none.dat"), Temp("from-nothing"), ""},
+        {"folder not empty", archive, Temp("full"), "Restore Folder Not Empty"},
+        {"no archive", archive, Temp("from-junk"), "Archive File Is Invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBrixString log("unchanged");
+        EXPECT_FALSE(Admin().RestoreDatabase(CBrixString(c.archive.c_str()),
+                                             CBrixString(c.folder.c_str()), &log));
+        EXPECT_EQ(Ansi(log), c.log);
+    }
+    EXPECT_FALSE(fs::exists(elsewhere / "restored"));
+    EXPECT_FALSE(fs::exists(Temp("from-outside")));
+    EXPECT_FALSE(fs::exists(Temp("../climbed")));
+    // The database in use is still there and still open.
+    EXPECT_TRUE(Contains(ItemTypeNames(Admin()), "Still Here"));
+    fs::remove_all(elsewhere);
+}
+
+TEST(IntegrityAnalysisTest, ASoundDatabasePassesAndADamagedTableFails) {
+    ServerSessionFixture fixture;
+    ASSERT_TRUE(fixture.Start()) << fixture.Failure();
+    CAdminInterface& admin = fixture.Admin();
+    ASSERT_TRUE(admin.ClearBackupResults());
+    EXPECT_EQ(admin.AnalyzeDatabaseIntegrity(), 0);
+    std::vector<Result> results = BackupResults(admin);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].succeeded);
+    EXPECT_EQ(results[0].text, "Integrity Analysis Completed Successfully");
+
+    // Rows whose records are gone from the tables' data files.
+    int truncated = 0;
+    for (const auto& entry : fs::directory_iterator(fixture.Server().DatabaseFolder())) {
+        if (IsTableDataFile(entry.path().filename().string())) {
+            fs::resize_file(entry.path(), 0);
+            ++truncated;
+        }
+    }
+    ASSERT_GT(truncated, 0);
+    EXPECT_EQ(admin.AnalyzeDatabaseIntegrity(), 1);
+}
