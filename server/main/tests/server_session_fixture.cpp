@@ -12,6 +12,26 @@ CBrixString Text(const std::string& text) {
     return CBrixString(text.c_str());
 }
 
+// A loaded machine running the sanitizer build may take longer than the
+// libraries' default quiet time to answer (several servers start at once
+// when the tests run in parallel); the fixture's connections wait up to a
+// minute for each reply.
+constexpr int64_t kPatienceMs = 60000;
+
+class PatientAdministrator : public CAdminInterface {
+public:
+    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+};
+
+class PatientClient : public CClientInterface {
+public:
+    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+};
+
 }  // namespace
 
 ServerSessionFixture::ServerSessionFixture() {
@@ -75,7 +95,7 @@ bool ServerSessionFixture::RestartAfter(const std::function<bool()>& work) {
 }
 
 std::unique_ptr<CAdminInterface> ServerSessionFixture::LogOnAdministrator() {
-    auto admin = std::make_unique<CAdminInterface>();
+    std::unique_ptr<CAdminInterface> admin = std::make_unique<PatientAdministrator>();
     admin->SetServerHost(CBrixString("127.0.0.1"));
     admin->SetServerPort(server_.AdministratorPort());
     if (admin->ConnectAndLogin(CBrixString(kDefaultAdministratorName),
@@ -126,7 +146,7 @@ int64_t ServerSessionFixture::AddProduct(const std::string& name) {
 
 std::unique_ptr<CClientInterface> ServerSessionFixture::LogOn(const std::string& name,
                                                               const std::string& password) {
-    auto client = std::make_unique<CClientInterface>();
+    std::unique_ptr<CClientInterface> client = std::make_unique<PatientClient>();
     client->SetServerHost(CBrixString("127.0.0.1"));
     client->SetServerPort(server_.ClientPort());
     if (client->ConnectToServer(Text(name), Text(password)) != 0) {
