@@ -13,6 +13,7 @@
 #include "client_protocol/client_planning_layouts.h"
 #include "server/productdb/operation_steps.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -32,31 +33,6 @@ constexpr int32_t kStepInfoNone = 1;
 
 constexpr int32_t kFiltersRead = 0;
 constexpr int32_t kFiltersUserNotActive = 1;
-
-// Records of one kind handed over by the product database, deleted with
-// the holder.
-template <class Record>
-class CRecordList {
-public:
-    CRecordList() = default;
-    ~CRecordList() {
-        for (CBrixListElement* e = list_.GetHead(); e != nullptr; e = e->next) {
-            delete static_cast<Record*>(e->value);
-        }
-    }
-    CRecordList(const CRecordList&) = delete;
-    CRecordList& operator=(const CRecordList&) = delete;
-    CBrixList& list() { return list_; }
-    template <class Visit>
-    void ForEach(Visit visit) {
-        for (CBrixListElement* e = list_.GetHead(); e != nullptr; e = e->next) {
-            visit(*static_cast<Record*>(e->value));
-        }
-    }
-
-private:
-    CBrixList list_;
-};
 
 // Workflow id -> step id maps; the values are freed with the holder.
 class CStepMap {
@@ -146,7 +122,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductItemTypes(CCommTransactio
     }
     CServerRequestBody body(context);
     int64_t product_id = -1;
-    CRecordList<CKorvaneDataItemType> types;
+    COwnedRecordList<CKorvaneDataItemType> types;
     // An unknown or inactive account has level "None" and sees nothing.
     if (body.I64(0, &product_id) &&
         GetUserProductRights(GetSession().user_id, product_id) != kRightsNone) {
@@ -249,7 +225,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
     CServerRequestBody body(context);
     int64_t owner = -1;
     int32_t status = kFiltersUserNotActive;
-    CRecordList<CKorvaneDataUserItemFilter> filters;
+    COwnedRecordList<CKorvaneDataUserItemFilter> filters;
     if (body.I64(0, &owner) && IsActiveUser(GetSession().user_id) && IsActiveUser(owner)) {
         status = kFiltersRead;
         // A user without saved filters gets an empty list.

@@ -8,6 +8,7 @@
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -30,23 +31,6 @@ constexpr int32_t kReleaseNotChanged = 5;
 constexpr int32_t kTreeRead = 0;
 constexpr int32_t kTreeProductHidden = 1;
 constexpr int32_t kTreeNotRead = 2;
-
-// The releases the product database hands over, deleted with the holder.
-class CReleaseList {
-public:
-    CReleaseList() = default;
-    ~CReleaseList() {
-        for (CBrixListElement* e = list_.GetHead(); e != nullptr; e = e->next) {
-            delete static_cast<CKorvaneDataProductRelease*>(e->value);
-        }
-    }
-    CReleaseList(const CReleaseList&) = delete;
-    CReleaseList& operator=(const CReleaseList&) = delete;
-    CBrixList& list() { return list_; }
-
-private:
-    CBrixList list_;
-};
 
 // A release as the client reads it, with the releases it contains.
 void ToClientRelease(CKorvaneDataProductRelease& from, CClientDataProductRelease& to) {
@@ -82,7 +66,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductDefinitionsAndReleases(
     CServerRequestBody body(context);
     int64_t product_id = -1;
     uint8_t active_only = 0;
-    CReleaseList releases;
+    COwnedRecordList<CKorvaneDataProductRelease> releases;
     if (body.Read(kIdAndFlagRequest, product_id, active_only) && IsActiveUser(user) &&
         GetUserProductRights(user, product_id) != kRightsNone) {
         database_.GetProductReleases(product_id, releases.list(), active_only != 0);

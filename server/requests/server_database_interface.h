@@ -106,6 +106,11 @@ public:
         int64_t user_id, int64_t product_id, int64_t release_id, int64_t parent_release_id,
         int64_t definition_id, std::vector<std::unique_ptr<CProductDefinitionTreeEntry>>& entries,
         std::unordered_set<int64_t>& visited);
+    // The texts of the comments on candidate topics not found already, as
+    // (topic id, comment text) pairs. True when any was read.
+    bool SearchConversationComments(const std::vector<int64_t>& candidates,
+                                    const std::set<int64_t>& found,
+                                    std::vector<std::pair<int64_t, CBrixString>>& comments);
 
     // Products, steps, transitions, workflows, schemas, item types, priorities and categories as
     // the administrator edits them. (catalogue_record_handlers.cpp: products, steps, transitions;
