@@ -34,7 +34,7 @@ struct CCommentReplyLayout {
         io.I64(28, c.UserID);
         io.I64(36, c.RecordCreationTimestamp);
         io.I32(44, c.CommentType);
-        return io.Finish(72 + io.Texts(48, text, text_il, text_tl));
+        return io.Finish(48 + io.Texts(48, text, text_il, text_tl));
     }
 };
 constexpr CCommentReplyLayout kCommentReply{};
