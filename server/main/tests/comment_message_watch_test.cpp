@@ -29,7 +29,18 @@ const size_t kRemarkWithoutTexts =
 
 class CommentMessageWatchTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // The suite's server is prepared by its first test, so that a failure
+    // to prepare it fails that test (a failure in SetUpTestSuite would only
+    // mark the tests skipped) and every later test says why it cannot run.
+    void SetUp() override {
+        if (!prepared_) {
+            prepared_ = true;
+            Prepare();
+            ready_ = !HasFatalFailure();
+        }
+        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
+    }
+    static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
         ASSERT_TRUE(SeedDatabase(*fixture_, [](CKorvaneDatabaseInterface& db) {
@@ -94,6 +105,8 @@ protected:
     static CClientInterface& Dora() { return *clients_[3]; }
     static CClientInterface& Eve() { return *clients_[4]; }
 
+    static bool prepared_;
+    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t product_, item_type_, item_, question_, response_, remark_;
     static int64_t ann_id_, bob_id_;
@@ -101,6 +114,8 @@ protected:
     static std::unique_ptr<CClientInterface> clients_[5];
 };
 
+bool CommentMessageWatchTest::prepared_ = false;
+bool CommentMessageWatchTest::ready_ = false;
 ServerSessionFixture* CommentMessageWatchTest::fixture_ = nullptr;
 int64_t CommentMessageWatchTest::product_ = -1;
 int64_t CommentMessageWatchTest::item_ = -1;

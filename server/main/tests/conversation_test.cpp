@@ -19,7 +19,18 @@ using Documents = COwnedRecordMap<CClientDataConversationDocument>;
 
 class ConversationTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // The suite's server is prepared by its first test, so that a failure
+    // to prepare it fails that test (a failure in SetUpTestSuite would only
+    // mark the tests skipped) and every later test says why it cannot run.
+    void SetUp() override {
+        if (!prepared_) {
+            prepared_ = true;
+            Prepare();
+            ready_ = !HasFatalFailure();
+        }
+        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
+    }
+    static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
         ASSERT_TRUE(SeedDatabase(*fixture_, [](CKorvaneDatabaseInterface& db) {
@@ -86,11 +97,15 @@ protected:
         return ids;
     }
 
+    static bool prepared_;
+    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t product_;
     static std::unique_ptr<CClientInterface> clients_[5];
 };
 
+bool ConversationTest::prepared_ = false;
+bool ConversationTest::ready_ = false;
 ServerSessionFixture* ConversationTest::fixture_ = nullptr;
 int64_t ConversationTest::product_ = -1;
 std::unique_ptr<CClientInterface> ConversationTest::clients_[5];

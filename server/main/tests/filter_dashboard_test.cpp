@@ -20,7 +20,18 @@ using Charts = COwnedRecordList<CClientDataDashboardChartDef>;
 
 class FilterDashboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // The suite's server is prepared by its first test, so that a failure
+    // to prepare it fails that test (a failure in SetUpTestSuite would only
+    // mark the tests skipped) and every later test says why it cannot run.
+    void SetUp() override {
+        if (!prepared_) {
+            prepared_ = true;
+            Prepare();
+            ready_ = !HasFatalFailure();
+        }
+        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
+    }
+    static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
         ann_id_ = fixture_->AddUser("ann", "pw-ann", -1);
@@ -87,6 +98,8 @@ protected:
         return client.AddDashboardChartFilterId(filter_id);
     }
 
+    static bool prepared_;
+    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t ann_id_;
     static int64_t bob_id_;
@@ -94,6 +107,8 @@ protected:
     static std::unique_ptr<CClientInterface> bob_;
 };
 
+bool FilterDashboardTest::prepared_ = false;
+bool FilterDashboardTest::ready_ = false;
 ServerSessionFixture* FilterDashboardTest::fixture_ = nullptr;
 int64_t FilterDashboardTest::ann_id_ = -1;
 int64_t FilterDashboardTest::bob_id_ = -1;

@@ -25,7 +25,18 @@ constexpr int64_t kRelease = 501;
 
 class SprintLinkTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // The suite's server is prepared by its first test, so that a failure
+    // to prepare it fails that test (a failure in SetUpTestSuite would only
+    // mark the tests skipped) and every later test says why it cannot run.
+    void SetUp() override {
+        if (!prepared_) {
+            prepared_ = true;
+            Prepare();
+            ready_ = !HasFatalFailure();
+        }
+        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
+    }
+    static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
         ASSERT_TRUE(SeedDatabase(*fixture_, [](CKorvaneDatabaseInterface& db) {
@@ -91,6 +102,8 @@ protected:
         return ids;
     }
 
+    static bool prepared_;
+    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t product_;
     static int64_t other_product_;
@@ -99,6 +112,8 @@ protected:
     static std::unique_ptr<CClientInterface> clients_[4];
 };
 
+bool SprintLinkTest::prepared_ = false;
+bool SprintLinkTest::ready_ = false;
 ServerSessionFixture* SprintLinkTest::fixture_ = nullptr;
 int64_t SprintLinkTest::product_ = -1;
 int64_t SprintLinkTest::other_product_ = -1;
