@@ -1,62 +1,358 @@
+// Products and their releases as the clients see and keep them, and the
+// product definitions that say which releases of other products a release is
+// made of. Lists leave out what the user may not see; every change needs full
+// control on the product the changed record belongs to.
+
+#include <set>
+
+#include "admin/protocol/user_rights_manager.h"
+#include "client_protocol/client_catalogue_layouts.h"
+#include "client_protocol/client_request_layouts.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/client_list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
+namespace {
+
+// Replies of the release and definition changes.
+enum : int32_t {
+    kReleaseAdded = 0,
+    kReleaseVersionTaken = 1,
+    kReleaseAddRefused = 2,
+    kReleaseVersionEmpty = 3,
+    kReleaseInsertFailed = 4,
+};
+enum : int32_t {
+    kReleaseDeleted = 0,
+    kReleaseDeleteRefused = 1,
+    kReleaseNotFound = 2,
+    kReleaseInUse = 3,
+    kReleaseDeleteFailed = 4,
+};
+enum : int32_t {
+    kDefinitionDone = 0,
+    kDefinitionRefused = 1,
+    kDefinitionFailed = 2,
+    kDefinitionDuplicate = 3,
+};
+
+std::unique_ptr<CClientDataProduct> ClientProduct(const CKorvaneDataProduct& product,
+                                                  int32_t level) {
+    auto entry = std::make_unique<CClientDataProduct>();
+    entry->ID = product.ID;
+    entry->Name = product.Name;
+    entry->Description = product.Description;
+    entry->AccessLevel = level;
+    entry->RecordCreationTimestamp = product.RecordCreationTimestamp;
+    entry->ProductActive = product.ProductActive ? 1 : 0;
+    entry->WorkflowSchemaID = product.WorkflowSchemaID;
+    return entry;
+}
+
+std::unique_ptr<CClientDataProductRelease> ClientRelease(
+    const CKorvaneDataProductRelease& release) {
+    auto entry = std::make_unique<CClientDataProductRelease>();
+    entry->ID = release.ID;
+    entry->ProductID = release.ProductID;
+    entry->UserID = release.UserID;
+    entry->Version = release.Version;
+    entry->Description = release.Description;
+    entry->NumberItemReferences = release.NumberItemReferences;
+    entry->RecordCreationTimestamp = release.RecordCreationTimestamp;
+    entry->Active = release.Active ? 1 : 0;
+    return entry;
+}
+
+// A status reply with the new row's id beside it.
+bool SendStatusAndId(CCommTransactionContext* context, int32_t type, int32_t status, int64_t id) {
+    CServerReply reply(context, type, 12);
+    reply.I32(0, status);
+    reply.I64(4, id);
+    return reply.Send();
+}
+
+bool SendStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
+    CServerReply reply(context, type, 4);
+    reply.I32(0, status);
+    return reply.Send();
+}
+
+}  // namespace
+
 bool CKorvaneServerDatabaseInterface::ProcessGetProducts(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_132_GET_PRODUCTS);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_132_GET_PRODUCTS)) {
+        return false;
+    }
+    const int64_t user_id = GetSession().user_id;
+    RecordList<CClientDataProduct> entries;
+    if (IsActiveUser(user_id)) {
+        CBrixList list;
+        GetDatabase().GetProducts(list);
+        for (auto& product : TakeRecords<CKorvaneDataProduct>(list)) {
+            const int32_t level = GetUserProductRights(user_id, product->ID);
+            if (level != kRightsNone) {
+                entries.push_back(ClientProduct(*product, level));
+            }
+        }
+    }
+    return SendCountedListReply(context, COMM_TRANSACTION_133_GET_PRODUCTS_RESULT, kProductEntry,
+                                entries);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetProductReleases(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_136_GET_PRODUCT_RELEASES);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_136_GET_PRODUCT_RELEASES)) {
+        return false;
+    }
+    const int64_t user_id = GetSession().user_id;
+    RecordList<CClientDataProductRelease> entries;
+    if (IsActiveUser(user_id)) {
+        CBrixList list;
+        GetDatabase().GetAllProductReleases(list);
+        // The level is asked once per product.
+        std::set<int64_t> visible;
+        std::set<int64_t> hidden;
+        for (auto& release : TakeRecords<CKorvaneDataProductRelease>(list)) {
+            const int64_t product_id = release->ProductID;
+            if (hidden.count(product_id) != 0) {
+                continue;
+            }
+            if (visible.count(product_id) == 0) {
+                if (GetUserProductRights(user_id, product_id) == kRightsNone) {
+                    hidden.insert(product_id);
+                    continue;
+                }
+                visible.insert(product_id);
+            }
+            entries.push_back(ClientRelease(*release));
+        }
+    }
+    return SendCountedListReply(context, COMM_TRANSACTION_137_GET_PRODUCT_RELEASES_RESULT,
+                                kReleaseEntry, entries);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddProductRelease(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE)) {
+        return false;
+    }
+    int64_t product_id = -1;
+    int64_t sender_id = -1;
+    CBrixString version;
+    CBrixString description;
+    if (!CServerRequestBody(context).Read(kReleaseTextsRequest, product_id, sender_id, version,
+                                          description)) {
+        return SendStatusAndId(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT,
+                               kReleaseInsertFailed, -1);
+    }
+    // The creator is the logged-on user, whatever id the sender wrote.
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kReleaseInsertFailed;
+    int64_t new_id = -1;
+    CKorvaneDataProductRelease found;
+    if (!IsActiveUser(user_id) || GetUserProductRights(user_id, product_id) != kRightsFullControl) {
+        status = kReleaseAddRefused;
+    } else if (version.IsEmpty()) {
+        status = kReleaseVersionEmpty;
+    } else if (GetDatabase().FindProductReleaseByVersion(product_id, version, found)) {
+        status = kReleaseVersionTaken;
+    } else {
+        CKorvaneDataProductRelease release;
+        release.ProductID = product_id;
+        release.UserID = user_id;
+        release.Version = version;
+        release.Description = description;
+        release.NumberItemReferences = 0;
+        release.Active = true;
+        if (GetDatabase().AddProductRelease(release)) {
+            status = kReleaseAdded;
+            new_id = release.ID;
+        }
+    }
+    return SendStatusAndId(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, status,
+                           new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteProductRelease(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE)) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t named_product_id = -1;
+    int64_t release_id = -1;
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kReleaseDeleteFailed;
+    CKorvaneDataProductRelease release;
+    if (!body.I64(0, &named_product_id) || !body.I64(8, &release_id)) {
+        status = kReleaseDeleteFailed;
+    } else if (!IsActiveUser(user_id)) {
+        status = kReleaseDeleteRefused;
+    } else if (!GetDatabase().GetProductRelease(release_id, release)) {
+        status = kReleaseNotFound;
+    } else if (GetUserProductRights(user_id, release.ProductID) != kRightsFullControl) {
+        // The release's own product decides, not the one the request names.
+        status = kReleaseDeleteRefused;
+    } else if (release.NumberItemReferences > 0) {
+        status = kReleaseInUse;
+    } else if (GetDatabase().DeleteProductRelease(release_id)) {
+        status = kReleaseDeleted;
+    }
+    return SendStatus(context, COMM_TRANSACTION_143_DELETE_PRODUCT_RELEASE_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessCopyProductRelease(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE)) {
+        return false;
+    }
+    int64_t source_id = -1;
+    int64_t product_id = -1;
+    int64_t sender_id = -1;
+    CBrixString version;
+    CBrixString description;
+    if (!CServerRequestBody(context).Read(kCopyReleaseRequest, source_id, product_id, sender_id,
+                                          version, description)) {
+        return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT,
+                               kReleaseInsertFailed, -1);
+    }
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kReleaseInsertFailed;
+    int64_t new_id = -1;
+    CKorvaneDataProductRelease found;
+    if (!IsActiveUser(user_id) || GetUserProductRights(user_id, product_id) != kRightsFullControl) {
+        status = kReleaseAddRefused;
+    } else if (version.IsEmpty()) {
+        status = kReleaseVersionEmpty;
+    } else if (GetDatabase().FindProductReleaseByVersion(product_id, version, found)) {
+        status = kReleaseVersionTaken;
+    } else {
+        CKorvaneDataProductRelease release;
+        release.ProductID = product_id;
+        release.UserID = user_id;
+        release.Version = version;
+        release.Description = description;
+        release.NumberItemReferences = 0;
+        release.Active = true;
+        if (GetDatabase().AddProductRelease(release)) {
+            status = kReleaseAdded;
+            new_id = release.ID;
+            // A source without definitions copies nothing; the new release
+            // stands either way.
+            if (source_id != -1) {
+                GetDatabase().CopyProductRelease(source_id, new_id);
+            }
+        }
+    }
+    return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, status,
+                           new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessSetProductReleaseActive(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessGetClientUsers(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_163_GET_CLIENT_USERS);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessGetUserProductAccess(
-    CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE)) {
+        return false;
+    }
+    int64_t release_id = -1;
+    uint8_t active = 0;
+    const int64_t user_id = GetSession().user_id;
+    CKorvaneDataProductRelease release;
+    const bool done = CServerRequestBody(context).Read(kIdAndFlagRequest, release_id, active) &&
+                      release_id != -1 && IsActiveUser(user_id) &&
+                      GetDatabase().GetProductRelease(release_id, release) &&
+                      GetUserProductRights(user_id, release.ProductID) == kRightsFullControl &&
+                      GetDatabase().SetProductReleaseActive(release_id, active != 0);
+    return context->ReplyBool(done ? 1 : 0);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddProductDefinition(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION)) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t parent_product_id = -1;
+    int64_t parent_release_id = -1;
+    int64_t child_release_id = -1;
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kDefinitionFailed;
+    int64_t new_id = -1;
+    CKorvaneDataProductRelease parent_release;
+    CKorvaneDataProductDefinition existing;
+    if (!body.I64(0, &parent_product_id) || !body.I64(8, &parent_release_id) ||
+        !body.I64(16, &child_release_id)) {
+        status = kDefinitionFailed;
+    } else if (!IsActiveUser(user_id) ||
+               GetUserProductRights(user_id, parent_product_id) != kRightsFullControl ||
+               (GetDatabase().GetProductRelease(parent_release_id, parent_release) &&
+                GetUserProductRights(user_id, parent_release.ProductID) != kRightsFullControl)) {
+        // The release being described must be one the user may change too.
+        status = kDefinitionRefused;
+    } else if (GetDatabase().FindProductDefinition(parent_product_id, parent_release_id,
+                                                   child_release_id, existing)) {
+        status = kDefinitionDuplicate;
+    } else if (GetDatabase().AddProductDefinition(parent_product_id, parent_release_id,
+                                                  child_release_id, new_id)) {
+        status = kDefinitionDone;
+    } else {
+        new_id = -1;
+    }
+    return SendStatusAndId(context, COMM_TRANSACTION_170_ADD_PRODUCT_DEFINITION_RESULT, status,
+                           new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateProductDefinition(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION)) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t definition_id = -1;
+    int64_t named_product_id = -1;
+    int64_t child_release_id = -1;
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kDefinitionFailed;
+    CKorvaneDataProductDefinition definition;
+    CKorvaneDataProductDefinition existing;
+    if (!body.I64(0, &definition_id) || !body.I64(8, &named_product_id) ||
+        !body.I64(16, &child_release_id)) {
+        status = kDefinitionFailed;
+    } else if (!IsActiveUser(user_id)) {
+        status = kDefinitionRefused;
+    } else if (!GetDatabase().GetProductDefinition(definition_id, definition)) {
+        status = kDefinitionFailed;
+    } else if (GetUserProductRights(user_id, definition.ParentProductID) != kRightsFullControl) {
+        // The definition's own product decides, not the one the request names.
+        status = kDefinitionRefused;
+    } else if (GetDatabase().FindProductDefinition(definition.ParentProductID,
+                                                   definition.ParentProductReleaseID,
+                                                   child_release_id, existing)) {
+        status = kDefinitionDuplicate;
+    } else if (GetDatabase().UpdateProductDefinition(definition_id, child_release_id)) {
+        status = kDefinitionDone;
+    }
+    return SendStatus(context, COMM_TRANSACTION_172_UPDATE_PRODUCT_DEFINITION_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteProductDefinition(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessGetProductUserAccessList(
-    CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_341_GET_PRODUCT_USER_ACCESS_LIST);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessGetItemAccess(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_362_GET_ITEM_ACCESS);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION)) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t named_product_id = -1;
+    int64_t definition_id = -1;
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kDefinitionFailed;
+    CKorvaneDataProductDefinition definition;
+    if (!body.I64(0, &named_product_id) || !body.I64(8, &definition_id)) {
+        status = kDefinitionFailed;
+    } else if (!IsActiveUser(user_id)) {
+        status = kDefinitionRefused;
+    } else if (!GetDatabase().GetProductDefinition(definition_id, definition)) {
+        status = kDefinitionFailed;
+    } else if (GetUserProductRights(user_id, definition.ParentProductID) != kRightsFullControl) {
+        status = kDefinitionRefused;
+    } else if (GetDatabase().DeleteProductDefinition(definition_id)) {
+        status = kDefinitionDone;
+    }
+    return SendStatus(context, COMM_TRANSACTION_174_DELETE_PRODUCT_DEFINITION_RESULT, status);
 }

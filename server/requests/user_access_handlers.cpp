@@ -1,0 +1,149 @@
+// The users the clients choose from, and which level of access a user has on
+// a product or an item.
+
+#include <utility>
+#include <vector>
+
+#include "admin/protocol/user_rights_manager.h"
+#include "client_protocol/client_catalogue_layouts.h"
+#include "server/app/server_interface.h"
+#include "server/requests/handler_support.h"
+#include "server/requests/client_list_reply.h"
+#include "server/requests/server_database_interface.h"
+#include "server/requests/server_transactions.h"
+
+namespace {
+
+constexpr int32_t COMM_TRANSACTION_363_GET_ITEM_ACCESS_RESULT = 363;
+
+// Replies of the item access request.
+enum : int32_t {
+    kItemAccess = 0,
+    kItemNotFound = 1,
+    kItemHidden = 2,
+    kItemUserInactive = 3,
+};
+
+// The active accounts in the user manager's list order, each with its id
+// and, when asked for, its user name and time. Copied out so that no rights
+// test runs under the user manager's lock (the group manager's comes first).
+struct ActiveAccount {
+    int64_t id = -1;
+    int64_t time = 0;
+    CBrixString user_name;
+};
+
+std::vector<ActiveAccount> ActiveAccounts(CKorvaneServerInterface* server) {
+    std::vector<ActiveAccount> accounts;
+    if (server == nullptr) {
+        return accounts;
+    }
+    CKorvaneServerUserManager& users = server->GetUserManager();
+    users.Lock();
+    CBrixMap& list = users.GetUserList();
+    for (void* v = list.BeginIteration(); v != nullptr; v = list.NextInIteration()) {
+        const auto* account = static_cast<const CKorvaneServerUser*>(v);
+        if (account->active != 0) {
+            ActiveAccount entry;
+            entry.id = account->id;
+            entry.time = account->last_log_on_time;
+            entry.user_name = account->user_name;
+            accounts.push_back(std::move(entry));
+        }
+    }
+    list.EndIteration();
+    users.Unlock();
+    return accounts;
+}
+
+}  // namespace
+
+bool CKorvaneServerDatabaseInterface::ProcessGetClientUsers(CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_163_GET_CLIENT_USERS)) {
+        return false;
+    }
+    RecordList<CClientDataUser> entries;
+    if (IsActiveUser(GetSession().user_id)) {
+        // Only what a client shows: no full names, groups or passwords.
+        for (const ActiveAccount& account : ActiveAccounts(GetServer())) {
+            auto entry = std::make_unique<CClientDataUser>();
+            entry->ID = account.id;
+            entry->AccountTime = account.time;
+            entry->FullName = account.user_name;
+            entries.push_back(std::move(entry));
+        }
+    }
+    return SendCountedListReply(context, COMM_TRANSACTION_164_GET_CLIENT_USERS_RESULT, kUserEntry,
+                                entries);
+}
+
+bool CKorvaneServerDatabaseInterface::ProcessGetUserProductAccess(
+    CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS)) {
+        return false;
+    }
+    const CServerRequestBody body(context);
+    int64_t user_id = -1;
+    int64_t product_id = -1;
+    int32_t level = kRightsNone;
+    if (body.I64(0, &user_id) && body.I64(8, &product_id) && IsActiveUser(GetSession().user_id) &&
+        IsActiveUser(user_id)) {
+        level = GetUserProductRights(user_id, product_id);
+    }
+    CServerReply reply(context, COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, 4);
+    reply.I32(0, level);
+    return reply.Send();
+}
+
+bool CKorvaneServerDatabaseInterface::ProcessGetProductUserAccessList(
+    CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_341_GET_PRODUCT_USER_ACCESS_LIST)) {
+        return false;
+    }
+    int64_t product_id = -1;
+    CServerRequestBody(context).I64(0, &product_id);
+    std::vector<ActiveAccount> accounts;
+    if (IsActiveUser(GetSession().user_id)) {
+        accounts = ActiveAccounts(GetServer());
+    }
+    const auto count = static_cast<int32_t>(accounts.size());
+    // The product id, the count, 12 bytes per account and 12 spare.
+    CServerReply reply(context, COMM_TRANSACTION_342_GET_PRODUCT_USER_ACCESS_LIST_RESULT,
+                       24 + 12 * int64_t{count});
+    reply.I64(0, product_id);
+    reply.I32(8, count);
+    int64_t at = 12;
+    for (const ActiveAccount& account : accounts) {
+        reply.I64(at, account.id);
+        reply.I32(at + 8, GetUserProductRights(account.id, product_id));
+        at += 12;
+    }
+    return reply.Send();
+}
+
+bool CKorvaneServerDatabaseInterface::ProcessGetItemAccess(CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_362_GET_ITEM_ACCESS)) {
+        return false;
+    }
+    int64_t item_id = -1;
+    const bool read = CServerRequestBody(context).I64(0, &item_id);
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kItemNotFound;
+    CKorvaneDataItem item;
+    if (!IsActiveUser(user_id)) {
+        status = kItemUserInactive;
+    } else if (!read || !GetDatabase().GetItem(item_id, item)) {
+        status = kItemNotFound;
+    } else if (GetUserProductRights(user_id, item.ProductID) == kRightsNone) {
+        status = kItemHidden;
+    } else {
+        status = kItemAccess;
+    }
+    CServerReply reply(context, COMM_TRANSACTION_363_GET_ITEM_ACCESS_RESULT, 20);
+    reply.I32(0, status);
+    if (status == kItemAccess) {
+        reply.I64(4, item_id);
+        reply.I64(12, item.ItemNumber);
+    }
+    return reply.Send();
+}
