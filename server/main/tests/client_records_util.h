@@ -60,7 +60,7 @@ private:
 };
 
 // A reply as it came: its type and its body.
-struct RawReply {
+struct RawClientReply {
     int32_t type = -1;
     std::vector<uint8_t> body;
 
@@ -93,9 +93,9 @@ inline std::vector<uint8_t> IdsBody(std::initializer_list<int64_t> ids) {
 
 // Sends a request of the type with the body for the client's logged-on user
 // and waits for the reply; type -1 when none came.
-inline RawReply SendRawRequest(CClientInterface& client, int32_t type,
+inline RawClientReply SendRawRequest(CClientInterface& client, int32_t type,
                                const std::vector<uint8_t>& body) {
-    RawReply result;
+    RawClientReply result;
     uint8_t* request = client.GetContextManager()->AllocateRequest(
         static_cast<int32_t>(COMM_TRANSACTION_HEADER_SIZE + body.size()),
         client.GetLoggedInUserID(), -1);

@@ -199,7 +199,7 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        const RawReply reply = SendRawRequest(As("reader"), row.type, IdsBody({tracked_, defect_}));
+        const RawClientReply reply = SendRawRequest(As("reader"), row.type, IdsBody({tracked_, defect_}));
         ASSERT_EQ(reply.type, row.type + 1);
         ASSERT_EQ(reply.body.size(), 26u);
         EXPECT_EQ(reply.body[0], 1);
@@ -208,7 +208,7 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
         EXPECT_EQ(reply.I64(18), StepID(row.step));
 
         // An item type the schema does not route: the schema alone.
-        const RawReply unrouted =
+        const RawClientReply unrouted =
             SendRawRequest(As("reader"), row.type, IdsBody({tracked_, chore_}));
         EXPECT_EQ(unrouted.body[0], 0);
         EXPECT_EQ(unrouted.I64(2), schema_);
@@ -216,7 +216,7 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
         EXPECT_EQ(unrouted.I64(18), -1);
 
         // A product the user may not see: nothing at all.
-        const RawReply hidden = SendRawRequest(As("worker"), row.type, IdsBody({hidden_, defect_}));
+        const RawClientReply hidden = SendRawRequest(As("worker"), row.type, IdsBody({hidden_, defect_}));
         EXPECT_EQ(hidden.body[0], 0);
         EXPECT_EQ(hidden.I64(2), -1);
         EXPECT_EQ(hidden.I64(10), -1);
