@@ -199,7 +199,8 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        const RawClientReply reply = SendRawRequest(As("reader"), row.type, IdsBody({tracked_, defect_}));
+        const RawClientReply reply =
+            SendRawRequest(As("reader"), row.type, IdsBody({tracked_, defect_}));
         ASSERT_EQ(reply.type, row.type + 1);
         ASSERT_EQ(reply.body.size(), 26u);
         EXPECT_EQ(reply.body[0], 1);
@@ -216,7 +217,8 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
         EXPECT_EQ(unrouted.I64(18), -1);
 
         // A product the user may not see: nothing at all.
-        const RawClientReply hidden = SendRawRequest(As("worker"), row.type, IdsBody({hidden_, defect_}));
+        const RawClientReply hidden =
+            SendRawRequest(As("worker"), row.type, IdsBody({hidden_, defect_}));
         EXPECT_EQ(hidden.body[0], 0);
         EXPECT_EQ(hidden.I64(2), -1);
         EXPECT_EQ(hidden.I64(10), -1);
@@ -247,6 +249,10 @@ TEST_F(WorkflowInformationTest, HistoryQueriesRefuseWhatTheUserMayNotSee) {
     EXPECT_EQ(As("worker").QueryWorkflowHistoryByRange(filter, history.list()), 2);
     OwnedClientList<CClientDataItemEditHistory> edits;
     EXPECT_EQ(As("worker").QueryItemEditHistory(filter, edits.list()), 2);
+    // Without a product every visible product is asked; nothing happened yet.
+    CClientDataItemFilter everything;
+    EXPECT_EQ(As("worker").QueryWorkflowHistoryByRange(everything, history.list()), 0);
+    EXPECT_EQ(As("worker").QueryItemEditHistory(everything, edits.list()), 0);
     // Nothing that does not exist can be read.
     EXPECT_EQ(As("worker").GetItemEditHistory(987654, edits.list()), 2);
     EXPECT_EQ(As("worker").GetItemEditHistory(-1, edits.list()), 3);
