@@ -14,12 +14,12 @@
 // A list whose records (all of one type) belong to the holder and are
 // deleted with it.
 template <class Record>
-class COwnedRecordList {
+class CCatalogueRecordList {
 public:
-    COwnedRecordList() = default;
-    ~COwnedRecordList() { Clear(); }
-    COwnedRecordList(const COwnedRecordList&) = delete;
-    COwnedRecordList& operator=(const COwnedRecordList&) = delete;
+    CCatalogueRecordList() = default;
+    ~CCatalogueRecordList() { Clear(); }
+    CCatalogueRecordList(const CCatalogueRecordList&) = delete;
+    CCatalogueRecordList& operator=(const CCatalogueRecordList&) = delete;
 
     CBrixList& list() { return list_; }
     void Clear() {
@@ -69,7 +69,7 @@ private:
 // does not fit a reply or no reply buffer could be had.
 template <class Record, class Layout>
 bool SendRecordListReply(CCommTransactionContext* context, int32_t reply_type, const Layout& layout,
-                         COwnedRecordList<Record>& records) {
+                         CCatalogueRecordList<Record>& records) {
     const int64_t length = MeasureAdminListBody<Record>(layout, records.list());
     if (length < 0) {
         return false;
