@@ -1,36 +1,348 @@
+// Adding, changing, reading, deleting and moving single items.
+
+#include "admin/protocol/user_rights_manager.h"
+#include "client_protocol/client_item_layouts.h"
+#include "server/app/server_interface.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/item_wire_records.h"
+#include "server/requests/owned_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
+namespace {
+
+// Statuses of the item replies.
+enum : int32_t {
+    kItemOk = 0,
+    kItemNotFound = 1,  // or the database refused
+    kItemRefused = 2,   // by rights, or (add, update) a duplicate
+    kItemNotAllowed = 3,
+};
+
+enum : int32_t { kEditAdded = 0, kEditUpdated = 1 };
+
+// The workflow the product's schema gives an item type, with its entry step.
+struct ItemWorkflow {
+    int64_t schema_id = -1;
+    int64_t workflow_id = -1;
+    int64_t entry_step_id = -1;
+};
+
+bool FindItemWorkflow(CKorvaneDatabaseInterface& database, int64_t product_id, int64_t item_type_id,
+                      ItemWorkflow* workflow) {
+    int64_t defer = -1;
+    int64_t terminal = -1;
+    int64_t resolve = -1;
+    int64_t in_progress = -1;
+    ItemWorkflow found;
+    if (!database.GetProductItemTypeWorkflow(product_id, item_type_id, found.schema_id,
+                                             found.workflow_id, found.entry_step_id, defer,
+                                             terminal, resolve, in_progress) ||
+        found.workflow_id == -1 || found.entry_step_id == -1) {
+        return false;
+    }
+    *workflow = found;
+    return true;
+}
+
+// The counts of the catalogue rows an item names, one up or one down.
+void CountItemReferences(CKorvaneDatabaseInterface& database, const CKorvaneDataItem& item,
+                         bool increment) {
+    CKorvaneDBSItemReferenceManager& references = database.GetReferenceManager();
+    references.ChangeProductReferenceCount(item.ProductID, increment);
+    references.ChangeProductReleaseReferenceCount(item.ProductReleaseID, increment);
+    references.ChangeProductReleaseReferenceCount(item.TargetProductReleaseID, increment);
+    references.ChangeItemTypeReferenceCount(item.ItemTypeID, increment);
+    references.ChangeItemPriorityReferenceCount(item.ItemPriorityID, increment);
+    references.ChangeItemCategoryReferenceCount(item.ItemCategoryID, increment);
+    references.ChangeSchemaDefinitionReferenceCount(item.WorkflowSchemaID, item.ItemTypeID,
+                                                    increment);
+}
+
+bool ReplyStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
+    CServerReply reply(context, type, 4);
+    reply.I32(0, status);
+    return reply.Send();
+}
+
+bool ReplyStatusAndId(CCommTransactionContext* context, int32_t type, int32_t status, int64_t id) {
+    CServerReply reply(context, type, 12);
+    reply.I32(0, status);
+    reply.I64(4, id);
+    return reply.Send();
+}
+
+}  // namespace
+
 bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_175_ADD_ITEM);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_175_ADD_ITEM) || GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kItemNotAllowed;
+    CKorvaneDataItem item;
+    CClientDataItem request;
+    if (!CServerRequestBody(context).Read(kAddItemRequest, request)) {
+        status = kItemNotFound;
+    } else if (IsActiveUser(user_id) &&
+               GetUserProductRights(user_id, request.ProductID) == kRightsFullControl) {
+        item.ProductID = request.ProductID;
+        item.ProductReleaseID = request.ProductReleaseID;
+        item.TargetProductReleaseID = request.TargetProductReleaseID;
+        item.ItemTypeID = request.ItemTypeID;
+        item.ItemPriorityID = request.ItemPriorityID;
+        item.ItemCategoryID = request.ItemCategoryID;
+        item.DueDate = request.DueDate;
+        item.EstimatedHours = request.EstimatedHours;
+        CopyItemTexts(request, item);
+        item.CreationUserID = user_id;
+        ItemWorkflow workflow;
+        if (database_.FindDuplicateItemID(item)) {
+            status = kItemRefused;
+        } else if (!FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {
+            status = kItemNotFound;
+        } else {
+            item.WorkflowSchemaID = workflow.schema_id;
+            item.WorkflowID = workflow.workflow_id;
+            item.StepID = workflow.entry_step_id;
+            // Taken before the insert: a failed insert leaves a gap, never a
+            // number used twice.
+            item.ItemNumber = GetServer()->GetDatabaseManager().NextItemNumber(&database_);
+            if (!database_.AddItem(item)) {
+                item.ID = -1;
+                status = kItemNotFound;
+            } else {
+                AddItemEditHistoryEntry(item.ID, item.ProductID, item.ItemTypeID, user_id,
+                                        kEditAdded);
+                AddWorkflowHistoryEntry(item.ID, item.ProductID, item.WorkflowSchemaID,
+                                        item.ItemTypeID, item.WorkflowID, -1, -1, item.StepID,
+                                        user_id);
+                NotifyItemTransitioned(item.ID, item.WorkflowSchemaID, item.ItemTypeID,
+                                       item.WorkflowID, item.StepID, user_id);
+                status = kItemOk;
+            }
+        }
+    }
+    CServerReply reply(context, COMM_TRANSACTION_176_ADD_ITEM_RESULT, 20);
+    reply.I32(0, status);
+    reply.I64(4, item.ID);
+    reply.I64(12, item.ItemNumber);
+    return reply.Send();
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_177_UPDATE_ITEM);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_177_UPDATE_ITEM) || GetServer() == nullptr) {
+        return false;
+    }
+    constexpr int32_t kReply = COMM_TRANSACTION_178_UPDATE_ITEM_RESULT;
+    const int64_t user_id = GetSession().user_id;
+    uint8_t notify = 0;
+    CClientDataItem request;
+    if (!CServerRequestBody(context).Read(kUpdateItemRequest, notify, request)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    if (!IsActiveUser(user_id)) {
+        return ReplyStatus(context, kReply, kItemNotAllowed);
+    }
+    CKorvaneDataItem stored;
+    if (!database_.GetItem(request.ID, stored)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    // Full control is needed where the item is and where it is going: a
+    // change may not carry an item into a product the user may not change.
+    if (GetUserProductRights(user_id, stored.ProductID) != kRightsFullControl ||
+        (request.ProductID != stored.ProductID &&
+         GetUserProductRights(user_id, request.ProductID) != kRightsFullControl)) {
+        return ReplyStatus(context, kReply, kItemNotAllowed);
+    }
+
+    CKorvaneDataItem item;
+    item.Assign(stored);
+    item.ProductID = request.ProductID;
+    item.ProductReleaseID = request.ProductReleaseID;
+    item.TargetProductReleaseID = request.TargetProductReleaseID;
+    item.WorkflowID = request.WorkflowID;
+    item.ItemTypeID = request.ItemTypeID;
+    item.StepID = request.StepID;
+    item.ItemPriorityID = request.ItemPriorityID;
+    item.ItemCategoryID = request.ItemCategoryID;
+    item.CreationUserID = request.CreationUserID;
+    item.AssignedUserID = request.AssignedUserID;
+    item.ResolutionUserID = request.ResolutionUserID;
+    item.DueDate = request.DueDate;
+    item.EstimatedHours = request.EstimatedHours;
+    item.ItemActive = request.ItemActive != 0;
+    CopyItemTexts(request, item);
+
+    // In another product the item starts again at the entry step of the
+    // workflow that product gives its type.
+    bool entered_new_workflow = false;
+    if (item.ProductID != stored.ProductID) {
+        ItemWorkflow workflow;
+        if (FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {
+            item.WorkflowSchemaID = workflow.schema_id;
+            item.WorkflowID = workflow.workflow_id;
+            item.StepID = workflow.entry_step_id;
+            entered_new_workflow = true;
+        }
+    }
+    if (database_.FindDuplicateItemID(item)) {
+        return ReplyStatus(context, kReply, kItemRefused);
+    }
+    if (!database_.UpdateItem(item)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    CountItemReferences(database_, stored, false);
+    CountItemReferences(database_, item, true);
+    // The arrival in the new workflow is recorded only once the move is
+    // stored: a refused change leaves no trace of a move that never was.
+    if (entered_new_workflow) {
+        AddWorkflowHistoryEntry(item.ID, item.ProductID, item.WorkflowSchemaID, item.ItemTypeID,
+                                item.WorkflowID, -1, -1, item.StepID, user_id);
+        NotifyItemTransitioned(item.ID, item.WorkflowSchemaID, item.ItemTypeID, item.WorkflowID,
+                               item.StepID, user_id);
+    }
+    AddItemEditHistoryEntry(item.ID, item.ProductID, item.ItemTypeID, user_id, kEditUpdated);
+    if (notify != 0) {
+        NotifyItemUpdated(item.ID, user_id);
+    }
+    return ReplyStatus(context, kReply, kItemOk);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_179_GET_ITEM);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_181_QUERY_ITEMS);
-}
-
-bool CKorvaneServerDatabaseInterface::ProcessQueryItemsForChart(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_183_QUERY_ITEMS_FOR_CHART);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_179_GET_ITEM) || GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user_id = GetSession().user_id;
+    int32_t status = kItemNotAllowed;
+    CClientDataItem wire;
+    CKorvaneDataItem item;
+    int64_t item_id = -1;
+    if (!CServerRequestBody(context).I64(0, &item_id)) {
+        status = kItemNotFound;
+    } else if (IsActiveUser(user_id)) {
+        if (!database_.GetItem(item_id, item)) {
+            status = kItemNotFound;
+        } else if (GetUserProductRights(user_id, item.ProductID) == kRightsNone) {
+            status = kItemRefused;
+        } else {
+            status = kItemOk;
+            LoadItemSprint(item);
+            ItemToWire(item, true, wire);
+            CBrixOptimizedMap watched;
+            database_.GetUserWatchedItemIDs(user_id, watched);
+            wire.Watched = watched.Lookup(item.ID) != nullptr ? 1 : 0;
+            watched.RemoveAllAndFreeValues();
+        }
+    }
+    return SendLayoutReply(context, COMM_TRANSACTION_180_GET_ITEM_RESULT, kItemReply, status, wire);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_185_DELETE_ITEM);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_185_DELETE_ITEM) || GetServer() == nullptr) {
+        return false;
+    }
+    constexpr int32_t kReply = COMM_TRANSACTION_186_DELETE_ITEM_RESULT;
+    const int64_t user_id = GetSession().user_id;
+    int64_t item_id = -1;
+    if (!CServerRequestBody(context).I64(0, &item_id)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    if (!IsActiveUser(user_id)) {
+        return ReplyStatus(context, kReply, kItemRefused);
+    }
+    CKorvaneDataItem item;
+    if (!database_.GetItem(item_id, item)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    if (GetUserProductRights(user_id, item.ProductID) != kRightsFullControl) {
+        return ReplyStatus(context, kReply, kItemRefused);
+    }
+    // The delete removes the row first and the stored attachment data after
+    // it, so a failed delete never leaves an item whose files are gone.
+    return ReplyStatus(context, kReply, database_.DeleteItem(item_id) ? kItemOk : kItemNotFound);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_209_TRANSITION_ITEM);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_209_TRANSITION_ITEM) || GetServer() == nullptr) {
+        return false;
+    }
+    constexpr int32_t kReply = COMM_TRANSACTION_210_TRANSITION_ITEM_RESULT;
+    const int64_t user_id = GetSession().user_id;
+    CServerRequestBody body(context);
+    int64_t item_id = -1;
+    int64_t transition_id = -1;
+    if (!body.I64(0, &item_id) || !body.I64(8, &transition_id)) {
+        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+    }
+    if (!IsActiveUser(user_id)) {
+        return ReplyStatusAndId(context, kReply, kItemRefused, -1);
+    }
+    CKorvaneDataItem item;
+    if (!database_.GetItem(item_id, item)) {
+        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+    }
+    if (GetUserProductRights(user_id, item.ProductID) != kRightsFullControl) {
+        return ReplyStatusAndId(context, kReply, kItemRefused, -1);
+    }
+    // The workflow the product gives the type now, not the ids the item
+    // stored when it was last moved.
+    ItemWorkflow workflow;
+    if (!FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {
+        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+    }
+    int64_t target = -1;
+    if (!database_.FindTransitionTargetStep(workflow.workflow_id, item.StepID, transition_id,
+                                            target) ||
+        target == -1) {
+        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+    }
+    if (target == item.StepID) {
+        return ReplyStatusAndId(context, kReply, kItemNotFound, target);
+    }
+    const int64_t source = item.StepID;
+    item.StepID = target;
+    if (!database_.UpdateItem(item)) {
+        return ReplyStatusAndId(context, kReply, kItemNotFound, target);
+    }
+    AddWorkflowHistoryEntry(item.ID, item.ProductID, workflow.schema_id, item.ItemTypeID,
+                            workflow.workflow_id, transition_id, source, target, user_id);
+    NotifyItemTransitioned(item.ID, workflow.schema_id, item.ItemTypeID, workflow.workflow_id,
+                           target, user_id);
+    return ReplyStatusAndId(context, kReply, kItemOk, target);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_237_NOTIFY_ITEM_ASSIGNMENT_CHANGED);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_237_NOTIFY_ITEM_ASSIGNMENT_CHANGED) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    constexpr int32_t kReply = COMM_TRANSACTION_238_NOTIFY_ITEM_ASSIGNMENT_CHANGED_RESULT;
+    const int64_t user_id = GetSession().user_id;
+    CServerRequestBody body(context);
+    int64_t item_id = -1;
+    int64_t assignee_id = -1;
+    if (!body.I64(0, &item_id) || !body.I64(8, &assignee_id)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    if (!IsActiveUser(user_id)) {
+        return ReplyStatus(context, kReply, kItemRefused);
+    }
+    CKorvaneDataItem item;
+    if (!database_.GetItem(item_id, item)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    if (GetUserProductRights(user_id, item.ProductID) != kRightsFullControl) {
+        return ReplyStatus(context, kReply, kItemRefused);
+    }
+    ItemWorkflow workflow;
+    if (!FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {
+        return ReplyStatus(context, kReply, kItemNotFound);
+    }
+    // The item is not changed here: the client changed the assignee with an
+    // update before it sent this notice.
+    NotifyItemAssigned(item.ID, workflow.schema_id, item.ItemTypeID, workflow.workflow_id,
+                       item.StepID, user_id, assignee_id);
+    return ReplyStatus(context, kReply, kItemOk);
 }

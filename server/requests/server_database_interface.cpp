@@ -12,6 +12,7 @@ CKorvaneServerDatabaseInterface::~CKorvaneServerDatabaseInterface() {
     CloseDatabase();
     // The thread must end before the members it uses go.
     Shutdown();
+    FlushNotificationMail();
 }
 
 bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
@@ -32,10 +33,14 @@ bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
             database_.CloseDatabase();
         }
     }
+    // BACKUP-PROCESSOR: enable the scheduled-backup timer here, also after a
+    // failed open (its tick finds the database closed and does nothing).
     return result;
 }
 
 bool CKorvaneServerDatabaseInterface::CloseDatabase() {
+    // BACKUP-PROCESSOR: disable the scheduled-backup timer here, before the
+    // database closes.
     {
         std::lock_guard<CBrixLock> hold(lock_);
         database_.CloseDatabase();
@@ -75,7 +80,18 @@ bool CKorvaneServerDatabaseInterface::ProcessTransaction(CCommTransactionContext
     if (context == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    bool result = false;
+    {
+        std::lock_guard<CBrixLock> hold(lock_);
+        result = Dispatch(context);
+    }
+    // Mail goes to the queue only now: the queue may wait on a slow mail
+    // server, and the next request must not wait with it.
+    FlushNotificationMail();
+    return result;
+}
+
+bool CKorvaneServerDatabaseInterface::Dispatch(CCommTransactionContext* context) {
     if (context->GetRequest() == nullptr ||
         context->GetRequestLength() < COMM_TRANSACTION_HEADER_SIZE) {
         return false;

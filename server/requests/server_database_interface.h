@@ -11,6 +11,7 @@
 #include "server/productdb/korvane_database_interface.h"
 #include "server/requests/product_definition_tree.h"
 
+class CCommSMTPMailMessage;
 class CCommTransactionContext;
 
 // Who may send a request that reaches the dispatcher.
@@ -67,6 +68,45 @@ public:
     bool ProcessDeleteItem(CCommTransactionContext* context);
     bool ProcessTransitionItem(CCommTransactionContext* context);
     bool ProcessNotifyItemAssignmentChanged(CCommTransactionContext* context);
+
+    // The sprint of an item, and of every item of a map of item records
+    // (chart records with `chart_records`) keyed by id. (item_sprints.cpp)
+    bool LoadItemSprint(CKorvaneDataItem& item);
+    bool LoadItemSprints(CBrixOptimizedMap& items, bool chart_records = false);
+
+    // The workflow history (one entry per arrival of an item in a step) and
+    // the edit history (0 added, 1 updated). (item_history_writer.cpp)
+    bool AddWorkflowHistoryEntry(int64_t item_id, int64_t product_id, int64_t schema_id,
+                                 int64_t item_type_id, int64_t workflow_id, int64_t transition_id,
+                                 int64_t source_step_id, int64_t target_step_id, int64_t user_id);
+    bool AddItemEditHistoryEntry(int64_t item_id, int64_t product_id, int64_t item_type_id,
+                                 int64_t user_id, int32_t event_type);
+
+    // Telling people about an item: in-program messages to users, e-mail to
+    // addresses, as each recipient's row asks. True when anyone was told.
+    // (item_notifications.cpp)
+    bool NotifyItemTransitioned(int64_t item_id, int64_t schema_id, int64_t item_type_id,
+                                int64_t workflow_id, int64_t step_id, int64_t user_id);
+    bool NotifyItemAssigned(int64_t item_id, int64_t schema_id, int64_t item_type_id,
+                            int64_t workflow_id, int64_t step_id, int64_t user_id,
+                            int64_t assignee_id);
+    bool NotifyItemUpdated(int64_t item_id, int64_t user_id);
+    bool NotifyItemCommentChanged(int64_t item_id, int64_t user_id);
+    bool NotifyItemQuestionChanged(int64_t item_id, int64_t user_id);
+    bool NotifyItemQuestionAdded(int64_t item_id, int64_t comment_id, int64_t user_id);
+    bool NotifyItemQuestionAnswered(int64_t item_id, int64_t comment_id, int64_t user_id);
+    bool SendConversationTopicMessages(int64_t user_id, int64_t document_id,
+                                       const CBrixString& text,
+                                       const std::vector<int64_t>& recipients);
+
+    // Builds a notification e-mail and keeps it until the request in hand
+    // has been answered and `lock` released: the mail queue may wait on a
+    // slow mail server, and no request should wait with it. False, with the
+    // "not sent" event, when it cannot go. (item_notification_mail.cpp)
+    bool QueueNotificationMail(const CBrixString& recipient, const CBrixString& subject,
+                               const CBrixString& body);
+    // Hands the kept e-mails to the mail queue; call without `lock` held.
+    void FlushNotificationMail();
 
     // Notices of changed comments, questions and answers, and topic messages.
     // (item_notification_handlers.cpp)
@@ -305,9 +345,14 @@ public:
                                   bool whole_phrase, bool any_word);
 
 private:
+    // ProcessTransaction's work under `lock`.
+    bool Dispatch(CCommTransactionContext* context);
+
     CBrixLock lock_;
     CKorvaneDatabaseInterface database_;
     CKorvaneServerRequestSession session_;
+    // Notification e-mails waiting for the end of the request; under `lock`.
+    std::vector<CCommSMTPMailMessage*> pending_mail_;
 };
 
 // One row of the dispatch table.

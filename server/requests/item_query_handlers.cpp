@@ -1,0 +1,195 @@
+// Item lists and chart lists selected by a filter, each item checked
+// against the user's rights on its product.
+
+#include <unordered_map>
+#include <vector>
+
+#include "admin/protocol/user_rights_manager.h"
+#include "client_protocol/client_item_layouts.h"
+#include "server/requests/handler_support.h"
+#include "server/requests/item_wire_records.h"
+#include "server/requests/owned_records.h"
+#include "server/requests/server_database_interface.h"
+#include "server/requests/server_transactions.h"
+
+namespace {
+
+enum : int32_t { kQueryOk = 0, kQueryRefused = 2, kQueryFailed = 3 };
+
+// Spare bytes after the entries of a list reply, kept for the clients that
+// size their reads by the reply's length.
+constexpr int64_t kListReplySpare = 184;
+constexpr int64_t kChartReplySpare = 154;
+constexpr int64_t kChartEntrySize = 154;
+
+// The user's level on each product, asked once per request.
+class ProductRightsCache {
+public:
+    ProductRightsCache(CKorvaneServerDatabaseInterface& dispatcher, int64_t user_id)
+        : dispatcher_(dispatcher), user_id_(user_id) {}
+    int32_t Level(int64_t product_id) {
+        auto it = levels_.find(product_id);
+        if (it == levels_.end()) {
+            it = levels_.emplace(product_id, dispatcher_.GetUserProductRights(user_id_, product_id))
+                     .first;
+        }
+        return it->second;
+    }
+    bool MaySee(int64_t product_id) { return Level(product_id) != kRightsNone; }
+
+private:
+    CKorvaneServerDatabaseInterface& dispatcher_;
+    int64_t user_id_;
+    std::unordered_map<int64_t, int32_t> levels_;
+};
+
+// Drops the records of products the user may not see, in place; the map
+// keeps the query's order.
+template <class Record>
+void DropUnseenRecords(CBrixOptimizedMap& records, ProductRightsCache& rights) {
+    std::vector<int64_t> unseen;
+    for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext()) {
+        const auto* record = static_cast<Record*>(v);
+        if (!rights.MaySee(record->ProductID)) {
+            unseen.push_back(record->ID);
+        }
+    }
+    records.ResetCursor();
+    for (const int64_t id : unseen) {
+        delete static_cast<Record*>(records.Lookup(id));
+        records.RemoveKey(id);
+    }
+}
+
+int64_t StepOf(CBrixOptimizedMap& steps, int64_t workflow_id) {
+    const auto* step = static_cast<const int64_t*>(steps.Lookup(workflow_id));
+    return step != nullptr ? *step : -1;
+}
+
+bool ReplyEmptyList(CCommTransactionContext* context, int32_t type, int32_t status, int64_t spare) {
+    CServerReply reply(context, type, 8 + spare);
+    reply.I32(0, status);
+    return reply.Send();
+}
+
+}  // namespace
+
+bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_181_QUERY_ITEMS) || GetServer() == nullptr) {
+        return false;
+    }
+    constexpr int32_t kReply = COMM_TRANSACTION_182_QUERY_ITEMS_RESULT;
+    const int64_t user_id = GetSession().user_id;
+    CClientDataItemFilter request;
+    if (!CServerRequestBody(context).Read(kItemQueryRequest, request)) {
+        return ReplyEmptyList(context, kReply, kQueryFailed, kListReplySpare);
+    }
+    if (!IsActiveUser(user_id)) {
+        return ReplyEmptyList(context, kReply, kQueryRefused, kListReplySpare);
+    }
+    CKorvaneDataItemFilter filter;
+    filter.AssignFromClient(request);
+    filter.ResolveOpenTimeRanges();
+    ProductRightsCache rights(*this, user_id);
+    for (int64_t id = filter.GetFirstProductID(); id != -1; id = filter.GetNextProductID()) {
+        if (!rights.MaySee(id)) {
+            filter.EndProductIDIteration();
+            return ReplyEmptyList(context, kReply, kQueryRefused, kListReplySpare);
+        }
+    }
+    filter.EndProductIDIteration();
+
+    CBrixOptimizedMap records;
+    CMapRecordsHolder<CKorvaneDataItem> records_holder(records);
+    database_.QueryItems(filter, records, false, true);
+    DropUnseenRecords<CKorvaneDataItem>(records, rights);
+    LoadItemSprints(records);
+
+    CBrixOptimizedMap watched;
+    database_.GetUserWatchedItemIDs(user_id, watched);
+    CBrixOptimizedMap resolve_steps;
+    CBrixOptimizedMap terminal_steps;
+    database_.GetWorkflowResolveSteps(resolve_steps);
+    database_.GetWorkflowTerminalSteps(terminal_steps);
+
+    std::vector<CClientDataItem> entries(static_cast<size_t>(records.GetCount()));
+    int64_t length = 8 + kListReplySpare;
+    size_t index = 0;
+    for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext(), ++index) {
+        const auto* item = static_cast<CKorvaneDataItem*>(v);
+        CClientDataItem& entry = entries[index];
+        ItemToWire(*item, false, entry);
+        bool resolve_found = false;
+        bool terminal_found = false;
+        database_.GetItemStepEntryTimes(item->ID, StepOf(resolve_steps, item->WorkflowID),
+                                        StepOf(terminal_steps, item->WorkflowID),
+                                        entry.ResolveStepEntryTime, resolve_found,
+                                        entry.TerminalStepEntryTime, terminal_found);
+        entry.ResolveStepEntryFound = resolve_found ? 1 : 0;
+        entry.TerminalStepEntryFound = terminal_found ? 1 : 0;
+        entry.HasLinks = filter.ReportLinks && database_.HasItemLinks(item->ID) ? 1 : 0;
+        entry.HasChangeData =
+            filter.ReportChangeData && database_.HasChangeDataMap(item->ID) ? 1 : 0;
+        entry.Watched = watched.Lookup(item->ID) != nullptr ? 1 : 0;
+        length += MeasureBody(kItemEntry, entry);
+    }
+    records.ResetCursor();
+    watched.RemoveAllAndFreeValues();
+    resolve_steps.RemoveAllAndFreeValues();
+    terminal_steps.RemoveAllAndFreeValues();
+
+    CServerReply reply(context, kReply, length);
+    if (!reply.Ok()) {
+        return ReplyEmptyList(context, kReply, kQueryFailed, kListReplySpare);
+    }
+    reply.I32(0, kQueryOk);
+    reply.I32(4, static_cast<int32_t>(entries.size()));
+    int64_t at = 8;
+    for (CClientDataItem& entry : entries) {
+        at += reply.WriteAt(at, kItemEntry, entry);
+    }
+    return reply.Send();
+}
+
+bool CKorvaneServerDatabaseInterface::ProcessQueryItemsForChart(CCommTransactionContext* context) {
+    if (!IsRequestOfType(context, COMM_TRANSACTION_183_QUERY_ITEMS_FOR_CHART) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    constexpr int32_t kReply = COMM_TRANSACTION_184_QUERY_ITEMS_FOR_CHART_RESULT;
+    const int64_t user_id = GetSession().user_id;
+    CClientDataItemFilter request;
+    if (!CServerRequestBody(context).Read(kChartQueryRequest, request)) {
+        return ReplyEmptyList(context, kReply, kQueryFailed, kChartReplySpare);
+    }
+    CKorvaneDataItemFilter filter;
+    filter.AssignFromClient(request);
+    filter.ResolveOpenTimeRanges();
+    ProductRightsCache rights(*this, user_id);
+    const int64_t product_id = filter.GetSingleProductID();
+    if (!IsActiveUser(user_id) || (product_id != -1 && !rights.MaySee(product_id))) {
+        return ReplyEmptyList(context, kReply, kQueryRefused, kChartReplySpare);
+    }
+
+    CBrixOptimizedMap records;
+    CMapRecordsHolder<CKorvaneDataItemForChart> records_holder(records);
+    database_.QueryItems(filter, records, true, false);
+    DropUnseenRecords<CKorvaneDataItemForChart>(records, rights);
+    LoadItemSprints(records, true);
+
+    const int64_t count = records.GetCount();
+    CServerReply reply(context, kReply, 8 + kChartReplySpare + kChartEntrySize * count);
+    if (!reply.Ok()) {
+        return ReplyEmptyList(context, kReply, kQueryFailed, kChartReplySpare);
+    }
+    reply.I32(0, kQueryOk);
+    reply.I32(4, static_cast<int32_t>(count));
+    int64_t at = 8;
+    for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext()) {
+        CClientDataItemForChart entry;
+        ChartItemToWire(*static_cast<CKorvaneDataItemForChart*>(v), entry);
+        at += reply.WriteAt(at, kChartItemEntry, entry);
+    }
+    records.ResetCursor();
+    return reply.Send();
+}

@@ -1,0 +1,43 @@
+#include "server/requests/owned_records.h"
+#include "server/requests/server_database_interface.h"
+
+bool CKorvaneServerDatabaseInterface::LoadItemSprint(CKorvaneDataItem& item) {
+    if (item.ID == -1) {
+        return false;
+    }
+    const int64_t sprint_id = database_.GetItemSprintID(item.ID);
+    if (sprint_id == -1) {
+        return false;
+    }
+    item.SprintDefID = sprint_id;
+    return true;
+}
+
+bool CKorvaneServerDatabaseInterface::LoadItemSprints(CBrixOptimizedMap& items,
+                                                      bool chart_records) {
+    if (items.GetCount() == 0) {
+        return false;
+    }
+    // Sprints hold few items next to the whole database: one read of every
+    // entry serves a list of any length.
+    CBrixList entries;
+    CListRecordsHolder<CKorvaneDataSprintItemDefinition> entries_holder(entries);
+    if (!database_.GetAllSprintItems(entries)) {
+        return false;
+    }
+    bool loaded = false;
+    for (CBrixListElement* e = entries.GetHead(); e != nullptr; e = e->next) {
+        const auto* entry = static_cast<CKorvaneDataSprintItemDefinition*>(e->value);
+        void* record = entry != nullptr ? items.Lookup(entry->ItemID) : nullptr;
+        if (record == nullptr) {
+            continue;
+        }
+        if (chart_records) {
+            static_cast<CKorvaneDataItemForChart*>(record)->SprintDefID = entry->SprintDefID;
+        } else {
+            static_cast<CKorvaneDataItem*>(record)->SprintDefID = entry->SprintDefID;
+        }
+        loaded = true;
+    }
+    return loaded;
+}
