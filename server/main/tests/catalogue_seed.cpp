@@ -41,7 +41,8 @@ bool Fill(CKorvaneDatabaseInterface& db, const std::vector<std::string>& product
     CBrixList priorities;
     db.GetItemPriorities(priorities);
     if (priorities.GetHead() != nullptr) {
-        catalogue->priority_id = static_cast<CKorvaneDataItemPriority*>(priorities.GetHead()->value)->ID;
+        catalogue->priority_id =
+            static_cast<CKorvaneDataItemPriority*>(priorities.GetHead()->value)->ID;
     }
     FreeList<CKorvaneDataItemPriority>(priorities);
     CBrixList transitions;
