@@ -1,6 +1,9 @@
 // Requests that only tell people: the clients send them after their own
 // comment and question changes, and to send a message to a topic's users.
 
+#include <vector>
+
+#include "client_protocol/client_request_layouts.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -14,6 +17,9 @@ bool ReadItemAndComment(CCommTransactionContext* context, int64_t* item_id, int6
     CServerRequestBody body(context);
     return body.I64(0, item_id) && body.I64(8, comment_id);
 }
+
+// Statuses of the topic message reply.
+enum : int32_t { kTopicSent = 0, kTopicNotSent = 1, kTopicNothingToSend = 2 };
 
 }  // namespace
 
@@ -87,5 +93,30 @@ bool CKorvaneServerDatabaseInterface::ProcessNotifyItemQuestionAnswered(
 
 bool CKorvaneServerDatabaseInterface::ProcessSendConversationTopicMessage(
     CCommTransactionContext* context) {
-    return AnswerNotBuilt(context, COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE);
+    if (!IsRequestOfType(context, COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE) ||
+        GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user_id = GetSession().user_id;
+    int64_t document_id = -1;
+    std::vector<int64_t> recipients;
+    CBrixString text;
+    const bool read =
+        CServerRequestBody(context).Read(kTopicMessageRequest, document_id, recipients, text);
+    int32_t status = kTopicNotSent;
+    if (!IsActiveUser(user_id)) {
+        status = kTopicNotSent;
+    } else if (!read || recipients.empty() || text.IsEmpty()) {
+        status = kTopicNothingToSend;
+    } else if (document_id != -1) {
+        CKorvaneDataConversationDocument document;
+        if (database_.GetConversationDocument(document_id, document) &&
+            CanUserChangeConversationGroup(user_id, document.ParentGroupID) &&
+            SendConversationTopicMessages(user_id, document_id, text, recipients)) {
+            status = kTopicSent;
+        }
+    }
+    CServerReply reply(context, COMM_TRANSACTION_355_SEND_CONVERSATION_TOPIC_MESSAGE_RESULT, 4);
+    reply.I32(0, status);
+    return reply.Send();
 }
