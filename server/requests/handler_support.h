@@ -183,8 +183,3 @@ inline bool IsRequestOfType(const CCommTransactionContext* context, int32_t type
            context->GetRequestLength() >= COMM_TRANSACTION_HEADER_SIZE &&
            context->GetTransactionType() == type;
 }
-
-// The answer of a handler that is not there yet.
-inline bool AnswerNotBuilt(CCommTransactionContext* context, int32_t type) {
-    return IsRequestOfType(context, type) && context->ReplyUnsupported();
-}

@@ -21,74 +21,57 @@ bool ReadItemAndComment(CCommTransactionContext* context, int64_t* item_id, int6
 // Statuses of the topic message reply.
 enum : int32_t { kTopicSent = 0, kTopicNotSent = 1, kTopicNothingToSend = 2 };
 
+// The four notices share one shape: the acting user must be able to read the
+// item; `notify` tells the people concerned.
+template <class Notify>
+bool AnswerItemNotice(CKorvaneServerDatabaseInterface& self, CCommTransactionContext* context,
+                      int32_t type, Notify notify) {
+    if (!IsRequestOfType(context, type) || self.GetServer() == nullptr) {
+        return false;
+    }
+    const int64_t user_id = self.GetSession().user_id;
+    int64_t item_id = -1;
+    int64_t comment_id = -1;
+    bool told = false;
+    if (ReadItemAndComment(context, &item_id, &comment_id) &&
+        self.HasItemRightsLevel0To2(user_id, item_id)) {
+        told = notify(item_id, comment_id, user_id);
+    }
+    return context->ReplyBool(told ? 1 : 0);
+}
+
 }  // namespace
 
 bool CKorvaneServerDatabaseInterface::ProcessNotifyItemCommentChanged(
     CCommTransactionContext* context) {
-    if (!IsRequestOfType(context, COMM_TRANSACTION_251_NOTIFY_ITEM_COMMENT_CHANGED) ||
-        GetServer() == nullptr) {
-        return false;
-    }
-    const int64_t user_id = GetSession().user_id;
-    int64_t item_id = -1;
-    int64_t comment_id = -1;
-    bool told = false;
-    if (ReadItemAndComment(context, &item_id, &comment_id) &&
-        HasItemRightsLevel0To2(user_id, item_id)) {
-        told = NotifyItemCommentChanged(item_id, user_id);
-    }
-    return context->ReplyBool(told ? 1 : 0);
+    return AnswerItemNotice(*this, context, COMM_TRANSACTION_251_NOTIFY_ITEM_COMMENT_CHANGED,
+                            [this](int64_t item, int64_t, int64_t user) {
+                                return NotifyItemCommentChanged(item, user);
+                            });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessNotifyItemQuestionChanged(
     CCommTransactionContext* context) {
-    if (!IsRequestOfType(context, COMM_TRANSACTION_252_NOTIFY_ITEM_QUESTION_CHANGED) ||
-        GetServer() == nullptr) {
-        return false;
-    }
-    const int64_t user_id = GetSession().user_id;
-    int64_t item_id = -1;
-    int64_t comment_id = -1;
-    bool told = false;
-    if (ReadItemAndComment(context, &item_id, &comment_id) &&
-        HasItemRightsLevel0To2(user_id, item_id)) {
-        told = NotifyItemQuestionChanged(item_id, user_id);
-    }
-    return context->ReplyBool(told ? 1 : 0);
+    return AnswerItemNotice(*this, context, COMM_TRANSACTION_252_NOTIFY_ITEM_QUESTION_CHANGED,
+                            [this](int64_t item, int64_t, int64_t user) {
+                                return NotifyItemQuestionChanged(item, user);
+                            });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessNotifyItemQuestionAdded(
     CCommTransactionContext* context) {
-    if (!IsRequestOfType(context, COMM_TRANSACTION_253_NOTIFY_ITEM_QUESTION_ADDED) ||
-        GetServer() == nullptr) {
-        return false;
-    }
-    const int64_t user_id = GetSession().user_id;
-    int64_t item_id = -1;
-    int64_t comment_id = -1;
-    bool told = false;
-    if (ReadItemAndComment(context, &item_id, &comment_id) &&
-        HasItemRightsLevel0To2(user_id, item_id)) {
-        told = NotifyItemQuestionAdded(item_id, comment_id, user_id);
-    }
-    return context->ReplyBool(told ? 1 : 0);
+    return AnswerItemNotice(*this, context, COMM_TRANSACTION_253_NOTIFY_ITEM_QUESTION_ADDED,
+                            [this](int64_t item, int64_t comment, int64_t user) {
+                                return NotifyItemQuestionAdded(item, comment, user);
+                            });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessNotifyItemQuestionAnswered(
     CCommTransactionContext* context) {
-    if (!IsRequestOfType(context, COMM_TRANSACTION_254_NOTIFY_ITEM_QUESTION_ANSWERED) ||
-        GetServer() == nullptr) {
-        return false;
-    }
-    const int64_t user_id = GetSession().user_id;
-    int64_t item_id = -1;
-    int64_t comment_id = -1;
-    bool told = false;
-    if (ReadItemAndComment(context, &item_id, &comment_id) &&
-        HasItemRightsLevel0To2(user_id, item_id)) {
-        told = NotifyItemQuestionAnswered(item_id, comment_id, user_id);
-    }
-    return context->ReplyBool(told ? 1 : 0);
+    return AnswerItemNotice(*this, context, COMM_TRANSACTION_254_NOTIFY_ITEM_QUESTION_ANSWERED,
+                            [this](int64_t item, int64_t comment, int64_t user) {
+                                return NotifyItemQuestionAnswered(item, comment, user);
+                            });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessSendConversationTopicMessage(
