@@ -94,11 +94,6 @@ bool CCommIncomingTransactionProcessor::QueueBlock(uint8_t* buffer, int32_t leng
     return true;
 }
 
-bool CCommIncomingTransactionProcessor::Signal() {
-    data_.notify_all();
-    return true;
-}
-
 void CCommIncomingTransactionProcessor::Shutdown() {
     {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -119,33 +114,66 @@ void CCommIncomingTransactionProcessor::CloseConnection() {
     socket_->ForceClose();
 }
 
+CCommIncomingTransactionProcessor::Take CCommIncomingTransactionProcessor::TakeComplete(
+    bool only_inline, uint8_t** buffer, int32_t* length) {
+    const int64_t queued = blocks_.GetQueuedBytes();
+    if (queued == 0) {
+        return Take::kEmpty;
+    }
+    if (queued < COMM_TRANSACTION_HEADER_SIZE) {
+        return Take::kPartial;
+    }
+    uint8_t header[COMM_TRANSACTION_HEADER_SIZE];
+    blocks_.CopyFront(header, COMM_TRANSACTION_HEADER_SIZE, false);
+    if (!socket_->IsValidHeader(header) || !IsAcceptableHeader(header, max_body_size_)) {
+        return Take::kRefused;
+    }
+    const int64_t needed =
+        COMM_TRANSACTION_HEADER_SIZE + static_cast<int64_t>(TransactionHeader(header)->body_length);
+    if (queued < needed) {
+        return Take::kPartial;
+    }
+    // A big transaction would keep the socket thread from receiving while it
+    // is copied and decoded.
+    if (only_inline && (needed > kInlineLimit || !socket_->MayDeliverOnSocketThread(header))) {
+        return Take::kPartial;
+    }
+    const auto total = static_cast<int32_t>(needed);
+    uint8_t* taken = blocks_.TakeWholeFront(total);
+    if (taken == nullptr) {
+        taken = static_cast<uint8_t*>(socket_->AllocateBuffer(total));
+        if (taken == nullptr || !blocks_.CopyFront(taken, total, true)) {
+            if (taken != nullptr) {
+                socket_->FreeBuffer(taken);
+            }
+            return Take::kRefused;
+        }
+    }
+    *buffer = taken;
+    *length = total;
+    return Take::kTaken;
+}
+
 uint8_t* CCommIncomingTransactionProcessor::TakeTransaction(int32_t* length, bool* failed) {
     *failed = false;
     std::unique_lock<std::mutex> hold(mutex_);
-    int64_t needed = COMM_TRANSACTION_HEADER_SIZE;
-    bool header_read = false;
     auto last_progress = std::chrono::steady_clock::now();
     int64_t seen = arrivals_;
     for (;;) {
         if (stopping_ || closing_ || !IsRunning()) {
             return nullptr;
         }
-        if (!header_read && blocks_.GetQueuedBytes() >= COMM_TRANSACTION_HEADER_SIZE) {
-            uint8_t header[COMM_TRANSACTION_HEADER_SIZE];
-            blocks_.CopyFront(header, COMM_TRANSACTION_HEADER_SIZE, false);
-            if (!socket_->IsValidHeader(header) || !IsAcceptableHeader(header, max_body_size_)) {
+        uint8_t* buffer = nullptr;
+        switch (TakeComplete(false, &buffer, length)) {
+            case Take::kTaken:
+                return buffer;
+            case Take::kEmpty:
+                return nullptr;  // between transactions: nothing is owed
+            case Take::kRefused:
                 *failed = true;
                 return nullptr;
-            }
-            needed = COMM_TRANSACTION_HEADER_SIZE +
-                     static_cast<int64_t>(TransactionHeader(header)->body_length);
-            header_read = true;
-        }
-        if (header_read && blocks_.GetQueuedBytes() >= needed) {
-            break;
-        }
-        if (blocks_.GetQueuedBytes() == 0) {
-            return nullptr;  // between transactions: nothing is owed
+            case Take::kPartial:
+                break;
         }
         if (arrivals_ != seen) {
             seen = arrivals_;
@@ -168,20 +196,20 @@ uint8_t* CCommIncomingTransactionProcessor::TakeTransaction(int32_t* length, boo
         const auto idle_limit = now + std::chrono::milliseconds(idle_wait_.load());
         data_.wait_until(hold, limit < idle_limit ? limit : idle_limit);
     }
-    const auto total = static_cast<int32_t>(needed);
-    uint8_t* buffer = blocks_.TakeWholeFront(total);
-    if (buffer == nullptr) {
-        buffer = static_cast<uint8_t*>(socket_->AllocateBuffer(total));
-        if (buffer == nullptr || !blocks_.CopyFront(buffer, total, true)) {
-            if (buffer != nullptr) {
-                socket_->FreeBuffer(buffer);
-            }
-            *failed = true;
-            return nullptr;
-        }
+}
+
+bool CCommIncomingTransactionProcessor::Deliver(uint8_t* transaction, int32_t length) {
+    if (!socket_->OnDataReceived(transaction, length)) {
+        CloseConnection();
+        return false;
     }
-    *length = total;
-    return buffer;
+    if (socket_->IsAcceptedConnection() &&
+        deadline_.MustCloseAfterTransaction(socket_->IsAuthenticationRequired(),
+                                            socket_->IsAuthenticated())) {
+        CloseConnection();
+        return false;
+    }
+    return true;
 }
 
 void CCommIncomingTransactionProcessor::ProcessQueue() {
@@ -193,20 +221,44 @@ void CCommIncomingTransactionProcessor::ProcessQueue() {
             CloseConnection();
             return;
         }
-        if (transaction == nullptr) {
-            return;
-        }
-        if (!socket_->OnDataReceived(transaction, length)) {
-            CloseConnection();
-            return;
-        }
-        if (socket_->IsAcceptedConnection() &&
-            deadline_.MustCloseAfterTransaction(socket_->IsAuthenticationRequired(),
-                                                socket_->IsAuthenticated())) {
-            CloseConnection();
+        if (transaction == nullptr || !Deliver(transaction, length)) {
             return;
         }
     }
+}
+
+bool CCommIncomingTransactionProcessor::Signal() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (!busy_) {
+        busy_ = true;
+        while (!stopping_ && !closing_) {
+            uint8_t* transaction = nullptr;
+            int32_t length = 0;
+            const Take take = TakeComplete(true, &transaction, &length);
+            if (take == Take::kRefused) {
+                hold.unlock();
+                CloseConnection();
+                hold.lock();
+                break;
+            }
+            if (take != Take::kTaken) {
+                break;
+            }
+            hold.unlock();
+            const bool go_on = Deliver(transaction, length);
+            hold.lock();
+            if (!go_on) {
+                break;
+            }
+        }
+        busy_ = false;
+        if (blocks_.GetQueuedBytes() == 0) {
+            return true;
+        }
+    }
+    hold.unlock();
+    data_.notify_all();
+    return true;
 }
 
 bool CCommIncomingTransactionProcessor::Loop(CCommThreadedExecutor* executor) {
@@ -219,12 +271,14 @@ bool CCommIncomingTransactionProcessor::Loop(CCommThreadedExecutor* executor) {
             if (processor->stopping_) {
                 break;
             }
-            has_data =
-                processor->blocks_.GetQueuedBytes() > 0 ||
-                processor->data_.wait_for(
-                    hold, std::chrono::milliseconds(processor->idle_wait_.load()), [&] {
-                        return processor->stopping_ || processor->blocks_.GetQueuedBytes() > 0;
-                    });
+            // Queued bytes wait while the socket thread delivers.
+            auto ready = [processor] {
+                return processor->stopping_ ||
+                       (!processor->busy_ && processor->blocks_.GetQueuedBytes() > 0);
+            };
+            has_data = ready() ||
+                       processor->data_.wait_for(
+                           hold, std::chrono::milliseconds(processor->idle_wait_.load()), ready);
             if (processor->stopping_) {
                 break;
             }
@@ -235,10 +289,15 @@ bool CCommIncomingTransactionProcessor::Loop(CCommThreadedExecutor* executor) {
                                           [&] { return processor->stopping_; });
                 continue;
             }
+            if (has_data) {
+                processor->busy_ = true;
+            }
         }
         CCommSocket* socket = processor->socket_;
         if (has_data) {
             processor->ProcessQueue();
+            std::lock_guard<std::mutex> hold(processor->mutex_);
+            processor->busy_ = false;
             processed = true;
         } else if (socket->IsAcceptedConnection() &&
                    processor->deadline_.MustCloseWhenIdle(socket->IsAuthenticationRequired(),

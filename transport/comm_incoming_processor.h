@@ -45,16 +45,28 @@ private:
 // transactions and delivers each to its socket, one at a time in arrival
 // order. A connection whose header is unacceptable, whose transaction stalls
 // half-way, or whose accepted peer does not authenticate in time is closed.
+//
+// When nobody is processing and whole transactions are queued, the socket
+// thread delivers them itself (Signal): a thread hand-off costs more than a
+// small transaction's whole handling. Whoever holds the processing flag takes
+// transactions from the queue, so they stay in order and one thread at a time
+// works on the connection. What needs waiting (a partial transaction, the
+// authentication deadline) or may wait on the peer is left to the incoming
+// thread.
 class CCommIncomingTransactionProcessor : public CCommThreadedExecutor {
 public:
     // Longest pause within one transaction before the peer counts as stalled.
     static constexpr int32_t kDefaultStallTimeout = 5000;
     static constexpr int32_t kDefaultIdleWait = 3000;
+    // The largest transaction the socket thread delivers itself.
+    static constexpr int64_t kInlineLimit = 1 << 20;
 
     explicit CCommIncomingTransactionProcessor(CCommSocket* socket);
     ~CCommIncomingTransactionProcessor() override;
 
     bool QueueBlock(uint8_t* buffer, int32_t length);
+    // Called by the socket thread after queueing: delivers what it may at
+    // once and wakes the incoming thread for the rest.
     bool Signal();
     // Drops what is queued and ends the thread.
     void Shutdown();
@@ -66,11 +78,19 @@ public:
     void SetMaxBodySize(int32_t size) { max_body_size_ = size; }
 
 private:
+    enum class Take { kTaken, kEmpty, kPartial, kRefused };
+
     static bool Loop(CCommThreadedExecutor* executor);
     void ProcessQueue();
     // The next transaction's bytes once they are all there; null when the
     // connection must end or the processor stops.
     uint8_t* TakeTransaction(int32_t* length, bool* failed);
+    // The next transaction when it is wholly queued; mutex_ is held. With
+    // only_inline a transaction the socket thread must not handle counts as
+    // partial.
+    Take TakeComplete(bool only_inline, uint8_t** buffer, int32_t* length);
+    // Hands one transaction to the socket; false when the connection ended.
+    bool Deliver(uint8_t* transaction, int32_t length);
     void CloseConnection();
 
     CCommSocket* socket_;
@@ -78,6 +98,8 @@ private:
     std::condition_variable data_;
     CCommSocketBlockManager blocks_;
     bool stopping_ = false;
+    // Set while a thread takes and delivers transactions.
+    bool busy_ = false;
     int64_t arrivals_ = 0;
     bool closing_ = false;
     CCommAuthenticationDeadline deadline_;

@@ -437,6 +437,27 @@ bool CCommSocket::OnDataReceived(uint8_t* buffer, int32_t length) {
     return ProcessReceivedTransaction(buffer, length);
 }
 
+bool CCommSocket::MayDeliverOnSocketThread(const void* header) {
+    // Until the peer authenticated, the incoming thread watches its deadline.
+    if (!authenticated_ || !IsConnected()) {
+        return false;
+    }
+    // Their handlers answer on this connection, and a send may wait for the
+    // peer to read: a socket thread waiting there stops reading, and two
+    // peers doing so would wait for each other.
+    const CCommTransactionHeader* fields = TransactionHeader(header);
+    if (fields->type == COMM_TRANSACTION_1_AUTHENTICATION_REQUEST ||
+        fields->type == COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
+        return false;
+    }
+    // A request nobody routes is answered at once.
+    if (fields->reply_flag == 0) {
+        CCommTransactionRouter* router = router_;
+        return router != nullptr && router->IsRunning();
+    }
+    return true;
+}
+
 bool CCommSocket::ReleaseHeldTransactions() {
     bool result = transaction_manager_.ReleaseAllHeld();
     std::lock_guard<CBrixLock> hold(accepted_lock_);
@@ -702,6 +723,7 @@ CCommTransactionContext* CCommSocket::GetTransactionContext(uint8_t* transaction
     CCommTransactionContext* context = manager->CreateContext(transaction, false);
     if (context != nullptr) {
         context->SetSocketId(socket_id_);
+        context->SetListenerId(GetListenerSocketId());
         context->SetState(COMM_CONTEXT_REQUEST_RECEIVED);
     }
     return context;

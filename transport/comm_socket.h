@@ -104,6 +104,9 @@ public:
 
     // False ends the connection: its peer broke the protocol.
     virtual bool OnDataReceived(uint8_t* buffer, int32_t length);
+    // Whether the socket thread may hand over the received transaction of
+    // this header itself: only when its handling never waits on the peer.
+    virtual bool MayDeliverOnSocketThread(const void* header);
     virtual bool IsValidHeader(const void* header);
     virtual bool OnAcceptedSocketRemoved(CCommAcceptedSocket*) { return false; }
     virtual bool ReleaseHeldTransactions();
@@ -144,6 +147,9 @@ public:
     void RestartListening();
     bool IsListeningWanted() const { return listening_wanted_; }
 
+    // The socket id of the listener that accepted this connection; -1 for
+    // any other socket.
+    virtual int32_t GetListenerSocketId() const { return -1; }
     int32_t GetMode() const { return mode_; }
     bool IsAcceptedConnection() const { return mode_ == kModeAccepted; }
     bool IsAuthenticated() const { return authenticated_; }
@@ -217,6 +223,9 @@ public:
     bool OnThreadExit() override;
     bool IsEncodedTransaction(const void* transaction) override;
     CCommSocket* GetListener() const { return listener_; }
+    int32_t GetListenerSocketId() const override {
+        return listener_ != nullptr ? listener_->GetSocketId() : -1;
+    }
     int GetListenerKey() const { return key_; }
 
 private:

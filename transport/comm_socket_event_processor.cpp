@@ -142,8 +142,9 @@ bool CCommSocketEventProcessor::Receive() {
         if (waiting == 0) {
             break;
         }
-        if (waiting > (1 << 24)) {
-            waiting = 1 << 24;
+        const bool capped = waiting > kReceiveLimit;
+        if (capped) {
+            waiting = kReceiveLimit;
         }
         auto* buffer = static_cast<uint8_t*>(AllocateBuffer(static_cast<int32_t>(waiting)));
         if (buffer == nullptr) {
@@ -162,6 +163,11 @@ bool CCommSocketEventProcessor::Receive() {
             queued = true;
         } else {
             FreeBuffer(buffer);
+        }
+        // Bytes that came meanwhile wake the event loop again at once; asking
+        // for them here would cost a call on every small transaction.
+        if (!capped) {
+            break;
         }
     }
     if (queued) {

@@ -22,6 +22,8 @@ public:
     static constexpr int32_t kDefaultEventWait = 3000;
     static constexpr int32_t kClosingEventWait = 50;
     static constexpr int64_t kSliceSize = 10240000;
+    // The largest block one receive takes.
+    static constexpr int64_t kReceiveLimit = 1 << 24;
     static constexpr int32_t kLocalAddressCheckPeriod = 15000;
     // The reason stored when the local address of the socket went away.
     static constexpr int32_t kReasonAddressLost = 7777;

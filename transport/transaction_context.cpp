@@ -31,6 +31,7 @@ void CCommTransactionContext::Reset() {
     id_ = -1;
     state_ = COMM_CONTEXT_NEW;
     socket_id_ = -1;
+    listener_id_ = -1;
     request_ = nullptr;
     request_length_ = 0;
     reply_ = nullptr;
@@ -68,6 +69,7 @@ void CCommTransactionContext::FreeBuffers() {
     queued_in_ = nullptr;
     id_ = -1;
     socket_id_ = -1;
+    listener_id_ = -1;
     forward_id_ = -1;
     alive_ = true;
 }

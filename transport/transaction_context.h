@@ -56,8 +56,15 @@ public:
     int64_t GetId() const { return id_; }
     int32_t GetState() const { return state_; }
     void SetState(int32_t state) { state_ = state; }
+    // The id of the connection of this exchange; for a received request the
+    // connection it arrived on. A plain number, readable after the
+    // connection is gone.
     int32_t GetSocketId() const { return socket_id_; }
     void SetSocketId(int32_t id) { socket_id_ = id; }
+    // For a request received on an accepted connection, the socket id of the
+    // listener that accepted it; otherwise -1.
+    int32_t GetListenerId() const { return listener_id_; }
+    void SetListenerId(int32_t id) { listener_id_ = id; }
     uint8_t* GetRequest() const { return request_; }
     int32_t GetRequestLength() const { return request_length_; }
     void SetRequest(uint8_t* request);
@@ -66,7 +73,9 @@ public:
     void SetReply(uint8_t* reply);
     CCommTransactionContextManager* GetManager() const { return manager_; }
     // The connection of this exchange, found through the manager; null when
-    // it is gone. Only for callers that know it outlives their use of it.
+    // it is gone. Only for callers that know it outlives their use of it:
+    // a connection may end and be destroyed at any moment, so handlers use
+    // GetSocketId and GetListenerId instead.
     CCommTransactionEndpoint* GetConnection() const;
     int64_t GetForwardId() const { return forward_id_; }
     void SetForwardId(int64_t id) { forward_id_ = id; }
@@ -90,8 +99,11 @@ private:
                           bool plain);
 
     std::atomic<int64_t> id_;
+    // Wakes begun under the manager's lock and finished after it.
+    std::atomic<int32_t> wakes_in_flight_{0};
     std::atomic<int32_t> state_;
     std::atomic<int32_t> socket_id_;
+    std::atomic<int32_t> listener_id_;
     uint8_t* request_;
     int32_t request_length_;
     uint8_t* reply_;

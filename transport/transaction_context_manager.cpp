@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "foundation/file_time.h"
 #include "transport/comm_transaction_endpoint.h"
@@ -260,6 +261,11 @@ void CCommTransactionContextManager::ReleaseLocked(CCommTransactionContext* cont
         context->previous_in_chain_->next_in_chain_ = nullptr;
     }
     contexts_.erase(context->id_);
+    // A reply's waker finishes its wake outside the lock; the context is
+    // neither recycled nor freed under it.
+    while (context->wakes_in_flight_.load(std::memory_order_acquire) != 0) {
+        std::this_thread::yield();
+    }
     context->FreeBuffers();
     if (static_cast<int32_t>(cache_.size()) < cache_size_) {
         cache_.push_back(context);
@@ -365,25 +371,37 @@ CCommTransactionContext* CCommTransactionContextManager::MatchReply(uint8_t* rep
         return nullptr;
     }
     const int64_t id = TransactionHeader(reply)->transaction_id;
-    std::lock_guard<CBrixLock> hold(lock_);
-    auto found = contexts_.find(id);
-    if (found == contexts_.end()) {
-        return nullptr;
+    CCommTransactionContext* context = nullptr;
+    bool wake = false;
+    {
+        std::lock_guard<CBrixLock> hold(lock_);
+        auto found = contexts_.find(id);
+        if (found == contexts_.end()) {
+            return nullptr;
+        }
+        context = found->second;
+        // Ids are numbered per program, so a reply on another connection could
+        // name a context of a different exchange.
+        if (context->socket_id_ != socket_id || socket_id == -1 || context->reply_ != nullptr) {
+            return nullptr;
+        }
+        context->SetReply(reply);
+        context->state_ = COMM_CONTEXT_REPLY_RECEIVED;
+        if (context->request_ != nullptr) {
+            TransactionHeader(context->request_)->transaction_id = context->forward_id_;
+            TransactionHeader(reply)->transaction_id = context->forward_id_;
+        }
+        if (context->waiting_) {
+            context->wakes_in_flight_.fetch_add(1);
+            wake = true;
+        }
     }
-    CCommTransactionContext* context = found->second;
-    // Ids are numbered per program, so a reply on another connection could
-    // name a context of a different exchange.
-    if (context->socket_id_ != socket_id || socket_id == -1 || context->reply_ != nullptr) {
-        return nullptr;
-    }
-    context->SetReply(reply);
-    context->state_ = COMM_CONTEXT_REPLY_RECEIVED;
-    if (context->request_ != nullptr) {
-        TransactionHeader(context->request_)->transaction_id = context->forward_id_;
-        TransactionHeader(reply)->transaction_id = context->forward_id_;
-    }
-    if (context->waiting_) {
+    if (wake) {
+        // Woken outside the lock: the waiter's first step takes it, and a
+        // waker holding it (or preempted while holding it) would put the
+        // waiter straight back to sleep.
         context->Wake();
+        context->wakes_in_flight_.fetch_sub(1, std::memory_order_release);
         if (woken != nullptr) {
             *woken = true;
         }

@@ -112,7 +112,7 @@ public:
     // Matches a received reply to the context waiting for it: the context
     // must be live, belong to socket_id (the connection that carries the
     // reply) and hold no reply yet. Under one hold of the lock the reply is
-    // stored (state 3) and a waiting thread is woken; *woken tells the caller
+    // stored (state 3); a waiting thread is then woken; *woken tells the caller
     // that the context now belongs to that thread and must not be touched.
     // Null when nothing matches: the reply stays with the caller.
     CCommTransactionContext* MatchReply(uint8_t* reply, int32_t socket_id, bool* woken);

@@ -1,17 +1,14 @@
 #include "server/app/request_session.h"
 
 #include "server/app/server_interface.h"
-#include "transport/comm_transaction_endpoint.h"
 #include "transport/transaction_context.h"
 
 CKorvaneServerRequestSession FindRequestSession(CKorvaneServerInterface& server,
                                                 CCommTransactionContext* context) {
     CKorvaneServerRequestSession session;
-    CCommTransactionEndpoint* connection = context != nullptr ? context->GetConnection() : nullptr;
-    if (connection == nullptr) {
-        return session;
-    }
-    session.connection_id = connection->GetSocketId();
+    // The id the request arrived under, not its connection: that may be
+    // closed and destroyed meanwhile.
+    session.connection_id = context != nullptr ? context->GetSocketId() : -1;
     if (session.connection_id < 0) {
         return session;
     }

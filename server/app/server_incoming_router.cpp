@@ -126,16 +126,15 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
 
 CKorvaneServerListenerKind CKorvaneServerIncomingRouter::GetListenerKind(
     CCommTransactionContext* context) {
-    // The connection lives at least until its exchanges are answered.
-    auto* accepted = dynamic_cast<CCommAcceptedSocket*>(context->GetConnection());
-    if (accepted == nullptr) {
+    // Recorded when the request arrived; its connection may be gone by now.
+    const int32_t listener = context->GetListenerId();
+    if (listener == -1) {
         return CKorvaneServerListenerKind::kUnknown;
     }
-    const CCommSocket* listener = accepted->GetListener();
-    if (listener == &server_->GetClientListener()) {
+    if (listener == server_->GetClientListener().GetSocketId()) {
         return CKorvaneServerListenerKind::kClient;
     }
-    if (listener == &server_->GetAdministratorListener()) {
+    if (listener == server_->GetAdministratorListener().GetSocketId()) {
         return CKorvaneServerListenerKind::kAdministrator;
     }
     return CKorvaneServerListenerKind::kUnknown;

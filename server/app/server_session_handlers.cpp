@@ -10,11 +10,10 @@
 
 namespace {
 
-// The id of the request's connection, the one a session is bound to; -1
-// when the connection is gone.
+// The id of the request's connection, the one a session is bound to. A
+// connection that closed meanwhile is noticed by IsConnectionActive.
 int32_t GetRequestConnectionId(CCommTransactionContext* context) {
-    CCommTransactionEndpoint* connection = context->GetConnection();
-    return connection != nullptr ? connection->GetSocketId() : -1;
+    return context->GetSocketId();
 }
 
 // A session bound to a connection that closed before the binding could see

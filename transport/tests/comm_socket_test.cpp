@@ -495,4 +495,83 @@ TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnect
     manager.ReleaseContext(context);
 }
 
+TEST_F(SocketTest, RequestsSentBackToBackAreAnsweredInOrder) {
+    listener.SetTimings(BulkTimings());
+    RecordingRouter replies;
+    Client client(port, &replies, BulkTimings());
+    ASSERT_TRUE(client.connected);
+    // Small transactions arrive several to a block and are handed on by the
+    // socket thread; the big ones in between go through the incoming thread,
+    // and the small ones behind them must wait their turn.
+    std::vector<std::vector<uint8_t>> bodies;
+    for (int i = 0; i < 60; ++i) {
+        const size_t size = i % 20 == 10 ? (2u << 20) : 16u + static_cast<size_t>(i);
+        bodies.push_back(Pattern(size, static_cast<uint32_t>(i)));
+    }
+    for (const std::vector<uint8_t>& body : bodies) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client.socket.SendTransaction(MakeRequest(&client.manager, body), &context,
+                                                  false, nullptr));
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> hold(replies.mutex);
+            return replies.bodies.size() == bodies.size();
+        },
+        60000));
+    std::lock_guard<std::mutex> hold(replies.mutex);
+    EXPECT_TRUE(replies.bodies == bodies);
+}
+
+// Keeps the request it is given, unanswered, for the test to look at.
+class HoldingRouter : public CCommTransactionRouter {
+public:
+    ~HoldingRouter() override { Shutdown(); }
+    bool HandleRequest(CCommTransactionContext* context) override {
+        held = context;
+        return true;
+    }
+    std::atomic<CCommTransactionContext*> held{nullptr};
+};
+
+TEST(RequestOriginTest, ARequestKeepsItsConnectionAndListenerAfterTheConnectionIsGone) {
+    CCommTransactionContextManager manager;
+    HoldingRouter router;
+    router.SetTransactionContextManager(&manager);
+    CCommSocketClient listener;
+    listener.SetTimings(ShortTimings());
+    listener.SetTransactionContextManager(&manager);
+    listener.SetRouter(&router);
+    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    int32_t connection_id = -1;
+    {
+        Client client(listener.GetLocalPort());
+        ASSERT_TRUE(client.connected);
+        ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 1; }));
+        connection_id = FindAcceptedConnectionId(manager);
+        ASSERT_NE(connection_id, -1);
+        ASSERT_TRUE(client.socket.SendWithoutReply(MakeRequest(&client.manager, Pattern(20, 1))));
+        ASSERT_TRUE(WaitUntil([&] { return router.held.load() != nullptr; }));
+        CCommTransactionContext* context = router.held;
+        EXPECT_EQ(context->GetSocketId(), connection_id);
+        EXPECT_EQ(context->GetListenerId(), listener.GetSocketId());
+    }
+    // The accepted connection ends with its peer and is destroyed.
+    ASSERT_TRUE(WaitUntil([&] { return manager.FindConnection(connection_id) == nullptr; }));
+    listener.ReturnClosedAcceptedSockets();
+    CCommTransactionContext* context = router.held;
+    EXPECT_EQ(context->GetConnection(), nullptr);
+    EXPECT_EQ(context->GetSocketId(), connection_id);
+    EXPECT_EQ(context->GetListenerId(), listener.GetSocketId());
+    EXPECT_TRUE(manager.ReleaseContext(context));
+    listener.Close();
+
+    // Only received requests come from a listener.
+    uint8_t* own = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* sent = manager.CreateContext(own, true);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->GetListenerId(), -1);
+    manager.ReleaseContext(sent);
+}
+
 }  // namespace
