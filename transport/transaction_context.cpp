@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "foundation/file_time.h"
 #include "transport/comm_transaction_endpoint.h"
@@ -242,6 +243,12 @@ bool CCommTransactionContext::WaitForReply() {
     }
     if (asked) {
         sockets->OnWaitFinished(socket_id, this, result);
+    }
+    // The reply's waker may still be inside Wake. The context must outlive
+    // that; waiting here, holding no lock, spares the manager's lock the wait
+    // when the context is released.
+    while (wakes_in_flight_.load(std::memory_order_acquire) != 0) {
+        std::this_thread::yield();
     }
     return result;
 }
