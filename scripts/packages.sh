@@ -1,4 +1,4 @@
-# Debian packages the build and the tests need. Sourced by run.sh and test.sh.
+# Debian packages the build and the tests need. Sourced by run.sh, test.sh and fuzz.sh.
 KORVANE_BUILD_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     zlib1g-dev libssl-dev
@@ -10,6 +10,10 @@ KORVANE_TEST_PACKAGES=(
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
     python3-aiosmtpd
+)
+# The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
+KORVANE_FUZZ_PACKAGES=(
+    clang libclang-rt-14-dev
 )
 
 # korvane_install_missing <package>...: installs with apt-get only what is not

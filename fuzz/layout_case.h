@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include "client_protocol/client_body_cursor.h"
+#include "fuzz/fuzz_support.h"
+
+// One body layout under hostile bytes, and the seed bytes of its values as
+// the writer lays them out. A body the layout reads must have given a length
+// inside the body, and what was read must write back and read again to the
+// same length, so that the two ends of a transaction cannot disagree on
+// anything one of them accepts.
+struct CLayoutCase {
+    const char* name;
+    void (*fuzz)(const uint8_t* body, size_t size);
+    std::vector<uint8_t> (*seed)();
+};
+
+// Bodies larger than this are not written back (the fuzzer keeps inputs far
+// smaller; only counts read from them could ask for more).
+constexpr int32_t kLargestRoundTrip = 1 << 24;
+
+template <const auto& Layout, class... Values>
+struct CLayoutCaseOf {
+    static int32_t Read(const uint8_t* body, size_t size, std::tuple<Values...>& values) {
+        // A body of no bytes still has a place: the reader refuses null.
+        static const uint8_t kNothing = 0;
+        const uint8_t* at = body != nullptr ? body : &kNothing;
+        return std::apply([&](auto&... v) { return ReadBody(at, at + size, Layout, v...); },
+                          values);
+    }
+
+    static std::vector<uint8_t> Write(std::tuple<Values...>& values) {
+        const int32_t length =
+            std::apply([&](auto&... v) { return MeasureBody(Layout, v...); }, values);
+        if (length < 0 || length > kLargestRoundTrip) {
+            return {};
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        const bool written = std::apply(
+            [&](auto&... v) {
+                return WriteBody(bytes.data(), bytes.data() + bytes.size(), Layout, v...);
+            },
+            values);
+        FuzzCheck(written, "what was read writes back");
+        return bytes;
+    }
+
+    static void Fuzz(const uint8_t* body, size_t size) {
+        std::tuple<Values...> values;
+        const int32_t read = Read(body, size, values);
+        if (read < 0) {
+            return;
+        }
+        FuzzCheck(static_cast<size_t>(read) <= size, "a layout reads no further than the body");
+        const int32_t length =
+            std::apply([&](auto&... v) { return MeasureBody(Layout, v...); }, values);
+        if (length < 0 || length > kLargestRoundTrip) {
+            return;
+        }
+        std::vector<uint8_t> bytes = Write(values);
+        std::tuple<Values...> again;
+        FuzzCheck(Read(bytes.data(), bytes.size(), again) == length,
+                  "what was written reads back whole");
+    }
+
+    static std::vector<uint8_t> Seed() {
+        std::tuple<Values...> values;
+        return Write(values);
+    }
+
+    static constexpr CLayoutCase Case(const char* name) { return {name, &Fuzz, &Seed}; }
+};
