@@ -96,6 +96,12 @@ bool CVLStringManager::ReadString(CBrixString& text) {
     const uint8_t* characters = cursor_ + kHeaderSize;
     cursor_ += advance;
     if (count == 0) {
+        // Keeps the record's width: fields behind a text lie at its reserved
+        // size, which for an empty text depends on the width it was written
+        // with.
+        if (wide) {
+            text.AssignBytes(characters, 0, true);
+        }
         return false;
     }
     // The text ends at its terminator; a count larger than the text only

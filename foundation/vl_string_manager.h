@@ -36,8 +36,8 @@ public:
     bool WriteString(const CBrixString& text);
     // Reads the record at the cursor: the characters up to the first
     // terminator, at most count of them, in the record's width (true). A count
-    // of 0 gives an empty 8-bit text and false, and still advances past the
-    // 8-byte record. Refused records (see above) give an empty 8-bit text and
+    // of 0 gives an empty text of the record's width and false, and still
+    // advances past the 8-byte record. Refused records (see above) give an empty 8-bit text and
     // false.
     bool ReadString(CBrixString& text);
 

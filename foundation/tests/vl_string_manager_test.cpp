@@ -57,7 +57,7 @@ TEST(VLStringManager, WritesTheRecordLayoutAndLeavesTheGap) {
 TEST(VLStringManager, TextsOfBothWidthsComeBackAsWritten) {
     const CBrixString texts[] = {
         CBrixString("plain"), CBrixString(u"caf\u00e9 \u20ac \U0001F600"), CBrixString(""),
-        CBrixString(u"x"),    CBrixString(std::string(300, 'z').c_str()),
+        CBrixString(u"x"),    CBrixString(std::string(300, 'z').c_str()),  CBrixString(u""),
     };
     int32_t size = 0;
     for (const auto& text : texts) {
@@ -73,14 +73,17 @@ TEST(VLStringManager, TextsOfBothWidthsComeBackAsWritten) {
     for (const auto& text : texts) {
         CBrixString read("old");
         EXPECT_EQ(vl.ReadString(read), text.GetLength() > 0);
-        EXPECT_EQ(read.IsWide(), text.GetLength() > 0 && text.IsWide());
+        EXPECT_EQ(read.IsWide(), text.IsWide());
         EXPECT_EQ(WideOf(read), WideOf(text));
+        // Fields behind a text lie at its reserved size, so both ends must
+        // agree on it (an empty UTF-16 text once read back one byte short).
+        EXPECT_EQ(CVLStringManager::GetRecordSize(read), CVLStringManager::GetRecordSize(text));
     }
     EXPECT_FALSE(vl.HasError());
 }
 
 TEST(VLStringManager, ReadingStopsAtTheTerminatorButAdvancesByTheCount) {
-    // count 0: empty 8-bit text, false, 8 bytes.
+    // count 0: empty text of the record's width (here UTF-16), false, 8 bytes.
     auto empty = Bytes({0, 0, 0, 0, 1, 0, 9, 9});
     // count 5 over the 2-letter text "hi": reads "hi", moves 13 bytes.
     auto longer = Bytes({5, 0, 0, 0, 0, 'h', 'i', 0, 'x', 'y', 'z', 0, 0});
@@ -113,7 +116,11 @@ TEST(VLStringManager, ReadingStopsAtTheTerminatorButAdvancesByTheCount) {
     CBrixString text;
     vl.SetCursor(empty.data(), empty.data() + empty.size());
     vl.ReadString(text);
-    EXPECT_FALSE(text.IsWide());  // count 0 reads as 8-bit whatever the flag
+    // Count 0 keeps the record's width, so the reserved size that places the
+    // fields behind it is the writer's (10 for an empty UTF-16 text, not 9).
+    EXPECT_TRUE(text.IsWide());
+    EXPECT_EQ(CVLStringManager::GetRecordSize(text),
+              CVLStringManager::GetRecordSize(CBrixString(u"")));
 }
 
 TEST(VLStringManager, RefusesRecordsThatAreMalformedOrRunPastTheEnd) {

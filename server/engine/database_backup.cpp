@@ -369,11 +369,12 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
         }
     }
     archive.Close();
-    if (code != kRestoreDone || IsFolderEmpty(folder)) {
+    if (code != kRestoreDone) {
         return code;
     }
-    // An archive without a schema holds no database: opening its folder would
-    // make a new, empty one and report it as restored.
+    // An archive without a schema (also one without any file) holds no
+    // database: opening its folder would make a new, empty one, and reporting
+    // it as restored would tell the caller a database was taken into use.
     if (!FileExists(folder + CBrixString(kSchemaFileName))) {
         return kRestoreCannotOpenDatabase;
     }

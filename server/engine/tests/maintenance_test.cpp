@@ -307,6 +307,8 @@ TEST_F(MaintenanceTest, CraftedArchivesAreRefused) {
          {{"Plain.dat", start, 48, 1}},
          {16, -16, 16},
          kRestoreBadArchive},
+        // Restored nothing, so it must not report a restore.
+        {"no file at all", 1, -1, {}, good, kRestoreCannotOpenDatabase},
     };
     int n = 0;
     for (const Case& c : cases) {
