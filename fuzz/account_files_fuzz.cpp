@@ -23,13 +23,22 @@ public:
 // the target fast and changes nothing else.
 constexpr int32_t kHashRounds = 1;
 
+// One of each for the whole run, as the server keeps its own: a new one sets
+// up a large block cache, which would cost more than the load. Every load
+// starts from nothing, so nothing carries over between inputs.
+template <class T>
+T& Kept(int which) {
+    static T* kept[2] = {new T, new T};
+    return *kept[which];
+}
+
 CBrixString PathOf(const char* name) {
     return CBrixString((FuzzFolder() + "/" + name).c_str());
 }
 
 void Users(const uint8_t* payload, int32_t size) {
-    CNoSessions host;
-    CKorvaneServerUserManager users;
+    static CNoSessions host;
+    auto& users = Kept<CKorvaneServerUserManager>(0);
     users.SetServer(&host);
     users.GetPasswordHasher().SetIterations(kHashRounds);
     users.SetFilePath(PathOf("users.cfg"));
@@ -39,7 +48,7 @@ void Users(const uint8_t* payload, int32_t size) {
     const int32_t count = users.GetUserList().GetCount();
     users.SetFilePath(PathOf("users-saved.cfg"));
     FuzzCheck(users.SaveUsers(), "loaded users save");
-    CKorvaneServerUserManager again;
+    auto& again = Kept<CKorvaneServerUserManager>(1);
     again.SetServer(&host);
     again.SetFilePath(users.GetFilePath());
     FuzzCheck(again.LoadUsers() && again.GetUserList().GetCount() == count,
@@ -47,8 +56,8 @@ void Users(const uint8_t* payload, int32_t size) {
 }
 
 void Groups(const uint8_t* payload, int32_t size) {
-    CNoSessions host;
-    CKorvaneServerGroupManager groups;
+    static CNoSessions host;
+    auto& groups = Kept<CKorvaneServerGroupManager>(0);
     groups.SetServer(&host);
     groups.SetFilePath(PathOf("groups.cfg"));
     if (!groups.WriteFile(groups.GetFilePath(), payload, size) || !groups.LoadGroups()) {
@@ -57,7 +66,7 @@ void Groups(const uint8_t* payload, int32_t size) {
     const int32_t count = groups.GetGroupList().GetCount();
     groups.SetFilePath(PathOf("groups-saved.cfg"));
     FuzzCheck(groups.SaveGroups(), "loaded groups save");
-    CKorvaneServerGroupManager again;
+    auto& again = Kept<CKorvaneServerGroupManager>(1);
     again.SetServer(&host);
     again.SetFilePath(groups.GetFilePath());
     FuzzCheck(again.LoadGroups() && again.GetGroupList().GetCount() == count,
@@ -65,13 +74,13 @@ void Groups(const uint8_t* payload, int32_t size) {
 }
 
 void Administrators(const uint8_t* payload, int32_t size) {
-    CKorvaneServerOptions options;
+    auto& options = Kept<CKorvaneServerOptions>(0);
     options.CEncryptedFile::SetFileName(PathOf("server.cfg"));
     if (!options.WriteFile(options.GetFileName(), payload, size) ||
         options.LoadServerOptions() != COptions::kLoadOk) {
         return;
     }
-    CKorvaneServerAdminManager administrators;
+    auto& administrators = Kept<CKorvaneServerAdminManager>(0);
     administrators.SetServerOptions(&options);
     administrators.GetPasswordHasher().SetIterations(kHashRounds);
     if (!administrators.LoadAdministrators()) {
@@ -80,10 +89,10 @@ void Administrators(const uint8_t* payload, int32_t size) {
     const int32_t count = administrators.GetCount();
     options.CEncryptedFile::SetFileName(PathOf("server-saved.cfg"));
     FuzzCheck(administrators.SaveAdministrators(), "loaded administrators save");
-    CKorvaneServerOptions saved;
+    auto& saved = Kept<CKorvaneServerOptions>(1);
     saved.CEncryptedFile::SetFileName(PathOf("server-saved.cfg"));
     FuzzCheck(saved.LoadServerOptions() == COptions::kLoadOk, "saved configuration loads");
-    CKorvaneServerAdminManager again;
+    auto& again = Kept<CKorvaneServerAdminManager>(1);
     again.SetServerOptions(&saved);
     FuzzCheck(again.LoadAdministrators() && again.GetCount() == count,
               "saved administrators load again");

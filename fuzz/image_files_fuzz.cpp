@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int64_t kLargestRoundTrip = 1 << 20;  // pixels
+
 std::unique_ptr<CBrixImageFormat> Format(uint8_t selector) {
     switch (selector % 4) {
         case 0:
@@ -37,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FuzzCheck(image.GetWidth() > 0 && image.GetHeight() > 0, "a decoded image has a size");
+    // A few bytes may announce a picture of a hundred million pixels, which
+    // decodes (within the decoders' bound) but is too slow to save and load
+    // again on every run.
+    if (int64_t{image.GetWidth()} * image.GetHeight() > kLargestRoundTrip) {
+        return 0;
+    }
     const std::string name = FuzzFolder() + "/image";
     std::error_code ignored;
     std::filesystem::remove(name, ignored);  // saving creates a new file

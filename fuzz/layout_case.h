@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client_protocol/client_body_cursor.h"
+#include "foundation/brix_optimized_map.h"
 #include "fuzz/fuzz_support.h"
 
 // One body layout under hostile bytes, and the seed bytes of its values as
@@ -23,8 +24,24 @@ struct CLayoutCase {
 // smaller; only counts read from them could ask for more).
 constexpr int32_t kLargestRoundTrip = 1 << 24;
 
+// Values a layout reads into that the caller must free: a map read whole
+// holds malloc'd copies of its values.
+template <class T>
+void ReleaseRead(T&) {}
+inline void ReleaseRead(CBrixOptimizedMap& map) {
+    map.RemoveAllAndFreeValues();
+}
+
 template <const auto& Layout, class... Values>
 struct CLayoutCaseOf {
+    // Frees what the values hold on every path out.
+    struct Held {
+        std::tuple<Values...> values;
+        ~Held() {
+            std::apply([](auto&... v) { (ReleaseRead(v), ...); }, values);
+        }
+    };
+
     static int32_t Read(const uint8_t* body, size_t size, std::tuple<Values...>& values) {
         // A body of no bytes still has a place: the reader refuses null.
         static const uint8_t kNothing = 0;
@@ -50,7 +67,8 @@ struct CLayoutCaseOf {
     }
 
     static void Fuzz(const uint8_t* body, size_t size) {
-        std::tuple<Values...> values;
+        Held held;
+        std::tuple<Values...>& values = held.values;
         const int32_t read = Read(body, size, values);
         if (read < 0) {
             return;
@@ -62,14 +80,14 @@ struct CLayoutCaseOf {
             return;
         }
         std::vector<uint8_t> bytes = Write(values);
-        std::tuple<Values...> again;
-        FuzzCheck(Read(bytes.data(), bytes.size(), again) == length,
+        Held again;
+        FuzzCheck(Read(bytes.data(), bytes.size(), again.values) == length,
                   "what was written reads back whole");
     }
 
     static std::vector<uint8_t> Seed() {
-        std::tuple<Values...> values;
-        return Write(values);
+        Held held;
+        return Write(held.values);
     }
 
     static constexpr CLayoutCase Case(const char* name) { return {name, &Fuzz, &Seed}; }

@@ -27,11 +27,20 @@ void ReadAll(COptions& options) {
     options.GetClientMapValue(0, 0, &text);
 }
 
+// One store of each kind for the whole run, as a program keeps its own: a
+// new one sets up a large block cache, which would cost more than the load.
+// Every load starts from nothing, so nothing carries over between inputs.
+template <class Options>
+Options& Kept(int which) {
+    static Options* stores[2] = {new Options, new Options};
+    return *stores[which];
+}
+
 template <class Options>
 void LoadAndSave(const uint8_t* payload, size_t size) {
     const std::string first = FuzzFolder() + "/options.cfg";
     const std::string second = FuzzFolder() + "/options-saved.cfg";
-    Options options;
+    Options& options = Kept<Options>(0);
     options.CEncryptedFile::SetFileName(CBrixString(first.c_str()));
     if (!options.WriteFile(options.GetFileName(), payload, static_cast<int32_t>(size))) {
         return;
@@ -43,7 +52,7 @@ void LoadAndSave(const uint8_t* payload, size_t size) {
     const size_t users = options.GetUsers().size();
     options.CEncryptedFile::SetFileName(CBrixString(second.c_str()));
     FuzzCheck(options.Save(), "loaded options save");
-    Options again;
+    Options& again = Kept<Options>(1);
     again.CEncryptedFile::SetFileName(CBrixString(second.c_str()));
     FuzzCheck(again.Load() == COptions::kLoadOk && again.GetUsers().size() == users,
               "saved options load again");

@@ -27,6 +27,20 @@ void ExitWithError(j_common_ptr cinfo) {
 // Warnings and traces would go to stderr; a library prints nothing.
 void PrintNothing(j_common_ptr) {}
 
+// Compressed data that breaks off at a marker would have the rest of the
+// picture made up as blank blocks: a few hundred bytes could announce a
+// picture of many millions of pixels and be decoded whole. Like data cut off
+// at its end, it is refused; other warnings are counted as usual.
+void RefuseBrokenData(j_common_ptr cinfo, int msg_level) {
+    if (msg_level < 0) {
+        const int code = cinfo->err->msg_code;
+        if (code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) {
+            cinfo->err->error_exit(cinfo);
+        }
+        ++cinfo->err->num_warnings;
+    }
+}
+
 struct MemorySource {
     jpeg_source_mgr base;
     // Set once every scanline has been read: from then on a missing end
@@ -211,6 +225,7 @@ bool JpegDecode(const uint8_t* data, size_t length, uint64_t max_pixels, PixelRa
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = ExitWithError;
     errors.base.output_message = PrintNothing;
+    errors.base.emit_message = RefuseBrokenData;
     MemorySource source;
     source.base.next_input_byte = data;
     source.base.bytes_in_buffer = length;

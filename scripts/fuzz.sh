@@ -41,11 +41,18 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DKORVANE_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$jobs" -- -l "$jobs"
 
-# The targets' own files stay inside the build folder, also when a run is cut
-# short.
-export TMPDIR="$build/tmp"
-rm -rf "$TMPDIR"
-mkdir -p "$TMPDIR"
+# The targets write and read their files once per input, each write synced:
+# in memory (/dev/shm) when the machine has it, otherwise inside the build
+# folder. Removed at the end, also when a run is cut short.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/korvane-fuzz.XXXXXX)
+else
+    TMPDIR="$build/tmp"
+    rm -rf "$TMPDIR"
+    mkdir -p "$TMPDIR"
+fi
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -70,7 +77,6 @@ for target in "${targets[@]}"; do
             "$build/fuzz_$target.log" | sed 's/^/    /' || true
     fi
 done
-rm -rf "$TMPDIR"
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "faults found by: ${failed[*]} (inputs in $build/findings/)" >&2

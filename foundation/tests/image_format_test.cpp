@@ -557,11 +557,20 @@ TEST(ImageFormatMalformed, CorruptJpegStreams) {
     size_t dht = FindBytes(good, "\xFF\xC4");
     Bytes bad_table = good;
     bad_table[dht + 5] = 0xFF;  // code counts that overflow the table
+    // Four bytes of the scan, then the end marker.
+    size_t sos = FindBytes(good, "\xFF\xDA");
+    ASSERT_LT(sos, good.size());
+    const size_t scan = sos + 2 + (size_t{good[sos + 2]} << 8 | good[sos + 3]);
+    Bytes cut_at_marker(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(scan + 4));
+    cut_at_marker.push_back(0xFF);
+    cut_at_marker.push_back(0xD9);
 
     std::vector<Malformed> cases = {
         {"markers only", Bytes(good.begin(), good.begin() + 20), kImageResultFailed},
         {"cut inside the scan", Bytes(good.begin(), good.begin() + good.size() / 2),
          kImageResultFailed},
+        // The decoder would make up the missing blocks and accept it.
+        {"scan broken off by the end marker", cut_at_marker, kImageResultFailed},
         {"height zero", sof_edit(6, 0), kImageResultFailed},
         {"precision twelve", sof_edit(4, 12), kImageResultFailed},
         {"huge dimensions", huge, kImageResultFailed},
