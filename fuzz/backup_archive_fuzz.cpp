@@ -28,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string target = FuzzFolder() + "/restored";
     std::error_code ignored;
     std::filesystem::remove_all(target, ignored);
-    CNoSQLDatabaseInterface database;
+    // One database object for the run, as the server keeps its own (a new one
+    // sets up large caches); without a folder, so that a failed restore has
+    // nothing to reopen.
+    static CNoSQLDatabaseInterface& database = *new CNoSQLDatabaseInterface;
+    database.SetDatabaseFolder(CBrixString(""));
     const int32_t code =
         database.Restore(CBrixString(archive.c_str()), CBrixString(target.c_str()));
     FuzzCheck(code != kRestoreDone || database.IsOpen(), "a restored database is open");

@@ -86,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.size() > static_cast<size_t>(kMaxBody) + COMM_TRANSACTION_HEADER_SIZE) {
         return 0;
     }
-    Codec codec;
+    // One codec for the run, as a connection keeps its own for its life (a
+    // new pool sets up a large cache).
+    static Codec& codec = *new Codec;
     uint8_t* received = nullptr;
     if (!enciphered) {
         if (input.size() == 0) {
