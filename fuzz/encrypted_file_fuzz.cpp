@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.size() > (1u << 20)) {
         return 0;
     }
-    CEncryptedFile file;
+    // One file object for the run, as a program keeps its own (a new one sets
+    // up a large block cache).
+    static CEncryptedFile& file = *new CEncryptedFile;
     std::vector<uint8_t> bytes = input.Rest();
     if (plain && !bytes.empty()) {
         // The cipher works on whole blocks; the file is what it gives.
