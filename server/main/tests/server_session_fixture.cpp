@@ -94,6 +94,20 @@ bool ServerSessionFixture::RestartAfter(const std::function<bool()>& work) {
     return StartServer();
 }
 
+bool ServerSessionFixture::KillAndRestart() {
+    if (!server_.Kill()) {
+        failure_ = "the server was not killed: " + server_.Output();
+        return false;
+    }
+    // The old administrator connection is dead; closing it now, before the
+    // new one, keeps its lost-connection notice out of the way.
+    if (admin_) {
+        admin_->Disconnect();
+        admin_.reset();
+    }
+    return StartServer();
+}
+
 std::unique_ptr<CAdminInterface> ServerSessionFixture::LogOnAdministrator() {
     std::unique_ptr<CAdminInterface> admin = std::make_unique<PatientAdministrator>();
     admin->SetServerHost(CBrixString("127.0.0.1"));

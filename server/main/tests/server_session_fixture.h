@@ -33,6 +33,9 @@ public:
     // then held by nobody, so a test may open the database itself); a false
     // from work leaves the server stopped.
     bool RestartAfter(const std::function<bool()>& work);
+    // Kills the server with SIGKILL, as a crash would end it, and starts it
+    // again on the same folders with the administrator logged on.
+    bool KillAndRestart();
     const std::string& Failure() const { return failure_; }
 
     KorvaneServerProcess& Server() { return server_; }
