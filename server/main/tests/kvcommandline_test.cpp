@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client_protocol/client_item_filter.h"
+#include "client_protocol/client_item_records.h"
+#include "foundation/brix_optimized_map.h"
+#include "server/main/tests/catalogue_seed.h"
+#include "server/main/tests/server_session_fixture.h"
+#include "testing/command_line_program.h"
+
+// The real KVCommandLine against the real server: every keyword in one run,
+// the failures with their texts and exit codes, and what the commands
+// changed as the client library sees it.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPassword[] = "script-secret";
+
+class KVCommandLineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fixture_ = new ServerSessionFixture;
+        std::string failure;
+        ASSERT_TRUE(SeedCatalogue(fixture_->Server().DatabaseFolder(), {"Alpha", "Beta"},
+                                  &catalogue_, &failure))
+            << failure;
+        ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
+        const int64_t group = fixture_->AddGroup(
+            "Scripters", {{catalogue_.product_ids[0], 0}, {catalogue_.product_ids[1], 0}});
+        ASSERT_GE(group, 0);
+        ASSERT_GE(fixture_->AddUser("alice", kPassword, group), 0);
+        ASSERT_GE(fixture_->AddUser("bob", kPassword, group), 0);
+    }
+    static void TearDownTestSuite() {
+        delete fixture_;
+        fixture_ = nullptr;
+    }
+
+    ProgramOutcome Run(const std::vector<std::string>& commands) {
+        std::vector<std::string> args = {"-login", "127.0.0.1",
+                                         std::to_string(fixture_->Server().ClientPort()), "alice",
+                                         kPassword};
+        args.insert(args.end(), commands.begin(), commands.end());
+        return RunRaw(args);
+    }
+    ProgramOutcome RunRaw(const std::vector<std::string>& args) {
+        return RunCommandLineProgram(KVCommandLineBinary(), args,
+                                     {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}},
+                                     fixture_->Server().PathInTemp("kvcommandline-output.txt"));
+    }
+
+    static ServerSessionFixture* fixture_;
+    static SeededCatalogue catalogue_;
+};
+
+ServerSessionFixture* KVCommandLineTest::fixture_ = nullptr;
+SeededCatalogue KVCommandLineTest::catalogue_;
+
+TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
+    const std::string attachment = fixture_->Server().PathInTemp("plan.txt");
+    std::ofstream(attachment) << "the plan";
+    const std::string item[] = {"Alpha", "R1", "Defect", "Login form"};
+    auto with_item = [&](const char* keyword, std::vector<std::string> rest) {
+        std::vector<std::string> command = {keyword, item[0], item[1], item[2], item[3]};
+        command.insert(command.end(), rest.begin(), rest.end());
+        return command;
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"-addrelease", "Alpha", "R1", "First release"},
+        {"-addrelease", "Alpha", "R2"},
+        {"-addrelease", "Beta", "B1"},
+        {"-updaterelease", "Alpha", "R2", "R2b"},
+        {"-copyrelease", "Alpha", "R1", "R3"},
+        {"-inactivaterelease", "Alpha", "R3"},
+        {"-activaterelease", "Alpha", "R3"},
+        {"-deleterelease", "Alpha", "R3"},
+        {"-addproductdefinition", "Alpha", "R1", "Beta", "B1"},
+        {"-deleteproductdefinition", "Alpha", "R1", "Beta", "B1"},
+        {"-additem", "Alpha", "R1", "Defect", "Priority 1", "User Interface", "Login",
+         "The login page"},
+        {"-additem", "Alpha", "R1", "Defect", "Priority 2", "Crash", "Login page", "Second"},
+        {"-updateitem", "Alpha", "R1", "Defect", "Login", "R1", "Priority 2", "Crash",
+         "Login form"},
+        with_item("-transitionitem", {"Assign"}),
+        with_item("-assigntargetrelease", {"R2b"}),
+        with_item("-assignuser", {"bob"}),
+        with_item("-addcomment", {"Looks right"}),
+        with_item("-inactivateitem", {}),
+        with_item("-activateitem", {}),
+        with_item("-linkitems", {"Alpha", "R1", "Defect", "Login page"}),
+        with_item("-unlinkitems", {"Alpha", "R1", "Defect", "Login page"}),
+        with_item("-addattachment", {attachment}),
+        with_item("-deleteattachment", {"plan.txt"}),
+        {"-addsprint", "S1", "Alpha", "R1", "Two weeks", "bob"},
+        {"-updatesprint", "S1", "Alpha", "R1", "S1b"},
+        with_item("-additemtosprint", {"S1b"}),
+        with_item("-removeitemfromsprint", {}),
+        {"-deletesprint", "S1b", "Alpha", "R1"},
+        {"-addconversationgroup", "Team", "About the team", "Alpha"},
+        {"-addconversationtopic", "Team", "Hello"},
+        {"-setconversationtopictext", "Team", "Hello", "New text"},
+        {"-updateconversationtopic", "Team", "Hello", "Hi"},
+        {"-deleteconversationtopic", "Team", "Hi"},
+        {"-deleteconversationgroup", "Team"},
+        {"-deleteitem", "Alpha", "R1", "Defect", "Login page"},
+        {"-logout"},
+    };
+    std::vector<std::string> args;
+    std::vector<std::string> expected = {"login completed successfully"};
+    for (const auto& command : commands) {
+        args.insert(args.end(), command.begin(), command.end());
+        expected.push_back(command[0].substr(1) + " completed successfully");
+    }
+    const ProgramOutcome outcome = Run(args);
+    ASSERT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.unstamped, 0) << outcome.output;
+    EXPECT_EQ(outcome.lines, expected);
+    EXPECT_EQ(outcome.exit_code, 0);
+
+    // What the commands left, through the client library.
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    CClientDataItemFilter filter;
+    filter.ShowInactive = 1;
+    filter.AddProductID(catalogue_.product_ids[0]);
+    CBrixOptimizedMap items;
+    ASSERT_EQ(client->QueryItems(filter, items), 0);
+    std::vector<std::string> summaries;
+    CClientDataItem* form = nullptr;
+    for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
+        auto* record = static_cast<CClientDataItem*>(v);
+        summaries.emplace_back(record->Summary.GetAnsi());
+        if (record->Summary == "Login form") {
+            form = record;
+        }
+    }
+    EXPECT_EQ(summaries, std::vector<std::string>{"Login form"});
+    ASSERT_NE(form, nullptr);
+    CClientDataItem stored;
+    ASSERT_EQ(client->GetItem(form->ID, stored), 0);
+    EXPECT_EQ(stored.AssignedUserID, client->GetLoggedInUserID());
+    EXPECT_NE(stored.TargetProductReleaseID, stored.ProductReleaseID);
+    EXPECT_TRUE(stored.ItemActive);
+    for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
+        delete static_cast<CClientDataItem*>(v);
+    }
+    items.RemoveAll();
+}
+
+TEST_F(KVCommandLineTest, FailuresReportTheirTextAndExitCode) {
+    const std::string port = std::to_string(fixture_->Server().ClientPort());
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"wrong password",
+         {"-login", "127.0.0.1", port, "alice", "wrong"},
+         {"login << Failed (Command Processing Failed) >>"}},
+        {"unknown keyword",
+         {"-login", "127.0.0.1", port, "alice", kPassword, "-nosuchcommand"},
+         {"login completed successfully", "nosuchcommand << Failed (Unknown Command) >>"}},
+        {"missing parameter",
+         {"-login", "127.0.0.1", port, "alice", kPassword, "-additem", "Alpha", "R1"},
+         {"login completed successfully", "additem << Failed (Invalid Parameter) >>"}},
+        {"unknown product",
+         {"-login", "127.0.0.1", port, "alice", kPassword, "-addrelease", "Nobody", "R9"},
+         {"login completed successfully", "addrelease << Failed (Error Parameter 1) >>"}},
+        {"not logged in",
+         {"-addrelease", "Alpha", "R9"},
+         {"addrelease << Failed (Not Logged In) >>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramOutcome outcome = RunRaw(c.args);
+        EXPECT_EQ(outcome.lines, c.lines) << outcome.output;
+        EXPECT_EQ(outcome.exit_code, 255);
+    }
+}
+
+TEST_F(KVCommandLineTest, NoServerListening) {
+    KorvaneServerProcess gone;
+    ASSERT_TRUE(gone.Start());
+    const std::string port = std::to_string(gone.ClientPort());
+    ASSERT_TRUE(gone.Stop());
+    int code = 0;
+    bool killed = false;
+    ASSERT_TRUE(gone.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed));
+    const ProgramOutcome outcome = RunRaw({"-login", "127.0.0.1", port, "alice", kPassword});
+    EXPECT_EQ(outcome.lines,
+              std::vector<std::string>{"login << Failed (Command Processing Failed) >>"});
+    EXPECT_EQ(outcome.exit_code, 255);
+}
+
+}  // namespace
