@@ -69,9 +69,9 @@ bool CKorvaneServerDatabaseInterface::ProcessStartBackup(CCommTransactionContext
     if (!IsRequestOfType(context, COMM_TRANSACTION_349_START_BACKUP)) {
         return false;
     }
-    // Runs only while the settings enable backups; the outcome shows as a
-    // new backup result.
-    database_.BackupDatabase(CKorvaneDatabaseInterface::kBackupRequested);
+    // The backup runs at the scheduled-backup timer's next tick, only while
+    // the settings enable backups; its outcome shows as a new backup result.
+    backup_processor_.RequestBackupNow();
     return context->ReplyBool(1);
 }
 

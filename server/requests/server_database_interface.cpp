@@ -9,6 +9,7 @@
 CKorvaneServerDatabaseInterface::CKorvaneServerDatabaseInterface() = default;
 
 CKorvaneServerDatabaseInterface::~CKorvaneServerDatabaseInterface() {
+    backup_processor_.Shutdown();
     CloseDatabase();
     // The thread must end before the members it uses go.
     Shutdown();
@@ -33,14 +34,14 @@ bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
             database_.CloseDatabase();
         }
     }
-    // BACKUP-PROCESSOR: enable the scheduled-backup timer here, also after a
-    // failed open (its tick finds the database closed and does nothing).
+    // Also after a failed open: its tick finds the database closed and does
+    // nothing.
+    backup_processor_.Enable();
     return result;
 }
 
 bool CKorvaneServerDatabaseInterface::CloseDatabase() {
-    // BACKUP-PROCESSOR: disable the scheduled-backup timer here, before the
-    // database closes.
+    backup_processor_.Disable();
     {
         std::lock_guard<CBrixLock> hold(lock_);
         database_.CloseDatabase();

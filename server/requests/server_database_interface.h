@@ -7,6 +7,7 @@
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
 #include "server/app/request_session.h"
+#include "server/app/server_backup_processor.h"
 #include "server/app/server_database_dispatcher.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/requests/product_definition_tree.h"
@@ -350,6 +351,8 @@ private:
 
     CBrixLock lock_;
     CKorvaneDatabaseInterface database_;
+    // The scheduled backup; its tick takes `lock` and uses `database`.
+    CKorvaneServerBackupProcessor backup_processor_{this};
     CKorvaneServerRequestSession session_;
     // Notification e-mails waiting for the end of the request; under `lock`.
     std::vector<CCommSMTPMailMessage*> pending_mail_;
