@@ -208,7 +208,9 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
         return -1;
     }
     if (sprint != nullptr) {
+        // The record's assignment keeps the target's own id.
         *sprint = *found;
+        sprint->ID = found->ID;
     }
     return match.GetId();
 }
