@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/brix_optimized_map.h"
@@ -26,18 +28,24 @@ constexpr char kPassword[] = "script-secret";
 
 class KVCommandLineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        std::string failure;
-        ASSERT_TRUE(SeedCatalogue(fixture_->Server().DatabaseFolder(), {"Alpha", "Beta"},
-                                  &catalogue_, &failure))
-            << failure;
-        ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
-        const int64_t group = fixture_->AddGroup(
-            "Scripters", {{catalogue_.product_ids[0], 0}, {catalogue_.product_ids[1], 0}});
-        ASSERT_GE(group, 0);
-        ASSERT_GE(fixture_->AddUser("alice", kPassword, group), 0);
-        ASSERT_GE(fixture_->AddUser("bob", kPassword, group), 0);
+    // The server starts with the first test, so that a failing start fails
+    // that test rather than skipping the suite.
+    void SetUp() override {
+        if (fixture_ == nullptr) {
+            fixture_ = new ServerSessionFixture;
+            std::string failure;
+            ASSERT_TRUE(SeedCatalogue(fixture_->Server().DatabaseFolder(), {"Alpha", "Beta"},
+                                      &catalogue_, &failure))
+                << failure;
+            ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
+            const int64_t group = fixture_->AddGroup(
+                "Scripters", {{catalogue_.product_ids[0], 0}, {catalogue_.product_ids[1], 0}});
+            ASSERT_GE(group, 0);
+            ASSERT_GE(fixture_->AddUser("alice", kPassword, group), 0);
+            ASSERT_GE(fixture_->AddUser("bob", kPassword, group), 0);
+            ready_ = true;
+        }
+        ASSERT_TRUE(ready_) << "the server did not start";
     }
     static void TearDownTestSuite() {
         delete fixture_;
@@ -59,10 +67,12 @@ protected:
 
     static ServerSessionFixture* fixture_;
     static SeededCatalogue catalogue_;
+    static bool ready_;
 };
 
 ServerSessionFixture* KVCommandLineTest::fixture_ = nullptr;
 SeededCatalogue KVCommandLineTest::catalogue_;
+bool KVCommandLineTest::ready_ = false;
 
 TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
     const std::string attachment = fixture_->Server().PathInTemp("plan.txt");
@@ -154,6 +164,41 @@ TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
         delete static_cast<CClientDataItem*>(v);
     }
     items.RemoveAll();
+}
+
+TEST_F(KVCommandLineTest, ACommandFileRunsItsCommandsAgainstTheServer) {
+    const std::string file = fixture_->Server().PathInTemp("release-plan.txt");
+    std::ofstream(file) << "// the autumn release\n"
+                           "-addrelease Alpha Autumn \"Planned from a file\"\n"
+                           "\n"
+                           "-updaterelease Alpha Autumn Autumn2   # renamed\n"
+                           "-addrelease Nobody Winter\n";
+    const ProgramOutcome outcome = Run({"-cmd", file});
+    ASSERT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
+                                 "login completed successfully",
+                                 "addrelease completed successfully",
+                                 "updaterelease completed successfully",
+                                 "addrelease << Failed (Error Parameter 1) >>",
+                                 "cmd completed successfully",
+                             }))
+        << outcome.output;
+
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    CBrixOptimizedMap releases;
+    ASSERT_TRUE(client->GetProductReleases(releases));
+    std::vector<std::string> versions;
+    for (void* v = releases.GetFirst(); v != nullptr; v = releases.GetNext()) {
+        auto* release = static_cast<CClientDataProductRelease*>(v);
+        if (release->ProductID == catalogue_.product_ids[0]) {
+            versions.emplace_back(release->Version.GetAnsi());
+        }
+        delete release;
+    }
+    releases.RemoveAll();
+    EXPECT_NE(std::find(versions.begin(), versions.end(), "Autumn2"), versions.end());
+    EXPECT_EQ(std::find(versions.begin(), versions.end(), "Autumn"), versions.end());
 }
 
 TEST_F(KVCommandLineTest, FailuresReportTheirTextAndExitCode) {
