@@ -31,6 +31,12 @@ void SetBackupColumns(CKorvaneDatabaseInterface& db, int32_t table_id,
     db.SetTimestampValue(table_id, "LastBackupTime", settings.LastBackupTime);
 }
 
+// A stored time of the settings row; a stored 0 ("never", or a day nobody
+// set) is a value like any other, only a missing cell fails.
+bool ReadStoredTime(CNoSQLDatabaseResults& results, const char* column, int64_t& value) {
+    return results.GetTimestampValue(0, column, value) || value == 0;
+}
+
 }  // namespace
 
 bool CKorvaneDatabaseInterface::DeleteRowByID(const CBrixString& table, int64_t row_id) {
@@ -171,9 +177,9 @@ bool CKorvaneDatabaseInterface::GetBackupSettings(CKorvaneDataDatabaseBackupSett
         ok &= results.GetStringValue(0, "BaseFilename", settings.BaseFilename);
         for (int32_t day = 0; day < CKorvaneDataDatabaseBackupSettings::kDayCount; ++day) {
             ok &= results.GetBooleanValue(0, kDayNames[day], settings.Day[day]);
-            ok &= results.GetTimestampValue(0, kDayTimeNames[day], settings.DayTime[day]);
+            ok &= ReadStoredTime(results, kDayTimeNames[day], settings.DayTime[day]);
         }
-        ok &= results.GetTimestampValue(0, "LastBackupTime", settings.LastBackupTime);
+        ok &= ReadStoredTime(results, "LastBackupTime", settings.LastBackupTime);
     }
     results.RemoveAll();
     return ok;

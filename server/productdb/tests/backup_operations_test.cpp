@@ -240,6 +240,24 @@ TEST_F(BackupOperationsTest, FailedRunIsNotTheSlotsBackupAndIsRecordedOncePerSlo
     EXPECT_EQ(NewestText(), "Backup Completed Successfully");
 }
 
+TEST_F(BackupOperationsTest, SettingsWithTimesOfZeroAreStillRead) {
+    // A day nobody set and a database never backed up store 0: the settings
+    // must still be readable, or no scheduled backup would ever run.
+    CKorvaneDataDatabaseBackupSettings before;
+    ASSERT_TRUE(db_->GetBackupSettings(before));
+    CKorvaneDataDatabaseBackupSettings zeros;
+    zeros.CopyFrom(before);
+    zeros.LastBackupTime = 0;
+    zeros.DayTime[2] = 0;
+    ASSERT_TRUE(db_->SetBackupSettings(zeros));
+    CKorvaneDataDatabaseBackupSettings read;
+    ASSERT_TRUE(db_->GetBackupSettings(read));
+    EXPECT_EQ(read.LastBackupTime, 0);
+    EXPECT_EQ(read.DayTime[2], 0);
+    EXPECT_EQ(read.DayTime[3], before.DayTime[3]);
+    ASSERT_TRUE(db_->SetBackupSettings(before));
+}
+
 TEST_F(BackupOperationsTest, IntegrityAnalysisRecordsItsOutcome) {
     EXPECT_TRUE(db_->AnalyseDatabaseIntegrity());
     EXPECT_EQ(NewestText(), "Integrity Analysis Completed Successfully");
