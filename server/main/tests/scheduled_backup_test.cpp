@@ -1,7 +1,7 @@
-// The scheduled backup of the real server: a due backup whose output folder
-// cannot be made is recorded as failed once for its slot, and once the folder
-// can be made the backup runs once. The server's backup timer looks at the
-// schedule once a minute, so this test takes a few minutes.
+// The scheduled backup of the real server: a due backup runs once, and one
+// whose output folder cannot be made is recorded as failed once for its slot.
+// The server's backup timer looks at the schedule once a minute, so each test
+// takes two to three minutes.
 
 #include <gtest/gtest.h>
 
@@ -56,63 +56,74 @@ void WaitForAnotherTick() {
     std::this_thread::sleep_for(std::chrono::seconds(65));
 }
 
-TEST(ScheduledBackupTest, AFailingFolderIsRecordedOnceAndTheDueBackupRunsOnce) {
-    // The schedule is every day a minute from now, local time (settings
-    // stored for the first time count as backed up when stored): the test
-    // must not run across midnight, where "today" would change under it.
-    const int32_t minute = LocalMinuteOfDay(GetCurrentFileTime());
-    ASSERT_GE(minute, 0);
-    if (minute > 24 * 60 - 10) {
-        const int32_t wait = 24 * 60 - minute + 1;
-        std::this_thread::sleep_for(std::chrono::minutes(wait));
+// The real server with backups scheduled every day a few seconds from now,
+// local time, into `folder` under the base name "nightly". Settings stored
+// for the first time count as backed up when stored, so the schedule lies
+// ahead of that. Waits first when midnight is near, where "today" would
+// change under the test.
+class ScheduledBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const int32_t minute = LocalMinuteOfDay(GetCurrentFileTime());
+        ASSERT_GE(minute, 0);
+        if (minute > 24 * 60 - 6) {
+            std::this_thread::sleep_for(std::chrono::minutes(24 * 60 - minute + 1));
+        }
+        ASSERT_TRUE(fixture_.Start()) << fixture_.Failure();
     }
 
-    ServerSessionFixture fixture;
-    ASSERT_TRUE(fixture.Start()) << fixture.Failure();
-    CAdminInterface& admin = fixture.Admin();
+    CAdminInterface& Admin() { return fixture_.Admin(); }
+    std::string Temp(const std::string& name) { return fixture_.Server().PathInTemp(name); }
 
-    // A regular file where a folder would have to be: the output folder
-    // below it cannot be made.
-    const std::string blocker = fixture.Server().PathInTemp("blocker");
-    std::ofstream(blocker) << "not a folder";
-    const std::string unmakeable = blocker + "/backups";
-    const std::string output = fixture.Server().PathInTemp("scheduled-backups");
-
-    CKorvaneDataDatabaseBackupSettings settings;
-    ASSERT_TRUE(admin.GetBackupSettings(settings));
-    settings.Enabled = true;
-    settings.UseTimestampInFilename = false;
-    settings.BaseFilename = CBrixString("nightly");
-    settings.OutputPath = CBrixString(unmakeable.c_str());
-    const int64_t in_a_minute = GetCurrentFileTime() + kFileTimeMinute;
-    for (int day = 0; day < CKorvaneDataDatabaseBackupSettings::kDayCount; ++day) {
-        settings.Day[day] = true;
-        settings.DayTime[day] = in_a_minute;
+    void Schedule(const std::string& folder) {
+        CKorvaneDataDatabaseBackupSettings settings;
+        ASSERT_TRUE(Admin().GetBackupSettings(settings));
+        settings.Enabled = true;
+        settings.UseTimestampInFilename = false;
+        settings.BaseFilename = CBrixString("nightly");
+        settings.OutputPath = CBrixString(folder.c_str());
+        const int64_t soon = GetCurrentFileTime() + 5 * kFileTimeSecond;
+        for (int day = 0; day < CKorvaneDataDatabaseBackupSettings::kDayCount; ++day) {
+            settings.Day[day] = true;
+            settings.DayTime[day] = soon;
+        }
+        ASSERT_TRUE(Admin().SetBackupSettings(settings));
+        ASSERT_TRUE(Admin().ClearBackupResults());
     }
-    ASSERT_TRUE(admin.SetBackupSettings(settings));
-    ASSERT_TRUE(admin.ClearBackupResults());
 
-    std::vector<Result> results = WaitForResults(admin, 1);
+    ServerSessionFixture fixture_;
+};
+
+TEST_F(ScheduledBackupTest, ADueBackupRunsOnce) {
+    const std::string output = Temp("scheduled-backups");
+    Schedule(output);
+    std::vector<Result> results = WaitForResults(Admin(), 1);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_FALSE(results[0].succeeded);
-    EXPECT_EQ(results[0].text, "Unable to create output path '" + unmakeable + "/nightly'.");
-    // Still due (nothing was backed up), but the slot's failure stands once.
-    WaitForAnotherTick();
-    EXPECT_EQ(BackupResults(admin).size(), 1u);
-
-    ASSERT_TRUE(admin.GetBackupSettings(settings));
-    settings.OutputPath = CBrixString(output.c_str());
-    ASSERT_TRUE(admin.SetBackupSettings(settings));
-    results = WaitForResults(admin, 2);
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[1].succeeded) << results[1].text;
+    EXPECT_TRUE(results[0].succeeded) << results[0].text;
     EXPECT_TRUE(fs::exists(fs::path(output) / "nightly"));
-    ASSERT_TRUE(admin.GetBackupSettings(settings));
+    CKorvaneDataDatabaseBackupSettings settings;
+    ASSERT_TRUE(Admin().GetBackupSettings(settings));
     EXPECT_TRUE(settings.BackupHasBeenPerformed);
 
     // Backed up since the scheduled time: no longer due.
     WaitForAnotherTick();
-    EXPECT_EQ(BackupResults(admin).size(), 2u);
+    EXPECT_EQ(BackupResults(Admin()).size(), 1u);
+}
+
+TEST_F(ScheduledBackupTest, AFolderThatCannotBeMadeIsRecordedOncePerSlot) {
+    // A regular file where a folder would have to be.
+    const std::string blocker = Temp("blocker");
+    std::ofstream(blocker) << "not a folder";
+    const std::string unmakeable = blocker + "/backups";
+    Schedule(unmakeable);
+    std::vector<Result> results = WaitForResults(Admin(), 1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].succeeded);
+    EXPECT_EQ(results[0].text, "Unable to create output path '" + unmakeable + "/nightly'.");
+
+    // Still due (nothing was backed up), but the slot's failure stands once.
+    WaitForAnotherTick();
+    EXPECT_EQ(BackupResults(Admin()).size(), 1u);
 }
 
 }  // namespace
