@@ -223,13 +223,16 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
         return false;
     }
     CServerRequestBody body(context);
+    const int64_t me = GetSession().user_id;
     int64_t owner = -1;
     int32_t status = kFiltersUserNotActive;
     COwnedRecordList<CKorvaneDataUserItemFilter> filters;
-    if (body.I64(0, &owner) && IsActiveUser(GetSession().user_id) && IsActiveUser(owner)) {
+    // Saved filters are private: only the logged-on user's own are listed, so a
+    // request naming anyone else is refused like an inactive user.
+    if (body.I64(0, &owner) && owner == me && IsActiveUser(me)) {
         status = kFiltersRead;
         // A user without saved filters gets an empty list.
-        database_.GetUserItemFilters(owner, filters.list());
+        database_.GetUserItemFilters(me, filters.list());
     }
     std::vector<CClientDataUserItemFilter> entries(static_cast<size_t>(filters.list().GetCount()));
     int64_t length = kFiltersReplyFixed;

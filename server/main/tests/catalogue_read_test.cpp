@@ -304,21 +304,24 @@ TEST_F(CatalogueReadTest, SavedFiltersAreListedWithTheirCriteria) {
     ASSERT_EQ(full_->AddUserItemFilter(full_->GetLoggedInUserID(), CBrixString("Totals"),
                                        CBrixString("Wrong totals"), criteria),
               0);
-    for (CClientInterface* reader : {full_.get(), read_only_.get()}) {
-        RecordMap<CClientDataUserItemFilter> filters;
-        ASSERT_EQ(reader->GetUserItemFilters(full_->GetLoggedInUserID(), filters.map), 0);
-        ASSERT_EQ(filters.map.GetCount(), 1);
-        auto* filter = static_cast<CClientDataUserItemFilter*>(filters.map.GetFirst());
-        filters.map.ResetCursor();
-        EXPECT_TRUE(filter->Name == "Totals");
-        EXPECT_TRUE(filter->Description == "Wrong totals");
-        EXPECT_TRUE(filter->Criteria.Text == "total");
-        EXPECT_EQ(filter->Criteria.ProductIDs.GetCount(), 2);
-    }
+    RecordMap<CClientDataUserItemFilter> filters;
+    ASSERT_EQ(full_->GetUserItemFilters(full_->GetLoggedInUserID(), filters.map), 0);
+    ASSERT_EQ(filters.map.GetCount(), 1);
+    auto* filter = static_cast<CClientDataUserItemFilter*>(filters.map.GetFirst());
+    filters.map.ResetCursor();
+    EXPECT_TRUE(filter->Name == "Totals");
+    EXPECT_TRUE(filter->Description == "Wrong totals");
+    EXPECT_TRUE(filter->Criteria.Text == "total");
+    EXPECT_EQ(filter->Criteria.ProductIDs.GetCount(), 2);
+
     RecordMap<CClientDataUserItemFilter> none;
-    EXPECT_EQ(full_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map), 0);
-    EXPECT_EQ(none.map.GetCount(), 0);
+    EXPECT_EQ(read_only_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map), 0);
+    EXPECT_EQ(none.map.GetCount(), 0) << "a user without saved filters";
+    // Another user's filters are never listed, whoever asks.
+    EXPECT_EQ(read_only_->GetUserItemFilters(full_->GetLoggedInUserID(), none.map), 1);
+    EXPECT_EQ(full_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map), 1);
     EXPECT_EQ(full_->GetUserItemFilters(123456789, none.map), 1) << "no such user";
+    EXPECT_EQ(none.map.GetCount(), 0);
 }
 
 TEST_F(CatalogueReadTest, ConversationSearchAndPathsAnswerOnlyWhatTheUserMayRead) {

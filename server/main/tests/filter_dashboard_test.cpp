@@ -229,6 +229,7 @@ TEST_F(FilterDashboardTest, NoUserReadsOrChangesAnotherUsersFiltersOrDashboard) 
     CClientDataDashboardChartDef foreign_chart;
     foreign_chart.ID = chart.ID;
     Charts read;
+    COwnedRecordMap<CClientDataUserItemFilter> listed;
     int32_t status = -1;
     // Bob names ann, or names himself and ann's record: refused either way.
     struct Case {
@@ -237,6 +238,8 @@ TEST_F(FilterDashboardTest, NoUserReadsOrChangesAnotherUsersFiltersOrDashboard) 
     };
     const Case cases[] = {
         {"count ann's filters", bob_->GetUserItemFilterCount(ann_id_) == 0},
+        {"list ann's filters",
+         bob_->GetUserItemFilters(ann_id_, listed.map()) == 1 && listed.map().GetCount() == 0},
         {"add a filter for ann", bob_->AddUserItemFilter(ann_id_, "Planted", "", criteria) == 1},
         {"add a filter for ann by layout",
          AddFilter(*bob_, ann_id_, "Planted 2", &status) == -1 && status == 1},
