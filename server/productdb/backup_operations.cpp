@@ -43,8 +43,14 @@ bool CKorvaneDatabaseInterface::IsPlainFileName(const CBrixString& name) {
     if (name.IsEmpty()) {
         return false;
     }
-    CBrixString copy(name);
-    return copy.FindAnsi("/") < 0 && copy.FindAnsi("\\") < 0 && copy.FindAnsi("..") < 0;
+    // Searched in the name's own width: a UTF-16 name must not slip a
+    // separator or ".." past an 8-bit search.
+    for (const char* forbidden : {"/", "\\", ".."}) {
+        if (name.Find(CBrixString(forbidden)) >= 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 CBrixString CKorvaneDatabaseInterface::MakeBackupFileName(const CBrixString& base_name,

@@ -38,12 +38,25 @@ TEST(BackupNamesTest, StampGoesBeforeTheExtensionOrBringsOne) {
     CBrixString without = CKorvaneDatabaseInterface::MakeBackupPath("/srv/out", "a.dat");
     EXPECT_STREQ(with.GetAnsi(), "/srv/out/a.dat");
     EXPECT_STREQ(without.GetAnsi(), "/srv/out/a.dat");
+}
 
-    for (const char* bad : {"", "../nightly", "sub/nightly", "a\\b", "..", "x..y"}) {
-        EXPECT_FALSE(CKorvaneDatabaseInterface::IsPlainFileName(bad)) << bad;
-    }
-    for (const char* good : {"nightly", ".nightly", "a.b.c"}) {
-        EXPECT_TRUE(CKorvaneDatabaseInterface::IsPlainFileName(good)) << good;
+TEST(BackupNamesTest, OnlyPlainNamesPassInEitherWidth) {
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"", false},        {"../nightly", false}, {"sub/nightly", false}, {"a\\b", false},
+        {"..", false},      {"x..y", false},       {"/etc/passwd", false}, {"nightly", true},
+        {".nightly", true}, {"a.b.c", true},
+    };
+    for (const Case& c : cases) {
+        CBrixString narrow(c.name);
+        CBrixString wide(c.name);
+        wide.MakeWide();
+        ASSERT_TRUE(wide.IsWide());
+        EXPECT_EQ(CKorvaneDatabaseInterface::IsPlainFileName(narrow), c.plain) << c.name;
+        EXPECT_EQ(CKorvaneDatabaseInterface::IsPlainFileName(wide), c.plain) << c.name << " (wide)";
     }
 }
 
