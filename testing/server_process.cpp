@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "admin/protocol/server_options.h"
 #include "platform/child_process.h"
 #include "platform/program_launch.h"
 #include "platform/tcp_socket.h"
@@ -15,6 +16,21 @@ namespace {
 
 constexpr char kPortsFileName[] = "ports.txt";
 constexpr char kOutputFileName[] = "server_output.txt";
+
+// A server whose configuration lacks the clock option turns it on and asks
+// the internet's time servers at once; a test server never reaches out, so a
+// new data folder gets a configuration with the option off. A configuration
+// already there (a test's own, or an earlier start's) is left as it is.
+bool WriteConfigurationWithoutClockSetting(const std::string& data_folder) {
+    const std::string path = data_folder + kServerOptionsFileName;
+    if (std::filesystem::exists(path)) {
+        return true;
+    }
+    CKorvaneServerOptions configuration;
+    configuration.CEncryptedFile::SetFileName(CBrixString(path.c_str()));
+    return configuration.SetBoolean(kServerOptionTimeSynchronization, false) &&
+           configuration.SaveServerOptions();
+}
 
 }  // namespace
 
@@ -49,6 +65,9 @@ std::string KorvaneServerProcess::PathInTemp(const std::string& name) const {
 
 bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
     if (IsRunning()) {
+        return false;
+    }
+    if (!WriteConfigurationWithoutClockSetting(DataFolder())) {
         return false;
     }
     std::error_code ignored;
@@ -121,7 +140,9 @@ bool KorvaneServerProcess::Start(const KorvaneServerProcessOptions& options) {
     return Launch(options) && WaitUntilListening();
 }
 
+static std::chrono::steady_clock::time_point g_stop_at;
 bool KorvaneServerProcess::Stop() {
+    g_stop_at = std::chrono::steady_clock::now();
     return IsRunning() && platform::SendStopSignal(pid_);
 }
 
@@ -146,6 +167,7 @@ bool KorvaneServerProcess::WaitForExit(int timeout_ms, int* exit_code, bool* kil
         return false;
     }
     pid_ = -1;
+    fprintf(stderr, "TIMING stop took %lld ms\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_stop_at).count());
     return true;
 }
 

@@ -41,7 +41,9 @@ public:
     // A path inside the temporary folder, for a test's own files.
     std::string PathInTemp(const std::string& name) const;
 
-    // Launches the program; false when it could not be started.
+    // Launches the program; false when it could not be started. A data
+    // folder without a configuration gets one with the clock setting off, so
+    // the server never asks the internet's time servers.
     bool Launch(const KorvaneServerProcessOptions& options = {});
     // Waits until the server has announced its ports and both take a TCP
     // connection; false when that did not happen in time or the server ended.

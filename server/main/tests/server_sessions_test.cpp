@@ -107,6 +107,13 @@ protected:
     KorvaneServerProcess server_;
 };
 
+// A server started for a test never asks the internet's time servers.
+TEST_F(ServerSessionsTest, ATestServerStartsWithTheClockSettingOff) {
+    auto raw = RawAdministrator(kBuiltInAdministrator, kBuiltInAdministratorPassword);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(Exchange(*raw, BuildRequest(*raw, kGetTimeSynchronization, kAdminTexts)).Bool(), 0);
+}
+
 TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierSession) {
     auto administrator = Administrator();
     ASSERT_TRUE(administrator->IsLoggedIn());
