@@ -202,6 +202,9 @@ bool CKorvaneServerInterface::LoadGroups() {
 
 bool CKorvaneServerInterface::LoadUsers() {
     if (user_manager_.LoadUsers()) {
+        // The database opened before the accounts were read, so its users
+        // table is brought in line with them only now.
+        database_manager_.SynchronizeDatabaseUsers();
         return true;
     }
     if (FileExists(user_data_file_path_)) {

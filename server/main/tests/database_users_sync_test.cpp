@@ -9,10 +9,10 @@
 #include "server/main/tests/server_session_fixture.h"
 #include "server/productdb/korvane_database_interface.h"
 
-// The database's users table follows the server's accounts whenever the
-// administrator adds or changes one: an empty table gets every active
-// account, renamed accounts rename their rows, and an account made anew under
-// an old name takes over the row, and the items, of its old self.
+// The database's users table follows the server's accounts from its start and
+// whenever the administrator adds or changes one: an empty table gets every
+// active account, renamed accounts rename their rows, and an account made anew
+// under an old name takes over the row, and the items, of its old self.
 
 namespace {
 
@@ -97,6 +97,26 @@ TEST(DatabaseUsersSyncTest, AnEmptiedTableIsRefilledWithTheActiveAccountsOnly) {
     EXPECT_EQ(rows.count(cid), 0u);
     EXPECT_EQ(rows[ann].user_name, "ann");
     EXPECT_EQ(rows[ann].full_name, "ann Full");
+}
+
+TEST(DatabaseUsersSyncTest, AStartBringsTheTableInLineWithTheAccounts) {
+    ServerSessionFixture env;
+    ASSERT_TRUE(env.Start()) << env.Failure();
+    const int64_t eve = env.AddUser("eve", kPassword, -1);
+    ASSERT_GE(eve, 0);
+    // A database put back from a copy older than the account lacks its row.
+    std::string failure;
+    ASSERT_TRUE(WithDatabase(
+        env, [&](CKorvaneDatabaseInterface& db) { ASSERT_TRUE(db.DeleteDatabaseUser(eve)); },
+        &failure))
+        << failure;
+    // Nothing but the start in between.
+    std::map<int64_t, UserRow> rows;
+    ASSERT_TRUE(WithDatabase(
+        env, [&](CKorvaneDatabaseInterface& db) { rows = ReadRows(db); }, &failure))
+        << failure;
+    ASSERT_EQ(rows.count(eve), 1u);
+    EXPECT_EQ(rows[eve].user_name, "eve");
 }
 
 TEST(DatabaseUsersSyncTest, ARenamedAccountRenamesItsRow) {
