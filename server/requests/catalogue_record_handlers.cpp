@@ -24,7 +24,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetAdminProducts(CCommTransactionCo
     if (!IsRequestOfType(context, COMM_TRANSACTION_77_GET_ADMIN_PRODUCTS)) {
         return false;
     }
-    CCatalogueRecordList<CKorvaneDataProduct> products;
+    COwnedRecordList<CKorvaneDataProduct> products;
     database_.GetProducts(products.list());
     products.ForEach([&](CKorvaneDataProduct& product) {
         product.WorkflowSchemaMayChange = database_.CanChangeProductSchema(product.ID);
@@ -114,7 +114,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowSteps(CCommTransactionCo
         return false;
     }
     const bool counts = ReadCatalogueUseCountsWanted(context);
-    CCatalogueRecordList<CKorvaneDataWorkflowStep> steps;
+    COwnedRecordList<CKorvaneDataWorkflowStep> steps;
     database_.GetWorkflowSteps(steps.list());
     steps.ForEach([&](CKorvaneDataWorkflowStep& step) {
         step.UseCount = counts ? database_.GetWorkflowStepUseCount(step.ID) : 0;
@@ -179,7 +179,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowTransitions(
         return false;
     }
     const bool counts = ReadCatalogueUseCountsWanted(context);
-    CCatalogueRecordList<CKorvaneDataWorkflowTransition> transitions;
+    COwnedRecordList<CKorvaneDataWorkflowTransition> transitions;
     {
         CBrixOptimizedMap read;
         database_.GetWorkflowTransitions(read);

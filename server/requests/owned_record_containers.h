@@ -2,6 +2,7 @@
 
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
+#include "server/requests/owned_records.h"
 
 // The product database hands record lists and maps to its caller, who owns
 // the records. These hold such a container for one handler and delete its
@@ -26,12 +27,32 @@ public:
             }
         }
     }
-    void Clear() {
-        for (CBrixListElement* e = list_.GetHead(); e != nullptr; e = e->next) {
-            delete static_cast<Record*>(e->value);
-            e->value = nullptr;
+    void Clear() { DeleteListRecords<Record>(list_); }
+    // Keeps only the records keep(Record&) accepts, in their order.
+    template <class Keep>
+    void Filter(Keep keep) {
+        CBrixList kept;
+        for (void* value = list_.RemoveHead(); value != nullptr; value = list_.RemoveHead()) {
+            auto* record = static_cast<Record*>(value);
+            if (!keep(*record) || !kept.AddTail(record)) {
+                delete record;
+            }
         }
-        list_.RemoveAll();
+        for (void* value = kept.RemoveHead(); value != nullptr; value = kept.RemoveHead()) {
+            if (!list_.AddTail(value)) {
+                delete static_cast<Record*>(value);
+            }
+        }
+    }
+    // Takes over the records a map holds, in the map's order; the map is
+    // left empty.
+    void TakeFromMap(CBrixOptimizedMap& map) {
+        for (void* value = map.GetFirst(); value != nullptr; value = map.GetNext()) {
+            if (!list_.AddTail(value)) {
+                delete static_cast<Record*>(value);
+            }
+        }
+        map.RemoveAll();
     }
 
 private:
@@ -57,13 +78,7 @@ public:
         }
         map_.ResetCursor();
     }
-    void Clear() {
-        for (void* v = map_.GetFirst(); v != nullptr; v = map_.GetNext()) {
-            delete static_cast<Record*>(v);
-        }
-        map_.ResetCursor();
-        map_.RemoveAll();
-    }
+    void Clear() { DeleteMapRecords<Record>(map_); }
 
 private:
     CBrixOptimizedMap map_;
