@@ -8,7 +8,6 @@
 #include "admin/shell/admin_request.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "fuzz/layout_case.h"
-#include "transport/transaction_header.h"
 
 // Every administrator request and reply body, read as the server reads
 // requests and the administrator library reads replies. List entries are
@@ -20,16 +19,6 @@
 
 namespace admin_fuzz {
 
-// The reply as a sender holds it: header, then the body.
-inline std::vector<uint8_t> Reply(const uint8_t* body, size_t size) {
-    std::vector<uint8_t> reply(COMM_TRANSACTION_HEADER_SIZE + size);
-    InitTransactionHeader(reply.data(), static_cast<int32_t>(reply.size()));
-    if (size > 0) {
-        std::memcpy(TransactionBody(reply.data()), body, size);
-    }
-    return reply;
-}
-
 template <class Record>
 void DeleteAll(CBrixList& list) {
     for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
@@ -40,7 +29,7 @@ void DeleteAll(CBrixList& list) {
 
 template <class Record, const auto& Layout>
 int32_t ReadList(const uint8_t* body, size_t size, CBrixList& list) {
-    const std::vector<uint8_t> reply = Reply(body, size);
+    const std::vector<uint8_t> reply = ReplyWithBody(body, size);
     return ReadAdminList<Record>(reply.data(), Layout, list);
 }
 
@@ -68,17 +57,9 @@ struct CListCaseOf {
         DeleteAll<Record>(list);
     }
 
-    // A list of two entries.
-    static std::vector<uint8_t> Seed() {
-        std::vector<uint8_t> entry = CLayoutCaseOf<Layout, Record>::Seed();
-        std::vector<uint8_t> bytes(4, 0);
-        bytes[0] = 2;
-        bytes.insert(bytes.end(), entry.begin(), entry.end());
-        bytes.insert(bytes.end(), entry.begin(), entry.end());
-        return bytes;
+    static constexpr CLayoutCase Case(const char* name) {
+        return {name, &Fuzz, &TwoEntryListSeed<Layout, Record>};
     }
-
-    static constexpr CLayoutCase Case(const char* name) { return {name, &Fuzz, &Seed}; }
 };
 
 // The workflow diagram reads its steps and transitions into lists the caller
@@ -173,10 +154,6 @@ struct CRightsBlockCase {
     static constexpr CLayoutCase Case(const char* name) { return {name, &Fuzz, &Seed}; }
 };
 
-template <const auto& L, class... V>
-constexpr CLayoutCase Body(const char* name) {
-    return CLayoutCaseOf<L, V...>::Case(name);
-}
 template <const auto& L, class R>
 constexpr CLayoutCase List(const char* name) {
     return CListCaseOf<L, R>::Case(name);

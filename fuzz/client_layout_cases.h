@@ -12,7 +12,6 @@
 #include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "fuzz/layout_case.h"
-#include "transport/transaction_header.h"
 
 // Every request and reply body of the client protocol, read as the server
 // reads requests and the client reads replies. List entries are also read
@@ -26,12 +25,7 @@ template <const auto& Layout, class Record>
 struct CClientEntryCaseOf {
     static void Fuzz(const uint8_t* body, size_t size) {
         CLayoutCaseOf<Layout, Record>::Fuzz(body, size);
-        // The reply as a sender holds it: header, then the body.
-        std::vector<uint8_t> reply(COMM_TRANSACTION_HEADER_SIZE + size);
-        InitTransactionHeader(reply.data(), static_cast<int32_t>(reply.size()));
-        if (size > 0) {
-            std::memcpy(TransactionBody(reply.data()), body, size);
-        }
+        std::vector<uint8_t> reply = ReplyWithBody(body, size);
         CClientReply read(nullptr);
         read.Hold(nullptr, reply.data());
         std::vector<std::unique_ptr<Record>> records;
@@ -44,23 +38,11 @@ struct CClientEntryCaseOf {
         }
     }
 
-    // A list of two entries.
-    static std::vector<uint8_t> Seed() {
-        std::vector<uint8_t> entry = CLayoutCaseOf<Layout, Record>::Seed();
-        std::vector<uint8_t> bytes(4, 0);
-        bytes[0] = 2;
-        bytes.insert(bytes.end(), entry.begin(), entry.end());
-        bytes.insert(bytes.end(), entry.begin(), entry.end());
-        return bytes;
+    static constexpr CLayoutCase Case(const char* name) {
+        return {name, &Fuzz, &TwoEntryListSeed<Layout, Record>};
     }
-
-    static constexpr CLayoutCase Case(const char* name) { return {name, &Fuzz, &Seed}; }
 };
 
-template <const auto& L, class... V>
-constexpr CLayoutCase Body(const char* name) {
-    return CLayoutCaseOf<L, V...>::Case(name);
-}
 template <const auto& L, class R>
 constexpr CLayoutCase Entry(const char* name) {
     return CClientEntryCaseOf<L, R>::Case(name);

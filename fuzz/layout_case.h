@@ -8,6 +8,7 @@
 #include "client_protocol/client_body_cursor.h"
 #include "foundation/brix_optimized_map.h"
 #include "fuzz/fuzz_support.h"
+#include "transport/transaction_header.h"
 
 // One body layout under hostile bytes, and the seed bytes of its values as
 // the writer lays them out. A body the layout reads must have given a length
@@ -92,3 +93,30 @@ struct CLayoutCaseOf {
 
     static constexpr CLayoutCase Case(const char* name) { return {name, &Fuzz, &Seed}; }
 };
+
+template <const auto& L, class... V>
+constexpr CLayoutCase Body(const char* name) {
+    return CLayoutCaseOf<L, V...>::Case(name);
+}
+
+// A reply as a sender holds it: the header, then the body.
+inline std::vector<uint8_t> ReplyWithBody(const uint8_t* body, size_t size) {
+    std::vector<uint8_t> reply(COMM_TRANSACTION_HEADER_SIZE + size);
+    InitTransactionHeader(reply.data(), static_cast<int32_t>(reply.size()));
+    if (size > 0) {
+        std::memcpy(TransactionBody(reply.data()), body, size);
+    }
+    return reply;
+}
+
+// The seed of a list reply: an int32 count of two, then the entry's seed
+// twice.
+template <const auto& Layout, class Record>
+std::vector<uint8_t> TwoEntryListSeed() {
+    std::vector<uint8_t> entry = CLayoutCaseOf<Layout, Record>::Seed();
+    std::vector<uint8_t> bytes(4, 0);
+    bytes[0] = 2;
+    bytes.insert(bytes.end(), entry.begin(), entry.end());
+    bytes.insert(bytes.end(), entry.begin(), entry.end());
+    return bytes;
+}
