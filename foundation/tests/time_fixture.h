@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "foundation/file_time.h"
@@ -49,26 +50,41 @@ inline int64_t Local(int year, int month, int day, int hour = 0, int minute = 0,
     return t;
 }
 
+// Runs the process in the given zone for as long as it lives, and gives the
+// process's own zone back.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) {
+        const char* old = std::getenv("TZ");
+        hadZone_ = old != nullptr;
+        oldZone_ = hadZone_ ? old : "";
+        SetProcessTimeZone(zone);
+    }
+    ~TimeZoneScope() { SetProcessTimeZone(hadZone_ ? oldZone_.c_str() : nullptr); }
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+private:
+    bool hadZone_ = false;
+    std::string oldZone_;
+};
+
 // Runs each test under the zone of its parameter with "now" fixed by SetNow.
 class ZonedTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TZ");
-        hadZone_ = old != nullptr;
-        oldZone_ = hadZone_ ? old : "";
-        SetProcessTimeZone(GetParam());
+        zone_.emplace(GetParam());
         SetFileTimeSource(&ReadFixedNow);
     }
     void TearDown() override {
         SetFileTimeSource(nullptr);
-        SetProcessTimeZone(hadZone_ ? oldZone_.c_str() : nullptr);
+        zone_.reset();
     }
     static void SetNow(int64_t now) { g_fixedNow = now; }
     bool IsBerlin() const { return std::string(GetParam()) == "Europe/Berlin"; }
 
 private:
-    bool hadZone_ = false;
-    std::string oldZone_;
+    std::optional<TimeZoneScope> zone_;
 };
 
 #define KORVANE_ZONES ::testing::Values("UTC", "Europe/Berlin")

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,45 +9,15 @@
 #include "admin/protocol/catalogue_records.h"
 #include "foundation/brix_list.h"
 #include "foundation/file_time.h"
-#include "foundation/local_calendar.h"
-#include "platform/clock.h"
+#include "foundation/tests/time_fixture.h"
 #include "server/app/server_database_dispatcher.h"
 #include "server/app/tests/jobs_test_server.h"
-#include "server/engine/tests/engine_test_util.h"
 #include "server/productdb/korvane_database_interface.h"
+#include "server/productdb/tests/productdb_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the test in a fixed time zone and gives the process's own back.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_zone_ = old != nullptr;
-        old_zone_ = had_zone_ ? old : "";
-        SetProcessTimeZone(zone);
-    }
-    ~TimeZoneScope() { SetProcessTimeZone(had_zone_ ? old_zone_.c_str() : nullptr); }
-
-private:
-    bool had_zone_;
-    std::string old_zone_;
-};
-
-int64_t Local(int year, int month, int day, int hour, int minute, int second = 0) {
-    SYSTEMTIME fields{};
-    fields.wYear = static_cast<uint16_t>(year);
-    fields.wMonth = static_cast<uint16_t>(month);
-    fields.wDay = static_cast<uint16_t>(day);
-    fields.wHour = static_cast<uint16_t>(hour);
-    fields.wMinute = static_cast<uint16_t>(minute);
-    fields.wSecond = static_cast<uint16_t>(second);
-    int64_t t = 0;
-    EXPECT_TRUE(LocalSystemTimeToFileTime(fields, &t));
-    return t;
-}
 
 enum { kMonday = 0, kSaturday = 5, kSunday = 6 };
 
@@ -150,20 +119,8 @@ private:
 
 // One database for every case (opening costs seconds); each case starts
 // with no results, no last backup and a fresh output folder.
-class BackupProcessorTest : public ::testing::Test {
+class BackupProcessorTest : public SharedProductDatabaseTest {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        db_ = new CKorvaneDatabaseInterface();
-        db_->SetDatabaseFolder(CBrixString(folder_->Folder().c_str()));
-        ASSERT_TRUE(db_->OpenDatabase());
-    }
-    static void TearDownTestSuite() {
-        db_->CloseDatabase();
-        delete db_;
-        delete folder_;
-    }
-
     void SetUp() override {
         db_->ClearBackupResults();
         // The processor and the database share this clock.
@@ -249,8 +206,6 @@ protected:
         processor_.SetPeriod(CKorvaneServerBackupProcessor::kBackupPeriod);
     }
 
-    static inline TempFolder* folder_ = nullptr;
-    static inline CKorvaneDatabaseInterface* db_ = nullptr;
     TempFolder out_;
     static inline std::atomic<int64_t> now_{0};
     int64_t previous_backup_ = 0;

@@ -105,19 +105,8 @@ TEST(BackupNamesTest, ResultTexts) {
 
 // One database for every case (opening costs seconds); each case starts
 // with no results and a fresh output folder.
-class BackupOperationsTest : public ::testing::Test {
+class BackupOperationsTest : public SharedProductDatabaseTest {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        db_ = new CKorvaneDatabaseInterface();
-        db_->SetDatabaseFolder(CBrixString(folder_->Folder().c_str()));
-        ASSERT_TRUE(db_->OpenDatabase());
-    }
-    static void TearDownTestSuite() {
-        db_->CloseDatabase();
-        delete db_;
-        delete folder_;
-    }
     void SetUp() override {
         FakeClock::Install(133'200'000'000'000'000);
         db_->ClearBackupResults();
@@ -174,8 +163,6 @@ protected:
         return text;
     }
 
-    static inline TempFolder* folder_ = nullptr;
-    static inline CKorvaneDatabaseInterface* db_ = nullptr;
     TempFolder out_folder_;
     std::string out_;
 };

@@ -15,20 +15,8 @@ using Census = std::map<std::string, int32_t>;
 // One database for every case (opening costs seconds). Each case seeds its
 // own rows, deletes, and compares the row count of every table with the
 // counts before, so a delete that takes too much or too little shows.
-class CascadingDeletesTest : public ::testing::Test {
+class CascadingDeletesTest : public SharedProductDatabaseTest {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        db_ = new CKorvaneDatabaseInterface();
-        db_->SetDatabaseFolder(CBrixString(folder_->Folder().c_str()));
-        ASSERT_TRUE(db_->OpenDatabase());
-    }
-    static void TearDownTestSuite() {
-        db_->CloseDatabase();
-        delete db_;
-        delete folder_;
-    }
-
     static int32_t Count(const char* table) {
         CKorvaneDatabaseInterface& db = *db_;
         if (!db.BeginQuery() || !db.SetTable(table) || !db.Select()) {
@@ -115,9 +103,6 @@ protected:
     static int64_t Attachment(const char* owner_column, int64_t owner, int64_t file) {
         return Row("KorvaneItemExtFileRef", {{owner_column, owner}, {"ExternalFileID", file}});
     }
-
-    static inline TempFolder* folder_ = nullptr;
-    static inline CKorvaneDatabaseInterface* db_ = nullptr;
 };
 
 TEST_F(CascadingDeletesTest, ItemTakesWhatHangsOnItAndLowersItsCounts) {

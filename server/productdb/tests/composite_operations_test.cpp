@@ -18,18 +18,10 @@ void Free(CBrixList& list) {
 }
 
 // One database for every case: opening costs seconds.
-class CompositeOperationsTest : public ::testing::Test {
+class CompositeOperationsTest : public SharedProductDatabaseTest {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        db_ = new CKorvaneDatabaseInterface();
-        db_->SetDatabaseFolder(CBrixString(folder_->Folder().c_str()));
-        ASSERT_TRUE(db_->OpenDatabase());
-    }
     static void TearDownTestSuite() {
-        db_->CloseDatabase();
-        delete db_;
-        delete folder_;
+        SharedProductDatabaseTest::TearDownTestSuite();
         SetFileTimeSource(nullptr);
     }
 
@@ -59,9 +51,6 @@ protected:
         db.GetResults().RemoveAll();
         return value;
     }
-
-    static inline TempFolder* folder_ = nullptr;
-    static inline CKorvaneDatabaseInterface* db_ = nullptr;
 };
 
 TEST_F(CompositeOperationsTest, ReleasesComeWithTheirDefinitionsAndCopy) {

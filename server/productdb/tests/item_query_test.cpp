@@ -137,13 +137,10 @@ constexpr int64_t kTenBillion = 10'000'000'000;
 
 // One database with a handful of items, attachments and sprints, opened once
 // for every case: opening costs seconds.
-class ItemQueryTest : public ::testing::Test {
+class ItemQueryTest : public SharedProductDatabaseTest {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        db_ = new CKorvaneDatabaseInterface();
-        db_->SetDatabaseFolder(CBrixString(folder_->Folder().c_str()));
-        ASSERT_TRUE(db_->OpenDatabase());
+        ASSERT_TRUE(OpenSharedDatabase());
         struct Item {
             int64_t number, product, release, target, type, priority, category, step, workflow;
             int64_t creator, assignee, resolver;
@@ -214,9 +211,7 @@ protected:
         }
     }
     static void TearDownTestSuite() {
-        db_->CloseDatabase();
-        delete db_;
-        delete folder_;
+        SharedProductDatabaseTest::TearDownTestSuite();
         SetFileTimeSource(nullptr);
     }
 
@@ -238,8 +233,6 @@ protected:
         return numbers;
     }
 
-    static inline TempFolder* folder_ = nullptr;
-    static inline CKorvaneDatabaseInterface* db_ = nullptr;
     static inline std::map<int64_t, int64_t> rows_;  // item number -> row id
 };
 

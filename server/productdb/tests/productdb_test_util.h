@@ -46,6 +46,30 @@ protected:
     CKorvaneDatabaseInterface db_;
 };
 
+// One product database in a fresh folder for every case of a suite: opening
+// costs seconds. A suite that also seeds rows once opens it with
+// OpenSharedDatabase from its own SetUpTestSuite.
+class SharedProductDatabaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenSharedDatabase()); }
+    static void TearDownTestSuite() {
+        db_->CloseDatabase();
+        delete db_;
+        delete folder_;
+        db_ = nullptr;
+        folder_ = nullptr;
+    }
+    static bool OpenSharedDatabase() {
+        folder_ = new TempFolder();
+        db_ = new CKorvaneDatabaseInterface();
+        db_->SetDatabaseFolder(CBrixString(folder_->Folder().c_str()));
+        return db_->OpenDatabase();
+    }
+
+    static inline TempFolder* folder_ = nullptr;
+    static inline CKorvaneDatabaseInterface* db_ = nullptr;
+};
+
 // A clock the test moves by hand.
 struct FakeClock {
     static inline int64_t now = 133'000'000'000'000'000;
