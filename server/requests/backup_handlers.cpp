@@ -5,7 +5,7 @@
 #include "foundation/file_paths.h"
 #include "server/app/server_interface.h"
 #include "server/requests/handler_support.h"
-#include "server/requests/record_list_reply.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

@@ -254,11 +254,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetMessages(CCommTransactionContext
         });
     }
     const int32_t status = entries.empty() ? 1 : 0;
-    return SendEntryListReply(context, COMM_TRANSACTION_231_GET_MESSAGES_RESULT, 8, kMessageEntry,
-                              entries, [&](CServerReply& reply) {
-                                  reply.I32(0, status);
-                                  reply.I32(4, static_cast<int32_t>(entries.size()));
-                              });
+    return SendStatusListReply(context, COMM_TRANSACTION_231_GET_MESSAGES_RESULT, status,
+                               kMessageEntry, entries);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessHasUnreadMessages(CCommTransactionContext* context) {

@@ -70,7 +70,7 @@ void ToClient(const CKorvaneDataConversationDocument& d, CClientDataConversation
 bool SendDocuments(S& self, CCommTransactionContext* context, int32_t type,
                    COwnedRecordMap<CKorvaneDataConversationDocument>& documents) {
     const int64_t me = self.GetSession().user_id;
-    std::vector<std::unique_ptr<CClientDataConversationDocument>> entries;
+    RecordList<CClientDataConversationDocument> entries;
     documents.ForEach([&](CKorvaneDataConversationDocument& d) {
         if (!self.CanUserReadConversationGroup(me, d.ParentGroupID)) {
             return;
@@ -80,9 +80,7 @@ bool SendDocuments(S& self, CCommTransactionContext* context, int32_t type,
         entry->MayChange = self.CanUserChangeConversationGroup(me, d.ParentGroupID) ? 1 : 0;
         entries.push_back(std::move(entry));
     });
-    return SendEntryListReply(context, type, 4, kDocumentEntry, entries, [&](CServerReply& reply) {
-        reply.I32(0, static_cast<int32_t>(entries.size()));
-    });
+    return SendCountedListReply(context, type, kDocumentEntry, entries);
 }
 
 }  // namespace
@@ -161,7 +159,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroups(
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t parent_id = -1;
-    std::vector<std::unique_ptr<CClientDataConversationGroup>> entries;
+    RecordList<CClientDataConversationGroup> entries;
     COwnedRecordMap<CKorvaneDataConversationGroup> groups;
     if (body.I64(0, &parent_id) && IsActiveUser(me) &&
         GetDatabase().GetChildConversationGroups(parent_id, groups.map())) {
@@ -183,9 +181,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroups(
             entries.push_back(std::move(entry));
         });
     }
-    return SendEntryListReply(
-        context, COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT, 4, kGroupEntry, entries,
-        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(entries.size())); });
+    return SendCountedListReply(context, COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT,
+                                kGroupEntry, entries);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddConversationTopic(

@@ -317,9 +317,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartFilterIds(
             entries.push_back(std::move(entry));
         });
     }
-    return SendEntryListReply(
-        context, COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT, 4, kChartFilterIDEntry,
-        entries, [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(entries.size())); });
+    return SendCountedListReply(context, COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT,
+                                kChartFilterIDEntry, entries);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartCount(

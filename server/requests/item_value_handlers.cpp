@@ -6,7 +6,7 @@
 #include "client_protocol/client_catalogue_layouts.h"
 #include "server/requests/catalogue_record_support.h"
 #include "server/requests/handler_support.h"
-#include "server/requests/record_list_reply.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

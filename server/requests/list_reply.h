@@ -4,34 +4,113 @@
 #include <memory>
 #include <vector>
 
+#include "admin/protocol/admin_layout_fields.h"
+#include "foundation/brix_list.h"
+#include "foundation/brix_optimized_map.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/owned_record_containers.h"
 
-// A reply of a few fixed fields followed by entries laid out one behind the
-// other with a client layout: the buffer is measured from the entries first,
-// so it has exactly the length the reader steps through.
-// head(CServerReply&) writes the fields in front of entries_offset.
-template <class Record, class Layout, class Head>
-bool SendEntryListReply(CCommTransactionContext* context, int32_t type, int64_t entries_offset,
-                        const Layout& layout, std::vector<std::unique_ptr<Record>>& entries,
-                        Head head) {
-    int64_t length = entries_offset;
+// List replies: a few fixed fields, then entries laid out one behind the
+// other, each as long as its layout measures it. The buffer is measured from
+// the entries first, so it has exactly the length the reader steps through.
+
+// Records taken over from the product database, so that they are freed
+// whatever path a handler leaves by.
+template <class Record>
+using RecordList = std::vector<std::unique_ptr<Record>>;
+
+// Takes every record of the list (the database hands them to the caller) and
+// empties it.
+template <class Record>
+RecordList<Record> TakeRecords(CBrixList& list) {
+    RecordList<Record> records;
+    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+        records.emplace_back(static_cast<Record*>(e->value));
+    }
+    list.RemoveAll();
+    return records;
+}
+
+// The same for a map of records keyed by id, in the map's order.
+template <class Record>
+RecordList<Record> TakeRecords(CBrixOptimizedMap& map) {
+    RecordList<Record> records;
+    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
+        records.emplace_back(static_cast<Record*>(v));
+    }
+    map.ResetCursor();
+    map.RemoveAll();
+    return records;
+}
+
+// Bytes the entries take, or -1 when one cannot be laid out.
+template <class Record, class Layout>
+int64_t MeasureEntries(const Layout& layout, RecordList<Record>& entries) {
+    int64_t total = 0;
     for (auto& entry : entries) {
-        const int32_t size = MeasureBody(layout, *entry);
-        if (size < 0) {
+        const int32_t length = MeasureBody(layout, *entry);
+        if (length < 0) {
+            return -1;
+        }
+        total += length;
+    }
+    return total;
+}
+
+// Writes the entries from offset on; false (the reply failed) on a fault.
+template <class Record, class Layout>
+bool WriteEntries(CServerReply& reply, int64_t offset, const Layout& layout,
+                  RecordList<Record>& entries) {
+    for (auto& entry : entries) {
+        const int32_t length = reply.WriteAt(offset, layout, *entry);
+        if (length <= 0) {
             return false;
         }
-        length += size;
+        offset += length;
     }
-    CServerReply reply(context, type, length);
+    return true;
+}
+
+// A reply of fixed fields, the entries from entries_offset and then `spare`
+// zero bytes. head(CServerReply&) writes the fields in front of the entries.
+template <class Record, class Layout, class Head>
+bool SendEntryListReply(CCommTransactionContext* context, int32_t type, int64_t entries_offset,
+                        const Layout& layout, RecordList<Record>& entries, Head head,
+                        int64_t spare = 0) {
+    const int64_t length = MeasureEntries(layout, entries);
+    if (length < 0) {
+        return false;
+    }
+    CServerReply reply(context, type, entries_offset + length + spare);
     head(reply);
-    int64_t at = entries_offset;
-    for (auto& entry : entries) {
-        at += reply.WriteAt(at, layout, *entry);
-    }
+    WriteEntries(reply, entries_offset, layout, entries);
     return reply.Send();
 }
 
-// A reply of fixed fields followed by count 64-bit ids at ids_offset.
+// A reply of an int32 count at 0 and the entries from 4.
+template <class Record, class Layout>
+bool SendCountedListReply(CCommTransactionContext* context, int32_t type, const Layout& layout,
+                          RecordList<Record>& entries) {
+    return SendEntryListReply(context, type, 4, layout, entries, [&](CServerReply& reply) {
+        reply.I32(0, static_cast<int32_t>(entries.size()));
+    });
+}
+
+// A reply of an int32 status at 0, an int32 count at 4 and the entries from
+// 8, followed by `spare` zero bytes.
+template <class Record, class Layout>
+bool SendStatusListReply(CCommTransactionContext* context, int32_t type, int32_t status,
+                         const Layout& layout, RecordList<Record>& entries, int64_t spare = 0) {
+    return SendEntryListReply(
+        context, type, 8, layout, entries,
+        [&](CServerReply& reply) {
+            reply.I32(0, status);
+            reply.I32(4, static_cast<int32_t>(entries.size()));
+        },
+        spare);
+}
+
+// A reply of fixed fields followed by 64-bit ids at ids_offset.
 template <class Head>
 bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids_offset,
                      const std::vector<int64_t>& ids, Head head) {
@@ -41,6 +120,25 @@ bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids
     for (int64_t id : ids) {
         reply.I64(at, id);
         at += 8;
+    }
+    return reply.Send();
+}
+
+// The administrator's list reply: an int32 count and the records as they
+// stand in the list, written by the administrator layouts' own list writer.
+// False, with nothing sent, when it does not fit a reply or no reply buffer
+// could be had.
+template <class Record, class Layout>
+bool SendRecordListReply(CCommTransactionContext* context, int32_t reply_type, const Layout& layout,
+                         COwnedRecordList<Record>& records) {
+    const int64_t length = MeasureAdminListBody<Record>(layout, records.list());
+    if (length < 0) {
+        return false;
+    }
+    CServerReply reply(context, reply_type, length);
+    if (!reply.Ok() ||
+        !WriteAdminListBody<Record>(reply.body(), reply.end(), layout, records.list())) {
+        return false;
     }
     return reply.Send();
 }

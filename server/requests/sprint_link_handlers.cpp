@@ -89,9 +89,7 @@ bool SendSprintItems(CCommTransactionContext* context, int32_t type, int64_t emp
         return std::tie(a->SprintDefID, a->DisplayOrder) <
                std::tie(b->SprintDefID, b->DisplayOrder);
     });
-    const auto count = static_cast<int32_t>(entries.size());
-    return SendEntryListReply(context, type, 4, kSprintItemEntry, entries,
-                              [&](CServerReply& reply) { reply.I32(0, count); });
+    return SendCountedListReply(context, type, kSprintItemEntry, entries);
 }
 
 // Whether the user may take the item out of the sprint it is in now: it is

@@ -11,8 +11,8 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
-#include "server/requests/client_list_reply.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -198,16 +198,12 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachments(CCommTransaction
             }
         }
     }
-    const int64_t length = MeasureEntries(kAttachmentEntry, entries);
-    if (length < 0) {
-        return false;
-    }
     // Found byte, a spare byte, the count, then the entries.
-    CServerReply reply(context, COMM_TRANSACTION_198_GET_ITEM_ATTACHMENTS_RESULT, 6 + length);
-    reply.U8(0, allowed);
-    reply.I32(2, static_cast<int32_t>(entries.size()));
-    WriteEntries(reply, 6, kAttachmentEntry, entries);
-    return reply.Send();
+    return SendEntryListReply(context, COMM_TRANSACTION_198_GET_ITEM_ATTACHMENTS_RESULT, 6,
+                              kAttachmentEntry, entries, [&](CServerReply& reply) {
+                                  reply.U8(0, allowed);
+                                  reply.I32(2, static_cast<int32_t>(entries.size()));
+                              });
 }
 
 namespace {
