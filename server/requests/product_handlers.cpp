@@ -3,13 +3,12 @@
 // made of. Lists leave out what the user may not see; every change needs full
 // control on the product the changed record belongs to.
 
-#include <set>
-
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
-#include "server/requests/list_reply.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
+#include "server/requests/product_visibility.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -78,6 +77,32 @@ bool SendStatus(CCommTransactionContext* context, int32_t type, int32_t status) 
     return reply.Send();
 }
 
+// Adds an active release of the product for the user, who needs full
+// control of it, under a version the product has no release of yet; the
+// status is the reply's.
+int32_t AddRelease(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64_t product_id,
+                   const CBrixString& version, const CBrixString& description,
+                   CKorvaneDataProductRelease* release) {
+    CKorvaneDataProductRelease found;
+    if (!self.IsActiveUser(user_id) ||
+        self.GetUserProductRights(user_id, product_id) != kRightsFullControl) {
+        return kReleaseAddRefused;
+    }
+    if (version.IsEmpty()) {
+        return kReleaseVersionEmpty;
+    }
+    if (self.GetDatabase().FindProductReleaseByVersion(product_id, version, found)) {
+        return kReleaseVersionTaken;
+    }
+    release->ProductID = product_id;
+    release->UserID = user_id;
+    release->Version = version;
+    release->Description = description;
+    release->NumberItemReferences = 0;
+    release->Active = true;
+    return self.GetDatabase().AddProductRelease(*release) ? kReleaseAdded : kReleaseInsertFailed;
+}
+
 }  // namespace
 
 bool CKorvaneServerDatabaseInterface::ProcessGetProducts(CCommTransactionContext* context) {
@@ -109,22 +134,11 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductReleases(CCommTransaction
     if (IsActiveUser(user_id)) {
         CBrixList list;
         GetDatabase().GetAllProductReleases(list);
-        // The level is asked once per product.
-        std::set<int64_t> visible;
-        std::set<int64_t> hidden;
+        CProductVisibility visibility(*this, user_id);
         for (auto& release : TakeRecords<CKorvaneDataProductRelease>(list)) {
-            const int64_t product_id = release->ProductID;
-            if (hidden.count(product_id) != 0) {
-                continue;
+            if (visibility.Sees(release->ProductID)) {
+                entries.push_back(ClientRelease(*release));
             }
-            if (visible.count(product_id) == 0) {
-                if (GetUserProductRights(user_id, product_id) == kRightsNone) {
-                    hidden.insert(product_id);
-                    continue;
-                }
-                visible.insert(product_id);
-            }
-            entries.push_back(ClientRelease(*release));
         }
     }
     return SendCountedListReply(context, COMM_TRANSACTION_137_GET_PRODUCT_RELEASES_RESULT,
@@ -145,31 +159,11 @@ bool CKorvaneServerDatabaseInterface::ProcessAddProductRelease(CCommTransactionC
                                kReleaseInsertFailed, -1);
     }
     // The creator is the logged-on user, whatever id the sender wrote.
-    const int64_t user_id = GetSession().user_id;
-    int32_t status = kReleaseInsertFailed;
-    int64_t new_id = -1;
-    CKorvaneDataProductRelease found;
-    if (!IsActiveUser(user_id) || GetUserProductRights(user_id, product_id) != kRightsFullControl) {
-        status = kReleaseAddRefused;
-    } else if (version.IsEmpty()) {
-        status = kReleaseVersionEmpty;
-    } else if (GetDatabase().FindProductReleaseByVersion(product_id, version, found)) {
-        status = kReleaseVersionTaken;
-    } else {
-        CKorvaneDataProductRelease release;
-        release.ProductID = product_id;
-        release.UserID = user_id;
-        release.Version = version;
-        release.Description = description;
-        release.NumberItemReferences = 0;
-        release.Active = true;
-        if (GetDatabase().AddProductRelease(release)) {
-            status = kReleaseAdded;
-            new_id = release.ID;
-        }
-    }
+    CKorvaneDataProductRelease release;
+    const int32_t status =
+        AddRelease(*this, GetSession().user_id, product_id, version, description, &release);
     return SendStatusAndId(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, status,
-                           new_id);
+                           status == kReleaseAdded ? release.ID : -1);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteProductRelease(
@@ -214,36 +208,20 @@ bool CKorvaneServerDatabaseInterface::ProcessCopyProductRelease(CCommTransaction
         return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT,
                                kReleaseInsertFailed, -1);
     }
-    const int64_t user_id = GetSession().user_id;
-    int32_t status = kReleaseInsertFailed;
-    int64_t new_id = -1;
-    CKorvaneDataProductRelease found;
-    if (!IsActiveUser(user_id) || GetUserProductRights(user_id, product_id) != kRightsFullControl) {
-        status = kReleaseAddRefused;
-    } else if (version.IsEmpty()) {
-        status = kReleaseVersionEmpty;
-    } else if (GetDatabase().FindProductReleaseByVersion(product_id, version, found)) {
-        status = kReleaseVersionTaken;
-    } else {
-        CKorvaneDataProductRelease release;
-        release.ProductID = product_id;
-        release.UserID = user_id;
-        release.Version = version;
-        release.Description = description;
-        release.NumberItemReferences = 0;
-        release.Active = true;
-        if (GetDatabase().AddProductRelease(release)) {
-            status = kReleaseAdded;
-            new_id = release.ID;
-            // A source without definitions copies nothing; the new release
-            // stands either way.
-            if (source_id != -1) {
-                GetDatabase().CopyProductRelease(source_id, new_id);
-            }
-        }
+    CKorvaneDataProductRelease release;
+    const int32_t status =
+        AddRelease(*this, GetSession().user_id, product_id, version, description, &release);
+    if (status != kReleaseAdded) {
+        return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, status,
+                               -1);
+    }
+    // A source without definitions copies nothing; the new release stands
+    // either way.
+    if (source_id != -1) {
+        GetDatabase().CopyProductRelease(source_id, release.ID);
     }
     return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, status,
-                           new_id);
+                           release.ID);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessSetProductReleaseActive(

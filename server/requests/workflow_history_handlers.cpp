@@ -3,7 +3,6 @@
 // by the criteria of a chart. Entries of products the user may not see are
 // left out.
 
-#include <set>
 #include <vector>
 
 #include "admin/protocol/user_rights_manager.h"
@@ -11,8 +10,9 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_layouts.h"
 #include "client_protocol/client_request_layouts.h"
-#include "server/requests/list_reply.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
+#include "server/requests/product_visibility.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -29,35 +29,6 @@ enum : int32_t {
 // The history replies carry room for one entry more than they hold.
 constexpr int64_t kWorkflowHistorySpare = 80;
 constexpr int64_t kEditHistorySpare = 44;
-
-// Whether the user may see a product's entries; the level is asked once per
-// product for the whole request.
-class ProductVisibility {
-public:
-    ProductVisibility(CKorvaneServerDatabaseInterface& self, int64_t user_id)
-        : self_(self), user_id_(user_id) {}
-
-    bool Sees(int64_t product_id) {
-        if (visible_.count(product_id) != 0) {
-            return true;
-        }
-        if (hidden_.count(product_id) != 0) {
-            return false;
-        }
-        if (self_.GetUserProductRights(user_id_, product_id) == kRightsNone) {
-            hidden_.insert(product_id);
-            return false;
-        }
-        visible_.insert(product_id);
-        return true;
-    }
-
-private:
-    CKorvaneServerDatabaseInterface& self_;
-    int64_t user_id_;
-    std::set<int64_t> visible_;
-    std::set<int64_t> hidden_;
-};
 
 std::unique_ptr<CClientDataWorkflowHistory> ClientEntry(const CKorvaneDataWorkflowHistory& h) {
     auto entry = std::make_unique<CClientDataWorkflowHistory>();
@@ -88,7 +59,7 @@ std::unique_ptr<CClientDataItemEditHistory> ClientEntry(const CKorvaneDataItemEd
 // The entries of the list as client records; with a visibility, only those
 // of products the user sees.
 template <class Client, class Server>
-RecordList<Client> ClientEntries(CBrixList& list, ProductVisibility* visibility) {
+RecordList<Client> ClientEntries(CBrixList& list, CProductVisibility* visibility) {
     RecordList<Client> entries;
     for (auto& history : TakeRecords<Server>(list)) {
         if (visibility == nullptr || visibility->Sees(history->ProductID)) {
@@ -116,6 +87,33 @@ void ToServerFilter(CClientDataItemFilter& client, CKorvaneDataItemFilter& filte
     filter.NegateStep = client.NegateStep != 0;
     filter.NegateCreationUser = client.NegateCreationUser != 0;
     filter.ResolveOpenTimeRanges();
+}
+
+// A chart's read of one log: a product the filter names must be one the user
+// sees, and entries of products the user does not see are left out.
+// query(CKorvaneDataItemFilter&, CBrixList&) reads the log.
+template <class Client, class Server, class RequestLayout, class EntryLayout, class Query>
+bool SendChartHistory(CKorvaneServerDatabaseInterface& self, CCommTransactionContext* context,
+                      const RequestLayout& request_layout, int32_t reply_type,
+                      const EntryLayout& entry_layout, int64_t spare, Query query) {
+    CClientDataItemFilter request;
+    const bool read = CServerRequestBody(context).Read(request_layout, request);
+    const int64_t user_id = self.GetSession().user_id;
+    const int64_t product_id = request.GetProductID();
+    int32_t status = kHistoryListed;
+    RecordList<Client> entries;
+    if (!self.IsActiveUser(user_id) || !read ||
+        (product_id != -1 && self.GetUserProductRights(user_id, product_id) == kRightsNone)) {
+        status = kHistoryRefused;
+    } else {
+        CKorvaneDataItemFilter filter;
+        ToServerFilter(request, filter);
+        CBrixList list;
+        query(filter, list);
+        CProductVisibility visibility(self, user_id);
+        entries = ClientEntries<Client, Server>(list, &visibility);
+    }
+    return SendStatusListReply(context, reply_type, status, entry_layout, entries, spare);
 }
 
 }  // namespace
@@ -169,26 +167,12 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryWorkflowHistoryByRange(
     if (!IsRequestOfType(context, COMM_TRANSACTION_268_QUERY_WORKFLOW_HISTORY_BY_RANGE)) {
         return false;
     }
-    CClientDataItemFilter request;
-    const bool read = CServerRequestBody(context).Read(kWorkflowHistoryQueryRequest, request);
-    const int64_t user_id = GetSession().user_id;
-    const int64_t product_id = request.GetProductID();
-    int32_t status = kHistoryListed;
-    RecordList<CClientDataWorkflowHistory> entries;
-    if (!IsActiveUser(user_id) || !read ||
-        (product_id != -1 && GetUserProductRights(user_id, product_id) == kRightsNone)) {
-        status = kHistoryRefused;
-    } else {
-        CKorvaneDataItemFilter filter;
-        ToServerFilter(request, filter);
-        CBrixList list;
-        GetDatabase().QueryWorkflowHistoryByRange(filter, list);
-        ProductVisibility visibility(*this, user_id);
-        entries = ClientEntries<CClientDataWorkflowHistory, CKorvaneDataWorkflowHistory>(
-            list, &visibility);
-    }
-    return SendStatusListReply(context, COMM_TRANSACTION_269_QUERY_WORKFLOW_HISTORY_BY_RANGE_RESULT,
-                               status, kWorkflowHistoryEntry, entries, kWorkflowHistorySpare);
+    return SendChartHistory<CClientDataWorkflowHistory, CKorvaneDataWorkflowHistory>(
+        *this, context, kWorkflowHistoryQueryRequest,
+        COMM_TRANSACTION_269_QUERY_WORKFLOW_HISTORY_BY_RANGE_RESULT, kWorkflowHistoryEntry,
+        kWorkflowHistorySpare, [&](CKorvaneDataItemFilter& filter, CBrixList& list) {
+            GetDatabase().QueryWorkflowHistoryByRange(filter, list);
+        });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetItemWorkflowHistory(
@@ -206,7 +190,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemWorkflowHistory(
     } else if (read) {
         CBrixList list;
         GetDatabase().GetItemWorkflowHistory(item_id, list);
-        ProductVisibility visibility(*this, user_id);
+        CProductVisibility visibility(*this, user_id);
         entries = ClientEntries<CClientDataWorkflowHistory, CKorvaneDataWorkflowHistory>(
             list, &visibility);
     }
@@ -219,26 +203,12 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItemEditHistory(
     if (!IsRequestOfType(context, COMM_TRANSACTION_272_QUERY_ITEM_EDIT_HISTORY)) {
         return false;
     }
-    CClientDataItemFilter request;
-    const bool read = CServerRequestBody(context).Read(kEditHistoryQueryRequest, request);
-    const int64_t user_id = GetSession().user_id;
-    const int64_t product_id = request.GetProductID();
-    int32_t status = kHistoryListed;
-    RecordList<CClientDataItemEditHistory> entries;
-    if (!IsActiveUser(user_id) || !read ||
-        (product_id != -1 && GetUserProductRights(user_id, product_id) == kRightsNone)) {
-        status = kHistoryRefused;
-    } else {
-        CKorvaneDataItemFilter filter;
-        ToServerFilter(request, filter);
-        CBrixList list;
-        GetDatabase().QueryItemEditHistory(filter, list);
-        ProductVisibility visibility(*this, user_id);
-        entries = ClientEntries<CClientDataItemEditHistory, CKorvaneDataItemEditHistory>(
-            list, &visibility);
-    }
-    return SendStatusListReply(context, COMM_TRANSACTION_273_QUERY_ITEM_EDIT_HISTORY_RESULT, status,
-                               kEditHistoryEntry, entries, kEditHistorySpare);
+    return SendChartHistory<CClientDataItemEditHistory, CKorvaneDataItemEditHistory>(
+        *this, context, kEditHistoryQueryRequest,
+        COMM_TRANSACTION_273_QUERY_ITEM_EDIT_HISTORY_RESULT, kEditHistoryEntry, kEditHistorySpare,
+        [&](CKorvaneDataItemFilter& filter, CBrixList& list) {
+            GetDatabase().QueryItemEditHistory(filter, list);
+        });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetItemEditHistory(CCommTransactionContext* context) {
