@@ -59,6 +59,22 @@ void CountItemReferences(CKorvaneDatabaseInterface& database, const CKorvaneData
                                                     increment);
 }
 
+// Reads an item the user would change, which needs full control of its
+// product: kItemOk, or the status that refuses the change.
+int32_t ReadItemToChange(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64_t item_id,
+                         CKorvaneDataItem* item) {
+    if (!self.IsActiveUser(user_id)) {
+        return kItemRefused;
+    }
+    if (!self.GetDatabase().GetItem(item_id, *item)) {
+        return kItemNotFound;
+    }
+    if (self.GetUserProductRights(user_id, item->ProductID) != kRightsFullControl) {
+        return kItemRefused;
+    }
+    return kItemOk;
+}
+
 bool ReplyStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
     CServerReply reply(context, type, 4);
     reply.I32(0, status);
@@ -248,15 +264,10 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext*
     if (!CServerRequestBody(context).I64(0, &item_id)) {
         return ReplyStatus(context, kReply, kItemNotFound);
     }
-    if (!IsActiveUser(user_id)) {
-        return ReplyStatus(context, kReply, kItemRefused);
-    }
     CKorvaneDataItem item;
-    if (!database_.GetItem(item_id, item)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
-    }
-    if (GetUserProductRights(user_id, item.ProductID) != kRightsFullControl) {
-        return ReplyStatus(context, kReply, kItemRefused);
+    if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
+        status != kItemOk) {
+        return ReplyStatus(context, kReply, status);
     }
     // The delete removes the row first and the stored attachment data after
     // it, so a failed delete never leaves an item whose files are gone.
@@ -275,15 +286,10 @@ bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionCont
     if (!body.I64(0, &item_id) || !body.I64(8, &transition_id)) {
         return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
     }
-    if (!IsActiveUser(user_id)) {
-        return ReplyStatusAndId(context, kReply, kItemRefused, -1);
-    }
     CKorvaneDataItem item;
-    if (!database_.GetItem(item_id, item)) {
-        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
-    }
-    if (GetUserProductRights(user_id, item.ProductID) != kRightsFullControl) {
-        return ReplyStatusAndId(context, kReply, kItemRefused, -1);
+    if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
+        status != kItemOk) {
+        return ReplyStatusAndId(context, kReply, status, -1);
     }
     // The workflow the product gives the type now, not the ids the item
     // stored when it was last moved.
@@ -326,15 +332,10 @@ bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
     if (!body.I64(0, &item_id) || !body.I64(8, &assignee_id)) {
         return ReplyStatus(context, kReply, kItemNotFound);
     }
-    if (!IsActiveUser(user_id)) {
-        return ReplyStatus(context, kReply, kItemRefused);
-    }
     CKorvaneDataItem item;
-    if (!database_.GetItem(item_id, item)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
-    }
-    if (GetUserProductRights(user_id, item.ProductID) != kRightsFullControl) {
-        return ReplyStatus(context, kReply, kItemRefused);
+    if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
+        status != kItemOk) {
+        return ReplyStatus(context, kReply, status);
     }
     ItemWorkflow workflow;
     if (!FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {

@@ -103,9 +103,14 @@ private:
     bool told_ = false;
 };
 
-// The watches of the item of one type, told as watches.
+// The watches of the item of one type, told as watches, under the
+// dispatcher's lock.
 bool TellWatchesOfType(CKorvaneServerDatabaseInterface& dispatcher, ItemNotificationKind kind,
                        int64_t item_id, int64_t user_id, int32_t watch_type) {
+    std::lock_guard<CBrixLock> hold(dispatcher.GetLock());
+    if (dispatcher.GetServer() == nullptr || item_id == -1 || user_id == -1) {
+        return false;
+    }
     ItemNotice notice(dispatcher, kind);
     if (!notice.Prepare(item_id, user_id)) {
         return false;
@@ -198,27 +203,15 @@ bool CKorvaneServerDatabaseInterface::NotifyItemAssigned(int64_t item_id, int64_
 }
 
 bool CKorvaneServerDatabaseInterface::NotifyItemUpdated(int64_t item_id, int64_t user_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
-    if (GetServer() == nullptr || item_id == -1 || user_id == -1) {
-        return false;
-    }
     return TellWatchesOfType(*this, ItemNotificationKind::kUpdated, item_id, user_id,
                              kWatchAnyChange);
 }
 
 bool CKorvaneServerDatabaseInterface::NotifyItemCommentChanged(int64_t item_id, int64_t user_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
-    if (GetServer() == nullptr || item_id == -1 || user_id == -1) {
-        return false;
-    }
     return TellWatchesOfType(*this, ItemNotificationKind::kCommentChanged, item_id, user_id, 3);
 }
 
 bool CKorvaneServerDatabaseInterface::NotifyItemQuestionChanged(int64_t item_id, int64_t user_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
-    if (GetServer() == nullptr || item_id == -1 || user_id == -1) {
-        return false;
-    }
     return TellWatchesOfType(*this, ItemNotificationKind::kQuestionChanged, item_id, user_id,
                              kWatchQuestion);
 }
