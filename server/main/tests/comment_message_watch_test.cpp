@@ -7,6 +7,7 @@
 #include "client_protocol/client_transactions.h"
 #include "foundation/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
+#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/productdb/korvane_database_interface.h"
@@ -27,19 +28,9 @@ using Messages = COwnedRecordMap<CClientDataMessage>;
 const size_t kRemarkWithoutTexts =
     48 + 3 * static_cast<size_t>(CVLStringManager::GetRecordSize(CBrixString()));
 
-class CommentMessageWatchTest : public ::testing::Test {
+class CommentMessageWatchTest : public PreparedSuite<CommentMessageWatchTest> {
 protected:
-    // The suite's server is prepared by its first test, so that a failure
-    // to prepare it fails that test (a failure in SetUpTestSuite would only
-    // mark the tests skipped) and every later test says why it cannot run.
-    void SetUp() override {
-        if (!prepared_) {
-            prepared_ = true;
-            Prepare();
-            ready_ = !HasFatalFailure();
-        }
-        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
-    }
+    friend class PreparedSuite<CommentMessageWatchTest>;
     static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
@@ -105,8 +96,6 @@ protected:
     static CClientInterface& Dora() { return *clients_[3]; }
     static CClientInterface& Eve() { return *clients_[4]; }
 
-    static bool prepared_;
-    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t product_, item_type_, item_, question_, response_, remark_;
     static int64_t ann_id_, bob_id_;
@@ -114,8 +103,6 @@ protected:
     static std::unique_ptr<CClientInterface> clients_[5];
 };
 
-bool CommentMessageWatchTest::prepared_ = false;
-bool CommentMessageWatchTest::ready_ = false;
 ServerSessionFixture* CommentMessageWatchTest::fixture_ = nullptr;
 int64_t CommentMessageWatchTest::product_ = -1;
 int64_t CommentMessageWatchTest::item_ = -1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/main/tests/database_seed.h"
+#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/requests/owned_record_containers.h"
 
@@ -17,19 +18,9 @@ namespace {
 using Groups = COwnedRecordMap<CClientDataConversationGroup>;
 using Documents = COwnedRecordMap<CClientDataConversationDocument>;
 
-class ConversationTest : public ::testing::Test {
+class ConversationTest : public PreparedSuite<ConversationTest> {
 protected:
-    // The suite's server is prepared by its first test, so that a failure
-    // to prepare it fails that test (a failure in SetUpTestSuite would only
-    // mark the tests skipped) and every later test says why it cannot run.
-    void SetUp() override {
-        if (!prepared_) {
-            prepared_ = true;
-            Prepare();
-            ready_ = !HasFatalFailure();
-        }
-        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
-    }
+    friend class PreparedSuite<ConversationTest>;
     static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
@@ -97,15 +88,11 @@ protected:
         return ids;
     }
 
-    static bool prepared_;
-    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t product_;
     static std::unique_ptr<CClientInterface> clients_[5];
 };
 
-bool ConversationTest::prepared_ = false;
-bool ConversationTest::ready_ = false;
 ServerSessionFixture* ConversationTest::fixture_ = nullptr;
 int64_t ConversationTest::product_ = -1;
 std::unique_ptr<CClientInterface> ConversationTest::clients_[5];

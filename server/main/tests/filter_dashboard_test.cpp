@@ -6,6 +6,7 @@
 
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_transactions.h"
+#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/requests/owned_record_containers.h"
@@ -18,19 +19,9 @@ namespace {
 
 using Charts = COwnedRecordList<CClientDataDashboardChartDef>;
 
-class FilterDashboardTest : public ::testing::Test {
+class FilterDashboardTest : public PreparedSuite<FilterDashboardTest> {
 protected:
-    // The suite's server is prepared by its first test, so that a failure
-    // to prepare it fails that test (a failure in SetUpTestSuite would only
-    // mark the tests skipped) and every later test says why it cannot run.
-    void SetUp() override {
-        if (!prepared_) {
-            prepared_ = true;
-            Prepare();
-            ready_ = !HasFatalFailure();
-        }
-        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
-    }
+    friend class PreparedSuite<FilterDashboardTest>;
     static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
@@ -98,8 +89,6 @@ protected:
         return client.AddDashboardChartFilterId(filter_id);
     }
 
-    static bool prepared_;
-    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t ann_id_;
     static int64_t bob_id_;
@@ -107,8 +96,6 @@ protected:
     static std::unique_ptr<CClientInterface> bob_;
 };
 
-bool FilterDashboardTest::prepared_ = false;
-bool FilterDashboardTest::ready_ = false;
 ServerSessionFixture* FilterDashboardTest::fixture_ = nullptr;
 int64_t FilterDashboardTest::ann_id_ = -1;
 int64_t FilterDashboardTest::bob_id_ = -1;

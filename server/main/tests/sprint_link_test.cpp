@@ -9,6 +9,7 @@
 
 #include "foundation/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
+#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/requests/owned_record_containers.h"
@@ -23,19 +24,9 @@ using Sprints = COwnedRecordMap<CClientDataSprintDefinition>;
 
 constexpr int64_t kRelease = 501;
 
-class SprintLinkTest : public ::testing::Test {
+class SprintLinkTest : public PreparedSuite<SprintLinkTest> {
 protected:
-    // The suite's server is prepared by its first test, so that a failure
-    // to prepare it fails that test (a failure in SetUpTestSuite would only
-    // mark the tests skipped) and every later test says why it cannot run.
-    void SetUp() override {
-        if (!prepared_) {
-            prepared_ = true;
-            Prepare();
-            ready_ = !HasFatalFailure();
-        }
-        ASSERT_TRUE(ready_) << "the suite's server could not be prepared";
-    }
+    friend class PreparedSuite<SprintLinkTest>;
     static void Prepare() {
         fixture_ = new ServerSessionFixture;
         ASSERT_TRUE(fixture_->Start()) << fixture_->Failure();
@@ -102,8 +93,6 @@ protected:
         return ids;
     }
 
-    static bool prepared_;
-    static bool ready_;
     static ServerSessionFixture* fixture_;
     static int64_t product_;
     static int64_t other_product_;
@@ -112,8 +101,6 @@ protected:
     static std::unique_ptr<CClientInterface> clients_[4];
 };
 
-bool SprintLinkTest::prepared_ = false;
-bool SprintLinkTest::ready_ = false;
 ServerSessionFixture* SprintLinkTest::fixture_ = nullptr;
 int64_t SprintLinkTest::product_ = -1;
 int64_t SprintLinkTest::other_product_ = -1;
