@@ -100,10 +100,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionC
             }
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_192_ADD_ITEM_ATTACHMENT_RESULT, 12);
-    reply.I32(0, status);
-    reply.I64(4, reference_id);
-    return reply.Send();
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_192_ADD_ITEM_ATTACHMENT_RESULT, status,
+                               reference_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
@@ -132,9 +130,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
         // The row goes first, so no reference ever points at freed bytes.
         status = database_.DeleteBLOB(reference.ExternalFileID) ? kStatusDone : kStatusFailed;
     }
-    CServerReply reply(context, COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, 4);
-    reply.I32(0, status);
-    return reply.Send();
+    return SendInt32Reply(context, COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachmentData(

@@ -7,6 +7,7 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -18,8 +19,8 @@ constexpr int32_t kStatusFailed = 1;
 constexpr int32_t kStatusNotAllowed = 2;
 constexpr int32_t kStatusNotStored = 3;
 
-// Reply 220 before its entries: status, count and two spare bytes.
-constexpr int32_t kCommentsReplyFixed = 10;
+// Reply 220 is its status, count and entries, and two spare bytes.
+constexpr int64_t kCommentsReplySpare = 2;
 
 // The group that holds a document, when both exist; -1 otherwise.
 int64_t DocumentGroup(CKorvaneDatabaseInterface& db, int64_t document_id) {
@@ -89,10 +90,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemComment(CCommTransactionCont
             }
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_212_ADD_ITEM_COMMENT_RESULT, 12);
-    reply.I32(0, status);
-    reply.I64(4, comment_id);
-    return reply.Send();
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_212_ADD_ITEM_COMMENT_RESULT, status,
+                               comment_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateItemComment(CCommTransactionContext* context) {
@@ -117,9 +116,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItemComment(CCommTransactionC
             status = database_.UpdateComment(comment) ? kStatusDone : kStatusNotStored;
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_214_UPDATE_ITEM_COMMENT_RESULT, 4);
-    reply.I32(0, status);
-    return reply.Send();
+    return SendInt32Reply(context, COMM_TRANSACTION_214_UPDATE_ITEM_COMMENT_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteItemComment(CCommTransactionContext* context) {
@@ -143,9 +140,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemComment(CCommTransactionC
             status = kStatusDone;
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_216_DELETE_ITEM_COMMENT_RESULT, 4);
-    reply.I32(0, status);
-    return reply.Send();
+    return SendInt32Reply(context, COMM_TRANSACTION_216_DELETE_ITEM_COMMENT_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetItemComments(CCommTransactionContext* context) {
@@ -180,18 +175,9 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemComments(CCommTransactionCon
         }
     }
     std::vector<CClientDataComment> entries(static_cast<size_t>(comments.list().GetCount()));
-    int64_t length = kCommentsReplyFixed;
     size_t next = 0;
-    for (CBrixListElement* e = comments.list().GetHead(); e != nullptr; e = e->next, ++next) {
-        ToClientComment(*static_cast<CKorvaneDataComment*>(e->value), entries[next]);
-        length += MeasureBody(kCommentEntry, entries[next]);
-    }
-    CServerReply reply(context, COMM_TRANSACTION_220_GET_ITEM_COMMENTS_RESULT, length);
-    reply.I32(0, status);
-    reply.I32(4, static_cast<int32_t>(entries.size()));
-    int64_t at = 8;
-    for (CClientDataComment& entry : entries) {
-        at += reply.WriteAt(at, kCommentEntry, entry);
-    }
-    return reply.Send();
+    comments.ForEach(
+        [&](CKorvaneDataComment& comment) { ToClientComment(comment, entries[next++]); });
+    return SendStatusListReply(context, COMM_TRANSACTION_220_GET_ITEM_COMMENTS_RESULT, status,
+                               kCommentEntry, entries, kCommentsReplySpare);
 }

@@ -109,12 +109,6 @@ bool FindOwnMessage(S& self, int64_t user_id, int64_t message_id, CKorvaneDataMe
            message->RecipientUserID == user_id;
 }
 
-bool SendStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
-    CServerReply reply(context, type, 4);
-    reply.I32(0, status);
-    return reply.Send();
-}
-
 }  // namespace
 
 bool CKorvaneServerDatabaseInterface::ProcessGetComment(CCommTransactionContext* context) {
@@ -288,7 +282,7 @@ bool CKorvaneServerDatabaseInterface::ProcessSetMessageRead(CCommTransactionCont
         message.MessageRead = read != 0;
         status = GetDatabase().UpdateMessage(message) ? 0 : 1;
     }
-    return SendStatus(context, COMM_TRANSACTION_234_SET_MESSAGE_READ_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_234_SET_MESSAGE_READ_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteMessage(CCommTransactionContext* context) {
@@ -305,7 +299,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteMessage(CCommTransactionConte
         FindOwnMessage(*this, me, message_id, &message)) {
         status = GetDatabase().DeleteMessage(message_id) ? 0 : 1;
     }
-    return SendStatus(context, COMM_TRANSACTION_236_DELETE_MESSAGE_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_236_DELETE_MESSAGE_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddItemWatch(CCommTransactionContext* context) {
@@ -342,7 +336,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemWatch(CCommTransactionContex
             status = address_ok && GetDatabase().AddNotificationDefinition(row) ? 0 : 1;
         }
     }
-    return SendStatus(context, COMM_TRANSACTION_247_ADD_ITEM_WATCH_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_247_ADD_ITEM_WATCH_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteItemWatch(CCommTransactionContext* context) {

@@ -9,16 +9,16 @@
 #include "client_protocol/client_conversation_layouts.h"
 #include "server/productdb/operation_steps.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
 namespace {
 
-// Reply 334: the count before the hits, and room behind it.
-constexpr int32_t kSearchReplyFixed = 64;
-// Reply 336: the count before the ids, and room behind them.
-constexpr int32_t kPathReplyFixed = 12;
+// Replies 334 and 336: the count, the hits or ids, and room behind them.
+constexpr int64_t kSearchReplyRoom = 60;
+constexpr int64_t kPathReplyRoom = 8;
 
 constexpr int32_t kTopicType = 0;
 
@@ -220,17 +220,10 @@ bool CKorvaneServerDatabaseInterface::ProcessSearchConversations(CCommTransactio
             hit.Location = GetConversationGroupPathText(groups.map(), hit.ParentGroupID);
         }
     }
-    int64_t length = kSearchReplyFixed;
-    for (CClientDataConversationDocumentSearchResults& hit : hits) {
-        length += MeasureBody(kSearchHitEntry, hit);
-    }
-    CServerReply reply(context, COMM_TRANSACTION_334_SEARCH_CONVERSATIONS_RESULT, length);
-    reply.I32(0, static_cast<int32_t>(hits.size()));
-    int64_t at = 4;
-    for (CClientDataConversationDocumentSearchResults& hit : hits) {
-        at += reply.WriteAt(at, kSearchHitEntry, hit);
-    }
-    return reply.Send();
+    return SendEntryListReply(
+        context, COMM_TRANSACTION_334_SEARCH_CONVERSATIONS_RESULT, 4, kSearchHitEntry, hits,
+        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(hits.size())); },
+        kSearchReplyRoom);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroupPath(
@@ -251,13 +244,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroupPath(
             }
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_336_GET_CONVERSATION_GROUP_PATH_RESULT,
-                       kPathReplyFixed + 8 * static_cast<int64_t>(path.size()));
-    reply.I32(0, static_cast<int32_t>(path.size()));
-    int64_t at = 4;
-    for (int64_t id : path) {
-        reply.I64(at, id);
-        at += 8;
-    }
-    return reply.Send();
+    return SendIdListReply(
+        context, COMM_TRANSACTION_336_GET_CONVERSATION_GROUP_PATH_RESULT, 4, path,
+        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(path.size())); },
+        kPathReplyRoom);
 }

@@ -32,19 +32,6 @@ bool IsOwnRequest(S& self, const CServerRequestBody& body, int64_t* user_id) {
     return true;
 }
 
-bool SendInt32(CCommTransactionContext* context, int32_t type, int32_t value) {
-    CServerReply reply(context, type, 4);
-    reply.I32(0, value);
-    return reply.Send();
-}
-
-bool SendInt32AndId(CCommTransactionContext* context, int32_t type, int32_t value, int64_t id) {
-    CServerReply reply(context, type, 12);
-    reply.I32(0, value);
-    reply.I64(4, id);
-    return reply.Send();
-}
-
 bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
     CServerReply reply(context, type, 8);
     reply.I64(0, id);
@@ -92,8 +79,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddUserItemFilter(CCommTransactionC
             }
         }
     }
-    return SendInt32AndId(context, COMM_TRANSACTION_257_ADD_USER_ITEM_FILTER_RESULT, status,
-                          new_id);
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_257_ADD_USER_ITEM_FILTER_RESULT, status,
+                               new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateUserItemFilter(
@@ -122,7 +109,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateUserItemFilter(
                 GetDatabase().UpdateUserItemFilterName(filter) ? kFilterStored : kFilterNotStored;
         }
     }
-    return SendInt32(context, COMM_TRANSACTION_259_UPDATE_USER_ITEM_FILTER_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_259_UPDATE_USER_ITEM_FILTER_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilterCount(
@@ -135,7 +122,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilterCount(
     int64_t me = -1;
     const int32_t count =
         IsOwnRequest(*this, body, &me) ? GetDatabase().GetUserItemFilterCount(me) : 0;
-    return SendInt32(context, COMM_TRANSACTION_263_GET_USER_ITEM_FILTER_COUNT_RESULT, count);
+    return SendInt32Reply(context, COMM_TRANSACTION_263_GET_USER_ITEM_FILTER_COUNT_RESULT, count);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteUserItemFilter(
@@ -331,5 +318,5 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartCount(
     int64_t me = -1;
     const int32_t count =
         IsOwnRequest(*this, body, &me) ? GetDatabase().GetDashboardChartCount(me) : 0;
-    return SendInt32(context, COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT, count);
+    return SendInt32Reply(context, COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT, count);
 }

@@ -176,6 +176,22 @@ bool SendLayoutReply(CCommTransactionContext* context, int32_t type, const Layou
     return reply.Send();
 }
 
+// A reply of one int32: a status or a count.
+inline bool SendInt32Reply(CCommTransactionContext* context, int32_t type, int32_t value) {
+    CServerReply reply(context, type, 4);
+    reply.I32(0, value);
+    return reply.Send();
+}
+
+// A reply of an int32 status and the 64-bit id it speaks of.
+inline bool SendInt32AndIdReply(CCommTransactionContext* context, int32_t type, int32_t status,
+                                int64_t id) {
+    CServerReply reply(context, type, 12);
+    reply.I32(0, status);
+    reply.I64(4, id);
+    return reply.Send();
+}
+
 // True when the context carries a request of the given type: every handler's
 // first test.
 inline bool IsRequestOfType(const CCommTransactionContext* context, int32_t type) {

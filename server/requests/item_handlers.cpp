@@ -75,19 +75,6 @@ int32_t ReadItemToChange(CKorvaneServerDatabaseInterface& self, int64_t user_id,
     return kItemOk;
 }
 
-bool ReplyStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
-    CServerReply reply(context, type, 4);
-    reply.I32(0, status);
-    return reply.Send();
-}
-
-bool ReplyStatusAndId(CCommTransactionContext* context, int32_t type, int32_t status, int64_t id) {
-    CServerReply reply(context, type, 12);
-    reply.I32(0, status);
-    reply.I64(4, id);
-    return reply.Send();
-}
-
 }  // namespace
 
 bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* context) {
@@ -155,21 +142,21 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     uint8_t notify = 0;
     CClientDataItem request;
     if (!CServerRequestBody(context).Read(kUpdateItemRequest, notify, request)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
+        return SendInt32Reply(context, kReply, kItemNotFound);
     }
     if (!IsActiveUser(user_id)) {
-        return ReplyStatus(context, kReply, kItemNotAllowed);
+        return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
     CKorvaneDataItem stored;
     if (!database_.GetItem(request.ID, stored)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
+        return SendInt32Reply(context, kReply, kItemNotFound);
     }
     // Full control is needed where the item is and where it is going: a
     // change may not carry an item into a product the user may not change.
     if (GetUserProductRights(user_id, stored.ProductID) != kRightsFullControl ||
         (request.ProductID != stored.ProductID &&
          GetUserProductRights(user_id, request.ProductID) != kRightsFullControl)) {
-        return ReplyStatus(context, kReply, kItemNotAllowed);
+        return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
 
     CKorvaneDataItem item;
@@ -203,10 +190,10 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
         }
     }
     if (database_.FindDuplicateItemID(item)) {
-        return ReplyStatus(context, kReply, kItemRefused);
+        return SendInt32Reply(context, kReply, kItemRefused);
     }
     if (!database_.UpdateItem(item)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
+        return SendInt32Reply(context, kReply, kItemNotFound);
     }
     CountItemReferences(database_, stored, false);
     CountItemReferences(database_, item, true);
@@ -222,7 +209,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     if (notify != 0) {
         NotifyItemUpdated(item.ID, user_id);
     }
-    return ReplyStatus(context, kReply, kItemOk);
+    return SendInt32Reply(context, kReply, kItemOk);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* context) {
@@ -262,16 +249,16 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext*
     const int64_t user_id = GetSession().user_id;
     int64_t item_id = -1;
     if (!CServerRequestBody(context).I64(0, &item_id)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
+        return SendInt32Reply(context, kReply, kItemNotFound);
     }
     CKorvaneDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
-        return ReplyStatus(context, kReply, status);
+        return SendInt32Reply(context, kReply, status);
     }
     // The delete removes the row first and the stored attachment data after
     // it, so a failed delete never leaves an item whose files are gone.
-    return ReplyStatus(context, kReply, database_.DeleteItem(item_id) ? kItemOk : kItemNotFound);
+    return SendInt32Reply(context, kReply, database_.DeleteItem(item_id) ? kItemOk : kItemNotFound);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionContext* context) {
@@ -284,38 +271,38 @@ bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionCont
     int64_t item_id = -1;
     int64_t transition_id = -1;
     if (!body.I64(0, &item_id) || !body.I64(8, &transition_id)) {
-        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+        return SendInt32AndIdReply(context, kReply, kItemNotFound, -1);
     }
     CKorvaneDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
-        return ReplyStatusAndId(context, kReply, status, -1);
+        return SendInt32AndIdReply(context, kReply, status, -1);
     }
     // The workflow the product gives the type now, not the ids the item
     // stored when it was last moved.
     ItemWorkflow workflow;
     if (!FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {
-        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+        return SendInt32AndIdReply(context, kReply, kItemNotFound, -1);
     }
     int64_t target = -1;
     if (!database_.FindTransitionTargetStep(workflow.workflow_id, item.StepID, transition_id,
                                             target) ||
         target == -1) {
-        return ReplyStatusAndId(context, kReply, kItemNotFound, -1);
+        return SendInt32AndIdReply(context, kReply, kItemNotFound, -1);
     }
     if (target == item.StepID) {
-        return ReplyStatusAndId(context, kReply, kItemNotFound, target);
+        return SendInt32AndIdReply(context, kReply, kItemNotFound, target);
     }
     const int64_t source = item.StepID;
     item.StepID = target;
     if (!database_.UpdateItem(item)) {
-        return ReplyStatusAndId(context, kReply, kItemNotFound, target);
+        return SendInt32AndIdReply(context, kReply, kItemNotFound, target);
     }
     AddWorkflowHistoryEntry(item.ID, item.ProductID, workflow.schema_id, item.ItemTypeID,
                             workflow.workflow_id, transition_id, source, target, user_id);
     NotifyItemTransitioned(item.ID, workflow.schema_id, item.ItemTypeID, workflow.workflow_id,
                            target, user_id);
-    return ReplyStatusAndId(context, kReply, kItemOk, target);
+    return SendInt32AndIdReply(context, kReply, kItemOk, target);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
@@ -330,20 +317,20 @@ bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
     int64_t item_id = -1;
     int64_t assignee_id = -1;
     if (!body.I64(0, &item_id) || !body.I64(8, &assignee_id)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
+        return SendInt32Reply(context, kReply, kItemNotFound);
     }
     CKorvaneDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
-        return ReplyStatus(context, kReply, status);
+        return SendInt32Reply(context, kReply, status);
     }
     ItemWorkflow workflow;
     if (!FindItemWorkflow(database_, item.ProductID, item.ItemTypeID, &workflow)) {
-        return ReplyStatus(context, kReply, kItemNotFound);
+        return SendInt32Reply(context, kReply, kItemNotFound);
     }
     // The item is not changed here: the client changed the assignee with an
     // update before it sent this notice.
     NotifyItemAssigned(item.ID, workflow.schema_id, item.ItemTypeID, workflow.workflow_id,
                        item.StepID, user_id, assignee_id);
-    return ReplyStatus(context, kReply, kItemOk);
+    return SendInt32Reply(context, kReply, kItemOk);
 }

@@ -99,7 +99,6 @@ bool CKorvaneServerDatabaseInterface::ProcessSendConversationTopicMessage(
             status = kTopicSent;
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_355_SEND_CONVERSATION_TOPIC_MESSAGE_RESULT, 4);
-    reply.I32(0, status);
-    return reply.Send();
+    return SendInt32Reply(context, COMM_TRANSACTION_355_SEND_CONVERSATION_TOPIC_MESSAGE_RESULT,
+                          status);
 }

@@ -13,6 +13,7 @@
 // List replies: a few fixed fields, then entries laid out one behind the
 // other, each as long as its layout measures it. The buffer is measured from
 // the entries first, so it has exactly the length the reader steps through.
+// The entries are a vector of records or of owning pointers to them.
 
 // Records taken over from the product database, so that they are freed
 // whatever path a handler leaves by.
@@ -43,12 +44,23 @@ RecordList<Record> TakeRecords(CBrixOptimizedMap& map) {
     return records;
 }
 
+// An entry of a list as its layout takes it, whether the list holds entries
+// or owns them through pointers.
+template <class Record>
+Record& ListEntry(std::unique_ptr<Record>& entry) {
+    return *entry;
+}
+template <class Record>
+Record& ListEntry(Record& entry) {
+    return entry;
+}
+
 // Bytes the entries take, or -1 when one cannot be laid out.
-template <class Record, class Layout>
-int64_t MeasureEntries(const Layout& layout, RecordList<Record>& entries) {
+template <class Entries, class Layout>
+int64_t MeasureEntries(const Layout& layout, Entries& entries) {
     int64_t total = 0;
     for (auto& entry : entries) {
-        const int32_t length = MeasureBody(layout, *entry);
+        const int32_t length = MeasureBody(layout, ListEntry(entry));
         if (length < 0) {
             return -1;
         }
@@ -58,11 +70,10 @@ int64_t MeasureEntries(const Layout& layout, RecordList<Record>& entries) {
 }
 
 // Writes the entries from offset on; false (the reply failed) on a fault.
-template <class Record, class Layout>
-bool WriteEntries(CServerReply& reply, int64_t offset, const Layout& layout,
-                  RecordList<Record>& entries) {
+template <class Entries, class Layout>
+bool WriteEntries(CServerReply& reply, int64_t offset, const Layout& layout, Entries& entries) {
     for (auto& entry : entries) {
-        const int32_t length = reply.WriteAt(offset, layout, *entry);
+        const int32_t length = reply.WriteAt(offset, layout, ListEntry(entry));
         if (length <= 0) {
             return false;
         }
@@ -73,10 +84,9 @@ bool WriteEntries(CServerReply& reply, int64_t offset, const Layout& layout,
 
 // A reply of fixed fields, the entries from entries_offset and then `spare`
 // zero bytes. head(CServerReply&) writes the fields in front of the entries.
-template <class Record, class Layout, class Head>
+template <class Entries, class Layout, class Head>
 bool SendEntryListReply(CCommTransactionContext* context, int32_t type, int64_t entries_offset,
-                        const Layout& layout, RecordList<Record>& entries, Head head,
-                        int64_t spare = 0) {
+                        const Layout& layout, Entries& entries, Head head, int64_t spare = 0) {
     const int64_t length = MeasureEntries(layout, entries);
     if (length < 0) {
         return false;
@@ -88,9 +98,9 @@ bool SendEntryListReply(CCommTransactionContext* context, int32_t type, int64_t 
 }
 
 // A reply of an int32 count at 0 and the entries from 4.
-template <class Record, class Layout>
+template <class Entries, class Layout>
 bool SendCountedListReply(CCommTransactionContext* context, int32_t type, const Layout& layout,
-                          RecordList<Record>& entries) {
+                          Entries& entries) {
     return SendEntryListReply(context, type, 4, layout, entries, [&](CServerReply& reply) {
         reply.I32(0, static_cast<int32_t>(entries.size()));
     });
@@ -98,9 +108,9 @@ bool SendCountedListReply(CCommTransactionContext* context, int32_t type, const 
 
 // A reply of an int32 status at 0, an int32 count at 4 and the entries from
 // 8, followed by `spare` zero bytes.
-template <class Record, class Layout>
+template <class Entries, class Layout>
 bool SendStatusListReply(CCommTransactionContext* context, int32_t type, int32_t status,
-                         const Layout& layout, RecordList<Record>& entries, int64_t spare = 0) {
+                         const Layout& layout, Entries& entries, int64_t spare = 0) {
     return SendEntryListReply(
         context, type, 8, layout, entries,
         [&](CServerReply& reply) {
@@ -110,11 +120,12 @@ bool SendStatusListReply(CCommTransactionContext* context, int32_t type, int32_t
         spare);
 }
 
-// A reply of fixed fields followed by 64-bit ids at ids_offset.
+// A reply of fixed fields, 64-bit ids from ids_offset and then `spare`
+// zero bytes.
 template <class Head>
 bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids_offset,
-                     const std::vector<int64_t>& ids, Head head) {
-    CServerReply reply(context, type, ids_offset + 8 * static_cast<int64_t>(ids.size()));
+                     const std::vector<int64_t>& ids, Head head, int64_t spare = 0) {
+    CServerReply reply(context, type, ids_offset + 8 * static_cast<int64_t>(ids.size()) + spare);
     head(reply);
     int64_t at = ids_offset;
     for (int64_t id : ids) {

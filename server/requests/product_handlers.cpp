@@ -63,20 +63,6 @@ std::unique_ptr<CClientDataProductRelease> ClientRelease(
     return entry;
 }
 
-// A status reply with the new row's id beside it.
-bool SendStatusAndId(CCommTransactionContext* context, int32_t type, int32_t status, int64_t id) {
-    CServerReply reply(context, type, 12);
-    reply.I32(0, status);
-    reply.I64(4, id);
-    return reply.Send();
-}
-
-bool SendStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
-    CServerReply reply(context, type, 4);
-    reply.I32(0, status);
-    return reply.Send();
-}
-
 // Adds an active release of the product for the user, who needs full
 // control of it, under a version the product has no release of yet; the
 // status is the reply's.
@@ -155,15 +141,15 @@ bool CKorvaneServerDatabaseInterface::ProcessAddProductRelease(CCommTransactionC
     CBrixString description;
     if (!CServerRequestBody(context).Read(kReleaseTextsRequest, product_id, sender_id, version,
                                           description)) {
-        return SendStatusAndId(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT,
-                               kReleaseInsertFailed, -1);
+        return SendInt32AndIdReply(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT,
+                                   kReleaseInsertFailed, -1);
     }
     // The creator is the logged-on user, whatever id the sender wrote.
     CKorvaneDataProductRelease release;
     const int32_t status =
         AddRelease(*this, GetSession().user_id, product_id, version, description, &release);
-    return SendStatusAndId(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, status,
-                           status == kReleaseAdded ? release.ID : -1);
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, status,
+                               status == kReleaseAdded ? release.ID : -1);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteProductRelease(
@@ -191,7 +177,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteProductRelease(
     } else if (GetDatabase().DeleteProductRelease(release_id)) {
         status = kReleaseDeleted;
     }
-    return SendStatus(context, COMM_TRANSACTION_143_DELETE_PRODUCT_RELEASE_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_143_DELETE_PRODUCT_RELEASE_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessCopyProductRelease(CCommTransactionContext* context) {
@@ -205,23 +191,23 @@ bool CKorvaneServerDatabaseInterface::ProcessCopyProductRelease(CCommTransaction
     CBrixString description;
     if (!CServerRequestBody(context).Read(kCopyReleaseRequest, source_id, product_id, sender_id,
                                           version, description)) {
-        return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT,
-                               kReleaseInsertFailed, -1);
+        return SendInt32AndIdReply(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT,
+                                   kReleaseInsertFailed, -1);
     }
     CKorvaneDataProductRelease release;
     const int32_t status =
         AddRelease(*this, GetSession().user_id, product_id, version, description, &release);
     if (status != kReleaseAdded) {
-        return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, status,
-                               -1);
+        return SendInt32AndIdReply(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT,
+                                   status, -1);
     }
     // A source without definitions copies nothing; the new release stands
     // either way.
     if (source_id != -1) {
         GetDatabase().CopyProductRelease(source_id, release.ID);
     }
-    return SendStatusAndId(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, status,
-                           release.ID);
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, status,
+                               release.ID);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessSetProductReleaseActive(
@@ -273,8 +259,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddProductDefinition(
     } else {
         new_id = -1;
     }
-    return SendStatusAndId(context, COMM_TRANSACTION_170_ADD_PRODUCT_DEFINITION_RESULT, status,
-                           new_id);
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_170_ADD_PRODUCT_DEFINITION_RESULT, status,
+                               new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateProductDefinition(
@@ -307,7 +293,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProductDefinition(
     } else if (GetDatabase().UpdateProductDefinition(definition_id, child_release_id)) {
         status = kDefinitionDone;
     }
-    return SendStatus(context, COMM_TRANSACTION_172_UPDATE_PRODUCT_DEFINITION_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_172_UPDATE_PRODUCT_DEFINITION_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteProductDefinition(
@@ -332,5 +318,5 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteProductDefinition(
     } else if (GetDatabase().DeleteProductDefinition(definition_id)) {
         status = kDefinitionDone;
     }
-    return SendStatus(context, COMM_TRANSACTION_174_DELETE_PRODUCT_DEFINITION_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_174_DELETE_PRODUCT_DEFINITION_RESULT, status);
 }

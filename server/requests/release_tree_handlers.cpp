@@ -8,16 +8,12 @@
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 #include "server/requests/handler_support.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
 namespace {
-
-// Reply 135 before its entries: the count.
-constexpr int32_t kReleasesReplyFixed = 4;
-// Reply 168 before its entries: status and count.
-constexpr int32_t kTreeReplyFixed = 8;
 
 // Statuses of a release change.
 constexpr int32_t kReleaseChanged = 0;
@@ -72,20 +68,12 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductDefinitionsAndReleases(
         database_.GetProductReleases(product_id, releases.list(), active_only != 0);
     }
     std::vector<CClientDataProductRelease> entries(static_cast<size_t>(releases.list().GetCount()));
-    int64_t length = kReleasesReplyFixed;
     size_t next = 0;
-    for (CBrixListElement* e = releases.list().GetHead(); e != nullptr; e = e->next, ++next) {
-        ToClientRelease(*static_cast<CKorvaneDataProductRelease*>(e->value), entries[next]);
-        length += MeasureBody(kReleaseWithChildrenEntry, entries[next]);
-    }
-    CServerReply reply(context, COMM_TRANSACTION_135_GET_PRODUCT_DEFINITIONS_AND_RELEASES_RESULT,
-                       length);
-    reply.I32(0, static_cast<int32_t>(entries.size()));
-    int64_t at = kReleasesReplyFixed;
-    for (CClientDataProductRelease& entry : entries) {
-        at += reply.WriteAt(at, kReleaseWithChildrenEntry, entry);
-    }
-    return reply.Send();
+    releases.ForEach(
+        [&](CKorvaneDataProductRelease& release) { ToClientRelease(release, entries[next++]); });
+    return SendCountedListReply(context,
+                                COMM_TRANSACTION_135_GET_PRODUCT_DEFINITIONS_AND_RELEASES_RESULT,
+                                kReleaseWithChildrenEntry, entries);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateProductRelease(
@@ -129,9 +117,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProductRelease(
         release.Version = version;
         status = database_.UpdateProductRelease(release) ? kReleaseChanged : kReleaseNotChanged;
     }
-    CServerReply reply(context, COMM_TRANSACTION_141_UPDATE_PRODUCT_RELEASE_RESULT, 4);
-    reply.I32(0, status);
-    return reply.Send();
+    return SendInt32Reply(context, COMM_TRANSACTION_141_UPDATE_PRODUCT_RELEASE_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::BuildProductDefinitionTree(
@@ -205,16 +191,6 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductDefinitionTree(
             }
         }
     }
-    int64_t length = kTreeReplyFixed;
-    for (CClientDataProductDefinitionTreeEntry& entry : entries) {
-        length += MeasureBody(kDefinitionTreeEntry, entry);
-    }
-    CServerReply reply(context, COMM_TRANSACTION_168_GET_PRODUCT_DEFINITION_TREE_RESULT, length);
-    reply.I32(0, status);
-    reply.I32(4, static_cast<int32_t>(entries.size()));
-    int64_t at = kTreeReplyFixed;
-    for (CClientDataProductDefinitionTreeEntry& entry : entries) {
-        at += reply.WriteAt(at, kDefinitionTreeEntry, entry);
-    }
-    return reply.Send();
+    return SendStatusListReply(context, COMM_TRANSACTION_168_GET_PRODUCT_DEFINITION_TREE_RESULT,
+                               status, kDefinitionTreeEntry, entries);
 }

@@ -110,12 +110,6 @@ void AddItemEntry(const CKorvaneDataSprintItemDefinition& item,
     entries.push_back(std::move(entry));
 }
 
-bool SendStatus(CCommTransactionContext* context, int32_t type, int32_t status) {
-    CServerReply reply(context, type, 4);
-    reply.I32(0, status);
-    return reply.Send();
-}
-
 }  // namespace
 
 bool CKorvaneServerDatabaseInterface::ProcessAddSprint(CCommTransactionContext* context) {
@@ -141,10 +135,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddSprint(CCommTransactionContext* 
             new_id = status == kSprintStored ? sprint.ID : -1;
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_291_ADD_SPRINT_RESULT, 12);
-    reply.I32(0, status);
-    reply.I64(4, new_id);
-    return reply.Send();
+    return SendInt32AndIdReply(context, COMM_TRANSACTION_291_ADD_SPRINT_RESULT, status, new_id);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateSprint(CCommTransactionContext* context) {
@@ -169,7 +160,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateSprint(CCommTransactionContex
             status = GetDatabase().UpdateSprint(sprint) ? kSprintStored : kSprintNotStored;
         }
     }
-    return SendStatus(context, COMM_TRANSACTION_293_UPDATE_SPRINT_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_293_UPDATE_SPRINT_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteSprint(CCommTransactionContext* context) {
@@ -190,7 +181,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteSprint(CCommTransactionContex
             status = GetDatabase().DeleteSprint(sprint_id) ? 0 : 2;
         }
     }
-    return SendStatus(context, COMM_TRANSACTION_295_DELETE_SPRINT_RESULT, status);
+    return SendInt32Reply(context, COMM_TRANSACTION_295_DELETE_SPRINT_RESULT, status);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetReleaseSprints(CCommTransactionContext* context) {

@@ -90,9 +90,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserProductAccess(
         IsActiveUser(user_id)) {
         level = GetUserProductRights(user_id, product_id);
     }
-    CServerReply reply(context, COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, 4);
-    reply.I32(0, level);
-    return reply.Send();
+    return SendInt32Reply(context, COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, level);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetProductUserAccessList(
