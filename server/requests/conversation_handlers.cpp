@@ -8,8 +8,8 @@
 
 #include "client_protocol/client_conversation_layouts.h"
 #include "client_protocol/client_request_layouts.h"
-#include "server/app/server_interface.h"
 #include "server/productdb/server_records.h"
+#include "server/requests/active_accounts.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
@@ -43,6 +43,29 @@ bool MayChangeStoredGroup(S& self, int64_t user_id, int64_t group_id,
                           CKorvaneDataConversationGroup* group) {
     return group_id != -1 && self.GetDatabase().GetConversationGroup(group_id, *group) &&
            MayChangeGroup(self, user_id, group_id);
+}
+
+// A topic, read with its owner, in a group the user may change.
+bool MayChangeStoredDocument(S& self, int64_t user_id, int64_t document_id,
+                             CKorvaneDataConversationDocument* document) {
+    return self.GetDatabase().GetConversationDocumentOwner(document_id, *document) &&
+           MayChangeGroup(self, user_id, document->ParentGroupID);
+}
+
+// A request that changes one stored group the user may change, named by its
+// id at 0; change(group_id) makes the change, and the reply says whether it
+// was made.
+template <class Change>
+bool ReplyGroupChange(S& self, CCommTransactionContext* context, int32_t type, Change change) {
+    const int64_t me = self.GetSession().user_id;
+    if (!IsRequestOfType(context, type) || self.GetServer() == nullptr || !self.IsActiveUser(me)) {
+        return false;
+    }
+    int64_t group_id = -1;
+    CKorvaneDataConversationGroup group;
+    const bool changed = CServerRequestBody(context).I64(0, &group_id) &&
+                         MayChangeStoredGroup(self, me, group_id, &group) && change(group_id);
+    return context->ReplyBool(changed ? 1 : 0);
 }
 
 bool SendAdded(CCommTransactionContext* context, int32_t type, bool added, int64_t id) {
@@ -136,18 +159,9 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateConversationGroup(
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteConversationGroup(
     CCommTransactionContext* context) {
-    const int64_t me = GetSession().user_id;
-    if (!IsRequestOfType(context, COMM_TRANSACTION_318_DELETE_CONVERSATION_GROUP) ||
-        GetServer() == nullptr || !IsActiveUser(me)) {
-        return false;
-    }
-    const CServerRequestBody body(context);
-    int64_t group_id = -1;
-    CKorvaneDataConversationGroup group;
-    const bool deleted = body.I64(0, &group_id) &&
-                         MayChangeStoredGroup(*this, me, group_id, &group) &&
-                         GetDatabase().DeleteConversationGroup(group_id);
-    return context->ReplyBool(deleted ? 1 : 0);
+    return ReplyGroupChange(
+        *this, context, COMM_TRANSACTION_318_DELETE_CONVERSATION_GROUP,
+        [&](int64_t group_id) { return GetDatabase().DeleteConversationGroup(group_id); });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroups(
@@ -251,8 +265,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateConversationTopic(
     CKorvaneDataConversationDocument document;
     bool written = false;
     if (body.Read(kUpdateTopicRequest, request) &&
-        GetDatabase().GetConversationDocumentOwner(request.ID, document) &&
-        MayChangeGroup(*this, me, document.ParentGroupID)) {
+        MayChangeStoredDocument(*this, me, request.ID, &document)) {
         document.Title = request.Title;
         written = GetDatabase().SetConversationDocumentTitle(document);
     }
@@ -270,8 +283,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteConversationTopic(
     int64_t document_id = -1;
     CKorvaneDataConversationDocument document;
     const bool deleted = body.I64(0, &document_id) && document_id != -1 &&
-                         GetDatabase().GetConversationDocumentOwner(document_id, document) &&
-                         MayChangeGroup(*this, me, document.ParentGroupID) &&
+                         MayChangeStoredDocument(*this, me, document_id, &document) &&
                          GetDatabase().DeleteConversationDocument(document_id);
     return context->ReplyBool(deleted ? 1 : 0);
 }
@@ -340,18 +352,10 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationTopics(
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessSetSubgroupProducts(CCommTransactionContext* context) {
-    const int64_t me = GetSession().user_id;
-    if (!IsRequestOfType(context, COMM_TRANSACTION_332_UPDATE_CONVERSATION_GROUP_PARENT) ||
-        GetServer() == nullptr || !IsActiveUser(me)) {
-        return false;
-    }
-    const CServerRequestBody body(context);
-    int64_t group_id = -1;
-    CKorvaneDataConversationGroup group;
-    const bool pushed = body.I64(0, &group_id) &&
-                        MayChangeStoredGroup(*this, me, group_id, &group) &&
-                        GetDatabase().PropagateConversationGroupProduct(group_id);
-    return context->ReplyBool(pushed ? 1 : 0);
+    return ReplyGroupChange(*this, context, COMM_TRANSACTION_332_UPDATE_CONVERSATION_GROUP_PARENT,
+                            [&](int64_t group_id) {
+                                return GetDatabase().PropagateConversationGroupProduct(group_id);
+                            });
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessMoveConversationGroup(
@@ -387,8 +391,7 @@ bool CKorvaneServerDatabaseInterface::ProcessMoveConversationTopic(
     int64_t group_id = -1;
     CKorvaneDataConversationDocument document;
     const bool moved = body.I64(0, &document_id) && body.I64(8, &group_id) &&
-                       GetDatabase().GetConversationDocumentOwner(document_id, document) &&
-                       MayChangeGroup(*this, me, document.ParentGroupID) &&
+                       MayChangeStoredDocument(*this, me, document_id, &document) &&
                        MayChangeGroup(*this, me, group_id) &&
                        GetDatabase().SetConversationDocumentGroup(document_id, group_id);
     return context->ReplyBool(moved ? 1 : 0);
@@ -407,28 +410,15 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationTopicUsers(
     std::vector<int64_t> ids;
     CKorvaneDataConversationDocument document;
     if (document_id != -1 && IsActiveUser(me) &&
-        GetDatabase().GetConversationDocumentOwner(document_id, document) &&
-        MayChangeGroup(*this, me, document.ParentGroupID)) {
-        // The accounts are listed under the user manager's lock; the rights
-        // tests take it again for each of them, so they run after.
-        std::vector<int64_t> accounts;
-        CKorvaneServerUserManager& users = GetServer()->GetUserManager();
-        users.Lock();
-        CBrixMap& list = users.GetUserList();
-        for (void* v = list.BeginIteration(); v != nullptr; v = list.NextInIteration()) {
-            const auto* account = static_cast<const CKorvaneServerUser*>(v);
-            if (account->active != 0) {
-                accounts.push_back(account->id);
-            }
-        }
-        list.EndIteration();
-        users.Unlock();
+        MayChangeStoredDocument(*this, me, document_id, &document)) {
+        // The rights tests take the user manager's lock for each account,
+        // so they run on the accounts copied out of it.
         const int64_t group_id = document.ParentGroupID;
-        for (int64_t user_id : accounts) {
-            if (CanUserReadConversationGroup(user_id, group_id) &&
-                (CanUserChangeConversationGroup(user_id, group_id) ||
-                 CanUserWriteConversationGroup(user_id, group_id))) {
-                ids.push_back(user_id);
+        for (const ActiveAccount& account : ActiveAccounts(GetServer())) {
+            if (CanUserReadConversationGroup(account.id, group_id) &&
+                (CanUserChangeConversationGroup(account.id, group_id) ||
+                 CanUserWriteConversationGroup(account.id, group_id))) {
+                ids.push_back(account.id);
             }
         }
     }

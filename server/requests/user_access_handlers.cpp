@@ -1,12 +1,12 @@
 // The users the clients choose from, and which level of access a user has on
 // a product or an item.
 
-#include <utility>
 #include <vector>
 
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "server/app/server_interface.h"
+#include "server/requests/active_accounts.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
@@ -23,38 +23,6 @@ enum : int32_t {
     kItemHidden = 2,
     kItemUserInactive = 3,
 };
-
-// The active accounts in the user manager's list order, each with its id
-// and, when asked for, its user name and time. Copied out so that no rights
-// test runs under the user manager's lock (the group manager's comes first).
-struct ActiveAccount {
-    int64_t id = -1;
-    int64_t time = 0;
-    CBrixString user_name;
-};
-
-std::vector<ActiveAccount> ActiveAccounts(CKorvaneServerInterface* server) {
-    std::vector<ActiveAccount> accounts;
-    if (server == nullptr) {
-        return accounts;
-    }
-    CKorvaneServerUserManager& users = server->GetUserManager();
-    users.Lock();
-    CBrixMap& list = users.GetUserList();
-    for (void* v = list.BeginIteration(); v != nullptr; v = list.NextInIteration()) {
-        const auto* account = static_cast<const CKorvaneServerUser*>(v);
-        if (account->active != 0) {
-            ActiveAccount entry;
-            entry.id = account->id;
-            entry.time = account->last_log_on_time;
-            entry.user_name = account->user_name;
-            accounts.push_back(std::move(entry));
-        }
-    }
-    list.EndIteration();
-    users.Unlock();
-    return accounts;
-}
 
 }  // namespace
 
