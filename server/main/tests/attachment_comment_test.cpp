@@ -13,17 +13,12 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/catalogue_setup.h"
+#include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
-#include "transport/transaction_context_manager.h"
-#include "transport/transaction_header.h"
 
 namespace {
 
 constexpr char kPassword[] = "attach-secret";
-
-CBrixString Text(const std::string& text) {
-    return CBrixString(text.c_str());
-}
 
 std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
     std::mt19937 random(seed);
@@ -91,52 +86,18 @@ bool Download(CClientInterface& client, int64_t item_id, int64_t attachment_id,
 // offset 0 of the reply of type reply_type, or -1 when no such reply came.
 int32_t SendRaw(CClientInterface& client, int32_t type, int32_t reply_type,
                 const std::vector<uint8_t>& body) {
-    uint8_t* request = client.GetContextManager()->AllocateRequest(
-        static_cast<int32_t>(COMM_TRANSACTION_HEADER_SIZE + body.size()),
-        client.GetLoggedInUserID(), -1);
-    if (request == nullptr) {
-        return -1;
-    }
-    TransactionHeader(request)->type = type;
-    if (!body.empty()) {
-        std::memcpy(TransactionBody(request), body.data(), body.size());
-    }
-    CCommTransactionContext* context = nullptr;
-    const uint8_t* reply = client.SendAndWait(request, &context);
-    int32_t status = -1;
-    if (reply != nullptr && TransactionHeader(reply)->type == reply_type) {
-        std::memcpy(&status, TransactionBody(reply), 4);
-    }
-    client.ReleaseReply(context);
-    return status;
+    const RawReply reply = SendRawBytes(client, type, body);
+    return reply.type == reply_type ? reply.I32(0) : -1;
 }
 
 // The number of attachments listed for an item.
 int32_t AttachmentCount(CClientInterface& client, int64_t item_id) {
-    CBrixList attachments;
-    client.GetItemAttachments(item_id, -1, attachments);
-    const int32_t count = attachments.GetCount();
-    for (CBrixListElement* e = attachments.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CClientDataItemExternalFileRef*>(e->value);
-    }
-    attachments.RemoveAll();
-    return count;
+    OwnedClientList<CClientDataItemExternalFileRef> attachments;
+    client.GetItemAttachments(item_id, -1, attachments.list());
+    return attachments.Count();
 }
 
-// A comment map's records, deleted with the holder.
-struct CommentMap {
-    CBrixOptimizedMap map;
-    ~CommentMap() {
-        for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-            delete static_cast<CClientDataComment*>(v);
-        }
-        map.ResetCursor();
-        map.RemoveAll();
-    }
-    CClientDataComment* Find(int64_t id) const {
-        return static_cast<CClientDataComment*>(map.Lookup(id));
-    }
-};
+using CommentMap = OwnedClientMap<CClientDataComment>;
 
 class AttachmentCommentTest : public ::testing::Test {
 protected:
@@ -399,8 +360,8 @@ TEST_F(AttachmentCommentTest, CommentsQuestionsAndResponsesFollowTheRightsLevels
 
     for (CClientInterface* reader : {full_.get(), read_only_.get(), comment_only_.get()}) {
         CommentMap comments;
-        EXPECT_EQ(reader->GetItemComments(item_, -1, comments.map, 0), 0);
-        ASSERT_EQ(comments.map.GetCount(), 1);
+        EXPECT_EQ(reader->GetItemComments(item_, -1, comments.map(), 0), 0);
+        ASSERT_EQ(comments.Count(), 1);
         ASSERT_NE(comments.Find(comment), nullptr);
         EXPECT_TRUE(comments.Find(comment)->Text == "Seen on the March report too.");
         EXPECT_TRUE(comments.Find(comment)->TextIL == "il");
@@ -408,18 +369,18 @@ TEST_F(AttachmentCommentTest, CommentsQuestionsAndResponsesFollowTheRightsLevels
         EXPECT_EQ(comments.Find(comment)->ItemID, item_);
 
         CommentMap questions;
-        EXPECT_EQ(reader->GetItemComments(item_, -1, questions.map, 1), 0);
+        EXPECT_EQ(reader->GetItemComments(item_, -1, questions.map(), 1), 0);
         ASSERT_NE(questions.Find(question), nullptr);
         EXPECT_EQ(questions.Find(question)->CommentType, 1);
         CommentMap responses;
-        EXPECT_EQ(reader->GetItemComments(item_, -1, responses.map, 2), 0);
+        EXPECT_EQ(reader->GetItemComments(item_, -1, responses.map(), 2), 0);
         ASSERT_NE(responses.Find(response), nullptr);
         EXPECT_TRUE(responses.Find(response)->Text == "Euro only.");
     }
     CommentMap hidden;
-    EXPECT_EQ(none_->GetItemComments(item_, -1, hidden.map, 0), 2);
-    EXPECT_EQ(hidden.map.GetCount(), 0);
-    EXPECT_EQ(full_->GetItemComments(987654321, -1, hidden.map, 0), 1) << "missing item";
+    EXPECT_EQ(none_->GetItemComments(item_, -1, hidden.map(), 0), 2);
+    EXPECT_EQ(hidden.Count(), 0);
+    EXPECT_EQ(full_->GetItemComments(987654321, -1, hidden.map(), 0), 1) << "missing item";
 
     // Changes: comment-only may, read-only may not; the type stays.
     CClientDataComment change;
@@ -431,7 +392,7 @@ TEST_F(AttachmentCommentTest, CommentsQuestionsAndResponsesFollowTheRightsLevels
     change.ID = 987654321;
     EXPECT_EQ(full_->UpdateItemComment(change), 1) << "missing comment";
     CommentMap after;
-    EXPECT_EQ(full_->GetItemComments(item_, -1, after.map, 2), 0);
+    EXPECT_EQ(full_->GetItemComments(item_, -1, after.map(), 2), 0);
     ASSERT_NE(after.Find(response), nullptr);
     EXPECT_TRUE(after.Find(response)->Text == "Euro and pound.");
     EXPECT_EQ(after.Find(response)->CommentType, 2);
@@ -441,8 +402,8 @@ TEST_F(AttachmentCommentTest, CommentsQuestionsAndResponsesFollowTheRightsLevels
     EXPECT_EQ(none_->DeleteItemComment(item_, -1, question), 2);
     EXPECT_EQ(comment_only_->DeleteItemComment(item_, -1, question), 0);
     CommentMap gone_questions, gone_responses;
-    EXPECT_EQ(full_->GetItemComments(item_, -1, gone_questions.map, 1), 0);
-    EXPECT_EQ(full_->GetItemComments(item_, -1, gone_responses.map, 2), 0);
+    EXPECT_EQ(full_->GetItemComments(item_, -1, gone_questions.map(), 1), 0);
+    EXPECT_EQ(full_->GetItemComments(item_, -1, gone_responses.map(), 2), 0);
     EXPECT_EQ(gone_questions.Find(question), nullptr);
     EXPECT_EQ(gone_responses.Find(response), nullptr);
     EXPECT_EQ(full_->DeleteItemComment(item_, -1, comment), 0);
@@ -461,7 +422,7 @@ TEST_F(AttachmentCommentTest, ACommentOnAHiddenItemCannotBeReachedThroughAVisibl
     EXPECT_EQ(full_->UpdateItemComment(change), 2);
     EXPECT_EQ(full_->DeleteItemComment(item_, -1, hidden), 2);
     CommentMap comments;
-    EXPECT_EQ(all->GetItemComments(hidden_item_, -1, comments.map, 0), 0);
+    EXPECT_EQ(all->GetItemComments(hidden_item_, -1, comments.map(), 0), 0);
     ASSERT_NE(comments.Find(hidden), nullptr);
     EXPECT_TRUE(comments.Find(hidden)->Text == "Internal note");
 }
@@ -523,11 +484,11 @@ TEST_F(AttachmentCommentTest, ConversationTopicsTakeFilesAndCommentsByTheRightsO
     EXPECT_EQ(comment_on_topic(*read_only_, "Me too.", &refused), 2);
     EXPECT_EQ(comment_on_topic(*none_, "Me too.", &refused), 2);
     CommentMap comments;
-    EXPECT_EQ(read_only_->GetItemComments(-1, topic.ID, comments.map, 0), 0);
+    EXPECT_EQ(read_only_->GetItemComments(-1, topic.ID, comments.map(), 0), 0);
     ASSERT_NE(comments.Find(written), nullptr);
     EXPECT_EQ(comments.Find(written)->ConversationDocumentID, topic.ID);
     CommentMap hidden;
-    EXPECT_EQ(none_->GetItemComments(-1, topic.ID, hidden.map, 0), 2);
+    EXPECT_EQ(none_->GetItemComments(-1, topic.ID, hidden.map(), 0), 2);
     EXPECT_EQ(comment_only_->DeleteItemComment(-1, topic.ID, written), 0);
 }
 
@@ -553,7 +514,7 @@ TEST_F(AttachmentCommentTest, FilesAndCommentsOutliveARestart) {
     ASSERT_TRUE(Download(*read_only_, item_, id, &back));
     EXPECT_TRUE(back == bytes);
     CommentMap comments;
-    EXPECT_EQ(read_only_->GetItemComments(item_, -1, comments.map, 0), 0);
+    EXPECT_EQ(read_only_->GetItemComments(item_, -1, comments.map(), 0), 0);
     ASSERT_NE(comments.Find(comment), nullptr);
     EXPECT_TRUE(comments.Find(comment)->Text == "Kept across a restart");
 }

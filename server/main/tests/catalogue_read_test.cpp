@@ -13,47 +13,12 @@
 #include <vector>
 
 #include "server/main/tests/catalogue_setup.h"
+#include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
 
 namespace {
 
 constexpr char kPassword[] = "catalogue-secret";
-
-CBrixString Text(const std::string& text) {
-    return CBrixString(text.c_str());
-}
-
-// Client records handed to a list or a map, deleted with the holder.
-template <class Record>
-struct RecordList {
-    CBrixList list;
-    ~RecordList() {
-        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-            delete static_cast<Record*>(e->value);
-        }
-        list.RemoveAll();
-    }
-    std::vector<Record*> All() const {
-        std::vector<Record*> records;
-        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-            records.push_back(static_cast<Record*>(e->value));
-        }
-        return records;
-    }
-};
-
-template <class Record>
-struct RecordMap {
-    CBrixOptimizedMap map;
-    ~RecordMap() {
-        for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-            delete static_cast<Record*>(v);
-        }
-        map.ResetCursor();
-        map.RemoveAll();
-    }
-    Record* Find(int64_t id) const { return static_cast<Record*>(map.Lookup(id)); }
-};
 
 struct IdMap {
     CBrixOptimizedMap map;
@@ -156,9 +121,9 @@ protected:
 
 TEST_F(CatalogueReadTest, ItemTypesOfAProductAreThoseOfItsSchemaForWhoeverMaySeeIt) {
     for (CClientInterface* client : {full_.get(), read_only_.get()}) {
-        RecordMap<CClientDataItemType> types;
-        ASSERT_TRUE(client->GetProductItemTypes(product_, types.map));
-        ASSERT_EQ(types.map.GetCount(), 2);
+        OwnedClientMap<CClientDataItemType> types;
+        ASSERT_TRUE(client->GetProductItemTypes(product_, types.map()));
+        ASSERT_EQ(types.Count(), 2);
         ASSERT_NE(types.Find(catalogue_.item_type_ids[0]), nullptr);
         EXPECT_TRUE(types.Find(catalogue_.item_type_ids[0])->Name == "Catalogue Type 1");
         EXPECT_TRUE(types.Find(catalogue_.item_type_ids[1])->Description == "Items of kind 2");
@@ -169,9 +134,9 @@ TEST_F(CatalogueReadTest, ItemTypesOfAProductAreThoseOfItsSchemaForWhoeverMaySee
         int64_t product_id;
     } empty[] = {{none_.get(), product_}, {full_.get(), hidden_product_}, {full_.get(), 424242}};
     for (const auto& c : empty) {
-        RecordMap<CClientDataItemType> types;
-        EXPECT_TRUE(c.client->GetProductItemTypes(c.product_id, types.map));
-        EXPECT_EQ(types.map.GetCount(), 0);
+        OwnedClientMap<CClientDataItemType> types;
+        EXPECT_TRUE(c.client->GetProductItemTypes(c.product_id, types.map()));
+        EXPECT_EQ(types.Count(), 0);
     }
 }
 
@@ -190,12 +155,12 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
     ASSERT_TRUE(all_->SetProductReleaseActive(ledger2, false));
 
     {
-        RecordList<CClientDataProductRelease> releases;
-        ASSERT_TRUE(read_only_->GetProductDefinitionsAndReleases(product_, releases.list, false));
-        ASSERT_EQ(releases.list.GetCount(), 2);
-        RecordList<CClientDataProductRelease> active;
-        ASSERT_TRUE(read_only_->GetProductDefinitionsAndReleases(product_, active.list, true));
-        ASSERT_EQ(active.list.GetCount(), 1);
+        OwnedClientList<CClientDataProductRelease> releases;
+        ASSERT_TRUE(read_only_->GetProductDefinitionsAndReleases(product_, releases.list(), false));
+        ASSERT_EQ(releases.Count(), 2);
+        OwnedClientList<CClientDataProductRelease> active;
+        ASSERT_TRUE(read_only_->GetProductDefinitionsAndReleases(product_, active.list(), true));
+        ASSERT_EQ(active.Count(), 1);
         CClientDataProductRelease* release = active.All()[0];
         EXPECT_EQ(release->ID, ledger1);
         EXPECT_TRUE(release->Version == "1.0");
@@ -205,15 +170,15 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
             static_cast<CClientDataProductDefinition*>(release->ChildDefinitions.GetHeadValue());
         EXPECT_EQ(child->ParentProductReleaseID, ledger1);
         EXPECT_EQ(child->ChildProductReleaseID, plugins);
-        RecordList<CClientDataProductRelease> hidden;
-        ASSERT_TRUE(none_->GetProductDefinitionsAndReleases(product_, hidden.list, false));
-        EXPECT_EQ(hidden.list.GetCount(), 0);
+        OwnedClientList<CClientDataProductRelease> hidden;
+        ASSERT_TRUE(none_->GetProductDefinitionsAndReleases(product_, hidden.list(), false));
+        EXPECT_EQ(hidden.Count(), 0);
     }
 
     // Ledger 1.0 holds Plugins 5.0, which holds Ledger 1.0 again (listed once
     // more, not expanded) and a Payroll release that the user may not see.
-    RecordList<CClientDataProductDefinitionTreeEntry> tree;
-    ASSERT_EQ(read_only_->GetProductDefinitionTree(product_, ledger1, tree.list), 0);
+    OwnedClientList<CClientDataProductDefinitionTreeEntry> tree;
+    ASSERT_EQ(read_only_->GetProductDefinitionTree(product_, ledger1, tree.list()), 0);
     std::vector<std::tuple<int64_t, int64_t, int64_t, int64_t>> nodes;
     for (CClientDataProductDefinitionTreeEntry* e : tree.All()) {
         nodes.emplace_back(e->ProductID, e->ReleaseID, e->ParentReleaseID, e->ID);
@@ -226,13 +191,13 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
     EXPECT_EQ(nodes, expected);
     EXPECT_TRUE(tree.All()[1]->Version == "5.0");
 
-    RecordList<CClientDataProductDefinitionTreeEntry> full_tree;
-    ASSERT_EQ(all_->GetProductDefinitionTree(product_, ledger1, full_tree.list), 0);
-    EXPECT_EQ(full_tree.list.GetCount(), 4) << "the Payroll release for who may see it";
-    RecordList<CClientDataProductDefinitionTreeEntry> refused;
-    EXPECT_EQ(none_->GetProductDefinitionTree(product_, ledger1, refused.list), 1);
-    EXPECT_EQ(full_->GetProductDefinitionTree(product_, 999999, refused.list), 2);
-    EXPECT_EQ(refused.list.GetCount(), 0);
+    OwnedClientList<CClientDataProductDefinitionTreeEntry> full_tree;
+    ASSERT_EQ(all_->GetProductDefinitionTree(product_, ledger1, full_tree.list()), 0);
+    EXPECT_EQ(full_tree.Count(), 4) << "the Payroll release for who may see it";
+    OwnedClientList<CClientDataProductDefinitionTreeEntry> refused;
+    EXPECT_EQ(none_->GetProductDefinitionTree(product_, ledger1, refused.list()), 1);
+    EXPECT_EQ(full_->GetProductDefinitionTree(product_, 999999, refused.list()), 2);
+    EXPECT_EQ(refused.Count(), 0);
 
     // Changing a release.
     const CBrixString notes("notes");
@@ -258,8 +223,8 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
             c.client->UpdateProductRelease(c.product_id, c.release_id, Text(c.version), notes),
             c.status);
     }
-    RecordList<CClientDataProductRelease> renamed;
-    ASSERT_TRUE(full_->GetProductDefinitionsAndReleases(product_, renamed.list, false));
+    OwnedClientList<CClientDataProductRelease> renamed;
+    ASSERT_TRUE(full_->GetProductDefinitionsAndReleases(product_, renamed.list(), false));
     std::set<std::string> versions;
     for (CClientDataProductRelease* r : renamed.All()) {
         versions.insert(r->Version.GetAnsi());
@@ -268,8 +233,8 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
 }
 
 TEST_F(CatalogueReadTest, StepInformationCoversTheVisibleActiveProductsByItemType) {
-    RecordList<CClientDataWorkflowProductItemTypeStepInfo> entries;
-    ASSERT_EQ(read_only_->GetWorkflowProductItemTypeStepInfo(entries.list), 0);
+    OwnedClientList<CClientDataWorkflowProductItemTypeStepInfo> entries;
+    ASSERT_EQ(read_only_->GetWorkflowProductItemTypeStepInfo(entries.list()), 0);
     std::set<std::pair<int64_t, int64_t>> seen;
     for (CClientDataWorkflowProductItemTypeStepInfo* e : entries.All()) {
         EXPECT_NE(e->ProductID, hidden_product_);
@@ -291,9 +256,9 @@ TEST_F(CatalogueReadTest, StepInformationCoversTheVisibleActiveProductsByItemTyp
     };
     EXPECT_EQ(seen, expected);
 
-    RecordList<CClientDataWorkflowProductItemTypeStepInfo> nothing;
-    EXPECT_EQ(none_->GetWorkflowProductItemTypeStepInfo(nothing.list), 1);
-    EXPECT_EQ(nothing.list.GetCount(), 0);
+    OwnedClientList<CClientDataWorkflowProductItemTypeStepInfo> nothing;
+    EXPECT_EQ(none_->GetWorkflowProductItemTypeStepInfo(nothing.list()), 1);
+    EXPECT_EQ(nothing.Count(), 0);
 }
 
 TEST_F(CatalogueReadTest, SavedFiltersAreListedWithTheirCriteria) {
@@ -304,24 +269,24 @@ TEST_F(CatalogueReadTest, SavedFiltersAreListedWithTheirCriteria) {
     ASSERT_EQ(full_->AddUserItemFilter(full_->GetLoggedInUserID(), CBrixString("Totals"),
                                        CBrixString("Wrong totals"), criteria),
               0);
-    RecordMap<CClientDataUserItemFilter> filters;
-    ASSERT_EQ(full_->GetUserItemFilters(full_->GetLoggedInUserID(), filters.map), 0);
-    ASSERT_EQ(filters.map.GetCount(), 1);
-    auto* filter = static_cast<CClientDataUserItemFilter*>(filters.map.GetFirst());
-    filters.map.ResetCursor();
+    OwnedClientMap<CClientDataUserItemFilter> filters;
+    ASSERT_EQ(full_->GetUserItemFilters(full_->GetLoggedInUserID(), filters.map()), 0);
+    ASSERT_EQ(filters.Count(), 1);
+    auto* filter = static_cast<CClientDataUserItemFilter*>(filters.map().GetFirst());
+    filters.map().ResetCursor();
     EXPECT_TRUE(filter->Name == "Totals");
     EXPECT_TRUE(filter->Description == "Wrong totals");
     EXPECT_TRUE(filter->Criteria.Text == "total");
     EXPECT_EQ(filter->Criteria.ProductIDs.GetCount(), 2);
 
-    RecordMap<CClientDataUserItemFilter> none;
-    EXPECT_EQ(read_only_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map), 0);
-    EXPECT_EQ(none.map.GetCount(), 0) << "a user without saved filters";
+    OwnedClientMap<CClientDataUserItemFilter> none;
+    EXPECT_EQ(read_only_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map()), 0);
+    EXPECT_EQ(none.Count(), 0) << "a user without saved filters";
     // Another user's filters are never listed, whoever asks.
-    EXPECT_EQ(read_only_->GetUserItemFilters(full_->GetLoggedInUserID(), none.map), 1);
-    EXPECT_EQ(full_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map), 1);
-    EXPECT_EQ(full_->GetUserItemFilters(123456789, none.map), 1) << "no such user";
-    EXPECT_EQ(none.map.GetCount(), 0);
+    EXPECT_EQ(read_only_->GetUserItemFilters(full_->GetLoggedInUserID(), none.map()), 1);
+    EXPECT_EQ(full_->GetUserItemFilters(read_only_->GetLoggedInUserID(), none.map()), 1);
+    EXPECT_EQ(full_->GetUserItemFilters(123456789, none.map()), 1) << "no such user";
+    EXPECT_EQ(none.Count(), 0);
 }
 
 TEST_F(CatalogueReadTest, ConversationSearchAndPathsAnswerOnlyWhatTheUserMayRead) {
@@ -367,13 +332,13 @@ TEST_F(CatalogueReadTest, ConversationSearchAndPathsAnswerOnlyWhatTheUserMayRead
         filter.GroupID = group;
         filter.SearchTitles = titles ? 1 : 0;
         filter.SearchTexts = texts ? 1 : 0;
-        RecordMap<CClientDataConversationDocumentSearchResults> hits;
-        client.SearchConversations(filter, hits.map);
+        OwnedClientMap<CClientDataConversationDocumentSearchResults> hits;
+        client.SearchConversations(filter, hits.map());
         std::set<int64_t> ids;
-        for (void* v = hits.map.GetFirst(); v != nullptr; v = hits.map.GetNext()) {
+        for (void* v = hits.map().GetFirst(); v != nullptr; v = hits.map().GetNext()) {
             ids.insert(static_cast<CClientDataConversationDocumentSearchResults*>(v)->ID);
         }
-        hits.map.ResetCursor();
+        hits.map().ResetCursor();
         return ids;
     };
     EXPECT_EQ(search(*full_, -1, true, false), (std::set<int64_t>{in_forum, in_old}));
@@ -388,8 +353,8 @@ TEST_F(CatalogueReadTest, ConversationSearchAndPathsAnswerOnlyWhatTheUserMayRead
         CClientDataConversationFilter filter;
         filter.SearchText = CBrixString("report");
         filter.SearchTitles = 1;
-        RecordMap<CClientDataConversationDocumentSearchResults> hits;
-        ASSERT_TRUE(read_only_->SearchConversations(filter, hits.map));
+        OwnedClientMap<CClientDataConversationDocumentSearchResults> hits;
+        ASSERT_TRUE(read_only_->SearchConversations(filter, hits.map()));
         ASSERT_NE(hits.Find(in_forum), nullptr);
         EXPECT_TRUE(hits.Find(in_forum)->Location == "Forum");
         EXPECT_TRUE(hits.Find(in_forum)->Title == "Red car report");

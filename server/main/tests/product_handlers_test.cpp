@@ -21,10 +21,6 @@ constexpr int32_t kNone = 3;
 constexpr int32_t kItemAccessRequest = 362;
 constexpr int32_t kItemAccessReply = 363;
 
-CBrixString Text(const char* text) {
-    return CBrixString(text);
-}
-
 // One server for the suite: products at every level for "member", all at
 // full control for "owner", and "loner", who has no group.
 class ProductHandlersTest : public ::testing::Test {
@@ -193,7 +189,7 @@ TEST_F(ProductHandlersTest, TheCreatorOfAReleaseIsTheLoggedOnUserWhateverTheBody
         MeasureBody(kReleaseTextsRequest, product_id, claimed, version, description)));
     ASSERT_TRUE(WriteBody(body.data(), body.data() + body.size(), kReleaseTextsRequest, product_id,
                           claimed, version, description));
-    const RawClientReply reply = SendRawRequest(*member_, COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, body);
+    const RawReply reply = SendRawBytes(*member_, COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, body);
     ASSERT_EQ(reply.type, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT);
     ASSERT_EQ(reply.I32(0), 0);
     OwnedClientMap<CClientDataProductRelease> listed;
@@ -203,8 +199,8 @@ TEST_F(ProductHandlersTest, TheCreatorOfAReleaseIsTheLoggedOnUserWhateverTheBody
     EXPECT_EQ(release->UserID, member_id_);
 
     // A body cut short is answered with a failure, not taken apart.
-    const RawClientReply cut =
-        SendRawRequest(*member_, COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, IdsBody({product_id}));
+    const RawReply cut =
+        SendRawBytes(*member_, COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, IdsBody({product_id}));
     ASSERT_EQ(cut.type, COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT);
     EXPECT_EQ(cut.I32(0), 4);
     EXPECT_EQ(cut.I64(4), -1);
@@ -348,13 +344,13 @@ TEST_F(ProductHandlersTest, UsersAndAccessListsShowActiveAccountsOnly) {
 }
 
 TEST_F(ProductHandlersTest, ItemAccessOfAMissingItemIsRefusedWithoutItsFields) {
-    const RawClientReply missing = SendRawRequest(*member_, kItemAccessRequest, IdsBody({987654}));
+    const RawReply missing = SendRawBytes(*member_, kItemAccessRequest, IdsBody({987654}));
     ASSERT_EQ(missing.type, kItemAccessReply);
     ASSERT_EQ(missing.body.size(), 20u);
     EXPECT_EQ(missing.I32(0), 1);
     EXPECT_EQ(missing.I64(4), 0);
     EXPECT_EQ(missing.I64(12), 0);
-    const RawClientReply empty = SendRawRequest(*member_, kItemAccessRequest, {});
+    const RawReply empty = SendRawBytes(*member_, kItemAccessRequest, {});
     ASSERT_EQ(empty.type, kItemAccessReply);
     EXPECT_EQ(empty.I32(0), 1);
 }

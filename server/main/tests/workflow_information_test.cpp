@@ -27,10 +27,6 @@ constexpr char kBasicWorkflow[] = "Basic Workflow";
 const std::set<std::string> kBasicSteps{"Opened", "Assigned", "Resolved",   "Deferred",
                                         "Closed", "Reopened", "In Testing", "In Progress"};
 
-CBrixString Text(const char* text) {
-    return CBrixString(text);
-}
-
 // Record lists the administrator library fills, deleted with them.
 template <class Record>
 class AdminList {
@@ -246,8 +242,7 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        const RawClientReply reply =
-            SendRawRequest(As("reader"), row.type, IdsBody({tracked_, defect_}));
+        const RawReply reply = SendRawBytes(As("reader"), row.type, IdsBody({tracked_, defect_}));
         ASSERT_EQ(reply.type, row.type + 1);
         ASSERT_EQ(reply.body.size(), 26u);
         EXPECT_EQ(reply.body[0], 1);
@@ -256,16 +251,14 @@ TEST_F(WorkflowInformationTest, EachItemTypeWorkflowRequestAnswersItsSpecialStep
         EXPECT_EQ(reply.I64(18), StepID(row.step));
 
         // An item type the schema does not route: the schema alone.
-        const RawClientReply unrouted =
-            SendRawRequest(As("reader"), row.type, IdsBody({tracked_, chore_}));
+        const RawReply unrouted = SendRawBytes(As("reader"), row.type, IdsBody({tracked_, chore_}));
         EXPECT_EQ(unrouted.body[0], 0);
         EXPECT_EQ(unrouted.I64(2), schema_);
         EXPECT_EQ(unrouted.I64(10), -1);
         EXPECT_EQ(unrouted.I64(18), -1);
 
         // A product the user may not see: nothing at all.
-        const RawClientReply hidden =
-            SendRawRequest(As("worker"), row.type, IdsBody({hidden_, defect_}));
+        const RawReply hidden = SendRawBytes(As("worker"), row.type, IdsBody({hidden_, defect_}));
         EXPECT_EQ(hidden.body[0], 0);
         EXPECT_EQ(hidden.I64(2), -1);
         EXPECT_EQ(hidden.I64(10), -1);
@@ -464,13 +457,13 @@ TEST_F(WorkflowInformationTest, ItemAccessAttachmentListsAndReleasesInUseFollowT
     ASSERT_EQ(As("worker").GetItem(item_id, item), 0);
 
     // Comment only may know the item's number; no access may not.
-    const RawClientReply commenter = SendRawRequest(As("commenter"), 362, IdsBody({item_id}));
+    const RawReply commenter = SendRawBytes(As("commenter"), 362, IdsBody({item_id}));
     ASSERT_EQ(commenter.type, 363);
     EXPECT_EQ(commenter.I32(0), 0);
     EXPECT_EQ(commenter.I64(4), item_id);
     EXPECT_EQ(commenter.I64(12), item.ItemNumber);
     EXPECT_GT(item.ItemNumber, 0);
-    const RawClientReply outsider = SendRawRequest(As("outsider"), 362, IdsBody({item_id}));
+    const RawReply outsider = SendRawBytes(As("outsider"), 362, IdsBody({item_id}));
     EXPECT_EQ(outsider.I32(0), 2);
     EXPECT_EQ(outsider.I64(4), 0);
 
