@@ -20,19 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    bool succeeded;
-    std::string text;
-};
-
-std::vector<Result> BackupResults(CAdminInterface& admin) {
-    CBrixList list;
-    EXPECT_TRUE(admin.GetBackupResults(list));
-    return TakeRecords<CKorvaneDataDatabaseBackupResults>(list, [](auto& r) {
-        return Result{r.BackupRC, Ansi(r.LogText)};
-    });
-}
-
 std::vector<std::string> ItemTypeNames(CAdminInterface& admin) {
     CBrixList list;
     EXPECT_TRUE(admin.GetItemTypes(list));
@@ -96,7 +83,7 @@ protected:
         // requests once a minute.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         while (std::chrono::steady_clock::now() < give_up) {
-            std::vector<Result> results = BackupResults(Admin());
+            std::vector<BackupResult> results = BackupResults(Admin());
             if (!results.empty()) {
                 EXPECT_TRUE(results.back().succeeded) << results.back().text;
                 EXPECT_EQ(results.back().text, "Backup Completed Successfully");
@@ -248,7 +235,7 @@ TEST(IntegrityAnalysisTest, ASoundDatabasePassesAndADamagedTableFails) {
     CAdminInterface& admin = fixture.Admin();
     ASSERT_TRUE(admin.ClearBackupResults());
     EXPECT_EQ(admin.AnalyzeDatabaseIntegrity(), 0);
-    std::vector<Result> results = BackupResults(admin);
+    std::vector<BackupResult> results = BackupResults(admin);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results[0].succeeded);
     EXPECT_EQ(results[0].text, "Integrity Analysis Completed Successfully");

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "admin/protocol/catalogue_records.h"
+#include "admin/shell/admin_interface.h"
 #include "client_protocol/client_data_base.h"
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
@@ -42,4 +46,18 @@ std::vector<std::string> TakeClientNames(CBrixOptimizedMap& map) {
     }
     map.RemoveAll();
     return names;
+}
+
+// The database's backup results as the administrator reads them.
+struct BackupResult {
+    bool succeeded;
+    std::string text;
+};
+
+inline std::vector<BackupResult> BackupResults(CAdminInterface& admin) {
+    CBrixList list;
+    EXPECT_TRUE(admin.GetBackupResults(list));
+    return TakeRecords<CKorvaneDataDatabaseBackupResults>(list, [](auto& r) {
+        return BackupResult{r.BackupRC, Ansi(r.LogText)};
+    });
 }

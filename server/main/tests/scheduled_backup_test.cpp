@@ -21,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    bool succeeded;
-    std::string text;
-};
-
-std::vector<Result> BackupResults(CAdminInterface& admin) {
-    CBrixList list;
-    EXPECT_TRUE(admin.GetBackupResults(list));
-    return TakeRecords<CKorvaneDataDatabaseBackupResults>(list, [](auto& r) {
-        return Result{r.BackupRC, Ansi(r.LogText)};
-    });
-}
-
 // Local minutes since midnight of a file time.
 int32_t LocalMinuteOfDay(int64_t t) {
     SYSTEMTIME local;
@@ -41,9 +28,9 @@ int32_t LocalMinuteOfDay(int64_t t) {
 }
 
 // Polls the results (bounded) until there are `count` of them.
-std::vector<Result> WaitForResults(CAdminInterface& admin, size_t count) {
+std::vector<BackupResult> WaitForResults(CAdminInterface& admin, size_t count) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    std::vector<Result> results = BackupResults(admin);
+    std::vector<BackupResult> results = BackupResults(admin);
     while (results.size() < count && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         results = BackupResults(admin);
@@ -97,7 +84,7 @@ protected:
 TEST_F(ScheduledBackupTest, ADueBackupRunsOnce) {
     const std::string output = Temp("scheduled-backups");
     Schedule(output);
-    std::vector<Result> results = WaitForResults(Admin(), 1);
+    std::vector<BackupResult> results = WaitForResults(Admin(), 1);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results[0].succeeded) << results[0].text;
     EXPECT_TRUE(fs::exists(fs::path(output) / "nightly"));
@@ -116,7 +103,7 @@ TEST_F(ScheduledBackupTest, AFolderThatCannotBeMadeIsRecordedOncePerSlot) {
     std::ofstream(blocker) << "not a folder";
     const std::string unmakeable = blocker + "/backups";
     Schedule(unmakeable);
-    std::vector<Result> results = WaitForResults(Admin(), 1);
+    std::vector<BackupResult> results = WaitForResults(Admin(), 1);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].succeeded);
     EXPECT_EQ(results[0].text, "Unable to create output path '" + unmakeable + "/nightly'.");
