@@ -15,6 +15,7 @@
 #include "client_protocol/client_catalogue_records.h"
 #include "server/main/tests/record_lists.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 
 namespace {
 
@@ -45,19 +46,8 @@ bool IsTableDataFile(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-class BackupRestoreTest : public ::testing::Test {
+class BackupRestoreTest : public StartedServerSuite<BackupRestoreTest> {
 protected:
-    static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        started_ = fixture_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete fixture_;
-        fixture_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(started_) << fixture_->Failure(); }
-
-    CAdminInterface& Admin() { return fixture_->Admin(); }
     std::string Temp(const std::string& name) { return fixture_->Server().PathInTemp(name); }
 
     // Enables backups into the temporary folder under the base name, asks
@@ -94,13 +84,7 @@ protected:
         }
         return "";
     }
-
-    static ServerSessionFixture* fixture_;
-    static bool started_;
 };
-
-ServerSessionFixture* BackupRestoreTest::fixture_ = nullptr;
-bool BackupRestoreTest::started_ = false;
 
 }  // namespace
 

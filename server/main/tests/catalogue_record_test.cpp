@@ -16,6 +16,7 @@
 #include "client_protocol/client_catalogue_records.h"
 #include "server/main/tests/record_lists.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 #include "transport/transaction_header.h"
 
 namespace {
@@ -24,35 +25,26 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class CatalogueRecordTest : public ::testing::Test {
+class CatalogueRecordTest : public StartedServerSuite<CatalogueRecordTest> {
 protected:
     static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        started_ = fixture_->Start();
+        StartedServerSuite::SetUpTestSuite();
         if (started_) {
             const int64_t group = fixture_->AddGroup("catalogue readers", {});
             started_ = fixture_->AddUser("reader", "reader-secret", group) >= 0;
         }
     }
-    static void TearDownTestSuite() {
-        delete fixture_;
-        fixture_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(started_) << fixture_->Failure();
+        StartedServerSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         client_ = fixture_->LogOn("reader", "reader-secret");
         ASSERT_NE(client_, nullptr);
     }
 
-    CAdminInterface& Admin() { return fixture_->Admin(); }
-
-    static ServerSessionFixture* fixture_;
-    static bool started_;
     std::unique_ptr<CClientInterface> client_;
 };
-
-ServerSessionFixture* CatalogueRecordTest::fixture_ = nullptr;
-bool CatalogueRecordTest::started_ = false;
 
 // One kind of item value, as both libraries reach it.
 struct ValueKind {

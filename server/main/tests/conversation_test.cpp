@@ -5,8 +5,8 @@
 #include <string>
 
 #include "server/main/tests/database_seed.h"
-#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 #include "server/requests/owned_record_containers.h"
 
 // Conversation groups, topics and templates through the client library

@@ -6,9 +6,9 @@
 
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_transactions.h"
-#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 #include "server/requests/owned_record_containers.h"
 
 // Saved filters and dashboards with their charts through the client library

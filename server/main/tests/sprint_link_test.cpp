@@ -9,9 +9,9 @@
 
 #include "foundation/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
-#include "server/main/tests/prepared_suite.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_transactions.h"
 

@@ -10,23 +10,12 @@
 
 #include "server/main/tests/record_lists.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 
 namespace {
 
-class WorkflowCatalogueTest : public ::testing::Test {
+class WorkflowCatalogueTest : public StartedServerSuite<WorkflowCatalogueTest> {
 protected:
-    static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        started_ = fixture_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete fixture_;
-        fixture_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(started_) << fixture_->Failure(); }
-
-    CAdminInterface& Admin() { return fixture_->Admin(); }
-
     int64_t AddStep(const char* name) {
         int64_t id = -1;
         EXPECT_EQ(Admin().AddWorkflowStep(CBrixString(name), CBrixString(), &id), 0) << name;
@@ -150,13 +139,7 @@ protected:
             return Rule{r.ID, r.UserID, Ansi(r.Email)};
         });
     }
-
-    static ServerSessionFixture* fixture_;
-    static bool started_;
 };
-
-ServerSessionFixture* WorkflowCatalogueTest::fixture_ = nullptr;
-bool WorkflowCatalogueTest::started_ = false;
 
 }  // namespace
 
