@@ -43,7 +43,8 @@ bool CClockSynchroniser::Sync(CNISTTime& source, bool stop_after_first_reachable
     return false;
 }
 
-bool SyncClockWithTimeServer(bool stop_after_first_reachable, bool set_clock_allowed) {
+bool SyncClockWithTimeServer(bool stop_after_first_reachable, bool set_clock_allowed,
+                             const std::atomic<bool>* cancel) {
     static std::mutex lock;
     static CClockSynchroniser synchroniser;
     std::lock_guard<std::mutex> hold(lock);
@@ -52,5 +53,6 @@ bool SyncClockWithTimeServer(bool stop_after_first_reachable, bool set_clock_all
         return false;
     }
     CNISTTime source;
+    source.Cancel = cancel;
     return synchroniser.Sync(source, stop_after_first_reachable);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "client_protocol/nist_time.h"
@@ -29,4 +30,6 @@ private:
 
 // The desktop client's call after a log-in: the built-in short list, the
 // process-wide synchroniser (so a refusal is logged once per process).
-bool SyncClockWithTimeServer(bool stop_after_first_reachable, bool set_clock_allowed);
+// A set `cancel` flag ends the questions at once.
+bool SyncClockWithTimeServer(bool stop_after_first_reachable, bool set_clock_allowed,
+                             const std::atomic<bool>* cancel = nullptr);

@@ -13,6 +13,7 @@ void CNISTTime::Reset() {
     servers_ = new CTimeServerManager;
     StopAfterFirstReachable = false;
     LongAnswerWait = false;
+    Cancel = nullptr;
     socket_.Reset();
 }
 
@@ -24,6 +25,7 @@ bool CNISTTime::QueryServer(const CBrixString& server, int64_t* time, bool* reac
         return false;
     }
     socket_.LongWait = LongAnswerWait;
+    socket_.Cancel = Cancel;
     bool answered = false;
     if (socket_.SendRequest(server, reachable) && socket_.HasAnswer()) {
         if (time != nullptr) {
@@ -50,6 +52,9 @@ bool CNISTTime::GetTime(int64_t* time, bool use_short_list) {
     }
     for (CBrixString server = servers_->GetFirstServer(); !server.IsEmpty();
          server = servers_->GetNextServer()) {
+        if (Cancel != nullptr && Cancel->load()) {
+            break;
+        }
         bool reachable = false;
         if (QueryServer(server, time, &reachable)) {
             return true;

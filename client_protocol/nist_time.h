@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "client_protocol/sntp_socket.h"
@@ -30,6 +31,8 @@ public:
 
     bool StopAfterFirstReachable = false;  // no other server after a reachable one
     bool LongAnswerWait = false;
+    // When set, a set flag ends the search and the question under way.
+    const std::atomic<bool>* Cancel = nullptr;
 
 private:
     CTimeServerManager* servers_;

@@ -25,7 +25,8 @@ bool CSNTPSocket::SendRequest(const CBrixString& server, bool* reachable) {
     if (reachable != nullptr) {
         *reachable = true;
     }
-    for (int32_t attempt = 0; attempt < Attempts && !answered_ && socket_.IsOpen(); ++attempt) {
+    for (int32_t attempt = 0;
+         attempt < Attempts && !answered_ && socket_.IsOpen() && !IsCancelled(); ++attempt) {
         uint8_t request[kSntpPacketSize];
         sent_transmit_ = FileTimeToNtpTimestamp(GetCurrentFileTime());
         BuildSntpRequest(request, sent_transmit_);
@@ -42,15 +43,26 @@ bool CSNTPSocket::SendRequest(const CBrixString& server, bool* reachable) {
 
 void CSNTPSocket::AwaitReply(int32_t wait_milliseconds) {
     using Clock = std::chrono::steady_clock;
+    // With a cancel flag the wait goes in short slices, so that the flag is
+    // seen soon after it is set.
+    constexpr int64_t kCancelSliceMilliseconds = 50;
+    constexpr int32_t kReceiveTimedOut = -2;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait_milliseconds);
     uint8_t datagram[512];
-    while (!answered_) {
-        const auto left =
+    while (!answered_ && !IsCancelled()) {
+        auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             return;
         }
+        const bool sliced = Cancel != nullptr && left > kCancelSliceMilliseconds;
+        if (sliced) {
+            left = kCancelSliceMilliseconds;
+        }
         const int32_t got = socket_.Receive(datagram, sizeof(datagram), static_cast<int32_t>(left));
+        if (got == kReceiveTimedOut && sliced) {
+            continue;
+        }
         if (got < 0) {
             return;  // time out, or the server's host refused the port
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/brix_string.h"
@@ -39,8 +40,13 @@ public:
     int32_t LongWaitMilliseconds = 3000;
     int32_t RetryPauseMilliseconds = 100;
     int32_t Attempts = 2;
+    // When set, a set flag ends the asking and the waiting for a reply at
+    // once (a program that stops must not wait for a silent server).
+    const std::atomic<bool>* Cancel = nullptr;
 
 private:
+    bool IsCancelled() const { return Cancel != nullptr && Cancel->load(); }
+
     // Waits for an acceptable reply until the deadline.
     void AwaitReply(int32_t wait_milliseconds);
 

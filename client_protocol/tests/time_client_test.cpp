@@ -209,6 +209,27 @@ TEST_F(TimeClient, StopsAfterTheFirstReachableServerWhenAsked) {
     }
 }
 
+TEST_F(TimeClient, ACancelEndsTheQuestionUnderWayAndAsksNoOtherServer) {
+    Behaviour behaviour;
+    behaviour.silent = true;
+    Responder responder(behaviour);
+    CNISTTime client;
+    PointAt(client, responder, 3);
+    // Unanswered, each question would wait a minute.
+    client.GetSocket().ShortWaitMilliseconds = 60000;
+    std::atomic<bool> cancel{false};
+    client.Cancel = &cancel;
+    std::thread canceller([&] {
+        responder.Requests(1);
+        cancel = true;
+    });
+    int64_t time = 0;
+    EXPECT_FALSE(client.GetTime(&time, false));
+    canceller.join();
+    EXPECT_EQ(time, 0);
+    EXPECT_EQ(responder.Requests(1), 1) << "no second attempt, no other server";
+}
+
 TEST(SntpPacket, OffsetCancelsASymmetricDelay) {
     const int64_t local = kNow;
     for (int64_t delay : {int64_t{0}, 3 * kSecond / 10, 2 * kSecond}) {

@@ -89,8 +89,10 @@ bool CKorvaneServerInterface::StartTimeSynchronization() {
     if (enabled) {
         // The timer's first tick comes at once and sets the clock on the
         // timer's thread, so a slow time server never holds up the start.
+        clock_questions_cancelled_ = false;
         synchronization_timer_.Enable();
     } else {
+        clock_questions_cancelled_ = true;
         synchronization_timer_.Disable();
         synchronization_timer_.WaitForTick();
     }
@@ -98,7 +100,8 @@ bool CKorvaneServerInterface::StartTimeSynchronization() {
 }
 
 bool CKorvaneServerInterface::SynchronizeClockNow() {
-    return SyncClockWithTimeServer(true, GetTimeSynchronizationEnabled());
+    return SyncClockWithTimeServer(true, GetTimeSynchronizationEnabled(),
+                                   &clock_questions_cancelled_);
 }
 
 bool CKorvaneServerInterface::GetTimeSynchronizationEnabled() const {
@@ -227,6 +230,10 @@ bool CKorvaneServerInterface::WaitForStop() {
 }
 
 bool CKorvaneServerInterface::Shutdown() {
+    // A clock tick under way gives up its time servers, so that the stop
+    // does not wait for their silence.
+    clock_questions_cancelled_ = true;
+    synchronization_timer_.Disable();
     client_listener_.StopListening();
     admin_listener_.StopListening();
     database_manager_.CloseDatabase();

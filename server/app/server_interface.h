@@ -187,4 +187,7 @@ private:
     CGlobalOptions global_options_;
     // Connection id of the administrator session holding the lock; -1 free.
     std::atomic<int32_t> administration_lock_holder_{-1};
+    // Set when the clock timer is turned off or the server stops: a tick
+    // asking silent time servers ends at once instead of holding them up.
+    std::atomic<bool> clock_questions_cancelled_{false};
 };

@@ -20,6 +20,11 @@ bool CKorvaneServerMailManager::Run() {
     bool looped = false;
     while (running_ && IsRunning()) {
         wake_event_.Reset();
+        // A stop between the loop's test and the reset would otherwise wait
+        // out the whole idle period.
+        if (!running_) {
+            break;
+        }
         wake_event_.Wait(kIdleWait);
         looped = true;
     }
