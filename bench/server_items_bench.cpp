@@ -5,12 +5,20 @@
 //
 //   server_items_bench [--stored=10000,100000] [--clients=8] [--requests=200]
 //   (requests per client, half adds and half queries)
+//
+// With --seconds it is a load test instead (see RunLoad below): many clients
+// with a user's mix of requests for that long, the server's peak memory
+// printed, and with --check a non-zero exit when anything was lost.
+//
+//   server_items_bench --seconds=N [--clients=100] [--stored=10000] [--check]
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +29,7 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "platform/process.h"
 #include "server/app/server_admin_manager.h"
 #include "server/productdb/default_data.h"
 #include "server/productdb/korvane_database_interface.h"
@@ -122,12 +131,26 @@ double Percentile(std::vector<double>& values, double p) {
     return values[index];
 }
 
-bool Measure(long stored, int clients, long requests, Run* run) {
-    KorvaneServerProcess server;
-    Catalogue catalogue;
+// A connection that waits as long as a loaded server may take to answer
+// (the sanitizer build under a hundred clients is slow), so that a reply
+// given up on really is one that never came.
+constexpr int64_t kPatienceMs = 60000;
+
+class PatientAdministrator : public CAdminInterface {
+public:
+    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+};
+
+// The server started on a database seeded with `stored` items, the
+// administrator logged on, and users "bench0".."bench<clients-1>" in a group
+// with full control of the product.
+bool StartFilledServer(KorvaneServerProcess& server, long stored, int clients, Catalogue* catalogue,
+                       CAdminInterface& admin) {
     std::printf("seeding %ld items...\n", stored);
     std::fflush(stdout);
-    if (!SeedDatabase(server.DatabaseFolder(), stored, &catalogue)) {
+    if (!SeedDatabase(server.DatabaseFolder(), stored, catalogue)) {
         std::fprintf(stderr, "the database could not be seeded\n");
         return false;
     }
@@ -135,7 +158,6 @@ bool Measure(long stored, int clients, long requests, Run* run) {
         std::fprintf(stderr, "the server did not start: %s\n", server.Output().c_str());
         return false;
     }
-    CAdminInterface admin;
     admin.SetServerHost(CBrixString("127.0.0.1"));
     admin.SetServerPort(server.AdministratorPort());
     if (admin.ConnectAndLogin(CBrixString(kDefaultAdministratorName),
@@ -145,7 +167,7 @@ bool Measure(long stored, int clients, long requests, Run* run) {
     }
     int64_t group_id = -1;
     CKorvaneUserRightsManager policy;
-    policy.SetProductRights(catalogue.product_id, 0);
+    policy.SetProductRights(catalogue->product_id, 0);
     CAdminDataGroup group;
     if (admin.AddGroup(CBrixString("Bench"), CBrixString(), &group_id) != 0) {
         std::fprintf(stderr, "the group could not be added\n");
@@ -154,8 +176,6 @@ bool Measure(long stored, int clients, long requests, Run* run) {
     group.GroupID = group_id;
     group.Name = CBrixString("Bench");
     admin.SetGroupPolicy(group, policy);
-
-    std::vector<std::unique_ptr<CClientInterface>> connections;
     for (int c = 0; c < clients; ++c) {
         const std::string name = "bench" + std::to_string(c);
         int64_t user_id = -1;
@@ -165,6 +185,21 @@ bool Measure(long stored, int clients, long requests, Run* run) {
             std::fprintf(stderr, "user %s could not be added\n", name.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+bool Measure(long stored, int clients, long requests, Run* run) {
+    KorvaneServerProcess server;
+    Catalogue catalogue;
+    PatientAdministrator admin;
+    if (!StartFilledServer(server, stored, clients, &catalogue, admin)) {
+        return false;
+    }
+
+    std::vector<std::unique_ptr<CClientInterface>> connections;
+    for (int c = 0; c < clients; ++c) {
+        const std::string name = "bench" + std::to_string(c);
         auto client = std::make_unique<CClientInterface>();
         client->SetServerHost(CBrixString("127.0.0.1"));
         client->SetServerPort(server.ClientPort());
@@ -233,9 +268,450 @@ bool Measure(long stored, int clients, long requests, Run* run) {
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// The load test: many clients at once for a fixed time, each doing what a
+// user does (logging on, adding items, changing them, querying, reading items
+// and their comments, commenting), every request timed from send to reply.
+// Prints the requests per second, the latency percentiles of each kind of
+// request and the server's peak memory. Every client checks what it reads
+// against what the server acknowledged to it; with --check the run also reads
+// everything back at the end, runs the integrity analysis and stops the
+// server, and exits 1 when a request failed or went unanswered, a connection
+// dropped, something acknowledged is missing, the analysis finds a fault or
+// the server did not stop cleanly.
+
+enum LoadKind {
+    kLogOn,
+    kAddItem,
+    kChangeItem,
+    kQueryItems,
+    kReadItem,
+    kReadComments,
+    kAddComment,
+    kLoadKinds
+};
+
+const char* const kLoadKindNames[kLoadKinds] = {
+    "log on", "add item", "change item", "query items", "read item", "read comments", "comment"};
+
+class LoadConnection : public CClientInterface {
+public:
+    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+    // Only for a close this side did not ask for.
+    void OnConnectionLost() override { dropped_ = true; }
+    bool Dropped() const { return dropped_.load(); }
+
+private:
+    std::atomic<bool> dropped_{false};
+};
+
+// An item as its creator was told it is.
+struct OwnItem {
+    int64_t id = -1;
+    std::string description;
+    int comments = 0;
+};
+
+class LoadClient {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    LoadClient(int index, int port, const Catalogue& catalogue)
+        : index_(index), port_(port), catalogue_(catalogue), random_(20261214u + index) {}
+
+    // Logs on, then sends one request after another until the deadline.
+    void Work(Clock::time_point deadline) {
+        if (!LogOn()) {
+            return;
+        }
+        for (long n = 0; Clock::now() < deadline && !stopped_; ++n) {
+            const int roll = static_cast<int>(random_() % 100);
+            if (items_.empty() || roll < 20) {
+                AddItem(n);
+            } else if (roll < 35) {
+                ChangeItem(n);
+            } else if (roll < 50) {
+                QueryItems();
+            } else if (roll < 70) {
+                ReadItem();
+            } else if (roll < 80) {
+                ReadComments();
+            } else if (roll < 99) {
+                AddComment(n);
+            } else {
+                // Users come and go: this one leaves and logs on anew.
+                connection_->Disconnect();
+                if (!LogOn()) {
+                    return;
+                }
+            }
+        }
+    }
+
+    // Reads back every item this client added, each acknowledged change and
+    // the number of its comments.
+    void Verify() {
+        measuring_ = false;
+        if (stopped_) {
+            return;
+        }
+        std::vector<int64_t> found;
+        if (!Query(&found)) {
+            return;
+        }
+        if (found.size() != items_.size()) {
+            Fault("the server holds " + std::to_string(found.size()) + " of the " +
+                  std::to_string(items_.size()) + " items it acknowledged");
+        }
+        std::sort(found.begin(), found.end());
+        for (const OwnItem& item : items_) {
+            if (!std::binary_search(found.begin(), found.end(), item.id)) {
+                Fault("item " + std::to_string(item.id) + " is missing");
+            }
+            CClientDataItem read;
+            if (connection_->GetItem(item.id, read) != 0) {
+                Fault("item " + std::to_string(item.id) + " could not be read back");
+            } else if (std::string(read.Description.GetAnsi()) != item.description) {
+                Fault("item " + std::to_string(item.id) + " lost its acknowledged change");
+            }
+            int comments = 0;
+            if (!CountComments(item.id, &comments) || comments != item.comments) {
+                Fault("item " + std::to_string(item.id) + " has " + std::to_string(comments) +
+                      " of its " + std::to_string(item.comments) + " comments");
+            }
+        }
+        if (connection_->Dropped() || !connection_->IsConnected()) {
+            Fault("the connection dropped");
+        }
+    }
+
+    void Disconnect() {
+        if (connection_) {
+            connection_->Disconnect();
+        }
+    }
+
+    const std::vector<double>& Latencies(int kind) const { return latencies_us_[kind]; }
+    long Failures() const { return failures_; }
+    bool Dropped() const { return dropped_; }
+    long Faults() const { return faults_; }
+    const std::vector<std::string>& FaultTexts() const { return fault_texts_; }
+
+private:
+    // Times one request; a false from it is a failure of that kind.
+    template <typename Request>
+    bool Timed(int kind, Request request) {
+        const auto sent = Clock::now();
+        const bool ok = request();
+        if (measuring_) {
+            latencies_us_[kind].push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        }
+        if (!ok) {
+            Failed(kind);
+        }
+        return ok;
+    }
+
+    void Failed(int kind) {
+        if (connection_->Dropped() || !connection_->IsConnected()) {
+            dropped_ = true;
+            stopped_ = true;
+            Fault(std::string("the connection dropped during ") + kLoadKindNames[kind]);
+        } else {
+            ++failures_;
+            Fault(std::string(kLoadKindNames[kind]) + " failed");
+        }
+    }
+
+    void Fault(const std::string& text) {
+        ++faults_;
+        if (fault_texts_.size() < 5) {
+            fault_texts_.push_back("client " + std::to_string(index_) + ": " + text);
+        }
+    }
+
+    bool LogOn() {
+        connection_ = std::make_unique<LoadConnection>();
+        connection_->SetServerHost(CBrixString("127.0.0.1"));
+        connection_->SetServerPort(port_);
+        const std::string name = "bench" + std::to_string(index_);
+        const bool ok = Timed(kLogOn, [&] {
+            return connection_->ConnectToServer(CBrixString(name.c_str()),
+                                                CBrixString(kUserPassword)) == 0;
+        });
+        if (!ok) {
+            // Nothing more can be sent without a session.
+            stopped_ = true;
+        }
+        return ok;
+    }
+
+    OwnItem& AnyItem() { return items_[random_() % items_.size()]; }
+
+    void AddItem(long n) {
+        CClientDataItem item;
+        item.ProductID = catalogue_.product_id;
+        item.ItemTypeID = catalogue_.item_type_id;
+        item.Summary = CBrixString(
+            ("Client " + std::to_string(index_) + " item " + std::to_string(n)).c_str());
+        item.Description = CBrixString("Added under load.");
+        if (Timed(kAddItem, [&] { return connection_->AddItem(item) == 0; })) {
+            items_.push_back({item.ID, "Added under load.", 0});
+        }
+    }
+
+    // A change is made to the item as just read, as a user's editor does.
+    void ChangeItem(long n) {
+        OwnItem& own = AnyItem();
+        CClientDataItem item;
+        if (!Timed(kReadItem, [&] { return connection_->GetItem(own.id, item) == 0; })) {
+            return;
+        }
+        const std::string description =
+            "Changed by client " + std::to_string(index_) + " at " + std::to_string(n) + ".";
+        item.Description = CBrixString(description.c_str());
+        if (Timed(kChangeItem, [&] { return connection_->UpdateItem(item, false) == 0; })) {
+            own.description = description;
+        }
+    }
+
+    bool Query(std::vector<int64_t>* ids) {
+        CClientDataItemFilter filter;
+        filter.ShowInactive = 1;
+        filter.CreationUserID = connection_->GetLoggedInUserID();
+        filter.AddProductID(catalogue_.product_id);
+        CBrixOptimizedMap items;
+        const bool ok =
+            Timed(kQueryItems, [&] { return connection_->QueryItems(filter, items) == 0; });
+        for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
+            ids->push_back(static_cast<CClientDataItem*>(v)->ID);
+            delete static_cast<CClientDataItem*>(v);
+        }
+        items.RemoveAll();
+        return ok;
+    }
+
+    // The items this client added, all of them.
+    void QueryItems() {
+        std::vector<int64_t> ids;
+        if (Query(&ids) && ids.size() != items_.size()) {
+            Fault("a query found " + std::to_string(ids.size()) + " of " +
+                  std::to_string(items_.size()) + " acknowledged items");
+        }
+    }
+
+    void ReadItem() {
+        const OwnItem& own = AnyItem();
+        CClientDataItem item;
+        if (Timed(kReadItem, [&] { return connection_->GetItem(own.id, item) == 0; }) &&
+            std::string(item.Description.GetAnsi()) != own.description) {
+            Fault("item " + std::to_string(own.id) + " read without its acknowledged change");
+        }
+    }
+
+    bool CountComments(int64_t item_id, int* count) {
+        CBrixOptimizedMap comments;
+        const bool ok = Timed(kReadComments, [&] {
+            return connection_->GetItemComments(item_id, -1, comments, 0) == 0;
+        });
+        *count = 0;
+        for (void* v = comments.GetFirst(); v != nullptr; v = comments.GetNext()) {
+            delete static_cast<CClientDataComment*>(v);
+            ++*count;
+        }
+        comments.RemoveAll();
+        return ok;
+    }
+
+    void ReadComments() {
+        const OwnItem& own = AnyItem();
+        int count = 0;
+        if (CountComments(own.id, &count) && count != own.comments) {
+            Fault("item " + std::to_string(own.id) + " read with " + std::to_string(count) +
+                  " of its " + std::to_string(own.comments) + " comments");
+        }
+    }
+
+    void AddComment(long n) {
+        OwnItem& own = AnyItem();
+        CClientDataComment comment;
+        comment.ItemID = own.id;
+        comment.Text = CBrixString(
+            ("Comment " + std::to_string(n) + " of client " + std::to_string(index_)).c_str());
+        if (Timed(kAddComment, [&] { return connection_->AddItemComment(comment) == 0; })) {
+            ++own.comments;
+        }
+    }
+
+    const int index_;
+    const int port_;
+    const Catalogue catalogue_;
+    std::mt19937 random_;
+    std::unique_ptr<LoadConnection> connection_;
+    std::vector<OwnItem> items_;
+    std::vector<double> latencies_us_[kLoadKinds];
+    long failures_ = 0;
+    bool dropped_ = false;
+    bool stopped_ = false;
+    // Off while reading back, which is not part of the load.
+    bool measuring_ = true;
+    long faults_ = 0;
+    std::vector<std::string> fault_texts_;
+};
+
+void PrintLatencies(const char* name, std::vector<double> values) {
+    const double p50 = Percentile(values, 50.0);  // sorts them
+    const double p90 = Percentile(values, 90.0);
+    const double p99 = Percentile(values, 99.0);
+    const double most = values.empty() ? 0.0 : values.back();
+    std::printf("%-14s %10zu %9.2f %9.2f %9.2f %9.2f\n", name, values.size(), p50 / 1000.0,
+                p90 / 1000.0, p99 / 1000.0, most / 1000.0);
+}
+
+// One load run on a database of `stored` items; the process's exit code.
+int RunLoad(long stored, int clients, long seconds, bool check) {
+    KorvaneServerProcess server;
+    Catalogue catalogue;
+    PatientAdministrator admin;
+    if (!StartFilledServer(server, stored, clients, &catalogue, admin)) {
+        return 1;
+    }
+    std::printf("load: %d clients for %ld s on %ld stored items\n", clients, seconds, stored);
+    std::fflush(stdout);
+
+    std::vector<std::unique_ptr<LoadClient>> load;
+    for (int c = 0; c < clients; ++c) {
+        load.push_back(std::make_unique<LoadClient>(c, server.ClientPort(), catalogue));
+    }
+    using Clock = LoadClient::Clock;
+    const auto started = Clock::now();
+    const auto deadline = started + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (auto& client : load) {
+        threads.emplace_back([&client, deadline] { client->Work(deadline); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+    const int64_t peak_kb = platform::PeakResidentKilobytes(server.Pid());
+
+    std::vector<std::string> faults;
+    int code = 0;
+    bool killed = false;
+    if (server.WaitForExit(0, &code, &killed)) {
+        faults.push_back("the server ended during the run");
+    }
+    if (check && server.IsRunning()) {
+        threads.clear();
+        for (auto& client : load) {
+            threads.emplace_back([&client] { client->Verify(); });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+
+    std::printf("%-14s %10s %9s %9s %9s %9s\n", "request", "count", "p50 ms", "p90 ms", "p99 ms",
+                "max ms");
+    std::vector<double> all;
+    for (int kind = 0; kind < kLoadKinds; ++kind) {
+        std::vector<double> values;
+        for (const auto& client : load) {
+            values.insert(values.end(), client->Latencies(kind).begin(),
+                          client->Latencies(kind).end());
+        }
+        all.insert(all.end(), values.begin(), values.end());
+        PrintLatencies(kLoadKindNames[kind], std::move(values));
+    }
+    const size_t total = all.size();
+    PrintLatencies("all", std::move(all));
+    long failures = 0;
+    long dropped = 0;
+    long client_faults = 0;
+    for (const auto& client : load) {
+        failures += client->Failures();
+        dropped += client->Dropped() ? 1 : 0;
+        client_faults += client->Faults();
+        faults.insert(faults.end(), client->FaultTexts().begin(), client->FaultTexts().end());
+    }
+    std::printf("requests/s: %.1f (%zu requests in %.1f s)\n", static_cast<double>(total) / elapsed,
+                total, elapsed);
+    std::printf("failed requests: %ld   dropped connections: %ld   faults seen: %ld\n", failures,
+                dropped, client_faults);
+    if (peak_kb >= 0) {
+        std::printf("server peak memory (VmHWM): %lld kB (%.1f MB)\n",
+                    static_cast<long long>(peak_kb), static_cast<double>(peak_kb) / 1024.0);
+    } else {
+        std::printf("server peak memory: unknown\n");
+    }
+    std::fflush(stdout);
+
+    for (auto& client : load) {
+        client->Disconnect();
+    }
+    if (check && server.IsRunning()) {
+        const int32_t integrity = admin.AnalyzeDatabaseIntegrity();
+        if (integrity != 0) {
+            faults.push_back("the integrity analysis answered " + std::to_string(integrity));
+        }
+    }
+    admin.Disconnect();
+    if (server.IsRunning()) {
+        if (!server.Stop() ||
+            !server.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed) || killed ||
+            code != 0) {
+            faults.push_back("the server did not stop cleanly");
+        }
+    }
+    if (!check) {
+        return 0;
+    }
+    if (client_faults > 0 || !faults.empty()) {
+        for (const std::string& fault : faults) {
+            std::printf("FAULT %s\n", fault.c_str());
+        }
+        std::printf("load check: FAILED\n");
+        return 1;
+    }
+    std::printf("load check: passed (nothing lost, no connection dropped, integrity clean)\n");
+    return 0;
+}
+
 }  // namespace
 
+bool Flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
+    // The server takes the built-in administrator's password from here when
+    // it creates the account.
+    setenv(kSecretDefaultAdminPassword, kAdminPassword, 1);
+
+    const long seconds = std::strtol(Option(argc, argv, "--seconds", "0").c_str(), nullptr, 10);
+    if (seconds > 0) {
+        const long stored =
+            std::strtol(Option(argc, argv, "--stored", "10000").c_str(), nullptr, 10);
+        const int clients = static_cast<int>(
+            std::strtol(Option(argc, argv, "--clients", "100").c_str(), nullptr, 10));
+        if (stored < 0 || clients < 1) {
+            std::fprintf(stderr,
+                         "usage: server_items_bench --seconds=N [--clients=N] "
+                         "[--stored=N] [--check]\n");
+            return 1;
+        }
+        return RunLoad(stored, clients, seconds, Flag(argc, argv, "--check"));
+    }
+
     const std::vector<long> sizes = NumberList(Option(argc, argv, "--stored", "10000,100000"));
     const int clients =
         static_cast<int>(std::strtol(Option(argc, argv, "--clients", "8").c_str(), nullptr, 10));
@@ -245,10 +721,6 @@ int main(int argc, char** argv) {
                      "usage: server_items_bench [--stored=N,N...] [--clients=N] [--requests=N]\n");
         return 1;
     }
-    // The server takes the built-in administrator's password from here when
-    // it creates the account.
-    setenv(kSecretDefaultAdminPassword, kAdminPassword, 1);
-
     std::printf("%10s %8s %10s %12s %12s %12s %9s\n", "stored", "clients", "requests", "requests/s",
                 "p50 ms", "p99 ms", "failures");
     for (const long stored : sizes) {

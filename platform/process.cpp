@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace platform {
@@ -67,6 +68,23 @@ std::string UserName() {
         return entry.pw_name;
     }
     return EnvironmentValue("USER");
+}
+
+int64_t PeakResidentKilobytes(int pid) {
+    if (pid <= 0) {
+        return -1;
+    }
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        // "VmHWM:\t   12345 kB"
+        if (line.rfind("VmHWM:", 0) == 0) {
+            char* end = nullptr;
+            const long long kilobytes = std::strtoll(line.c_str() + 6, &end, 10);
+            return end != line.c_str() + 6 && kilobytes >= 0 ? kilobytes : -1;
+        }
+    }
+    return -1;
 }
 
 }  // namespace platform

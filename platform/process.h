@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Facts about the running process and its user. Empty texts when the system
@@ -18,5 +19,10 @@ std::string HomeFolder();
 
 // Login name of the effective user, or $USER when the user database has none.
 std::string UserName();
+
+// The most memory the process has held resident at once (its high-water
+// mark), in kilobytes; -1 when there is no such process or the system does
+// not tell.
+int64_t PeakResidentKilobytes(int pid);
 
 }  // namespace platform
