@@ -10,7 +10,9 @@
 // with a user's mix of requests for that long, the server's peak memory
 // printed, and with --check a non-zero exit when anything was lost.
 //
-//   server_items_bench --seconds=N [--clients=100] [--stored=10000] [--check]
+//   server_items_bench --seconds=N [--clients=100] [--stored=10000]
+//                      [--hash-iterations=100000] [--check]
+//   (the iterations of the users' password hashes, which each log-on costs)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -29,8 +31,11 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "foundation/file_time.h"
 #include "platform/process.h"
+#include "server/app/password_hash.h"
 #include "server/app/server_admin_manager.h"
+#include "server/app/server_user_manager.h"
 #include "server/productdb/default_data.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "testing/server_process.h"
@@ -143,15 +148,47 @@ public:
     }
 };
 
+// The accounts "bench0".."bench<clients-1>" written into the users file
+// before the server starts, as an earlier life of the server would have left
+// them, all with one hash of the password: a hundred accounts added over the
+// administrator port cost a hash each on the server's one request thread,
+// longer than the run they are set up for in the sanitizer build. The log-ons
+// still verify the hash at its count of iterations. Their ids, or empty.
+std::vector<int64_t> WriteUsers(const std::string& data_folder, int clients, int32_t iterations) {
+    CKorvaneServerUserManager users;
+    users.SetFilePath(CBrixString((data_folder + kUsersFileName).c_str()));
+    users.GetPasswordHasher().SetIterations(iterations);
+    const CBrixString hash = users.GetPasswordHasher().Hash(CBrixString(kUserPassword));
+    std::vector<int64_t> ids;
+    for (int c = 0; c < clients && !hash.IsEmpty(); ++c) {
+        const std::string name = "bench" + std::to_string(c);
+        const int64_t id = users.AddLoadedUser(CBrixString(name.c_str()), CBrixString(name.c_str()),
+                                               hash, -1, GetCurrentFileTime(), 1);
+        if (id == -1) {
+            break;
+        }
+        ids.push_back(id);
+    }
+    if (ids.size() != static_cast<size_t>(clients) || !users.SaveUsers()) {
+        ids.clear();
+    }
+    return ids;
+}
+
 // The server started on a database seeded with `stored` items, the
 // administrator logged on, and users "bench0".."bench<clients-1>" in a group
-// with full control of the product.
-bool StartFilledServer(KorvaneServerProcess& server, long stored, int clients, Catalogue* catalogue,
-                       CAdminInterface& admin) {
+// with full control of the product; their passwords hashed with `iterations`.
+bool StartFilledServer(KorvaneServerProcess& server, long stored, int clients, int32_t iterations,
+                       Catalogue* catalogue, CAdminInterface& admin) {
     std::printf("seeding %ld items...\n", stored);
     std::fflush(stdout);
     if (!SeedDatabase(server.DatabaseFolder(), stored, catalogue)) {
         std::fprintf(stderr, "the database could not be seeded\n");
+        return false;
+    }
+    const std::vector<int64_t> user_ids = WriteUsers(server.DataFolder(), clients, iterations);
+    if (user_ids.empty()) {
+        std::fprintf(stderr, "the users file could not be written\n");
         return false;
     }
     if (!server.Start()) {
@@ -176,13 +213,10 @@ bool StartFilledServer(KorvaneServerProcess& server, long stored, int clients, C
     group.GroupID = group_id;
     group.Name = CBrixString("Bench");
     admin.SetGroupPolicy(group, policy);
-    for (int c = 0; c < clients; ++c) {
-        const std::string name = "bench" + std::to_string(c);
-        int64_t user_id = -1;
-        if (admin.AddUser(CBrixString(name.c_str()), CBrixString(name.c_str()),
-                          CBrixString(kUserPassword), &user_id) != 0 ||
-            !admin.SetUserGroup(user_id, group_id)) {
-            std::fprintf(stderr, "user %s could not be added\n", name.c_str());
+    for (const int64_t user_id : user_ids) {
+        if (!admin.SetUserGroup(user_id, group_id)) {
+            std::fprintf(stderr, "user %lld could not join the group\n",
+                         static_cast<long long>(user_id));
             return false;
         }
     }
@@ -193,7 +227,8 @@ bool Measure(long stored, int clients, long requests, Run* run) {
     KorvaneServerProcess server;
     Catalogue catalogue;
     PatientAdministrator admin;
-    if (!StartFilledServer(server, stored, clients, &catalogue, admin)) {
+    if (!StartFilledServer(server, stored, clients, CPasswordHasher::kDefaultIterations, &catalogue,
+                           admin)) {
         return false;
     }
 
@@ -572,14 +607,18 @@ void PrintLatencies(const char* name, std::vector<double> values) {
 }
 
 // One load run on a database of `stored` items; the process's exit code.
-int RunLoad(long stored, int clients, long seconds, bool check) {
+int RunLoad(long stored, int clients, long seconds, int32_t iterations, bool check) {
     KorvaneServerProcess server;
     Catalogue catalogue;
     PatientAdministrator admin;
-    if (!StartFilledServer(server, stored, clients, &catalogue, admin)) {
+    const auto setting_up = std::chrono::steady_clock::now();
+    if (!StartFilledServer(server, stored, clients, iterations, &catalogue, admin)) {
         return 1;
     }
-    std::printf("load: %d clients for %ld s on %ld stored items\n", clients, seconds, stored);
+    std::printf(
+        "load: %d clients for %ld s on %ld stored items (set up in %.1f s)\n", clients, seconds,
+        stored,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - setting_up).count());
     std::fflush(stdout);
 
     std::vector<std::unique_ptr<LoadClient>> load;
@@ -605,7 +644,9 @@ int RunLoad(long stored, int clients, long seconds, bool check) {
     if (server.WaitForExit(0, &code, &killed)) {
         faults.push_back("the server ended during the run");
     }
+    double verified_in = 0.0;
     if (check && server.IsRunning()) {
+        const auto verifying = Clock::now();
         threads.clear();
         for (auto& client : load) {
             threads.emplace_back([&client] { client->Verify(); });
@@ -613,6 +654,7 @@ int RunLoad(long stored, int clients, long seconds, bool check) {
         for (std::thread& thread : threads) {
             thread.join();
         }
+        verified_in = std::chrono::duration<double>(Clock::now() - verifying).count();
     }
 
     std::printf("%-14s %10s %9s %9s %9s %9s\n", "request", "count", "p50 ms", "p90 ms", "p99 ms",
@@ -671,13 +713,20 @@ int RunLoad(long stored, int clients, long seconds, bool check) {
         return 0;
     }
     if (client_faults > 0 || !faults.empty()) {
-        for (const std::string& fault : faults) {
-            std::printf("FAULT %s\n", fault.c_str());
+        constexpr size_t kShownFaults = 10;
+        for (size_t i = 0; i < faults.size() && i < kShownFaults; ++i) {
+            std::printf("FAULT %s\n", faults[i].c_str());
+        }
+        if (faults.size() > kShownFaults) {
+            std::printf("... and %zu more\n", faults.size() - kShownFaults);
         }
         std::printf("load check: FAILED\n");
         return 1;
     }
-    std::printf("load check: passed (nothing lost, no connection dropped, integrity clean)\n");
+    std::printf(
+        "load check: passed in %.1f s (nothing lost, no connection dropped, integrity "
+        "clean, clean stop)\n",
+        verified_in);
     return 0;
 }
 
@@ -709,7 +758,13 @@ int main(int argc, char** argv) {
                          "[--stored=N] [--check]\n");
             return 1;
         }
-        return RunLoad(stored, clients, seconds, Flag(argc, argv, "--check"));
+        const long iterations =
+            std::strtol(Option(argc, argv, "--hash-iterations",
+                               std::to_string(CPasswordHasher::kDefaultIterations).c_str())
+                            .c_str(),
+                        nullptr, 10);
+        return RunLoad(stored, clients, seconds, static_cast<int32_t>(iterations),
+                       Flag(argc, argv, "--check"));
     }
 
     const std::vector<long> sizes = NumberList(Option(argc, argv, "--stored", "10000,100000"));
