@@ -15,6 +15,7 @@
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 
 namespace {
 
@@ -99,12 +100,10 @@ int32_t AttachmentCount(CClientInterface& client, int64_t item_id) {
 
 using CommentMap = OwnedClientMap<CClientDataComment>;
 
-class AttachmentCommentTest : public ::testing::Test {
+class AttachmentCommentTest : public StartedServerSuite<AttachmentCommentTest> {
 protected:
     static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        if (!fixture_->Start()) {
-            setup_failure_ = fixture_->Failure();
+        if (!StartServer()) {
             return;
         }
         CTestCatalogue catalogue;
@@ -160,11 +159,8 @@ protected:
         read_only_.reset();
         comment_only_.reset();
         none_.reset();
-        delete fixture_;
-        fixture_ = nullptr;
+        StopServer();
     }
-
-    void SetUp() override { ASSERT_TRUE(setup_failure_.empty()) << setup_failure_; }
 
     static int64_t AddItem(CClientInterface& client, int64_t product_id, const char* summary) {
         CClientDataItem item;
@@ -187,8 +183,6 @@ protected:
         return status;
     }
 
-    static inline ServerSessionFixture* fixture_ = nullptr;
-    static inline std::string setup_failure_;
     static inline int64_t product_ = -1;
     static inline int64_t hidden_product_ = -1;
     static inline int64_t item_type_ = -1;

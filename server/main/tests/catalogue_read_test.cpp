@@ -15,6 +15,7 @@
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 
 namespace {
 
@@ -33,12 +34,10 @@ struct IdMap {
     }
 };
 
-class CatalogueReadTest : public ::testing::Test {
+class CatalogueReadTest : public StartedServerSuite<CatalogueReadTest> {
 protected:
     static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        if (!fixture_->Start()) {
-            setup_failure_ = fixture_->Failure();
+        if (!StartServer()) {
             return;
         }
         CAdminInterface& admin = fixture_->Admin();
@@ -92,11 +91,8 @@ protected:
         read_only_.reset();
         none_.reset();
         all_.reset();
-        delete fixture_;
-        fixture_ = nullptr;
+        StopServer();
     }
-
-    void SetUp() override { ASSERT_TRUE(setup_failure_.empty()) << setup_failure_; }
 
     static int64_t AddRelease(CClientInterface& client, int64_t product_id, const char* version) {
         int64_t id = -1;
@@ -106,8 +102,6 @@ protected:
                    : -1;
     }
 
-    static inline ServerSessionFixture* fixture_ = nullptr;
-    static inline std::string setup_failure_;
     static inline CTestCatalogue catalogue_;
     static inline int64_t product_ = -1;
     static inline int64_t other_product_ = -1;

@@ -28,10 +28,12 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 class CatalogueRecordTest : public StartedServerSuite<CatalogueRecordTest> {
 protected:
     static void SetUpTestSuite() {
-        StartedServerSuite::SetUpTestSuite();
-        if (started_) {
-            const int64_t group = fixture_->AddGroup("catalogue readers", {});
-            started_ = fixture_->AddUser("reader", "reader-secret", group) >= 0;
+        if (!StartServer()) {
+            return;
+        }
+        const int64_t group = fixture_->AddGroup("catalogue readers", {});
+        if (fixture_->AddUser("reader", "reader-secret", group) < 0) {
+            setup_failure_ = "the reader could not be added";
         }
     }
     void SetUp() override {

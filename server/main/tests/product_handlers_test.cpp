@@ -10,6 +10,7 @@
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 
 namespace {
 
@@ -23,12 +24,10 @@ constexpr int32_t kItemAccessReply = 363;
 
 // One server for the suite: products at every level for "member", all at
 // full control for "owner", and "loner", who has no group.
-class ProductHandlersTest : public ::testing::Test {
+class ProductHandlersTest : public StartedServerSuite<ProductHandlersTest> {
 protected:
     static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        if (!fixture_->Start()) {
-            failure_ = fixture_->Failure();
+        if (!StartServer()) {
             return;
         }
         for (const auto& [level, name] : std::map<int32_t, const char*>{{kFull, "Full"},
@@ -51,12 +50,12 @@ protected:
         loner_id_ = fixture_->AddUser("loner", "loner-secret", -1);
         if (unlisted_ < 0 || members < 0 || owners < 0 || member_id_ < 0 || owner_id_ < 0 ||
             loner_id_ < 0) {
-            failure_ = "the catalogue could not be set up: " + fixture_->Server().Output();
+            setup_failure_ = "the catalogue could not be set up: " + fixture_->Server().Output();
             return;
         }
         for (const auto& [level, product] : products_) {
             if (product < 0) {
-                failure_ = "a product could not be added";
+                setup_failure_ = "a product could not be added";
                 return;
             }
         }
@@ -68,7 +67,7 @@ protected:
         owner_ = fixture_->LogOn("owner", "owner-secret");
         loner_ = fixture_->LogOn("loner", "loner-secret");
         if (!member_ || !owner_ || !loner_) {
-            failure_ = "a user could not log on: " + fixture_->Server().Output();
+            setup_failure_ = "a user could not log on: " + fixture_->Server().Output();
         }
     }
 
@@ -76,11 +75,8 @@ protected:
         member_.reset();
         owner_.reset();
         loner_.reset();
-        delete fixture_;
-        fixture_ = nullptr;
+        StopServer();
     }
-
-    void SetUp() override { ASSERT_TRUE(failure_.empty()) << failure_; }
 
     // A release the owner adds; fails the test when it cannot.
     static int64_t OwnerRelease(int64_t product_id, const char* version) {
@@ -90,8 +86,6 @@ protected:
         return id;
     }
 
-    static inline ServerSessionFixture* fixture_ = nullptr;
-    static inline std::string failure_;
     static inline std::map<int32_t, int64_t> products_;
     static inline int64_t unlisted_ = -1;
     static inline int64_t member_id_ = -1;
@@ -369,7 +363,7 @@ TEST_F(ProductHandlersTest, ReleasesAndDefinitionsOutliveARestart) {
     loner_.reset();
     ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
     LogOnAll();
-    ASSERT_TRUE(failure_.empty()) << failure_;
+    ASSERT_TRUE(setup_failure_.empty()) << setup_failure_;
 
     OwnedClientMap<CClientDataProductRelease> listed;
     ASSERT_TRUE(member_->GetProductReleases(listed.map()));

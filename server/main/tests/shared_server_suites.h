@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "server/main/tests/server_session_fixture.h"
 
 // Suites whose tests share one server. Suite is the suite's own class, so
@@ -28,23 +30,32 @@ private:
     static inline bool ready_ = false;
 };
 
-// The server is started before the suite's first test; every test fails with
-// the reason when it could not start.
+// The server is started, and set up, before the suite's first test; a start
+// or setup that fails keeps its reason in setup_failure_, and every test
+// fails with it. A suite with more to set up calls StartServer first from its
+// own SetUpTestSuite, and StopServer last from its own TearDownTestSuite.
 template <class Suite>
 class StartedServerSuite : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { StartServer(); }
+    static void TearDownTestSuite() { StopServer(); }
+    void SetUp() override { ASSERT_TRUE(setup_failure_.empty()) << setup_failure_; }
+
+    static bool StartServer() {
         fixture_ = new ServerSessionFixture;
-        started_ = fixture_->Start();
+        if (!fixture_->Start()) {
+            setup_failure_ = fixture_->Failure();
+            return false;
+        }
+        return true;
     }
-    static void TearDownTestSuite() {
+    static void StopServer() {
         delete fixture_;
         fixture_ = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(started_) << fixture_->Failure(); }
 
     CAdminInterface& Admin() { return fixture_->Admin(); }
 
     static inline ServerSessionFixture* fixture_ = nullptr;
-    static inline bool started_ = false;
+    static inline std::string setup_failure_;
 };

@@ -14,6 +14,7 @@
 #include "foundation/file_time.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
+#include "server/main/tests/shared_server_suites.h"
 
 namespace {
 
@@ -79,12 +80,10 @@ int64_t TransitionID(OwnedClientMap<CClientDataWorkflowTransition>& map, const c
     return id;
 }
 
-class WorkflowInformationTest : public ::testing::Test {
+class WorkflowInformationTest : public StartedServerSuite<WorkflowInformationTest> {
 protected:
     static void SetUpTestSuite() {
-        fixture_ = new ServerSessionFixture;
-        if (!fixture_->Start()) {
-            failure_ = fixture_->Failure();
+        if (!StartServer()) {
             return;
         }
         CAdminInterface& admin = fixture_->Admin();
@@ -120,7 +119,7 @@ protected:
             !admin.UpdateProduct(tracked_, Text("Tracked"), Text(""), schema_) ||
             !admin.UpdateProduct(hidden_, Text("Hidden"), Text(""), schema_) ||
             !admin.UpdateProduct(retired_, Text("Retired"), Text(""), schema_)) {
-            failure_ = "the catalogue could not be set up: " + fixture_->Server().Output();
+            setup_failure_ = "the catalogue could not be set up: " + fixture_->Server().Output();
             return;
         }
         const std::map<std::string, std::map<int64_t, int32_t>> groups{
@@ -135,7 +134,7 @@ protected:
             const int64_t group = fixture_->AddGroup(name + "s", rights);
             ids_[name] = fixture_->AddUser(name, name + "-secret", group);
             if (group < 0 || ids_[name] < 0) {
-                failure_ = "the users could not be set up";
+                setup_failure_ = "the users could not be set up";
                 return;
             }
         }
@@ -146,18 +145,15 @@ protected:
         for (const auto& [name, id] : ids_) {
             clients_[name] = fixture_->LogOn(name, name + "-secret");
             if (!clients_[name]) {
-                failure_ = name + " could not log on: " + fixture_->Server().Output();
+                setup_failure_ = name + " could not log on: " + fixture_->Server().Output();
             }
         }
     }
 
     static void TearDownTestSuite() {
         clients_.clear();
-        delete fixture_;
-        fixture_ = nullptr;
+        StopServer();
     }
-
-    void SetUp() override { ASSERT_TRUE(failure_.empty()) << failure_; }
 
     static CClientInterface& As(const std::string& name) { return *clients_[name]; }
 
@@ -196,8 +192,6 @@ protected:
         return As(user).AddItem(item) == 0 ? item.ID : -1;
     }
 
-    static inline ServerSessionFixture* fixture_ = nullptr;
-    static inline std::string failure_;
     static inline int64_t tracked_ = -1;
     static inline int64_t hidden_ = -1;
     static inline int64_t bare_ = -1;
@@ -500,7 +494,7 @@ TEST_F(WorkflowInformationTest, HistoriesOutliveARestart) {
     clients_.clear();
     ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
     LogOnAll();
-    ASSERT_TRUE(failure_.empty()) << failure_;
+    ASSERT_TRUE(setup_failure_.empty()) << setup_failure_;
 
     OwnedClientList<CClientDataWorkflowHistory> moves;
     ASSERT_EQ(As("worker").GetItemWorkflowHistory(item_id, moves.list()), 0);
