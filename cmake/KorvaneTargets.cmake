@@ -4,7 +4,10 @@
 # A static library of every .cpp in the calling folder. Headers are included
 # from the repository root ("foundation/brix_string.h").
 function(korvane_library target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    # LONG names test files (without .cpp) whose tests may run for up to
+    # twenty minutes, such as the ones that kill and restart a server again
+    # and again.
+    cmake_parse_arguments(ARG "" "" "DEPENDS;LONG" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${target} STATIC ${sources})
@@ -26,7 +29,10 @@ function(korvane_tests)
     if(NOT KORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    # LONG names test files (without .cpp) whose tests may run for up to
+    # twenty minutes, such as the ones that kill and restart a server again
+    # and again.
+    cmake_parse_arguments(ARG "" "" "DEPENDS;LONG" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     set(helpers ${all})
@@ -45,7 +51,11 @@ function(korvane_tests)
                               GTest::gtest_main)
         target_compile_definitions(${target} PRIVATE
             KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        set(timeout 300)
+        if(name IN_LIST ARG_LONG)
+            set(timeout 1200)
+        endif()
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-            PROPERTIES TIMEOUT 300)
+            PROPERTIES TIMEOUT ${timeout})
     endforeach()
 endfunction()
