@@ -132,6 +132,10 @@ void CNoSQLEvaluator::EvaluateSegment(CNoSQLWhereClauseSegment& segment, bool in
         }
         return;
     }
+    if (segment.op == kNoSQLEqualNoCase && segment.column->GetType() == kColumnText &&
+        AnswerIgnoringCase(segment, intersect, rows)) {
+        return;
+    }
     if (segment.column->IsIndexed() &&
         (segment.column->GetType() != kColumnText || segment.op == kNoSQLEqual ||
          segment.op == kNoSQLNotEqual)) {
@@ -382,6 +386,55 @@ void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, boo
             AddRowOnce(rows, row);
         }
     }
+}
+
+bool CNoSQLEvaluator::AnswerIgnoringCase(CNoSQLWhereClauseSegment& segment, bool intersect,
+                                         CInclusionMap& rows) {
+    // A few rows still in play are read more cheaply than the whole table
+    // is, for an index not built yet.
+    if ((intersect && rows.GetCount() <= kFewRowsToScan &&
+         !segment.column->GetFoldedIndex().IsBuilt()) ||
+        table_->GetRowCount() == 0) {
+        return false;
+    }
+    std::vector<int64_t> found;
+    if (!table_->FindRowsIgnoringCase(segment.column, segment.text, found)) {
+        return false;
+    }
+    // The same rows the scan would keep: those in play that pass the row
+    // test.
+    CInclusionMap passing;
+    for (int64_t row : found) {
+        if ((intersect ? rows.Contains(row)
+                       : candidates_ == nullptr || candidates_->Contains(row)) &&
+            !passing.Contains(row) && TestRow(segment, row)) {
+            passing.Add(row);
+        }
+    }
+    if (intersect) {
+        if (passing.GetCount() == 0) {
+            rows.RemoveAll();
+        } else {
+            KeepRows(rows, [&](int64_t row) { return passing.Contains(row); });
+        }
+        return true;
+    }
+    if (passing.GetCount() == 1) {
+        AddRowOnce(rows, passing.GetFirst()->key);
+        return true;
+    }
+    // Several rows are added in the order the scan meets them, so the set
+    // walks them as it would after a scan.
+    if (passing.GetCount() > 1) {
+        std::vector<int64_t> order =
+            candidates_ != nullptr ? RowSetMembers(*candidates_) : LiveRows();
+        for (int64_t row : order) {
+            if (passing.Contains(row)) {
+                AddRowOnce(rows, row);
+            }
+        }
+    }
+    return true;
 }
 
 void CNoSQLEvaluator::ScanRows(CNoSQLWhereClauseSegment& segment, bool intersect,

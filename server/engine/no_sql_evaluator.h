@@ -15,6 +15,10 @@ class CTableRowUpdateInfoValue;
 // the column indexes where they answer and from the rows where they do not.
 class CNoSQLEvaluator {
 public:
+    // Rows still in play up to which an equality ignoring case reads them
+    // rather than build the column's folded index.
+    static constexpr int32_t kFewRowsToScan = 16;
+
     CNoSQLEvaluator();
     virtual ~CNoSQLEvaluator();
     CNoSQLEvaluator(const CNoSQLEvaluator&) = delete;
@@ -44,6 +48,10 @@ private:
     void AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
                              CInclusionMap& rows);
     void ScanRows(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    // Equality ignoring case on a text column through the table's folded
+    // index; false when the rows are to be scanned instead.
+    bool AnswerIgnoringCase(CNoSQLWhereClauseSegment& segment, bool intersect,
+                            CInclusionMap& rows);
     // A key of the segment's column read back as the column's type.
     bool TestKey(const CNoSQLWhereClauseSegment& segment, int64_t key);
     int64_t ConditionKey(const CNoSQLWhereClauseSegment& segment) const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/brix_string.h"
+#include "server/engine/folded_text_index.h"
 #include "server/engine/index_manager.h"
 
 class CTableManager;
@@ -43,12 +44,16 @@ public:
     void SetIndexed(bool indexed) { indexed_ = indexed; }
     bool IsIndexed() const { return indexed_; }
     CIndexManager& GetIndex() { return index_; }
+    // Equality ignoring case on a text column; in memory only, built by the
+    // table on first use.
+    CFoldedTextIndex& GetFoldedIndex() { return folded_; }
 
 private:
     CTableManager* table_ = nullptr;
     CBrixString name_;
     int64_t id_ = 0;
     CIndexManager index_;
+    CFoldedTextIndex folded_;
     int32_t type_ = kColumnInt64;
     bool indexed_ = false;
 };

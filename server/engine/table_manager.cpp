@@ -263,6 +263,7 @@ bool CTableManager::AddColumn(const CBrixString& name, int32_t type, bool indexe
 }
 
 bool CTableManager::MigrateRows() {
+    DropFoldedIndexes();
     if (!pending_.BuildValues()) {
         return false;
     }
@@ -399,6 +400,7 @@ bool CTableManager::LoadDefinition() {
 
 bool CTableManager::RebuildIndexes() {
     std::lock_guard<CBrixLock> hold(lock_);
+    DropFoldedIndexes();
     std::vector<CTableColumn*> columns;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         columns.push_back(column);
@@ -443,6 +445,80 @@ bool CTableManager::RebuildIndex(CTableColumn* column) {
     // Durable at the next flush or close; until the database closes cleanly
     // an interruption rebuilds the index again anyway.
     return index.SaveHeader();
+}
+
+bool CTableManager::FindRowsIgnoringCase(CTableColumn* column, const CBrixString& text,
+                                         std::vector<int64_t>& rows) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (column == nullptr || column->GetTable() != this || column->GetType() != kColumnText ||
+        FindColumnByID(column->GetID()) != column) {
+        return false;
+    }
+    CFoldedTextIndex& folded = column->GetFoldedIndex();
+    if (!folded.IsBuilt() && !BuildFoldedIndex(column)) {
+        return false;
+    }
+    for (int64_t key : CFoldedTextIndex::GetSearchKeys(text)) {
+        folded.FindRows(key, rows);
+    }
+    return true;
+}
+
+bool CTableManager::BuildFoldedIndex(CTableColumn* column) {
+    CFoldedTextIndex& folded = column->GetFoldedIndex();
+    folded.Reset();
+    CTableRowUpdateInfo scratch;
+    scratch.SetTable(this);
+    if (!scratch.BuildValues()) {
+        return false;
+    }
+    std::vector<int64_t> rows;
+    for (auto* entry = dictionary_.GetFirstEntry(); entry != nullptr;
+         entry = dictionary_.GetNextEntry()) {
+        if (entry->deleted == 0) {
+            rows.push_back(entry->id);
+        }
+    }
+    dictionary_.EndIteration();
+    for (int64_t row : rows) {
+        const CTableRowUpdateInfoValue* value = nullptr;
+        if (ReadRowInto(scratch, row, Unpack::kOne, column->GetID(), nullptr)) {
+            value = scratch.FindValue(column->GetID());
+        }
+        // A row left out could never be found: without every row there is
+        // no index, and the rows are read one by one instead.
+        if (value == nullptr) {
+            folded.Reset();
+            return false;
+        }
+        folded.Add(CFoldedTextIndex::GetKey(value->text), row);
+    }
+    folded.MarkBuilt();
+    return true;
+}
+
+void CTableManager::ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, bool add) {
+    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
+        if (value->column == nullptr || value->type != kColumnText ||
+            !value->column->GetFoldedIndex().IsBuilt()) {
+            continue;
+        }
+        CFoldedTextIndex& folded = value->column->GetFoldedIndex();
+        const int64_t key = CFoldedTextIndex::GetKey(value->text);
+        if (add) {
+            folded.Add(key, row);
+        } else {
+            folded.Remove(key, row);
+        }
+    }
+    info.EndValueIteration();
+}
+
+void CTableManager::DropFoldedIndexes() {
+    for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
+        column->GetFoldedIndex().Reset();
+    }
+    EndColumnIteration();
 }
 
 bool CTableManager::RecoverAfterUncleanStop() {
@@ -650,6 +726,7 @@ int64_t CTableManager::InsertRow() {
         return -1;
     }
     AddToIndexes(pending_, row);
+    ChangeFoldedIndexes(pending_, row, true);
     pending_.ClearValues();
     return row;
 }
@@ -662,7 +739,8 @@ bool CTableManager::CommitRowUpdate() {
     }
     PrepareIndexes();
     previous_.ClearValues();
-    if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
+    const bool had_previous = ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr);
+    if (had_previous) {
         RemoveFromIndexes(previous_, row);
     }
     // New texts are written before the record points at them and old ones
@@ -698,6 +776,13 @@ bool CTableManager::CommitRowUpdate() {
     }
     if (ok) {
         AddToIndexes(pending_, row);
+        // Only a stored change moves the row in the folded indexes: there
+        // it may stay under a stale key (it is tested when found), never
+        // go missing from its key.
+        if (had_previous) {
+            ChangeFoldedIndexes(previous_, row, false);
+        }
+        ChangeFoldedIndexes(pending_, row, true);
     }
     pending_.ClearValues();
     return ok;
@@ -719,6 +804,7 @@ bool CTableManager::DeleteRow(int64_t row) {
     bool ok = dictionary_.DeleteEntry(row);
     if (ok && read) {
         RemoveFromIndexes(pending_, row);
+        ChangeFoldedIndexes(pending_, row, false);
         for (auto* value = pending_.GetFirstValue(); value != nullptr;
              value = pending_.GetNextValue()) {
             if (value->type == kColumnText && value->text_id != -1) {
@@ -823,6 +909,7 @@ bool CTableManager::PurgeDeletedRows() {
     }
     pending_.BuildValues();
     previous_.BuildValues();
+    DropFoldedIndexes();
     bool ok = RewriteStore(dictionary_, data_, nullptr, {});
     if (ok) {
         text_.Compact();

@@ -60,6 +60,13 @@ public:
     bool LoadDefinition();
     bool RebuildIndexes();
     bool RebuildIndex(CTableColumn* column);
+    // Appends the rows whose text in the column may equal the text ignoring
+    // case; each is still to be tested, as a key can hold other texts. The
+    // column's folded index is built from the rows on first use. False when
+    // the column is not a text column of this table or a row could not be
+    // read (nothing is appended then).
+    bool FindRowsIgnoringCase(CTableColumn* column, const CBrixString& text,
+                              std::vector<int64_t>& rows);
 
     // Rows.
     void BeginInsertRow();
@@ -111,6 +118,9 @@ private:
     void DeleteUnreferencedTexts();
     void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
     void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
+    bool BuildFoldedIndex(CTableColumn* column);
+    void ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, bool add);
+    void DropFoldedIndexes();
     void WatchIndex(CTableColumn* column);
     CBrixString MakeIndexPath(int64_t column_id) const;
 

@@ -110,21 +110,25 @@ bool CKorvaneDatabaseInterface::FindDuplicateItemID(const CKorvaneDataItem& item
         return false;
     }
     std::lock_guard<CBrixLock> hold(GetLock());
+    // The summary first: it narrows the rows to a handful through the
+    // engine's case-folded lookup, where a release and a type hold
+    // thousands of items.
     if (!korvane_rows::BeginOn(*this, kItem, {kItemIDColumn},
                                [&](ConditionChain& c) {
-                                   c.Int64("ProductReleaseID", item.ProductReleaseID)
-                                       .Int64("ItemTypeID", item.ItemTypeID)
-                                       .TextNoCase("Summary", item.Summary);
+                                   c.TextNoCase("Summary", item.Summary)
+                                       .Int64("ProductReleaseID", item.ProductReleaseID)
+                                       .Int64("ItemTypeID", item.ItemTypeID);
                                }) ||
         !Select()) {
         return false;
     }
+    // Any matching row but the record's own, wherever the result lists it.
     CNoSQLDatabaseResults& results = GetResults();
     bool duplicate = false;
-    if (results.GetRowCount() > 0) {
+    for (int32_t row = 0; row < results.GetRowCount() && !duplicate; ++row) {
         int64_t row_id = -1;
-        duplicate =
-            item.ID == -1 || (results.GetInt64Value(0, kItemIDColumn, row_id) && row_id != item.ID);
+        duplicate = item.ID == -1 ||
+                    (results.GetInt64Value(row, kItemIDColumn, row_id) && row_id != item.ID);
     }
     results.RemoveAll();
     return duplicate;

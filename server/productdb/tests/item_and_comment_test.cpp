@@ -174,6 +174,40 @@ TEST_F(ItemTest, DuplicateSummariesAreFoundInTheSameReleaseAndType) {
     }
 }
 
+TEST_F(ItemTest, DuplicateCheckFollowsChangedDeletedAndReopenedItems) {
+    // Twins stored before the check existed: each is the other's duplicate,
+    // wherever the select lists the item itself.
+    const int64_t twin = Add("Paper tray");
+    const int64_t other_twin = Add("PAPER TRAY");
+    const int64_t renamed = Add("Printer jams");
+    const int64_t deleted = Add("Screen flickers");
+    CKorvaneDataItem item;
+    ASSERT_TRUE(db_.GetItem(renamed, item));
+    item.Summary = "Toner empty";
+    ASSERT_TRUE(db_.UpdateItem(item));
+    ASSERT_TRUE(db_.DeleteItem(deleted));
+
+    struct Case {
+        const char* summary;
+        int64_t id;
+        bool duplicate;
+    } const cases[] = {
+        {"paper tray", twin, true},      {"paper tray", other_twin, true},
+        {"TONER EMPTY", -1, true},       {"printer jams", -1, false},
+        {"screen FLICKERS", -1, false},  {"toner empty", renamed, false},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            CKorvaneDataItem probe;
+            Fill(probe, c.summary);
+            probe.ID = c.id;
+            EXPECT_EQ(db_.FindDuplicateItemID(probe), c.duplicate)
+                << c.summary << (pass == 0 ? "" : " after reopening");
+        }
+        Reopen();
+    }
+}
+
 TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
     CBrixOptimizedMap types;
     EXPECT_FALSE(db_.GetProductItemTypeIDs(product_, types));
