@@ -80,6 +80,11 @@ bool CVolatileIndex::ContainsPair(int64_t key, int64_t row) const {
     return found != keys_.end() && found->second.count(row) != 0;
 }
 
+int64_t CVolatileIndex::CountRowsForKey(int64_t key) const {
+    auto found = keys_.find(key);
+    return found != keys_.end() ? static_cast<int64_t>(found->second.size()) : 0;
+}
+
 void CVolatileIndex::ResetCursor() {
     cursor_valid_ = false;
     copy_cursor_ = 0;

@@ -53,6 +53,8 @@ public:
     bool ContainsKey(int64_t key) const { return keys_.count(key) != 0; }
     bool ContainsPair(int64_t key, int64_t row) const;
     int64_t GetCount() const { return count_; }
+    // Rows held under the key, each once however many copies it has.
+    int64_t CountRowsForKey(int64_t key) const;
 
     // The rows of one key, a pair as often as it is held; -1 at the end.
     int64_t FindFirstRowForKey(int64_t key);

@@ -240,6 +240,8 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
                 }
             } else if (intersect) {
                 KeepRows(rows, [&](int64_t row) { return container->Contains(row); });
+            } else if (FewerCandidatesThan(container->GetCount())) {
+                AddCandidates(rows, [&](int64_t row) { return container->Contains(row); });
             } else {
                 for (int64_t row : RowSetMembers(container->GetRows())) {
                     AddRowOnce(rows, row);
@@ -313,6 +315,21 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
     KeepRows(rows, [&](int64_t row) { return gathered.Contains(row); });
 }
 
+bool CNoSQLEvaluator::FewerCandidatesThan(int64_t count) const {
+    return candidates_ != nullptr && candidates_->GetCount() < count;
+}
+
+template <typename Test>
+void CNoSQLEvaluator::AddCandidates(CInclusionMap& rows, Test test) {
+    // Inside an AND'ed sub-clause only the outer rows still in play can
+    // come out of it: those are asked about, not the many rows of the key.
+    for (int64_t row : RowSetMembers(*candidates_)) {
+        if (test(row)) {
+            AddRowOnce(rows, row);
+        }
+    }
+}
+
 void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
                                           CInclusionMap& rows) {
     // The table's rows are listed before the index lock is taken: tables
@@ -341,6 +358,8 @@ void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, boo
                 }
             } else if (intersect) {
                 KeepRows(rows, [&](int64_t row) { return index.ContainsPair(key, row); });
+            } else if (FewerCandidatesThan(index.GetVolatileIndex().CountRowsForKey(key))) {
+                AddCandidates(rows, [&](int64_t row) { return index.ContainsPair(key, row); });
             } else {
                 for (int64_t row : rows_of_key(key)) {
                     AddRowOnce(rows, row);

@@ -48,6 +48,11 @@ private:
     void AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
                              CInclusionMap& rows);
     void ScanRows(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    // A union inside an AND'ed sub-clause may add just the candidates that
+    // pass: the sub-clause keeps no other row.
+    bool FewerCandidatesThan(int64_t count) const;
+    template <typename Test>
+    void AddCandidates(CInclusionMap& rows, Test test);
     // Equality ignoring case on a text column through the table's folded
     // index; false when the rows are to be scanned instead.
     bool AnswerIgnoringCase(CNoSQLWhereClauseSegment& segment, bool intersect,

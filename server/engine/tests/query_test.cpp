@@ -513,3 +513,60 @@ TEST(QueryDifferentialTest, IndexedAndPlainColumnsSelectTheSameRows) {
         ASSERT_EQ(answers[0], answers[2]) << "query " << q;
     }
 }
+
+// An AND'ed sub-clause over an index with large keys, entered with few rows
+// in play, selects what the same clause selects row by row.
+TEST(QueryDifferentialTest, AndedSubClausesOverLargeKeysSelectTheSameRows) {
+    TempFolder folder;
+    CNoSQLDatabaseInterface db;
+    db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+    ASSERT_TRUE(db.Open());
+    const char* tables[] = {"Plain", "Keyed", "Flat"};
+    for (int t = 0; t < 3; ++t) {
+        ASSERT_TRUE(db.CreateTable(tables[t]));
+        ASSERT_TRUE(db.AddColumn(tables[t], "Half", kColumnInt64, t > 0, t == 2));
+        ASSERT_TRUE(db.AddColumn(tables[t], "Own", kColumnInt64, t > 0, t == 2));
+        ASSERT_TRUE(db.FindTable(tables[t])->Open());
+        for (int64_t r = 0; r < 200; ++r) {
+            int32_t id = -1;
+            ASSERT_TRUE(db.BeginInsertRow(tables[t], &id));
+            db.SetInt64Value(id, "Half", r % 2);
+            db.SetInt64Value(id, "Own", r / 4);  // four rows each
+            ASSERT_GE(db.InsertRow(id), 0);
+        }
+    }
+    struct Case {
+        int64_t own;
+        int64_t half_a;
+        int64_t half_b;  // -1: no second branch
+        size_t expected;
+    } const cases[] = {{5, 0, -1, 2}, {5, 1, -1, 2}, {5, 0, 1, 4}, {5, 7, -1, 0}, {99, 0, 1, 0}};
+    for (const Case& c : cases) {
+        std::vector<RowSet> answers;
+        for (const char* table : tables) {
+            // Own = own AND (Half = a OR Half = b)
+            db.BeginQuery();
+            ASSERT_TRUE(db.SetTable(table));
+            db.AddInt64Condition("Own", kNoSQLEqual, c.own);
+            db.AddLogicalOperator(kNoSQLAnd);
+            db.BeginSubClause();
+            db.AddInt64Condition("Half", kNoSQLEqual, c.half_a);
+            if (c.half_b != -1) {
+                db.AddLogicalOperator(kNoSQLOr);
+                db.AddInt64Condition("Half", kNoSQLEqual, c.half_b);
+            }
+            db.EndSubClause();
+            ASSERT_TRUE(db.Select());
+            RowSet rows;
+            for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+                int64_t id = -1;
+                db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+                rows.insert(id);
+            }
+            EXPECT_EQ(rows.size(), c.expected) << table << " own " << c.own;
+            answers.push_back(rows);
+        }
+        EXPECT_EQ(answers[0], answers[1]) << "own " << c.own << " half " << c.half_a;
+        EXPECT_EQ(answers[0], answers[2]) << "own " << c.own << " half " << c.half_a;
+    }
+}
