@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/hash_bucket.h"
 #include "foundation/number_text.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/table_manager.h"
@@ -91,7 +92,116 @@ bool CNoSQLEvaluator::Evaluate(CNoSQLWhereClauseManager& clause, CInclusionMap& 
         }
         return true;
     }
-    EvaluateLevel(top, rows);
+    if (!EvaluateNarrowestFirst(top, rows)) {
+        EvaluateLevel(top, rows);
+    }
+    return true;
+}
+
+bool CNoSQLEvaluator::IsKeyedAnswer(CNoSQLWhereClauseSegment& segment) {
+    if (segment.op == kNoSQLSubClause || segment.column == nullptr ||
+        clause_->IsItemIDColumn(segment.column) || !segment.column->IsIndexed() ||
+        (segment.op != kNoSQLEqual && segment.op != kNoSQLInValueSet) ||
+        (segment.column->GetType() == kColumnText && segment.op != kNoSQLEqual)) {
+        return false;
+    }
+    CIndexManager& index = segment.column->GetIndex();
+    index.EnsureOpen();
+    return !index.IsVolatile();
+}
+
+std::vector<CIndexManagerContainer*> CNoSQLEvaluator::KeyedContainers(
+    CNoSQLWhereClauseSegment& segment) {
+    CIndexManager& index = segment.column->GetIndex();
+    std::vector<CIndexManagerContainer*> containers;
+    if (segment.op == kNoSQLEqual) {
+        CIndexManagerContainer* container = index.FindContainer(ConditionKey(segment));
+        if (container != nullptr) {
+            containers.push_back(container);
+        }
+        return containers;
+    }
+    for (int64_t value : RowSetMembers(segment.values)) {
+        CIndexManagerContainer* container = index.FindContainer(value);
+        if (container != nullptr) {
+            containers.push_back(container);
+        }
+    }
+    return containers;
+}
+
+int64_t CNoSQLEvaluator::CountKeyedRows(CNoSQLWhereClauseSegment& segment) {
+    std::lock_guard<CBrixLock> hold(segment.column->GetIndex().GetLock());
+    int64_t count = 0;
+    for (CIndexManagerContainer* container : KeyedContainers(segment)) {
+        count += container->GetCount();
+    }
+    return count;
+}
+
+bool CNoSQLEvaluator::EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionMap& rows) {
+    if (top.segments.size() < 2 || rows.GetCount() != 0 ||
+        rows.GetBucketCount() != CInclusionMap::kDefaultBucketCount) {
+        return false;
+    }
+    for (size_t i = 0; i + 1 < top.segments.size(); ++i) {
+        if (i < top.connectors.size() && top.connectors[i] != kNoSQLAnd) {
+            return false;
+        }
+    }
+    CNoSQLWhereClauseSegment& first = *top.segments[0];
+    if (!IsKeyedAnswer(first)) {
+        return false;
+    }
+    const int64_t first_count = CountKeyedRows(first);
+    size_t narrowest = 0;
+    int64_t narrowest_count = first_count;
+    for (size_t i = 1; i < top.segments.size(); ++i) {
+        CNoSQLWhereClauseSegment& segment = *top.segments[i];
+        if (segment.op == kNoSQLEqual && IsKeyedAnswer(segment)) {
+            const int64_t count = CountKeyedRows(segment);
+            if (count < narrowest_count) {
+                narrowest = i;
+                narrowest_count = count;
+            }
+        }
+    }
+    if (narrowest == 0 || narrowest_count * kNarrowingFactor > first_count) {
+        return false;
+    }
+    // Which rows pass: an AND keeps the same rows in any order, so the
+    // narrowest condition starts and every other one only filters.
+    CInclusionMap passing;
+    EvaluateSegment(*top.segments[narrowest], false, passing);
+    for (size_t i = 0; i < top.segments.size() && passing.GetCount() > 0; ++i) {
+        if (i != narrowest) {
+            EvaluateSegment(*top.segments[i], true, passing);
+        }
+    }
+    // The order they come in: the first condition's rows are walked as its
+    // union would add them and the set grows at the same counts, so the
+    // passing rows sit in the set just as they would after the union and
+    // the filters that removed the others.
+    CIndexManager& index = first.column->GetIndex();
+    std::lock_guard<CBrixLock> hold(index.GetLock());
+    int64_t added = 0;
+    int32_t buckets = rows.GetBucketCount();
+    for (CIndexManagerContainer* container : KeyedContainers(first)) {
+        CInclusionMap& members = container->GetRows();
+        for (const CInclusionMapEntry* entry = members.GetFirst(); entry != nullptr;
+             entry = members.GetNext()) {
+            ++added;
+            if (passing.Contains(entry->key)) {
+                rows.Add(entry->key);
+            }
+            if (added > 2 * static_cast<int64_t>(buckets) && buckets <= INT32_MAX / 4) {
+                buckets = NextPrimeAbove(2 * buckets);
+                if (rows.GetBucketCount() != buckets) {
+                    rows.Rehash();
+                }
+            }
+        }
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/wildcard_parser.h"
 #include "server/engine/no_sql_where_clause.h"
 
+class CIndexManagerContainer;
 class CNoSQLDatabaseInterface;
 class CTableManager;
 class CTableRowUpdateInfoValue;
@@ -18,6 +19,9 @@ public:
     // Rows still in play up to which an equality ignoring case reads them
     // rather than build the column's folded index.
     static constexpr int32_t kFewRowsToScan = 16;
+    // How much narrower a later equality must be than the first condition of
+    // an AND for the evaluation to start from it.
+    static constexpr int64_t kNarrowingFactor = 8;
 
     CNoSQLEvaluator();
     virtual ~CNoSQLEvaluator();
@@ -40,6 +44,14 @@ public:
 
 private:
     void EvaluateLevel(CNoSQLClauseLevel& level, CInclusionMap& rows);
+    // A top level of ANDs whose first condition selects many rows through a
+    // key-to-set index while a later equality selects few: evaluated from
+    // the few, with the result set built as the first condition would have
+    // built it. False when the level is not of that shape.
+    bool EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionMap& rows);
+    bool IsKeyedAnswer(CNoSQLWhereClauseSegment& segment);
+    std::vector<CIndexManagerContainer*> KeyedContainers(CNoSQLWhereClauseSegment& segment);
+    int64_t CountKeyedRows(CNoSQLWhereClauseSegment& segment);
     void EvaluateSegment(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
     void EvaluateSubClause(CNoSQLSubClauseSegment& segment, bool intersect, CInclusionMap& rows);
     void AnswerFromIndex(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
@@ -55,8 +67,7 @@ private:
     void AddCandidates(CInclusionMap& rows, Test test);
     // Equality ignoring case on a text column through the table's folded
     // index; false when the rows are to be scanned instead.
-    bool AnswerIgnoringCase(CNoSQLWhereClauseSegment& segment, bool intersect,
-                            CInclusionMap& rows);
+    bool AnswerIgnoringCase(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
     // A key of the segment's column read back as the column's type.
     bool TestKey(const CNoSQLWhereClauseSegment& segment, int64_t key);
     int64_t ConditionKey(const CNoSQLWhereClauseSegment& segment) const;

@@ -570,3 +570,78 @@ TEST(QueryDifferentialTest, AndedSubClausesOverLargeKeysSelectTheSameRows) {
         EXPECT_EQ(answers[0], answers[2]) << "own " << c.own << " half " << c.half_a;
     }
 }
+
+// An AND led by a broad indexed condition and narrowed by a later equality
+// selects the same rows in the same order as when the narrowing equality is
+// wrapped in a sub-clause (which the evaluation takes in the written order).
+TEST(QueryDifferentialTest, ABroadConditionNarrowedLaterKeepsItsRowsAndOrder) {
+    TempFolder folder;
+    CNoSQLDatabaseInterface db;
+    db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+    ASSERT_TRUE(db.Open());
+    ASSERT_TRUE(db.CreateTable("Items"));
+    ASSERT_TRUE(db.AddColumn("Items", "Product", kColumnInt64, true, false));
+    ASSERT_TRUE(db.AddColumn("Items", "User", kColumnInt64, true, false));
+    ASSERT_TRUE(db.AddColumn("Items", "Number", kColumnInt64, true, true));
+    ASSERT_TRUE(db.FindTable("Items")->Open());
+    // Enough rows under one product for the result set to grow twice.
+    for (int64_t r = 0; r < 6000; ++r) {
+        int32_t id = -1;
+        ASSERT_TRUE(db.BeginInsertRow("Items", &id));
+        db.SetInt64Value(id, "Product", r % 2);
+        db.SetInt64Value(id, "User", r % 61);
+        db.SetInt64Value(id, "Number", r % 5);
+        ASSERT_GE(db.InsertRow(id), 0);
+    }
+    for (int64_t row = 0; row < 6000; row += 7) {
+        db.DeleteRow("Items", row);
+    }
+    auto select = [&](bool products_as_set, bool wrap, int64_t user, bool with_number) {
+        db.BeginQuery();
+        EXPECT_TRUE(db.SetTable("Items"));
+        if (products_as_set) {
+            db.BeginValueSet("Product");
+            db.AddValueToSet(1);
+            db.AddValueToSet(0);
+            db.EndValueSet();
+        } else {
+            db.AddInt64Condition("Product", kNoSQLEqual, 1);
+        }
+        if (with_number) {
+            db.AddInt64Condition("Number", kNoSQLNotEqual, 3);
+        }
+        db.AddLogicalOperator(kNoSQLAnd);
+        if (wrap) {
+            db.BeginSubClause();
+        }
+        db.AddInt64Condition("User", kNoSQLEqual, user);
+        if (wrap) {
+            db.EndSubClause();
+        }
+        EXPECT_TRUE(db.Select());
+        std::vector<int64_t> order;
+        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+            int64_t id = -1;
+            db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+            order.push_back(id);
+        }
+        return order;
+    };
+    for (bool as_set : {false, true}) {
+        for (bool with_number : {false, true}) {
+            for (int64_t user : {2, 3, 60, 99}) {
+                SCOPED_TRACE("set " + std::to_string(as_set) + " number " +
+                             std::to_string(with_number) + " user " + std::to_string(user));
+                const std::vector<int64_t> written = select(as_set, true, user, with_number);
+                EXPECT_EQ(select(as_set, false, user, with_number), written);
+                for (int64_t row : written) {
+                    EXPECT_EQ(row % 61, user);
+                    EXPECT_TRUE(as_set || row % 2 == 1);
+                    EXPECT_TRUE(!with_number || row % 5 != 3);
+                    EXPECT_NE(row % 7, 0);
+                }
+                EXPECT_EQ(written.empty(), user == 99);
+            }
+        }
+    }
+}

@@ -192,9 +192,9 @@ TEST_F(ItemTest, DuplicateCheckFollowsChangedDeletedAndReopenedItems) {
         int64_t id;
         bool duplicate;
     } const cases[] = {
-        {"paper tray", twin, true},      {"paper tray", other_twin, true},
-        {"TONER EMPTY", -1, true},       {"printer jams", -1, false},
-        {"screen FLICKERS", -1, false},  {"toner empty", renamed, false},
+        {"paper tray", twin, true},     {"paper tray", other_twin, true},
+        {"TONER EMPTY", -1, true},      {"printer jams", -1, false},
+        {"screen FLICKERS", -1, false}, {"toner empty", renamed, false},
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const Case& c : cases) {
