@@ -162,6 +162,51 @@ bool CDataStore::ReadBlock(void* buffer, int64_t size, int64_t location) {
            ReadAt(file_, kHeaderSize + location, buffer, static_cast<int32_t>(size));
 }
 
+bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& blocks,
+                            const std::function<bool(size_t, const uint8_t*)>& visit) {
+    // Pieces of about a megabyte; a gap wider than a block's worth of
+    // reading is skipped by starting a new piece.
+    constexpr int64_t kPieceSize = 1 << 20;
+    constexpr int64_t kLargestGap = 64 << 10;
+    std::lock_guard<CBrixLock> hold(lock_);
+    const int64_t payload = GetPayloadSize();
+    std::vector<size_t> order(blocks.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto& [location, size] = blocks[i];
+        if (location < 0 || size <= 0 || location > payload || size > payload - location) {
+            return false;
+        }
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return blocks[a].first < blocks[b].first; });
+    std::vector<uint8_t> piece;
+    for (size_t first = 0; first < order.size();) {
+        const int64_t start = blocks[order[first]].first;
+        int64_t end = start + blocks[order[first]].second;
+        size_t last = first + 1;
+        while (last < order.size()) {
+            const auto& [location, size] = blocks[order[last]];
+            if (location - end > kLargestGap || location + size - start > kPieceSize) {
+                break;
+            }
+            end = std::max(end, location + size);
+            ++last;
+        }
+        piece.resize(static_cast<size_t>(end - start));
+        if (!ReadBlock(piece.data(), end - start, start)) {
+            return false;
+        }
+        for (size_t i = first; i < last; ++i) {
+            if (!visit(order[i], piece.data() + (blocks[order[i]].first - start))) {
+                return false;
+            }
+        }
+        first = last;
+    }
+    return true;
+}
+
 bool CDataStore::FreeBlock(int64_t location, int64_t size) {
     std::lock_guard<CBrixLock> hold(lock_);
     if (!file_.IsOpen() || size <= 0 || location < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     bool WriteNewBlock(const void* bytes, int64_t size, int64_t* location);
     bool OverwriteBlock(const void* bytes, int64_t size, int64_t location);
     bool ReadBlock(void* buffer, int64_t size, int64_t location);
+    // Many blocks (location, size) read in the order of their locations, a
+    // large piece of the file at a time; each is handed to visit with its
+    // index in the list. False, with no further visits, when a block lies
+    // outside the file, a read fails or visit gives false.
+    bool ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& blocks,
+                    const std::function<bool(size_t, const uint8_t*)>& visit);
     bool FreeBlock(int64_t location, int64_t size);
     void DiscardFreeBlocks();
     bool Truncate();

@@ -469,29 +469,51 @@ bool CTableManager::BuildFoldedIndex(CTableColumn* column) {
     folded.Reset();
     CTableRowUpdateInfo scratch;
     scratch.SetTable(this);
-    if (!scratch.BuildValues()) {
+    CTableRowUpdateInfoValue* value = nullptr;
+    if (scratch.BuildValues()) {
+        value = scratch.FindValue(column->GetID());
+    }
+    if (value == nullptr) {
         return false;
     }
+    // Rows and then texts are read in the order they lie in their files, a
+    // large piece at a time: row by row, this costs several reads per row.
     std::vector<int64_t> rows;
+    std::vector<std::pair<int64_t, int64_t>> blocks;
     for (auto* entry = dictionary_.GetFirstEntry(); entry != nullptr;
          entry = dictionary_.GetNextEntry()) {
         if (entry->deleted == 0) {
             rows.push_back(entry->id);
+            blocks.emplace_back(entry->location, entry->size);
         }
     }
     dictionary_.EndIteration();
-    for (int64_t row : rows) {
-        const CTableRowUpdateInfoValue* value = nullptr;
-        if (ReadRowInto(scratch, row, Unpack::kOne, column->GetID(), nullptr)) {
-            value = scratch.FindValue(column->GetID());
-        }
-        // A row left out could never be found: without every row there is
-        // no index, and the rows are read one by one instead.
-        if (value == nullptr) {
-            folded.Reset();
+    const int32_t record_size = scratch.GetRecordSize();
+    std::vector<int64_t> text_rows;
+    std::vector<int64_t> text_ids;
+    // A row left out could never be found: without every row there is no
+    // index, and the rows are read one by one instead.
+    bool ok = data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* record) {
+        if (blocks[index].second != record_size) {
             return false;
         }
-        folded.Add(CFoldedTextIndex::GetKey(value->text), row);
+        std::memcpy(scratch.GetBuffer(), record, static_cast<size_t>(record_size));
+        scratch.UnpackValue(*value);
+        if (value->text_id == -1) {
+            folded.Add(CFoldedTextIndex::GetKey(CBrixString()), rows[index]);
+        } else {
+            text_rows.push_back(rows[index]);
+            text_ids.push_back(value->text_id);
+        }
+        return true;
+    });
+    ok = ok && text_.GetTexts(text_ids, [&](size_t index, const CBrixString& text) {
+        folded.Add(CFoldedTextIndex::GetKey(text), text_rows[index]);
+        return true;
+    });
+    if (!ok) {
+        folded.Reset();
+        return false;
     }
     folded.MarkBuilt();
     return true;

@@ -63,13 +63,34 @@ bool CTextManager::GetText(int64_t id, CBrixString& text) {
         return false;
     }
     std::vector<uint8_t> block(static_cast<size_t>(entry->size));
-    if (!data_.ReadBlock(block.data(), entry->size, entry->location)) {
-        return false;
+    return data_.ReadBlock(block.data(), entry->size, entry->location) &&
+           DecodeBlock(block.data(), entry->size, text);
+}
+
+bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
+                            const std::function<bool(size_t, const CBrixString&)>& visit) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    std::vector<std::pair<int64_t, int64_t>> blocks;
+    blocks.reserve(ids.size());
+    for (int64_t id : ids) {
+        const CDictionaryEntry* entry = dictionary_.GetEntry(id);
+        if (entry == nullptr || entry->size <= kPrefixSize) {
+            return false;
+        }
+        blocks.emplace_back(entry->location, entry->size);
     }
-    int64_t length = GetInt64(block.data() + 2);
-    int64_t stored = entry->size - kPrefixSize;
+    CBrixString text;
+    return data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) {
+        return DecodeBlock(block, blocks[index].second, text) && visit(index, text);
+    });
+}
+
+bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) {
+    text.Empty();
+    int64_t length = GetInt64(block + 2);
+    int64_t stored = size - kPrefixSize;
     std::vector<uint8_t> expanded;
-    const uint8_t* record = block.data() + kPrefixSize;
+    const uint8_t* record = block + kPrefixSize;
     int64_t record_size = stored;
     if (block[0] != 0) {
         if (length <= 0 || length > INT32_MAX || length > stored * kMaxExpansion) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "foundation/brix_string.h"
 #include "foundation/compression_manager.h"
@@ -21,10 +23,17 @@ public:
 
     int64_t AddText(const CBrixString& text);
     bool GetText(int64_t id, CBrixString& text);
+    // Many texts read in the order they lie in the file; visit gets each
+    // with its index in ids. False, with no further visits, when one cannot
+    // be read or visit gives false.
+    bool GetTexts(const std::vector<int64_t>& ids,
+                  const std::function<bool(size_t, const CBrixString&)>& visit);
     bool HasText(int64_t id);
     void EnableCompression();
 
 private:
+    bool DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text);
+
     CVLStringManager strings_;
     CCompressionManager compression_;
     bool compress_ = true;

@@ -16,10 +16,21 @@ using RowSet = std::set<int64_t>;
 // an 8-bit condition is widened against UTF-16 rows, a UTF-16 condition made
 // 8-bit (non-ASCII dropped) against 8-bit rows.
 const CBrixString kTexts[] = {
-    "Printer jams",  "PRINTER JAMS", "printer jams ",
-    u"Printer Jams", "Caf\xe9",      u"CAF\u00e9",
-    "caf",           u"Caf",         "",
-    "Toner",         "toner",        u"\u00e9t\u00e9",
+    "Printer jams",
+    "PRINTER JAMS",
+    "printer jams ",
+    u"Printer Jams",
+    "Caf\xe9",
+    u"CAF\u00e9",
+    "caf",
+    u"Caf",
+    "",
+    "Toner",
+    "toner",
+    u"\u00e9t\u00e9",
+    // Long enough to be stored compressed.
+    "The printer jams on every second page when duplex printing is on",
+    "THE PRINTER JAMS ON EVERY SECOND PAGE WHEN DUPLEX PRINTING IS ON",
 };
 
 // One table with a text column and a group number (indexed), many rows per

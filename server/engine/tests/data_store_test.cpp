@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,4 +247,53 @@ TEST(DataStoreTest, TruncatedHeadersAreRefusedAndLeftAlone) {
     short_old.SetFileName(folder.Text("o_data.dat"));
     EXPECT_FALSE(short_old.Open());
     EXPECT_EQ(ReadBytes(folder.Path("o_data.dat")), old);
+}
+
+TEST(DataStoreTest, ManyBlocksAreReadInPiecesWhateverTheirOrderAndGaps) {
+    TempFolder folder;
+    CDataStore data;
+    data.SetFileName(folder.Text("T_data.dat"));
+    ASSERT_TRUE(data.Open());
+    // Small blocks close together, one after a gap wider than a piece joins
+    // over, and one larger than a piece: each comes back whole.
+    std::vector<std::pair<int64_t, int64_t>> blocks;
+    std::vector<std::string> contents;
+    auto add = [&](std::string bytes) {
+        int64_t location = -1;
+        ASSERT_TRUE(
+            data.WriteNewBlock(bytes.data(), static_cast<int64_t>(bytes.size()), &location));
+        blocks.emplace_back(location, static_cast<int64_t>(bytes.size()));
+        contents.push_back(std::move(bytes));
+    };
+    for (int i = 0; i < 50; ++i) {
+        add("block " + std::to_string(i));
+    }
+    add(std::string(100 << 10, 'g'));  // the gap, listed as a block too
+    add("after the gap");
+    add(std::string(3 << 20, 'L'));
+    add("last");
+    std::reverse(blocks.begin(), blocks.end());
+    std::reverse(contents.begin(), contents.end());
+    blocks.erase(blocks.begin() + 3);  // the gap itself is not asked for
+    contents.erase(contents.begin() + 3);
+
+    std::vector<std::string> read(blocks.size());
+    std::vector<size_t> visits;
+    ASSERT_TRUE(data.ReadBlocks(blocks, [&](size_t index, const uint8_t* bytes) {
+        read[index].assign(reinterpret_cast<const char*>(bytes),
+                           static_cast<size_t>(blocks[index].second));
+        visits.push_back(index);
+        return true;
+    }));
+    EXPECT_EQ(read, contents);
+    EXPECT_EQ(visits.size(), blocks.size());  // each once, in file order
+    EXPECT_EQ(visits.front(), blocks.size() - 1);
+
+    // A visit that refuses stops the walk; a block beyond the file fails it.
+    int seen = 0;
+    EXPECT_FALSE(data.ReadBlocks(blocks, [&](size_t, const uint8_t*) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+    blocks.emplace_back(data.GetPayloadSize() - 2, 3);
+    EXPECT_FALSE(data.ReadBlocks(blocks, [&](size_t, const uint8_t*) { return true; }));
+    EXPECT_TRUE(data.ReadBlocks({}, [&](size_t, const uint8_t*) { return false; }));
 }
