@@ -50,7 +50,17 @@ void CVolatileIndex::RemoveAll() {
 }
 
 void CVolatileIndex::Add(int64_t key, int64_t row) {
-    ++keys_[key][row];
+    Slot& slot = keys_[key];
+    if (slot.more != nullptr) {
+        ++(*slot.more)[row];
+    } else if (slot.copies == 0 || slot.row == row) {
+        slot.row = row;
+        ++slot.copies;
+    } else {
+        slot.more = std::make_unique<Rows>();
+        (*slot.more)[slot.row] = slot.copies;
+        (*slot.more)[row] = 1;
+    }
     ++count_;
     ResetCursor();
 }
@@ -60,15 +70,25 @@ bool CVolatileIndex::Remove(int64_t key, int64_t row) {
     if (found == keys_.end()) {
         return false;
     }
-    auto pair = found->second.find(row);
-    if (pair == found->second.end()) {
-        return false;
-    }
-    if (--pair->second == 0) {
-        found->second.erase(pair);
-        if (found->second.empty()) {
-            keys_.erase(found);
+    Slot& slot = found->second;
+    bool emptied = false;
+    if (slot.more == nullptr) {
+        if (slot.row != row) {
+            return false;
         }
+        emptied = --slot.copies == 0;
+    } else {
+        auto pair = slot.more->find(row);
+        if (pair == slot.more->end()) {
+            return false;
+        }
+        if (--pair->second == 0) {
+            slot.more->erase(pair);
+        }
+        emptied = slot.more->empty();
+    }
+    if (emptied) {
+        keys_.erase(found);
     }
     --count_;
     ResetCursor();
@@ -77,12 +97,20 @@ bool CVolatileIndex::Remove(int64_t key, int64_t row) {
 
 bool CVolatileIndex::ContainsPair(int64_t key, int64_t row) const {
     auto found = keys_.find(key);
-    return found != keys_.end() && found->second.count(row) != 0;
+    if (found == keys_.end()) {
+        return false;
+    }
+    const Slot& slot = found->second;
+    return slot.more != nullptr ? slot.more->count(row) != 0 : slot.row == row;
 }
 
 int64_t CVolatileIndex::CountRowsForKey(int64_t key) const {
     auto found = keys_.find(key);
-    return found != keys_.end() ? static_cast<int64_t>(found->second.size()) : 0;
+    if (found == keys_.end()) {
+        return 0;
+    }
+    const Slot& slot = found->second;
+    return slot.more != nullptr ? static_cast<int64_t>(slot.more->size()) : 1;
 }
 
 void CVolatileIndex::ResetCursor() {
@@ -90,9 +118,24 @@ void CVolatileIndex::ResetCursor() {
     copy_cursor_ = 0;
 }
 
+void CVolatileIndex::EnterKey() {
+    copy_cursor_ = 0;
+    if (key_cursor_->second.more != nullptr) {
+        row_cursor_ = key_cursor_->second.more->begin();
+    }
+}
+
 bool CVolatileIndex::Deliver(int64_t* key, int64_t* row) {
     while (cursor_valid_) {
-        if (row_cursor_ != key_cursor_->second.end()) {
+        Slot& slot = key_cursor_->second;
+        if (slot.more == nullptr) {
+            if (copy_cursor_ < slot.copies) {
+                ++copy_cursor_;
+                *key = key_cursor_->first;
+                *row = slot.row;
+                return true;
+            }
+        } else if (row_cursor_ != slot.more->end()) {
             if (copy_cursor_ < row_cursor_->second) {
                 ++copy_cursor_;
                 *key = key_cursor_->first;
@@ -109,8 +152,7 @@ bool CVolatileIndex::Deliver(int64_t* key, int64_t* row) {
         if (++key_cursor_ == keys_.end()) {
             break;
         }
-        row_cursor_ = key_cursor_->second.begin();
-        copy_cursor_ = 0;
+        EnterKey();
     }
     ResetCursor();
     return false;
@@ -122,7 +164,7 @@ int64_t CVolatileIndex::FindFirstRowForKey(int64_t key) {
     if (key_cursor_ == keys_.end()) {
         return -1;
     }
-    row_cursor_ = key_cursor_->second.begin();
+    EnterKey();
     cursor_valid_ = true;
     single_key_ = true;
     return FindNextRowForKey(key);
@@ -143,7 +185,7 @@ bool CVolatileIndex::GetFirst(int64_t* key, int64_t* row) {
     if (key_cursor_ == keys_.end()) {
         return false;
     }
-    row_cursor_ = key_cursor_->second.begin();
+    EnterKey();
     cursor_valid_ = true;
     single_key_ = false;
     return Deliver(key, row);

@@ -66,12 +66,20 @@ public:
 
 private:
     using Rows = std::unordered_map<int64_t, int32_t>;  // row -> copies
+    // The rows of one key. Nearly every key of a flat index has one row,
+    // held in place; a second row moves them all into a map of their own.
+    struct Slot {
+        int64_t row = -1;
+        int32_t copies = 0;
+        std::unique_ptr<Rows> more;
+    };
     bool Deliver(int64_t* key, int64_t* row);
+    void EnterKey();
 
-    std::unordered_map<int64_t, Rows> keys_;
+    std::unordered_map<int64_t, Slot> keys_;
     int64_t count_ = 0;
     // Cursor over all pairs, or over the pairs of cursor_key_.
-    std::unordered_map<int64_t, Rows>::iterator key_cursor_;
+    std::unordered_map<int64_t, Slot>::iterator key_cursor_;
     Rows::iterator row_cursor_;
     int32_t copy_cursor_ = 0;
     bool cursor_valid_ = false;
