@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     const long items = Option(argc, argv, "--items", 20000);
     const long comments = Option(argc, argv, "--comments", 5);
     const long block = Option(argc, argv, "--block", 1000);
-    // The duplicate-summary test reads the summary of every item of the same
-    // release and type (the column has no index), so it is measured apart.
+    // The duplicate-summary test is measured apart: it builds the summaries'
+    // case-folded lookup on first use.
     const bool check_duplicates = Option(argc, argv, "--check-duplicates", 0) != 0;
     if (items < 1 || comments < 0 || block < 1) {
         std::fprintf(stderr,
