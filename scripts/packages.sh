@@ -4,12 +4,15 @@ KORVANE_BUILD_PACKAGES=(
     zlib1g-dev libssl-dev
     libpng-dev libjpeg62-turbo-dev
     libc-ares-dev
+    libpodofo-dev libfontconfig-dev libfreetype-dev
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
     python3-aiosmtpd
+    poppler-utils qpdf
+    fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(
