@@ -162,8 +162,8 @@ std::string FontCatalog::FindFamilyFile(const std::string& family) const {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         set = FcFontList(config_->config, pattern, objects);
     }
-    // The upright face nearest to regular weight; its files sorted so that
-    // the answer does not depend on the order of the folders.
+    // The upright regular face; among several files the first by path, so
+    // that the answer does not depend on the order of the folders.
     std::string best;
     int best_distance = 0;
     if (set != nullptr) {
@@ -174,7 +174,9 @@ std::string FontCatalog::FindFamilyFile(const std::string& family) const {
             FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
             FcPatternGetInteger(font, FC_SLANT, 0, &slant);
             std::string file = FileOf(font);
-            if (slant != FC_SLANT_ROMAN || !IsFirstFace(font) || !HasFontExtension(file)) {
+            // Book to medium weights pass for regular (DejaVu Sans is Book).
+            if (slant != FC_SLANT_ROMAN || weight < FC_WEIGHT_BOOK || weight > FC_WEIGHT_MEDIUM ||
+                !IsFirstFace(font) || !HasFontExtension(file)) {
                 continue;
             }
             int distance = std::abs(weight - FC_WEIGHT_REGULAR);

@@ -33,8 +33,8 @@ public:
     // installed); empty when the catalog has no font at all.
     std::string MatchFontFile(const std::string& family, bool bold, bool italic) const;
 
-    // The regular face of exactly this family (no substitution), empty when
-    // the catalog does not hold the family.
+    // The regular upright face of exactly this family (no substitution),
+    // empty when the catalog does not hold it.
     std::string FindFamilyFile(const std::string& family) const;
 
     static const char* WineFontFolder() { return "/usr/share/wine/fonts"; }
