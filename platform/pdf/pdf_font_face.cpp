@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <climits>
@@ -44,9 +46,12 @@ std::unique_ptr<PdfFontFace> PdfFontFace::Open(const std::string& path) {
         return nullptr;
     }
     FT_Face f = face->face;
-    // The document embeds the file as a TrueType or OpenType program, and
-    // measures need outlines in font units.
-    if (!FT_IS_SFNT(f) || !FT_IS_SCALABLE(f) || f->units_per_EM == 0) {
+    // The document embeds the file as a TrueType program, so its outlines
+    // must be TrueType ones: an OpenType file with CFF outlines would be
+    // embedded under the wrong font file type and misread by viewers.
+    FT_ULong glyf_length = 0;
+    if (!FT_IS_SFNT(f) || !FT_IS_SCALABLE(f) || f->units_per_EM == 0 ||
+        FT_Load_Sfnt_Table(f, TTAG_glyf, 0, nullptr, &glyf_length) != 0) {
         return nullptr;
     }
     return std::unique_ptr<PdfFontFace>(new PdfFontFace(path, std::move(face)));

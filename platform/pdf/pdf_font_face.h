@@ -8,14 +8,15 @@
 
 // One font file (face index 0) as a PDF document uses it: measured here with
 // FreeType and embedded by the document the first time text is written in it
-// (pdf_document.h). Only scalable TrueType and OpenType files are taken.
+// (pdf_document.h). Only fonts with TrueType outlines are taken (".ttf",
+// and ".otf" files that hold TrueType outlines rather than CFF ones).
 
 namespace platform {
 
 class PdfFontFace {
 public:
-    // Null when the file is missing, is not a scalable TrueType or OpenType
-    // font, or cannot be read.
+    // Null when the file is missing, cannot be read, or is not a font with
+    // TrueType outlines.
     static std::unique_ptr<PdfFontFace> Open(const std::string& path);
     ~PdfFontFace();
 

@@ -323,28 +323,25 @@ TEST_F(PdfInterfaceTest, UnwritablePathsAndBrokenFontsFailWithoutExceptions) {
         EXPECT_FALSE(pdf.OpenPDF(path.c_str())) << path;
         EXPECT_EQ(pdf.CreatePage(), nullptr);
     }
-    // Files that are no fonts, and a truncated font.
+    // Files that are no fonts.
     std::ofstream(Path("garbage.ttf")) << std::string(4096, 'g');
-    {
-        std::ifstream in(kSans, std::ios::binary);
-        std::string head(3000, '\0');
-        in.read(head.data(), head.size());
-        std::ofstream(Path("truncated.ttf"), std::ios::binary) << head;
-    }
     EXPECT_EQ(pdf.LoadFontFile(Path("garbage.ttf").c_str()), nullptr);
     EXPECT_EQ(pdf.LoadFontFile(Path("missing.ttf").c_str()), nullptr);
     EXPECT_EQ(pdf.LoadFontFile(""), nullptr);
-    platform::PdfFontFace* truncated = pdf.LoadFontFile(Path("truncated.ttf").c_str());
-    if (truncated != nullptr) {
-        // FreeType opened its header; the document must still refuse it
-        // quietly and stay writable.
-        const std::string path = Path("truncated.pdf");
-        ASSERT_TRUE(pdf.OpenPDF(path.c_str()));
-        pdf.CreatePage();
-        pdf.SetPageA4();
-        platform::PdfContent* content = pdf.StartPageContent();
-        ASSERT_NE(content, nullptr);
-        pdf.WriteText("whatever", content, 10, 10);
-        pdf.ClosePDF();
-    }
+
+    // A font file that is gone when the document embeds it: the write is
+    // refused and the document stays sound.
+    fs::copy_file(kSans, Path("vanishing.ttf"));
+    platform::PdfFontFace* vanishing = pdf.LoadFontFile(Path("vanishing.ttf").c_str());
+    ASSERT_NE(vanishing, nullptr);
+    fs::remove(Path("vanishing.ttf"));
+    const std::string path = Path("vanishing.pdf");
+    ASSERT_TRUE(WriteOnePage(pdf, path, [&](CPDFInterface& p, platform::PdfContent* content) {
+        EXPECT_FALSE(content->DrawText(*vanishing, 12, 0, 0, 0, 10, 800, "lost"));
+        p.LoadDefaultFont();
+        EXPECT_TRUE(p.WriteText("kept", content, 10, 780));
+    }));
+    std::string report;
+    EXPECT_TRUE(CheckStructure(path, &report)) << report;
+    EXPECT_NE(ReadText(path).find("kept"), std::string::npos);
 }

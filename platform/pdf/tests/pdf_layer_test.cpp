@@ -151,3 +151,13 @@ TEST(PdfDocumentMisuse, PagesAndContentsAfterTheirEndAreRefused) {
     EXPECT_EQ(PdfFontFace::Open(""), nullptr);
     EXPECT_EQ(PdfFontFace::Open(folder / "misuse.pdf"), nullptr);
 }
+
+TEST(PdfFontFaceKinds, OnlyTrueTypeOutlinesAreTaken) {
+    EXPECT_NE(PdfFontFace::Open(kSans), nullptr);
+    // CFF outlines would be embedded under the TrueType font file type.
+    const char kCff[] = "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf";
+    if (!fs::exists(kCff)) {
+        GTEST_SKIP() << "no OpenType font with CFF outlines installed";
+    }
+    EXPECT_EQ(PdfFontFace::Open(kCff), nullptr);
+}
