@@ -75,27 +75,21 @@ bool PdfDocument::Close() {
         return false;
     }
     bool ok = true;
-    try {
-        for (auto& page : state_->pages) {
-            PdfContent* content = page->state_->content.get();
-            if (content != nullptr && !page->state_->content_ended) {
-                content->state_->painter.FinishPage();
-            }
+    // Pages not yet written keep what they have; their contents end first.
+    for (auto& page : state_->pages) {
+        if (page->state_->content != nullptr && !page->state_->content_ended) {
+            ok = EndContent(page->state_->content.get()) && ok;
         }
-        state_->pages.clear();
+    }
+    state_->pages.clear();
+    try {
         state_->document->Close();
     } catch (const PoDoFo::PdfError&) {
         ok = false;
     } catch (const std::exception&) {
         ok = false;
     }
-    state_->pages.clear();
     state_->fonts.clear();
-    try {
-        state_->document.reset();
-    } catch (...) {
-        ok = false;
-    }
     state_->document.reset();
     return ok;
 }

@@ -38,6 +38,16 @@ struct PdfPage::State {
 struct PdfContent::State {
     PdfDocument::State* document = nullptr;
     PoDoFo::PdfPainter painter;
+
+    // The library's painter throws from its destructor, which ends the
+    // process, unless its page was finished: finish it here, quietly, on
+    // every way out. Finishing a finished painter does nothing.
+    ~State() {
+        try {
+            painter.FinishPage();
+        } catch (...) {
+        }
+    }
 };
 
 }  // namespace platform
