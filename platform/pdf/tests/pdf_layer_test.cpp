@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/pdf/font_catalog.h"
@@ -139,12 +141,31 @@ TEST(PdfDocumentMisuse, PagesAndContentsAfterTheirEndAreRefused) {
     EXPECT_FALSE(document.WritePage(page));
     // A page left open is written, with its content, by Close.
     PdfPage* open_page = document.CreatePage();
+    ASSERT_TRUE(document.SetMediaBox(open_page, PdfRectangle{0, 0, 595, 842}));
     PdfContent* open_content = document.StartContent(open_page);
     ASSERT_NE(open_content, nullptr);
     EXPECT_TRUE(open_content->DrawText(*face, 12, 0, 0, 0, 10, 800, "second"));
     EXPECT_TRUE(document.Close());
     EXPECT_FALSE(document.Close());
     EXPECT_EQ(document.CreatePage(), nullptr);
+    const std::string text_file = folder / "misuse.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + (folder / "misuse.pdf") + "' '" + text_file + "'").c_str()), 0);
+    std::ifstream in(text_file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("first"), std::string::npos);
+    EXPECT_NE(text.find("second"), std::string::npos);
+
+    // A document dropped with a page still open closes it on the way out.
+    {
+        PdfDocument dropped;
+        ASSERT_TRUE(dropped.Open(folder / "dropped.pdf"));
+        PdfPage* dropped_page = dropped.CreatePage();
+        ASSERT_TRUE(dropped.SetMediaBox(dropped_page, PdfRectangle{0, 0, 595, 842}));
+        PdfContent* dropped_content = dropped.StartContent(dropped_page);
+        ASSERT_NE(dropped_content, nullptr);
+        EXPECT_TRUE(dropped_content->DrawText(*face, 12, 0, 0, 0, 10, 800, "dropped"));
+    }
+    EXPECT_EQ(std::system(("qpdf --check '" + (folder / "dropped.pdf") + "' >/dev/null").c_str()), 0);
 
     // The font's measures stay usable without any document.
     EXPECT_GT(face->MeasureText("first", 12).width, 0.0);
