@@ -16,6 +16,14 @@ namespace platform {
 class FontCatalog;
 }
 
+// COLORREF bytes as the 0-1 components of the PDF RGB colour space.
+struct CPDFColour {
+    double Red;
+    double Green;
+    double Blue;
+};
+CPDFColour ColourFromColorRef(int32_t colour);
+
 // The PDF output object of every "Publish to PDF": one document, a current
 // page, a current font with text options, A4 pages, text and simple shapes
 // on a page's content, JPEG pictures, and fonts found by face name through
@@ -122,11 +130,3 @@ private:
     platform::PdfFontFace* CurrentFont = nullptr;
     CPDFFontManager FontManager;
 };
-
-// COLORREF bytes as the 0-1 components of the PDF RGB colour space.
-struct CPDFColour {
-    double Red;
-    double Green;
-    double Blue;
-};
-CPDFColour ColourFromColorRef(int32_t colour);

@@ -126,7 +126,7 @@ bool CPDFUtilities::NextColumn(int32_t& x, int32_t& y, int32_t topY, int32_t sec
 // ---- Criteria ----
 
 std::vector<CPDFUtilities::Criterion> CPDFUtilities::ItemFilterCriteria(
-    CClientDataItemFilter& filter, bool withDueDate) {
+    CClientDataItemFilter& filter, bool withDueDate, int32_t releaseLabel, int32_t targetLabel) {
     CPDFFilterNameLookup& names = *Names;
     std::vector<Criterion> criteria;
     auto single = [&](int32_t label, const std::string& value, bool negated) {
@@ -166,10 +166,10 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ItemFilterCriteria(
                                               &CClientDataItemFilter::GetNextProductID);
     joined(products.size() > 1 ? kPdfTextProducts : kPdfTextProduct, products,
            &CPDFFilterNameLookup::GetProductName, filter.NegateProduct != 0);
-    joined(kPdfTextProductRelease,
+    joined(releaseLabel,
            Ids(filter.GetFirstReleaseID(), filter, &CClientDataItemFilter::GetNextReleaseID),
            &CPDFFilterNameLookup::GetReleaseName, filter.NegateProductRelease != 0);
-    joined(kPdfTextTargetRelease,
+    joined(targetLabel,
            Ids(filter.GetFirstTargetReleaseID(), filter,
                &CClientDataItemFilter::GetNextTargetReleaseID),
            &CPDFFilterNameLookup::GetReleaseName, filter.NegateTargetProductRelease != 0);
@@ -237,16 +237,8 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ChartFilterCriteria(
     filter.ItemPriorityID = -1;
     filter.ItemCategoryID = -1;
 
-    std::vector<Criterion> criteria = ItemFilterCriteria(filter, false);
-    for (Criterion& criterion : criteria) {
-        for (Line& line : criterion) {
-            if (line.LabelId == kPdfTextProductRelease) {
-                line.LabelId = kPdfTextProductReleases;
-            } else if (line.LabelId == kPdfTextTargetRelease) {
-                line.LabelId = kPdfTextTargetReleases;
-            }
-        }
-    }
+    std::vector<Criterion> criteria =
+        ItemFilterCriteria(filter, false, kPdfTextProductReleases, kPdfTextTargetReleases);
     // Item type, priority and category follow the modification range (the
     // eighth criterion), in this order.
     struct Chosen {
@@ -361,8 +353,9 @@ bool CPDFUtilities::WriteFilterLines(CClientDataItemFilter* filter, CPDFInterfac
     if (Names == nullptr || filter == nullptr) {
         return false;
     }
-    return WriteCriteria(ItemFilterCriteria(*filter, withDueDate), kPdfTextNoItemFilters, pdf,
-                         content, topY, secondColumnX, lineCount);
+    return WriteCriteria(
+        ItemFilterCriteria(*filter, withDueDate, kPdfTextProductRelease, kPdfTextTargetRelease),
+        kPdfTextNoItemFilters, pdf, content, topY, secondColumnX, lineCount);
 }
 
 bool CPDFUtilities::WriteChartFilterLines(CPDFChartFilterSource* chartFilter, CPDFInterface* pdf,

@@ -77,7 +77,10 @@ private:
     // The lines of one criterion (none when nothing of it is known).
     using Criterion = std::vector<Line>;
 
-    std::vector<Criterion> ItemFilterCriteria(CClientDataItemFilter& filter, bool withDueDate);
+    // The criteria of an item filter in writing order; the two release
+    // lines take the labels given (the chart filter names them in plural).
+    std::vector<Criterion> ItemFilterCriteria(CClientDataItemFilter& filter, bool withDueDate,
+                                              int32_t releaseLabel, int32_t targetLabel);
     std::vector<Criterion> ChartFilterCriteria(CPDFChartFilterSource& chartFilter);
     bool WriteCriteria(const std::vector<Criterion>& criteria, int32_t noFiltersId,
                        CPDFInterface* pdf, platform::PdfContent* content, int32_t topY,

@@ -200,6 +200,19 @@ const std::vector<BlockCase>& Cases() {
              f.AddProductID(2);
          },
          1, {{"Products: Alpha, Beta"}}, 297},
+        {"releases of an item filter", false, false, false,
+         [](CClientDataItemFilter& f, TableChartFilter&) {
+             f.AddReleaseID(11);
+             f.AddReleaseID(12);
+             f.NegateProductRelease = 1;
+             f.ModifiedTimeActive = 1;
+             f.ModifiedStartTime = kMarch1;
+             f.ModifiedEndTime = kMarch31;
+         },
+         2,
+         {{"Product Release: (Not) 1.0, 2.0",
+           "Modified: " + Date(kMarch1) + " to " + Date(kMarch31)}},
+         297},
         {"unknown ids are left out", false, false, false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddProductID(1);
