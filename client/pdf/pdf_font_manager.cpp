@@ -56,13 +56,15 @@ int64_t CPDFFontManager::ComputeFileChecksum(const CBrixString& path) {
         return -1;
     }
     std::unique_ptr<uint8_t[]> buffer(
-        new (std::nothrow) uint8_t[static_cast<size_t>(std::min<int64_t>(remaining, kChecksumChunkBytes))]);
+        new (std::nothrow)
+            uint8_t[static_cast<size_t>(std::min<int64_t>(remaining, kChecksumChunkBytes))]);
     if (buffer == nullptr) {
         return -1;
     }
     uint64_t crc = ~0ULL;
     while (remaining > 0) {
-        const int32_t chunk = static_cast<int32_t>(std::min<int64_t>(remaining, kChecksumChunkBytes));
+        const int32_t chunk =
+            static_cast<int32_t>(std::min<int64_t>(remaining, kChecksumChunkBytes));
         uint32_t read = 0;
         if (!file.Read(buffer.get(), chunk, &read, true) || read != static_cast<uint32_t>(chunk)) {
             return -1;

@@ -10,8 +10,8 @@
 
 // The counterparts of the Windows default fonts calibri, Arial, Verdana and
 // times; the other four of that list have none on Linux.
-const char* const CPDFInterface::kDefaultFontFamilies[4] = {
-    "Carlito", "Liberation Sans", "DejaVu Sans", "Liberation Serif"};
+const char* const CPDFInterface::kDefaultFontFamilies[4] = {"Carlito", "Liberation Sans",
+                                                            "DejaVu Sans", "Liberation Serif"};
 
 namespace {
 

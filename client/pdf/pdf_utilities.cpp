@@ -52,12 +52,16 @@ std::string JoinNames(const std::vector<int64_t>& ids, Lookup&& lookup) {
     return joined;
 }
 
-std::vector<int64_t> Ids(int64_t* first, CClientDataItemFilter& filter,
-                         int64_t* (CClientDataItemFilter::*next)()) {
+// The ids of one of the filter's sets, in order; the set's cursor is left
+// reset for the next walker.
+std::vector<int64_t> Ids(CClientDataItemFilter& filter, int64_t* (CClientDataItemFilter::*first)(),
+                         int64_t* (CClientDataItemFilter::*next)(),
+                         void (CClientDataItemFilter::*end)()) {
     std::vector<int64_t> ids;
-    for (int64_t* id = first; id != nullptr; id = (filter.*next)()) {
+    for (int64_t* id = (filter.*first)(); id != nullptr; id = (filter.*next)()) {
         ids.push_back(*id);
     }
+    (filter.*end)();
     return ids;
 }
 
@@ -136,8 +140,8 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ItemFilterCriteria(
         }
         criteria.push_back(std::move(criterion));
     };
-    auto named = [&](int32_t label, int64_t id, bool (CPDFFilterNameLookup::*lookup)(int64_t, CBrixString&),
-                     bool negated) {
+    auto named = [&](int32_t label, int64_t id,
+                     bool (CPDFFilterNameLookup::*lookup)(int64_t, CBrixString&), bool negated) {
         CBrixString name;
         const bool known = id != -1 && (names.*lookup)(id, name);
         single(label, known ? Utf8(name) : std::string(), negated);
@@ -145,7 +149,8 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ItemFilterCriteria(
     auto joined = [&](int32_t label, const std::vector<int64_t>& ids,
                       bool (CPDFFilterNameLookup::*lookup)(int64_t, CBrixString&), bool negated) {
         single(label,
-               JoinNames(ids, [&](int64_t id, CBrixString& name) { return (names.*lookup)(id, name); }),
+               JoinNames(ids,
+                         [&](int64_t id, CBrixString& name) { return (names.*lookup)(id, name); }),
                negated);
     };
 
@@ -155,34 +160,39 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ItemFilterCriteria(
     CBrixString sprintName;
     CBrixString productName;
     int64_t sprintProduct = -1;
-    if (filter.SprintDefID != -1 && names.GetSprint(filter.SprintDefID, sprintName, sprintProduct) &&
+    if (filter.SprintDefID != -1 &&
+        names.GetSprint(filter.SprintDefID, sprintName, sprintProduct) &&
         names.GetProductName(sprintProduct, productName)) {
         sprint.push_back(Line{kPdfTextProduct, CBrixString(Utf8(productName).c_str()), false});
         sprint.push_back(Line{kPdfTextSprint, CBrixString(Utf8(sprintName).c_str()), false});
     }
     criteria.push_back(std::move(sprint));
 
-    const std::vector<int64_t> products = Ids(filter.GetFirstProductID(), filter,
-                                              &CClientDataItemFilter::GetNextProductID);
+    using Filter = CClientDataItemFilter;
+    const std::vector<int64_t> products =
+        Ids(filter, &Filter::GetFirstProductID, &Filter::GetNextProductID, &Filter::EndProductIDs);
     joined(products.size() > 1 ? kPdfTextProducts : kPdfTextProduct, products,
            &CPDFFilterNameLookup::GetProductName, filter.NegateProduct != 0);
-    joined(releaseLabel,
-           Ids(filter.GetFirstReleaseID(), filter, &CClientDataItemFilter::GetNextReleaseID),
-           &CPDFFilterNameLookup::GetReleaseName, filter.NegateProductRelease != 0);
+    joined(
+        releaseLabel,
+        Ids(filter, &Filter::GetFirstReleaseID, &Filter::GetNextReleaseID, &Filter::EndReleaseIDs),
+        &CPDFFilterNameLookup::GetReleaseName, filter.NegateProductRelease != 0);
     joined(targetLabel,
-           Ids(filter.GetFirstTargetReleaseID(), filter,
-               &CClientDataItemFilter::GetNextTargetReleaseID),
+           Ids(filter, &Filter::GetFirstTargetReleaseID, &Filter::GetNextTargetReleaseID,
+               &Filter::EndTargetReleaseIDs),
            &CPDFFilterNameLookup::GetReleaseName, filter.NegateTargetProductRelease != 0);
 
     single(kPdfTextCreated,
-           filter.CreationTimeActive ? DateRangeText(filter.CreationStartTime, filter.CreationEndTime,
-                                                     filter.CreationRangeType)
-                                     : std::string(),
+           filter.CreationTimeActive
+               ? DateRangeText(filter.CreationStartTime, filter.CreationEndTime,
+                               filter.CreationRangeType)
+               : std::string(),
            false);
     single(kPdfTextModified,
-           filter.ModifiedTimeActive ? DateRangeText(filter.ModifiedStartTime, filter.ModifiedEndTime,
-                                                     filter.ModifiedRangeType)
-                                     : std::string(),
+           filter.ModifiedTimeActive
+               ? DateRangeText(filter.ModifiedStartTime, filter.ModifiedEndTime,
+                               filter.ModifiedRangeType)
+               : std::string(),
            false);
 
     named(kPdfTextItemType, filter.ItemTypeID, &CPDFFilterNameLookup::GetItemTypeName,
@@ -199,7 +209,7 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ItemFilterCriteria(
           filter.NegateResolutionUser != 0);
 
     joined(kPdfTextWorkflowStep,
-           Ids(filter.GetFirstStepID(), filter, &CClientDataItemFilter::GetNextStepID),
+           Ids(filter, &Filter::GetFirstStepID, &Filter::GetNextStepID, &Filter::EndStepIDs),
            &CPDFFilterNameLookup::GetStepName, filter.NegateStep != 0);
 
     if (withDueDate) {
@@ -259,8 +269,8 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ChartFilterCriteria(
     for (size_t i = 0; i < 3; ++i) {
         Criterion criterion;
         if (chosen[i].Known && !chosen[i].Name.IsEmpty()) {
-            criterion.push_back(
-                Line{chosen[i].LabelId, CBrixString(Utf8(chosen[i].Name).c_str()), chosen[i].Negated});
+            criterion.push_back(Line{chosen[i].LabelId, CBrixString(Utf8(chosen[i].Name).c_str()),
+                                     chosen[i].Negated});
         }
         criteria[kFirstAttribute + i] = std::move(criterion);
     }
@@ -269,7 +279,8 @@ std::vector<CPDFUtilities::Criterion> CPDFUtilities::ChartFilterCriteria(
         if (interval < 0 || interval > 3) {
             interval = 3;
         }
-        criteria.push_back(Criterion{Line{kPdfTextDisplayInterval, kIntervalNames[interval], false}});
+        criteria.push_back(
+            Criterion{Line{kPdfTextDisplayInterval, kIntervalNames[interval], false}});
     }
     return criteria;
 }
@@ -404,17 +415,15 @@ bool CPDFUtilities::WriteFilterSummary(CClientDataItemFilter* filter, CPDFInterf
                       });
 }
 
-bool CPDFUtilities::WriteChartFilterSummary(CPDFChartFilterSource* chartFilter,
-                                            CPDFInterface* pdf, platform::PdfContent* content,
-                                            double& y) {
+bool CPDFUtilities::WriteChartFilterSummary(CPDFChartFilterSource* chartFilter, CPDFInterface* pdf,
+                                            platform::PdfContent* content, double& y) {
     if (Names == nullptr || chartFilter == nullptr || pdf == nullptr || content == nullptr ||
         pdf->GetCurrentFont() == nullptr || pdf->GetCurrentPage() == nullptr) {
         return false;
     }
     const int32_t lineCount = CountChartFilterLines(chartFilter);
-    return WriteBlock(pdf, content, y, lineCount, false, 0.5,
-                      [&](int32_t topY, int32_t secondColumnX) {
-                          return WriteChartFilterLines(chartFilter, pdf, content, topY,
-                                                       secondColumnX, lineCount);
-                      });
+    return WriteBlock(
+        pdf, content, y, lineCount, false, 0.5, [&](int32_t topY, int32_t secondColumnX) {
+            return WriteChartFilterLines(chartFilter, pdf, content, topY, secondColumnX, lineCount);
+        });
 }

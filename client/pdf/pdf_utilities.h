@@ -88,9 +88,8 @@ private:
     // Frames the block of lineCount lines at y and writes its lines through
     // writeLines(topY, secondColumnX); y ends 20 points below the block.
     template <typename WriteLines>
-    bool WriteBlock(CPDFInterface* pdf, platform::PdfContent* content, double& y,
-                    int32_t lineCount, bool oneColumnMargin, double secondColumnShare,
-                    WriteLines&& writeLines);
+    bool WriteBlock(CPDFInterface* pdf, platform::PdfContent* content, double& y, int32_t lineCount,
+                    bool oneColumnMargin, double secondColumnShare, WriteLines&& writeLines);
 
     CPDFFilterNameLookup* Names = nullptr;
 };

@@ -84,7 +84,8 @@ bool PdfContent::DrawText(const PdfFontFace& face, double size, double red, doub
         painter.Save();
         painter.SetColor(red, green, blue);
         painter.SetFont(font);
-        painter.DrawText(x, y, PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.c_str())));
+        painter.DrawText(
+            x, y, PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.c_str())));
         painter.Restore();
     });
 }

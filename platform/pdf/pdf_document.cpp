@@ -121,8 +121,7 @@ bool PdfDocument::SetMediaBox(PdfPage* page, const PdfRectangle& box) {
         PoDoFo::PdfVariant value;
         PoDoFo::PdfRect(box.left, box.bottom, box.right - box.left, box.top - box.bottom)
             .ToVariant(value);
-        page->state_->page->GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("MediaBox"),
-                                                                value);
+        page->state_->page->GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("MediaBox"), value);
         page->media_box_ = box;
         return true;
     } catch (const PoDoFo::PdfError&) {
@@ -176,8 +175,9 @@ bool PdfDocument::WritePage(PdfPage* page) {
     if (page == nullptr || !IsOpen()) {
         return false;
     }
-    auto found = std::find_if(state_->pages.begin(), state_->pages.end(),
-                              [page](const std::unique_ptr<PdfPage>& p) { return p.get() == page; });
+    auto found =
+        std::find_if(state_->pages.begin(), state_->pages.end(),
+                     [page](const std::unique_ptr<PdfPage>& p) { return p.get() == page; });
     if (found == state_->pages.end()) {
         return false;
     }

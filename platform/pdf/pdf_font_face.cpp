@@ -98,52 +98,68 @@ PdfTextMeasures PdfFontFace::MeasureText(const std::string& utf8, long size) con
     return measures;
 }
 
-int PdfFontFace::units_per_em() const { return face_->face->units_per_EM; }
-int PdfFontFace::height() const { return face_->face->height; }
-int PdfFontFace::ascender() const { return face_->face->ascender; }
-int PdfFontFace::descender() const { return face_->face->descender; }
-int PdfFontFace::underline_position() const { return face_->face->underline_position; }
-int PdfFontFace::underline_thickness() const { return face_->face->underline_thickness; }
+int PdfFontFace::units_per_em() const {
+    return face_->face->units_per_EM;
+}
+int PdfFontFace::height() const {
+    return face_->face->height;
+}
+int PdfFontFace::ascender() const {
+    return face_->face->ascender;
+}
+int PdfFontFace::descender() const {
+    return face_->face->descender;
+}
+int PdfFontFace::underline_position() const {
+    return face_->face->underline_position;
+}
+int PdfFontFace::underline_thickness() const {
+    return face_->face->underline_thickness;
+}
 
 std::u32string DecodeUtf8(const std::string& utf8) {
+    // Per lead byte: the continuation bytes that follow, the payload bits
+    // of the lead byte and the least code point of that length.
+    struct Form {
+        unsigned char mask;
+        unsigned char value;
+        int extra;
+        char32_t least;
+    };
+    static const Form kForms[] = {
+        {0xE0, 0xC0, 1, 0x80}, {0xF0, 0xE0, 2, 0x800}, {0xF8, 0xF0, 3, 0x10000}};
     std::u32string out;
     out.reserve(utf8.size());
-    size_t i = 0;
     const size_t n = utf8.size();
+    size_t i = 0;
     while (i < n) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t least = 0;
         if (lead < 0x80) {
             out.push_back(lead);
             ++i;
             continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, least = 0x10000;
-        } else {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
         }
-        bool ok = i + extra < n;
-        for (int k = 1; ok && k <= extra; ++k) {
+        const Form* form = nullptr;
+        for (const Form& candidate : kForms) {
+            if ((lead & candidate.mask) == candidate.value) {
+                form = &candidate;
+            }
+        }
+        bool ok = form != nullptr && i + form->extra < n;
+        char32_t c = ok ? lead & static_cast<unsigned char>(~form->mask) : 0;
+        for (int k = 1; ok && k <= form->extra; ++k) {
             const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
             ok = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not text.
-        if (!ok || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        if (!ok || c < form->least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             out.push_back(U'\uFFFD');
             ++i;
             continue;
         }
         out.push_back(c);
-        i += extra + 1;
+        i += form->extra + 1;
     }
     return out;
 }

@@ -32,10 +32,10 @@ public:
 
     // Metrics in font units, as the file states them.
     int units_per_em() const;
-    int height() const;               // baseline-to-baseline distance
+    int height() const;  // baseline-to-baseline distance
     int ascender() const;
-    int descender() const;            // negative below the baseline
-    int underline_position() const;   // negative below the baseline
+    int descender() const;           // negative below the baseline
+    int underline_position() const;  // negative below the baseline
     int underline_thickness() const;
 
 private:

@@ -42,10 +42,12 @@ TEST_F(PdfFontManagerTest, ChecksumIsTheCrc64OfTheWholeFile) {
     // A file larger than one 10,240,000-byte chunk is checksummed across
     // chunks the same as in one piece.
     std::string large(10240000 + 12345, '\0');
-    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + (i >> 13));
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + (i >> 13));
     std::ofstream(Path("large.bin"), std::ios::binary) << large;
-    EXPECT_EQ(static_cast<uint64_t>(CPDFFontManager::ComputeFileChecksum(Path("large.bin").c_str())),
-              Crc64(large.data(), large.size(), ~0ULL, false));
+    EXPECT_EQ(
+        static_cast<uint64_t>(CPDFFontManager::ComputeFileChecksum(Path("large.bin").c_str())),
+        Crc64(large.data(), large.size(), ~0ULL, false));
     std::ofstream(Path("empty.ttf")).close();
     EXPECT_EQ(CPDFFontManager::ComputeFileChecksum(Path("empty.ttf").c_str()), -1);
     EXPECT_EQ(CPDFFontManager::ComputeFileChecksum(Path("missing.ttf").c_str()), -1);

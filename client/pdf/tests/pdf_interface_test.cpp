@@ -18,16 +18,21 @@ using namespace pdf_readers;
 
 namespace {
 
-const char kAccented[] = "Zo\xC3\xAB \xC3\x98rsted \xE2\x80\x93 \xC3\x91" "and\xC3\xBA";  // Zoë Ørsted – Ñandú
+const char kAccented[] =
+    "Zo\xC3\xAB \xC3\x98rsted \xE2\x80\x93 \xC3\x91"
+    "and\xC3\xBA";  // Zoë Ørsted – Ñandú
 
 // Writes a one-page A4 document through fn(pdf, content).
 template <typename Draw>
 bool WriteOnePage(CPDFInterface& pdf, const std::string& path, Draw&& draw) {
-    if (!pdf.OpenPDF(path.c_str())) return false;
+    if (!pdf.OpenPDF(path.c_str()))
+        return false;
     platform::PdfPage* page = pdf.CreatePage();
-    if (page == nullptr || !pdf.SetPageA4()) return false;
+    if (page == nullptr || !pdf.SetPageA4())
+        return false;
     platform::PdfContent* content = pdf.StartPageContent();
-    if (content == nullptr) return false;
+    if (content == nullptr)
+        return false;
     draw(pdf, content);
     bool ok = pdf.EndPageContent(content);
     ok = pdf.WritePage(page) && ok;
@@ -63,7 +68,8 @@ TEST_F(PdfInterfaceTest, DocumentIsPdf17A4CompressedWithAnEmbeddedUnicodeFont) {
     EXPECT_TRUE(CheckStructure(path, &report)) << report;
     const std::vector<std::string> filters = ContentStreamFilters(path);
     ASSERT_FALSE(filters.empty());
-    for (const std::string& filter : filters) EXPECT_EQ(filter, "/FlateDecode");
+    for (const std::string& filter : filters)
+        EXPECT_EQ(filter, "/FlateDecode");
     const std::vector<FontRow> fonts = ReadFonts(path);
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_TRUE(fonts[0].embedded);
@@ -71,7 +77,8 @@ TEST_F(PdfInterfaceTest, DocumentIsPdf17A4CompressedWithAnEmbeddedUnicodeFont) {
     EXPECT_EQ(fonts[0].encoding, "Identity-H");
 
     const std::string text = ReadText(path);
-    for (const char* expected : texts) EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    for (const char* expected : texts)
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_NE(text.find("Wide: \xC3\x85ngstr\xC3\xB6m"), std::string::npos) << text;
 }
 
@@ -117,7 +124,8 @@ TEST_F(PdfInterfaceTest, TableOf120RowsFillsA4PagesInOrder) {
     for (int p = 1; p <= info.pages; ++p) {
         std::istringstream lines(ReadText(path, p));
         for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("Row", 0) != 0) continue;
+            if (line.rfind("Row", 0) != 0)
+                continue;
             EXPECT_EQ(std::stoi(line.substr(3)), next) << "page " << p;
             ++next;
         }
@@ -185,8 +193,8 @@ TEST_F(PdfInterfaceTest, JpegIsPassedThroughAndFittedIntoItsBoxOnlyWhenLarger) {
         CPDFInterface pdf;
         const std::string path = Path("picture" + std::to_string(c.width) + ".pdf");
         ASSERT_TRUE(WriteOnePage(pdf, path, [&](CPDFInterface& p, platform::PdfContent* content) {
-            EXPECT_TRUE(p.DrawImage(jpeg.c_str(), content, 10, 500,
-                                    platform::PdfImageBox{100, 100, true}));
+            EXPECT_TRUE(
+                p.DrawImage(jpeg.c_str(), content, 10, 500, platform::PdfImageBox{100, 100, true}));
         }));
         const std::vector<ImageRow> images = ReadImages(path);
         ASSERT_EQ(images.size(), 1u);
@@ -199,10 +207,12 @@ TEST_F(PdfInterfaceTest, JpegIsPassedThroughAndFittedIntoItsBoxOnlyWhenLarger) {
         ASSERT_TRUE(page.ok());
         const double drawn_w = c.width * 72.0 / c.ppi;
         const double drawn_h = c.height * 72.0 / c.ppi;
-        const uint8_t* inside = page.At(static_cast<int>(10 + drawn_w / 2), static_cast<int>(842 - 500 - drawn_h / 2));
+        const uint8_t* inside =
+            page.At(static_cast<int>(10 + drawn_w / 2), static_cast<int>(842 - 500 - drawn_h / 2));
         EXPECT_GT(inside[0], 150);
         EXPECT_LT(inside[1], 80);
-        const uint8_t* right = page.At(static_cast<int>(10 + drawn_w + 2), static_cast<int>(842 - 500 - drawn_h / 2));
+        const uint8_t* right =
+            page.At(static_cast<int>(10 + drawn_w + 2), static_cast<int>(842 - 500 - drawn_h / 2));
         EXPECT_EQ(right[1], 255);
         std::string report;
         EXPECT_TRUE(CheckStructure(path, &report)) << report;
@@ -215,7 +225,8 @@ TEST_F(PdfInterfaceTest, ImageThatIsNotAJpegIsRefused) {
     CPDFInterface pdf;
     const std::string path = Path("fake.pdf");
     ASSERT_TRUE(WriteOnePage(pdf, path, [&](CPDFInterface& p, platform::PdfContent* content) {
-        EXPECT_FALSE(p.DrawImage(fake.c_str(), content, 10, 10, platform::PdfImageBox{50, 50, true}));
+        EXPECT_FALSE(
+            p.DrawImage(fake.c_str(), content, 10, 10, platform::PdfImageBox{50, 50, true}));
         EXPECT_FALSE(p.DrawImage(Path("missing.jpg").c_str(), content, 10, 10,
                                  platform::PdfImageBox{50, 50, true}));
         EXPECT_TRUE(p.WriteText("still writing", content, 10, 100));
@@ -235,7 +246,8 @@ TEST_F(PdfInterfaceTest, TextMeasuresAreTheFreeTypeGlyphBoxAtTheWholeSize) {
         ASSERT_TRUE(pdf.SetFontSize(size));
         for (const char* text : texts) {
             SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
-            const FreeTypeMeasures expected = MeasureWithFreeType(file, text, static_cast<long>(size));
+            const FreeTypeMeasures expected =
+                MeasureWithFreeType(file, text, static_cast<long>(size));
             const platform::PdfTextMeasures measured = pdf.MeasureText(text);
             EXPECT_NEAR(measured.width, expected.width, 1e-9);
             EXPECT_NEAR(measured.height, expected.height, 1e-9);

@@ -85,10 +85,14 @@ Info ReadInfo(const std::string& pdf) {
             rest.erase(0, rest.find_first_not_of(' '));
             return rest;
         };
-        if (!value("Pages").empty()) info.pages = std::stoi(value("Pages"));
-        if (!value("PDF version").empty()) info.version = value("PDF version");
-        if (!value("Page size").empty()) info.page_size = value("Page size");
-        if (!value("Encrypted").empty()) info.encrypted = value("Encrypted") != "no";
+        if (!value("Pages").empty())
+            info.pages = std::stoi(value("Pages"));
+        if (!value("PDF version").empty())
+            info.version = value("PDF version");
+        if (!value("Page size").empty())
+            info.page_size = value("Page size");
+        if (!value("Encrypted").empty())
+            info.encrypted = value("Encrypted") != "no";
     }
     return info;
 }
@@ -101,8 +105,10 @@ std::vector<FontRow> ReadFonts(const std::string& pdf) {
     for (size_t i = 2; i < lines.size(); ++i) {
         std::istringstream in(lines[i]);
         std::vector<std::string> fields;
-        for (std::string field; in >> field;) fields.push_back(field);
-        if (fields.size() < 8) continue;
+        for (std::string field; in >> field;)
+            fields.push_back(field);
+        if (fields.size() < 8)
+            continue;
         const size_t n = fields.size();
         FontRow row;
         row.name = fields[0];
@@ -123,8 +129,10 @@ std::vector<ImageRow> ReadImages(const std::string& pdf) {
     for (size_t i = 2; i < lines.size(); ++i) {
         std::istringstream in(lines[i]);
         std::vector<std::string> f;
-        for (std::string field; in >> field;) f.push_back(field);
-        if (f.size() < 14) continue;
+        for (std::string field; in >> field;)
+            f.push_back(field);
+        if (f.size() < 14)
+            continue;
         ImageRow row;
         row.page = std::stoi(f[0]);
         row.width = std::stoi(f[3]);
@@ -138,7 +146,8 @@ std::vector<ImageRow> ReadImages(const std::string& pdf) {
 }
 
 std::string ReadText(const std::string& pdf, int page) {
-    std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    std::string range =
+        page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
     return Run("pdftotext -enc UTF-8" + range + " " + Quote(pdf) + " -", nullptr);
 }
 
@@ -160,7 +169,8 @@ std::vector<Word> ReadWords(const std::string& pdf) {
         const size_t open = line.find("<word ");
         const size_t text_start = line.find('>', open);
         const size_t close = line.find("</word>");
-        if (open == std::string::npos || text_start == std::string::npos || close == std::string::npos) {
+        if (open == std::string::npos || text_start == std::string::npos ||
+            close == std::string::npos) {
             continue;
         }
         words.push_back(Word{page, attribute(line, "xMin"), attribute(line, "yMin"),
@@ -234,7 +244,8 @@ Raster Render(const std::string& pdf, int page, int dpi) {
         return Raster{};
     }
     raster.rgb.resize(3 * static_cast<size_t>(raster.width) * raster.height);
-    in.read(reinterpret_cast<char*>(raster.rgb.data()), static_cast<std::streamsize>(raster.rgb.size()));
+    in.read(reinterpret_cast<char*>(raster.rgb.data()),
+            static_cast<std::streamsize>(raster.rgb.size()));
     return raster;
 }
 
@@ -243,7 +254,8 @@ FreeTypeMeasures MeasureWithFreeType(const std::string& font_file, const std::st
     FreeTypeMeasures measures;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return measures;
+    if (FT_Init_FreeType(&library) != 0)
+        return measures;
     if (FT_New_Face(library, font_file.c_str(), 0, &face) != 0) {
         FT_Done_FreeType(library);
         return measures;
@@ -254,13 +266,15 @@ FreeTypeMeasures MeasureWithFreeType(const std::string& font_file, const std::st
         unsigned char c = utf8[i];
         int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
         char32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
+        for (int k = 1; k <= extra; ++k)
+            code = (code << 6) | (utf8[i + k] & 0x3F);
         text.push_back(code);
         i += extra + 1;
     }
     long long pen = 0, x_min = LLONG_MAX, x_max = LLONG_MIN, y_min = LLONG_MAX, y_max = LLONG_MIN;
     for (char32_t code : text) {
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE) != 0) continue;
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE) != 0)
+            continue;
         FT_BBox box{0, 0, 0, 0};
         if (face->glyph->outline.n_points > 0) {
             FT_Outline_Get_CBox(&face->glyph->outline, &box);

@@ -17,11 +17,12 @@ protected:
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     // A folder below the test folder holding copies of the named files
     // (each copied under its own name, or under the name given after '=').
-    std::string FontFolder(const std::string& name,
-                           const std::vector<std::string>& files);
+    std::string FontFolder(const std::string& name, const std::vector<std::string>& files);
 
-    static constexpr const char* kSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-    static constexpr const char* kSansBold = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+    static constexpr const char* kSans =
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+    static constexpr const char* kSansBold =
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 
     std::filesystem::path folder_;
 };

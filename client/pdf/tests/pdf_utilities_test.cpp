@@ -35,7 +35,8 @@ public:
     bool GetReleaseName(int64_t id, CBrixString& name) override { return Find(releases, id, name); }
     bool GetSprint(int64_t id, CBrixString& name, int64_t& product) override {
         auto found = sprints.find(id);
-        if (found == sprints.end()) return false;
+        if (found == sprints.end())
+            return false;
         name = found->second.first.c_str();
         product = found->second.second;
         return true;
@@ -63,10 +64,12 @@ public:
 private:
     static bool Find(const std::map<int64_t, std::string>& table, int64_t id, CBrixString& name) {
         auto found = table.find(id);
-        if (found == table.end()) return false;
+        if (found == table.end())
+            return false;
         // Names arrive in UTF-16, as the caches hold them.
         std::u16string wide;
-        for (char32_t c : platform::DecodeUtf8(found->second)) wide.push_back(static_cast<char16_t>(c));
+        for (char32_t c : platform::DecodeUtf8(found->second))
+            wide.push_back(static_cast<char16_t>(c));
         name = wide.c_str();
         return true;
     }
@@ -98,7 +101,8 @@ public:
 
 private:
     static bool Chosen(const std::string& value, CBrixString& name) {
-        if (value.empty()) return false;
+        if (value.empty())
+            return false;
         name = value.c_str();
         return true;
     }
@@ -107,10 +111,10 @@ private:
 struct BlockCase {
     const char* name;
     bool chart;
-    bool large;       // item filter at size 10
+    bool large;  // item filter at size 10
     bool with_due_date;
     std::function<void(CClientDataItemFilter&, TableChartFilter&)> choose;
-    int count;        // the lines the block is sized for
+    int count;                                      // the lines the block is sized for
     std::vector<std::vector<std::string>> columns;  // the lines read back
     int second_column_x;
 };
@@ -125,39 +129,62 @@ constexpr int64_t kMarch31 = kMarch1 + 30LL * 864000000000LL;
 
 const std::vector<BlockCase>& Cases() {
     static const std::vector<BlockCase> cases = {
-        {"item filter, three criteria", false, false, false,
+        {"item filter, three criteria",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddProductID(1);
              f.ItemTypeID = 10;
              f.CreationUserID = 100;
          },
-         3, {{"Product: Alpha", "Item Type: Bug", std::string("Created By: ") + kZoe}}, 297},
-        {"chart filter, three criteria", true, false, false,
+         3,
+         {{"Product: Alpha", "Item Type: Bug", std::string("Created By: ") + kZoe}},
+         297},
+        {"chart filter, three criteria",
+         true,
+         false,
+         false,
          [](CClientDataItemFilter&, TableChartFilter& c) {
              c.products = {1};
              c.type = "Bug";
              c.rows.CreationUserID = 100;
          },
-         3, {{"Product: Alpha", "Item Type: Bug", std::string("Created By: ") + kZoe}}, 297},
-        {"item filter, four criteria at size 8", false, false, false,
-         [](CClientDataItemFilter& f, TableChartFilter&) {
-             f.AddProductID(1);
-             f.ItemTypeID = 10;
-             f.ItemPriorityID = 20;
-             f.ItemCategoryID = 30;
-         },
-         4, {{"Product: Alpha", "Item Type: Bug"}, {"Item Priority: High", "Item Category: Interface"}},
+         3,
+         {{"Product: Alpha", "Item Type: Bug", std::string("Created By: ") + kZoe}},
          297},
-        {"item filter, four criteria at size 10", false, true, false,
+        {"item filter, four criteria at size 8",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddProductID(1);
              f.ItemTypeID = 10;
              f.ItemPriorityID = 20;
              f.ItemCategoryID = 30;
          },
-         4, {{"Product: Alpha", "Item Type: Bug"}, {"Item Priority: High", "Item Category: Interface"}},
+         4,
+         {{"Product: Alpha", "Item Type: Bug"},
+          {"Item Priority: High", "Item Category: Interface"}},
+         297},
+        {"item filter, four criteria at size 10",
+         false,
+         true,
+         false,
+         [](CClientDataItemFilter& f, TableChartFilter&) {
+             f.AddProductID(1);
+             f.ItemTypeID = 10;
+             f.ItemPriorityID = 20;
+             f.ItemCategoryID = 30;
+         },
+         4,
+         {{"Product: Alpha", "Item Type: Bug"},
+          {"Item Priority: High", "Item Category: Interface"}},
          148},
-        {"item filter, five criteria", false, false, false,
+        {"item filter, five criteria",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddStepID(40);
              f.AddStepID(41);
@@ -170,7 +197,10 @@ const std::vector<BlockCase>& Cases() {
          {{"Item Number: 1234", "Target Release: 2.0", "Item Type: Bug"},
           {"Assigned To: Nobody", "Workflow Step: Open, Closed"}},
          297},
-        {"chart filter, five criteria with the interval", true, false, false,
+        {"chart filter, five criteria with the interval",
+         true,
+         false,
+         false,
          [](CClientDataItemFilter&, TableChartFilter& c) {
              c.products = {1};
              c.releases = {11, 12};
@@ -184,23 +214,48 @@ const std::vector<BlockCase>& Cases() {
          {{"Product: Alpha", "Product Releases: 1.0, 2.0", "Target Releases: 2.0"},
           {std::string("Resolved By: (Not) ") + kZoe, "Display Interval: Month"}},
          297},
-        {"empty item filter", false, false, false, [](CClientDataItemFilter&, TableChartFilter&) {},
-         1, {{kNoFilters}}, 297},
-        {"empty chart filter", true, false, false, [](CClientDataItemFilter&, TableChartFilter&) {},
-         1, {{kNoFilters}}, 297},
-        {"negated product", false, false, false,
+        {"empty item filter",
+         false,
+         false,
+         false,
+         [](CClientDataItemFilter&, TableChartFilter&) {},
+         1,
+         {{kNoFilters}},
+         297},
+        {"empty chart filter",
+         true,
+         false,
+         false,
+         [](CClientDataItemFilter&, TableChartFilter&) {},
+         1,
+         {{kNoFilters}},
+         297},
+        {"negated product",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddProductID(1);
              f.NegateProduct = 1;
          },
-         1, {{"Product: (Not) Alpha"}}, 297},
-        {"two products", false, false, false,
+         1,
+         {{"Product: (Not) Alpha"}},
+         297},
+        {"two products",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddProductID(1);
              f.AddProductID(2);
          },
-         1, {{"Products: Alpha, Beta"}}, 297},
-        {"releases of an item filter", false, false, false,
+         1,
+         {{"Products: Alpha, Beta"}},
+         297},
+        {"releases of an item filter",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddReleaseID(11);
              f.AddReleaseID(12);
@@ -213,15 +268,23 @@ const std::vector<BlockCase>& Cases() {
          {{"Product Release: (Not) 1.0, 2.0",
            "Modified: " + Date(kMarch1) + " to " + Date(kMarch31)}},
          297},
-        {"unknown ids are left out", false, false, false,
+        {"unknown ids are left out",
+         false,
+         false,
+         false,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.AddProductID(1);
              f.AddProductID(55);
              f.ItemTypeID = 99;
              f.SprintDefID = 8;  // its product is unknown
          },
-         4, {{"Products: Alpha"}}, 297},
-        {"sprint, dates and due date", false, false, true,
+         4,
+         {{"Products: Alpha"}},
+         297},
+        {"sprint, dates and due date",
+         false,
+         false,
+         true,
          [](CClientDataItemFilter& f, TableChartFilter&) {
              f.SprintDefID = 7;
              f.CreationTimeActive = 1;
@@ -231,7 +294,8 @@ const std::vector<BlockCase>& Cases() {
              f.ExtraValue = 1234.5;
          },
          5,
-         {{"Product: Beta", "Sprint: Sprint Seven", "Created: " + Date(kMarch1) + " to " + Date(kMarch31)},
+         {{"Product: Beta", "Sprint: Sprint Seven",
+           "Created: " + Date(kMarch1) + " to " + Date(kMarch31)},
           {"Due Date: " + Date(kMarch31), "Estimated Hours: 1,234.50"}},
          297},
     };
@@ -308,8 +372,8 @@ TEST_F(PdfUtilitiesTest, BlocksHaveTheirHeightColumnsAndLines) {
 
         // The line height: "(Not) " measured by FreeType at the block's size.
         const long size = c.chart || c.large ? 10 : 8;
-        const int line_height = static_cast<int>(
-            pdf_readers::MeasureWithFreeType(kSans, "(Not) ", size).height + 6);
+        const int line_height =
+            static_cast<int>(pdf_readers::MeasureWithFreeType(kSans, "(Not) ", size).height + 6);
         const int height = c.count < 4 ? line_height * c.count + (c.chart ? 0 : 6)
                                        : line_height * ((c.count + 1) / 2);
         EXPECT_DOUBLE_EQ(y, kTop - height - 20);
@@ -334,8 +398,10 @@ TEST_F(PdfUtilitiesTest, BlocksHaveTheirHeightColumnsAndLines) {
             int baseline = static_cast<int>(kTop - 10);
             double first_y = -1;
             for (const ReadLine& line : lines) {
-                if (line.column != column) continue;
-                if (first_y < 0) first_y = line.y;
+                if (line.column != column)
+                    continue;
+                if (first_y < 0)
+                    first_y = line.y;
                 EXPECT_NEAR(line.y - first_y, static_cast<int>(kTop - 10) - baseline, 0.01)
                     << line.text;
                 baseline = static_cast<int>(
@@ -394,9 +460,11 @@ TEST_F(PdfUtilitiesTest, BlockRendersItsGreyBoxAndRules) {
     ASSERT_TRUE(raster.ok());
     auto grey = [&](int x, double pdf_y) { return raster.At(x, static_cast<int>(842 - pdf_y))[0]; };
     auto has_rule = [&](double pdf_y) {
-        for (int row = static_cast<int>(842 - pdf_y) - 1; row <= static_cast<int>(842 - pdf_y) + 1; ++row) {
+        for (int row = static_cast<int>(842 - pdf_y) - 1; row <= static_cast<int>(842 - pdf_y) + 1;
+             ++row) {
             const uint8_t* p = raster.At(300, row);
-            if (p[0] == 150 && p[1] == 150 && p[2] == 150) return true;
+            if (p[0] == 150 && p[1] == 150 && p[2] == 150)
+                return true;
         }
         return false;
     };
@@ -449,7 +517,7 @@ TEST(PdfUtilitiesColumns, NextColumnMovesOnceHalfTheLinesAreWritten) {
     };
     const Case cases[] = {
         {10, 3, 3, false},  // one column below four lines
-        {10, 4, 1, false}, {10, 4, 2, true},  {10, 5, 2, false},
+        {10, 4, 1, false}, {10, 4, 2, true},   {10, 5, 2, false},
         {10, 5, 3, true},  {297, 5, 4, false},  // already in the second column
     };
     CPDFUtilities utilities;

@@ -26,7 +26,8 @@ const char kSans[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regula
 class TempFolder {
 public:
     TempFolder() {
-        path_ = fs::temp_directory_path() / ("korvane_pdf_layer_" + std::to_string(std::random_device{}()));
+        path_ = fs::temp_directory_path() /
+                ("korvane_pdf_layer_" + std::to_string(std::random_device{}()));
         fs::create_directories(path_);
     }
     ~TempFolder() {
@@ -49,13 +50,12 @@ TEST(PdfImageFit, ScaleKeepsProportionsAndShrinksOnlyWhenAsked) {
         double scale;
     };
     const Case cases[] = {
-        {400, 200, {100, 100, true}, 0.25},   // width decides
-        {100, 400, {100, 100, true}, 0.25},   // height decides
-        {40, 20, {100, 100, true}, 1.0},      // fits: one pixel per point
-        {40, 20, {100, 100, false}, 2.5},     // grows when always fitted
-        {100, 100, {100, 100, true}, 1.0},    // exactly the box
-        {2300, 1150, {575, 297.5, true}, 0.25},
-        {0, 20, {100, 100, true}, 0.0},
+        {400, 200, {100, 100, true}, 0.25},  // width decides
+        {100, 400, {100, 100, true}, 0.25},  // height decides
+        {40, 20, {100, 100, true}, 1.0},     // fits: one pixel per point
+        {40, 20, {100, 100, false}, 2.5},    // grows when always fitted
+        {100, 100, {100, 100, true}, 1.0},   // exactly the box
+        {2300, 1150, {575, 297.5, true}, 0.25}, {0, 20, {100, 100, true}, 0.0},
         {20, 20, {0, 100, true}, 0.0},
     };
     for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST(PdfUtf8, MalformedSequencesBecomeReplacementCharacters) {
         {"Zo\xC3\xAB", U"Zo\u00EB"},
         {"\xE2\x80\x93", U"\u2013"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xC3", U"\uFFFD"},                 // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},       // overlong
+        {"\xC3", U"\uFFFD"},                      // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
         {"\xFFx", U"\uFFFDx"},
     };
@@ -149,7 +149,9 @@ TEST(PdfDocumentMisuse, PagesAndContentsAfterTheirEndAreRefused) {
     EXPECT_FALSE(document.Close());
     EXPECT_EQ(document.CreatePage(), nullptr);
     const std::string text_file = folder / "misuse.txt";
-    ASSERT_EQ(std::system(("pdftotext '" + (folder / "misuse.pdf") + "' '" + text_file + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftotext '" + (folder / "misuse.pdf") + "' '" + text_file + "'").c_str()),
+        0);
     std::ifstream in(text_file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("first"), std::string::npos);
@@ -165,7 +167,8 @@ TEST(PdfDocumentMisuse, PagesAndContentsAfterTheirEndAreRefused) {
         ASSERT_NE(dropped_content, nullptr);
         EXPECT_TRUE(dropped_content->DrawText(*face, 12, 0, 0, 0, 10, 800, "dropped"));
     }
-    EXPECT_EQ(std::system(("qpdf --check '" + (folder / "dropped.pdf") + "' >/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system(("qpdf --check '" + (folder / "dropped.pdf") + "' >/dev/null").c_str()),
+              0);
 
     // The font's measures stay usable without any document.
     EXPECT_GT(face->MeasureText("first", 12).width, 0.0);
