@@ -4,12 +4,15 @@ KORVANE_BUILD_PACKAGES=(
     zlib1g-dev libssl-dev
     libpng-dev libjpeg62-turbo-dev
     libc-ares-dev
+    qt6-base-dev
+    fonts-crosextra-carlito fonts-wine fonts-liberation2 fonts-dejavu-core
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
     python3-aiosmtpd
+    locales
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(
