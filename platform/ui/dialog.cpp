@@ -133,15 +133,13 @@ int64_t Dialog::DoModal() {
         return -1;
     }
     const WindowHandle self = GetHandle();
-    if (OnInitDialog() && IsWindow()) {
-        if (QWidget* first = GetClientWidget()->nextInFocusChain();
-            first != nullptr && GetClientWidget()->isAncestorOf(first)) {
-            first->setFocus(Qt::TabFocusReason);
-        }
-    }
+    const bool set_focus = OnInitDialog();
     if (!ended_ && IsWindow()) {
         GetWidget()->show();
         GetWidget()->activateWindow();
+        if (set_focus) {
+            FocusFirstControl();
+        }
         QEventLoop loop;
         loop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
@@ -162,9 +160,12 @@ bool Dialog::CreateModeless(Window* owner) {
     if (!Build(false)) {
         return false;
     }
-    OnInitDialog();
+    const bool set_focus = OnInitDialog();
     if (IsWindow()) {
         GetWidget()->show();
+        if (set_focus) {
+            FocusFirstControl();
+        }
     }
     return IsWindow();
 }
@@ -200,6 +201,18 @@ bool Dialog::OnCommand(int32_t id, int32_t code) {
         return true;
     default:
         return Window::OnCommand(id, code);
+    }
+}
+
+void Dialog::FocusFirstControl() {
+    QWidget* client = GetClientWidget();
+    for (QWidget* w = client->nextInFocusChain(); w != nullptr && w != client;
+         w = w->nextInFocusChain()) {
+        if (client->isAncestorOf(w) && w->isVisibleTo(client) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 

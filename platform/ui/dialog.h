@@ -60,6 +60,7 @@ private:
     bool Build(bool modal);
     Window* MakeControl(const DialogItem& item);
     int32_t DefaultButtonId() const;
+    void FocusFirstControl();
 
     int32_t template_id_;
     Window* owner_;

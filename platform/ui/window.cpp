@@ -409,7 +409,9 @@ void Window::PlaceClient() {
     if (frame == nullptr || client == nullptr || frame == client) {
         return;
     }
-    const int border = (style_ & WS_BORDER) ? 1 : 0;
+    // A top-level window's frame is the desktop's; only child windows draw
+    // their own border.
+    const int border = ((style_ & WS_BORDER) && !frame->isWindow()) ? 1 : 0;
     client->setGeometry(border, border, std::max(frame->width() - 2 * border, 0),
                         std::max(frame->height() - 2 * border, 0));
 }
@@ -702,7 +704,7 @@ void Window::ApplyMinMax() {
 void Window::OnPaint(DC&) {}
 
 void Window::OnNcPaint(DC& dc) {
-    if ((style_ & WS_BORDER) == 0 || !IsWindow()) {
+    if ((style_ & WS_BORDER) == 0 || !IsWindow() || frame_->isWindow()) {
         return;
     }
     dc.SelectPen(Pen{PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME)});

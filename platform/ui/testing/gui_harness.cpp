@@ -33,8 +33,13 @@ QWidget* Target(Window* window) {
     if (window != nullptr) {
         return window->GetClientWidget();
     }
-    QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr ? focus : QApplication::activeWindow();
+    if (QWidget* focus = QApplication::focusWidget()) {
+        return focus;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
 }
 
 }  // namespace
@@ -80,6 +85,15 @@ bool GuiTest::WaitUntil(const std::function<bool()>& done, int timeout_ms) {
         QTest::qWait(1);
     }
     return true;
+}
+
+bool GuiTest::WaitForActive(Window* window, int timeout_ms) {
+    if (window == nullptr || !window->IsWindow()) {
+        return false;
+    }
+    QWidget* top = window->GetWidget()->window();
+    top->activateWindow();
+    return WaitUntil([top] { return top->isActiveWindow(); }, timeout_ms);
 }
 
 void GuiTest::Click(Window* window, Point point, Qt::MouseButton button,

@@ -38,6 +38,10 @@ protected:
     // Processes events until done() or the time-out; done()'s last answer.
     static bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 
+    // Waits until the window's top-level window is the active one (the
+    // offscreen platform activates windows from the event loop).
+    static bool WaitForActive(Window* window, int timeout_ms = 5000);
+
     // Input to a window's client area, in client coordinates.
     static void Click(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -218,8 +218,11 @@ TEST_F(DCTest, DrawTextCentresOneLineAndDropsPrefixes) {
 class BorderedWindowTest : public testing::GuiTest {};
 
 TEST_F(BorderedWindowTest, BorderLiesOutsideTheClientArea) {
+    Window parent;
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 300, 200}));
     Window bordered;
-    ASSERT_TRUE(bordered.CreateEx(nullptr, 0, WS_VISIBLE | WS_BORDER, Rect{0, 0, 100, 50}));
+    ASSERT_TRUE(bordered.CreateEx(&parent, 1, WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                  Rect{10, 10, 110, 60}));
     EXPECT_EQ(bordered.GetClientRect(), (Rect{0, 0, 98, 48}));
     Point origin{0, 0};
     bordered.ClientToScreen(origin);
@@ -229,7 +232,7 @@ TEST_F(BorderedWindowTest, BorderLiesOutsideTheClientArea) {
     EXPECT_EQ(window.Width(), 100);
 
     Window plain;
-    ASSERT_TRUE(plain.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 100, 50}));
+    ASSERT_TRUE(plain.CreateEx(&parent, 2, WS_CHILD | WS_VISIBLE, Rect{0, 100, 100, 150}));
     EXPECT_EQ(plain.GetClientRect(), (Rect{0, 0, 100, 50}));
     plain.ModifyStyle(0, WS_BORDER);
     EXPECT_EQ(plain.GetClientRect(), (Rect{0, 0, 98, 48}));
