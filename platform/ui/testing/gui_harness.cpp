@@ -44,7 +44,16 @@ QWidget* Target(Window* window) {
 
 }  // namespace
 
-void GuiTest::SetUp() { kept_.clear(); }
+ScriptedServices& GuiTest::Scripted() {
+    static ScriptedServices* services = new ScriptedServices();
+    return *services;
+}
+
+void GuiTest::SetUp() {
+    kept_.clear();
+    Scripted().Reset();
+    Services::SetCurrent(&Scripted());
+}
 
 void GuiTest::TearDown() {
     if (HasFailure()) {
@@ -57,6 +66,7 @@ void GuiTest::TearDown() {
     }
     SetFileTimeSource(nullptr);
     SetCursorPosSource(nullptr);
+    Services::SetCurrent(&Scripted());
     // Windows the test left open go before the next test starts.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         widget->hide();

@@ -9,6 +9,7 @@
 
 #include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/scripted_services.h"
 #include "platform/ui/window.h"
 
 // The harness of the desktop layer's tests. Its main (gui_test_main.cpp)
@@ -60,6 +61,9 @@ protected:
     // The window as it shows now (frame included), in 32-bit form.
     static QImage Grab(Window* window);
     static COLORREF PixelAt(const QImage& image, int x, int y);
+
+    // The desktop services every test runs with, fresh for each test.
+    static ScriptedServices& Scripted();
 
     // "Now" of the foundation's clock (a FILETIME count), until the test ends.
     static void SetNow(int64_t file_time);
