@@ -128,6 +128,12 @@ void MainFrame::RecalcLayout() {
 }
 
 void MainFrame::UpdateCommands() {
+    // Bars change their height as Qt polishes them; the view follows.
+    if (Window* view = GetView(); view != nullptr && view->IsWindow()) {
+        Rect placed = view->GetWindowRect();
+        ScreenToClient(placed);
+        if (placed != GetViewRect()) RecalcLayout();
+    }
     if (ribbon_) ribbon_->UpdateCommands();
     for (const auto& bar : tool_bars_) bar->UpdateCommands();
 }

@@ -12,6 +12,10 @@ struct StatusBar::Pane {
     QPointer<QLabel> label;
 };
 
+StatusBar::StatusBar() = default;
+
+StatusBar::~StatusBar() = default;
+
 bool StatusBar::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                               const CBrixString&) {
     auto* bar = new QStatusBar();
@@ -24,9 +28,8 @@ bool StatusBar::SetIndicators(const int32_t* ids, int32_t count) {
     if (bar == nullptr || (ids == nullptr && count > 0)) {
         return false;
     }
-    for (Pane* pane : panes_) {
+    for (const std::unique_ptr<Pane>& pane : panes_) {
         delete pane->label.data();
-        delete pane;
     }
     panes_.clear();
     for (int32_t i = 0; i < count; ++i) {
@@ -39,7 +42,7 @@ bool StatusBar::SetIndicators(const int32_t* ids, int32_t count) {
             bar->addPermanentWidget(label);
         }
         label->show();
-        panes_.push_back(new Pane{ids[i], label});
+        panes_.push_back(std::make_unique<Pane>(Pane{ids[i], label}));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/window.h"
@@ -11,6 +12,9 @@ namespace ui {
 // keep a width set for them.
 class StatusBar : public Window {
 public:
+    StatusBar();
+    ~StatusBar() override;
+
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                        const CBrixString& text) override;
 
@@ -31,7 +35,7 @@ public:
 
 private:
     struct Pane;
-    std::vector<Pane*> panes_;
+    std::vector<std::unique_ptr<Pane>> panes_;
 };
 
 }  // namespace ui

@@ -30,6 +30,11 @@
 namespace ui::testing {
 
 class GuiTest : public ::testing::Test {
+public:
+    // Called by the harness at a test's first failure, while its windows
+    // still exist.
+    static void SaveOnFailure();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -79,7 +84,10 @@ protected:
     std::vector<QString> SaveImages(const std::string& prefix);
 
 private:
+    static GuiTest* current_;
     std::vector<std::pair<std::string, QImage>> kept_;
+    bool saved_ = false;
+    std::string name_;
 };
 
 }  // namespace ui::testing
