@@ -32,6 +32,20 @@ DC::DC() = default;
 
 DC::DC(QPaintDevice* device) { Begin(device); }
 
+DC::DC(QPainter* painter) {
+    if (painter == nullptr || !painter->isActive()) {
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter_ = painter;
+    borrowed_ = true;
+    QPaintDevice* device = painter->device();
+    image_ = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                                       : nullptr;
+    state_.font = GetDialogFont();
+}
+
 DC::~DC() { End(); }
 
 bool DC::Begin(QPaintDevice* device) {
@@ -46,7 +60,8 @@ bool DC::Begin(QPaintDevice* device) {
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter_ = std::move(painter);
+    owned_ = std::move(painter);
+    painter_ = owned_.get();
     image_ = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     state_ = State{};
     state_.font = GetDialogFont();
@@ -55,10 +70,19 @@ bool DC::Begin(QPaintDevice* device) {
 }
 
 void DC::End() {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
+    if (borrowed_ && painter_ != nullptr) {
+        while (!saved_.empty()) {
+            saved_.pop_back();
+            painter_->restore();
+        }
+        painter_->restore();
     }
+    borrowed_ = false;
+    if (owned_) {
+        owned_->end();
+        owned_.reset();
+    }
+    painter_ = nullptr;
     image_ = nullptr;
     saved_.clear();
 }

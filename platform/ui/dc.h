@@ -87,12 +87,15 @@ class DC {
 public:
     // A context painting on device (a widget during its paint, or an image).
     explicit DC(QPaintDevice* device);
+    // A context over a painter already active (Qt's own painting hooks); the
+    // painter's state is saved and given back when the context goes.
+    explicit DC(QPainter* painter);
     virtual ~DC();
     DC(const DC&) = delete;
     DC& operator=(const DC&) = delete;
 
     bool IsValid() const { return painter_ != nullptr; }
-    QPainter* GetPainter() const { return painter_.get(); }
+    QPainter* GetPainter() const { return painter_; }
     // The image painted on, or null when the device is not an image.
     const QImage* GetImage() const { return image_; }
 
@@ -197,7 +200,9 @@ private:
     void DrawWideLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void DrawTextLine(int32_t x, int32_t top, const QString& text);
 
-    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QPainter> owned_;
+    QPainter* painter_ = nullptr;
+    bool borrowed_ = false;
     QImage* image_ = nullptr;
     State state_;
     std::vector<State> saved_;

@@ -42,6 +42,17 @@ QWidget* Target(Window* window) {
     return QApplication::activeWindow();
 }
 
+// The deepest widget under a point of window's client area (a compound
+// widget takes its mouse input in a child such as its viewport), with the
+// point in its coordinates.
+QWidget* MouseTarget(Window* window, Point point, QPoint* local) {
+    QWidget* widget = window->GetClientWidget();
+    QWidget* child = widget->childAt(point.x, point.y);
+    QWidget* target = child != nullptr ? child : widget;
+    *local = target->mapFrom(widget, QPoint(point.x, point.y));
+    return target;
+}
+
 }  // namespace
 
 ScriptedServices& GuiTest::Scripted() {
@@ -76,8 +87,6 @@ void GuiTest::SetUp() {
 
 void GuiTest::TearDown() {
     if (HasFailure()) {
-        // Pictures kept after the first failure join the saved ones.
-        saved_ = false;
         SaveOnFailure();
     }
     current_ = nullptr;
@@ -125,21 +134,27 @@ bool GuiTest::WaitForActive(Window* window, int timeout_ms) {
 
 void GuiTest::Click(Window* window, Point point, Qt::MouseButton button,
                     Qt::KeyboardModifiers modifiers) {
-    QTest::mouseClick(window->GetClientWidget(), button, modifiers, QPoint(point.x, point.y));
+    QPoint local;
+    QWidget* target = MouseTarget(window, point, &local);
+    QTest::mouseClick(target, button, modifiers, local);
 }
 
 void GuiTest::DoubleClick(Window* window, Point point) {
-    QTest::mouseDClick(window->GetClientWidget(), Qt::LeftButton, Qt::NoModifier,
-                       QPoint(point.x, point.y));
+    QPoint local;
+    QWidget* target = MouseTarget(window, point, &local);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, local);
 }
 
 void GuiTest::Press(Window* window, Point point, Qt::MouseButton button) {
-    QTest::mousePress(window->GetClientWidget(), button, Qt::NoModifier, QPoint(point.x, point.y));
+    QPoint local;
+    QWidget* target = MouseTarget(window, point, &local);
+    QTest::mousePress(target, button, Qt::NoModifier, local);
 }
 
 void GuiTest::Release(Window* window, Point point, Qt::MouseButton button) {
-    QTest::mouseRelease(window->GetClientWidget(), button, Qt::NoModifier,
-                        QPoint(point.x, point.y));
+    QPoint local;
+    QWidget* target = MouseTarget(window, point, &local);
+    QTest::mouseRelease(target, button, Qt::NoModifier, local);
 }
 
 void GuiTest::MouseMove(Window* window, Point point) {
