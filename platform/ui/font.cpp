@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "platform/ui/text.h"
 
@@ -67,7 +69,7 @@ uint16_t ReadU16(const QByteArray& table, int offset) {
 // of the cell. As the desktop programs' measures do, the cell spans the
 // font's Windows ascent and descent (OS/2 table), which cover every glyph;
 // Qt's own ascent and descent stand in when the tables cannot be read.
-void ReadProportions(QFont font, double* cell_per_em, double* ascent_share) {
+void ReadFontTables(QFont font, double* cell_per_em, double* ascent_share) {
     font.setPixelSize(1000);
     const QRawFont raw = QRawFont::fromFont(font);
     const QByteArray os2 = raw.fontTable("OS/2");
@@ -84,6 +86,28 @@ void ReadProportions(QFont font, double* cell_per_em, double* ascent_share) {
     const double cell = metrics.ascent() + metrics.descent();
     *cell_per_em = cell > 0 ? cell / 1000.0 : 1.0;
     *ascent_share = cell > 0 ? metrics.ascent() / cell : 0.8;
+}
+
+// The proportions only depend on the face and style; reading the tables
+// each time a font is made would slow every paint.
+void ReadProportions(const QFont& font, double* cell_per_em, double* ascent_share) {
+    struct Proportions {
+        double cell_per_em;
+        double ascent_share;
+    };
+    static std::mutex mutex;
+    static std::map<QString, Proportions> known;
+    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) +
+                        QLatin1Char('/') + QString::number(font.italic());
+    std::lock_guard<std::mutex> hold(mutex);
+    const auto found = known.find(key);
+    if (found != known.end()) {
+        *cell_per_em = found->second.cell_per_em;
+        *ascent_share = found->second.ascent_share;
+        return;
+    }
+    ReadFontTables(font, cell_per_em, ascent_share);
+    known[key] = Proportions{*cell_per_em, *ascent_share};
 }
 
 }  // namespace
@@ -184,8 +208,11 @@ int32_t Font::GetTextWidth(const QString& text) const {
 }
 
 Font GetDialogFont() {
-    Font font;
-    font.Create(CBrixString("MS Shell Dlg"), -11);
+    static const Font font = [] {
+        Font made;
+        made.Create(CBrixString("MS Shell Dlg"), -11);
+        return made;
+    }();
     return font;
 }
 

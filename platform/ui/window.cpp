@@ -138,7 +138,7 @@ public:
 
     static void Key(Window* w, QKeyEvent* e, bool down) {
         const uint32_t key = VirtualKeyFromQt(e->key());
-        const uint32_t repeat = e->isAutoRepeat() ? 1 : 1;
+        const uint32_t repeat = 1;  // one press, one call
         if (!down) {
             w->OnKeyUp(key, repeat, 0);
             return;
