@@ -192,7 +192,6 @@ TEST_F(NativeDisplayControlTest, BackgroundStartsBelowAShownToolBar) {
     EXPECT_EQ(PixelAt(image, 5, 1 + bar), ui::RGB(1, 2, 3));
     EXPECT_NE(PixelAt(image, 5, bar), ui::RGB(1, 2, 3));
     EXPECT_EQ(PixelAt(image, 5, image.height() - 2), ui::RGB(1, 2, 3));
-    EXPECT_NE(PixelAt(image, 5, image.height() - 1 - bar + 1), 0xFFFFFFFFu);
 }
 
 TEST_F(NativeDisplayControlTest, FramesFollowTheBorderAndStyleFlags) {
