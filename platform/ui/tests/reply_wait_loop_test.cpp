@@ -88,7 +88,7 @@ TEST_F(ReplyWaitLoopTest, PaintsAndPostsGoOnWhileInputAndTimerTicksWait) {
         if (ReplyWaitLoop::Instance().IsWaiting()) ++ticks_while_waiting;
     });
     timer.Enable(true);
-    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= 1; }));
 
     // While the server holds the reply: a post, a repaint, a click and a
     // key; then the reply is let go once several timer periods have passed.
@@ -100,6 +100,7 @@ TEST_F(ReplyWaitLoopTest, PaintsAndPostsGoOnWhileInputAndTimerTicksWait) {
         Key(Qt::Key_A, Qt::NoModifier, &witness);
     });
     QTimer::singleShot(400, [&] { release_.set_value(); });
+    const int before = ticks;  // nothing runs between here and the wait
     EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
 
     EXPECT_FALSE(ReplyWaitLoop::Instance().IsWaiting());
@@ -108,9 +109,11 @@ TEST_F(ReplyWaitLoopTest, PaintsAndPostsGoOnWhileInputAndTimerTicksWait) {
     EXPECT_EQ(witness.clicks, 0);
     EXPECT_EQ(witness.keys, 0);
     EXPECT_EQ(ticks_while_waiting, 0);
-    EXPECT_EQ(ticks, 1);  // the held-back tick comes from the loop
+    EXPECT_EQ(ticks, before);  // the held-back tick comes from the loop
+    // No regular tick may come now, so that the count shows the held one.
+    timer.SetInterval(60000);
     ProcessEvents();
-    EXPECT_EQ(ticks, 2);  // several fell due; one runs
+    EXPECT_EQ(ticks, before + 1);  // several fell due; one runs
     timer.Enable(false);
 
     // Input goes through again once the wait is over.

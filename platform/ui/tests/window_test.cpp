@@ -198,12 +198,13 @@ TEST_F(WindowTest, PaintsThroughTheHandlerAndBorderFrame) {
 TEST_F(WindowTest, TimerTicksAtOnceThenEveryInterval) {
     UiTimer timer;
     int ticks = 0;
-    timer.SetInterval(20);
+    timer.SetInterval(60000);
     timer.SetCallback([&] { ++ticks; });
     timer.Enable(true);
     EXPECT_EQ(ticks, 0);  // from the loop, not inside Enable
     ProcessEvents();
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 1);  // at once, not after the interval
+    timer.SetInterval(20);
     EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }));
     timer.Enable(false);
     const int stopped = ticks;
