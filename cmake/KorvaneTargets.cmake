@@ -59,3 +59,34 @@ function(korvane_tests)
             PROPERTIES TIMEOUT ${timeout})
     endforeach()
 endfunction()
+
+# korvane_gui_tests(DEPENDS <libs>...)
+# Like korvane_tests, for desktop code: each tests/*_test.cpp is linked with
+# the desktop harness and its main (platform/ui/testing), which run the tests
+# offscreen under the layer's application object. A failing test leaves its
+# window pictures in <build folder>/gui_failures.
+function(korvane_gui_tests)
+    if(NOT KORVANE_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+    file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    set(helpers ${all})
+    if(tests)
+        list(REMOVE_ITEM helpers ${tests})
+    endif()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" folder "${folder}")
+    foreach(test_source ${tests})
+        get_filename_component(name ${test_source} NAME_WE)
+        set(target ${folder}_${name})
+        add_executable(${target} ${test_source} ${helpers})
+        target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} korvane_gui_harness)
+        target_compile_definitions(${target} PRIVATE
+            KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+            PROPERTIES TIMEOUT 300
+            ENVIRONMENT "KORVANE_GUI_ARTIFACT_DIR=${CMAKE_CURRENT_BINARY_DIR}/gui_failures")
+    endforeach()
+endfunction()

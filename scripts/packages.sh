@@ -5,13 +5,15 @@ KORVANE_BUILD_PACKAGES=(
     libpng-dev libjpeg62-turbo-dev
     libc-ares-dev
     libpodofo-dev libfontconfig-dev libfreetype-dev
+    qt6-base-dev
+    fonts-crosextra-carlito fonts-wine fonts-liberation2 fonts-dejavu-core
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
     python3-aiosmtpd
-    poppler-utils qpdf
+    poppler-utils qpdf locales
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.

@@ -1,5 +1,6 @@
 #include "transport/transaction_context.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -7,6 +8,7 @@
 
 #include "foundation/file_time.h"
 #include "transport/comm_transaction_endpoint.h"
+#include "transport/reply_wait_pump.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
@@ -211,6 +213,29 @@ bool CCommTransactionContext::ResendOn(CCommTransactionEndpoint* socket) {
     return socket->SendContextReply(this);
 }
 
+bool CCommTransactionContext::WaitOneSlice(CCommReplyWaitPump* pump, int32_t slice_ms) {
+    if (pump == nullptr) {
+        return wait_event_.Wait(static_cast<uint32_t>(slice_ms));
+    }
+    // The slice is kept; only the sleep is cut into pieces with the
+    // thread's events processed between them.
+    const int64_t end = SteadyMilliseconds() + slice_ms;
+    const int32_t piece = std::max(pump->GetSubSliceMs(), 1);
+    for (;;) {
+        pump->Pump();
+        const int64_t left = end - SteadyMilliseconds();
+        if (left <= 0) {
+            return wait_event_.Wait(0);
+        }
+        if (wait_event_.Wait(static_cast<uint32_t>(std::min<int64_t>(left, piece)))) {
+            return true;
+        }
+        if (!alive_) {
+            return false;
+        }
+    }
+}
+
 bool CCommTransactionContext::WaitForReply() {
     CCommTransactionContextManager* manager = manager_;
     if (!waiting_ || manager == nullptr) {
@@ -219,13 +244,17 @@ bool CCommTransactionContext::WaitForReply() {
     CCommSocketManager* sockets = manager->GetSocketManager();
     const int32_t socket_id = socket_id_;
     const int64_t start = SteadyMilliseconds();
+    CCommReplyWaitPump* pump = CCommReplyWaitPump::ForThisThread();
+    if (pump != nullptr) {
+        pump->BeginWait();
+    }
     bool asked = false;
     bool result = false;
     for (;;) {
         if (!alive_) {
             break;
         }
-        if (wait_event_.Wait(static_cast<uint32_t>(manager->GetReplyWaitSlice()))) {
+        if (WaitOneSlice(pump, manager->GetReplyWaitSlice())) {
             // Also woken when the exchange's socket went away.
             result = reply_ != nullptr || alive_;
             break;
@@ -243,6 +272,9 @@ bool CCommTransactionContext::WaitForReply() {
     }
     if (asked) {
         sockets->OnWaitFinished(socket_id, this, result);
+    }
+    if (pump != nullptr) {
+        pump->EndWait();
     }
     // The reply's waker may still be inside Wake. The context must outlive
     // that; waiting here, holding no lock, spares the manager's lock the wait

@@ -5,6 +5,7 @@
 
 #include "foundation/brix_event.h"
 
+class CCommReplyWaitPump;
 class CCommTransactionContextManager;
 class CCommTransactionEndpoint;
 
@@ -95,6 +96,9 @@ public:
 private:
     friend class CCommTransactionContextManager;
 
+    // One wait slice, in sub-slices with the thread's pump run between them
+    // when the thread has one; true when woken.
+    bool WaitOneSlice(CCommReplyWaitPump* pump, int32_t slice_ms);
     bool SendGenericReply(int32_t type, int32_t total_length, const void* body, int32_t body_length,
                           bool plain);
 

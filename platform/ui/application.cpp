@@ -1,0 +1,115 @@
+#include "platform/ui/application.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+#include <clocale>
+#include <vector>
+
+#include "platform/ui/font.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/posted_message_event.h"
+#include "platform/ui/reply_wait_loop.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+
+// The modifiers of input events being dispatched, innermost last.
+std::vector<uint32_t>& DispatchStack() {
+    static std::vector<uint32_t> stack;
+    return stack;
+}
+
+uint32_t KeyModifiers(Qt::KeyboardModifiers modifiers) {
+    uint32_t flags = 0;
+    if (modifiers & Qt::ShiftModifier) flags |= KEY_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= KEY_CONTROL;
+    if (modifiers & Qt::AltModifier) flags |= KEY_ALT;
+    return flags;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setQuitOnLastWindowClosed(false);
+    LoadLayerFonts();
+    std::setlocale(LC_NUMERIC, "C");
+    CCommReplyWaitPump::SetForThisThread(&ReplyWaitLoop::Instance());
+}
+
+Application::~Application() {
+    if (CCommReplyWaitPump::ForThisThread() == &ReplyWaitLoop::Instance()) {
+        CCommReplyWaitPump::SetForThisThread(nullptr);
+    }
+}
+
+bool Application::GetDispatchModifiers(uint32_t* modifiers) {
+    const std::vector<uint32_t>& stack = DispatchStack();
+    if (stack.empty()) {
+        return false;
+    }
+    *modifiers = stack.back();
+    return true;
+}
+
+bool Application::PreviewKey(QObject* receiver, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr) {
+        return false;
+    }
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    KeyMessage key;
+    key.modifiers = KeyModifiers(key_event->modifiers());
+    key.message = key.IsAlt() ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    key.key = VirtualKeyFromQt(key_event->key());
+    if (key.key == 0) {
+        return false;
+    }
+    // Handles first: a window's pre-translation may destroy windows.
+    std::vector<WindowHandle> chain;
+    for (Window* w = Window::FromWidget(widget); w != nullptr; w = w->GetParent()) {
+        chain.push_back(w->GetHandle());
+    }
+    for (const WindowHandle& handle : chain) {
+        const std::shared_ptr<WindowAnchor> anchor = handle.lock();
+        if (anchor && anchor->window != nullptr && anchor->window->IsWindow() &&
+            anchor->window->PreTranslateKey(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    if (!ReplyWaitLoop::Instance().Admits(receiver, event)) {
+        return true;
+    }
+    const QEvent::Type type = event->type();
+    const bool input = event->isInputEvent();
+    if (input) {
+        DispatchStack().push_back(KeyModifiers(static_cast<QInputEvent*>(event)->modifiers()));
+    }
+    bool result = false;
+    if (type == QEvent::KeyPress && PreviewKey(receiver, event)) {
+        event->accept();
+        result = true;
+    } else {
+        result = QApplication::notify(receiver, event);
+    }
+    if (input) {
+        DispatchStack().pop_back();
+    }
+    return result;
+}
+
+void Application::customEvent(QEvent* event) {
+    if (event->type() == PostedMessageEvent::EventType()) {
+        auto* message = static_cast<PostedMessageEvent*>(event);
+        DeliverPostedMessage(message->window(), message->message(), message->w(), message->l());
+        return;
+    }
+    QApplication::customEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <cstdint>
+
+namespace ui {
+
+// The desktop programs' application object. On construction it loads the
+// stand-in fonts, sets the C library's numeric locale back to "C" (Qt has
+// switched it to the user's, and numbers in files keep their '.'), and
+// makes the GUI thread wait for server replies through the layer's wait
+// loop. Through it pass:
+//   - key preview: a key press goes first to PreTranslateKey of the window
+//     that has it and of each of its parents up to the top-level window;
+//   - the modifier keys of the input event being dispatched;
+//   - messages posted to windows;
+//   - shutting out input during a wait for a server reply.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The KEY_* modifiers of the input event being dispatched; false when no
+    // input event is being dispatched.
+    static bool GetDispatchModifiers(uint32_t* modifiers);
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    bool PreviewKey(QObject* receiver, QEvent* event);
+};
+
+}  // namespace ui

@@ -1,0 +1,117 @@
+#include "platform/ui/combo_box.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "platform/ui/control_notify.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+namespace {
+
+QComboBox* Box(const Window* w) { return qobject_cast<QComboBox*>(w->GetWidget()); }
+
+}  // namespace
+
+bool ComboBox::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                             const CBrixString&) {
+    auto* box = new QComboBox();
+    box->setEditable((style & 0x3) == CBS_DROPDOWN);
+    box->setFocusPolicy(Qt::StrongFocus);
+    const WindowHandle self = GetHandle();
+    QObject::connect(box, qOverload<int>(&QComboBox::activated), box,
+                     [self](int) { NotifyParent(self, CBN_SELCHANGE); });
+    return AttachWidget(box, parent, id, style, rect);
+}
+
+int32_t ComboBox::AddString(const CBrixString& text) {
+    QComboBox* box = Box(this);
+    if (box == nullptr) return CB_ERR;
+    box->addItem(ToQString(text));
+    return box->count() - 1;
+}
+
+int32_t ComboBox::InsertString(int32_t index, const CBrixString& text) {
+    QComboBox* box = Box(this);
+    if (box == nullptr || index > box->count()) return CB_ERR;
+    const int32_t at = index < 0 ? box->count() : index;
+    box->insertItem(at, ToQString(text));
+    return at;
+}
+
+int32_t ComboBox::DeleteString(int32_t index) {
+    QComboBox* box = Box(this);
+    if (box == nullptr || index < 0 || index >= box->count()) return CB_ERR;
+    box->removeItem(index);
+    return box->count();
+}
+
+void ComboBox::ResetContent() {
+    if (QComboBox* box = Box(this)) box->clear();
+}
+
+int32_t ComboBox::GetCount() const {
+    QComboBox* box = Box(this);
+    return box != nullptr ? box->count() : 0;
+}
+
+int32_t ComboBox::GetCurSel() const {
+    QComboBox* box = Box(this);
+    return box != nullptr && box->currentIndex() >= 0 ? box->currentIndex() : CB_ERR;
+}
+
+int32_t ComboBox::SetCurSel(int32_t index) {
+    QComboBox* box = Box(this);
+    if (box == nullptr || index < -1 || index >= box->count()) return CB_ERR;
+    box->setCurrentIndex(index);
+    return index;
+}
+
+CBrixString ComboBox::GetLBText(int32_t index) const {
+    QComboBox* box = Box(this);
+    if (box == nullptr || index < 0 || index >= box->count()) return CBrixString();
+    return FromQString(box->itemText(index));
+}
+
+bool ComboBox::SetItemData(int32_t index, int64_t data) {
+    QComboBox* box = Box(this);
+    if (box == nullptr || index < 0 || index >= box->count()) return false;
+    box->setItemData(index, QVariant::fromValue<qlonglong>(data));
+    return true;
+}
+
+int64_t ComboBox::GetItemData(int32_t index) const {
+    QComboBox* box = Box(this);
+    if (box == nullptr || index < 0 || index >= box->count()) return CB_ERR;
+    return box->itemData(index).toLongLong();
+}
+
+int32_t ComboBox::FindStringExact(int32_t start, const CBrixString& text) const {
+    QComboBox* box = Box(this);
+    if (box == nullptr) return CB_ERR;
+    const QString wanted = ToQString(text);
+    const int32_t count = box->count();
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t i = (start + 1 + n) % count;
+        if (box->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) return i;
+    }
+    return CB_ERR;
+}
+
+CBrixString ComboBox::GetWindowText() const {
+    QComboBox* box = Box(this);
+    return box != nullptr ? FromQString(box->currentText()) : CBrixString();
+}
+
+void ComboBox::SetWindowText(const CBrixString& text) {
+    QComboBox* box = Box(this);
+    if (box == nullptr) return;
+    if (box->isEditable()) {
+        box->setEditText(ToQString(text));
+    } else {
+        box->setCurrentIndex(box->findText(ToQString(text)));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,275 @@
+#include "platform/ui/dialog.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/ui/button.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/static_control.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+Dialog::Dialog(int32_t template_id, Window* owner) : template_id_(template_id), owner_(owner) {}
+
+Dialog::~Dialog() {
+    if (loop_ != nullptr) {
+        loop_->exit();
+    }
+    DestroyWindow();
+}
+
+void Dialog::BindControl(int32_t id, Window* control) {
+    if (control != nullptr) {
+        bound_[id] = control;
+    }
+}
+
+Window* Dialog::MakeControl(const DialogItem& item) {
+    const auto found = bound_.find(item.id);
+    if (found != bound_.end()) {
+        return found->second;
+    }
+    std::unique_ptr<Window> control;
+    switch (item.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::GroupBox:
+        control = std::make_unique<Button>();
+        break;
+    case ControlKind::Edit:
+        control = std::make_unique<Edit>();
+        break;
+    case ControlKind::Static:
+        control = std::make_unique<Static>();
+        break;
+    case ControlKind::ComboBox:
+        control = std::make_unique<ComboBox>();
+        break;
+    case ControlKind::ProgressBar:
+        control = std::make_unique<ProgressBar>();
+        break;
+    case ControlKind::ScrollBar:
+        control = std::make_unique<ScrollBar>();
+        break;
+    case ControlKind::Custom:
+        control = std::make_unique<Window>();
+        break;
+    }
+    owned_.push_back(std::move(control));
+    return owned_.back().get();
+}
+
+bool Dialog::Build(bool modal) {
+    const DialogTemplate* layout = Resources::FindDialog(template_id_);
+    if (layout == nullptr || IsWindow()) {
+        return false;
+    }
+    const Rect client = DialogUnitsToPixels(0, 0, layout->cx, layout->cy);
+    SetFont(GetDialogFont());
+    if (!CreateEx(nullptr, 0, (layout->style | WS_CAPTION) & ~(WS_VISIBLE | WS_CHILD), client,
+                  CBrixString(layout->caption))) {
+        return false;
+    }
+    QWidget* frame = GetWidget();
+    QWidget* owner = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWidget()->window() : nullptr;
+    frame->setParent(owner, Qt::Dialog);
+    frame->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    QPalette palette = GetClientWidget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(GetSysColor(COLOR_BTNFACE)));
+    GetClientWidget()->setPalette(palette);
+    frame->resize(client.Width(), client.Height());
+    // Centred on the owner, or on the screen.
+    QRect area = owner != nullptr ? owner->geometry()
+                                  : (QGuiApplication::primaryScreen() != nullptr
+                                         ? QGuiApplication::primaryScreen()->availableGeometry()
+                                         : QRect(0, 0, 1024, 768));
+    frame->move(area.center() - QPoint(client.Width() / 2, client.Height() / 2));
+
+    for (size_t i = 0; i < layout->item_count; ++i) {
+        const DialogItem& item = layout->items[i];
+        const Rect rect = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        uint32_t style = item.style | WS_CHILD | WS_VISIBLE;
+        switch (item.kind) {
+        case ControlKind::DefPushButton:
+            style = (style & ~BS_TYPEMASK) | BS_DEFPUSHBUTTON | WS_TABSTOP;
+            break;
+        case ControlKind::PushButton:
+            style |= WS_TABSTOP;
+            break;
+        case ControlKind::CheckBox:
+            if ((style & BS_TYPEMASK) == 0) style |= BS_AUTOCHECKBOX;
+            break;
+        case ControlKind::RadioButton:
+            if ((style & BS_TYPEMASK) == 0) style |= BS_AUTORADIOBUTTON;
+            break;
+        case ControlKind::GroupBox:
+            style = (style & ~BS_TYPEMASK) | BS_GROUPBOX;
+            break;
+        default:
+            break;
+        }
+        Window* control = MakeControl(item);
+        control->SetFont(GetDialogFont());
+        control->CreateControl(this, item.id, style, rect, CBrixString(item.text));
+    }
+    return true;
+}
+
+int64_t Dialog::DoModal() {
+    ended_ = false;
+    result_ = -1;
+    modeless_ = false;
+    if (!Build(true)) {
+        return -1;
+    }
+    const WindowHandle self = GetHandle();
+    const bool set_focus = OnInitDialog();
+    if (!ended_ && IsWindow()) {
+        GetWidget()->show();
+        GetWidget()->activateWindow();
+        if (set_focus) {
+            FocusFirstControl();
+        }
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        // The dialog object may be gone when the loop ends from its destructor.
+        if (self.expired()) {
+            return -1;
+        }
+        loop_ = nullptr;
+    }
+    DestroyWindow();
+    return result_;
+}
+
+bool Dialog::CreateModeless(Window* owner) {
+    owner_ = owner;
+    modeless_ = true;
+    ended_ = false;
+    if (!Build(false)) {
+        return false;
+    }
+    const bool set_focus = OnInitDialog();
+    if (IsWindow()) {
+        GetWidget()->show();
+        if (set_focus) {
+            FocusFirstControl();
+        }
+    }
+    return IsWindow();
+}
+
+void Dialog::EndDialog(int64_t result) {
+    result_ = result;
+    ended_ = true;
+    if (loop_ != nullptr) {
+        loop_->exit();
+    } else if (modeless_) {
+        DestroyWindow();
+    }
+}
+
+bool Dialog::OnInitDialog() { return true; }
+
+void Dialog::OnOK() { EndDialog(IDOK); }
+
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void Dialog::OnClose() { OnCancel(); }
+
+bool Dialog::OnCommand(int32_t id, int32_t code) {
+    switch (id) {
+    case IDOK:
+        OnOK();
+        return true;
+    case IDCANCEL:
+        OnCancel();
+        return true;
+    case ID_HELP:
+        OnHelp();
+        return true;
+    default:
+        return Window::OnCommand(id, code);
+    }
+}
+
+void Dialog::FocusFirstControl() {
+    QWidget* client = GetClientWidget();
+    for (QWidget* w = client->nextInFocusChain(); w != nullptr && w != client;
+         w = w->nextInFocusChain()) {
+        if (client->isAncestorOf(w) && w->isVisibleTo(client) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+int32_t Dialog::DefaultButtonId() const {
+    for (Window* child : GetChildren()) {
+        auto* button = dynamic_cast<Button*>(child);
+        if (button != nullptr && button->IsDefault() && button->IsWindowEnabled()) {
+            return button->GetDlgCtrlID();
+        }
+    }
+    return IDOK;
+}
+
+bool Dialog::PreTranslateKey(const KeyMessage& key) {
+    if (key.IsAlt() || key.IsControl()) {
+        return false;
+    }
+    if (key.key == VK_ESCAPE) {
+        OnCommand(IDCANCEL, BN_CLICKED);
+        return true;
+    }
+    if (key.key != VK_RETURN) {
+        return false;
+    }
+    Window* focus = Window::GetFocus();
+    if (auto* edit = dynamic_cast<Edit*>(focus)) {
+        if ((edit->GetStyle() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN)) {
+            return false;
+        }
+    }
+    if (auto* button = dynamic_cast<Button*>(focus)) {
+        const uint32_t kind = button->GetStyle() & BS_TYPEMASK;
+        if (button->GetParent() == this && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON)) {
+            OnCommand(button->GetDlgCtrlID(), BN_CLICKED);
+            return true;
+        }
+    }
+    OnCommand(DefaultButtonId(), BN_CLICKED);
+    return true;
+}
+
+void Dialog::SetDlgItemText(int32_t id, const CBrixString& text) {
+    if (Window* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+CBrixString Dialog::GetDlgItemText(int32_t id) const {
+    Window* item = GetDlgItem(id);
+    return item != nullptr ? item->GetWindowText() : CBrixString();
+}
+
+void Dialog::CheckDlgButton(int32_t id, int32_t check) {
+    if (auto* button = dynamic_cast<Button*>(GetDlgItem(id))) button->SetCheck(check);
+}
+
+int32_t Dialog::IsDlgButtonChecked(int32_t id) const {
+    auto* button = dynamic_cast<Button*>(GetDlgItem(id));
+    return button != nullptr ? button->GetCheck() : BST_UNCHECKED;
+}
+
+}  // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ui/window.h"
+
+namespace ui {
+
+// Posts a message to a window; any thread may call it. The message is
+// delivered on the GUI thread in the order posted (WM_COMMAND to OnCommand,
+// any other to OnMessage). A message to a window that no longer exists when
+// its turn comes is dropped. False when there is no application to deliver
+// it or the handle was already empty.
+bool PostMessage(const WindowHandle& window, uint32_t message, uint64_t w = 0, int64_t l = 0);
+bool PostMessage(Window* window, uint32_t message, uint64_t w = 0, int64_t l = 0);
+
+// A direct call on the GUI thread; 0 for a null window.
+int64_t SendMessage(Window* window, uint32_t message, uint64_t w = 0, int64_t l = 0);
+
+// Delivers a posted message; the application calls it for the layer's
+// message events.
+void DeliverPostedMessage(const WindowHandle& window, uint32_t message, uint64_t w, int64_t l);
+
+}  // namespace ui

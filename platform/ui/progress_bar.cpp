@@ -1,0 +1,56 @@
+#include "platform/ui/progress_bar.h"
+
+#include <QProgressBar>
+
+namespace ui {
+
+namespace {
+
+QProgressBar* Bar(const Window* w) { return qobject_cast<QProgressBar*>(w->GetWidget()); }
+
+}  // namespace
+
+bool ProgressBar::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                                const CBrixString&) {
+    auto* bar = new QProgressBar();
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return AttachWidget(bar, parent, id, style & ~WS_TABSTOP, rect);
+}
+
+void ProgressBar::SetRange(int32_t lower, int32_t upper) {
+    if (QProgressBar* bar = Bar(this)) bar->setRange(lower, upper);
+}
+
+void ProgressBar::GetRange(int32_t* lower, int32_t* upper) const {
+    QProgressBar* bar = Bar(this);
+    if (lower) *lower = bar ? bar->minimum() : 0;
+    if (upper) *upper = bar ? bar->maximum() : 0;
+}
+
+int32_t ProgressBar::SetPos(int32_t position) {
+    QProgressBar* bar = Bar(this);
+    if (bar == nullptr) return 0;
+    const int32_t old = bar->value() < bar->minimum() ? bar->minimum() : bar->value();
+    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    return old;
+}
+
+int32_t ProgressBar::GetPos() const {
+    QProgressBar* bar = Bar(this);
+    return bar != nullptr ? std::max(bar->value(), bar->minimum()) : 0;
+}
+
+int32_t ProgressBar::StepIt() {
+    QProgressBar* bar = Bar(this);
+    if (bar == nullptr) return 0;
+    const int32_t old = GetPos();
+    int32_t next = old + step_;
+    if (next > bar->maximum()) next = bar->minimum() + (next - bar->maximum()) - 1;
+    bar->setValue(std::clamp(next, bar->minimum(), bar->maximum()));
+    return old;
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+#include "platform/ui/reply_wait_loop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "platform/ui/ui_timer_core.h"
+
+namespace ui {
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+ReplyWaitLoop& ReplyWaitLoop::Instance() {
+    static ReplyWaitLoop* loop = new ReplyWaitLoop();
+    return *loop;
+}
+
+void ReplyWaitLoop::BeginWait() { ++depth_; }
+
+void ReplyWaitLoop::EndWait() {
+    if (depth_ > 0 && --depth_ == 0) {
+        RunDeferred();
+    }
+}
+
+void ReplyWaitLoop::Pump() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ReplyWaitLoop::AllowInput(QWidget* widget) {
+    if (widget != nullptr) {
+        allowed_.emplace_back(widget->window());
+    }
+}
+
+void ReplyWaitLoop::DisallowInput(QWidget* widget) {
+    QWidget* top = widget != nullptr ? widget->window() : nullptr;
+    std::erase_if(allowed_, [top](const QPointer<QWidget>& w) { return w.isNull() || w == top; });
+}
+
+bool ReplyWaitLoop::Admits(QObject* receiver, const QEvent* event) const {
+    if (depth_ == 0 || !IsUserInput(event->type())) {
+        return true;
+    }
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr) {
+        // Input reaching a window object comes to its widget next, and is
+        // judged there.
+        return true;
+    }
+    QWidget* top = widget->window();
+    for (const QPointer<QWidget>& allowed : allowed_) {
+        if (allowed == top) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplyWaitLoop::Defer(const std::shared_ptr<UiTimerCore>& timer) {
+    for (const std::weak_ptr<UiTimerCore>& held : deferred_) {
+        if (held.lock() == timer) {
+            return;
+        }
+    }
+    deferred_.push_back(timer);
+}
+
+void ReplyWaitLoop::RunDeferred() {
+    std::vector<std::weak_ptr<UiTimerCore>> ticks;
+    ticks.swap(deferred_);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    // From the event loop, once the code that waited has gone on.
+    for (const std::weak_ptr<UiTimerCore>& tick : ticks) {
+        QMetaObject::invokeMethod(
+            application,
+            [tick] {
+                if (std::shared_ptr<UiTimerCore> timer = tick.lock()) {
+                    if (ReplyWaitLoop::Instance().IsWaiting()) {
+                        ReplyWaitLoop::Instance().Defer(timer);
+                    } else {
+                        timer->Tick();
+                    }
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "transport/reply_wait_pump.h"
+
+class QObject;
+class QEvent;
+class QWidget;
+
+namespace ui {
+
+class UiTimerCore;
+
+// The GUI thread's way of waiting for a server reply: between short
+// sub-slices it lets Qt process events, so windows paint and posted
+// messages arrive, while user input is shut out except for the windows on
+// the allow-list (the wait dialog). Timer ticks that fall due meanwhile are
+// held back and run once each after the outermost wait, so that no request
+// starts inside another's wait.
+class ReplyWaitLoop : public CCommReplyWaitPump {
+public:
+    // The GUI thread's loop; ui::Application installs it for that thread.
+    static ReplyWaitLoop& Instance();
+
+    void BeginWait() override;
+    void EndWait() override;
+    void Pump() override;
+    int32_t GetSubSliceMs() const override { return sub_slice_ms_; }
+    void SetSubSliceMs(int32_t ms) { sub_slice_ms_ = ms; }
+
+    bool IsWaiting() const { return depth_ > 0; }
+    // Input to the top-level window of widget goes through during waits.
+    void AllowInput(QWidget* widget);
+    void DisallowInput(QWidget* widget);
+    // Whether the event may reach receiver now.
+    bool Admits(QObject* receiver, const QEvent* event) const;
+    // A timer whose tick came during a wait.
+    void Defer(const std::shared_ptr<UiTimerCore>& timer);
+
+private:
+    ReplyWaitLoop() = default;
+    void RunDeferred();
+
+    int32_t depth_ = 0;
+    int32_t sub_slice_ms_ = 10;
+    std::vector<QPointer<QWidget>> allowed_;
+    std::vector<std::weak_ptr<UiTimerCore>> deferred_;
+};
+
+}  // namespace ui

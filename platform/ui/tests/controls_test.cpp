@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/header_ctrl.h"
+#include "platform/ui/month_calendar.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/text.h"
+#include "platform/ui/tree_view.h"
+
+namespace ui {
+namespace {
+
+// A parent that records its controls' notifications.
+class Parent : public Window {
+public:
+    bool OnCommand(int32_t id, int32_t code) override {
+        commands.emplace_back(id, code);
+        return true;
+    }
+    void OnVScroll(int32_t code, int32_t position, Window* bar) override {
+        scrolls.emplace_back(code, position);
+        if (code == SB_LINEDOWN) static_cast<ScrollBar*>(bar)->SetScrollPos(position);
+    }
+    std::vector<std::pair<int32_t, int32_t>> commands;
+    std::vector<std::pair<int32_t, int32_t>> scrolls;
+};
+
+class ControlsTest : public testing::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(parent_.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 400, 300}));
+    }
+    Parent parent_;
+};
+
+TEST_F(ControlsTest, ButtonsEditsAndCombosTellTheirParent) {
+    Button check;
+    ASSERT_TRUE(check.CreateControl(&parent_, 10, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                                    Rect{5, 5, 100, 25}, CBrixString("&Check")));
+    Click(&check, Point{5, 5});
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    Edit edit;
+    ASSERT_TRUE(edit.CreateControl(&parent_, 11, WS_CHILD | WS_VISIBLE, Rect{5, 30, 100, 50},
+                                   CBrixString("")));
+    edit.SetWindowText(CBrixString("Grüße"));
+    EXPECT_EQ(ToQString(edit.GetWindowText()), QString::fromUtf8("Grüße"));
+    ComboBox combo;
+    ASSERT_TRUE(combo.CreateControl(&parent_, 12, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                                    Rect{5, 60, 100, 80}, CBrixString("")));
+    EXPECT_EQ(combo.AddString(CBrixString("one")), 0);
+    EXPECT_EQ(combo.AddString(CBrixString("two")), 1);
+    EXPECT_TRUE(combo.SetItemData(1, 77));
+    EXPECT_EQ(combo.FindStringExact(-1, CBrixString("TWO")), 1);
+    EXPECT_EQ(combo.GetItemData(1), 77);
+    EXPECT_EQ(combo.SetCurSel(5), CB_ERR);
+    EXPECT_EQ(parent_.commands, (std::vector<std::pair<int32_t, int32_t>>{
+                                    {10, BN_CLICKED}, {11, EN_CHANGE}}));
+}
+
+TEST_F(ControlsTest, ScrollBarsReportCodesAndLeaveThePositionToTheParent) {
+    ScrollBar bar;
+    ASSERT_TRUE(bar.CreateControl(&parent_, 8890, WS_CHILD | WS_VISIBLE | SBS_VERT,
+                                  Rect{380, 0, 397, 200}, CBrixString("")));
+    bar.SetScrollRange(0, 99);
+    bar.SetPageSize(10);
+    auto* qt_bar = static_cast<QScrollBar*>(bar.GetWidget());
+    EXPECT_EQ(qt_bar->maximum(), 90);
+    qt_bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    qt_bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_EQ(parent_.scrolls.size(), 2u);
+    EXPECT_EQ(parent_.scrolls[0], std::make_pair(SB_LINEDOWN, 1));
+    EXPECT_EQ(parent_.scrolls[1].first, SB_PAGEDOWN);
+    EXPECT_EQ(bar.GetScrollPos(), 1);  // the parent moved it for the line only
+}
+
+TEST_F(ControlsTest, HeaderItemsHaveTheirWidthsAndHits) {
+    HeaderCtrl header;
+    ASSERT_TRUE(header.CreateControl(&parent_, 8889, WS_CHILD | WS_VISIBLE, Rect{0, 0, 300, 24},
+                                     CBrixString("")));
+    HeaderItem item;
+    item.text = CBrixString("Title");
+    item.width = 120;
+    EXPECT_EQ(header.InsertItem(0, item), 0);
+    item.text = CBrixString("Status");
+    item.width = 80;
+    item.sort = SortArrow::Up;
+    EXPECT_EQ(header.InsertItem(5, item), 1);
+    EXPECT_EQ(header.GetItemCount(), 2);
+    EXPECT_EQ(header.GetItemWidth(0), 120);
+    EXPECT_EQ(header.GetItemRect(1), (Rect{120, 0, 200, header.GetWidget()->height()}));
+    EXPECT_EQ(header.HitTest(Point{130, 5}), 1);
+    EXPECT_EQ(header.HitTest(Point{250, 5}), -1);
+    int32_t clicked = -1;
+    header.on_item_click = [&](int32_t index) { clicked = index; };
+    Click(&header, Point{150, 5});
+    EXPECT_EQ(clicked, 1);
+    std::pair<int32_t, int32_t> resized{-1, -1};
+    header.on_item_resized = [&](int32_t index, int32_t width) { resized = {index, width}; };
+    EXPECT_TRUE(header.SetItemWidth(0, 90));
+    EXPECT_EQ(resized, std::make_pair(0, 90));
+    EXPECT_EQ(header.GetItemRect(1).left, 90);
+    EXPECT_TRUE(header.DeleteItem(0));
+    EXPECT_FALSE(header.DeleteItem(3));
+}
+
+TEST_F(ControlsTest, TreeHitTestsFollowTheIndentation) {
+    TreeView tree;
+    ASSERT_TRUE(tree.CreateControl(&parent_, 30, WS_CHILD | WS_VISIBLE, Rect{0, 0, 300, 200},
+                                   CBrixString("")));
+    HTREEITEM root = tree.InsertItem(CBrixString("Products"));
+    HTREEITEM child = tree.InsertItem(CBrixString("Korvane"), -1, -1, root);
+    HTREEITEM first = tree.InsertItem(CBrixString("First"), -1, -1, nullptr, nullptr);
+    HTREEITEM between = tree.InsertItem(CBrixString("Between"), -1, -1, nullptr, root);
+    tree.SetItemData(child, 42);
+    EXPECT_EQ(tree.GetCount(), 4);
+    EXPECT_EQ(tree.GetRootItem(), root);
+    EXPECT_EQ(tree.GetNextSiblingItem(root), between);
+    EXPECT_EQ(tree.GetNextSiblingItem(between), first);
+    EXPECT_EQ(tree.GetChildItem(root), child);
+    EXPECT_EQ(tree.GetParentItem(child), root);
+    EXPECT_EQ(tree.GetItemData(child), 42);
+    EXPECT_TRUE(tree.Expand(root, TreeExpand::Expand));
+    ProcessEvents();
+
+    Rect label;
+    ASSERT_TRUE(tree.GetItemRect(child, &label, true));
+    const int32_t indent = tree.GetIndent();
+    const int32_t y = (label.top + label.bottom) / 2;
+    uint32_t flags = 0;
+    EXPECT_EQ(tree.HitTest(Point{label.left + 2, y}, &flags), child);
+    EXPECT_EQ(flags, TVHT_ONITEMLABEL);
+    EXPECT_EQ(tree.HitTest(Point{indent / 2, y}, &flags), child);
+    EXPECT_EQ(flags, TVHT_ONITEMINDENT);
+    EXPECT_EQ(tree.HitTest(Point{label.right + 20, y}, &flags), child);
+    EXPECT_EQ(flags, TVHT_ONITEMRIGHT);
+    Rect root_row;
+    ASSERT_TRUE(tree.GetItemRect(root, &root_row, false));
+    EXPECT_EQ(tree.HitTest(Point{indent / 2, (root_row.top + root_row.bottom) / 2}, &flags), root);
+    EXPECT_EQ(flags, TVHT_ONITEMBUTTON);
+    EXPECT_EQ(tree.HitTest(Point{5, 190}, &flags), nullptr);
+    EXPECT_EQ(flags, TVHT_NOWHERE);
+
+    HTREEITEM selected = nullptr;
+    tree.on_selection_changed = [&](HTREEITEM, HTREEITEM now) { selected = now; };
+    tree.SelectItem(child);
+    EXPECT_EQ(selected, child);
+    EXPECT_TRUE(tree.DeleteItem(child));
+    EXPECT_FALSE(tree.ItemHasChildren(root));
+}
+
+TEST_F(ControlsTest, CalendarPaintsItsDaysThroughTheHook) {
+    MonthCalendar calendar;
+    ASSERT_TRUE(calendar.CreateControl(&parent_, 40, WS_CHILD | WS_VISIBLE, Rect{0, 0, 300, 220},
+                                       CBrixString("")));
+    SYSTEMTIME day{};
+    day.wYear = 2026;
+    day.wMonth = 12;
+    day.wDay = 14;
+    ASSERT_TRUE(calendar.SetCurSel(day));
+    calendar.SetToday(day);
+    int painted = 0;
+    int selected = 0;
+    calendar.paint_day = [&](DC& dc, const Rect& cell, const CalendarDay& d) {
+        ++painted;
+        if (d.selected) ++selected;
+        dc.FillSolidRect(cell, d.selected ? RGB(200, 0, 0) : RGB(255, 255, 255));
+    };
+    calendar.SetHeaderColours(RGB(221, 236, 254), RGB(0, 0, 0));
+    const QImage image = Grab(&calendar);
+    KeepImage(image, "calendar");
+    EXPECT_GE(painted, 28);
+    EXPECT_EQ(selected, 1);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (PixelAt(image, x, y) == RGB(200, 0, 0)) ++red;
+        }
+    }
+    EXPECT_GT(red, 20);
+    SYSTEMTIME back{};
+    ASSERT_TRUE(calendar.GetCurSel(&back));
+    EXPECT_EQ(back.wDay, 14);
+    EXPECT_EQ(back.wDayOfWeek, 1);  // a Monday
+    day.wMonth = 13;
+    EXPECT_FALSE(calendar.SetCurSel(day));
+}
+
+}  // namespace
+}  // namespace ui

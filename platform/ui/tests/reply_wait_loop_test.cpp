@@ -1,0 +1,142 @@
+#include "platform/ui/reply_wait_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstring>
+#include <future>
+
+#include "platform/ui/message_queue.h"
+#include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/ui_timer.h"
+#include "testing/scripted_server.h"
+#include "transport/transaction_context.h"
+#include "transport/transaction_header.h"
+
+namespace ui {
+namespace {
+
+constexpr int32_t kHeldRequest = 40;
+constexpr uint32_t kPosted = WM_USER + 100;
+
+// A window that notes whether things reached it during a wait.
+class Witness : public Window {
+public:
+    void OnPaint(DC& dc) override {
+        dc.FillSolidRect(GetClientRect(), RGB(255, 255, 255));
+        if (ReplyWaitLoop::Instance().IsWaiting()) ++paints_while_waiting;
+    }
+    int64_t OnMessage(uint32_t message, uint64_t, int64_t) override {
+        if (message == kPosted && ReplyWaitLoop::Instance().IsWaiting()) ++posts_while_waiting;
+        return 0;
+    }
+    void OnLButtonDown(uint32_t, Point) override { ++clicks; }
+    void OnKeyDown(uint32_t, uint32_t, uint32_t) override { ++keys; }
+
+    int paints_while_waiting = 0;
+    int posts_while_waiting = 0;
+    int clicks = 0;
+    int keys = 0;
+};
+
+class ReplyWaitLoopTest : public testing::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(server_.Start());
+        server_.SetHandler([this](const ScriptedRequest& request) {
+            if (request.type == kHeldRequest) release_.get_future().wait();
+            return ScriptedReply{request.type + 1, {}};
+        });
+        manager_.SetReplyWaitTimes(1000, 100);
+        CCommSocketTimings timings;
+        timings.reply_wait_limit = 10000;
+        socket_.SetTimings(timings);
+        socket_.SetTransactionContextManager(&manager_);
+        ASSERT_TRUE(socket_.Connect(CBrixString("127.0.0.1"), server_.GetPort()));
+    }
+
+    // The reply's type; 0 when none came.
+    int32_t Exchange(int32_t type) {
+        uint8_t* request = manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 77, -1);
+        TransactionHeader(request)->type = type;
+        CCommTransactionContext* context = nullptr;
+        int32_t reply = 0;
+        if (socket_.SendAndWait(request, &context, nullptr)) {
+            reply = TransactionHeader(context->GetReply())->type;
+            manager_.ReleaseContext(context);
+        }
+        return reply;
+    }
+
+    ScriptedServer server_;
+    std::promise<void> release_;
+    CCommTransactionContextManager manager_;
+    CCommSocketClient socket_;
+};
+
+TEST_F(ReplyWaitLoopTest, PaintsAndPostsGoOnWhileInputAndTimerTicksWait) {
+    Witness witness;
+    ASSERT_TRUE(witness.CreateEx(nullptr, 0, WS_VISIBLE | WS_TABSTOP, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(&witness));
+    UiTimer timer;
+    int ticks = 0;
+    int ticks_while_waiting = 0;
+    timer.SetInterval(60);
+    timer.SetCallback([&] {
+        ++ticks;
+        if (ReplyWaitLoop::Instance().IsWaiting()) ++ticks_while_waiting;
+    });
+    timer.Enable(true);
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= 1; }));
+
+    // While the server holds the reply: a post, a repaint, a click and a
+    // key; then the reply is let go once several timer periods have passed.
+    QTimer::singleShot(20, [&] {
+        EXPECT_TRUE(ReplyWaitLoop::Instance().IsWaiting());
+        PostMessage(&witness, kPosted);
+        witness.Invalidate();
+        Click(&witness, Point{5, 5});
+        Key(Qt::Key_A, Qt::NoModifier, &witness);
+    });
+    QTimer::singleShot(400, [&] { release_.set_value(); });
+    const int before = ticks;  // nothing runs between here and the wait
+    EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+
+    EXPECT_FALSE(ReplyWaitLoop::Instance().IsWaiting());
+    EXPECT_EQ(witness.posts_while_waiting, 1);
+    EXPECT_GE(witness.paints_while_waiting, 1);
+    EXPECT_EQ(witness.clicks, 0);
+    EXPECT_EQ(witness.keys, 0);
+    EXPECT_EQ(ticks_while_waiting, 0);
+    EXPECT_EQ(ticks, before);  // the held-back tick comes from the loop
+    // No regular tick may come now, so that the count shows the held one.
+    timer.SetInterval(60000);
+    ProcessEvents();
+    EXPECT_EQ(ticks, before + 1);  // several fell due; one runs
+    timer.Enable(false);
+
+    // Input goes through again once the wait is over.
+    Click(&witness, Point{5, 5});
+    EXPECT_EQ(witness.clicks, 1);
+}
+
+TEST_F(ReplyWaitLoopTest, AllowListedWindowsKeepTheirInput) {
+    Witness main_window;
+    ASSERT_TRUE(main_window.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    Witness wait_dialog;
+    ASSERT_TRUE(wait_dialog.CreateEx(nullptr, 0, WS_VISIBLE, Rect{100, 0, 180, 60}));
+    ReplyWaitLoop::Instance().AllowInput(wait_dialog.GetWidget());
+    QTimer::singleShot(20, [&] {
+        Click(&main_window, Point{5, 5});
+        Click(&wait_dialog, Point{5, 5});
+    });
+    QTimer::singleShot(200, [&] { release_.set_value(); });
+    EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+    ReplyWaitLoop::Instance().DisallowInput(wait_dialog.GetWidget());
+    EXPECT_EQ(main_window.clicks, 0);
+    EXPECT_EQ(wait_dialog.clicks, 1);
+}
+
+}  // namespace
+}  // namespace ui

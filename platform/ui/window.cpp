@@ -1,0 +1,739 @@
+#include "platform/ui/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "platform/ui/message_queue.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kWindowProperty = "korvane_window";
+
+uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    uint32_t flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+Point ToPoint(const QPointF& p) {
+    return Point{static_cast<int32_t>(std::floor(p.x())), static_cast<int32_t>(std::floor(p.y()))};
+}
+
+Qt::CursorShape ToQtCursor(CursorShape shape) {
+    switch (shape) {
+    case CursorShape::IBeam: return Qt::IBeamCursor;
+    case CursorShape::Wait: return Qt::WaitCursor;
+    case CursorShape::Cross: return Qt::CrossCursor;
+    case CursorShape::SizeWE: return Qt::SizeHorCursor;
+    case CursorShape::SizeNS: return Qt::SizeVerCursor;
+    case CursorShape::SizeAll: return Qt::SizeAllCursor;
+    case CursorShape::Hand: return Qt::PointingHandCursor;
+    case CursorShape::No: return Qt::ForbiddenCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+uint32_t VirtualKeyFromQt(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+        return static_cast<uint32_t>(key);
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return VK_F1 + static_cast<uint32_t>(key - Qt::Key_F1);
+    }
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Menu: return VK_APPS;
+    default: return 0;
+    }
+}
+
+// Turns the widgets' events into the owner's handler calls.
+class WindowEvents {
+public:
+    static void Paint(Window* w, QWidget* widget) {
+        DC dc(widget);
+        if (dc.IsValid()) {
+            w->OnPaint(dc);
+        }
+    }
+    static void NcPaint(Window* w, QWidget* widget) {
+        DC dc(widget);
+        if (dc.IsValid()) {
+            w->OnNcPaint(dc);
+        }
+    }
+    static void FrameResized(Window* w) { w->PlaceClient(); }
+
+    static bool Mouse(Window* w, QMouseEvent* e) {
+        const uint32_t flags = MouseFlags(e->buttons(), e->modifiers());
+        const Point p = ToPoint(e->position());
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (e->button() == Qt::LeftButton) w->OnLButtonDown(flags, p);
+            else if (e->button() == Qt::RightButton) w->OnRButtonDown(flags, p);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (e->button() == Qt::LeftButton) {
+                w->OnLButtonUp(flags, p);
+            } else if (e->button() == Qt::RightButton) {
+                w->OnRButtonUp(flags, p);
+                QPointer<QWidget> alive(w->GetClientWidget());
+                if (alive) {
+                    w->OnContextMenu(w, ToPoint(e->globalPosition()));
+                }
+            }
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (e->button() == Qt::LeftButton) w->OnLButtonDblClk(flags, p);
+            else if (e->button() == Qt::RightButton) w->OnRButtonDown(flags, p);
+            return true;
+        case QEvent::MouseMove:
+            w->OnMouseMove(flags, p);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool Wheel(Window* w, QWheelEvent* e) {
+        const int32_t delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+        return w->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), delta,
+                               ToPoint(e->globalPosition()));
+    }
+
+    static void Key(Window* w, QKeyEvent* e, bool down) {
+        const uint32_t key = VirtualKeyFromQt(e->key());
+        const uint32_t repeat = 1;  // one press, one call
+        if (!down) {
+            w->OnKeyUp(key, repeat, 0);
+            return;
+        }
+        QPointer<QWidget> alive(w->GetClientWidget());
+        w->OnKeyDown(key, repeat, 0);
+        if (!alive) {
+            return;
+        }
+        const Qt::KeyboardModifiers modifiers = e->modifiers();
+        if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= 'A' &&
+            key <= 'Z') {
+            w->OnChar(key - 'A' + 1, repeat, 0);
+            return;
+        }
+        const QString text = e->text();
+        if (!text.isEmpty()) {
+            for (QChar c : text) {
+                w->OnChar(c.unicode(), repeat, 0);
+            }
+            return;
+        }
+        switch (key) {
+        case VK_RETURN:
+        case VK_TAB:
+        case VK_BACK:
+        case VK_ESCAPE:
+            w->OnChar(key, repeat, 0);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void Focus(Window* w, bool in) {
+        if (in) w->OnSetFocus(nullptr);
+        else w->OnKillFocus(nullptr);
+    }
+    static void Leave(Window* w) { w->OnMouseLeave(); }
+    static void Close(Window* w) { w->OnClose(); }
+    static void Size(Window* w, const QSize& size) {
+        w->OnSize(SIZE_RESTORED, size.width(), size.height());
+    }
+};
+
+namespace {
+
+// The client area of a window made by CreateEx.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(Window* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_NoSystemBackground, false);
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+    }
+    void Disown() { owner_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (owner_) WindowEvents::Paint(owner_, this);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        if (owner_) WindowEvents::Size(owner_, e->size());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (owner_) WindowEvents::Mouse(owner_, e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (owner_) WindowEvents::Mouse(owner_, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (owner_) WindowEvents::Mouse(owner_, e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (owner_) WindowEvents::Mouse(owner_, e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (owner_ && WindowEvents::Wheel(owner_, e)) {
+            e->accept();
+        } else {
+            e->ignore();
+        }
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (owner_) WindowEvents::Key(owner_, e, true);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (owner_) WindowEvents::Key(owner_, e, false);
+    }
+    void focusInEvent(QFocusEvent*) override {
+        if (owner_) WindowEvents::Focus(owner_, true);
+    }
+    void focusOutEvent(QFocusEvent*) override {
+        if (owner_) WindowEvents::Focus(owner_, false);
+    }
+    void leaveEvent(QEvent*) override {
+        if (owner_) WindowEvents::Leave(owner_);
+    }
+    bool focusNextPrevChild(bool next) override {
+        // Tab inside a window moves among its children as Qt orders them.
+        return QWidget::focusNextPrevChild(next);
+    }
+
+private:
+    Window* owner_;
+};
+
+// The window rectangle: holds the client area and paints the border.
+class FrameWidget : public QWidget {
+public:
+    FrameWidget(Window* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+    void Disown() { owner_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (owner_) WindowEvents::NcPaint(owner_, this);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (owner_) WindowEvents::FrameResized(owner_);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (owner_) WindowEvents::Close(owner_);
+    }
+
+private:
+    Window* owner_;
+};
+
+void DisownWidget(QWidget* widget) {
+    if (auto* client = dynamic_cast<ClientWidget*>(widget)) client->Disown();
+    if (auto* frame = dynamic_cast<FrameWidget*>(widget)) frame->Disown();
+    if (widget != nullptr) widget->setProperty(kWindowProperty, QVariant());
+}
+
+}  // namespace
+
+Window::Window() : anchor_(std::make_shared<WindowAnchor>()) { anchor_->window = this; }
+
+Window::~Window() {
+    anchor_->window = nullptr;
+    destroying_ = true;
+    if (IsWindow()) {
+        QWidget* frame = frame_.data();
+        QWidget* client = client_.data();
+        DisownWidget(client);
+        DisownWidget(frame);
+        // Children windows live on as objects; their widgets go with ours.
+        delete frame;
+    }
+}
+
+void Window::Bind(QWidget* widget) {
+    widget->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+}
+
+Window* Window::FromWidget(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant value = w->property(kWindowProperty);
+        if (value.isValid()) {
+            return reinterpret_cast<Window*>(value.value<quintptr>());
+        }
+    }
+    return nullptr;
+}
+
+bool Window::CreateEx(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                      const CBrixString& text) {
+    if (IsWindow() || (parent != nullptr && !parent->IsWindow())) {
+        return false;
+    }
+    QWidget* parent_widget = parent != nullptr ? parent->GetClientWidget() : nullptr;
+    auto* frame = new FrameWidget(this, parent_widget);
+    if (parent_widget == nullptr) {
+        frame->setWindowFlag(Qt::Window, true);
+    }
+    auto* client = new ClientWidget(this, frame);
+    frame_ = frame;
+    client_ = client;
+    frame->setFocusProxy(client);
+    client->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    Bind(frame);
+    Bind(client);
+    id_ = id;
+    style_ = style;
+    if (font_.IsNull()) {
+        font_ = GetDialogFont();
+    }
+    frame->setFont(font_.GetQFont());
+    frame->setWindowTitle(ToQString(text));
+    frame->setGeometry(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    PlaceClient();
+    frame->setEnabled((style & WS_DISABLED) == 0);
+    if (!OnCreate()) {
+        DestroyWindow();
+        return false;
+    }
+    if (!IsWindow()) {
+        return false;
+    }
+    ApplyMinMax();
+    if (style & WS_VISIBLE) {
+        frame->show();
+    }
+    return true;
+}
+
+bool Window::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                           const CBrixString& text) {
+    return CreateEx(parent, id, style, rect, text);
+}
+
+bool Window::AttachWidget(QWidget* widget, Window* parent, int32_t id, uint32_t style,
+                          const Rect& rect) {
+    if (widget == nullptr || IsWindow() || (parent != nullptr && !parent->IsWindow())) {
+        delete widget;
+        return false;
+    }
+    if (parent != nullptr) {
+        widget->setParent(parent->GetClientWidget());
+    }
+    frame_ = widget;
+    client_ = widget;
+    Bind(widget);
+    id_ = id;
+    style_ = style;
+    if (font_.IsNull()) {
+        font_ = GetDialogFont();
+    }
+    widget->setFont(font_.GetQFont());
+    widget->setGeometry(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    widget->setEnabled((style & WS_DISABLED) == 0);
+    if ((style & WS_TABSTOP) == 0 && widget->focusPolicy() == Qt::StrongFocus) {
+        widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    if (style & WS_VISIBLE) {
+        widget->show();
+    }
+    return true;
+}
+
+bool Window::DestroyWindow() {
+    if (!IsWindow()) {
+        return false;
+    }
+    OnDestroy();
+    QWidget* frame = frame_.data();
+    QWidget* client = client_.data();
+    if (frame == nullptr) {
+        return true;
+    }
+    frame_ = nullptr;
+    client_ = nullptr;
+    DisownWidget(client);
+    DisownWidget(frame);
+    frame->hide();
+    // Later, since this may run inside one of the widget's own events.
+    frame->deleteLater();
+    return true;
+}
+
+void Window::PlaceClient() {
+    QWidget* frame = frame_.data();
+    QWidget* client = client_.data();
+    if (frame == nullptr || client == nullptr || frame == client) {
+        return;
+    }
+    // A top-level window's frame is the desktop's; only child windows draw
+    // their own border.
+    const int border = ((style_ & WS_BORDER) && !frame->isWindow()) ? 1 : 0;
+    client->setGeometry(border, border, std::max(frame->width() - 2 * border, 0),
+                        std::max(frame->height() - 2 * border, 0));
+}
+
+Window* Window::GetParent() const {
+    if (!IsWindow() || frame_->isWindow()) {
+        return nullptr;
+    }
+    return FromWidget(frame_->parentWidget());
+}
+
+Window* Window::GetTopLevel() const {
+    if (!IsWindow()) {
+        return nullptr;
+    }
+    return FromWidget(frame_->window());
+}
+
+std::vector<Window*> Window::GetChildren() const {
+    std::vector<Window*> children;
+    if (!IsWindow()) {
+        return children;
+    }
+    for (QObject* object : client_->children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget == nullptr) {
+            continue;
+        }
+        const QVariant value = widget->property(kWindowProperty);
+        if (value.isValid()) {
+            Window* child = reinterpret_cast<Window*>(value.value<quintptr>());
+            if (child != this && child->GetWidget() == widget) {
+                children.push_back(child);
+            }
+        }
+    }
+    return children;
+}
+
+Window* Window::GetDlgItem(int32_t id) const {
+    for (Window* child : GetChildren()) {
+        if (child->GetDlgCtrlID() == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool Window::ModifyStyle(uint32_t remove, uint32_t add) {
+    if (!IsWindow()) {
+        return false;
+    }
+    const uint32_t old = style_;
+    style_ = (style_ & ~remove) | add;
+    if ((old ^ style_) & WS_BORDER) {
+        PlaceClient();
+        frame_->update();
+    }
+    if ((old ^ style_) & WS_DISABLED) {
+        frame_->setEnabled((style_ & WS_DISABLED) == 0);
+    }
+    if ((old ^ style_) & WS_VISIBLE) {
+        frame_->setVisible((style_ & WS_VISIBLE) != 0);
+    }
+    return true;
+}
+
+Rect Window::GetClientRect() const {
+    if (!IsWindow()) {
+        return Rect{};
+    }
+    return Rect{0, 0, client_->width(), client_->height()};
+}
+
+Rect Window::GetWindowRect() const {
+    if (!IsWindow()) {
+        return Rect{};
+    }
+    const QPoint origin = frame_->mapToGlobal(QPoint(0, 0));
+    return Rect{origin.x(), origin.y(), origin.x() + frame_->width(),
+                origin.y() + frame_->height()};
+}
+
+bool Window::MoveWindow(const Rect& rect, bool repaint) {
+    if (!IsWindow()) {
+        return false;
+    }
+    frame_->setGeometry(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    PlaceClient();
+    if (repaint) {
+        frame_->update();
+    }
+    return true;
+}
+
+bool Window::MoveWindow(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+    return MoveWindow(Rect{x, y, x + width, y + height}, repaint);
+}
+
+void Window::ClientToScreen(Point& point) const {
+    if (!IsWindow()) return;
+    const QPoint p = client_->mapToGlobal(QPoint(point.x, point.y));
+    point = Point{p.x(), p.y()};
+}
+
+void Window::ScreenToClient(Point& point) const {
+    if (!IsWindow()) return;
+    const QPoint p = client_->mapFromGlobal(QPoint(point.x, point.y));
+    point = Point{p.x(), p.y()};
+}
+
+void Window::ClientToScreen(Rect& rect) const {
+    Point a{rect.left, rect.top};
+    Point b{rect.right, rect.bottom};
+    ClientToScreen(a);
+    ClientToScreen(b);
+    rect = Rect{a.x, a.y, b.x, b.y};
+}
+
+void Window::ScreenToClient(Rect& rect) const {
+    Point a{rect.left, rect.top};
+    Point b{rect.right, rect.bottom};
+    ScreenToClient(a);
+    ScreenToClient(b);
+    rect = Rect{a.x, a.y, b.x, b.y};
+}
+
+void Window::SetWindowText(const CBrixString& text) {
+    if (IsWindow()) {
+        frame_->setWindowTitle(ToQString(text));
+    }
+}
+
+CBrixString Window::GetWindowText() const {
+    return IsWindow() ? FromQString(frame_->windowTitle()) : CBrixString();
+}
+
+void Window::SetFont(const Font& font) {
+    font_ = font;
+    if (IsWindow() && !font.IsNull()) {
+        frame_->setFont(font.GetQFont());
+    }
+}
+
+bool Window::EnableWindow(bool enable) {
+    if (!IsWindow()) {
+        return false;
+    }
+    const bool was_disabled = !frame_->isEnabled();
+    frame_->setEnabled(enable);
+    style_ = enable ? (style_ & ~WS_DISABLED) : (style_ | WS_DISABLED);
+    return was_disabled;
+}
+
+bool Window::IsWindowEnabled() const { return IsWindow() && frame_->isEnabled(); }
+
+bool Window::ShowWindow(int32_t command) {
+    if (!IsWindow()) {
+        return false;
+    }
+    const bool was_visible = frame_->isVisible();
+    switch (command) {
+    case SW_HIDE:
+        frame_->hide();
+        style_ &= ~WS_VISIBLE;
+        break;
+    case SW_SHOWMAXIMIZED:
+        frame_->showMaximized();
+        style_ |= WS_VISIBLE;
+        break;
+    case SW_MINIMIZE:
+        frame_->showMinimized();
+        break;
+    default:
+        frame_->show();
+        style_ |= WS_VISIBLE;
+        break;
+    }
+    return was_visible;
+}
+
+bool Window::IsWindowVisible() const { return IsWindow() && frame_->isVisible(); }
+
+void Window::BringWindowToTop() {
+    if (IsWindow()) {
+        frame_->raise();
+        if (frame_->isWindow()) {
+            frame_->activateWindow();
+        }
+    }
+}
+
+void Window::SetCapture() {
+    if (IsWindow()) {
+        client_->grabMouse();
+    }
+}
+
+void Window::ReleaseCapture() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+}
+
+bool Window::HasCapture() const { return IsWindow() && QWidget::mouseGrabber() == client_.data(); }
+
+void Window::SetCursorShape(CursorShape shape) {
+    if (IsWindow()) {
+        client_->setCursor(ToQtCursor(shape));
+    }
+}
+
+Window* Window::SetFocus() {
+    Window* old = GetFocus();
+    if (IsWindow()) {
+        client_->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+Window* Window::GetFocus() { return FromWidget(QApplication::focusWidget()); }
+
+bool Window::HasFocus() const {
+    if (!IsWindow()) {
+        return false;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == client_.data() || focus == frame_.data());
+}
+
+void Window::Invalidate(bool) {
+    if (IsWindow()) {
+        client_->update();
+    }
+}
+
+void Window::InvalidateRect(const Rect& rect) {
+    if (IsWindow()) {
+        client_->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    }
+}
+
+void Window::UpdateWindow() {
+    if (IsWindow() && frame_->isVisible()) {
+        frame_->repaint();
+    }
+}
+
+bool Window::RedrawWindow() {
+    if (!IsWindow()) {
+        return false;
+    }
+    frame_->update();
+    client_->update();
+    if (frame_->isVisible()) {
+        frame_->repaint();
+    }
+    return true;
+}
+
+int64_t Window::SendMessage(uint32_t message, uint64_t w, int64_t l) {
+    if (message == WM_COMMAND) {
+        return OnCommand(LOWORD(w), HIWORD(w)) ? 1 : 0;
+    }
+    if (message == WM_CLOSE) {
+        OnClose();
+        return 0;
+    }
+    return OnMessage(message, w, l);
+}
+
+bool Window::PostMessage(uint32_t message, uint64_t w, int64_t l) {
+    return ui::PostMessage(GetHandle(), message, w, l);
+}
+
+void Window::ApplyMinMax() {
+    if (!IsWindow() || !frame_->isWindow()) {
+        return;
+    }
+    MinMaxInfo info;
+    OnMinMaxInfo(info);
+    if (info.min_track_size.cx > 0 || info.min_track_size.cy > 0) {
+        frame_->setMinimumSize(info.min_track_size.cx, info.min_track_size.cy);
+    }
+    if (info.max_track_size.cx > 0 && info.max_track_size.cy > 0) {
+        frame_->setMaximumSize(info.max_track_size.cx, info.max_track_size.cy);
+    }
+}
+
+void Window::OnPaint(DC&) {}
+
+void Window::OnNcPaint(DC& dc) {
+    if ((style_ & WS_BORDER) == 0 || !IsWindow() || frame_->isWindow()) {
+        return;
+    }
+    dc.SelectPen(Pen{PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME)});
+    dc.SelectBrush(Brush::Hollow());
+    dc.Rectangle(0, 0, frame_->width(), frame_->height());
+}
+
+void Window::OnSize(int32_t, int32_t, int32_t) {}
+void Window::OnLButtonDown(uint32_t, Point) {}
+void Window::OnLButtonUp(uint32_t, Point) {}
+void Window::OnLButtonDblClk(uint32_t, Point) {}
+void Window::OnRButtonDown(uint32_t, Point) {}
+void Window::OnRButtonUp(uint32_t, Point) {}
+void Window::OnMouseMove(uint32_t, Point) {}
+bool Window::OnMouseWheel(uint32_t, int32_t, Point) { return false; }
+void Window::OnMouseLeave() {}
+void Window::OnContextMenu(Window*, Point) {}
+void Window::OnKeyDown(uint32_t, uint32_t, uint32_t) {}
+void Window::OnKeyUp(uint32_t, uint32_t, uint32_t) {}
+void Window::OnChar(uint32_t, uint32_t, uint32_t) {}
+void Window::OnSetFocus(Window*) {}
+void Window::OnKillFocus(Window*) {}
+void Window::OnHScroll(int32_t, int32_t, Window*) {}
+void Window::OnVScroll(int32_t, int32_t, Window*) {}
+bool Window::OnCommand(int32_t, int32_t) { return false; }
+bool Window::OnUpdateCommand(CommandState&) { return false; }
+void Window::OnClose() { DestroyWindow(); }
+void Window::OnMinMaxInfo(MinMaxInfo&) {}
+bool Window::PreTranslateKey(const KeyMessage&) { return false; }
+int64_t Window::OnMessage(uint32_t, uint64_t, int64_t) { return 0; }
+
+}  // namespace ui
