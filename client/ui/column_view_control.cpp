@@ -58,11 +58,6 @@ bool CColumnViewControl::CreateDefault(ui::Window* parent, const ui::Rect& rect)
     return true;
 }
 
-bool CColumnViewControl::OnCreate() {
-    if (GetClientWidget() != nullptr) GetClientWidget()->setFocusPolicy(Qt::StrongFocus);
-    return true;
-}
-
 bool CColumnViewControl::AddColumn(const CBrixString& title, int kind) {
     if (title.IsEmpty()) return false;
     columns_.push_back(std::make_unique<CColumnViewControlColumnEntry>(this, title, kind));

@@ -252,7 +252,6 @@ public:
     void SetRedraw(bool on);
 
     // ---- Window handlers ----
-    bool OnCreate() override;
     void OnPaint(ui::DC& dc) override;
     void OnNcPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
