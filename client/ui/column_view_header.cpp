@@ -3,6 +3,7 @@
 #include "client/ui/column_view_control.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -81,7 +82,13 @@ void CColumnViewControlHeader::SetPopupMenu(int32_t menuId, int32_t subMenuIndex
     subMenuIndex_ = subMenuIndex;
 }
 
-int32_t CColumnViewControlHeader::TrackPopupMenu(int32_t, int32_t, ui::Point) { return 0; }
+int32_t CColumnViewControlHeader::TrackPopupMenu(int32_t menuId, int32_t subMenuIndex, ui::Point screen) {
+    ui::Menu menu;
+    if (!menu.LoadMenu(menuId)) return 0;
+    ui::Menu popup = menu.GetSubMenu(subMenuIndex);
+    if (popup.IsEmpty()) return 0;
+    return popup.Track(this, screen);
+}
 
 void CColumnViewControlHeader::OnSortAscending() {
     if (owner_ != nullptr && sortColumn_ >= 0) owner_->SortByColumnDirection(sortColumn_, true);

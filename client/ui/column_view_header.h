@@ -44,9 +44,8 @@ public:
     virtual void SetPopupMenu(int32_t menuId, int32_t subMenuIndex);
     int32_t GetPopupMenuId() const { return menuId_; }
     int32_t GetPopupSubMenuIndex() const { return subMenuIndex_; }
-    // Shows the popup menu at a screen point; the command chosen, 0 for
-    // none. Nothing is shown here: the desktop layer's menus come with the
-    // frame, and a subclass or test answers for them.
+    // Shows the submenu of the popup menu at a screen point; the command
+    // chosen, 0 for none.
     virtual int32_t TrackPopupMenu(int32_t menuId, int32_t subMenuIndex, ui::Point screen);
     virtual void OnSortAscending();
     virtual void OnSortDescending();

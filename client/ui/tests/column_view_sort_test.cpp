@@ -6,6 +6,8 @@
 #include "client/ui/tests/column_view_fixture.h"
 #include "foundation/date_text.h"
 #include "foundation/file_time.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/scripted_services.h"
 
 namespace {
 
@@ -112,6 +114,26 @@ TEST_F(ColumnViewSortTest, HeaderClickTogglesTheDirectionOnTheNewColumn) {
     EXPECT_EQ(list.FirstColumn(), (std::vector<std::string>{"a", "c", "b"}));
     EXPECT_EQ(list.GetHeader().GetSortMarkColumn(), 2);
     EXPECT_FALSE(list.GetHeader().IsSortMarkAscending());
+}
+
+TEST_F(ColumnViewSortTest, HeaderMenuSortsTheMarkedColumn) {
+    static const ui::MenuEntry kEntries[] = {
+        {0, 0, "Popup"}, {1, 9325, "Sort Ascending"}, {1, 9326, "Sort Descending"}};
+    static const ui::MenuResource kMenus[] = {{25022, kEntries, 3}};
+    ui::Resources::RegisterMenus(kMenus, 1);
+    list.AddColumn("Name", CColumnViewControlColumnEntry::kText);
+    list.AddColumn("Size", CColumnViewControlColumnEntry::kNumber);
+    list.AddRow({"a", "2"});
+    list.AddRow({"b", "10"});
+    list.AddRow({"c", "1"});
+    list.RebuildDisplayListUnsorted();
+    list.SortByColumnDirection(1, true);
+    list.ForwardToHeader(25022, 0);
+    Scripted().QueueMenuChoice(9326);
+    Click(&list.GetHeader(), ui::Point{20, 10}, Qt::RightButton);
+    EXPECT_EQ(list.GetSortColumn(), 1);
+    EXPECT_EQ(list.GetSortDescending(), 1);
+    EXPECT_EQ(list.FirstColumn(), (std::vector<std::string>{"b", "a", "c"}));
 }
 
 }  // namespace
