@@ -1,7 +1,13 @@
 #include "platform/ui/tree_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/ui/text.h"
 
@@ -12,260 +18,366 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
+// Room of the image before the label, as the tree lays its rows out.
+constexpr int kImageWidth = 16;
+constexpr int kImageGap = 3;
 
-QTreeWidgetItem* Q(HTREEITEM item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
-HTREEITEM H(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }
+QTreeWidget* Tree(const Window* w) { return qobject_cast<QTreeWidget*>(w->GetWidget()); }
+
+Point ToPoint(const QPoint& p) { return Point{p.x(), p.y()}; }
 
 }  // namespace
 
-QTreeWidget* TreeView::Tree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
+// Reads the viewport's mouse and the tree's keys and passes them on as
+// notifications; a right press followed by a move of a few pixels begins a
+// right-drag.
+class TreeView::Events : public QObject {
+public:
+    explicit Events(TreeView* view) : view_(view) {}
 
-bool TreeView::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
-                             const CBrixString&) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QTreeWidget* tree = Tree(view_);
+        if (tree == nullptr) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::RightButton) {
+                rightPress_ = e->position().toPoint();
+                rightDown_ = true;
+                dragging_ = false;
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const Point p = ToPoint(e->position().toPoint());
+            if (e->button() == Qt::LeftButton) {
+                QMetaObject::invokeMethod(tree, [view = view_, p] { view->OnTreeClick(p); }, Qt::QueuedConnection);
+                return false;
+            }
+            if (e->button() == Qt::RightButton) {
+                const bool wasDragging = dragging_;
+                rightDown_ = false;
+                dragging_ = false;
+                if (!wasDragging) view_->OnTreeRightClick(p);
+                view_->OnTreeRightButtonUp(p);
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint p = e->position().toPoint();
+            if (rightDown_ && !dragging_ && (p - rightPress_).manhattanLength() >= QApplication::startDragDistance()) {
+                dragging_ = true;
+                const TreeItem item = FromQt(tree->itemAt(rightPress_));
+                if (item != 0) view_->OnTreeBeginRightDrag(item, ToPoint(rightPress_));
+            }
+            view_->OnTreeMouseMove(ToPoint(p));
+            return false;
+        }
+        case QEvent::Leave:
+            if (watched == tree->viewport()) view_->OnTreeMouseLeave();
+            return false;
+        case QEvent::KeyPress: {
+            if (watched != tree) return false;
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (view_->OnTreeKeyDown(VirtualKeyFromQt(e->key()))) return true;
+            if (!e->text().isEmpty() && view_->OnTreeChar(e->text().at(0).unicode())) return true;
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TreeView* view_;
+    QPoint rightPress_;
+    bool rightDown_ = false;
+    bool dragging_ = false;
+};
+
+TreeView::TreeView() : events_(std::make_unique<Events>(this)) {}
+
+TreeView::~TreeView() {
+    HideDragImage();
+    if (QTreeWidget* tree = Tree(this)) {
+        tree->removeEventFilter(events_.get());
+        tree->viewport()->removeEventFilter(events_.get());
+        QObject::disconnect(tree, nullptr, nullptr, nullptr);
+    }
+}
+
+bool TreeView::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect, const CBrixString&) {
     auto* tree = new QTreeWidget();
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
-    tree->setRootIsDecorated(true);
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->setFocusPolicy(Qt::StrongFocus);
-    const WindowHandle self = GetHandle();
-    auto me = [self]() -> TreeView* {
-        const auto anchor = self.lock();
-        return anchor ? static_cast<TreeView*>(anchor->window) : nullptr;
-    };
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setExpandsOnDoubleClick(true);
+    tree->installEventFilter(events_.get());
+    tree->viewport()->installEventFilter(events_.get());
+    tree->viewport()->setMouseTracking(true);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                     [me](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-                         TreeView* t = me();
-                         if (t == nullptr) return;
-                         // The images follow the selection.
-                         if (before) t->SetItemImage(H(before), before->data(0, kImageRole).toInt(),
-                                                     before->data(0, kSelectedImageRole).toInt());
-                         if (now) t->SetItemImage(H(now), now->data(0, kImageRole).toInt(),
-                                                  now->data(0, kSelectedImageRole).toInt());
-                         if (t->on_selection_changed) t->on_selection_changed(H(before), H(now));
-                     });
-    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [me](QTreeWidgetItem* item) {
-        if (TreeView* t = me(); t != nullptr && t->on_expanded) t->on_expanded(H(item), true);
+                     [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelectionChanged(FromQt(current)); });
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
+        OnTreeItemExpanded(FromQt(item), true);
     });
-    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [me](QTreeWidgetItem* item) {
-        if (TreeView* t = me(); t != nullptr && t->on_expanded) t->on_expanded(H(item), false);
-    });
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [me](QTreeWidgetItem* item, int) {
-        if (TreeView* t = me(); t != nullptr && t->on_double_click) t->on_double_click(H(item));
-    });
-    QObject::connect(tree, &QWidget::customContextMenuRequested, tree, [me, tree](const QPoint& p) {
-        TreeView* t = me();
-        if (t == nullptr || !t->on_right_click) return;
-        const QPoint global = tree->viewport()->mapToGlobal(p);
-        t->on_right_click(H(tree->itemAt(p)), Point{global.x(), global.y()});
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [this](QTreeWidgetItem* item) {
+        OnTreeItemExpanded(FromQt(item), false);
     });
     return AttachWidget(tree, parent, id, style, rect);
 }
 
-HTREEITEM TreeView::InsertItem(const CBrixString& text, int32_t image, int32_t selected_image,
-                               HTREEITEM parent, HTREEITEM after) {
-    QTreeWidget* tree = Tree();
-    if (tree == nullptr) return nullptr;
-    auto* item = new QTreeWidgetItem();
-    item->setText(0, ToQString(text));
-    item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(0));
-    QTreeWidgetItem* owner = parent != nullptr ? Q(parent) : tree->invisibleRootItem();
-    int index = owner->childCount();
-    if (after != nullptr) {
-        const int at = owner->indexOfChild(Q(after));
-        if (at >= 0) index = at + 1;
-    }
-    owner->insertChild(index, item);
-    SetItemImage(H(item), image, selected_image);
-    return H(item);
+bool TreeView::Owns(TreeItem item) const {
+    return item != 0 && Tree(this) != nullptr && items_.count(item) != 0;
 }
 
-bool TreeView::DeleteItem(HTREEITEM item) {
-    if (Tree() == nullptr || item == nullptr) return false;
-    delete Q(item);
+void TreeView::ForgetItem(QTreeWidgetItem* item) {
+    items_.erase(FromQt(item));
+    if (dropHighlight_ == FromQt(item)) dropHighlight_ = 0;
+    for (int i = 0; i < item->childCount(); ++i) ForgetItem(item->child(i));
+}
+
+TreeItem TreeView::InsertItem(const CBrixString& text, int32_t image, int32_t selectedImage, TreeItem parent,
+                              uint64_t data) {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr || (parent != 0 && !Owns(parent))) return 0;
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, ToQString(text));
+    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (parent == 0) tree->addTopLevelItem(item);
+    else ToQt(parent)->addChild(item);
+    items_.insert(FromQt(item));
+    return FromQt(item);
+}
+
+bool TreeView::DeleteItem(TreeItem item) {
+    if (!Owns(item)) return false;
+    ForgetItem(ToQt(item));
+    delete ToQt(item);
     return true;
 }
 
-void TreeView::DeleteAllItems() {
-    if (QTreeWidget* tree = Tree()) tree->clear();
+bool TreeView::DeleteAllItems() {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr) return false;
+    dropHighlight_ = 0;
+    items_.clear();
+    tree->clear();
+    return true;
 }
 
 int32_t TreeView::GetCount() const {
-    QTreeWidget* tree = Tree();
+    QTreeWidget* tree = Tree(this);
     if (tree == nullptr) return 0;
     int32_t count = 0;
     for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) ++count;
     return count;
 }
 
-HTREEITEM TreeView::GetRootItem() const {
-    QTreeWidget* tree = Tree();
-    return tree != nullptr && tree->topLevelItemCount() > 0 ? H(tree->topLevelItem(0)) : nullptr;
-}
-
-HTREEITEM TreeView::GetParentItem(HTREEITEM item) const {
-    return item != nullptr ? H(Q(item)->parent()) : nullptr;
-}
-
-HTREEITEM TreeView::GetChildItem(HTREEITEM item) const {
-    if (item == nullptr) return GetRootItem();
-    return Q(item)->childCount() > 0 ? H(Q(item)->child(0)) : nullptr;
-}
-
-HTREEITEM TreeView::GetNextSiblingItem(HTREEITEM item) const {
-    QTreeWidget* tree = Tree();
-    if (tree == nullptr || item == nullptr) return nullptr;
-    QTreeWidgetItem* owner = Q(item)->parent() != nullptr ? Q(item)->parent() : tree->invisibleRootItem();
-    const int index = owner->indexOfChild(Q(item)) + 1;
-    return index < owner->childCount() ? H(owner->child(index)) : nullptr;
-}
-
-HTREEITEM TreeView::GetPrevSiblingItem(HTREEITEM item) const {
-    QTreeWidget* tree = Tree();
-    if (tree == nullptr || item == nullptr) return nullptr;
-    QTreeWidgetItem* owner = Q(item)->parent() != nullptr ? Q(item)->parent() : tree->invisibleRootItem();
-    const int index = owner->indexOfChild(Q(item)) - 1;
-    return index >= 0 ? H(owner->child(index)) : nullptr;
-}
-
-bool TreeView::ItemHasChildren(HTREEITEM item) const {
-    return item != nullptr && Q(item)->childCount() > 0;
-}
-
-bool TreeView::SetItemText(HTREEITEM item, const CBrixString& text) {
-    if (item == nullptr) return false;
-    Q(item)->setText(0, ToQString(text));
+bool TreeView::SetItemText(TreeItem item, const CBrixString& text) {
+    if (!Owns(item)) return false;
+    ToQt(item)->setText(0, ToQString(text));
     return true;
 }
 
-CBrixString TreeView::GetItemText(HTREEITEM item) const {
-    return item != nullptr ? FromQString(Q(item)->text(0)) : CBrixString();
+CBrixString TreeView::GetItemText(TreeItem item) const {
+    return Owns(item) ? FromQString(ToQt(item)->text(0)) : CBrixString();
 }
 
-bool TreeView::SetItemData(HTREEITEM item, int64_t data) {
-    if (item == nullptr) return false;
-    Q(item)->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
+bool TreeView::SetItemImage(TreeItem item, int32_t image, int32_t selectedImage) {
+    if (!Owns(item)) return false;
+    ToQt(item)->setData(0, kImageRole, image);
+    ToQt(item)->setData(0, kSelectedImageRole, selectedImage);
     return true;
 }
 
-int64_t TreeView::GetItemData(HTREEITEM item) const {
-    return item != nullptr ? Q(item)->data(0, kDataRole).toLongLong() : 0;
-}
-
-bool TreeView::SetItemImage(HTREEITEM item, int32_t image, int32_t selected_image) {
-    if (item == nullptr) return false;
-    QTreeWidgetItem* q = Q(item);
-    q->setData(0, kImageRole, image);
-    q->setData(0, kSelectedImageRole, selected_image);
-    const bool selected = Tree() != nullptr && Tree()->currentItem() == q;
-    const int32_t shown = selected && selected_image >= 0 ? selected_image : image;
-    q->setIcon(0, images_.GetIcon(shown));
+bool TreeView::GetItemImage(TreeItem item, int32_t* image, int32_t* selectedImage) const {
+    if (!Owns(item)) return false;
+    if (image) *image = ToQt(item)->data(0, kImageRole).toInt();
+    if (selectedImage) *selectedImage = ToQt(item)->data(0, kSelectedImageRole).toInt();
     return true;
 }
 
-bool TreeView::Expand(HTREEITEM item, TreeExpand action) {
-    if (item == nullptr) return false;
-    QTreeWidgetItem* q = Q(item);
-    const bool expand = action == TreeExpand::Expand ||
-                        (action == TreeExpand::Toggle && !q->isExpanded());
-    q->setExpanded(expand);
+uint64_t TreeView::GetItemData(TreeItem item) const {
+    return Owns(item) ? ToQt(item)->data(0, kDataRole).toULongLong() : 0;
+}
+
+bool TreeView::SetChildIndicator(TreeItem item, bool hasChildren) {
+    if (!Owns(item)) return false;
+    ToQt(item)->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                                    : QTreeWidgetItem::DontShowIndicator);
     return true;
 }
 
-bool TreeView::IsExpanded(HTREEITEM item) const { return item != nullptr && Q(item)->isExpanded(); }
+bool TreeView::HasChildIndicator(TreeItem item) const {
+    return Owns(item) && ToQt(item)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
 
-bool TreeView::SelectItem(HTREEITEM item) {
-    QTreeWidget* tree = Tree();
-    if (tree == nullptr) return false;
-    tree->setCurrentItem(Q(item));
+bool TreeView::Expand(TreeItem item, bool expand) {
+    if (!Owns(item)) return false;
+    OnTreeItemExpanding(item, expand);
+    ToQt(item)->setExpanded(expand);
     return true;
 }
 
-HTREEITEM TreeView::GetSelectedItem() const {
-    QTreeWidget* tree = Tree();
-    return tree != nullptr ? H(tree->currentItem()) : nullptr;
-}
+bool TreeView::IsExpanded(TreeItem item) const { return Owns(item) && ToQt(item)->isExpanded(); }
 
-bool TreeView::EnsureVisible(HTREEITEM item) {
-    QTreeWidget* tree = Tree();
-    if (tree == nullptr || item == nullptr) return false;
-    for (QTreeWidgetItem* up = Q(item)->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
-    tree->scrollToItem(Q(item));
+bool TreeView::SelectItem(TreeItem item) {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr || (item != 0 && !Owns(item))) return false;
+    tree->setCurrentItem(ToQt(item));
     return true;
 }
 
-int32_t TreeView::GetIndent() const {
-    QTreeWidget* tree = Tree();
-    return tree != nullptr ? tree->indentation() : 0;
+TreeItem TreeView::GetSelectedItem() const {
+    QTreeWidget* tree = Tree(this);
+    return tree != nullptr ? FromQt(tree->currentItem()) : 0;
 }
 
-int32_t TreeView::Depth(HTREEITEM item) const {
-    int32_t depth = 0;
-    for (QTreeWidgetItem* up = Q(item)->parent(); up != nullptr; up = up->parent()) ++depth;
-    return depth;
-}
+TreeItem TreeView::GetParentItem(TreeItem item) const { return Owns(item) ? FromQt(ToQt(item)->parent()) : 0; }
 
-bool TreeView::GetItemRect(HTREEITEM item, Rect* rect, bool text_only) const {
-    QTreeWidget* tree = Tree();
-    if (tree == nullptr || item == nullptr || rect == nullptr) return false;
-    QRect row = tree->visualItemRect(Q(item));
-    if (!row.isValid()) return false;
-    const QPoint offset = tree->viewport()->mapTo(tree, QPoint(0, 0));
-    row.translate(offset);
-    if (!text_only) {
-        *rect = Rect{0, row.top(), tree->viewport()->width() + offset.x(), row.top() + row.height()};
-        return true;
+std::vector<TreeItem> TreeView::GetChildItems(TreeItem item) const {
+    std::vector<TreeItem> out;
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr) return out;
+    if (item == 0) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) out.push_back(FromQt(tree->topLevelItem(i)));
+    } else if (Owns(item)) {
+        for (int i = 0; i < ToQt(item)->childCount(); ++i) out.push_back(FromQt(ToQt(item)->child(i)));
     }
-    const int32_t icon = Q(item)->icon(0).isNull() ? 0 : tree->iconSize().width() + 4;
-    const int32_t text = tree->fontMetrics().horizontalAdvance(Q(item)->text(0)) + 6;
-    const int32_t left = row.left() + icon;
-    *rect = Rect{left, row.top(), left + text, row.top() + row.height()};
+    return out;
+}
+
+bool TreeView::SortChildren(TreeItem item, const std::function<int(uint64_t, uint64_t)>& compare) {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr || (item != 0 && !Owns(item))) return false;
+    QTreeWidgetItem* current = tree->currentItem();
+    QList<QTreeWidgetItem*> children;
+    if (item == 0) {
+        children = tree->invisibleRootItem()->takeChildren();
+    } else {
+        children = ToQt(item)->takeChildren();
+    }
+    std::vector<std::pair<QTreeWidgetItem*, bool>> kept;
+    for (QTreeWidgetItem* child : children) kept.emplace_back(child, child->isExpanded());
+    std::stable_sort(kept.begin(), kept.end(), [&](const auto& a, const auto& b) {
+        return compare(a.first->data(0, kDataRole).toULongLong(), b.first->data(0, kDataRole).toULongLong()) < 0;
+    });
+    QTreeWidgetItem* parent = item == 0 ? tree->invisibleRootItem() : ToQt(item);
+    for (const auto& [child, expanded] : kept) {
+        parent->addChild(child);
+        child->setExpanded(expanded);
+    }
+    if (current != nullptr) tree->setCurrentItem(current);
     return true;
 }
 
-HTREEITEM TreeView::HitTest(Point point, uint32_t* flags) const {
-    QTreeWidget* tree = Tree();
+bool TreeView::EnsureVisible(TreeItem item) {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr || !Owns(item)) return false;
+    tree->scrollToItem(ToQt(item));
+    return true;
+}
+
+bool TreeView::GetItemRect(TreeItem item, Rect* rect, bool textOnly) const {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr || !Owns(item) || rect == nullptr) return false;
+    const QRect r = tree->visualItemRect(ToQt(item));
+    if (!r.isValid()) return false;
+    if (textOnly) {
+        const int left = r.left() + kImageWidth + kImageGap;
+        const int width = tree->fontMetrics().horizontalAdvance(ToQt(item)->text(0)) + 4;
+        *rect = Rect{left, r.top(), left + width, r.bottom() + 1};
+    } else {
+        *rect = Rect{0, r.top(), tree->viewport()->width(), r.bottom() + 1};
+    }
+    return true;
+}
+
+TreeItem TreeView::HitTest(Point point, uint32_t* flags) const {
+    QTreeWidget* tree = Tree(this);
     uint32_t where = TVHT_NOWHERE;
-    HTREEITEM found = nullptr;
-    if (tree != nullptr) {
-        const QPoint offset = tree->viewport()->mapTo(tree, QPoint(0, 0));
-        QTreeWidgetItem* item = tree->itemAt(QPoint(point.x - offset.x(), point.y - offset.y()));
-        if (item != nullptr) {
-            found = H(item);
-            const int32_t indent = tree->indentation();
-            // With the root decorated, every level has its step, the first
-            // included; the expand button sits in an item's last step.
-            const int32_t steps = Depth(found) + (tree->rootIsDecorated() ? 1 : 0);
-            const int32_t x = point.x - offset.x() + tree->header()->offset();
-            const int32_t indent_end = steps * indent;
-            Rect label;
-            GetItemRect(found, &label, true);
-            const int32_t icon_end = indent_end + (item->icon(0).isNull() ? 0 : tree->iconSize().width() + 4);
-            if (x < indent_end) {
-                where = (x >= indent_end - indent && item->childCount() > 0) ? TVHT_ONITEMBUTTON
-                                                                             : TVHT_ONITEMINDENT;
-            } else if (x < icon_end) {
-                where = TVHT_ONITEMICON;
-            } else if (point.x < label.right) {
-                where = TVHT_ONITEMLABEL;
-            } else {
-                where = TVHT_ONITEMRIGHT;
-            }
-        }
+    QTreeWidgetItem* item = tree != nullptr ? tree->itemAt(point.x, point.y) : nullptr;
+    if (item != nullptr && items_.count(FromQt(item)) == 0) item = nullptr;
+    if (item != nullptr) {
+        // The row begins at its indentation: the expand button sits in the
+        // indentation step just before it, the image after it, then the label.
+        const QRect r = tree->visualItemRect(item);
+        const int rowLeft = r.left();
+        const int labelLeft = rowLeft + kImageWidth + kImageGap;
+        const int labelRight = labelLeft + tree->fontMetrics().horizontalAdvance(item->text(0)) + 4;
+        const bool hasButton = item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator || item->childCount() > 0;
+        if (point.x < rowLeft - tree->indentation()) where = TVHT_ONITEMINDENT;
+        else if (point.x < rowLeft) where = hasButton ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+        else if (point.x < labelLeft) where = TVHT_ONITEMICON;
+        else if (point.x < labelRight) where = TVHT_ONITEMLABEL;
+        else where = TVHT_ONITEMRIGHT;
     }
     if (flags != nullptr) *flags = where;
-    return found;
+    return FromQt(item);
 }
 
-void TreeView::SetImageList(const ImageList& images) {
-    images_ = images;
-    if (QTreeWidget* tree = Tree(); tree != nullptr && images.IsValid()) {
-        tree->setIconSize(QSize(images.GetImageSize().cx, images.GetImageSize().cy));
-        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
-            SetItemImage(H(*it), (*it)->data(0, kImageRole).toInt(),
-                         (*it)->data(0, kSelectedImageRole).toInt());
-        }
-    }
+void TreeView::SetLinesAtRoot(bool on) {
+    if (QTreeWidget* tree = Tree(this)) tree->setRootIsDecorated(on);
 }
+
+bool TreeView::HasLinesAtRoot() const {
+    QTreeWidget* tree = Tree(this);
+    return tree != nullptr && tree->rootIsDecorated();
+}
+
+bool TreeView::SetDropHighlight(TreeItem item) {
+    if (item != 0 && !Owns(item)) return false;
+    if (dropHighlight_ != 0 && Owns(dropHighlight_)) ToQt(dropHighlight_)->setBackground(0, QBrush());
+    dropHighlight_ = item;
+    if (item != 0) ToQt(item)->setBackground(0, QBrush(QColor(51, 153, 255)));
+    return true;
+}
+
+int32_t TreeView::GetVisibleCount() const {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr) return 0;
+    const int row = std::max(tree->sizeHintForRow(0), 1);
+    return tree->viewport()->height() / row;
+}
+
+bool TreeView::ScrollLines(int32_t lines) {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr) return false;
+    QScrollBar* bar = tree->verticalScrollBar();
+    bar->setValue(bar->value() + lines);
+    return true;
+}
+
+bool TreeView::ShowDragImage(TreeItem item, Point screen) {
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr || !Owns(item)) return false;
+    const QRect r = tree->visualItemRect(ToQt(item));
+    auto* label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setPixmap(tree->viewport()->grab(r));
+    label->setWindowOpacity(0.7);
+    dragPicture_.reset(label);
+    label->move(screen.x, screen.y);
+    label->show();
+    return true;
+}
+
+bool TreeView::MoveDragImage(Point screen) {
+    if (!dragPicture_) return false;
+    dragPicture_->move(screen.x, screen.y);
+    return true;
+}
+
+void TreeView::HideDragImage() { dragPicture_.reset(); }
+
+bool TreeView::IsDragImageShown() const { return dragPicture_ != nullptr && dragPicture_->isVisible(); }
 
 }  // namespace ui

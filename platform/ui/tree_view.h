@@ -1,77 +1,113 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
-#include "platform/ui/image_list.h"
+#include "foundation/brix_string.h"
+#include "platform/ui/geometry.h"
 #include "platform/ui/window.h"
 
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace ui {
 
-// An item of a tree view; null stands for the root (or no item).
-class TreeItemTag;
-using HTREEITEM = TreeItemTag*;
+// A tree item handle; 0 is no item.
+using TreeItem = uint64_t;
 
-// Where a point lies relative to an item (TreeView::HitTest).
+// Where a point lies on a row, as the tree's hit test reports it.
 constexpr uint32_t TVHT_NOWHERE = 0x0001;
 constexpr uint32_t TVHT_ONITEMICON = 0x0002;
 constexpr uint32_t TVHT_ONITEMLABEL = 0x0004;
 constexpr uint32_t TVHT_ONITEMINDENT = 0x0008;
 constexpr uint32_t TVHT_ONITEMBUTTON = 0x0010;
 constexpr uint32_t TVHT_ONITEMRIGHT = 0x0020;
-constexpr uint32_t TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL;
+constexpr uint32_t TVHT_ONITEMSTATEICON = 0x0040;
+constexpr uint32_t TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
 
-enum class TreeExpand { Collapse, Expand, Toggle };
-
-// A tree of text items with images and 64-bit data (over QTreeWidget). The
-// hit-test flags are computed from the items' indentation, as the programs
-// read them: indent, then the expand button in the last indent step, the
-// icon, the label and the space right of it.
+// A tree view over a Qt tree widget, with the operations and notifications
+// the navigation trees use. Each item carries a text, an image index into
+// the tree's images, a children indicator (whether an expand button shows)
+// and a 64-bit item data value. Hit flags are computed from the item's
+// indentation: button, then icon, then label.
 class TreeView : public Window {
 public:
+    TreeView();
+    ~TreeView() override;
+
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                        const CBrixString& text) override;
 
-    // Appended under parent (null: the root), after `after` when given.
-    HTREEITEM InsertItem(const CBrixString& text, int32_t image = -1, int32_t selected_image = -1,
-                         HTREEITEM parent = nullptr, HTREEITEM after = nullptr);
-    bool DeleteItem(HTREEITEM item);
-    void DeleteAllItems();
+    // 0 when the tree refuses; parent 0 is the root.
+    TreeItem InsertItem(const CBrixString& text, int32_t image, int32_t selectedImage,
+                        TreeItem parent, uint64_t data);
+    bool DeleteItem(TreeItem item);
+    bool DeleteAllItems();
     int32_t GetCount() const;
-    HTREEITEM GetRootItem() const;
-    HTREEITEM GetParentItem(HTREEITEM item) const;
-    HTREEITEM GetChildItem(HTREEITEM item) const;
-    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
-    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
-    bool ItemHasChildren(HTREEITEM item) const;
-    bool SetItemText(HTREEITEM item, const CBrixString& text);
-    CBrixString GetItemText(HTREEITEM item) const;
-    bool SetItemData(HTREEITEM item, int64_t data);
-    int64_t GetItemData(HTREEITEM item) const;
-    bool SetItemImage(HTREEITEM item, int32_t image, int32_t selected_image);
-    bool Expand(HTREEITEM item, TreeExpand action);
-    bool IsExpanded(HTREEITEM item) const;
-    bool SelectItem(HTREEITEM item);
-    HTREEITEM GetSelectedItem() const;
-    bool EnsureVisible(HTREEITEM item);
-    // The item's row (or, with text_only, its label) in client coordinates.
-    bool GetItemRect(HTREEITEM item, Rect* rect, bool text_only) const;
-    HTREEITEM HitTest(Point point, uint32_t* flags) const;
-    void SetImageList(const ImageList& images);
-    int32_t GetIndent() const;
+    bool SetItemText(TreeItem item, const CBrixString& text);
+    CBrixString GetItemText(TreeItem item) const;
+    bool SetItemImage(TreeItem item, int32_t image, int32_t selectedImage);
+    bool GetItemImage(TreeItem item, int32_t* image, int32_t* selectedImage) const;
+    uint64_t GetItemData(TreeItem item) const;
+    bool SetChildIndicator(TreeItem item, bool hasChildren);
+    bool HasChildIndicator(TreeItem item) const;
+    bool Expand(TreeItem item, bool expand);
+    bool IsExpanded(TreeItem item) const;
+    bool SelectItem(TreeItem item);
+    TreeItem GetSelectedItem() const;
+    TreeItem GetParentItem(TreeItem item) const;
+    std::vector<TreeItem> GetChildItems(TreeItem item) const;  // 0: the roots
+    // Orders the children of an item (0: the roots) by a comparison of
+    // their item data: negative, 0 or positive.
+    bool SortChildren(TreeItem item, const std::function<int(uint64_t, uint64_t)>& compare);
+    bool EnsureVisible(TreeItem item);
+    // The item's row (full width) or its text, in client coordinates.
+    bool GetItemRect(TreeItem item, Rect* rect, bool textOnly) const;
+    TreeItem HitTest(Point point, uint32_t* flags) const;
+    void SetLinesAtRoot(bool on);
+    bool HasLinesAtRoot() const;
+    bool SetDropHighlight(TreeItem item);
+    TreeItem GetDropHighlight() const { return dropHighlight_; }
+    int32_t GetVisibleCount() const;
+    bool ScrollLines(int32_t lines);
+    // A picture of the item's row that floats at a screen point while a
+    // right-drag runs.
+    bool ShowDragImage(TreeItem item, Point screen);
+    bool MoveDragImage(Point screen);
+    void HideDragImage();
+    bool IsDragImageShown() const;
 
-    std::function<void(HTREEITEM old_item, HTREEITEM new_item)> on_selection_changed;
-    std::function<void(HTREEITEM item, bool expanded)> on_expanded;
-    std::function<void(HTREEITEM item)> on_double_click;
-    std::function<void(HTREEITEM item, Point screen_point)> on_right_click;
+    // ---- Notifications (the tree's own reactions come first) ----
+    virtual void OnTreeClick(Point) {}
+    virtual void OnTreeRightClick(Point) {}
+    virtual void OnTreeSelectionChanged(TreeItem) {}
+    virtual void OnTreeItemExpanding(TreeItem, bool) {}
+    virtual void OnTreeItemExpanded(TreeItem, bool) {}
+    virtual void OnTreeBeginRightDrag(TreeItem, Point) {}
+    virtual void OnTreeMouseMove(Point) {}
+    virtual void OnTreeRightButtonUp(Point) {}
+    virtual void OnTreeMouseLeave() {}
+    // False passes the key on to the tree's own handling.
+    virtual bool OnTreeKeyDown(uint32_t) { return false; }
+    // False passes the character on.
+    virtual bool OnTreeChar(uint32_t) { return false; }
+
+    static QTreeWidgetItem* ToQt(TreeItem item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
+    static TreeItem FromQt(QTreeWidgetItem* item) { return reinterpret_cast<TreeItem>(item); }
 
 private:
-    QTreeWidget* Tree() const;
-    int32_t Depth(HTREEITEM item) const;
+    class Events;
+    bool Owns(TreeItem item) const;
 
-    ImageList images_;
+    void ForgetItem(QTreeWidgetItem* item);
+
+    std::unique_ptr<Events> events_;
+    // The live items: a handle of a deleted item is refused, never followed.
+    std::unordered_set<TreeItem> items_;
+    std::unique_ptr<QWidget> dragPicture_;
+    TreeItem dropHighlight_ = 0;
 };
 
 }  // namespace ui

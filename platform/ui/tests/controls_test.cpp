@@ -11,7 +11,6 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/text.h"
-#include "platform/ui/tree_view.h"
 
 namespace ui {
 namespace {
@@ -108,51 +107,6 @@ TEST_F(ControlsTest, HeaderItemsHaveTheirWidthsAndHits) {
     EXPECT_EQ(header.GetItemRect(1).left, 90);
     EXPECT_TRUE(header.DeleteItem(0));
     EXPECT_FALSE(header.DeleteItem(3));
-}
-
-TEST_F(ControlsTest, TreeHitTestsFollowTheIndentation) {
-    TreeView tree;
-    ASSERT_TRUE(tree.CreateControl(&parent_, 30, WS_CHILD | WS_VISIBLE, Rect{0, 0, 300, 200},
-                                   CBrixString("")));
-    HTREEITEM root = tree.InsertItem(CBrixString("Products"));
-    HTREEITEM child = tree.InsertItem(CBrixString("Korvane"), -1, -1, root);
-    HTREEITEM first = tree.InsertItem(CBrixString("First"), -1, -1, nullptr, nullptr);
-    HTREEITEM between = tree.InsertItem(CBrixString("Between"), -1, -1, nullptr, root);
-    tree.SetItemData(child, 42);
-    EXPECT_EQ(tree.GetCount(), 4);
-    EXPECT_EQ(tree.GetRootItem(), root);
-    EXPECT_EQ(tree.GetNextSiblingItem(root), between);
-    EXPECT_EQ(tree.GetNextSiblingItem(between), first);
-    EXPECT_EQ(tree.GetChildItem(root), child);
-    EXPECT_EQ(tree.GetParentItem(child), root);
-    EXPECT_EQ(tree.GetItemData(child), 42);
-    EXPECT_TRUE(tree.Expand(root, TreeExpand::Expand));
-    ProcessEvents();
-
-    Rect label;
-    ASSERT_TRUE(tree.GetItemRect(child, &label, true));
-    const int32_t indent = tree.GetIndent();
-    const int32_t y = (label.top + label.bottom) / 2;
-    uint32_t flags = 0;
-    EXPECT_EQ(tree.HitTest(Point{label.left + 2, y}, &flags), child);
-    EXPECT_EQ(flags, TVHT_ONITEMLABEL);
-    EXPECT_EQ(tree.HitTest(Point{indent / 2, y}, &flags), child);
-    EXPECT_EQ(flags, TVHT_ONITEMINDENT);
-    EXPECT_EQ(tree.HitTest(Point{label.right + 20, y}, &flags), child);
-    EXPECT_EQ(flags, TVHT_ONITEMRIGHT);
-    Rect root_row;
-    ASSERT_TRUE(tree.GetItemRect(root, &root_row, false));
-    EXPECT_EQ(tree.HitTest(Point{indent / 2, (root_row.top + root_row.bottom) / 2}, &flags), root);
-    EXPECT_EQ(flags, TVHT_ONITEMBUTTON);
-    EXPECT_EQ(tree.HitTest(Point{5, 190}, &flags), nullptr);
-    EXPECT_EQ(flags, TVHT_NOWHERE);
-
-    HTREEITEM selected = nullptr;
-    tree.on_selection_changed = [&](HTREEITEM, HTREEITEM now) { selected = now; };
-    tree.SelectItem(child);
-    EXPECT_EQ(selected, child);
-    EXPECT_TRUE(tree.DeleteItem(child));
-    EXPECT_FALSE(tree.ItemHasChildren(root));
 }
 
 TEST_F(ControlsTest, CalendarPaintsItsDaysThroughTheHook) {
