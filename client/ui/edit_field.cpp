@@ -5,8 +5,8 @@
 #include <string>
 
 #include "client/ui/toolkit_messages.h"
+#include "client/ui/ui_utilities.h"
 #include "platform/ui/application.h"
-#include "platform/ui/clipboard_text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"
 
@@ -473,15 +473,15 @@ void CEditField::Copy() {
         return;
     }
     const int32_t end = std::min(selection_end_, Length() - 1);
-    ui::PutClipboardText(ToBrix(text_.substr(selection_start_, end - selection_start_ + 1)));
+    CopyTextToClipboard(this, ToBrix(text_.substr(selection_start_, end - selection_start_ + 1)));
     Repaint();
 }
 
 void CEditField::Paste() {
-    CBrixString pasted;
-    if (!ui::GetClipboardText(&pasted)) {
+    if (!ClipboardHasText()) {
         return;
     }
+    const CBrixString pasted = GetClipboardText();
     std::u16string text = FromBrix(pasted);
     std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n'; });
     if (text.empty()) {

@@ -1,7 +1,7 @@
 #include "client/ui/resize_button.h"
 
 #include "client/ui/toolkit_messages.h"
-#include "platform/ui/cursor.h"
+#include "client/ui/ui_utilities.h"
 #include "platform/ui/message_queue.h"
 
 bool PointInWindow(const ui::Window* window, ui::Point point) {
@@ -64,7 +64,7 @@ void CResizeButton::OnPaint(ui::DC& dc) {
 }
 
 void CResizeButton::ChooseCursor() {
-    const bool over = IsWindow() && GetWindowRect().Contains(ui::GetCursorPos());
+    const bool over = IsCursorOverWindow(this);
     SetCursorShape(over ? ui::CursorShape::SizeAll : ui::CursorShape::Arrow);
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "client/ui/toolkit_messages.h"
-#include "platform/ui/cursor.h"
+#include "client/ui/ui_utilities.h"
 #include "platform/ui/cursor_placement.h"
 #include "platform/ui/message_queue.h"
 
@@ -97,7 +97,7 @@ void CSplitterWindow::OnPaint(ui::DC& dc) {
 }
 
 void CSplitterWindow::ChooseCursor() {
-    if (!IsWindow() || !GetWindowRect().Contains(ui::GetCursorPos())) {
+    if (!IsCursorOverWindow(this)) {
         SetCursorShape(ui::CursorShape::Arrow);
     } else if (has_drag_cursor) {
         SetCursorShape(orientation == kHorizontal ? ui::CursorShape::SizeNS : ui::CursorShape::SizeWE);

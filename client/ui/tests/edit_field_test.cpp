@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/ui/toolkit_messages.h"
-#include "platform/ui/clipboard_text.h"
+#include "client/ui/ui_utilities.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/text.h"
 
@@ -131,7 +131,7 @@ TEST_F(EditFieldTest, KeySequences) {
         {"a paste with CR LF becomes one line and the caret stays",
          [&] {
              Type("xy");
-             PutClipboardText(CBrixString("ab\r\ncd"));
+             CopyTextToClipboard(nullptr, CBrixString("ab\r\ncd"));
              Ctrl(Qt::Key_V);
          },
          {u"xyabcd", 2, 0, -1, 0, 3}},
@@ -159,9 +159,7 @@ TEST_F(EditFieldTest, KeySequences) {
         ProcessEvents();
         ExpectOutcome(field, owner.notices, c.want, c.name);
     }
-    CBrixString copied;
-    ASSERT_TRUE(GetClipboardText(&copied));
-    EXPECT_EQ(copied, CBrixString("he"));  // the last case's cut
+    EXPECT_EQ(GetClipboardText(), CBrixString(u"he"));  // the last case's cut
 }
 
 TEST_F(EditFieldTest, PaintsTheTextSelectionAndBorder) {

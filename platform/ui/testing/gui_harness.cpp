@@ -44,19 +44,46 @@ QWidget* Target(Window* window) {
 
 }  // namespace
 
-void GuiTest::SetUp() { kept_.clear(); }
+ScriptedServices& GuiTest::Scripted() {
+    static ScriptedServices* services = new ScriptedServices();
+    return *services;
+}
+
+GuiTest* GuiTest::current_ = nullptr;
+
+void GuiTest::SaveOnFailure() {
+    if (current_ == nullptr || current_->saved_) {
+        return;
+    }
+    current_->saved_ = true;
+    // The test's name was taken in SetUp: gtest holds its lock while it
+    // reports a failure.
+    for (const QString& file : current_->SaveImages(current_->name_)) {
+        std::fprintf(stderr, "saved window image %s\n", file.toLocal8Bit().constData());
+    }
+}
+
+void GuiTest::SetUp() {
+    current_ = this;
+    saved_ = false;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    name_ = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
+                            : std::string("test");
+    kept_.clear();
+    Scripted().Reset();
+    Services::SetCurrent(&Scripted());
+}
 
 void GuiTest::TearDown() {
     if (HasFailure()) {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::vector<QString> files =
-            SaveImages(std::string(info->test_suite_name()) + "." + info->name());
-        for (const QString& file : files) {
-            std::fprintf(stderr, "saved window image %s\n", file.toLocal8Bit().constData());
-        }
+        // Pictures kept after the first failure join the saved ones.
+        saved_ = false;
+        SaveOnFailure();
     }
+    current_ = nullptr;
     SetFileTimeSource(nullptr);
     SetCursorPosSource(nullptr);
+    Services::SetCurrent(&Scripted());
     // Windows the test left open go before the next test starts.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         widget->hide();

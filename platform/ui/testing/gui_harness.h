@@ -9,6 +9,7 @@
 
 #include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/scripted_services.h"
 #include "platform/ui/window.h"
 
 // The harness of the desktop layer's tests. Its main (gui_test_main.cpp)
@@ -29,6 +30,11 @@
 namespace ui::testing {
 
 class GuiTest : public ::testing::Test {
+public:
+    // Called by the harness at a test's first failure, while its windows
+    // still exist.
+    static void SaveOnFailure();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -61,6 +67,9 @@ protected:
     static QImage Grab(Window* window);
     static COLORREF PixelAt(const QImage& image, int x, int y);
 
+    // The desktop services every test runs with, fresh for each test.
+    static ScriptedServices& Scripted();
+
     // "Now" of the foundation's clock (a FILETIME count), until the test ends.
     static void SetNow(int64_t file_time);
     // The cursor position the layer reports, until the test ends.
@@ -75,7 +84,10 @@ protected:
     std::vector<QString> SaveImages(const std::string& prefix);
 
 private:
+    static GuiTest* current_;
     std::vector<std::pair<std::string, QImage>> kept_;
+    bool saved_ = false;
+    std::string name_;
 };
 
 }  // namespace ui::testing

@@ -3,6 +3,21 @@
 #include <cstdlib>
 
 #include "platform/ui/application.h"
+#include "platform/ui/testing/gui_harness.h"
+
+namespace {
+
+// Saves a failing test's windows at its first failure, before the test's
+// windows go out of scope.
+class FailurePictures : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (result.failed()) {
+            ui::testing::GuiTest::SaveOnFailure();
+        }
+    }
+};
+
+}  // namespace
 
 // Leaks of the outside libraries under the layer (font configuration, Qt's
 // own caches kept until exit) are theirs, not ours.
@@ -21,5 +36,6 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     ui::Application application(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailurePictures());
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_string.h"
+#include "foundation/local_calendar.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/window.h"
+
+// Helpers the controls, panels and dialogs of both desktop programs share.
+// They keep no state; failures are false or an empty text, never a message.
+
+// Images: the bitmap resource cut into images `width` wide, with alpha.
+void LoadImageListFromBitmap(int32_t bitmap_id, ui::ImageList* list, int32_t width);
+void AddBitmapToImageList(int32_t bitmap_id, ui::ImageList* list);
+
+// Opens a file with the desktop's handler, or an http, https or mailto URL.
+// A program, a script or a .desktop file opens only after the user said Yes
+// to a warning (No is the default). False for an empty text, a missing file
+// or another kind of URL.
+bool ShellOpenFile(const CBrixString& path, ui::Window* owner);
+// Writes a downloaded attachment for opening: readable and writable by the
+// user only, never executable.
+bool WriteAttachmentFile(const CBrixString& path, const uint8_t* data, int64_t length);
+int32_t GetScreenDpiY();
+bool IsCursorOverWindow(const ui::Window* window);
+bool RepaintWindowNow(ui::Window* window);
+
+// Clipboard. Text goes whole (UTF-16); the owner is not needed on Linux.
+bool CopyTextToClipboard(ui::Window* owner, const CBrixString& text);
+bool ClipboardHasText();
+CBrixString GetClipboardText();
+
+// Mail through the desktop's mail program: a mailto URL with the address,
+// subject and body percent-encoded. False for an empty address (nothing is
+// asked of the desktop).
+bool SendMailTo(CBrixString address, CBrixString subject, CBrixString body);
+// Opens a help topic shipped with the program: `path` is the help folder
+// (topic n is <folder>/<n>.html, topic 0 <folder>/index.html) or one page.
+bool ShowHtmlHelp(const CBrixString& path, int32_t context_id);
+
+// Drawing.
+bool FillRectColour(ui::DC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                    ui::COLORREF colour);
+int32_t GetTextWidth(ui::DC* dc, const char* text);
+int32_t GetCharWidth(ui::DC* dc, char16_t character);
+bool TextFitsInRect(ui::DC* dc, const CBrixString& text, const ui::Rect& rect, int32_t margin);
+// Frames over a window rectangle (right and bottom excluded), drawn on the
+// context the window's frame is painted with (OnNcPaint).
+bool DrawWindowBorder(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour, int32_t pen_width);
+bool DrawWindowBorderWithHighlight(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour);
+bool DrawBottomLineBorder(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour);
+
+// A date of the OLE kind (days since 30 December 1899, the fraction the
+// time of day) as fields; false for a date out of the type's range. The day
+// of week counts from 0 for Sunday, as SYSTEMTIME does.
+bool DateToSystemTime(double date, SYSTEMTIME* time);

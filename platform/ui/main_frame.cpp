@@ -1,0 +1,164 @@
+#include "platform/ui/main_frame.h"
+
+namespace ui {
+
+MainFrame::MainFrame() {
+    update_timer_.SetInterval(500);
+    update_timer_.SetCallback([this] { UpdateCommands(); });
+}
+
+MainFrame::~MainFrame() {
+    update_timer_.Enable(false);
+    // The bars' widgets go with the frame's.
+    DestroyWindow();
+}
+
+bool MainFrame::CreateFrame(const CBrixString& title, const Rect& rect, uint32_t style) {
+    if (!CreateEx(nullptr, 0, style | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, rect, title)) {
+        return false;
+    }
+    update_timer_.Enable(true);
+    return true;
+}
+
+Ribbon* MainFrame::CreateRibbon() {
+    if (!IsWindow() || ribbon_) return ribbon_.get();
+    auto ribbon = std::make_unique<Ribbon>();
+    if (!ribbon->CreateControl(this, AFX_IDW_RIBBON_BAR, WS_CHILD | WS_VISIBLE, Rect{}, CBrixString())) {
+        return nullptr;
+    }
+    ribbon->SetCommandTarget(this);
+    ribbon_ = std::move(ribbon);
+    RecalcLayout();
+    return ribbon_.get();
+}
+
+StatusBar* MainFrame::CreateStatusBar(const int32_t* pane_ids, int32_t count) {
+    if (!IsWindow()) return nullptr;
+    auto bar = std::make_unique<StatusBar>();
+    if (!bar->CreateControl(this, AFX_IDW_STATUS_BAR, WS_CHILD | WS_VISIBLE, Rect{}, CBrixString()) ||
+        !bar->SetIndicators(pane_ids, count)) {
+        return nullptr;
+    }
+    status_bar_ = std::move(bar);
+    RecalcLayout();
+    return status_bar_.get();
+}
+
+ToolBar* MainFrame::AddToolBar(int32_t resource_id, const CBrixString& title) {
+    if (!IsWindow()) return nullptr;
+    auto bar = std::make_unique<ToolBar>();
+    const int32_t id = AFX_IDW_TOOLBAR + 0x10 + static_cast<int32_t>(tool_bars_.size());
+    if (!bar->CreateControl(this, id, WS_CHILD | WS_VISIBLE, Rect{}, title) ||
+        !bar->LoadToolBar(resource_id)) {
+        return nullptr;
+    }
+    bar->SetCommandTarget(this);
+    tool_bars_.push_back(std::move(bar));
+    RecalcLayout();
+    return tool_bars_.back().get();
+}
+
+ToolBar* MainFrame::GetToolBar(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(tool_bars_.size())) return nullptr;
+    return tool_bars_[static_cast<size_t>(index)].get();
+}
+
+bool MainFrame::ShowStatusBar(bool show) {
+    if (!status_bar_) return false;
+    status_bar_->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    RecalcLayout();
+    return true;
+}
+
+bool MainFrame::IsStatusBarVisible() const {
+    return status_bar_ && status_bar_->IsWindow() && !status_bar_->GetWidget()->isHidden();
+}
+
+void MainFrame::SetView(Window* view) {
+    view_ = view != nullptr ? view->GetHandle() : WindowHandle();
+    RecalcLayout();
+}
+
+Window* MainFrame::GetView() const {
+    const std::shared_ptr<WindowAnchor> anchor = view_.lock();
+    return anchor ? anchor->window : nullptr;
+}
+
+Rect MainFrame::GetViewRect() const {
+    Rect area = GetClientRect();
+    if (ribbon_ && ribbon_->IsWindow() && !ribbon_->GetWidget()->isHidden()) {
+        area.top += ribbon_->GetWidget()->sizeHint().height();
+    }
+    for (const auto& bar : tool_bars_) {
+        if (bar->IsWindow() && !bar->GetWidget()->isHidden()) {
+            area.top += bar->GetWidget()->sizeHint().height();
+        }
+    }
+    if (IsStatusBarVisible()) {
+        area.bottom -= status_bar_->GetWidget()->sizeHint().height();
+    }
+    area.bottom = std::max(area.bottom, area.top);
+    return area;
+}
+
+void MainFrame::RecalcLayout() {
+    if (!IsWindow()) return;
+    const Rect client = GetClientRect();
+    int32_t top = 0;
+    if (ribbon_ && ribbon_->IsWindow() && !ribbon_->GetWidget()->isHidden()) {
+        const int32_t height = ribbon_->GetWidget()->sizeHint().height();
+        ribbon_->MoveWindow(Rect{0, top, client.right, top + height});
+        top += height;
+    }
+    for (const auto& bar : tool_bars_) {
+        if (bar->IsWindow() && !bar->GetWidget()->isHidden()) {
+            const int32_t height = bar->GetWidget()->sizeHint().height();
+            bar->MoveWindow(Rect{0, top, client.right, top + height});
+            top += height;
+        }
+    }
+    if (IsStatusBarVisible()) {
+        const int32_t height = status_bar_->GetWidget()->sizeHint().height();
+        status_bar_->MoveWindow(Rect{0, client.bottom - height, client.right, client.bottom});
+    }
+    if (Window* view = GetView(); view != nullptr && view->IsWindow()) {
+        view->MoveWindow(GetViewRect());
+    }
+}
+
+void MainFrame::UpdateCommands() {
+    // Bars change their height as Qt polishes them; the view follows.
+    if (Window* view = GetView(); view != nullptr && view->IsWindow()) {
+        Rect placed = view->GetWindowRect();
+        ScreenToClient(placed);
+        if (placed != GetViewRect()) RecalcLayout();
+    }
+    if (ribbon_) ribbon_->UpdateCommands();
+    for (const auto& bar : tool_bars_) bar->UpdateCommands();
+}
+
+void MainFrame::SetCommandUpdateInterval(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        update_timer_.Enable(false);
+        return;
+    }
+    update_timer_.SetInterval(milliseconds);
+    if (!update_timer_.IsEnabled() && IsWindow()) update_timer_.Enable(true);
+}
+
+bool MainFrame::OnCommand(int32_t id, int32_t code) {
+    Window* view = GetView();
+    const bool handled = view != nullptr && view->OnCommand(id, code);
+    UpdateCommands();
+    return handled;
+}
+
+bool MainFrame::OnUpdateCommand(CommandState& state) {
+    Window* view = GetView();
+    return view != nullptr && view->OnUpdateCommand(state);
+}
+
+void MainFrame::OnSize(int32_t, int32_t, int32_t) { RecalcLayout(); }
+
+}  // namespace ui

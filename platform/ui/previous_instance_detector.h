@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/brix_string.h"
+
+class QLocalServer;
+
+namespace ui {
+
+// One running instance per user and program. The first start listens on a
+// local socket named for the program and the user; a later start finds it,
+// asks it to come to the front ("activate") and should then end at once
+// without showing anything. A socket left behind by an instance that died is
+// removed and taken over.
+class CPreviousInstanceDetector {
+public:
+    CPreviousInstanceDetector();
+    virtual ~CPreviousInstanceDetector();
+    CPreviousInstanceDetector(const CPreviousInstanceDetector&) = delete;
+    CPreviousInstanceDetector& operator=(const CPreviousInstanceDetector&) = delete;
+
+    // Forgets the search text and stops listening.
+    void Reset();
+    // When empty, the search text becomes the running program's file name;
+    // it is lower-cased. True when it is not empty.
+    bool PrepareSearchText();
+    void SetSearchText(const CBrixString& text) { search_text_ = text; }
+    CBrixString GetSearchText() const { return search_text_; }
+    // The local socket's name: the search text and the user's id.
+    CBrixString GetServerName() const;
+
+    // True when another instance answered and was asked to come to the
+    // front. Otherwise this instance starts listening (false).
+    bool ActivatePrevious();
+    bool IsListening() const;
+    // What an "activate" from a later start does (on the GUI thread); by
+    // default the first visible top-level window is raised and activated.
+    void SetActivateHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+    // Milliseconds a later start waits for the first to answer.
+    void SetTimeout(int32_t milliseconds) { timeout_ms_ = milliseconds; }
+
+private:
+    bool Listen();
+    void OnConnection();
+
+    CBrixString search_text_;
+    std::unique_ptr<QLocalServer> server_;
+    std::function<void()> handler_;
+    int32_t timeout_ms_ = 2000;
+};
+
+}  // namespace ui

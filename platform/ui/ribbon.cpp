@@ -1,0 +1,266 @@
+#include "platform/ui/ribbon.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/resources.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kCommand = "korvane_command";
+
+QString Caption(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 0)); }
+QString Tooltip(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 1)); }
+
+}  // namespace
+
+bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                           const CBrixString&) {
+    auto* container = new QWidget();
+    layout_ = new QVBoxLayout(container);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    quick_ = new QToolBar();
+    quick_->setIconSize(QSize(16, 16));
+    quick_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tabs_ = new QTabBar();
+    tabs_->setDrawBase(false);
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    pages_ = new QStackedWidget();
+    layout_->addWidget(quick_);
+    layout_->addWidget(tabs_);
+    layout_->addWidget(pages_);
+    QObject::connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
+}
+
+Window* Ribbon::Target() const {
+    if (const std::shared_ptr<WindowAnchor> anchor = target_.lock(); anchor && anchor->window) {
+        return anchor->window;
+    }
+    return GetParent();
+}
+
+void Ribbon::Fire(int32_t command_id) {
+    if (Window* target = Target()) {
+        target->OnCommand(command_id, 0);
+    }
+}
+
+int32_t Ribbon::AddTab(int32_t string_id) { return AddTab(FromQString(Caption(string_id))); }
+
+int32_t Ribbon::AddTab(const CBrixString& caption) {
+    if (tabs_ == nullptr) return -1;
+    auto* page = new QWidget();
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addStretch(1);
+    pages_->addWidget(page);
+    return tabs_->addTab(ToQString(caption).remove(QLatin1Char('&')));
+}
+
+int32_t Ribbon::AddGroup(int32_t tab, int32_t string_id) {
+    return AddGroup(tab, FromQString(Caption(string_id)));
+}
+
+int32_t Ribbon::AddGroup(int32_t tab, const CBrixString& caption) {
+    if (pages_ == nullptr || tab < 0 || tab >= pages_->count()) return -1;
+    QWidget* page = pages_->widget(tab);
+    auto* row = static_cast<QHBoxLayout*>(page->layout());
+    auto* group = new QGroupBox(ToQString(caption).remove(QLatin1Char('&')));
+    auto* buttons = new QHBoxLayout(group);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    // Before the closing stretch.
+    row->insertWidget(row->count() - 1, group);
+    return row->count() - 2;
+}
+
+QWidget* Ribbon::GroupAt(int32_t tab, int32_t group) const {
+    if (pages_ == nullptr || tab < 0 || tab >= pages_->count()) return nullptr;
+    QLayout* row = pages_->widget(tab)->layout();
+    if (group < 0 || group >= row->count() - 1) return nullptr;
+    return row->itemAt(group)->widget();
+}
+
+bool Ribbon::AddButton(int32_t tab, int32_t group, int32_t command_id, const QIcon& icon) {
+    QWidget* box = GroupAt(tab, group);
+    if (box == nullptr) return false;
+    auto* button = new QToolButton();
+    button->setText(Caption(command_id));
+    button->setToolTip(Tooltip(command_id));
+    button->setIcon(icon);
+    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
+    button->setProperty(kCommand, command_id);
+    button->setFocusPolicy(Qt::NoFocus);
+    const WindowHandle self = GetHandle();
+    QObject::connect(button, &QToolButton::clicked, button, [self, command_id] {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            static_cast<Ribbon*>(anchor->window)->Fire(command_id);
+        }
+    });
+    box->layout()->addWidget(button);
+    return true;
+}
+
+bool Ribbon::AddCheckBox(int32_t tab, int32_t group, int32_t command_id) {
+    QWidget* box = GroupAt(tab, group);
+    if (box == nullptr) return false;
+    auto* check = new QCheckBox(Caption(command_id));
+    check->setToolTip(Tooltip(command_id));
+    check->setProperty(kCommand, command_id);
+    check->setFocusPolicy(Qt::NoFocus);
+    const WindowHandle self = GetHandle();
+    QObject::connect(check, &QCheckBox::clicked, check, [self, command_id] {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            static_cast<Ribbon*>(anchor->window)->Fire(command_id);
+        }
+    });
+    box->layout()->addWidget(check);
+    return true;
+}
+
+bool Ribbon::AddQuickAccess(int32_t command_id, bool hidden, const QIcon& icon) {
+    if (quick_ == nullptr || HasQuickAccess(command_id)) return false;
+    QAction* action = quick_->addAction(icon, Caption(command_id));
+    action->setToolTip(Tooltip(command_id));
+    action->setData(command_id);
+    action->setVisible(!hidden);
+    const WindowHandle self = GetHandle();
+    QObject::connect(action, &QAction::triggered, quick_, [self, command_id] {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            static_cast<Ribbon*>(anchor->window)->Fire(command_id);
+        }
+    });
+    return true;
+}
+
+bool Ribbon::HasQuickAccess(int32_t command_id) const {
+    if (quick_ == nullptr) return false;
+    for (QAction* action : quick_->actions()) {
+        if (action->data().toInt() == command_id) return true;
+    }
+    return false;
+}
+
+bool Ribbon::SetQuickAccessVisible(int32_t command_id, bool visible) {
+    if (quick_ == nullptr) return false;
+    for (QAction* action : quick_->actions()) {
+        if (action->data().toInt() == command_id) {
+            action->setVisible(visible);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Ribbon::IsQuickAccessVisible(int32_t command_id) const {
+    if (quick_ == nullptr) return false;
+    for (QAction* action : quick_->actions()) {
+        if (action->data().toInt() == command_id) return action->isVisible();
+    }
+    return false;
+}
+
+void Ribbon::SetQuickAccessBelow(bool below) {
+    quick_below_ = below;
+    PlaceQuickAccess();
+}
+
+void Ribbon::PlaceQuickAccess() {
+    if (layout_ == nullptr) return;
+    layout_->removeWidget(quick_);
+    layout_->insertWidget(quick_below_ ? layout_->count() : 0, quick_);
+}
+
+int32_t Ribbon::GetTabCount() const { return tabs_ != nullptr ? tabs_->count() : 0; }
+
+CBrixString Ribbon::GetTabText(int32_t tab) const {
+    if (tabs_ == nullptr || tab < 0 || tab >= tabs_->count()) return CBrixString();
+    return FromQString(tabs_->tabText(tab));
+}
+
+bool Ribbon::SelectTab(int32_t tab) {
+    if (tabs_ == nullptr || tab < 0 || tab >= tabs_->count()) return false;
+    tabs_->setCurrentIndex(tab);
+    return true;
+}
+
+int32_t Ribbon::GetSelectedTab() const { return tabs_ != nullptr ? tabs_->currentIndex() : -1; }
+
+std::vector<QAbstractButton*> Ribbon::Controls(int32_t command_id) const {
+    std::vector<QAbstractButton*> found;
+    if (pages_ == nullptr) return found;
+    for (QAbstractButton* button : pages_->findChildren<QAbstractButton*>()) {
+        if (button->property(kCommand).toInt() == command_id) found.push_back(button);
+    }
+    return found;
+}
+
+bool Ribbon::HasCommand(int32_t command_id) const {
+    return !Controls(command_id).empty() || HasQuickAccess(command_id);
+}
+
+bool Ribbon::ExecuteCommand(int32_t command_id) {
+    for (QAbstractButton* button : Controls(command_id)) {
+        if (!button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+    if (quick_ != nullptr) {
+        for (QAction* action : quick_->actions()) {
+            if (action->data().toInt() == command_id && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Ribbon::IsCommandEnabled(int32_t command_id) const {
+    const std::vector<QAbstractButton*> controls = Controls(command_id);
+    return !controls.empty() && controls.front()->isEnabled();
+}
+
+bool Ribbon::IsCommandChecked(int32_t command_id) const {
+    const std::vector<QAbstractButton*> controls = Controls(command_id);
+    return !controls.empty() && controls.front()->isChecked();
+}
+
+void Ribbon::UpdateCommands() {
+    Window* target = Target();
+    if (target == nullptr || pages_ == nullptr) return;
+    auto apply = [target](int32_t id, auto&& set) {
+        CommandState state;
+        state.id = id;
+        if (target->OnUpdateCommand(state) && state.handled) set(state);
+    };
+    for (QAbstractButton* button : pages_->findChildren<QAbstractButton*>()) {
+        const QVariant id = button->property(kCommand);
+        if (!id.isValid()) continue;
+        apply(id.toInt(), [button](const CommandState& state) {
+            button->setEnabled(state.enabled);
+            if (qobject_cast<QCheckBox*>(button) != nullptr) button->setChecked(state.checked);
+        });
+    }
+    for (QAction* action : quick_->actions()) {
+        apply(action->data().toInt(),
+              [action](const CommandState& state) { action->setEnabled(state.enabled); });
+    }
+}
+
+int32_t Ribbon::GetHeight() const {
+    return IsWindow() && GetWidget()->isVisible() ? GetWidget()->sizeHint().height() : 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QIcon>
+#include <vector>
+
+#include "platform/ui/window.h"
+
+class QAbstractButton;
+class QBoxLayout;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+
+namespace ui {
+
+// A ribbon: a row of tabs over groups of command buttons and check boxes,
+// built from string ids ("caption\ntooltip"), with a quick-access bar that
+// stands above the tabs or below the ribbon. A command tells the command
+// target (the parent by default) OnCommand(id, 0); UpdateCommands asks its
+// OnUpdateCommand for each command's state.
+class Ribbon : public Window {
+public:
+    bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                       const CBrixString& text) override;
+
+    // The new tab's or group's index; -1 on failure.
+    int32_t AddTab(int32_t string_id);
+    int32_t AddTab(const CBrixString& caption);
+    int32_t AddGroup(int32_t tab, int32_t string_id);
+    int32_t AddGroup(int32_t tab, const CBrixString& caption);
+    bool AddButton(int32_t tab, int32_t group, int32_t command_id, const QIcon& icon = QIcon());
+    bool AddCheckBox(int32_t tab, int32_t group, int32_t command_id);
+
+    bool AddQuickAccess(int32_t command_id, bool hidden = false, const QIcon& icon = QIcon());
+    bool HasQuickAccess(int32_t command_id) const;
+    bool SetQuickAccessVisible(int32_t command_id, bool visible);
+    bool IsQuickAccessVisible(int32_t command_id) const;
+    void SetQuickAccessBelow(bool below);
+    bool IsQuickAccessBelow() const { return quick_below_; }
+
+    int32_t GetTabCount() const;
+    CBrixString GetTabText(int32_t tab) const;
+    bool SelectTab(int32_t tab);
+    int32_t GetSelectedTab() const;
+
+    // Runs a command as a click on its control would (false when missing or
+    // disabled).
+    bool ExecuteCommand(int32_t command_id);
+    bool HasCommand(int32_t command_id) const;
+    bool IsCommandEnabled(int32_t command_id) const;
+    bool IsCommandChecked(int32_t command_id) const;
+    void SetCommandTarget(Window* target) { target_ = target != nullptr ? target->GetHandle() : WindowHandle(); }
+    void UpdateCommands();
+    int32_t GetHeight() const;
+
+private:
+    QWidget* GroupAt(int32_t tab, int32_t group) const;
+    std::vector<QAbstractButton*> Controls(int32_t command_id) const;
+    void Fire(int32_t command_id);
+    Window* Target() const;
+    void PlaceQuickAccess();
+
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QToolBar* quick_ = nullptr;
+    QBoxLayout* layout_ = nullptr;
+    bool quick_below_ = false;
+    WindowHandle target_;
+};
+
+}  // namespace ui

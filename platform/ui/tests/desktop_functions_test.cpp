@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <clocale>
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/ui/brix_image_bitmap.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/previous_instance_detector.h"
+#include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+namespace {
+
+class DesktopFunctionsTest : public testing::GuiTest {
+protected:
+    // Runs one disabled test of this program in a child process.
+    static int RunChild(const QString& test, const QProcessEnvironment& environment,
+                        QByteArray* output = nullptr) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=") + test});
+        if (!child.waitForStarted(10000)) {
+            return -1;
+        }
+        // Processes events meanwhile: the parent may be asked things.
+        if (!WaitUntil([&] { return child.state() == QProcess::NotRunning; }, 60000)) {
+            child.kill();
+            child.waitForFinished();
+            return -1;
+        }
+        if (output != nullptr) *output = child.readAll();
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    }
+};
+
+TEST_F(DesktopFunctionsTest, ImagesTurnTheirRowsOnTheWay) {
+    CBrixImage image;
+    ASSERT_TRUE(image.Create(4, 3));
+    for (int32_t i = 0; i < 12; ++i) {
+        CBrixImagePixel pixel;
+        pixel.SetValue(0xFF000000u | static_cast<uint32_t>(i));
+        image.SetPixelAt(i, pixel);
+    }
+    const QImage bitmap = CreateBitmap(image);
+    ASSERT_EQ(bitmap.size(), QSize(4, 3));
+    EXPECT_EQ(bitmap.pixel(0, 0), 0xFF000008u);  // index 8 is the top-left pixel
+    EXPECT_EQ(bitmap.pixel(3, 2), 0xFF000003u);
+
+    CBrixImage back;
+    ASSERT_TRUE(LoadFromBitmap(back, bitmap));
+    for (int32_t i = 0; i < 12; ++i) {
+        CBrixImagePixel pixel;
+        ASSERT_TRUE(back.GetPixel(i, pixel));
+        EXPECT_EQ(pixel.GetValue(), 0xFF000000u | static_cast<uint32_t>(i));
+    }
+
+    QImage rgb(2, 2, QImage::Format_RGB888);
+    rgb.fill(QColor(10, 20, 30));
+    CBrixImage opaque;
+    ASSERT_TRUE(LoadFromBitmap(opaque, rgb));
+    CBrixImagePixel pixel;
+    ASSERT_TRUE(opaque.GetPixelAt(1, 1, pixel));
+    EXPECT_EQ(pixel.alpha, 255);
+    EXPECT_EQ(pixel.red, 10);
+    EXPECT_EQ(pixel.blue, 30);
+
+    QImage translucent(1, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(10, 20, 30, 128));
+    ASSERT_TRUE(LoadFromBitmap(opaque, translucent));
+    ASSERT_TRUE(opaque.GetPixelAt(0, 0, pixel));
+    EXPECT_EQ(pixel.alpha, 128);
+
+    EXPECT_FALSE(LoadFromBitmap(opaque, QImage()));
+    EXPECT_TRUE(CreateBitmap(CBrixImage()).isNull());
+}
+
+TEST_F(DesktopFunctionsTest, ScaledBitmapsAndTheClipboard) {
+    CBrixImage image;
+    ASSERT_TRUE(image.Create(2, 2));
+    CBrixImagePixel white;
+    image.Fill(white);
+    const QImage scaled = CreateScaledBitmap(image, 7, 5);
+    EXPECT_EQ(scaled.size(), QSize(7, 5));
+    EXPECT_EQ(qRed(scaled.pixel(3, 2)), 255);
+    EXPECT_TRUE(CreateScaledBitmap(image, 0, 5).isNull());
+
+    CBrixImage pasted;
+    EXPECT_FALSE(LoadFromClipboard(pasted));  // an empty clipboard
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(QColor(1, 2, 3));
+    Scripted().SetClipboardImage(picture);
+    ASSERT_TRUE(LoadFromClipboard(pasted));
+    EXPECT_EQ(pasted.GetWidth(), 3);
+    EXPECT_EQ(pasted.GetHeight(), 2);
+}
+
+TEST_F(DesktopFunctionsTest, ModifierKeysFollowTheEventBeingDispatched) {
+    struct Probe : Window {
+        void OnLButtonDown(uint32_t, Point) override {
+            control = IsControlKeyDown();
+            shift = IsShiftKeyDown();
+            alt = IsAltKeyDown();
+        }
+        bool control = false, shift = false, alt = false;
+    } probe;
+    ASSERT_TRUE(probe.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 40, 40}));
+    Click(&probe, Point{3, 3}, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_FALSE(probe.control);
+    EXPECT_TRUE(probe.shift);
+    EXPECT_TRUE(probe.alt);
+    // Offscreen has no keyboard indicators.
+    EXPECT_FALSE(IsCapsLockOn());
+
+    Rect rect = probe.GetWindowRect();
+    ScreenToClientRect(&probe, rect);
+    EXPECT_EQ(rect, (Rect{0, 0, 40, 40}));
+    Rect untouched{1, 2, 3, 4};
+    ScreenToClientRect(nullptr, untouched);
+    EXPECT_EQ(untouched, (Rect{1, 2, 3, 4}));
+}
+
+// The second start of the same program: run by the test below in a process
+// of its own.
+TEST_F(DesktopFunctionsTest, DISABLED_SecondStart) {
+    CPreviousInstanceDetector detector;
+    detector.SetSearchText(FromQStringAnsi(qEnvironmentVariable("KORVANE_TEST_INSTANCE")));
+    ASSERT_TRUE(detector.ActivatePrevious());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->isVisible());
+    }
+}
+
+TEST_F(DesktopFunctionsTest, ASecondStartActivatesTheFirstAndEnds) {
+    const QString name = QStringLiteral("instance-test-%1").arg(getpid());
+    CPreviousInstanceDetector first;
+    first.SetSearchText(FromQStringAnsi(name));
+    int activations = 0;
+    first.SetActivateHandler([&] { ++activations; });
+    ASSERT_FALSE(first.ActivatePrevious());
+    ASSERT_TRUE(first.IsListening());
+    EXPECT_TRUE(ToQString(first.GetServerName()).endsWith(QString::number(getuid())));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORVANE_TEST_INSTANCE"), name);
+    EXPECT_EQ(RunChild(QStringLiteral("DesktopFunctionsTest.DISABLED_SecondStart"), environment), 0);
+    EXPECT_TRUE(WaitUntil([&] { return activations == 1; }));
+}
+
+TEST_F(DesktopFunctionsTest, AStaleSocketIsTakenOver) {
+    const QString name = QStringLiteral("stale-test-%1").arg(getpid());
+    CPreviousInstanceDetector gone;
+    gone.SetSearchText(FromQStringAnsi(name));
+    // What a crashed instance leaves: the socket's file with nobody behind it.
+    const QString path = QDir::temp().filePath(ToQString(gone.GetServerName()));
+    QFile leftover(path);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    CPreviousInstanceDetector detector;
+    detector.SetSearchText(FromQStringAnsi(name));
+    detector.SetTimeout(500);
+    EXPECT_FALSE(detector.ActivatePrevious());
+    EXPECT_TRUE(detector.IsListening());
+}
+
+// Run by the test below under the German locale.
+TEST_F(DesktopFunctionsTest, DISABLED_NumbersUnderTheUserLocale) {
+    // The user's locale is in force for everything but numbers.
+    std::printf("monetary=%s\n", std::setlocale(LC_MONETARY, nullptr));
+    double value = 0;
+    std::sscanf("1.5", "%lf", &value);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%12.4lf", 0.5);
+    std::printf("read=%g written=[%s]\n", value, text);
+}
+
+TEST_F(DesktopFunctionsTest, NumbersKeepTheirPointUnderAGermanLocale) {
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+    ASSERT_TRUE(localedef.waitForFinished(60000));
+    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    QByteArray output;
+    EXPECT_EQ(RunChild(QStringLiteral("DesktopFunctionsTest.DISABLED_NumbersUnderTheUserLocale"),
+                       environment, &output),
+              0);
+    EXPECT_TRUE(output.contains("monetary=de_DE.UTF-8")) << output.toStdString();
+    EXPECT_TRUE(output.contains("read=1.5 written=[      0.5000]")) << output.toStdString();
+}
+
+}  // namespace
+}  // namespace ui

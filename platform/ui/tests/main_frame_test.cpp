@@ -1,0 +1,232 @@
+#include "platform/ui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "foundation/string_table.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+namespace {
+
+constexpr int32_t kHomeTab = 32100;
+constexpr int32_t kItemsGroup = 32101;
+constexpr int32_t kNewItem = 32102;
+constexpr int32_t kShowBar = 32103;
+constexpr int32_t kRefresh = 32104;
+constexpr int32_t kHiddenQuick = 32105;
+constexpr int32_t kMenuId = 32106;
+constexpr int32_t kPanes[] = {0, 1, 2, 3};
+
+constexpr StringTableEntry kStrings[] = {
+    {kHomeTab, "&Home"},
+    {kItemsGroup, "Items"},
+    {kNewItem, "New\nCreate an item"},
+    {kShowBar, "Status Bar"},
+    {kRefresh, "Refresh"},
+    {kHiddenQuick, "Hidden"},
+};
+
+constexpr MenuEntry kMenuEntries[] = {
+    {0, 0, "&Item"},
+    {1, kNewItem, "&New"},
+    {1, 0, nullptr},
+    {1, kRefresh, "&Refresh"},
+    {0, 0, "&View"},
+    {1, kShowBar, "&Status Bar"},
+};
+constexpr MenuResource kMenus[] = {{kMenuId, kMenuEntries, std::size(kMenuEntries)}};
+
+constexpr COLORREF kCentre = RGB(30, 60, 90);
+constexpr COLORREF kFrame = RGB(169, 177, 184);
+
+// The frame's view: paints through an off-screen image and answers the
+// commands.
+class DemoView : public Window {
+public:
+    void OnPaint(DC& dc) override {
+        const Rect client = GetClientRect();
+        MemoryDC buffer(client.Width(), client.Height());
+        buffer.SelectPen(Pen{PS_SOLID, 1, kFrame});
+        buffer.SelectBrush(Brush::Solid(kCentre));
+        buffer.Rectangle(client);
+        dc.BitBlt(0, 0, client.Width(), client.Height(), buffer, 0, 0);
+    }
+    bool OnCommand(int32_t id, int32_t) override {
+        commands.push_back(id);
+        return true;
+    }
+    bool OnUpdateCommand(CommandState& state) override {
+        if (state.id == kShowBar) {
+            state.SetCheck(bar_shown);
+            return true;
+        }
+        if (state.id == kRefresh) {
+            state.Enable(refresh_enabled);
+            return true;
+        }
+        return false;
+    }
+    std::vector<int32_t> commands;
+    bool bar_shown = true;
+    bool refresh_enabled = false;
+};
+
+// A frame with a ribbon tab, four status panes and the view.
+struct DemoFrame {
+    DemoFrame() {
+        RegisterStringTable(kStrings, std::size(kStrings));
+        Resources::RegisterMenus(kMenus, std::size(kMenus));
+        EXPECT_TRUE(frame.CreateFrame(CBrixString("Demo"), Rect{0, 0, 640, 480}));
+        Ribbon* ribbon = frame.CreateRibbon();
+        EXPECT_NE(ribbon, nullptr);
+        const int32_t tab = ribbon->AddTab(kHomeTab);
+        const int32_t group = ribbon->AddGroup(tab, kItemsGroup);
+        EXPECT_TRUE(ribbon->AddButton(tab, group, kNewItem));
+        EXPECT_TRUE(ribbon->AddButton(tab, group, kRefresh));
+        EXPECT_TRUE(ribbon->AddCheckBox(tab, group, kShowBar));
+        EXPECT_TRUE(ribbon->AddQuickAccess(kNewItem));
+        EXPECT_TRUE(ribbon->AddQuickAccess(kHiddenQuick, true));
+        StatusBar* status = frame.CreateStatusBar(kPanes, 4);
+        EXPECT_NE(status, nullptr);
+        status->SetPaneText(0, CBrixString("Ready"));
+        status->SetPaneText(1, CBrixString("hidden"));
+        status->SetPaneText(2, CBrixString("alice"));
+        status->SetPaneText(3, CBrixString("server:8307"));
+        status->ShowPane(1, false);
+        EXPECT_TRUE(view.CreateEx(&frame, 260, WS_CHILD | WS_VISIBLE, Rect{}));
+        frame.SetView(&view);
+        QCoreApplication::processEvents();
+        frame.UpdateCommands();
+    }
+    MainFrame frame;
+    DemoView view;
+};
+
+class MainFrameTest : public testing::GuiTest {
+protected:
+    static int Run(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000)) return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+TEST_F(MainFrameTest, DemoFrameRendersItsBarsAndCentre) {
+    DemoFrame demo;
+    const Rect view = demo.frame.GetViewRect();
+    Rect placed = demo.view.GetWindowRect();
+    demo.frame.ScreenToClient(placed);
+    EXPECT_EQ(placed, view);
+    ASSERT_GT(view.top, 0);  // below the ribbon
+    ASSERT_LT(view.bottom, demo.frame.GetClientRect().bottom);  // above the status bar
+    const QImage image = Grab(&demo.frame);
+    KeepImage(image, "demo_frame");
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("demo_frame.png"));
+    ASSERT_TRUE(image.save(file, "PNG"));
+    EXPECT_EQ(Run(QStringLiteral("pngcheck"), {QStringLiteral("-q"), file}), 0);
+
+    const QImage read(file);
+    EXPECT_EQ(PixelAt(read, (view.left + view.right) / 2, (view.top + view.bottom) / 2), kCentre);
+    EXPECT_EQ(PixelAt(read, view.left, view.top), kFrame);
+    EXPECT_EQ(PixelAt(read, view.right - 1, view.bottom - 1), kFrame);
+    EXPECT_NE(PixelAt(read, view.left + 5, view.top - 3), kCentre);
+    EXPECT_NE(PixelAt(read, view.left + 5, view.bottom + 3), kCentre);
+
+    StatusBar* status = demo.frame.GetStatusBar();
+    EXPECT_EQ(status->GetPaneCount(), 4);
+    EXPECT_EQ(ToQString(status->GetPaneText(3)), "server:8307");
+    EXPECT_FALSE(status->IsPaneVisible(1));
+    EXPECT_TRUE(status->GetItemRect(1).IsEmpty());
+    EXPECT_FALSE(status->GetItemRect(2).IsEmpty());
+    EXPECT_EQ(status->CommandToIndex(3), 3);
+}
+
+TEST_F(MainFrameTest, RibbonCommandsReachTheViewWithTheirStates) {
+    DemoFrame demo;
+    Ribbon* ribbon = demo.frame.GetRibbon();
+    EXPECT_EQ(ribbon->GetTabCount(), 1);
+    EXPECT_EQ(ToQString(ribbon->GetTabText(0)), "Home");
+    EXPECT_TRUE(ribbon->IsCommandChecked(kShowBar));
+    EXPECT_FALSE(ribbon->IsCommandEnabled(kRefresh));
+    EXPECT_FALSE(ribbon->ExecuteCommand(kRefresh));
+    ASSERT_TRUE(ribbon->ExecuteCommand(kNewItem));
+    ASSERT_TRUE(ribbon->ExecuteCommand(kShowBar));
+    EXPECT_EQ(demo.view.commands, (std::vector<int32_t>{kNewItem, kShowBar}));
+    demo.view.bar_shown = false;
+    demo.view.refresh_enabled = true;
+    demo.frame.UpdateCommands();
+    EXPECT_FALSE(ribbon->IsCommandChecked(kShowBar));
+    EXPECT_TRUE(ribbon->ExecuteCommand(kRefresh));
+
+    EXPECT_TRUE(ribbon->IsQuickAccessVisible(kNewItem));
+    EXPECT_FALSE(ribbon->IsQuickAccessVisible(kHiddenQuick));
+    EXPECT_TRUE(ribbon->SetQuickAccessVisible(kHiddenQuick, true));
+    EXPECT_TRUE(ribbon->IsQuickAccessVisible(kHiddenQuick));
+    const int32_t above = demo.frame.GetViewRect().top;
+    ribbon->SetQuickAccessBelow(true);
+    EXPECT_TRUE(ribbon->IsQuickAccessBelow());
+    demo.frame.RecalcLayout();
+    EXPECT_EQ(demo.frame.GetViewRect().top, above);  // the same bars, in another order
+
+    demo.frame.ShowStatusBar(false);
+    EXPECT_EQ(demo.frame.GetViewRect().bottom, demo.frame.GetClientRect().bottom);
+}
+
+TEST_F(MainFrameTest, MenusTrackThroughTheServicesWithCommandStates) {
+    DemoFrame demo;
+    Menu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuId));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+    Menu items = menu.GetSubMenu(0);
+    EXPECT_EQ(items.GetMenuItemCount(), 3);
+    EXPECT_EQ(items.GetMenuItemID(0), kNewItem);
+    EXPECT_EQ(items.GetMenuItemID(1), -1);
+    EXPECT_EQ(ToQString(items.GetMenuString(2)), "&Refresh");
+
+    Scripted().QueueMenuChoice(kRefresh);
+    EXPECT_EQ(items.Track(&demo.view, Point{10, 10}), 0);  // disabled by the view
+    demo.view.refresh_enabled = true;
+    Scripted().QueueMenuChoice(kRefresh);
+    EXPECT_EQ(items.Track(&demo.view, Point{10, 10}), kRefresh);
+    EXPECT_EQ(items.Track(&demo.view, Point{10, 10}), 0);  // dismissed
+    EXPECT_EQ(Scripted().menus_tracked, 3);
+    EXPECT_FALSE(menu.LoadMenu(1));
+}
+
+// Fails on purpose; run by the test below in a process of its own.
+TEST_F(MainFrameTest, DISABLED_ForcedFailure) {
+    DemoFrame demo;
+    ADD_FAILURE() << "forced";
+}
+
+TEST_F(MainFrameTest, AFailingTestLeavesItsWindowPicture) {
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORVANE_GUI_ARTIFACT_DIR"), folder.path());
+    EXPECT_EQ(Run(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=MainFrameTest.DISABLED_ForcedFailure")},
+                  environment),
+              1);
+    const QStringList pictures = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+    ASSERT_FALSE(pictures.isEmpty());
+    EXPECT_TRUE(pictures.first().startsWith(QStringLiteral("MainFrameTest.DISABLED_ForcedFailure")));
+    EXPECT_EQ(Run(QStringLiteral("pngcheck"), {QStringLiteral("-q"), folder.filePath(pictures.first())}), 0);
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,151 @@
+#include "platform/ui/tool_bar.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "platform/ui/resources.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+namespace {
+
+QToolBar* Bar(const Window* w) { return qobject_cast<QToolBar*>(w->GetWidget()); }
+
+}  // namespace
+
+bool ToolBar::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                            const CBrixString& text) {
+    auto* bar = new QToolBar(ToQString(text));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return AttachWidget(bar, parent, id, style & ~WS_TABSTOP, rect);
+}
+
+Window* ToolBar::Target() const {
+    if (const std::shared_ptr<WindowAnchor> anchor = target_.lock(); anchor && anchor->window) {
+        return anchor->window;
+    }
+    return GetParent();
+}
+
+bool ToolBar::LoadToolBar(int32_t resource_id) {
+    QToolBar* bar = Bar(this);
+    const ToolBarResource* resource = Resources::FindToolBar(resource_id);
+    if (bar == nullptr || resource == nullptr) {
+        return false;
+    }
+    bar->clear();
+    bar->setIconSize(QSize(resource->image_width, resource->image_height));
+    const WindowHandle self = GetHandle();
+    for (size_t i = 0; i < resource->command_count; ++i) {
+        const int32_t command = resource->commands[i];
+        if (command == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = bar->addAction(ToQString(Resources::StringPart(command, 0)));
+        action->setData(command);
+        const QString tip = ToQString(Resources::StringPart(command, 1));
+        if (!tip.isEmpty()) action->setToolTip(tip);
+        QObject::connect(action, &QAction::triggered, bar, [self, command] {
+            const std::shared_ptr<WindowAnchor> anchor = self.lock();
+            if (!anchor || anchor->window == nullptr) return;
+            if (Window* target = static_cast<ToolBar*>(anchor->window)->Target()) {
+                target->OnCommand(command, 0);
+            }
+        });
+    }
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return true;
+}
+
+void ToolBar::SetImages(const ImageList& normal, const ImageList& hot, const ImageList& disabled) {
+    QToolBar* bar = Bar(this);
+    if (bar == nullptr) return;
+    int32_t index = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        QIcon icon;
+        if (!normal.GetImage(index).isNull()) {
+            icon.addPixmap(QPixmap::fromImage(normal.GetImage(index)), QIcon::Normal);
+        }
+        if (!hot.GetImage(index).isNull()) {
+            icon.addPixmap(QPixmap::fromImage(hot.GetImage(index)), QIcon::Active);
+        }
+        if (!disabled.GetImage(index).isNull()) {
+            icon.addPixmap(QPixmap::fromImage(disabled.GetImage(index)), QIcon::Disabled);
+        }
+        action->setIcon(icon);
+        ++index;
+    }
+}
+
+QAction* ToolBar::FindAction(int32_t command_id) const {
+    QToolBar* bar = Bar(this);
+    if (bar == nullptr) return nullptr;
+    for (QAction* action : bar->actions()) {
+        if (!action->isSeparator() && action->data().toInt() == command_id) return action;
+    }
+    return nullptr;
+}
+
+bool ToolBar::SetButtonText(int32_t command_id, const CBrixString& caption,
+                            const CBrixString& tooltip) {
+    QAction* action = FindAction(command_id);
+    if (action == nullptr) return false;
+    action->setText(ToQString(caption));
+    if (!tooltip.IsEmpty()) action->setToolTip(ToQString(tooltip));
+    if (auto* button = qobject_cast<QToolButton*>(Bar(this)->widgetForAction(action))) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return true;
+}
+
+bool ToolBar::HasButton(int32_t command_id) const { return FindAction(command_id) != nullptr; }
+
+bool ToolBar::IsButtonEnabled(int32_t command_id) const {
+    QAction* action = FindAction(command_id);
+    return action != nullptr && action->isEnabled();
+}
+
+bool ToolBar::IsButtonChecked(int32_t command_id) const {
+    QAction* action = FindAction(command_id);
+    return action != nullptr && action->isChecked();
+}
+
+CBrixString ToolBar::GetButtonText(int32_t command_id) const {
+    QAction* action = FindAction(command_id);
+    return action != nullptr ? FromQString(action->text()) : CBrixString();
+}
+
+bool ToolBar::PressButton(int32_t command_id) {
+    QAction* action = FindAction(command_id);
+    if (action == nullptr || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
+void ToolBar::UpdateCommands() {
+    QToolBar* bar = Bar(this);
+    Window* target = Target();
+    if (bar == nullptr || target == nullptr) return;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        CommandState state;
+        state.id = action->data().toInt();
+        if (target->OnUpdateCommand(state) && state.handled) {
+            action->setEnabled(state.enabled);
+            action->setCheckable(state.checked || action->isCheckable());
+            action->setChecked(state.checked);
+        }
+    }
+}
+
+int32_t ToolBar::GetHeight() const {
+    return IsWindow() && GetWidget()->isVisible() ? GetWidget()->sizeHint().height() : 0;
+}
+
+}  // namespace ui

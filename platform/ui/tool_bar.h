@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+#include "platform/ui/image_list.h"
+#include "platform/ui/window.h"
+
+class QAction;
+
+namespace ui {
+
+// A tool bar of command buttons from a tool bar resource, with normal, hot
+// and disabled images. A button tells its command target (the parent by
+// default) OnCommand(id, 0); UpdateCommands asks the target's
+// OnUpdateCommand for each button's state.
+class ToolBar : public Window {
+public:
+    bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
+                       const CBrixString& text) override;
+
+    // The buttons of the resource (without images); false when missing.
+    bool LoadToolBar(int32_t resource_id);
+    // Images for the buttons in order, separators skipped.
+    void SetImages(const ImageList& normal, const ImageList& hot, const ImageList& disabled);
+    // Shows the caption beside the icon; the tooltip when not empty.
+    bool SetButtonText(int32_t command_id, const CBrixString& caption, const CBrixString& tooltip);
+    bool HasButton(int32_t command_id) const;
+    bool IsButtonEnabled(int32_t command_id) const;
+    bool IsButtonChecked(int32_t command_id) const;
+    CBrixString GetButtonText(int32_t command_id) const;
+    // Presses a button as the user would.
+    bool PressButton(int32_t command_id);
+    void SetCommandTarget(Window* target) { target_ = target != nullptr ? target->GetHandle() : WindowHandle(); }
+    void UpdateCommands();
+    int32_t GetHeight() const;
+
+private:
+    QAction* FindAction(int32_t command_id) const;
+    Window* Target() const;
+
+    WindowHandle target_;
+};
+
+}  // namespace ui
