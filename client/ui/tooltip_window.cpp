@@ -97,8 +97,9 @@ bool CTooltipWindow::ShowAt(ui::Point point, bool above) {
     const int32_t width = GetWindowWidth(widest);
     const int32_t height = total + 10;
     MoveWindow(point.x, above ? point.y - height : point.y, width, height, false);
+    // A tool tip window floats on top by itself; raising it through the
+    // layer would activate it and take the focus from its owner.
     Show(true);
-    BringWindowToTop();
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "client/ui/non_resizable_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/progress_bar.h"
-#include "platform/ui/static_control.h"
+#include "client/ui/static_field.h"
 
 class CWaitForServerResponseExecutor;
 
@@ -40,7 +40,7 @@ public:
 private:
     ui::ProgressBar progress_;
     ui::Button cancel_;
-    ui::Static text_;
+    CStaticField text_;
     int32_t last_percentage_ = 0;
     CWaitForServerResponseExecutor* executor_ = nullptr;
     bool cancelled_ = false;
