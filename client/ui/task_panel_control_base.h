@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/ui/native_display_control.h"
+
+class CClientInterface;
+
+// What a content panel asks of the container that shows it: where the
+// panel area lies and the container's background colour. The task panel
+// container answers it.
+class CTaskPanelHost {
+public:
+    virtual ~CTaskPanelHost() = default;
+    // In the container's client coordinates.
+    virtual ui::Rect GetPanelAreaRect() const = 0;
+    virtual ui::COLORREF GetBackgroundColour() const = 0;
+};
+
+// The base of every content panel right of the navigation task panel: a
+// borderless self-drawn control that fills the container's panel area,
+// takes its background colour from the container, and declares the hooks
+// through which the container and the panel's children talk to it.
+class CTaskPanelControlBase : public CNativeDisplayControl {
+public:
+    CTaskPanelControlBase() { SetBorder(false); }
+
+    void SetContainer(CTaskPanelHost* container) { container_ = container; }
+    CTaskPanelHost* GetContainer() const { return container_; }
+
+    bool FitToParent() override;
+    ui::COLORREF GetBackgroundColour() override;
+
+    virtual bool CanClose() { return true; }
+    virtual CClientInterface* GetClientInterface() { return nullptr; }
+    virtual void OnPanelKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+        ui::Window::OnKeyDown(key, repeat, flags);
+    }
+    virtual bool UpdateToolBarState();
+    // Mouse events of charts inside the panel, points in screen coordinates.
+    virtual void OnChildLButtonDown(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildLButtonUp(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildRButtonDown(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildLButtonDblClk(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildMouseMove(uint32_t, int32_t, int32_t) {}
+    virtual bool QueryPanel() { return false; }
+    virtual bool ShowObjectById(int32_t, int32_t) { return false; }
+    virtual bool ShowObjectByIdFromModule(int32_t, int32_t) { return false; }
+
+private:
+    CTaskPanelHost* container_ = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/brix_string.h"
+#include "foundation/local_calendar.h"
+#include "platform/ui/edit.h"
+
+// A time-of-day field: the user types hours, minutes and am or pm ("930p",
+// "1215a", "1330"); Enter (or the dialog's OK) reads the text into the
+// stored time, which is kept as a UTC file time.
+class CTimeSelectionTimePick : public ui::Edit {
+public:
+    CTimeSelectionTimePick();
+
+    // Called after the typed time was read.
+    virtual void OnTimeChanged() {}
+
+    // Local time of day in; false (stored time unchanged) when it cannot be
+    // converted.
+    bool SetTimeOfDay(const SYSTEMTIME& local);
+    // The stored time in local time, seconds and milliseconds 0.
+    bool GetTimeOfDay(SYSTEMTIME* local) const;
+    void ShowTime();
+    void UpdateText() { ShowTime(); }
+    // Reads the text, shows the stored time and tells OnTimeChanged.
+    bool Refresh();
+    // True when the text held a valid time, which is then stored.
+    bool ParseText();
+
+    int64_t GetTime() const { return time_; }
+    void SetTime(int64_t time) { time_ = time; }
+    // Whether a key or character passes the field's filter.
+    bool PassesFilter(uint32_t value) const;
+
+    bool PreTranslateKey(const ui::KeyMessage& key) override;
+
+private:
+    int64_t time_;
+    CBrixString accepted_{"0123456789:amp"};
+};
