@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/file_interface.h"
 #include "foundation/folders.h"
 #include "server/engine/engine_file.h"
 
@@ -54,7 +55,7 @@ void CDictionaryManager::FreeEntries() {
 bool CDictionaryManager::WriteHeader() {
     uint8_t header[kHeaderSize];
     EncodeHeader(header, next_id_);
-    return WriteAt(file_, 0, header, kHeaderSize);
+    return file_.WriteAt(0, header, kHeaderSize);
 }
 
 bool CDictionaryManager::CreateFresh() {
@@ -65,7 +66,7 @@ bool CDictionaryManager::CreateFresh() {
         return false;
     }
     end_offset_ = kHeaderSize;
-    return file_.OpenForReadWrite(path_);
+    return file_.Open(path_);
 }
 
 bool CDictionaryManager::Open() {
@@ -78,11 +79,11 @@ bool CDictionaryManager::Open() {
         next_id_ = 0;
         return CreateFresh();
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     uint8_t header[kHeaderSize];
-    if (!ReadAt(file_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+    if (!file_.ReadAt(0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
         GetHeaderVersion(header) > kVersion) {
         file_.Close();
         return false;
@@ -113,8 +114,7 @@ bool CDictionaryManager::LoadEntries() {
     bool ok = true;
     for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
         int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
-        if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
-                    static_cast<int32_t>(count * kEntrySize))) {
+        if (!file_.ReadAt(kHeaderSize + first * kEntrySize, piece.data(), count * kEntrySize)) {
             ok = false;
             break;
         }
@@ -157,7 +157,7 @@ bool CDictionaryManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
     bool ok = false;
     if (file_.IsOpen()) {
-        ok = WriteHeader();
+        ok = !file_.IsWritten() || WriteHeader();
         ok = file_.Close() && ok;
     }
     FreeEntries();
@@ -167,7 +167,7 @@ bool CDictionaryManager::Close() {
 
 bool CDictionaryManager::Flush() {
     std::lock_guard<CBrixLock> hold(lock_);
-    return file_.IsOpen() && WriteHeader() && file_.Flush();
+    return file_.IsOpen() && (!file_.IsWritten() || (WriteHeader() && file_.SyncWritten()));
 }
 
 int64_t CDictionaryManager::GetFileSize() {
@@ -210,7 +210,7 @@ int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
     }
     uint8_t record[kEntrySize];
     EncodeEntry(*entry, record);
-    if (!WriteAt(file_, end_offset_, record, kEntrySize) || !map_.Add(entry->id, entry)) {
+    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry->id, entry)) {
         delete entry;
         return -1;
     }
@@ -234,7 +234,7 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
     }
     uint8_t flag[4];
     PutInt32(flag, 1);
-    if (!WriteAt(file_, entry->offset + 32, flag, 4)) {
+    if (!file_.WriteAt(entry->offset + 32, flag, 4)) {
         return false;
     }
     entry->deleted = 1;
@@ -328,7 +328,7 @@ bool CDictionaryManager::Compact(bool force) {
     if (!replaced) {
         DeleteFile(temporary);
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     // Memory follows the file: reload it (ids, locations and sizes are kept).

@@ -245,7 +245,7 @@ void CIndexManager::EmptyMemory() {
 bool CIndexManager::WriteHeader() {
     uint8_t header[kHeaderSize];
     EncodeIndexHeader(header, keys_.GetCount(), live_entries_, volatile_);
-    return WriteAt(file_, 0, header, kHeaderSize);
+    return file_.WriteAt(0, header, kHeaderSize);
 }
 
 void CIndexManager::EnsureOpen() {
@@ -273,11 +273,11 @@ bool CIndexManager::Open() {
     if (!FileExists(path_)) {
         return Truncate();
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     uint8_t header[kHeaderSize];
-    if (!ReadAt(file_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+    if (!file_.ReadAt(0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
         GetHeaderVersion(header) > kVersion) {
         file_.Close();
         return false;
@@ -301,7 +301,7 @@ bool CIndexManager::Open() {
 bool CIndexManager::Load() {
     EmptyMemory();
     uint8_t header[kHeaderSize];
-    if (!ReadAt(file_, 0, header, kHeaderSize)) {
+    if (!file_.ReadAt(0, header, kHeaderSize)) {
         return false;
     }
     int64_t entry_part = file_.GetSize() - kHeaderSize;
@@ -322,8 +322,7 @@ bool CIndexManager::Load() {
                                kEntrySize);
     for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
         int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
-        if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
-                    static_cast<int32_t>(count * kEntrySize))) {
+        if (!file_.ReadAt(kHeaderSize + first * kEntrySize, piece.data(), count * kEntrySize)) {
             ok = false;
             break;
         }
@@ -350,7 +349,7 @@ bool CIndexManager::Close() {
     }
     bool ok = false;
     if (file_.IsOpen()) {
-        ok = WriteHeader();
+        ok = !file_.IsWritten() || WriteHeader();
         ok = file_.Close() && ok;
     }
     EmptyMemory();
@@ -373,13 +372,13 @@ bool CIndexManager::Truncate() {
     end_offset_ = kHeaderSize;
     // Emptied in place: an index is derived from the rows, and one cut short
     // here is rebuilt before use (the database was not closed cleanly).
-    return file_.CreateNew(path_) && file_.Write(header, kHeaderSize, nullptr);
+    return file_.Create(path_) && file_.WriteAt(0, header, kHeaderSize);
 }
 
 bool CIndexManager::Flush() {
     EnsureOpen();
     std::lock_guard<CBrixLock> hold(lock_);
-    return file_.IsOpen() && WriteHeader() && file_.Flush();
+    return file_.IsOpen() && (!file_.IsWritten() || (WriteHeader() && file_.SyncWritten()));
 }
 
 bool CIndexManager::SaveHeader() {
@@ -425,7 +424,7 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
     PutInt64(entry, row);
     PutInt64(entry + 8, key);
     PutInt32(entry + 16, 0);
-    if (!WriteAt(file_, end_offset_, entry, kEntrySize)) {
+    if (!file_.WriteAt(end_offset_, entry, kEntrySize)) {
         return false;
     }
     rows_.Add(row, end_offset_);
@@ -441,7 +440,7 @@ bool CIndexManager::FlagEntry(int64_t row) {
     }
     uint8_t flag[4];
     PutInt32(flag, 1);
-    return WriteAt(file_, *offset + 16, flag, 4);
+    return file_.WriteAt(*offset + 16, flag, 4);
 }
 
 bool CIndexManager::RemoveRow(int64_t row, int64_t key) {

@@ -8,9 +8,9 @@
 #include "foundation/brix_lock.h"
 #include "foundation/brix_optimized_map.h"
 #include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
 #include "foundation/inclusion_map.h"
 #include "server/engine/chained_map.h"
+#include "server/engine/store_file.h"
 
 // The rows of one key in the key-to-set layout.
 class CIndexManagerCloseTimer;
@@ -156,7 +156,7 @@ private:
 
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
     CBrixString path_;
-    CFileInterface file_;
+    CStoreFile file_;
     CBrixLock lock_;
     CIntegerValueMap rows_;  // row -> file offset of its live entry
     CVolatileIndex flat_;
