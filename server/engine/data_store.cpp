@@ -208,6 +208,11 @@ bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& bloc
     return true;
 }
 
+bool CDataStore::Reload() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return file_.Reload();
+}
+
 bool CDataStore::FreeBlock(int64_t location, int64_t size) {
     std::lock_guard<CBrixLock> hold(lock_);
     if (!file_.IsOpen() || size <= 0 || location < 0) {

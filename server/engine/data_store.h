@@ -42,6 +42,9 @@ public:
     // data to the device. The free-block list is saved when it changed.
     bool Flush();
     bool IsOpen() const { return file_.IsOpen(); }
+    // Sees the file as the disk holds it now (its size, no kept pages): for
+    // the integrity check.
+    bool Reload();
     bool WriteNewBlock(const void* bytes, int64_t size, int64_t* location);
     bool OverwriteBlock(const void* bytes, int64_t size, int64_t location);
     bool ReadBlock(void* buffer, int64_t size, int64_t location);

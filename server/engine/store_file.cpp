@@ -1,5 +1,9 @@
 #include "server/engine/store_file.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "foundation/file_interface.h"
 #include "foundation/path_conversion.h"
 
@@ -10,6 +14,46 @@ CStoreFile::~CStoreFile() {
 void CStoreFile::Reset() {
     size_ = 0;
     written_ = false;
+    for (Page& page : pages_) {
+        page.index = -1;
+        std::vector<uint8_t>().swap(page.bytes);
+    }
+}
+
+const CStoreFile::Page* CStoreFile::PageAt(int64_t offset) {
+    const int64_t index = offset / kPageSize;
+    Page* oldest = &pages_[0];
+    for (Page& page : pages_) {
+        if (page.index == index) {
+            page.last_use = ++uses_;
+            return &page;
+        }
+        if (page.last_use < oldest->last_use) {
+            oldest = &page;
+        }
+    }
+    const int64_t start = index * kPageSize;
+    const int64_t length = size_ - start < kPageSize ? size_ - start : kPageSize;
+    oldest->index = -1;
+    oldest->bytes.resize(static_cast<size_t>(length));
+    size_t got = 0;
+    if (length <= 0 || file_.ReadAt(start, oldest->bytes.data(), oldest->bytes.size(), &got) != 0 ||
+        got != oldest->bytes.size()) {
+        return nullptr;
+    }
+    oldest->index = index;
+    oldest->last_use = ++uses_;
+    return oldest;
+}
+
+void CStoreFile::DropPages(int64_t offset, int64_t count) {
+    const int64_t first = offset / kPageSize;
+    const int64_t last = (offset + count - 1) / kPageSize;
+    for (Page& page : pages_) {
+        if (page.index >= first && page.index <= last) {
+            page.index = -1;
+        }
+    }
 }
 
 bool CStoreFile::Open(const CBrixString& path) {
@@ -55,9 +99,27 @@ bool CStoreFile::ReadAt(int64_t offset, void* buffer, int64_t count) {
     if (!file_.IsOpen() || offset < 0 || count <= 0 || offset > size_ || count > size_ - offset) {
         return false;
     }
-    size_t got = 0;
-    return file_.ReadAt(offset, buffer, static_cast<size_t>(count), &got) == 0 &&
-           got == static_cast<size_t>(count);
+    // Pieces of at most two pages go through the kept pages; larger reads
+    // (loads, copies) straight to the file, so they do not push them out.
+    if (count > kPageSize) {
+        size_t got = 0;
+        return file_.ReadAt(offset, buffer, static_cast<size_t>(count), &got) == 0 &&
+               got == static_cast<size_t>(count);
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        const Page* page = PageAt(offset);
+        if (page == nullptr) {
+            return false;
+        }
+        const int64_t within = offset - page->index * kPageSize;
+        const int64_t piece = std::min<int64_t>(count, kPageSize - within);
+        std::memcpy(out, page->bytes.data() + within, static_cast<size_t>(piece));
+        out += piece;
+        offset += piece;
+        count -= piece;
+    }
+    return true;
 }
 
 bool CStoreFile::WriteAt(int64_t offset, const void* bytes, int64_t count) {
@@ -73,6 +135,9 @@ bool CStoreFile::WriteAt(int64_t offset, const Piece* pieces, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         total += pieces[i].count;
     }
+    if (total > 0) {
+        DropPages(offset, static_cast<int64_t>(total));
+    }
     size_t written = 0;
     const int error = file_.WriteAt(offset, pieces, count, &written);
     if (written > 0) {
@@ -81,6 +146,16 @@ bool CStoreFile::WriteAt(int64_t offset, const Piece* pieces, size_t count) {
         size_ = end > size_ ? end : size_;
     }
     return error == 0 && written == total;
+}
+
+bool CStoreFile::Reload() {
+    int64_t size = 0;
+    if (!file_.IsOpen() || file_.Size(&size) != 0) {
+        return false;
+    }
+    size_ = size;
+    DropPages(0, INT64_MAX / 2);
+    return true;
 }
 
 bool CStoreFile::SyncWritten() {
