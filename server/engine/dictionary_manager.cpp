@@ -45,9 +45,6 @@ void CDictionaryManager::Reset() {
 }
 
 void CDictionaryManager::FreeEntries() {
-    for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
-        delete static_cast<CDictionaryEntry*>(node->value);
-    }
     map_.RemoveAll();
     live_count_ = 0;
 }
@@ -130,9 +127,7 @@ bool CDictionaryManager::LoadEntries() {
             // The record's own offset is where it was found.
             entry.offset = kHeaderSize + (first + i) * kEntrySize;
             entry.deleted = entry.deleted != 0 ? 1 : 0;
-            auto* copy = new (std::nothrow) CDictionaryEntry(entry);
-            if (copy == nullptr || !map_.Add(entry.id, copy)) {
-                delete copy;
+            if (!map_.Add(entry.id, entry)) {
                 ok = false;
                 break;
             }
@@ -204,14 +199,10 @@ int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
     if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX) {
         return -1;
     }
-    auto* entry = new (std::nothrow) CDictionaryEntry{next_id_, end_offset_, location, size, 0};
-    if (entry == nullptr) {
-        return -1;
-    }
+    const CDictionaryEntry entry{next_id_, end_offset_, location, size, 0};
     uint8_t record[kEntrySize];
-    EncodeEntry(*entry, record);
-    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry->id, entry)) {
-        delete entry;
+    EncodeEntry(entry, record);
+    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry.id, entry)) {
         return -1;
     }
     end_offset_ += kEntrySize;
@@ -224,12 +215,8 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
     if (id == -1 || !file_.IsOpen()) {
         return false;
     }
-    void** value = map_.Lookup(id);
-    if (value == nullptr) {
-        return false;
-    }
-    auto* entry = static_cast<CDictionaryEntry*>(*value);
-    if (entry->deleted != 0) {
+    CDictionaryEntry* entry = map_.Lookup(id);
+    if (entry == nullptr || entry->deleted != 0) {
         return false;
     }
     uint8_t flag[4];
@@ -254,20 +241,19 @@ const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
     if (id == -1) {
         return nullptr;
     }
-    void** value = map_.Lookup(id);
-    return value != nullptr ? static_cast<const CDictionaryEntry*>(*value) : nullptr;
+    return map_.Lookup(id);
 }
 
 const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
     auto* node = map_.GetFirst();
-    return node != nullptr ? static_cast<const CDictionaryEntry*>(node->value) : nullptr;
+    return node != nullptr ? &node->value : nullptr;
 }
 
 const CDictionaryEntry* CDictionaryManager::GetNextEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
     auto* node = map_.GetNext();
-    return node != nullptr ? static_cast<const CDictionaryEntry*>(node->value) : nullptr;
+    return node != nullptr ? &node->value : nullptr;
 }
 
 void CDictionaryManager::EndIteration() {
@@ -291,7 +277,7 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
     std::vector<uint8_t> bytes(kHeaderSize);
     EncodeHeader(bytes.data(), next_id_);
     for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
-        CDictionaryEntry entry = *static_cast<CDictionaryEntry*>(node->value);
+        CDictionaryEntry entry = node->value;
         if (entry.deleted != 0) {
             continue;
         }

@@ -77,7 +77,7 @@ private:
 
     CBrixString path_;
     CStoreFile file_;
-    CEntryMap map_;
+    CChainedMap<CDictionaryEntry> map_;  // by id
     CBrixLock lock_;
     int64_t next_id_ = 0;
     int32_t live_count_ = 0;
