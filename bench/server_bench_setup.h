@@ -78,7 +78,8 @@ struct Catalogue {
 using ItemShaper = std::function<void(long n, CKorvaneDataItem& item)>;
 // Called with each stored item, the database still open: for rows that go
 // with it, such as its history.
-using ItemFollower = std::function<bool(CKorvaneDatabaseInterface& db, const CKorvaneDataItem& item)>;
+using ItemFollower =
+    std::function<bool(CKorvaneDatabaseInterface& db, const CKorvaneDataItem& item)>;
 
 // A new database with one product on the basic workflow and `stored` items,
 // written before the server opens it, as an earlier life of the server

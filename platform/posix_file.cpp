@@ -242,15 +242,14 @@ int PosixFile::WriteAt(int64_t offset, const void* buffer, size_t count, size_t*
     return WriteAt(offset, &piece, 1, written);
 }
 
-int PosixFile::WriteAt(int64_t offset, const Piece* pieces, size_t piece_count,
-                       size_t* written) {
+int PosixFile::WriteAt(int64_t offset, const Piece* pieces, size_t piece_count, size_t* written) {
     // The pieces still to write; a short write resumes inside the piece it
     // stopped in.
     constexpr size_t kMostPieces = 64;
     iovec vectors[kMostPieces];
     size_t total = 0;
     int error = 0;
-    size_t next = 0;    // the first piece not yet handed to the system
+    size_t next = 0;     // the first piece not yet handed to the system
     size_t done_in = 0;  // bytes of pieces[next] already written
     while (next < piece_count && error == 0) {
         int used = 0;

@@ -165,7 +165,7 @@ private:
             return node;
         }
         if (chunks_.empty() || chunk_used_ == chunk_size_) {
-            const int32_t size = chunk_size_ == 0 ? kFirstChunk
+            const int32_t size = chunk_size_ == 0              ? kFirstChunk
                                  : chunk_size_ < kLargestChunk ? 2 * chunk_size_
                                                                : kLargestChunk;
             std::unique_ptr<Node[]> chunk(new (std::nothrow) Node[static_cast<size_t>(size)]);
@@ -234,5 +234,3 @@ private:
     Node* cursor_ = nullptr;
     int32_t cursor_bucket_ = 0;
 };
-
-

@@ -42,17 +42,17 @@ bool CRowEntrySlots::Set(int64_t row, int64_t entry) {
     if (before != -1) {
         earlier_[row].push_back(before);
     }
-    const bool dense_row = row >= 0 && entry < UINT32_MAX &&
-                           row < static_cast<int64_t>(dense_.size()) + kMostGrowth;
+    const bool dense_row =
+        row >= 0 && entry < UINT32_MAX && row < static_cast<int64_t>(dense_.size()) + kMostGrowth;
     if (!dense_row) {
         sparse_[row] = entry;
         return true;
     }
     if (static_cast<uint64_t>(row) >= dense_.size()) {
         const size_t wanted = static_cast<size_t>(row) + 1;
-        dense_.resize(wanted > dense_.size() + dense_.size() / 2 ? wanted
-                                                                   : dense_.size() + dense_.size() / 2,
-                      0);
+        dense_.resize(
+            wanted > dense_.size() + dense_.size() / 2 ? wanted : dense_.size() + dense_.size() / 2,
+            0);
     }
     dense_[static_cast<size_t>(row)] = static_cast<uint32_t>(entry + 1);
     return true;

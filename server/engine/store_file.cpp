@@ -59,9 +59,8 @@ void CStoreFile::DropPages(int64_t offset, int64_t count) {
 bool CStoreFile::Open(const CBrixString& path) {
     Close();
     int64_t size = 0;
-    if (path.IsEmpty() ||
-        file_.Open(ToPathText(path), platform::FileAccess::kReadWrite,
-                   platform::FileCreation::kOpenExisting, false) != 0) {
+    if (path.IsEmpty() || file_.Open(ToPathText(path), platform::FileAccess::kReadWrite,
+                                     platform::FileCreation::kOpenExisting, false) != 0) {
         return false;
     }
     // The one time the system is asked: every later change of size is ours.

@@ -103,10 +103,10 @@ void CKorvaneDBSItemReferenceManager::ChangeItemReferences(const CKorvaneDataIte
          before.TargetProductReleaseID, after.TargetProductReleaseID},
         {&CKorvaneDBSItemReferenceManager::ChangeItemTypeReferenceCount, before.ItemTypeID,
          after.ItemTypeID},
-        {&CKorvaneDBSItemReferenceManager::ChangeItemPriorityReferenceCount,
-         before.ItemPriorityID, after.ItemPriorityID},
-        {&CKorvaneDBSItemReferenceManager::ChangeItemCategoryReferenceCount,
-         before.ItemCategoryID, after.ItemCategoryID},
+        {&CKorvaneDBSItemReferenceManager::ChangeItemPriorityReferenceCount, before.ItemPriorityID,
+         after.ItemPriorityID},
+        {&CKorvaneDBSItemReferenceManager::ChangeItemCategoryReferenceCount, before.ItemCategoryID,
+         after.ItemCategoryID},
     };
     for (const auto& reference : references) {
         if (reference.was != reference.is) {

@@ -146,10 +146,9 @@ TEST_F(DurabilityTest, ACleanStopSyncsEveryFileTheStoresHold) {
         held.insert(Normal(*static_cast<CBrixString*>(value)));
     }
     list.EndIteration();
-    const std::set<std::string> whole = {
-        Normal(db_.GetSchemaPath()),
-        Normal(db_.FindTable("Items")->GetDefinitionPath()),
-        Normal(db_.FindTable("Comments")->GetDefinitionPath())};
+    const std::set<std::string> whole = {Normal(db_.GetSchemaPath()),
+                                         Normal(db_.FindTable("Items")->GetDefinitionPath()),
+                                         Normal(db_.FindTable("Comments")->GetDefinitionPath())};
     for (auto it = held.begin(); it != held.end();) {
         const bool replaced_whole = whole.count(*it) > 0 || it->find("_del") != std::string::npos;
         it = replaced_whole ? held.erase(it) : std::next(it);

@@ -19,7 +19,8 @@ TEST(StoreFileTest, ReadsGiveWhatWasWrittenWhereverThePagesLie) {
     const int64_t page = CStoreFile::kPageSize;
     for (int step = 0; step < 4000; ++step) {
         const int64_t size = static_cast<int64_t>(copy.size());
-        const int64_t count = 1 + static_cast<int64_t>(random() % (step % 50 == 0 ? 3 * page : 300));
+        const int64_t count =
+            1 + static_cast<int64_t>(random() % (step % 50 == 0 ? 3 * page : 300));
         if (random() % 3 == 0 || size < count) {
             // A write inside the file, or one that grows it.
             const int64_t offset = static_cast<int64_t>(random() % (size + 1));
