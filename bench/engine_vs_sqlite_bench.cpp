@@ -445,6 +445,27 @@ int main(int argc, char** argv) {
     std::vector<double> engine_times = Workload(engine, rows, engine_counts);
     SqliteRun sqlite((folder / "items.sqlite").string());
     std::vector<double> sqlite_times = Workload(sqlite, rows, sqlite_counts);
+    // What each keeps on disk for the same rows once closed.
+    auto bytes_under = [](const std::filesystem::path& path) {
+        uintmax_t total = 0;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return std::filesystem::file_size(path, error);
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error)) {
+            if (entry.is_regular_file(error)) {
+                total += entry.file_size(error);
+            }
+        }
+        return total;
+    };
+    const double engine_mib = static_cast<double>(bytes_under(folder / "engine")) / 1048576.0;
+    double sqlite_mib = 0.0;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        sqlite_mib +=
+            static_cast<double>(bytes_under(folder / ("items.sqlite" + std::string(suffix)))) /
+            1048576.0;
+    }
     std::filesystem::remove_all(folder);
 
     const char* names[] = {"insert rows",
@@ -462,6 +483,8 @@ int main(int argc, char** argv) {
         std::printf("%-34s %12.4f %12.4f %8.2f\n", names[i], engine_times[i], sqlite_times[i],
                     sqlite_times[i] > 0 ? engine_times[i] / sqlite_times[i] : 0.0);
     }
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "on disk after the workload (MiB)", engine_mib,
+                sqlite_mib, sqlite_mib > 0 ? engine_mib / sqlite_mib : 0.0);
     bool same = engine_counts == sqlite_counts;
     std::printf("row counts %s\n", same ? "agree" : "DIFFER");
     return same ? 0 : 1;

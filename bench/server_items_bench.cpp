@@ -25,203 +25,29 @@
 #include <thread>
 #include <vector>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/user_rights_manager.h"
-#include "admin/shell/admin_interface.h"
+#include "bench/server_bench_setup.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
-#include "foundation/file_time.h"
 #include "platform/process.h"
 #include "server/app/password_hash.h"
-#include "server/app/server_admin_manager.h"
-#include "server/app/server_user_manager.h"
-#include "server/productdb/default_data.h"
-#include "server/productdb/korvane_database_interface.h"
-#include "testing/server_process.h"
 
 namespace {
 
-constexpr char kAdminPassword[] = "bench-admin-secret";
-constexpr char kUserPassword[] = "bench-user-secret";
-
-std::string Option(int argc, char** argv, const char* name, const char* fallback) {
-    const size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
-            return argv[i] + length + 1;
-        }
-    }
-    return fallback;
-}
-
-std::vector<long> NumberList(const std::string& text) {
-    std::vector<long> numbers;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t comma = text.find(',', at);
-        const std::string part = text.substr(at, comma == std::string::npos ? comma : comma - at);
-        numbers.push_back(std::strtol(part.c_str(), nullptr, 10));
-        if (comma == std::string::npos) {
-            break;
-        }
-        at = comma + 1;
-    }
-    return numbers;
-}
-
-struct Catalogue {
-    int64_t product_id = -1;
-    int64_t item_type_id = -1;
-};
-
-// A new database with one product on the basic workflow and `stored` items,
-// written before the server opens it, as an earlier life of the server
-// would have left them.
-bool SeedDatabase(const std::string& folder, long stored, Catalogue* catalogue) {
-    CKorvaneDatabaseInterface db;
-    db.SetDatabaseFolder(CBrixString(folder.c_str()));
-    if (!db.OpenDatabase()) {
-        return false;
-    }
-    bool ok = db.AddProduct(CBrixString("Benchmark"), CBrixString(), catalogue->product_id);
-    CKorvaneDataProduct product;
-    ok = ok && db.GetProduct(catalogue->product_id, product);
-    product.WorkflowSchemaID = db.FindWorkflowSchemaID(CBrixString(kBasicSchemaName));
-    ok = ok && db.UpdateProduct(product);
-    CBrixList types;
-    db.GetItemTypes(types);
-    if (types.GetHead() != nullptr) {
-        catalogue->item_type_id = static_cast<CKorvaneDataItemType*>(types.GetHead()->value)->ID;
-    }
-    for (CBrixListElement* e = types.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CKorvaneDataItemType*>(e->value);
-    }
-    types.RemoveAll();
-    int64_t schema = -1, workflow = -1, entry = -1, defer = -1, terminal = -1, resolve = -1,
-            progress = -1;
-    ok = ok && db.GetProductItemTypeWorkflow(catalogue->product_id, catalogue->item_type_id, schema,
-                                             workflow, entry, defer, terminal, resolve, progress);
-    for (long n = 0; ok && n < stored; ++n) {
-        CKorvaneDataItem item;
-        item.Summary = CBrixString(("Stored item " + std::to_string(n)).c_str());
-        item.Description = CBrixString("A description long enough to look like a user's.");
-        item.ProductID = catalogue->product_id;
-        item.ItemTypeID = catalogue->item_type_id;
-        item.WorkflowSchemaID = schema;
-        item.WorkflowID = workflow;
-        item.StepID = entry;
-        item.ItemNumber = n + 1;
-        item.CreationUserID = 1;
-        ok = db.AddItem(item);
-    }
-    ok = ok && db.SetNextItemNumber(stored + 1);
-    db.CloseDatabase();
-    return ok;
-}
+using bench::Catalogue;
+using bench::kPatienceMs;
+using bench::kUserPassword;
+using bench::NumberList;
+using bench::Option;
+using bench::PatientAdministrator;
+using bench::Percentile;
+using bench::StartFilledServer;
 
 struct Run {
     std::vector<double> latencies_us;
     double seconds = 0.0;
     long failures = 0;
 };
-
-double Percentile(std::vector<double>& values, double p) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(
-        values.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(values.size())));
-    return values[index];
-}
-
-// A connection that waits as long as a loaded server may take to answer
-// (the sanitizer build under a hundred clients is slow), so that a reply
-// given up on really is one that never came.
-constexpr int64_t kPatienceMs = 60000;
-
-class PatientAdministrator : public CAdminInterface {
-public:
-    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
-
-// The accounts "bench0".."bench<clients-1>" written into the users file
-// before the server starts, as an earlier life of the server would have left
-// them, all with one hash of the password: a hundred accounts added over the
-// administrator port cost a hash each on the server's one request thread,
-// longer than the run they are set up for in the sanitizer build. The log-ons
-// still verify the hash at its count of iterations. Their ids, or empty.
-std::vector<int64_t> WriteUsers(const std::string& data_folder, int clients, int32_t iterations) {
-    CKorvaneServerUserManager users;
-    users.SetFilePath(CBrixString((data_folder + kUsersFileName).c_str()));
-    users.GetPasswordHasher().SetIterations(iterations);
-    const CBrixString hash = users.GetPasswordHasher().Hash(CBrixString(kUserPassword));
-    std::vector<int64_t> ids;
-    for (int c = 0; c < clients && !hash.IsEmpty(); ++c) {
-        const std::string name = "bench" + std::to_string(c);
-        const int64_t id = users.AddLoadedUser(CBrixString(name.c_str()), CBrixString(name.c_str()),
-                                               hash, -1, GetCurrentFileTime(), 1);
-        if (id == -1) {
-            break;
-        }
-        ids.push_back(id);
-    }
-    if (ids.size() != static_cast<size_t>(clients) || !users.SaveUsers()) {
-        ids.clear();
-    }
-    return ids;
-}
-
-// The server started on a database seeded with `stored` items, the
-// administrator logged on, and users "bench0".."bench<clients-1>" in a group
-// with full control of the product; their passwords hashed with `iterations`.
-bool StartFilledServer(KorvaneServerProcess& server, long stored, int clients, int32_t iterations,
-                       Catalogue* catalogue, CAdminInterface& admin) {
-    std::printf("seeding %ld items...\n", stored);
-    std::fflush(stdout);
-    if (!SeedDatabase(server.DatabaseFolder(), stored, catalogue)) {
-        std::fprintf(stderr, "the database could not be seeded\n");
-        return false;
-    }
-    const std::vector<int64_t> user_ids = WriteUsers(server.DataFolder(), clients, iterations);
-    if (user_ids.empty()) {
-        std::fprintf(stderr, "the users file could not be written\n");
-        return false;
-    }
-    if (!server.Start()) {
-        std::fprintf(stderr, "the server did not start: %s\n", server.Output().c_str());
-        return false;
-    }
-    admin.SetServerHost(CBrixString("127.0.0.1"));
-    admin.SetServerPort(server.AdministratorPort());
-    if (admin.ConnectAndLogin(CBrixString(kDefaultAdministratorName),
-                              CBrixString(kAdminPassword)) != 0) {
-        std::fprintf(stderr, "the administrator could not log on\n");
-        return false;
-    }
-    int64_t group_id = -1;
-    CKorvaneUserRightsManager policy;
-    policy.SetProductRights(catalogue->product_id, 0);
-    CAdminDataGroup group;
-    if (admin.AddGroup(CBrixString("Bench"), CBrixString(), &group_id) != 0) {
-        std::fprintf(stderr, "the group could not be added\n");
-        return false;
-    }
-    group.GroupID = group_id;
-    group.Name = CBrixString("Bench");
-    admin.SetGroupPolicy(group, policy);
-    for (const int64_t user_id : user_ids) {
-        if (!admin.SetUserGroup(user_id, group_id)) {
-            std::fprintf(stderr, "user %lld could not join the group\n",
-                         static_cast<long long>(user_id));
-            return false;
-        }
-    }
-    return true;
-}
 
 bool Measure(long stored, int clients, long requests, Run* run) {
     KorvaneServerProcess server;
@@ -732,19 +558,10 @@ int RunLoad(long stored, int clients, long seconds, int32_t iterations, bool che
 
 }  // namespace
 
-bool Flag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int main(int argc, char** argv) {
     // The server takes the built-in administrator's password from here when
     // it creates the account.
-    setenv(kSecretDefaultAdminPassword, kAdminPassword, 1);
+    setenv(kSecretDefaultAdminPassword, bench::kAdminPassword, 1);
 
     const long seconds = std::strtol(Option(argc, argv, "--seconds", "0").c_str(), nullptr, 10);
     if (seconds > 0) {
@@ -764,7 +581,7 @@ int main(int argc, char** argv) {
                             .c_str(),
                         nullptr, 10);
         return RunLoad(stored, clients, seconds, static_cast<int32_t>(iterations),
-                       Flag(argc, argv, "--check"));
+                       bench::Flag(argc, argv, "--check"));
     }
 
     const std::vector<long> sizes = NumberList(Option(argc, argv, "--stored", "10000,100000"));

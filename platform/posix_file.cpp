@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -75,7 +76,19 @@ std::string RandomName() {
     return name;
 }
 
+std::atomic<FileSyncObserver> sync_observer{nullptr};
+
+void TellSynced(const std::string& path) {
+    if (FileSyncObserver observer = sync_observer.load()) {
+        observer(path);
+    }
+}
+
 }  // namespace
+
+void SetFileSyncObserver(FileSyncObserver observer) {
+    sync_observer.store(observer);
+}
 
 PosixFile::~PosixFile() {
     Close();
@@ -114,6 +127,7 @@ int PosixFile::Open(const std::string& path, FileAccess access, FileCreation cre
         return error;
     }
     fd_ = fd;
+    path_ = path;
     return 0;
 }
 
@@ -132,6 +146,7 @@ int PosixFile::CreateUnique(const std::string& folder, const std::string& prefix
             open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, private_file ? 0600 : 0666);
         if (fd >= 0) {
             fd_ = fd;
+            path_ = path;
             if (path_out != nullptr) {
                 *path_out = path;
             }
@@ -150,6 +165,7 @@ int PosixFile::Close() {
     }
     int result = close(fd_);
     fd_ = -1;
+    path_.clear();
     // The descriptor is released even when close reports an error.
     return result == 0 ? 0 : errno;
 }
@@ -199,6 +215,76 @@ int PosixFile::Write(const void* buffer, size_t count, size_t* written) {
     return error;
 }
 
+int PosixFile::ReadAt(int64_t offset, void* buffer, size_t count, size_t* got) {
+    size_t total = 0;
+    int error = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (total < count) {
+        ssize_t n = pread(fd_, bytes + total, count - total, static_cast<off_t>(offset + total));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<size_t>(n);
+    }
+    *got = total;
+    return error;
+}
+
+int PosixFile::WriteAt(int64_t offset, const void* buffer, size_t count, size_t* written) {
+    const Piece piece{buffer, count};
+    return WriteAt(offset, &piece, 1, written);
+}
+
+int PosixFile::WriteAt(int64_t offset, const Piece* pieces, size_t piece_count, size_t* written) {
+    // The pieces still to write; a short write resumes inside the piece it
+    // stopped in.
+    constexpr size_t kMostPieces = 64;
+    iovec vectors[kMostPieces];
+    size_t total = 0;
+    int error = 0;
+    size_t next = 0;     // the first piece not yet handed to the system
+    size_t done_in = 0;  // bytes of pieces[next] already written
+    while (next < piece_count && error == 0) {
+        int used = 0;
+        for (size_t i = next; i < piece_count && used < static_cast<int>(kMostPieces); ++i) {
+            const size_t skip = i == next ? done_in : 0;
+            vectors[used].iov_base =
+                const_cast<char*>(static_cast<const char*>(pieces[i].bytes)) + skip;
+            vectors[used].iov_len = pieces[i].count - skip;
+            ++used;
+        }
+        ssize_t n = pwritev(fd_, vectors, used, static_cast<off_t>(offset + total));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        if (n == 0) {
+            error = EIO;
+            break;
+        }
+        total += static_cast<size_t>(n);
+        size_t left = static_cast<size_t>(n);
+        while (next < piece_count && left >= pieces[next].count - done_in) {
+            left -= pieces[next].count - done_in;
+            done_in = 0;
+            ++next;
+        }
+        done_in += left;
+    }
+    *written = total;
+    return error;
+}
+
 int PosixFile::Seek(int64_t offset, SeekOrigin origin, int64_t* position) {
     int whence = origin == SeekOrigin::kStart ? SEEK_SET
                  : origin == SeekOrigin::kEnd ? SEEK_END
@@ -223,7 +309,19 @@ int PosixFile::Size(int64_t* size) {
 }
 
 int PosixFile::Sync() {
-    return fsync(fd_) == 0 ? 0 : errno;
+    if (fsync(fd_) != 0) {
+        return errno;
+    }
+    TellSynced(path_);
+    return 0;
+}
+
+int PosixFile::DataSync() {
+    if (fdatasync(fd_) != 0) {
+        return errno;
+    }
+    TellSynced(path_);
+    return 0;
 }
 
 int PosixFile::Truncate(int64_t size) {

@@ -54,15 +54,35 @@ public:
     int Read(void* buffer, size_t count, size_t* got);
     // Writes until every byte is written or a call fails.
     int Write(const void* buffer, size_t count, size_t* written);
+    // The same at a position, leaving the file position alone: one call
+    // where a seek and a transfer took two.
+    int ReadAt(int64_t offset, void* buffer, size_t count, size_t* got);
+    int WriteAt(int64_t offset, const void* buffer, size_t count, size_t* written);
+    // Several pieces written back to back from offset in one call.
+    struct Piece {
+        const void* bytes;
+        size_t count;
+    };
+    int WriteAt(int64_t offset, const Piece* pieces, size_t piece_count, size_t* written);
 
     int Seek(int64_t offset, SeekOrigin origin, int64_t* position);
     int Size(int64_t* size);
-    int Sync();  // data and metadata to the device
+    int Sync();      // data and metadata to the device
+    int DataSync();  // data, and the metadata needed to read it back, to the device
     int Truncate(int64_t size);
+
+    // The path the file was opened or created with; empty when closed.
+    const std::string& path() const { return path_; }
 
 private:
     int fd_ = -1;
+    std::string path_;
 };
+
+// Told the path of every file that Sync or DataSync brings to the device,
+// when set: how tests see what reached the disk. Null (the default) for none.
+using FileSyncObserver = void (*)(const std::string& path);
+void SetFileSyncObserver(FileSyncObserver observer);
 
 // Replaces target by source in one step (rename) and makes the change
 // durable by syncing the target's folder. Both must be on one file system.

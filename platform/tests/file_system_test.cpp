@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/posix_file.h"
 
@@ -149,3 +151,41 @@ TEST_F(TempFolder, QueryAccessGivesSizeButNoBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> synced_paths;
+
+void RecordSync(const std::string& path) {
+    synced_paths.push_back(path);
+}
+
+}  // namespace
+
+TEST_F(TempFolder, PositionedTransfersLeaveThePositionAndSyncsAreReported) {
+    platform::PosixFile file;
+    const std::string path = (root_ / "store").string();
+    ASSERT_EQ(file.Open(path, platform::FileAccess::kReadWrite,
+                        platform::FileCreation::kCreateAlways, false),
+              0);
+    // Pieces land back to back, past the end too (the gap reads as zeros).
+    const platform::PosixFile::Piece pieces[] = {{"ab", 2}, {"", 0}, {"cde", 3}};
+    size_t written = 0;
+    ASSERT_EQ(file.WriteAt(4, pieces, 3, &written), 0);
+    EXPECT_EQ(written, 5u);
+    ASSERT_EQ(file.WriteAt(0, "wxyz", 4, &written), 0);
+    char buffer[16] = {};
+    size_t got = 0;
+    ASSERT_EQ(file.ReadAt(2, buffer, sizeof buffer, &got), 0);
+    EXPECT_EQ(std::string(buffer, got), "yzabcde");  // short at the end
+    // Positioned calls never moved the file position.
+    ASSERT_EQ(file.Read(buffer, 4, &got), 0);
+    EXPECT_EQ(std::string(buffer, got), "wxyz");
+
+    platform::SetFileSyncObserver(&RecordSync);
+    EXPECT_EQ(file.DataSync(), 0);
+    EXPECT_EQ(file.Sync(), 0);
+    platform::SetFileSyncObserver(nullptr);
+    EXPECT_EQ(file.Sync(), 0);
+    EXPECT_EQ(synced_paths, (std::vector<std::string>{path, path}));
+}

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "foundation/brix_optimized_map.h"
 
@@ -11,7 +13,9 @@
 // 32 bits read as signed, modulo the bucket count; new nodes go to the head of
 // their chain without a duplicate test; more than two nodes per bucket grows
 // the array to NextPrime(2 x buckets). Iteration walks the buckets in index
-// order and each chain from its head. Not thread-safe: the owner locks.
+// order and each chain from its head. Nodes come from chunks the map owns
+// and removed ones are reused, so a node costs its size and no allocation
+// of its own. Not thread-safe: the owner locks.
 template <typename Value>
 class CChainedMap {
 public:
@@ -33,23 +37,24 @@ public:
 
     virtual void RemoveAll() {
         for (int32_t i = 0; i < bucket_count_; ++i) {
-            Node* node = buckets_[i];
-            while (node != nullptr) {
-                Node* next = node->next;
-                delete node;
-                node = next;
-            }
             buckets_[i] = nullptr;
         }
+        chunks_.clear();
+        chunk_used_ = 0;
+        chunk_size_ = 0;
+        free_ = nullptr;
         count_ = 0;
         ResetCursor();
     }
 
     virtual bool Add(int64_t key, Value value) {
-        Node* node = new (std::nothrow) Node{key, value, nullptr};
+        Node* node = NewNode();
         if (node == nullptr) {
             return false;
         }
+        node->key = key;
+        node->value = value;
+        node->next = nullptr;
         int32_t bucket = BucketOf(key, bucket_count_);
         node->next = buckets_[bucket];
         buckets_[bucket] = node;
@@ -67,7 +72,8 @@ public:
             if ((*link)->key == key) {
                 Node* node = *link;
                 *link = node->next;
-                delete node;
+                node->next = free_;
+                free_ = node;
                 --count_;
                 ResetCursor();
                 return true;
@@ -147,6 +153,32 @@ public:
     }
 
 private:
+    static constexpr int32_t kFirstChunk = 64;
+    static constexpr int32_t kLargestChunk = 8192;
+
+    // A removed node, else the next of the last chunk, else a new chunk
+    // twice the size of the one before.
+    Node* NewNode() {
+        if (free_ != nullptr) {
+            Node* node = free_;
+            free_ = node->next;
+            return node;
+        }
+        if (chunks_.empty() || chunk_used_ == chunk_size_) {
+            const int32_t size = chunk_size_ == 0              ? kFirstChunk
+                                 : chunk_size_ < kLargestChunk ? 2 * chunk_size_
+                                                               : kLargestChunk;
+            std::unique_ptr<Node[]> chunk(new (std::nothrow) Node[static_cast<size_t>(size)]);
+            if (chunk == nullptr) {
+                return nullptr;
+            }
+            chunks_.push_back(std::move(chunk));
+            chunk_size_ = size;
+            chunk_used_ = 0;
+        }
+        return &chunks_.back()[static_cast<size_t>(chunk_used_++)];
+    }
+
     void Allocate(int32_t n) {
         buckets_ = new Node*[n]();
         bucket_count_ = n;
@@ -194,13 +226,11 @@ private:
 
     Node** buckets_ = nullptr;
     int32_t bucket_count_ = 0;
+    std::vector<std::unique_ptr<Node[]>> chunks_;
+    int32_t chunk_size_ = 0;  // nodes in the last chunk
+    int32_t chunk_used_ = 0;  // of them handed out
+    Node* free_ = nullptr;    // removed nodes, linked by next
     int64_t count_ = 0;
     Node* cursor_ = nullptr;
     int32_t cursor_bucket_ = 0;
 };
-
-// Entry id -> dictionary entry record.
-class CEntryMap : public CChainedMap<void*> {};
-
-// Row id -> file offset of the row's live index entry.
-class CIntegerValueMap : public CChainedMap<int64_t> {};

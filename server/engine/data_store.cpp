@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/file_interface.h"
 #include "foundation/folders.h"
 #include "server/engine/engine_file.h"
 
@@ -27,14 +28,14 @@ CBrixString CDataStore::MakeSuffixedPath(const CBrixString& path, const char* su
 bool CDataStore::WriteHeader() {
     uint8_t header[kHeaderSize];
     PutHeaderPrefix(header, kMagic, kVersion);
-    return WriteAt(file_, 0, header, kHeaderSize);
+    return file_.WriteAt(0, header, kHeaderSize);
 }
 
 bool CDataStore::CreateFresh() {
     uint8_t header[kHeaderSize];
     PutHeaderPrefix(header, kMagic, kVersion);
     CFileInterface::EnsureFolderFor(path_);
-    return WriteFileAtomically(path_, header, kHeaderSize, false) && file_.OpenForReadWrite(path_);
+    return WriteFileAtomically(path_, header, kHeaderSize, false) && file_.Open(path_);
 }
 
 bool CDataStore::Open() {
@@ -50,11 +51,11 @@ bool CDataStore::Open() {
     if (!FileExists(path_)) {
         return CreateFresh();
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     uint8_t header[kHeaderSize];
-    bool ok = ReadAt(file_, 0, header, kHeaderSize) && HasMagic(header, kMagic);
+    bool ok = file_.ReadAt(0, header, kHeaderSize) && HasMagic(header, kMagic);
     int32_t version = ok ? GetHeaderVersion(header) : 0;
     if (ok && version == 1) {
         ok = ConvertFromVersion1();
@@ -82,7 +83,7 @@ bool CDataStore::ConvertFromVersion1() {
     for (int64_t from = kVersion1HeaderSize; ok && from < size;) {
         int64_t count = std::min<int64_t>(size - from, kCopyPieceSize);
         piece.resize(static_cast<size_t>(count));
-        ok = ReadAt(file_, from, piece.data(), static_cast<int32_t>(count)) &&
+        ok = file_.ReadAt(from, piece.data(), count) &&
              out.Write(piece.data(), static_cast<int32_t>(count), nullptr);
         from += count;
     }
@@ -94,11 +95,11 @@ bool CDataStore::ConvertFromVersion1() {
         DeleteFile(temporary);
         return false;
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     uint8_t check[kHeaderSize];
-    return ReadAt(file_, 0, check, kHeaderSize) && HasMagic(check, kMagic) &&
+    return file_.ReadAt(0, check, kHeaderSize) && HasMagic(check, kMagic) &&
            GetHeaderVersion(check) == kVersion;
 }
 
@@ -111,7 +112,7 @@ bool CDataStore::Close() {
     if (!file_.IsOpen()) {
         return false;
     }
-    bool ok = WriteHeader();
+    bool ok = !file_.IsWritten() || WriteHeader();
     return file_.Close() && ok;
 }
 
@@ -120,7 +121,7 @@ bool CDataStore::Flush() {
     if (!file_.IsOpen()) {
         return false;
     }
-    bool ok = WriteHeader() && file_.Flush();
+    bool ok = !file_.IsWritten() || (WriteHeader() && file_.SyncWritten());
     if (reuse_) {
         deleted_.SaveIfChanged();
     }
@@ -135,7 +136,7 @@ bool CDataStore::WriteNewBlock(const void* bytes, int64_t size, int64_t* locatio
     }
     int64_t where = 0;
     if (reuse_ && deleted_.TakeBlock(size, &where)) {
-        if (WriteAt(file_, kHeaderSize + where, bytes, static_cast<int32_t>(size))) {
+        if (file_.WriteAt(kHeaderSize + where, bytes, size)) {
             *location = where;
             return true;
         }
@@ -143,7 +144,7 @@ bool CDataStore::WriteNewBlock(const void* bytes, int64_t size, int64_t* locatio
         return false;
     }
     where = file_.GetSize() - kHeaderSize;
-    if (where < 0 || !WriteAt(file_, kHeaderSize + where, bytes, static_cast<int32_t>(size))) {
+    if (where < 0 || !file_.WriteAt(kHeaderSize + where, bytes, size)) {
         return false;
     }
     *location = where;
@@ -153,13 +154,13 @@ bool CDataStore::WriteNewBlock(const void* bytes, int64_t size, int64_t* locatio
 bool CDataStore::OverwriteBlock(const void* bytes, int64_t size, int64_t location) {
     std::lock_guard<CBrixLock> hold(lock_);
     return bytes != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
-           WriteAt(file_, kHeaderSize + location, bytes, static_cast<int32_t>(size));
+           file_.WriteAt(kHeaderSize + location, bytes, size);
 }
 
 bool CDataStore::ReadBlock(void* buffer, int64_t size, int64_t location) {
     std::lock_guard<CBrixLock> hold(lock_);
     return buffer != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
-           ReadAt(file_, kHeaderSize + location, buffer, static_cast<int32_t>(size));
+           file_.ReadAt(kHeaderSize + location, buffer, size);
 }
 
 bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& blocks,
@@ -205,6 +206,11 @@ bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& bloc
         first = last;
     }
     return true;
+}
+
+bool CDataStore::Reload() {
+    std::lock_guard<CBrixLock> hold(lock_);
+    return file_.Reload();
 }
 
 bool CDataStore::FreeBlock(int64_t location, int64_t size) {

@@ -7,8 +7,8 @@
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
 #include "server/engine/deleted_block_manager.h"
+#include "server/engine/store_file.h"
 
 // A data file of variable-size blocks back to back after a 54-byte header.
 // A block's location counts from the end of the header. With reuse on, freed
@@ -36,9 +36,15 @@ public:
     CBrixLock& GetLock() { return lock_; }
 
     bool Open();
+    // Writes the header and brings the file to the device.
     bool Close();
+    // When the file was written since its last flush: the header, then the
+    // data to the device. The free-block list is saved when it changed.
     bool Flush();
     bool IsOpen() const { return file_.IsOpen(); }
+    // Sees the file as the disk holds it now (its size, no kept pages): for
+    // the integrity check.
+    bool Reload();
     bool WriteNewBlock(const void* bytes, int64_t size, int64_t* location);
     bool OverwriteBlock(const void* bytes, int64_t size, int64_t location);
     bool ReadBlock(void* buffer, int64_t size, int64_t location);
@@ -70,7 +76,7 @@ private:
     bool CreateFresh();
 
     CBrixString path_;
-    CFileInterface file_;
+    CStoreFile file_;
     CBrixLock lock_;
     CDeletedBlockManager deleted_;
     bool reuse_ = true;

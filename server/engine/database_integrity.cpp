@@ -8,12 +8,19 @@
 
 int32_t CDatabaseManager::VerifyIntegrity() {
     std::lock_guard<CBrixLock> hold(lock_);
-    int32_t code = blobs_.Verify();
     std::vector<CTableManager*> tables;
     for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
         tables.push_back(table);
     }
     EndTableIteration();
+    // The check reads the files as the disk holds them, not as the stores
+    // last knew them.
+    blobs_.GetDataStore().Reload();
+    for (CTableManager* table : tables) {
+        table->GetDataStore().Reload();
+        table->GetTextManager().GetDataStore().Reload();
+    }
+    int32_t code = blobs_.Verify();
     for (size_t i = 0; i < tables.size() && code == kIntegrityOk; ++i) {
         code = tables[i]->Verify();
     }

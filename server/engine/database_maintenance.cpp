@@ -27,11 +27,23 @@ private:
 
 }  // namespace
 
+bool CDatabaseManager::FlushWritten() {
+    bool ok = blobs_.Flush();
+    for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
+        ok = table->Flush() && ok;
+    }
+    EndTableIteration();
+    return ok;
+}
+
 void CDatabaseManager::FlushNext() {
     TriedLock hold(lock_);
     if (!hold.Held() || !open_) {
         return;
     }
+    // A power loss then costs at most the changes of one period, however
+    // busy the database.
+    FlushWritten();
     int32_t table_count = tables_by_name_.GetCount();
     if (table_count == 0 ||
         MillisecondsBetween(last_activity_, GetCurrentFileTime()) < flush_idle_ms_) {

@@ -87,8 +87,13 @@ public:
     static int64_t MakeArchiveID();
     static CBrixString MakeArchiveKeyText(int64_t id);
 
-    // The jobs of the timers. Each only tries the database lock.
+    // The jobs of the timers. Each only tries the database lock. A flush
+    // tick brings every file written since the last tick to the device,
+    // busy or idle, then flushes the next store in turn when idle.
     void FlushNext();
+    // Every store written since its last flush, its files synced; the
+    // caller holds the database lock.
+    bool FlushWritten();
     void PurgeIfIdle();
     // Idle times before a flush and before a purge, in milliseconds.
     void SetFlushIdleTime(int64_t milliseconds) { flush_idle_ms_ = milliseconds; }

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/file_interface.h"
 #include "foundation/folders.h"
 #include "server/engine/engine_file.h"
 
@@ -44,9 +45,6 @@ void CDictionaryManager::Reset() {
 }
 
 void CDictionaryManager::FreeEntries() {
-    for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
-        delete static_cast<CDictionaryEntry*>(node->value);
-    }
     map_.RemoveAll();
     live_count_ = 0;
 }
@@ -54,7 +52,7 @@ void CDictionaryManager::FreeEntries() {
 bool CDictionaryManager::WriteHeader() {
     uint8_t header[kHeaderSize];
     EncodeHeader(header, next_id_);
-    return WriteAt(file_, 0, header, kHeaderSize);
+    return file_.WriteAt(0, header, kHeaderSize);
 }
 
 bool CDictionaryManager::CreateFresh() {
@@ -65,7 +63,7 @@ bool CDictionaryManager::CreateFresh() {
         return false;
     }
     end_offset_ = kHeaderSize;
-    return file_.OpenForReadWrite(path_);
+    return file_.Open(path_);
 }
 
 bool CDictionaryManager::Open() {
@@ -78,11 +76,11 @@ bool CDictionaryManager::Open() {
         next_id_ = 0;
         return CreateFresh();
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     uint8_t header[kHeaderSize];
-    if (!ReadAt(file_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+    if (!file_.ReadAt(0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
         GetHeaderVersion(header) > kVersion) {
         file_.Close();
         return false;
@@ -113,8 +111,7 @@ bool CDictionaryManager::LoadEntries() {
     bool ok = true;
     for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
         int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
-        if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
-                    static_cast<int32_t>(count * kEntrySize))) {
+        if (!file_.ReadAt(kHeaderSize + first * kEntrySize, piece.data(), count * kEntrySize)) {
             ok = false;
             break;
         }
@@ -130,9 +127,7 @@ bool CDictionaryManager::LoadEntries() {
             // The record's own offset is where it was found.
             entry.offset = kHeaderSize + (first + i) * kEntrySize;
             entry.deleted = entry.deleted != 0 ? 1 : 0;
-            auto* copy = new (std::nothrow) CDictionaryEntry(entry);
-            if (copy == nullptr || !map_.Add(entry.id, copy)) {
-                delete copy;
+            if (!map_.Add(entry.id, entry)) {
                 ok = false;
                 break;
             }
@@ -157,7 +152,7 @@ bool CDictionaryManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
     bool ok = false;
     if (file_.IsOpen()) {
-        ok = WriteHeader();
+        ok = !file_.IsWritten() || WriteHeader();
         ok = file_.Close() && ok;
     }
     FreeEntries();
@@ -167,7 +162,7 @@ bool CDictionaryManager::Close() {
 
 bool CDictionaryManager::Flush() {
     std::lock_guard<CBrixLock> hold(lock_);
-    return file_.IsOpen() && WriteHeader() && file_.Flush();
+    return file_.IsOpen() && (!file_.IsWritten() || (WriteHeader() && file_.SyncWritten()));
 }
 
 int64_t CDictionaryManager::GetFileSize() {
@@ -204,14 +199,10 @@ int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
     if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX) {
         return -1;
     }
-    auto* entry = new (std::nothrow) CDictionaryEntry{next_id_, end_offset_, location, size, 0};
-    if (entry == nullptr) {
-        return -1;
-    }
+    const CDictionaryEntry entry{next_id_, end_offset_, location, size, 0};
     uint8_t record[kEntrySize];
-    EncodeEntry(*entry, record);
-    if (!WriteAt(file_, end_offset_, record, kEntrySize) || !map_.Add(entry->id, entry)) {
-        delete entry;
+    EncodeEntry(entry, record);
+    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry.id, entry)) {
         return -1;
     }
     end_offset_ += kEntrySize;
@@ -224,17 +215,13 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
     if (id == -1 || !file_.IsOpen()) {
         return false;
     }
-    void** value = map_.Lookup(id);
-    if (value == nullptr) {
-        return false;
-    }
-    auto* entry = static_cast<CDictionaryEntry*>(*value);
-    if (entry->deleted != 0) {
+    CDictionaryEntry* entry = map_.Lookup(id);
+    if (entry == nullptr || entry->deleted != 0) {
         return false;
     }
     uint8_t flag[4];
     PutInt32(flag, 1);
-    if (!WriteAt(file_, entry->offset + 32, flag, 4)) {
+    if (!file_.WriteAt(entry->offset + 32, flag, 4)) {
         return false;
     }
     entry->deleted = 1;
@@ -254,20 +241,19 @@ const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
     if (id == -1) {
         return nullptr;
     }
-    void** value = map_.Lookup(id);
-    return value != nullptr ? static_cast<const CDictionaryEntry*>(*value) : nullptr;
+    return map_.Lookup(id);
 }
 
 const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
     auto* node = map_.GetFirst();
-    return node != nullptr ? static_cast<const CDictionaryEntry*>(node->value) : nullptr;
+    return node != nullptr ? &node->value : nullptr;
 }
 
 const CDictionaryEntry* CDictionaryManager::GetNextEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
     auto* node = map_.GetNext();
-    return node != nullptr ? static_cast<const CDictionaryEntry*>(node->value) : nullptr;
+    return node != nullptr ? &node->value : nullptr;
 }
 
 void CDictionaryManager::EndIteration() {
@@ -291,7 +277,7 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
     std::vector<uint8_t> bytes(kHeaderSize);
     EncodeHeader(bytes.data(), next_id_);
     for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
-        CDictionaryEntry entry = *static_cast<CDictionaryEntry*>(node->value);
+        CDictionaryEntry entry = node->value;
         if (entry.deleted != 0) {
             continue;
         }
@@ -328,7 +314,7 @@ bool CDictionaryManager::Compact(bool force) {
     if (!replaced) {
         DeleteFile(temporary);
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     // Memory follows the file: reload it (ids, locations and sizes are kept).

@@ -6,8 +6,8 @@
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
 #include "server/engine/chained_map.h"
+#include "server/engine/store_file.h"
 
 // One entry of a dictionary: where a block of a data file lies. The file
 // record is these fields in this order, little-endian, 36 bytes.
@@ -76,8 +76,8 @@ private:
     bool CreateFresh();
 
     CBrixString path_;
-    CFileInterface file_;
-    CEntryMap map_;
+    CStoreFile file_;
+    CChainedMap<CDictionaryEntry> map_;  // by id
     CBrixLock lock_;
     int64_t next_id_ = 0;
     int32_t live_count_ = 0;

@@ -36,16 +36,17 @@ bool CEntryStore::Open() {
     return data_.Open() && ok;
 }
 
+// The data before the dictionary whose entries point into it.
 bool CEntryStore::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
-    bool ok = dictionary_.Close();
-    return data_.Close() || ok;
+    bool ok = data_.Close();
+    return dictionary_.Close() || ok;
 }
 
 bool CEntryStore::Flush() {
     std::lock_guard<CBrixLock> hold(lock_);
-    bool ok = dictionary_.Flush();
-    return data_.Flush() || ok;
+    bool ok = data_.Flush();
+    return dictionary_.Flush() || ok;
 }
 
 bool CEntryStore::Truncate() {

@@ -237,15 +237,16 @@ void CIndexManager::EmptyMemory() {
         delete static_cast<CIndexManagerContainer*>(value);
     }
     keys_.RemoveAll();
-    rows_.RemoveAll();
+    rows_.Clear();
     flat_.RemoveAll();
     live_entries_ = 0;
+    vacated_row_ = -1;
 }
 
 bool CIndexManager::WriteHeader() {
     uint8_t header[kHeaderSize];
     EncodeIndexHeader(header, keys_.GetCount(), live_entries_, volatile_);
-    return WriteAt(file_, 0, header, kHeaderSize);
+    return file_.WriteAt(0, header, kHeaderSize);
 }
 
 void CIndexManager::EnsureOpen() {
@@ -273,11 +274,11 @@ bool CIndexManager::Open() {
     if (!FileExists(path_)) {
         return Truncate();
     }
-    if (!file_.OpenForReadWrite(path_)) {
+    if (!file_.Open(path_)) {
         return false;
     }
     uint8_t header[kHeaderSize];
-    if (!ReadAt(file_, 0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
+    if (!file_.ReadAt(0, header, kHeaderSize) || !HasMagic(header, kMagic) ||
         GetHeaderVersion(header) > kVersion) {
         file_.Close();
         return false;
@@ -301,7 +302,7 @@ bool CIndexManager::Open() {
 bool CIndexManager::Load() {
     EmptyMemory();
     uint8_t header[kHeaderSize];
-    if (!ReadAt(file_, 0, header, kHeaderSize)) {
+    if (!file_.ReadAt(0, header, kHeaderSize)) {
         return false;
     }
     int64_t entry_part = file_.GetSize() - kHeaderSize;
@@ -314,7 +315,7 @@ bool CIndexManager::Load() {
         keys_.InitHashTable(static_cast<int32_t>(keys < whole ? keys : whole));
     }
     if (entries > 0) {
-        rows_.InitHashTable(entries < whole ? entries : whole);
+        rows_.Reserve(entries < whole ? entries : whole);
     }
     // A torn last entry means the file was cut short while being written.
     bool ok = entry_part <= 0 || entry_part % kEntrySize == 0;
@@ -322,8 +323,7 @@ bool CIndexManager::Load() {
                                kEntrySize);
     for (int64_t first = 0; first < whole && ok; first += kEntriesPerRead) {
         int64_t count = whole - first < kEntriesPerRead ? whole - first : kEntriesPerRead;
-        if (!ReadAt(file_, kHeaderSize + first * kEntrySize, piece.data(),
-                    static_cast<int32_t>(count * kEntrySize))) {
+        if (!file_.ReadAt(kHeaderSize + first * kEntrySize, piece.data(), count * kEntrySize)) {
             ok = false;
             break;
         }
@@ -335,7 +335,7 @@ bool CIndexManager::Load() {
                 continue;
             }
             if (AddToMemory(row, key)) {
-                ok = rows_.Add(row, kHeaderSize + (first + i) * kEntrySize);
+                ok = rows_.Set(row, first + i);
                 ++live_entries_;
             }
         }
@@ -350,9 +350,11 @@ bool CIndexManager::Close() {
     }
     bool ok = false;
     if (file_.IsOpen()) {
-        ok = WriteHeader();
+        ok = FlagVacated();
+        ok = (!file_.IsWritten() || WriteHeader()) && ok;
         ok = file_.Close() && ok;
     }
+    vacated_row_ = -1;
     EmptyMemory();
     end_offset_ = kHeaderSize;
     return ok;
@@ -373,18 +375,19 @@ bool CIndexManager::Truncate() {
     end_offset_ = kHeaderSize;
     // Emptied in place: an index is derived from the rows, and one cut short
     // here is rebuilt before use (the database was not closed cleanly).
-    return file_.CreateNew(path_) && file_.Write(header, kHeaderSize, nullptr);
+    return file_.Create(path_) && file_.WriteAt(0, header, kHeaderSize);
 }
 
 bool CIndexManager::Flush() {
     EnsureOpen();
     std::lock_guard<CBrixLock> hold(lock_);
-    return file_.IsOpen() && WriteHeader() && file_.Flush();
+    return file_.IsOpen() && FlagVacated() &&
+           (!file_.IsWritten() || (WriteHeader() && file_.SyncWritten()));
 }
 
 bool CIndexManager::SaveHeader() {
     std::lock_guard<CBrixLock> hold(lock_);
-    return file_.IsOpen() && WriteHeader();
+    return file_.IsOpen() && FlagVacated() && WriteHeader();
 }
 
 bool CIndexManager::CloseIfIdle() {
@@ -419,45 +422,71 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
     EnsureOpen();
     std::lock_guard<CBrixLock> hold(lock_);
     if (row == -1 || !file_.IsOpen() || !AddToMemory(row, key)) {
+        FlagVacated();
         return false;
     }
+    // A row put back right after it was taken out (an update) keeps its
+    // entry: the key is rewritten when it changed, and the file does not
+    // grow by an entry per indexed column and update.
+    if (row == vacated_row_) {
+        const int64_t entry = vacated_entry_;
+        const bool same_key = key == vacated_key_;
+        vacated_row_ = -1;
+        uint8_t bytes[8];
+        PutInt64(bytes, key);
+        if (same_key || file_.WriteAt(kHeaderSize + entry * kEntrySize + 8, bytes, 8)) {
+            rows_.Set(row, entry);
+            ++live_entries_;
+            return true;
+        }
+        vacated_row_ = row;
+    }
+    FlagVacated();
     uint8_t entry[kEntrySize];
     PutInt64(entry, row);
     PutInt64(entry + 8, key);
     PutInt32(entry + 16, 0);
-    if (!WriteAt(file_, end_offset_, entry, kEntrySize)) {
+    if (!file_.WriteAt(end_offset_, entry, kEntrySize)) {
         return false;
     }
-    rows_.Add(row, end_offset_);
+    rows_.Set(row, (end_offset_ - kHeaderSize) / kEntrySize);
     end_offset_ += kEntrySize;
     ++live_entries_;
     return true;
 }
 
-bool CIndexManager::FlagEntry(int64_t row) {
-    int64_t* offset = rows_.Lookup(row);
-    if (offset == nullptr) {
-        return false;
-    }
+bool CIndexManager::FlagEntry(int64_t entry) {
     uint8_t flag[4];
     PutInt32(flag, 1);
-    return WriteAt(file_, *offset + 16, flag, 4);
+    return file_.WriteAt(kHeaderSize + entry * kEntrySize + 16, flag, 4);
+}
+
+bool CIndexManager::FlagVacated() {
+    if (vacated_row_ == -1) {
+        return true;
+    }
+    vacated_row_ = -1;
+    return FlagEntry(vacated_entry_);
 }
 
 bool CIndexManager::RemoveRow(int64_t row, int64_t key) {
     EnsureOpen();
     std::lock_guard<CBrixLock> hold(lock_);
-    if (row == -1 || !file_.IsOpen()) {
+    if (row == -1 || !file_.IsOpen() || !FlagVacated()) {
+        return false;
+    }
+    const int64_t entry = rows_.Find(row);
+    if (entry == -1) {
         return false;
     }
     if (volatile_) {
-        if (!flat_.ContainsPair(key, row) || !FlagEntry(row)) {
+        if (!flat_.ContainsPair(key, row)) {
             return false;
         }
         flat_.Remove(key, row);
     } else {
         auto* container = static_cast<CIndexManagerContainer*>(keys_.Lookup(key));
-        if (container == nullptr || !container->Contains(row) || !FlagEntry(row)) {
+        if (container == nullptr || !container->Contains(row)) {
             return false;
         }
         container->Remove(row);
@@ -466,6 +495,12 @@ bool CIndexManager::RemoveRow(int64_t row, int64_t key) {
     if (live_entries_ > 0) {
         --live_entries_;
     }
+    // Flagged in the file by the next change unless the row comes back at
+    // once (AddRow); a crash before that leaves a stale entry, and indexes
+    // are rebuilt after a crash.
+    vacated_row_ = row;
+    vacated_entry_ = entry;
+    vacated_key_ = key;
     return true;
 }
 

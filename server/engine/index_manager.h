@@ -8,9 +8,10 @@
 #include "foundation/brix_lock.h"
 #include "foundation/brix_optimized_map.h"
 #include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
 #include "foundation/inclusion_map.h"
 #include "server/engine/chained_map.h"
+#include "server/engine/row_entry_slots.h"
+#include "server/engine/store_file.h"
 
 // The rows of one key in the key-to-set layout.
 class CIndexManagerCloseTimer;
@@ -152,13 +153,21 @@ private:
     bool WriteHeader();
     void EmptyMemory();
     bool AddToMemory(int64_t row, int64_t key);
-    bool FlagEntry(int64_t row);
+    bool FlagEntry(int64_t entry);
+    // Writes the deleted flag of an entry RemoveRow took out and AddRow did
+    // not reuse.
+    bool FlagVacated();
 
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
     CBrixString path_;
-    CFileInterface file_;
+    CStoreFile file_;
     CBrixLock lock_;
-    CIntegerValueMap rows_;  // row -> file offset of its live entry
+    CRowEntrySlots rows_;  // row -> its live entry in the file
+    // The entry of the row RemoveRow took out last, not yet flagged deleted
+    // in the file; vacated_row_ is -1 when there is none.
+    int64_t vacated_row_ = -1;
+    int64_t vacated_entry_ = -1;
+    int64_t vacated_key_ = 0;
     CVolatileIndex flat_;
     bool volatile_ = false;
     int64_t last_use_ = 0;

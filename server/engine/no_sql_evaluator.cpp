@@ -20,6 +20,11 @@ std::vector<int64_t> RowSetMembers(CInclusionMap& rows) {
 
 namespace {
 
+std::vector<int64_t> ValueSetMembers(CNoSQLValueSet& values) {
+    CInclusionMap* members = values.Members();
+    return members != nullptr ? RowSetMembers(*members) : std::vector<int64_t>();
+}
+
 // Keeps only the rows for which keep(row) holds.
 template <typename Keep>
 void KeepRows(CInclusionMap& rows, Keep keep) {
@@ -121,7 +126,7 @@ std::vector<CIndexManagerContainer*> CNoSQLEvaluator::KeyedContainers(
         }
         return containers;
     }
-    for (int64_t value : RowSetMembers(segment.values)) {
+    for (int64_t value : ValueSetMembers(segment.values)) {
         CIndexManagerContainer* container = index.FindContainer(value);
         if (container != nullptr) {
             containers.push_back(container);
@@ -374,7 +379,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
     }
     std::vector<CIndexManagerContainer*> passing;
     if (segment.op == kNoSQLInValueSet) {
-        for (int64_t value : RowSetMembers(segment.values)) {
+        for (int64_t value : ValueSetMembers(segment.values)) {
             CIndexManagerContainer* container = index.FindContainer(value);
             if (container != nullptr) {
                 passing.push_back(container);
@@ -492,7 +497,7 @@ void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, boo
     }
     CInclusionMap gathered;
     if (segment.op == kNoSQLInValueSet) {
-        for (int64_t value : RowSetMembers(segment.values)) {
+        for (int64_t value : ValueSetMembers(segment.values)) {
             for (int64_t row : rows_of_key(value)) {
                 AddRowOnce(gathered, row);
             }

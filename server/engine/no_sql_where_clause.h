@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "foundation/brix_string.h"
@@ -36,6 +37,25 @@ enum NoSQLConnector : int32_t {
     kNoSQLOr = 1,
 };
 
+// The values of a value-set condition. The set is made by the first value:
+// most conditions have none, and an empty set still costs its buckets.
+class CNoSQLValueSet {
+public:
+    bool Add(int64_t value) { return Members() != nullptr && set_->Add(value); }
+    bool Contains(int64_t value) const { return set_ != nullptr && set_->Contains(value); }
+    void RemoveAll() { set_.reset(); }
+    // Null only when the set could not be made.
+    CInclusionMap* Members() {
+        if (set_ == nullptr) {
+            set_.reset(new (std::nothrow) CInclusionMap());
+        }
+        return set_.get();
+    }
+
+private:
+    std::unique_ptr<CInclusionMap> set_;
+};
+
 // One condition: a column, an operator and the value in the field of the
 // column's type (or the set of values of a value-set condition).
 class CNoSQLWhereClauseSegment {
@@ -55,7 +75,7 @@ public:
     int64_t int64 = 0;
     double real = 0.0;
     int64_t file_time = 0;
-    CInclusionMap values;
+    CNoSQLValueSet values;
 };
 
 // The conditions of one level and the connectors between them: connector

@@ -113,9 +113,11 @@ bool CTableManager::Close() {
     std::lock_guard<CBrixLock> hold(lock_);
     pending_.DeleteValues();
     previous_.DeleteValues();
-    bool ok = dictionary_.Close();
-    ok = data_.Close() && ok;
+    // The rows' bytes reach the device before the dictionary that points at
+    // them.
+    bool ok = data_.Close();
     ok = text_.Close() && ok;
+    ok = dictionary_.Close() && ok;
     CloseIndexes();
     DeleteColumns();
     return ok;
@@ -123,9 +125,10 @@ bool CTableManager::Close() {
 
 bool CTableManager::Flush() {
     std::lock_guard<CBrixLock> hold(lock_);
-    bool ok = dictionary_.Flush();
-    ok = data_.Flush() && ok;
+    // As on close: the bytes before the dictionary entries that point at them.
+    bool ok = data_.Flush();
     ok = text_.Flush() && ok;
+    ok = dictionary_.Flush() && ok;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         if (column->GetIndex().IsOpen()) {
             ok = column->GetIndex().Flush() && ok;

@@ -1,6 +1,8 @@
 // The two append-only logs of what happened to items: transitions between
 // workflow steps, and every other edit.
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/file_time.h"
@@ -177,6 +179,68 @@ bool CKorvaneDatabaseInterface::GetItemStepEntryTimes(int64_t item_id, int64_t s
         } else if (entry->TargetStepID == step_b) {
             time_b = entry->RecordCreationTimestamp;
             found_b = true;
+        }
+        delete entry;
+    }
+    entries.EndIteration();
+    entries.RemoveAll();
+    return true;
+}
+
+bool CKorvaneDatabaseInterface::GetItemsStepEntryTimes(std::vector<ItemStepEntryTimes>& items) {
+    const int64_t now = GetCurrentFileTime();
+    // Where each item's answers go, and the ids and steps asked about, each
+    // once and in the order first met.
+    std::unordered_map<int64_t, std::vector<size_t>> asked;
+    std::vector<int64_t> item_ids;
+    std::vector<int64_t> steps;
+    std::unordered_set<int64_t> seen_steps;
+    for (size_t i = 0; i < items.size(); ++i) {
+        ItemStepEntryTimes& item = items[i];
+        item.time_a = item.time_b = now;
+        item.found_a = item.found_b = false;
+        if (item.item_id == -1 || (item.step_a == -1 && item.step_b == -1)) {
+            continue;
+        }
+        std::vector<size_t>& places = asked[item.item_id];
+        if (places.empty()) {
+            item_ids.push_back(item.item_id);
+        }
+        places.push_back(i);
+        for (const int64_t step : {item.step_a, item.step_b}) {
+            if (step != -1 && seen_steps.insert(step).second) {
+                steps.push_back(step);
+            }
+        }
+    }
+    if (item_ids.empty()) {
+        return true;
+    }
+    CBrixList entries;
+    SelectRows(
+        *this, kWorkflowHistoryTable,
+        [&] {
+            AndClause clause(*this);
+            clause.IdSet("ItemID", item_ids, false);
+            clause.IdSet("TargetStepID", steps, false);
+        },
+        [&](CNoSQLDatabaseResults&) { return ResultsToWorkflowHistory(entries); });
+    // Oldest first, as for one item: the last entry into a step counts.
+    for (void* value = entries.BeginIteration(); value != nullptr;
+         value = entries.NextInIteration()) {
+        auto* entry = static_cast<CKorvaneDataWorkflowHistory*>(value);
+        const auto places = asked.find(entry->ItemID);
+        if (places != asked.end()) {
+            for (const size_t i : places->second) {
+                ItemStepEntryTimes& item = items[i];
+                if (entry->TargetStepID == item.step_a) {
+                    item.time_a = entry->RecordCreationTimestamp;
+                    item.found_a = true;
+                } else if (entry->TargetStepID == item.step_b) {
+                    item.time_b = entry->RecordCreationTimestamp;
+                    item.found_b = true;
+                }
+            }
         }
         delete entry;
     }

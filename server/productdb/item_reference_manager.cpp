@@ -86,3 +86,37 @@ bool CKorvaneDBSItemReferenceManager::ChangeSchemaDefinitionReferenceCount(int64
                db.AddInt64Condition("ItemTypeID", 0, item_type_id);
     });
 }
+
+void CKorvaneDBSItemReferenceManager::ChangeItemReferences(const CKorvaneDataItem& before,
+                                                           const CKorvaneDataItem& after) {
+    using Change = bool (CKorvaneDBSItemReferenceManager::*)(int64_t, bool);
+    const struct {
+        Change change;
+        int64_t was;
+        int64_t is;
+    } references[] = {
+        {&CKorvaneDBSItemReferenceManager::ChangeProductReferenceCount, before.ProductID,
+         after.ProductID},
+        {&CKorvaneDBSItemReferenceManager::ChangeProductReleaseReferenceCount,
+         before.ProductReleaseID, after.ProductReleaseID},
+        {&CKorvaneDBSItemReferenceManager::ChangeProductReleaseReferenceCount,
+         before.TargetProductReleaseID, after.TargetProductReleaseID},
+        {&CKorvaneDBSItemReferenceManager::ChangeItemTypeReferenceCount, before.ItemTypeID,
+         after.ItemTypeID},
+        {&CKorvaneDBSItemReferenceManager::ChangeItemPriorityReferenceCount, before.ItemPriorityID,
+         after.ItemPriorityID},
+        {&CKorvaneDBSItemReferenceManager::ChangeItemCategoryReferenceCount, before.ItemCategoryID,
+         after.ItemCategoryID},
+    };
+    for (const auto& reference : references) {
+        if (reference.was != reference.is) {
+            (this->*reference.change)(reference.was, false);
+            (this->*reference.change)(reference.is, true);
+        }
+    }
+    if (before.WorkflowSchemaID != after.WorkflowSchemaID ||
+        before.ItemTypeID != after.ItemTypeID) {
+        ChangeSchemaDefinitionReferenceCount(before.WorkflowSchemaID, before.ItemTypeID, false);
+        ChangeSchemaDefinitionReferenceCount(after.WorkflowSchemaID, after.ItemTypeID, true);
+    }
+}

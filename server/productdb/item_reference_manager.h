@@ -5,6 +5,7 @@
 #include "foundation/brix_string.h"
 
 class CKorvaneDatabaseInterface;
+class CKorvaneDataItem;
 
 // Keeps "NumberItemReferences" of the catalogue rows that items name. Every
 // change reads and writes the count within one hold of the database lock, so
@@ -28,6 +29,10 @@ public:
     // Every schema entry of that schema and item type.
     bool ChangeSchemaDefinitionReferenceCount(int64_t schema_id, int64_t item_type_id,
                                               bool increment);
+    // An item changed from `before` to `after`: each count moves from what
+    // the item named to what it names now, and only where the id changed,
+    // so an update that keeps its product, type and schema writes no count.
+    void ChangeItemReferences(const CKorvaneDataItem& before, const CKorvaneDataItem& after);
 
 private:
     CKorvaneDatabaseInterface* owner_ = nullptr;

@@ -311,6 +311,19 @@ public:
     // When the item last entered each step; a time stays "now" when not found.
     bool GetItemStepEntryTimes(int64_t item_id, int64_t step_a, int64_t step_b, int64_t& time_a,
                                bool& found_a, int64_t& time_b, bool& found_b);
+    // The same for many items in one query, as a list needs it: each entry
+    // answers as GetItemStepEntryTimes would for its item alone. False when
+    // the query failed (the times then stay "now").
+    struct ItemStepEntryTimes {
+        int64_t item_id = -1;
+        int64_t step_a = -1;
+        int64_t step_b = -1;
+        int64_t time_a = 0;
+        int64_t time_b = 0;
+        bool found_a = false;
+        bool found_b = false;
+    };
+    bool GetItemsStepEntryTimes(std::vector<ItemStepEntryTimes>& items);
     bool DeleteItemWorkflowHistory(int64_t item_id);
     bool AddItemEditHistory(CKorvaneDataItemEditHistory& history);
     bool GetItemEditHistory(int64_t item_id, CBrixList& history);

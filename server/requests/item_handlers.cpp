@@ -45,20 +45,6 @@ bool FindItemWorkflow(CKorvaneDatabaseInterface& database, int64_t product_id, i
     return true;
 }
 
-// The counts of the catalogue rows an item names, one up or one down.
-void CountItemReferences(CKorvaneDatabaseInterface& database, const CKorvaneDataItem& item,
-                         bool increment) {
-    CKorvaneDBSItemReferenceManager& references = database.GetReferenceManager();
-    references.ChangeProductReferenceCount(item.ProductID, increment);
-    references.ChangeProductReleaseReferenceCount(item.ProductReleaseID, increment);
-    references.ChangeProductReleaseReferenceCount(item.TargetProductReleaseID, increment);
-    references.ChangeItemTypeReferenceCount(item.ItemTypeID, increment);
-    references.ChangeItemPriorityReferenceCount(item.ItemPriorityID, increment);
-    references.ChangeItemCategoryReferenceCount(item.ItemCategoryID, increment);
-    references.ChangeSchemaDefinitionReferenceCount(item.WorkflowSchemaID, item.ItemTypeID,
-                                                    increment);
-}
-
 // Reads an item the user would change, which needs full control of its
 // product: kItemOk, or the status that refuses the change.
 int32_t ReadItemToChange(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64_t item_id,
@@ -195,8 +181,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     if (!database_.UpdateItem(item)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
-    CountItemReferences(database_, stored, false);
-    CountItemReferences(database_, item, true);
+    database_.GetReferenceManager().ChangeItemReferences(stored, item);
     // The arrival in the new workflow is recorded only once the move is
     // stored: a refused change leaves no trace of a move that never was.
     if (entered_new_workflow) {

@@ -112,6 +112,21 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
     database_.GetWorkflowResolveSteps(resolve_steps);
     database_.GetWorkflowTerminalSteps(terminal_steps);
 
+    // When each listed item last entered its resolve and terminal steps, all
+    // in one query.
+    std::vector<CKorvaneDatabaseInterface::ItemStepEntryTimes> step_times;
+    step_times.reserve(static_cast<size_t>(records.GetCount()));
+    for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext()) {
+        const auto* item = static_cast<CKorvaneDataItem*>(v);
+        CKorvaneDatabaseInterface::ItemStepEntryTimes times;
+        times.item_id = item->ID;
+        times.step_a = StepOf(resolve_steps, item->WorkflowID);
+        times.step_b = StepOf(terminal_steps, item->WorkflowID);
+        step_times.push_back(times);
+    }
+    records.ResetCursor();
+    database_.GetItemsStepEntryTimes(step_times);
+
     std::vector<CClientDataItem> entries(static_cast<size_t>(records.GetCount()));
     int64_t length = 8 + kListReplySpare;
     size_t index = 0;
@@ -119,14 +134,11 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
         const auto* item = static_cast<CKorvaneDataItem*>(v);
         CClientDataItem& entry = entries[index];
         ItemToWire(*item, false, entry);
-        bool resolve_found = false;
-        bool terminal_found = false;
-        database_.GetItemStepEntryTimes(item->ID, StepOf(resolve_steps, item->WorkflowID),
-                                        StepOf(terminal_steps, item->WorkflowID),
-                                        entry.ResolveStepEntryTime, resolve_found,
-                                        entry.TerminalStepEntryTime, terminal_found);
-        entry.ResolveStepEntryFound = resolve_found ? 1 : 0;
-        entry.TerminalStepEntryFound = terminal_found ? 1 : 0;
+        const CKorvaneDatabaseInterface::ItemStepEntryTimes& times = step_times[index];
+        entry.ResolveStepEntryTime = times.time_a;
+        entry.TerminalStepEntryTime = times.time_b;
+        entry.ResolveStepEntryFound = times.found_a ? 1 : 0;
+        entry.TerminalStepEntryFound = times.found_b ? 1 : 0;
         entry.HasLinks = filter.ReportLinks && database_.HasItemLinks(item->ID) ? 1 : 0;
         entry.HasChangeData =
             filter.ReportChangeData && database_.HasChangeDataMap(item->ID) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -94,6 +95,46 @@ TEST(IndexManagerTest, LayoutsDifferOnDuplicatesAndBothReloadTheirRows) {
         EXPECT_TRUE(index.IsComplete());
         EXPECT_EQ(index.IsVolatile(), flat);  // the file's flag decides
         EXPECT_EQ(RowsOf(index, 10), (std::set<int64_t>{1, 2})) << flat;
+        EXPECT_TRUE(RowsOf(index, 20).empty()) << flat;
+    }
+}
+
+TEST(IndexManagerTest, ARowPutBackAtOnceKeepsItsEntryAndOthersAreFlagged) {
+    TempFolder folder;
+    for (bool flat : {false, true}) {
+        const std::string name = flat ? "flat.dat" : "sets.dat";
+        CIndexManager index;
+        index.SetFileName(folder.Text(name));
+        index.SetVolatile(flat);
+        for (int64_t row = 0; row < 4; ++row) {
+            ASSERT_TRUE(index.AddRow(row, 10));
+        }
+        ASSERT_TRUE(index.Flush());
+        const auto size = std::filesystem::file_size(folder.Path(name));
+        // Updates: taken out and put back, with a new key or the same one.
+        ASSERT_TRUE(index.RemoveRow(1, 10));
+        ASSERT_TRUE(index.AddRow(1, 20));
+        ASSERT_TRUE(index.RemoveRow(2, 10));
+        ASSERT_TRUE(index.AddRow(2, 10));
+        ASSERT_TRUE(index.Flush());
+        EXPECT_EQ(std::filesystem::file_size(folder.Path(name)), size) << flat;
+        // A row taken out for good is flagged by whatever comes next: here
+        // the add of another row (which is appended), and the close.
+        ASSERT_TRUE(index.RemoveRow(3, 10));
+        ASSERT_TRUE(index.AddRow(7, 10));
+        ASSERT_TRUE(index.RemoveRow(0, 10));
+        EXPECT_EQ(index.GetEntryCount(), 3);
+        ASSERT_TRUE(index.Close());
+
+        ASSERT_TRUE(index.Open());
+        EXPECT_TRUE(index.IsComplete());
+        EXPECT_EQ(RowsOf(index, 10), (std::set<int64_t>{2, 7})) << flat;
+        EXPECT_EQ(RowsOf(index, 20), (std::set<int64_t>{1})) << flat;
+        EXPECT_EQ(index.GetEntryCount(), 3) << flat;
+        // The reused entries are removed like any other.
+        ASSERT_TRUE(index.RemoveRow(1, 20));
+        ASSERT_TRUE(index.Close());
+        ASSERT_TRUE(index.Open());
         EXPECT_TRUE(RowsOf(index, 20).empty()) << flat;
     }
 }

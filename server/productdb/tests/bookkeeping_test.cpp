@@ -85,6 +85,39 @@ TEST_F(BookkeepingTest, SchemaEntryCountsFollowSchemaAndItemType) {
     EXPECT_EQ(Cell("KorvaneWorkflowSchemaDef", 0, "NumberItemReferences"), 2);
 }
 
+TEST_F(BookkeepingTest, AnItemChangeMovesOnlyTheCountsOfIdsThatChanged) {
+    CKorvaneDBSItemReferenceManager& refs = db_.GetReferenceManager();
+    const int64_t p = AddProduct();
+    const int64_t q = AddProduct();
+    const int64_t type = Cell("KorvaneWorkflowSchemaDef", 0, "ItemTypeID");
+    CKorvaneDataItem before;
+    before.ProductID = p;
+    before.ItemTypeID = type;
+    before.WorkflowSchemaID = 0;
+    ASSERT_TRUE(refs.ChangeProductReferenceCount(p, true));
+    CKorvaneDataItem after;
+    after.Assign(before);
+    after.ProductID = q;
+    after.AssignedUserID = 5;
+
+    refs.ChangeItemReferences(before, after);
+    EXPECT_EQ(Cell("KorvaneProduct", p, "NumberItemReferences"), 0);
+    EXPECT_EQ(Cell("KorvaneProduct", q, "NumberItemReferences"), 1);
+    // The schema entry was left alone: taking one off its 0 and adding one
+    // back would have made it 1.
+    EXPECT_EQ(Cell("KorvaneWorkflowSchemaDef", 0, "NumberItemReferences"), 0);
+
+    // An item type moves the schema entry's count with it.
+    CKorvaneDataItem retyped;
+    retyped.Assign(after);
+    retyped.ItemTypeID = Cell("KorvaneWorkflowSchemaDef", 1, "ItemTypeID");
+    ASSERT_TRUE(refs.ChangeSchemaDefinitionReferenceCount(0, type, true));
+    refs.ChangeItemReferences(after, retyped);
+    EXPECT_EQ(Cell("KorvaneWorkflowSchemaDef", 0, "NumberItemReferences"), 0);
+    EXPECT_EQ(Cell("KorvaneWorkflowSchemaDef", 1, "NumberItemReferences"), 1);
+    EXPECT_EQ(Cell("KorvaneProduct", q, "NumberItemReferences"), 1);
+}
+
 TEST_F(BookkeepingTest, BackupResultsKeepTheNewestTwentyFive) {
     for (int i = 0; i < 25; ++i) {
         FakeClock::now += 10'000'000;

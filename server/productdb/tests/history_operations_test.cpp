@@ -237,6 +237,26 @@ TEST_F(HistoryTest, StepEntryTimesAreTheLastEntries) {
     bool flag = true;
     EXPECT_FALSE(db_.GetItemStepEntryTimes(-1, 10, 20, untouched, flag, untouched, flag));
     EXPECT_EQ(untouched, 1);
+
+    // All of them at once, as a list asks, each answered as alone; an item
+    // asked twice and one without an id as well.
+    std::vector<CKorvaneDatabaseInterface::ItemStepEntryTimes> batch;
+    for (const Case& c : cases) {
+        batch.push_back({c.item, c.a, c.b, 1, 1, true, true});
+    }
+    batch.push_back({-1, 10, 30, 1, 1, true, true});
+    ASSERT_TRUE(db_.GetItemsStepEntryTimes(batch));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(batch[i].found_a, c.found_a) << c.name;
+        EXPECT_EQ(batch[i].found_b, c.found_b) << c.name;
+        EXPECT_EQ(batch[i].time_a, c.row_a == -1 ? FakeClock::now : start_ + c.row_a * kMinute)
+            << c.name;
+        EXPECT_EQ(batch[i].time_b, c.row_b == -1 ? FakeClock::now : start_ + c.row_b * kMinute)
+            << c.name;
+    }
+    EXPECT_FALSE(batch.back().found_a || batch.back().found_b);
+    EXPECT_EQ(batch.back().time_a, FakeClock::now);
 }
 
 TEST_F(HistoryTest, ItemLogsAreListedOldestFirstAndDeletedWithTheirItem) {
