@@ -113,7 +113,7 @@ private:
 
     // The product of a conversation group command: -1 for none given; false
     // when a name was given that names no single active product.
-    bool ResolveGroupProduct(int64_t* product);
+    int64_t ResolveGroupProduct();
     // The group named by the name field under the parent path, not created.
     int64_t ResolveNamedGroup(int64_t* parent);
 
@@ -374,14 +374,14 @@ int32_t CommandExecution::TransitionItem() {
         transitions.GetCount() == 0) {
         return 5;
     }
-    UniqueMatch match;
+    LastMatch match;
     transitions.ForEach<CClientDataWorkflowTransition>(
         [&](CClientDataWorkflowTransition& transition) {
             if (Field(kFieldTransition).CompareNoCase(transition.Name) == 0) {
                 match.Add(transition.ID);
             }
         });
-    if (!match.IsUnique()) {
+    if (!match.IsFound()) {
         return 5;
     }
     int64_t answer = -1;
@@ -740,40 +740,31 @@ int32_t CommandExecution::RemoveItemFromSprint() {
 
 // ---- Conversations ----
 
-bool CommandExecution::ResolveGroupProduct(int64_t* product) {
-    *product = -1;
-    if (!Has(kFieldProduct)) {
-        return true;
-    }
-    *product = processor_->ResolveProductId(Field(kFieldProduct), true);
-    return *product != -1;
-}
-
+// The group a command names: its name, under its parent path when one is
+// given. Resolving a path creates the groups missing along it, so a group
+// that does not exist yet is made and then acted on.
 int64_t CommandExecution::ResolveNamedGroup(int64_t* parent) {
     *parent = -1;
     CBrixString path = Field(kFieldGroupName);
     if (Has(kFieldParentPath)) {
-        *parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath), false);
-        if (*parent == -1) {
-            return -1;
-        }
+        *parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath));
         path = Field(kFieldParentPath) + "/" + Field(kFieldGroupName);
     }
-    return processor_->ResolveConversationGroupId(path, false);
+    return processor_->ResolveConversationGroupId(path);
+}
+
+// The product a group command names; -1 (no product) when none is given or
+// none of that name is found.
+int64_t CommandExecution::ResolveGroupProduct() {
+    return Has(kFieldProduct) ? processor_->ResolveProductId(Field(kFieldProduct), true) : -1;
 }
 
 int32_t CommandExecution::AddConversationGroup() {
-    int64_t product = -1;
-    if (!ResolveGroupProduct(&product)) {
-        return 3;
-    }
-    int64_t parent = -1;
-    if (Has(kFieldParentPath)) {
-        parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath), true);
-        if (parent == -1) {
-            return kExecuteFailed;
-        }
-    }
+    const int64_t product = ResolveGroupProduct();
+    // A parent path that cannot be resolved leaves the group at the top.
+    const int64_t parent = Has(kFieldParentPath)
+                               ? processor_->ResolveConversationGroupId(Field(kFieldParentPath))
+                               : -1;
     return processor_->AddConversationGroupPath(parent, product, Field(kFieldGroupName),
                                                 Field(kFieldDescription)) != -1
                ? kExecuteSuccess
@@ -781,12 +772,9 @@ int32_t CommandExecution::AddConversationGroup() {
 }
 
 int32_t CommandExecution::ChangeConversationGroup(bool remove) {
-    int64_t product = -1;
-    if (!remove && !ResolveGroupProduct(&product)) {
-        return 2;
-    }
+    const int64_t product = remove ? -1 : ResolveGroupProduct();
     int64_t parent = -1;
-    int64_t group_id = ResolveNamedGroup(&parent);
+    const int64_t group_id = ResolveNamedGroup(&parent);
     if (group_id == -1) {
         return kExecuteFailed;
     }
@@ -803,12 +791,13 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
     if (Has(kFieldNewDescription)) {
         group.Description = Field(kFieldNewDescription);
     }
+    // An empty or unknown product clears the group's.
     group.ProductID = product;
     return client_->UpdateConversationGroup(group) ? kExecuteSuccess : kExecuteFailed;
 }
 
 int32_t CommandExecution::AddConversationTopic() {
-    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath), true);
+    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath));
     if (group_id == -1) {
         return kExecuteFailed;
     }
@@ -821,7 +810,7 @@ int32_t CommandExecution::AddConversationTopic() {
 }
 
 int32_t CommandExecution::ChangeConversationTopic() {
-    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath), false);
+    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath));
     if (group_id == -1) {
         return kExecuteFailed;
     }

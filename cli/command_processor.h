@@ -59,9 +59,9 @@ public:
                               CClientDataConversationGroup* group);
     int64_t ResolveConversationTopicId(int64_t group_id, const CBrixString& title,
                                        CClientDataConversationDocument* document);
-    // Walks the path from the top level; with create, missing groups are
-    // made on the way, else a missing group ends the walk with -1.
-    int64_t ResolveConversationGroupId(const CBrixString& path, bool create);
+    // Walks the path from the top level, making the groups missing on the
+    // way (without product or description); -1 when one cannot be made.
+    int64_t ResolveConversationGroupId(const CBrixString& path);
     int64_t AddConversationGroupPath(int64_t parent_id, int64_t product_id, const CBrixString& name,
                                      const CBrixString& description);
     CBrixString MakeUniqueAttachmentName(int64_t item_id, const CBrixString& name);

@@ -1,7 +1,7 @@
 // The name resolvers of the command processor: texts of the commands to the
 // server's ids. Each asks the server anew; a name matches when it equals the
-// record's name in full, ignoring case, and answers only when exactly one
-// record matches.
+// record's name in full, ignoring case, and of several matches the last one
+// the server listed is taken.
 
 #include <memory>
 
@@ -34,7 +34,7 @@ int64_t CCommandProcessor::ResolveProductId(const CBrixString& name, bool active
     if (!client->GetProducts(products.map(), active_only)) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     products.ForEach<CClientDataProduct>([&](CClientDataProduct& product) {
         if (NameMatches(name, product.Name)) {
             match.Add(product.ID);
@@ -53,7 +53,7 @@ int64_t CCommandProcessor::ResolveProductReleaseId(int64_t product_id, const CBr
     if (!client->GetProductDefinitionsAndReleases(product_id, releases.list(), active_only)) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     releases.ForEach<CClientDataProductRelease>([&](CClientDataProductRelease& release) {
         if (release.ProductID == product_id && NameMatches(name, release.Version)) {
             match.Add(release.ID);
@@ -74,7 +74,7 @@ int64_t CCommandProcessor::ResolveProductDefinitionId(int64_t product_id, int64_
     if (client->GetProductDefinitionTree(product_id, release_id, tree.list()) != 0) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     tree.ForEach<CClientDataProductDefinitionTreeEntry>(
         [&](CClientDataProductDefinitionTreeEntry& entry) {
             if (entry.ProductID == child_product_id && entry.ReleaseID == child_release_id) {
@@ -93,7 +93,7 @@ int64_t CCommandProcessor::ResolveItemTypeId(int64_t product_id, const CBrixStri
     if (!client->GetProductItemTypes(product_id, types.map())) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     types.ForEach<CClientDataItemType>([&](CClientDataItemType& type) {
         if (NameMatches(name, type.Name)) {
             match.Add(type.ID);
@@ -111,7 +111,7 @@ int64_t CCommandProcessor::ResolveItemPriorityId(const CBrixString& name) {
     if (!client->GetItemPriorities(priorities.map())) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     priorities.ForEach<CClientDataItemPriority>([&](CClientDataItemPriority& priority) {
         if (NameMatches(name, priority.Name)) {
             match.Add(priority.ID);
@@ -129,7 +129,7 @@ int64_t CCommandProcessor::ResolveItemCategoryId(const CBrixString& name) {
     if (!client->GetItemCategories(categories.map())) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     categories.ForEach<CClientDataItemCategory>([&](CClientDataItemCategory& category) {
         if (NameMatches(name, category.Name)) {
             match.Add(category.ID);
@@ -147,7 +147,7 @@ int64_t CCommandProcessor::ResolveUserId(const CBrixString& name) {
     if (!client->GetClientUsers(users.map())) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     users.ForEach<CClientDataUser>([&](CClientDataUser& user) {
         if (NameMatches(name, user.FullName)) {
             match.Add(user.ID);
@@ -175,7 +175,7 @@ int64_t CCommandProcessor::ResolveItemId(int64_t product_id, int64_t release_id,
     }
     // The server finds the text anywhere in an item's texts; only the whole
     // summary names an item.
-    UniqueMatch match;
+    LastMatch match;
     items.ForEach<CClientDataItem>([&](CClientDataItem& item) {
         if (NameMatches(summary, item.Summary)) {
             match.Add(item.ID);
@@ -195,7 +195,7 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
     if (!client->GetSprints(sprints.map())) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     CClientDataSprintDefinition* found = nullptr;
     sprints.ForEach<CClientDataSprintDefinition>([&](CClientDataSprintDefinition& candidate) {
         if (candidate.ProductID == product_id && candidate.TargetReleaseID == release_id &&
@@ -204,7 +204,7 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
             found = &candidate;
         }
     });
-    if (!match.IsUnique()) {
+    if (!match.IsFound()) {
         return -1;
     }
     if (sprint != nullptr) {
@@ -240,7 +240,7 @@ int64_t CCommandProcessor::ResolveAttachmentId(int64_t item_id, const CBrixStrin
         return -1;
     }
     const CBrixString file_name = GetFileNamePart(name);
-    UniqueMatch match;
+    LastMatch match;
     attachments.ForEach<CClientDataItemExternalFileRef>(
         [&](CClientDataItemExternalFileRef& attachment) {
             if (NameMatches(file_name, attachment.DisplayFilename)) {
@@ -282,7 +282,7 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
     if (!client->GetConversationTopics(group_id, topics.map(), false)) {
         return -1;
     }
-    UniqueMatch match;
+    LastMatch match;
     CClientDataConversationDocument* found = nullptr;
     topics.ForEach<CClientDataConversationDocument>(
         [&](CClientDataConversationDocument& candidate) {
@@ -291,7 +291,7 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
                 found = &candidate;
             }
         });
-    if (!match.IsUnique()) {
+    if (!match.IsFound()) {
         return -1;
     }
     if (document != nullptr) {
@@ -300,7 +300,7 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
     return match.GetId();
 }
 
-int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, bool create) {
+int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path) {
     CCommandClientInterface* client = GetClientInterface();
     if (client == nullptr || path.IsEmpty()) {
         return -1;
@@ -322,7 +322,7 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
             break;
         }
         OwnedRecordMap groups;
-        UniqueMatch match;
+        LastMatch match;
         // A failed listing counts as an empty level.
         if (client->GetConversationGroups(current, groups.map())) {
             groups.ForEach<CClientDataConversationGroup>([&](CClientDataConversationGroup& group) {
@@ -331,13 +331,11 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
                 }
             });
         }
-        if (match.IsUnique()) {
+        if (match.IsFound()) {
             current = match.GetId();
-        } else if (create && match.IsNone()) {
+        } else {
             current = AddConversationGroupPath(current, -1, name, CBrixString());
             resolved = current != -1;
-        } else {
-            resolved = false;
         }
     }
     names.EndIteration();

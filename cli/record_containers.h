@@ -61,22 +61,15 @@ private:
     CBrixList list_;
 };
 
-// Collects the ids of the records that match a name. One match is an
-// answer; none or several are not: a command never picks one of several
-// records that carry the same name.
-class UniqueMatch {
+// Collects the ids of the records that match a name, in the order the server
+// listed them: the last match is the answer, as when two releases differ
+// only in case and the later one is taken.
+class LastMatch {
 public:
-    void Add(int64_t id) {
-        if (count_ == 0 || id != id_) {
-            ++count_;
-        }
-        id_ = id;
-    }
-    bool IsUnique() const { return count_ == 1; }
-    bool IsNone() const { return count_ == 0; }
-    int64_t GetId() const { return count_ == 1 ? id_ : -1; }
+    void Add(int64_t id) { id_ = id; }
+    bool IsFound() const { return id_ != -1; }
+    int64_t GetId() const { return id_; }
 
 private:
-    int32_t count_ = 0;
     int64_t id_ = -1;
 };

@@ -420,11 +420,9 @@ bool CBrixString::MakeWide() {
     if (p == nullptr) {
         return false;
     }
-    const unsigned char* bytes = static_cast<const unsigned char*>(buffer_);
-    for (int32_t i = 0; i < len; ++i) {
-        p[i] = bytes[i];
-    }
-    return Adopt(p, 2 * len + 2, true);
+    const size_t units = DecodeUtf8(static_cast<const char*>(buffer_), static_cast<size_t>(len), p);
+    p[units] = 0;
+    return Adopt(p, 2 * static_cast<int32_t>(units) + 2, true);
 }
 
 bool CBrixString::MakeAnsi(bool blank_controls) {
@@ -455,7 +453,6 @@ bool CBrixString::MakeAnsi(bool blank_controls) {
     }
     utf8[count] = 0;
     Adopt(utf8, static_cast<int32_t>(count) + 1, false);
-    ReplaceTypographicChars();
     return true;
 }
 
@@ -509,13 +506,15 @@ const char16_t* CBrixString::GetWide() {
 
 bool CBrixString::operator==(const CBrixString& other) const {
     int32_t len = GetLength();
-    if (len != other.GetLength()) {
-        return false;
+    if (len == 0 || other.GetLength() == 0) {
+        return len == other.GetLength();
     }
-    if (len == 0) {
-        return true;
-    }
+    // Lengths of different widths differ for the same text (UTF-8 bytes
+    // against UTF-16 units): only equal widths compare them.
     if (wide_ == other.wide_) {
+        if (len != other.GetLength()) {
+            return false;
+        }
         size_t bytes = static_cast<size_t>(len + 1) * (wide_ ? 2 : 1);
         return std::memcmp(buffer_, other.buffer_, bytes) == 0;
     }
@@ -867,6 +866,12 @@ CBrixString CBrixString::Mid(int32_t start, int32_t end) const {
 bool CBrixString::Truncate(int32_t index) {
     if (!IsValidIndex(index)) {
         return false;
+    }
+    if (!wide_) {
+        // A cut never splits a character.
+        index = static_cast<int32_t>(Utf8BoundaryAtOrBefore(static_cast<const char*>(buffer_),
+                                                            static_cast<size_t>(GetLength()),
+                                                            static_cast<size_t>(index)));
     }
     SetCharAt(buffer_, wide_, index, 0);
     size_ = (index + 1) * (wide_ ? 2 : 1);

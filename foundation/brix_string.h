@@ -29,10 +29,11 @@ constexpr void CheckArguments() {
 // terminator character. The buffer's byte size, not the first zero, gives the
 // length: 0 below one byte, otherwise size - 1 characters (8-bit) or
 // size / 2 - 1 (UTF-16). Texts of different width meet by conversion:
-//   - UTF-16 -> 8-bit (MakeAnsi) goes through UTF-8, maps a few typographic
-//     characters to ASCII look-alikes and then drops every byte >= 0x80, so
-//     8-bit text made from UTF-16 is plain ASCII;
-//   - 8-bit -> UTF-16 (MakeWide) widens each byte to the unit of that value.
+//   - 8-bit text is UTF-8: UTF-16 -> 8-bit (MakeAnsi) encodes every
+//     character, and 8-bit -> UTF-16 (MakeWide) decodes it back, so nothing
+//     is lost either way (a byte that starts no well-formed sequence
+//     becomes the unit of its own value);
+//   - a cut of 8-bit text (Truncate) never splits a character.
 // Case folding (no-case searches and comparisons, MakeUpper/MakeLower) folds
 // the ASCII letters only; every other character compares unchanged.
 //
@@ -74,7 +75,7 @@ public:
     virtual bool AppendAnsi(const char* text);
     // Appends another text: false when it is empty. When the widths differ
     // this text takes the operand's width first (an 8-bit operand makes a
-    // UTF-16 text 8-bit, lossy; a UTF-16 operand widens an 8-bit text).
+    // UTF-16 text UTF-8; a UTF-16 operand decodes an 8-bit text).
     virtual bool Append(const CBrixString& other);
 
     // Copies `bytes` bytes as the text of the given width and adds the
@@ -92,7 +93,7 @@ public:
     CBrixString operator+(const char* text) const;
 
     // ---- Width conversion ----
-    // 8-bit text only (false on UTF-16): widens each byte to one unit.
+    // 8-bit text only (false on UTF-16): decodes its UTF-8.
     bool MakeWide();
     // UTF-16 text only (false on 8-bit text). With `blank_controls`, every
     // character other than TAB, LF and CR that is not printable becomes a
@@ -164,7 +165,8 @@ public:
     // past the text means to the end. An invalid start, an end before the
     // start or an empty text gives an empty text.
     CBrixString Mid(int32_t start, int32_t end = -1) const;
-    // Valid index only: the text ends before `index`.
+    // Valid index only: the text ends before `index`, or for 8-bit text
+    // before the start of the character that `index` falls inside.
     bool Truncate(int32_t index);
     // Truncates to n characters or pads with spaces to n; false when the
     // length already is n.

@@ -218,9 +218,10 @@ bool ParseDateText(const CBrixString& source, SYSTEMTIME* out) {
         }
     }
     if (day > 31) {
-        // Not year first after all: the numbers stand in the regional order.
-        month = dayFirst ? n[1] : n[0];
-        day = dayFirst ? n[0] : n[1];
+        // Not year first after all: the numbers are month, day and year as
+        // they stand, whatever the regional order.
+        month = n[0];
+        day = n[1];
         year = n[2];
     }
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

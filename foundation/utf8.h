@@ -7,3 +7,14 @@
 // pair of units gives 4), so `out` needs room for 3 * count bytes; returns the
 // number of bytes written. No terminator is added.
 size_t EncodeUtf8(const char16_t* units, size_t count, char* out);
+
+// UTF-8 to UTF-16: each well-formed sequence becomes its unit or surrogate
+// pair; a byte that starts no well-formed sequence (a stray continuation, a
+// cut, overlong or surrogate sequence) becomes the unit of its own value, so
+// 8-bit text of another origin keeps its letters. `out` needs room for count
+// units; returns the number of units written. No terminator is added.
+size_t DecodeUtf8(const char* bytes, size_t count, char16_t* out);
+
+// The largest length <= max at which text[0, length) ends on a character
+// boundary: a cut there never splits a UTF-8 sequence.
+size_t Utf8BoundaryAtOrBefore(const char* text, size_t length, size_t max);

@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -44,6 +45,17 @@ void SleepMicroseconds(long microseconds) {
     timespec wait{microseconds / 1000000, (microseconds % 1000000) * 1000};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
+}
+
+bool LimitFileSize(long long bytes) {
+    // Without this the write that crosses the limit would end the process.
+    if (bytes < 0 || signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+        return false;
+    }
+    struct rlimit limit;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    limit.rlim_max = static_cast<rlim_t>(bytes);
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 }  // namespace platform

@@ -23,4 +23,9 @@ bool WaitForProcess(int pid, bool* killed, int* code);
 // Sleeps the calling thread for the given microseconds.
 void SleepMicroseconds(long microseconds);
 
+// From now on no file of the calling process may grow past `bytes`: a write
+// that would is refused (a failed write, not a signal). For a forked child
+// that must meet a failed write part way through an operation.
+bool LimitFileSize(long long bytes);
+
 }  // namespace platform

@@ -167,7 +167,10 @@ bool KorvaneServerProcess::WaitForExit(int timeout_ms, int* exit_code, bool* kil
         return false;
     }
     pid_ = -1;
-    fprintf(stderr, "TIMING stop took %lld ms\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_stop_at).count());
+    fprintf(stderr, "TIMING stop took %lld ms\n",
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - g_stop_at)
+                .count());
     return true;
 }
 
@@ -182,7 +185,7 @@ bool KorvaneServerProcess::LogHasEvent(const std::string& code) const {
     return Output().find("event " + code + ":") != std::string::npos;
 }
 
-bool KorvaneServerProcess::CanConnect(int port) {
+bool KorvaneServerProcess::CanConnect(int port, uint32_t address) {
     if (port <= 0 || port > 65535) {
         return false;
     }
@@ -192,7 +195,7 @@ bool KorvaneServerProcess::CanConnect(int port) {
     }
     int32_t error = 0;
     const bool connected =
-        PlatformTcpConnect(socket, 0x7F000001u, static_cast<uint16_t>(port), 2000, &error);
+        PlatformTcpConnect(socket, address, static_cast<uint16_t>(port), 2000, &error);
     PlatformTcpClose(socket);
     return connected;
 }

@@ -73,7 +73,8 @@ public:
     bool LogHasEvent(const std::string& code) const;
 
     // True when a TCP connection to the port on 127.0.0.1 succeeds.
-    static bool CanConnect(int port);
+    // address: an IPv4 loopback address in host order (127.0.0.1 unless given).
+    static bool CanConnect(int port, uint32_t address = 0x7F000001u);
 
 private:
     bool ReadPortsFile();

@@ -1,5 +1,6 @@
 #include "transport/socket_transaction_manager.h"
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -137,12 +138,13 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
     const int64_t now = GetCurrentFileTime();
     std::lock_guard<CBrixLock> hold(lock_);
 
-    // Numbers a peer cannot have produced: a negative one, a gap wider than
-    // the missing entries allowed, or an acknowledgement of something never
-    // sent. Trusting them would allocate or loop without bound. The number
-    // being sent right now may already be acknowledged: its sender remembers
-    // it only once the send returned.
-    if (n < 0 || a < -1 || a > next_sequence_number_) {
+    // Numbers a peer cannot have produced: a negative one, the largest one
+    // (no number could follow it), a gap wider than the missing entries
+    // allowed, or an acknowledgement of something never sent. Trusting them
+    // would allocate, loop without bound or overflow. The number being sent
+    // right now may already be acknowledged: its sender remembers it only
+    // once the send returned.
+    if (n < 0 || n == INT32_MAX || a < -1 || a > next_sequence_number_) {
         return CommSequenceResult::kViolation;
     }
     if (highest_received_ != -1 && n > highest_received_ + 1) {

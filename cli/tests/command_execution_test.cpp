@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/command_line_program.h"
 #include "scripted_replies.h"
+#include "testing/command_line_program.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 
@@ -174,15 +174,16 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
     } cases[] = {
         // Releases and product definitions.
         {{"-addrelease", "Alpha", "R9", "Notes"}, "addrelease completed successfully", {132, 138}},
-        {{"-addrelease", "Twin", "R9"}, "addrelease << Failed (Error Parameter 1) >>", {132}},
+        // Of several records of one name the one listed last is taken.
+        {{"-addrelease", "Twin", "R9"}, "addrelease completed successfully", {132, 138}},
         {{"-addrelease", "Nobody", "R9"}, "addrelease << Failed (Error Parameter 1) >>", {132}},
         {{"-addrelease", "Beta", "R9"}, "addrelease << Failed (Error Parameter 1) >>", {132}},
         {{"-updaterelease", "Alpha", "R1", "R1b"},
          "updaterelease completed successfully",
          {132, 134, 140}},
         {{"-updaterelease", "Alpha", "Dup", "R1b"},
-         "updaterelease << Failed (Error Parameter 2) >>",
-         {132, 134}},
+         "updaterelease completed successfully",
+         {132, 134, 140}},
         {{"-deleterelease", "Alpha", "R1"},
          "deleterelease completed successfully",
          {132, 134, 142}},
@@ -275,9 +276,7 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
         {{"-addsprint", "S2", "Alpha", "R1", "Two weeks", "bob, carol,nobody"},
          "addsprint completed successfully",
          {132, 134, 290, 301, 163, 300, 163, 300, 163}},
-        {{"-addsprint", "S1", "Alpha", "Dup"},
-         "addsprint << Failed (Error Parameter 3) >>",
-         {132, 134}},
+        {{"-addsprint", "S1", "Alpha", "Dup"}, "addsprint completed successfully", {132, 134, 290}},
         {{"-updatesprint", "S1", "Alpha", "R1", "S1 renamed"},
          "updatesprint completed successfully",
          {132, 134, 298, 292}},
@@ -296,22 +295,27 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
         {{"-removeitemfromsprint", "Alpha", "R1", "Defect", "Login"},
          "removeitemfromsprint completed successfully",
          {132, 134, 149, 181, 310}},
-        // Conversations: only the adding commands create missing groups.
+        // Conversations: resolving a group path creates the groups missing
+        // on it; an unknown product is no product.
         {{"-addconversationgroup", "New", "About", "Alpha", "Team"},
          "addconversationgroup completed successfully",
          {132, 319, 315}},
         {{"-addconversationgroup", "New", "About", "Nobody", "Team"},
-         "addconversationgroup << Failed (Error Parameter 3) >>",
-         {132}},
+         "addconversationgroup completed successfully",
+         {132, 319, 315}},
+        // A parent path that cannot be resolved leaves the group at the top.
         {{"-addconversationgroup", "New", "About", "Alpha", "Team//Sub"},
-         "addconversationgroup << Failed (Command Processing Failed) >>",
-         {132, 319}},
+         "addconversationgroup completed successfully",
+         {132, 319, 315}},
+        {{"-updateconversationgroup", "Sub", "Nobody", "Team", "Sub2"},
+         "updateconversationgroup completed successfully",
+         {132, 319, 319, 319, 319, 317}},
         {{"-updateconversationgroup", "Sub", "Alpha", "Team", "Sub2"},
          "updateconversationgroup completed successfully",
          {132, 319, 319, 319, 319, 317}},
         {{"-deleteconversationgroup", "Ghost"},
-         "deleteconversationgroup << Failed (Command Processing Failed) >>",
-         {319}},
+         "deleteconversationgroup completed successfully",
+         {319, 315, 318}},
         {{"-deleteconversationgroup", "Sub", "Team"},
          "deleteconversationgroup completed successfully",
          {319, 319, 319, 318}},
@@ -322,8 +326,8 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
          "updateconversationtopic completed successfully",
          {319, 330, 324}},
         {{"-updateconversationtopic", "Team/New", "Hello", "Hi"},
-         "updateconversationtopic << Failed (Command Processing Failed) >>",
-         {319, 319}},
+         "updateconversationtopic completed successfully",
+         {319, 319, 315, 330, 324}},
         {{"-deleteconversationtopic", "Team", "Hello"},
          "deleteconversationtopic completed successfully",
          {319, 330, 325}},

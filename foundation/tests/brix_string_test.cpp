@@ -147,11 +147,11 @@ TEST(BrixStringAssign, AssignmentsAndSelfReferences) {
 TEST(BrixStringAssign, AppendConvertsToTheOperandsWidth) {
     CBrixString w(u"caf\u00e9 ");
     EXPECT_TRUE(w.Append(CBrixString("au lait")));
-    EXPECT_EQ(Ansi(w), "caf au lait");  // the UTF-16 text went 8-bit first
+    EXPECT_EQ(Ansi(w), "caf\xc3\xa9 au lait");  // the UTF-16 text went 8-bit (UTF-8) first
 
     CBrixString a("na\xefve ");
     EXPECT_TRUE(a.Append(CBrixString(u"\u00e9t\u00e9")));
-    EXPECT_EQ(Wide(a), u"na\u00efve \u00e9t\u00e9");  // bytes widened one by one
+    EXPECT_EQ(Wide(a), u"na\u00efve \u00e9t\u00e9");  // a byte of no UTF-8 sequence keeps its value
 
     CBrixString b("x");
     EXPECT_FALSE(b.Append(CBrixString()));
@@ -195,33 +195,55 @@ TEST(BrixStringAssign, AppendAfterGrowKeepsTheGrownLength) {
 
 // ---- Width conversion ----
 
-TEST(BrixStringConvert, MakeAnsiMapsTypographyAndDropsTheRest) {
-    CBrixString s(u"caf\u00e9 \u2013 \u201cx\u201d\u2026");
-    EXPECT_STREQ(s.GetAnsi(), "caf - \"x\"...");
-    EXPECT_FALSE(s.IsWide());
-
+// 8-bit text is UTF-8: every character survives the trip both ways.
+TEST(BrixStringConvert, EightBitTextIsUtf8BothWays) {
     struct Case {
         const char16_t* wide;
-        const char* ansi;
+        const char* utf8;
     };
     const Case cases[] = {
-        {u"it\u2019s", "it's"},       // E2 80 99: 0x99 becomes an apostrophe
-        {u"a\u2014b", "a\"b"},        // E2 80 94: 0x94 becomes a double quote
-        {u"\u00b4", "'"},             // C2 B4
-        {u"\u2018q", "q"},            // E2 80 98 vanishes
-        {u"\u2022 item", "O item"},   // bullet
-        {u"\uf0a7 item", "\" item"},  // symbol-font bullet
-        {u"`tick`", "'tick'"},        // grave accents
-        {u"\U0001F600ok", "ok"},      // a surrogate pair: four UTF-8 bytes, all dropped
-        {u"\xd800x", "x"},            // a lone surrogate
+        {u"plain ASCII", "plain ASCII"},
+        {u"Gr\u00fc\u00dfe, \u6771\u4eac",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e, \xe6\x9d\xb1\xe4\xba\xac"},
+        {u"it\u2019s \u2013 \u201cx\u201d\u2026",
+         "it\xe2\x80\x99s \xe2\x80\x93 \xe2\x80\x9cx\xe2\x80\x9d\xe2\x80\xa6"},
+        {u"\U0001F600ok", "\xf0\x9f\x98\x80ok"},  // a surrogate pair
     };
     for (const Case& c : cases) {
-        CBrixString t(c.wide);
-        EXPECT_STREQ(t.GetAnsi(), c.ansi);
+        CBrixString wide(c.wide);
+        EXPECT_STREQ(wide.GetAnsi(), c.utf8);
+        CBrixString eight(c.utf8);
+        EXPECT_EQ(std::u16string(eight.GetWide()), std::u16string(c.wide));
+        EXPECT_TRUE(CBrixString(c.wide) == CBrixString(c.utf8));
     }
+    // A lone surrogate has no UTF-8 form.
+    EXPECT_STREQ(CBrixString(u"\xd800x").GetAnsi(), "\xef\xbf\xbdx");
+}
 
-    CBrixString grave("`kept`");
-    EXPECT_STREQ(grave.GetAnsi(), "`kept`");
+// A cut of 8-bit text ends before the character it would split.
+TEST(BrixStringConvert, TruncateNeverSplitsACharacter) {
+    struct Case {
+        int32_t at;
+        const char* kept;
+    };
+    const char* text = "a\xc3\xbc\xe6\x9d\xb1\xf0\x9f\x98\x80z";  // a, u-umlaut, 3-byte, 4-byte, z
+    const Case cases[] = {{1, "a"},
+                          {2, "a"},
+                          {3, "a\xc3\xbc"},
+                          {4, "a\xc3\xbc"},
+                          {5, "a\xc3\xbc"},
+                          {6, "a\xc3\xbc\xe6\x9d\xb1"},
+                          {9, "a\xc3\xbc\xe6\x9d\xb1"},
+                          {10, "a\xc3\xbc\xe6\x9d\xb1\xf0\x9f\x98\x80"}};
+    for (const Case& c : cases) {
+        CBrixString s(text);
+        EXPECT_TRUE(s.Truncate(c.at));
+        EXPECT_EQ(Ansi(s), c.kept) << c.at;
+    }
+    CBrixString stray("ab\x80\x80");  // continuation bytes of no character
+    EXPECT_TRUE(stray.Truncate(3));
+    EXPECT_EQ(Ansi(stray), "ab\x80");
 }
 
 TEST(BrixStringConvert, BlankingReplacesControlsButKeepsLineBreaks) {
@@ -230,18 +252,15 @@ TEST(BrixStringConvert, BlankingReplacesControlsButKeepsLineBreaks) {
     EXPECT_TRUE(s.MakeAnsi(true));
     EXPECT_EQ(Ansi(s), "a \tb\r\n  ");
     EXPECT_TRUE(raw.MakeAnsi(false));
-    EXPECT_EQ(Ansi(raw), "a\x01\tb\r\n\x7f");  // U+0085 is C2 85: dropped
-
-    CBrixString gone(u"\u00e9\u00e8");
-    EXPECT_TRUE(gone.MakeAnsi());
-    EXPECT_EQ(gone.GetLength(), 0);
+    EXPECT_EQ(Ansi(raw), "a\x01\tb\r\n\x7f\xc2\x85");
     CBrixString empty(u"");
     EXPECT_FALSE(empty.MakeAnsi());
     EXPECT_FALSE(empty.IsWide());
     EXPECT_FALSE(CBrixString("a").MakeAnsi());
 }
 
-TEST(BrixStringConvert, MakeWideWidensBytes) {
+// Bytes that start no UTF-8 sequence keep their own value.
+TEST(BrixStringConvert, MakeWideKeepsBytesOfAnotherOrigin) {
     CBrixString s("A\xe9\xff");
     EXPECT_TRUE(s.MakeWide());
     EXPECT_EQ(Wide(s), u"A\u00e9\u00ff");
@@ -300,12 +319,13 @@ TEST(BrixStringCompare, CompareNoCaseFoldsAsciiOnly) {
 
     // Mixed widths compare in this text's width and modify neither side.
     CBrixString wide_operand(u"ABC\u00e9");
-    EXPECT_EQ(CBrixString("abc").CompareNoCase(wide_operand), 0);  // é does not survive 8-bit
+    EXPECT_NE(CBrixString("abc").CompareNoCase(wide_operand), 0);  // é survives as UTF-8
     EXPECT_EQ(CBrixString("abc").CompareNoCase(CBrixString(u"ABC")), 0);
     EXPECT_EQ(Wide(wide_operand), u"ABC\u00e9");
 
     CBrixString self(u"Text\u00e9");
-    EXPECT_EQ(self.CompareNoCase("TEXT"), 0);
+    EXPECT_NE(self.CompareNoCase("TEXT"), 0);
+    EXPECT_EQ(self.CompareNoCase("TEXT\xc3\xa9"), 0);  // the UTF-8 operand decodes to é
     EXPECT_TRUE(self.IsWide());
     EXPECT_EQ(self.CompareNoCase(static_cast<const char*>(nullptr)), 0);
 }

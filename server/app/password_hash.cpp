@@ -112,6 +112,11 @@ bool CPasswordHasher::IsHash(const CBrixString& stored) {
     return AnsiText(stored).rfind(kPrefix, 0) == 0;
 }
 
+const CBrixString& CPasswordHasher::DummyHash() {
+    static const CBrixString dummy = CPasswordHasher().Hash(CBrixString("no account has it"));
+    return dummy;
+}
+
 bool CPasswordHasher::Verify(const CBrixString& stored, const CBrixString& password) {
     std::string text = AnsiText(stored);
     if (text.rfind(kPrefix, 0) != 0) {

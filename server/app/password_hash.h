@@ -29,6 +29,11 @@ public:
     // for anything that is not a well-formed hash text.
     static bool Verify(const CBrixString& stored, const CBrixString& password);
 
+    // A hash of no one's password at the default cost: an unknown account's
+    // log-on is checked against it, so that it takes as long as a known
+    // one's and the time tells nothing about which names exist.
+    static const CBrixString& DummyHash();
+
     // The text has the shape of a hash text (the prefix), so it is not a
     // password stored in the clear by an older program.
     static bool IsHash(const CBrixString& stored);

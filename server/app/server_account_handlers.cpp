@@ -5,18 +5,14 @@
 #include "admin/protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "server/app/account_lock_hold.h"
-#include "server/app/router_exchange.h"
+#include "server/app/owned_records.h"
+#include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
 #include "server/productdb/korvane_database_interface.h"
 
 namespace {
-
-// Results of adding a user.
-constexpr int32_t kAddUserDone = 0;
-constexpr int32_t kAddUserNameInUse = 1;
-constexpr int32_t kAddUserFailed = 3;
 
 // Runs work on the open product database under the manager's and the
 // dispatcher's locks, in that order; false without an open database.
@@ -89,7 +85,7 @@ bool CKorvaneServerIncomingRouter::OnGetAdministrators(CCommTransactionContext* 
         record->RecordCreationTimestamp = entry->creation_time;
         records.AddTail(record);
     }
-    const bool sent = SendListReply<CAdminDataAdministrator>(
+    const bool sent = SendAdminListReply<CAdminDataAdministrator>(
         context, COMM_TRANSACTION_40_GET_ADMINISTRATORS_RESULT, kAdminAdministratorEntry, records);
     DeleteListRecords<CAdminDataAdministrator>(records);
     return sent;
@@ -112,7 +108,7 @@ bool CKorvaneServerIncomingRouter::OnGetDatabaseUsers(CCommTransactionContext* c
         users.RemoveAll();
         return read;
     });
-    const bool sent = SendListReply<CAdminDataUser>(
+    const bool sent = SendAdminListReply<CAdminDataUser>(
         context, COMM_TRANSACTION_47_GET_DATABASE_USERS_RESULT, kAdminDatabaseUserEntry, records);
     DeleteListRecords<CAdminDataUser>(records);
     return sent;
@@ -147,8 +143,8 @@ bool CKorvaneServerIncomingRouter::OnGetUsers(CCommTransactionContext* context) 
         }
         list.EndIteration();
     }
-    const bool sent = SendListReply<CAdminDataUser>(context, COMM_TRANSACTION_49_GET_USERS_RESULT,
-                                                    kAdminUserEntry, records);
+    const bool sent = SendAdminListReply<CAdminDataUser>(
+        context, COMM_TRANSACTION_49_GET_USERS_RESULT, kAdminUserEntry, records);
     DeleteListRecords<CAdminDataUser>(records);
     return sent;
 }

@@ -263,14 +263,26 @@ CKorvaneServerAdminEntry* CKorvaneServerAdminManager::FindAdministratorByConnect
     return found;
 }
 
-bool CKorvaneServerAdminManager::CheckPassword(const CBrixString& name,
-                                               const CBrixString& password) {
+bool CKorvaneServerAdminManager::CheckPassword(const CBrixString& name, const CBrixString& password,
+                                               const CBrixString* checked_hash) {
     std::lock_guard<CBrixLock> guard(lock_);
     if (store_unreadable_) {
         return false;
     }
     CKorvaneServerAdminEntry* entry = FindAdministrator(name);
-    return entry != nullptr && CPasswordHasher::Verify(entry->password, password);
+    if (checked_hash != nullptr) {
+        return entry != nullptr && entry->password == *checked_hash;
+    }
+    // An unknown name costs a check too.
+    return CPasswordHasher::Verify(
+               entry != nullptr ? entry->password : CPasswordHasher::DummyHash(), password) &&
+           entry != nullptr;
+}
+
+CBrixString CKorvaneServerAdminManager::GetLogOnHash(const CBrixString& name) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    CKorvaneServerAdminEntry* entry = store_unreadable_ ? nullptr : FindAdministrator(name);
+    return entry != nullptr ? entry->password : CPasswordHasher::DummyHash();
 }
 
 bool CKorvaneServerAdminManager::IsLoggedOn(const CBrixString& name) {

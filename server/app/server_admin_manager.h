@@ -84,7 +84,11 @@ public:
     // True when an administrator is bound to the connection; its name and
     // full-rights flag are copied out under the lock.
     bool IsConnectionBound(int32_t connection_id, CBrixString* name, bool* full_rights);
-    bool CheckPassword(const CBrixString& name, const CBrixString& password);
+    // checked_hash as for CKorvaneServerUserManager::LogOnUser.
+    bool CheckPassword(const CBrixString& name, const CBrixString& password,
+                       const CBrixString* checked_hash = nullptr);
+    // The administrator's password hash, or the dummy hash when there is none.
+    CBrixString GetLogOnHash(const CBrixString& name);
     bool IsLoggedOn(const CBrixString& name);
     bool SetConnection(const CBrixString& name, int32_t connection_id);
     void LogOffConnection(int32_t connection_id);

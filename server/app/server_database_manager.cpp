@@ -25,7 +25,7 @@ bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& fol
         dispatcher_->CloseDatabase();
         dispatcher_.reset();
     }
-    folder_ = folder;
+    NoteDatabaseFolder(folder);
     if (folder.IsEmpty() || !factory_) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
@@ -66,7 +67,19 @@ public:
     // Null while there is none. Use it under GetLock().
     CKorvaneServerDatabaseDispatcher* GetDispatcher() { return dispatcher_.get(); }
     CBrixLock& GetLock() { return lock_; }
-    const CBrixString& GetDatabaseFolder() const { return folder_; }
+    // The folder of the database in use: the one opened, or the one a
+    // restore has put in its place.
+    CBrixString GetDatabaseFolder() const {
+        std::lock_guard<std::mutex> hold(folder_lock_);
+        return folder_;
+    }
+    // Called from the dispatcher's thread, which may hold the dispatcher's
+    // lock: the folder has its own lock, so the lock order stays manager
+    // before dispatcher.
+    void NoteDatabaseFolder(const CBrixString& folder) {
+        std::lock_guard<std::mutex> hold(folder_lock_);
+        folder_ = folder;
+    }
     bool IsClosing() const { return closing_ != 0; }
     CKorvaneServerInterface* GetServer() const { return server_; }
 
@@ -74,6 +87,8 @@ private:
     std::unique_ptr<CKorvaneServerDatabaseDispatcher> dispatcher_;
     CKorvaneServerInterface* server_ = nullptr;
     CBrixLock lock_;
+    // Guards folder_ only.
+    mutable std::mutex folder_lock_;
     CBrixString folder_;
     CCommTransactionContextManager* context_manager_ = nullptr;
     uint8_t closing_ = 0;

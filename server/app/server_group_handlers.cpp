@@ -6,19 +6,11 @@
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/file_time.h"
 #include "server/app/account_lock_hold.h"
-#include "server/app/router_exchange.h"
+#include "server/app/owned_records.h"
+#include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
-
-namespace {
-
-// Results of adding and copying a group.
-constexpr int32_t kGroupDone = 0;
-constexpr int32_t kGroupNameInUse = 1;
-constexpr int32_t kGroupFailed = 2;
-
-}  // namespace
 
 bool CKorvaneServerIncomingRouter::OnGetGroups(CCommTransactionContext* context) {
     CBrixList records;
@@ -40,8 +32,8 @@ bool CKorvaneServerIncomingRouter::OnGetGroups(CCommTransactionContext* context)
         }
         list.EndIteration();
     }
-    const bool sent = SendListReply<CAdminDataGroup>(context, COMM_TRANSACTION_66_GET_GROUPS_RESULT,
-                                                     kAdminGroupEntry, records);
+    const bool sent = SendAdminListReply<CAdminDataGroup>(
+        context, COMM_TRANSACTION_66_GET_GROUPS_RESULT, kAdminGroupEntry, records);
     DeleteListRecords<CAdminDataGroup>(records);
     return sent;
 }
@@ -142,29 +134,22 @@ bool CKorvaneServerIncomingRouter::OnGetPolicy(CCommTransactionContext* context)
         }
     }
     const int64_t length = CAdminPolicyReplyLayout::kBlock + block_size;
-    uint8_t* reply = NewReply(context, COMM_TRANSACTION_74_GET_POLICY_RESULT, length);
-    bool sent = false;
-    if (reply != nullptr) {
-        uint8_t* body = TransactionBody(reply);
-        if (WriteBody(body, body + length, kAdminPolicyReply, fields)) {
-            if (block != nullptr) {
-                std::memcpy(body + CAdminPolicyReplyLayout::kBlock, block, block_size);
-            }
-            sent = SendReply(context, reply);
-        } else {
-            context->GetManager()->FreeBuffer(reply);
-        }
+    CServerReply reply(context, COMM_TRANSACTION_74_GET_POLICY_RESULT, length);
+    reply.WriteAt(0, kAdminPolicyReply, fields);
+    if (block != nullptr && reply.Ok()) {
+        std::memcpy(reply.body() + CAdminPolicyReplyLayout::kBlock, block, block_size);
     }
+    const bool sent = reply.Send();
     delete[] block;
     return sent;
 }
 
 bool CKorvaneServerIncomingRouter::OnSetPolicy(CCommTransactionContext* context) {
     CAdminPolicyFields fields;
-    const uint8_t* body = nullptr;
-    const uint8_t* end = nullptr;
-    if (!GetRequestBody(context, &body, &end) ||
-        ReadBody(body, end, kAdminPolicyRequest, fields) < 0) {
+    const CServerRequestBody request(context);
+    const uint8_t* body = request.body();
+    const uint8_t* end = request.end();
+    if (!request.Read(kAdminPolicyRequest, fields)) {
         return context->ReplyBool(0);
     }
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();

@@ -1,82 +1,23 @@
 #include "server/app/server_incoming_router.h"
 
+#include <algorithm>
+#include <array>
+
 #include "admin/protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
-#include "server/app/router_exchange.h"
+#include "server/app/password_hash.h"
+#include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
+#include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
 namespace {
 
-// Who may send a server-level request.
-enum class Gate {
-    // Log-on: anyone, on its own listener.
-    kClientLogOn,
-    kAdministratorLogOn,
-    // A user logged on over this client connection.
-    kUser,
-    // A user on the client listener, or an administrator on the
-    // administrator listener.
-    kUserOrAdministrator,
-    // An administrator logged on over this administrator connection.
-    kAdministrator,
-    // One that may also edit administrator accounts.
-    kAccountEditor,
-};
-
-// The gate of a server-level type; false for any other type.
-bool GetGate(int32_t type, Gate* gate) {
-    switch (type) {
-        case COMM_TRANSACTION_23_ADMIN_LOGIN:
-            *gate = Gate::kAdministratorLogOn;
-            return true;
-        case COMM_TRANSACTION_27_CLIENT_LOGIN:
-            *gate = Gate::kClientLogOn;
-            return true;
-        case COMM_TRANSACTION_30_CLIENT_LOGOUT:
-        case COMM_TRANSACTION_62_CHANGE_PASSWORD:
-            *gate = Gate::kUser;
-            return true;
-        case COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS:
-            *gate = Gate::kUserOrAdministrator;
-            return true;
-        case COMM_TRANSACTION_36_ADD_ADMINISTRATOR:
-        case COMM_TRANSACTION_37_UPDATE_ADMINISTRATOR:
-        case COMM_TRANSACTION_38_DELETE_ADMINISTRATOR:
-            *gate = Gate::kAccountEditor;
-            return true;
-        case COMM_TRANSACTION_33_GET_SERVER_PROPERTIES:
-        case COMM_TRANSACTION_39_GET_ADMINISTRATORS:
-        case COMM_TRANSACTION_44_GET_TIME_SYNCHRONIZATION:
-        case COMM_TRANSACTION_45_SET_TIME_SYNCHRONIZATION:
-        case COMM_TRANSACTION_46_GET_DATABASE_USERS:
-        case COMM_TRANSACTION_48_GET_USERS:
-        case COMM_TRANSACTION_50_ADD_USER:
-        case COMM_TRANSACTION_52_UPDATE_USER:
-        case COMM_TRANSACTION_53_DELETE_USER:
-        case COMM_TRANSACTION_54_SET_USER_ASSIGNMENTS:
-        case COMM_TRANSACTION_55_SET_USER_GROUP:
-        case COMM_TRANSACTION_56_FORCE_USER_LOGOUT:
-        case COMM_TRANSACTION_57_ACQUIRE_ADMINISTRATION_LOCK:
-        case COMM_TRANSACTION_58_RELEASE_ADMINISTRATION_LOCK:
-        case COMM_TRANSACTION_61_SET_GLOBAL_OPTIONS:
-        case COMM_TRANSACTION_65_GET_GROUPS:
-        case COMM_TRANSACTION_67_ADD_GROUP:
-        case COMM_TRANSACTION_69_DELETE_GROUP:
-        case COMM_TRANSACTION_70_UPDATE_GROUP:
-        case COMM_TRANSACTION_71_COPY_GROUP:
-        case COMM_TRANSACTION_73_GET_POLICY:
-        case COMM_TRANSACTION_75_SET_POLICY:
-            *gate = Gate::kAdministrator;
-            return true;
-        default:
-            return false;
-    }
-}
+using Gate = CKorvaneServerIncomingRouter::Gate;
 
 bool PassesGate(Gate gate, CKorvaneServerListenerKind listener,
                 const CKorvaneServerRequestSession& session) {
@@ -102,6 +43,13 @@ bool PassesGate(Gate gate, CKorvaneServerListenerKind listener,
     return false;
 }
 
+// A user acts only for itself: the header names the connection's account.
+bool NamesSessionUser(const CCommTransactionContext* context,
+                      const CKorvaneServerRequestSession& session) {
+    return session.kind != CKorvaneServerRequestSession::kUser ||
+           TransactionHeader(context->GetRequest())->logged_in_user_id == session.user_id;
+}
+
 }  // namespace
 
 CKorvaneServerIncomingRouter::CKorvaneServerIncomingRouter(
@@ -117,11 +65,161 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
     if (database_manager_ == nullptr || server_ == nullptr || context == nullptr) {
         return false;
     }
+    const int32_t connection_id = context->GetSocketId();
+    bool matched = false;
+    CBrixString hash;
+    const bool checked = TakeLogOnCheck(context->GetId(), &matched, &hash);
+    if (!checked) {
+        // A connection's requests wait behind its own log-on only.
+        auto parked = parked_.find(connection_id);
+        if (parked != parked_.end()) {
+            parked->second.push_back(context);
+            return true;
+        }
+        switch (StartLogOnCheck(context)) {
+            case LogOnStart::kStarted:
+                parked_[connection_id];
+                return true;
+            case LogOnStart::kBusy: {
+                // Too many log-ons in progress: this one is refused at once.
+                const Route* route = FindRoute(context->GetTransactionType());
+                return route != nullptr && SendRefusal(context, route->refusal);
+            }
+            case LogOnStart::kNotLogOn:
+                break;
+        }
+    }
+    checked_hash_ = checked && matched ? &hash : nullptr;
+    checked_refused_ = checked && !matched;
+    const bool result = RouteTransaction(context);
+    checked_hash_ = nullptr;
+    checked_refused_ = false;
+    hash.ZeroBuffer();
+    if (checked) {
+        ResumeConnection(connection_id);
+    }
+    return result;
+}
+
+bool CKorvaneServerIncomingRouter::RouteTransaction(CCommTransactionContext* context) {
     bool result = false;
     if (ProcessServerTransaction(context, &result)) {
         return result;
     }
     return ProcessSessionTransaction(context);
+}
+
+void CKorvaneServerIncomingRouter::Shutdown() {
+    // Checks still running finish and find the router stopped; waiting ones
+    // are let go unrun.
+    log_on_checks_.Stop();
+    CCommTransactionRouter::Shutdown();
+    for (auto& [connection_id, waiting] : parked_) {
+        for (CCommTransactionContext* context : waiting) {
+            ReleaseContext(context->GetId());
+        }
+    }
+    parked_.clear();
+}
+
+CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogOnCheck(
+    CCommTransactionContext* context) {
+    const int32_t type = context->GetTransactionType();
+    const CKorvaneServerListenerKind listener = GetListenerKind(context);
+    CBrixString name;
+    CBrixString password;
+    CBrixString hash;
+    // Only a log-on its listener takes is checked; any other is refused by
+    // its route as before.
+    if (type == COMM_TRANSACTION_27_CLIENT_LOGIN &&
+        listener == CKorvaneServerListenerKind::kClient &&
+        ReadRequestBody(context, kLoginRequest, name, password)) {
+        hash = server_->GetUserManager().GetLogOnHash(name);
+    } else if (type == COMM_TRANSACTION_23_ADMIN_LOGIN &&
+               listener == CKorvaneServerListenerKind::kAdministrator &&
+               ReadRequestBody(context, kAdminTexts, name, password)) {
+        hash = server_->GetAdminManager().GetLogOnHash(name);
+    } else {
+        return LogOnStart::kNotLogOn;
+    }
+    const int64_t id = context->GetId();
+    const bool submitted =
+        log_on_checks_.Submit([this, context, id, hash, password](bool run) mutable {
+            if (run) {
+                LogOnCheck check;
+                check.matched = CPasswordHasher::Verify(hash, password);
+                check.hash = hash;
+                std::lock_guard<std::mutex> hold(checks_lock_);
+                checks_[id] = check;
+            }
+            password.ZeroBuffer();
+            // Back to the router, which answers it and goes on with the
+            // connection's later requests.
+            context->SetState(COMM_CONTEXT_REQUEST_RECEIVED);
+            if (!run || !QueueContext(context)) {
+                {
+                    std::lock_guard<std::mutex> hold(checks_lock_);
+                    checks_.erase(id);
+                }
+                ReleaseContext(id);
+            }
+        });
+    password.ZeroBuffer();
+    return submitted ? LogOnStart::kStarted : LogOnStart::kBusy;
+}
+
+bool CKorvaneServerIncomingRouter::TakeLogOnCheck(int64_t context_id, bool* matched,
+                                                  CBrixString* hash) {
+    std::lock_guard<std::mutex> hold(checks_lock_);
+    auto found = checks_.find(context_id);
+    if (found == checks_.end()) {
+        return false;
+    }
+    *matched = found->second.matched;
+    *hash = found->second.hash;
+    checks_.erase(found);
+    return true;
+}
+
+void CKorvaneServerIncomingRouter::ResumeConnection(int32_t connection_id) {
+    auto parked = parked_.find(connection_id);
+    if (parked == parked_.end()) {
+        return;
+    }
+    std::deque<CCommTransactionContext*> waiting = std::move(parked->second);
+    parked_.erase(parked);
+    // In arrival order; a further log-on among them parks the rest again.
+    for (CCommTransactionContext* context : waiting) {
+        const int64_t id = context->GetId();
+        if (!ProcessTransaction(context)) {
+            ReleaseContext(id);
+        }
+    }
+}
+
+void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* context,
+                                                    bool accepted) {
+    const int32_t connection_id = context->GetSocketId();
+    if (accepted) {
+        failed_log_ons_.erase(connection_id);
+        return;
+    }
+    if (++failed_log_ons_[connection_id] < max_failed_log_ons_) {
+        return;
+    }
+    // Guessing passwords costs a new connection every few tries.
+    failed_log_ons_.erase(connection_id);
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
+    if (manager != nullptr) {
+        manager->CloseConnectionById(connection_id);
+    }
+}
+
+void CKorvaneServerIncomingRouter::ReleaseContext(int64_t context_id) {
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
+    if (manager != nullptr) {
+        manager->ReleaseContextByID(context_id);
+    }
 }
 
 CKorvaneServerListenerKind CKorvaneServerIncomingRouter::GetListenerKind(
@@ -146,110 +244,18 @@ bool CKorvaneServerIncomingRouter::ProcessServerTransaction(CCommTransactionCont
     if (context == nullptr || context->GetRequest() == nullptr || server_ == nullptr) {
         return false;
     }
-    const int32_t type = context->GetTransactionType();
-    Gate gate = Gate::kAdministrator;
-    if (!GetGate(type, &gate)) {
+    const Route* route = FindRoute(context->GetTransactionType());
+    if (route == nullptr) {
         return false;
     }
     const CKorvaneServerRequestSession session = FindRequestSession(*server_, context);
-    if (!PassesGate(gate, GetListenerKind(context), session)) {
-        *result = Refuse(context);
+    if (!PassesGate(route->gate, GetListenerKind(context), session) ||
+        !NamesSessionUser(context, session)) {
+        *result = SendRefusal(context, route->refusal);
         return true;
     }
-    switch (type) {
-        case COMM_TRANSACTION_23_ADMIN_LOGIN:
-            *result = OnAdministratorLogOn(context);
-            return true;
-        case COMM_TRANSACTION_33_GET_SERVER_PROPERTIES:
-            *result = database_manager_->ReplyServerProperties(context);
-            return true;
-        case COMM_TRANSACTION_36_ADD_ADMINISTRATOR:
-            *result = OnAddAdministrator(context);
-            return true;
-        case COMM_TRANSACTION_37_UPDATE_ADMINISTRATOR:
-            *result = OnUpdateAdministrator(context);
-            return true;
-        case COMM_TRANSACTION_38_DELETE_ADMINISTRATOR:
-            *result = OnDeleteAdministrator(context);
-            return true;
-        case COMM_TRANSACTION_39_GET_ADMINISTRATORS:
-            *result = OnGetAdministrators(context);
-            return true;
-        case COMM_TRANSACTION_44_GET_TIME_SYNCHRONIZATION:
-            *result = OnGetTimeSynchronization(context);
-            return true;
-        case COMM_TRANSACTION_45_SET_TIME_SYNCHRONIZATION:
-            *result = OnSetTimeSynchronization(context);
-            return true;
-        case COMM_TRANSACTION_46_GET_DATABASE_USERS:
-            *result = OnGetDatabaseUsers(context);
-            return true;
-        case COMM_TRANSACTION_48_GET_USERS:
-            *result = OnGetUsers(context);
-            return true;
-        case COMM_TRANSACTION_50_ADD_USER:
-            *result = OnAddUser(context);
-            return true;
-        case COMM_TRANSACTION_52_UPDATE_USER:
-            *result = OnUpdateUser(context);
-            return true;
-        case COMM_TRANSACTION_53_DELETE_USER:
-            *result = OnDeleteUser(context);
-            return true;
-        case COMM_TRANSACTION_54_SET_USER_ASSIGNMENTS:
-            *result = OnSetUserAssignments(context);
-            return true;
-        case COMM_TRANSACTION_55_SET_USER_GROUP:
-            *result = OnSetUserGroup(context);
-            return true;
-        case COMM_TRANSACTION_56_FORCE_USER_LOGOUT:
-            *result = OnForceUserLogOff(context);
-            return true;
-        case COMM_TRANSACTION_57_ACQUIRE_ADMINISTRATION_LOCK:
-            *result = OnAcquireAdministrationLock(context, session);
-            return true;
-        case COMM_TRANSACTION_58_RELEASE_ADMINISTRATION_LOCK:
-            *result = OnReleaseAdministrationLock(context, session);
-            return true;
-        case COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS:
-            *result = OnGetGlobalOptions(context);
-            return true;
-        case COMM_TRANSACTION_61_SET_GLOBAL_OPTIONS:
-            *result = OnSetGlobalOptions(context);
-            return true;
-        case COMM_TRANSACTION_65_GET_GROUPS:
-            *result = OnGetGroups(context);
-            return true;
-        case COMM_TRANSACTION_67_ADD_GROUP:
-            *result = OnAddGroup(context);
-            return true;
-        case COMM_TRANSACTION_69_DELETE_GROUP:
-            *result = OnDeleteGroup(context);
-            return true;
-        case COMM_TRANSACTION_70_UPDATE_GROUP:
-            *result = OnUpdateGroup(context);
-            return true;
-        case COMM_TRANSACTION_71_COPY_GROUP:
-            *result = OnCopyGroup(context);
-            return true;
-        case COMM_TRANSACTION_73_GET_POLICY:
-            *result = OnGetPolicy(context);
-            return true;
-        case COMM_TRANSACTION_75_SET_POLICY:
-            *result = OnSetPolicy(context);
-            return true;
-        case COMM_TRANSACTION_27_CLIENT_LOGIN:
-            *result = OnClientLogOn(context);
-            return true;
-        case COMM_TRANSACTION_30_CLIENT_LOGOUT:
-            *result = OnClientLogOff(context, session);
-            return true;
-        case COMM_TRANSACTION_62_CHANGE_PASSWORD:
-            *result = OnChangePassword(context, session);
-            return true;
-        default:
-            return false;
-    }
+    *result = route->handle(*this, context, session);
+    return true;
 }
 
 bool CKorvaneServerIncomingRouter::ProcessSessionTransaction(CCommTransactionContext* context) {
@@ -261,22 +267,137 @@ bool CKorvaneServerIncomingRouter::ProcessSessionTransaction(CCommTransactionCon
     return database_manager_->ForwardRequest(context);
 }
 
-bool CKorvaneServerIncomingRouter::Refuse(CCommTransactionContext* context) {
-    switch (context->GetTransactionType()) {
-        case COMM_TRANSACTION_23_ADMIN_LOGIN: {
-            uint8_t may_edit = 0;
-            int32_t refused = kAdministratorLogOnRefused;
-            return SendLayoutReply(context, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT,
-                                   kAdminLoginResult, may_edit, refused);
-        }
-        case COMM_TRANSACTION_27_CLIENT_LOGIN: {
-            int32_t refused = kUserLogOnRefused;
-            int64_t user_id = -1;
-            CBrixString full_name;
-            return SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply,
-                                   refused, user_id, full_name);
-        }
-        default:
-            return context->ReplyBool(0);
-    }
+namespace {
+
+using Router = CKorvaneServerIncomingRouter;
+using Handle = bool (*)(Router&, CCommTransactionContext*, const CKorvaneServerRequestSession&);
+
+// The handlers that act on the request alone, and those that also need the
+// sender's session, called alike from the table.
+template <bool (Router::*kHandler)(CCommTransactionContext*)>
+bool Call(Router& router, CCommTransactionContext* context, const CKorvaneServerRequestSession&) {
+    return (router.*kHandler)(context);
+}
+template <bool (Router::*kHandler)(CCommTransactionContext*, const CKorvaneServerRequestSession&)>
+bool CallWithSession(Router& router, CCommTransactionContext* context,
+                     const CKorvaneServerRequestSession& session) {
+    return (router.*kHandler)(context, session);
+}
+
+// Refusals whose replies carry more than a status.
+bool RefuseAdministratorLogOn(CCommTransactionContext* context) {
+    uint8_t may_edit = 0;
+    int32_t refused = kAdministratorLogOnRefused;
+    return SendLayoutReply(context, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, kAdminLoginResult,
+                           may_edit, refused);
+}
+bool RefuseClientLogOn(CCommTransactionContext* context) {
+    int32_t refused = kUserLogOnRefused;
+    int64_t user_id = -1;
+    CBrixString full_name;
+    return SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply, refused,
+                           user_id, full_name);
+}
+template <int32_t kReplyType, int32_t kFailed>
+bool RefuseAdd(CCommTransactionContext* context) {
+    int64_t id = -1;
+    int32_t failed = kFailed;
+    return SendLayoutReply(context, kReplyType, kAdminAddResult, id, failed);
+}
+
+}  // namespace
+
+const CKorvaneServerIncomingRouter::Route* CKorvaneServerIncomingRouter::FindRoute(int32_t type) {
+    // Every request type the router answers itself, with who may send it and
+    // how a refusal is answered. Any other type goes to the dispatcher.
+    static constexpr auto kRoutes = [] {
+        using R = CKorvaneServerIncomingRouter;
+        constexpr CRequestRefusal kBoolean = RefuseWithBoolean();
+        std::array<Route, 30> table{{
+            {COMM_TRANSACTION_23_ADMIN_LOGIN, Gate::kAdministratorLogOn,
+             &Call<&R::OnAdministratorLogOn>, RefuseWith(&RefuseAdministratorLogOn)},
+            {COMM_TRANSACTION_27_CLIENT_LOGIN, Gate::kClientLogOn, &Call<&R::OnClientLogOn>,
+             RefuseWith(&RefuseClientLogOn)},
+            {COMM_TRANSACTION_30_CLIENT_LOGOUT, Gate::kUser, &CallWithSession<&R::OnClientLogOff>,
+             kBoolean},
+            {COMM_TRANSACTION_62_CHANGE_PASSWORD, Gate::kUser,
+             &CallWithSession<&R::OnChangePassword>, kBoolean},
+            {COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS, Gate::kUserOrAdministrator,
+             &Call<&R::OnGetGlobalOptions>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT)},
+            {COMM_TRANSACTION_36_ADD_ADMINISTRATOR, Gate::kAccountEditor,
+             &Call<&R::OnAddAdministrator>, kBoolean},
+            {COMM_TRANSACTION_37_UPDATE_ADMINISTRATOR, Gate::kAccountEditor,
+             &Call<&R::OnUpdateAdministrator>, kBoolean},
+            {COMM_TRANSACTION_38_DELETE_ADMINISTRATOR, Gate::kAccountEditor,
+             &Call<&R::OnDeleteAdministrator>, kBoolean},
+            {COMM_TRANSACTION_33_GET_SERVER_PROPERTIES, Gate::kAdministrator,
+             &Call<&R::OnGetServerProperties>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_34_GET_SERVER_PROPERTIES_RESULT)},
+            {COMM_TRANSACTION_39_GET_ADMINISTRATORS, Gate::kAdministrator,
+             &Call<&R::OnGetAdministrators>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_40_GET_ADMINISTRATORS_RESULT)},
+            {COMM_TRANSACTION_44_GET_TIME_SYNCHRONIZATION, Gate::kAdministrator,
+             &Call<&R::OnGetTimeSynchronization>, kBoolean},
+            {COMM_TRANSACTION_45_SET_TIME_SYNCHRONIZATION, Gate::kAdministrator,
+             &Call<&R::OnSetTimeSynchronization>, kBoolean},
+            {COMM_TRANSACTION_46_GET_DATABASE_USERS, Gate::kAdministrator,
+             &Call<&R::OnGetDatabaseUsers>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_47_GET_DATABASE_USERS_RESULT)},
+            {COMM_TRANSACTION_48_GET_USERS, Gate::kAdministrator, &Call<&R::OnGetUsers>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_49_GET_USERS_RESULT)},
+            {COMM_TRANSACTION_50_ADD_USER, Gate::kAdministrator, &Call<&R::OnAddUser>,
+             RefuseWith(&RefuseAdd<COMM_TRANSACTION_51_ADD_USER_RESULT, kAddUserFailed>)},
+            {COMM_TRANSACTION_52_UPDATE_USER, Gate::kAdministrator, &Call<&R::OnUpdateUser>,
+             kBoolean},
+            {COMM_TRANSACTION_53_DELETE_USER, Gate::kAdministrator, &Call<&R::OnDeleteUser>,
+             kBoolean},
+            {COMM_TRANSACTION_54_SET_USER_ASSIGNMENTS, Gate::kAdministrator,
+             &Call<&R::OnSetUserAssignments>, kBoolean},
+            {COMM_TRANSACTION_55_SET_USER_GROUP, Gate::kAdministrator, &Call<&R::OnSetUserGroup>,
+             kBoolean},
+            {COMM_TRANSACTION_56_FORCE_USER_LOGOUT, Gate::kAdministrator,
+             &Call<&R::OnForceUserLogOff>, kBoolean},
+            {COMM_TRANSACTION_57_ACQUIRE_ADMINISTRATION_LOCK, Gate::kAdministrator,
+             &CallWithSession<&R::OnAcquireAdministrationLock>, kBoolean},
+            {COMM_TRANSACTION_58_RELEASE_ADMINISTRATION_LOCK, Gate::kAdministrator,
+             &CallWithSession<&R::OnReleaseAdministrationLock>, kBoolean},
+            {COMM_TRANSACTION_61_SET_GLOBAL_OPTIONS, Gate::kAdministrator,
+             &Call<&R::OnSetGlobalOptions>, kBoolean},
+            {COMM_TRANSACTION_65_GET_GROUPS, Gate::kAdministrator, &Call<&R::OnGetGroups>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_66_GET_GROUPS_RESULT)},
+            {COMM_TRANSACTION_67_ADD_GROUP, Gate::kAdministrator, &Call<&R::OnAddGroup>,
+             RefuseWith(&RefuseAdd<COMM_TRANSACTION_68_ADD_GROUP_RESULT, kGroupFailed>)},
+            {COMM_TRANSACTION_69_DELETE_GROUP, Gate::kAdministrator, &Call<&R::OnDeleteGroup>,
+             kBoolean},
+            {COMM_TRANSACTION_70_UPDATE_GROUP, Gate::kAdministrator, &Call<&R::OnUpdateGroup>,
+             kBoolean},
+            {COMM_TRANSACTION_71_COPY_GROUP, Gate::kAdministrator, &Call<&R::OnCopyGroup>,
+             RefuseWithStatus(COMM_TRANSACTION_72_COPY_GROUP_RESULT, kGroupFailed)},
+            {COMM_TRANSACTION_73_GET_POLICY, Gate::kAdministrator, &Call<&R::OnGetPolicy>,
+             RefuseWithEmptyReply(COMM_TRANSACTION_74_GET_POLICY_RESULT)},
+            {COMM_TRANSACTION_75_SET_POLICY, Gate::kAdministrator, &Call<&R::OnSetPolicy>,
+             kBoolean},
+        }};
+        std::sort(table.begin(), table.end(),
+                  [](const Route& a, const Route& b) { return a.type < b.type; });
+        return table;
+    }();
+    static_assert(
+        [] {
+            for (size_t i = 1; i < kRoutes.size(); ++i) {
+                if (kRoutes[i - 1].type >= kRoutes[i].type) {
+                    return false;
+                }
+            }
+            return true;
+        }(),
+        "a request type is routed twice");
+    const auto it = std::lower_bound(kRoutes.begin(), kRoutes.end(), type,
+                                     [](const Route& route, int32_t t) { return route.type < t; });
+    return it != kRoutes.end() && it->type == type ? &*it : nullptr;
+}
+
+bool CKorvaneServerIncomingRouter::OnGetServerProperties(CCommTransactionContext* context) {
+    return database_manager_->ReplyServerProperties(context);
 }

@@ -2,6 +2,13 @@
 
 #include <cstdint>
 
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "foundation/brix_string.h"
+#include "server/app/log_on_check_pool.h"
+#include "server/app/request_reply.h"
 #include "server/app/request_session.h"
 #include "transport/comm_transaction_router.h"
 
@@ -14,6 +21,20 @@ enum : int32_t {
     kAdministratorLogOnAccepted = 0,
     kAdministratorLogOnAlreadyBound = 1,
     kAdministratorLogOnRefused = 2,
+};
+
+// Results of adding a user.
+enum : int32_t {
+    kAddUserDone = 0,
+    kAddUserNameInUse = 1,
+    kAddUserFailed = 3,
+};
+
+// Results of adding and copying a group.
+enum : int32_t {
+    kGroupDone = 0,
+    kGroupNameInUse = 1,
+    kGroupFailed = 2,
 };
 
 // Which listener a request's connection was accepted by.
@@ -32,7 +53,8 @@ enum class CKorvaneServerListenerKind { kUnknown, kClient, kAdministrator };
 // session; every administrator request only on the administrator listener
 // from a connection bound to a logged-on administrator, and the changes of
 // administrator accounts only from one that may edit them. A refused request
-// is answered with its reply's refusal code, or a boolean 0.
+// is answered with its own reply type and that reply's refusal; a user's
+// request whose header names another user is refused alike.
 class CKorvaneServerIncomingRouter : public CCommTransactionRouter {
 public:
     CKorvaneServerIncomingRouter(CKorvaneServerInterface* server,
@@ -44,6 +66,14 @@ public:
     bool HandleRequest(CCommTransactionContext* context) override {
         return ProcessTransaction(context);
     }
+    // Stops the log-on checks, then the thread; requests still waiting
+    // behind a log-on are let go.
+    void Shutdown() override;
+
+    // Failed log-ons a connection may make; the one after the last is
+    // answered and the connection closed.
+    static constexpr int32_t kDefaultMaxFailedLogOns = 3;
+    void SetMaxFailedLogOns(int32_t count) { max_failed_log_ons_ = count < 1 ? 1 : count; }
 
     bool ProcessTransaction(CCommTransactionContext* context);
     // False when the type is not a server-level one; otherwise *result holds
@@ -54,7 +84,49 @@ public:
     // The listener that accepted the context's connection.
     CKorvaneServerListenerKind GetListenerKind(CCommTransactionContext* context);
 
+    // Who may send a server-level request.
+    enum class Gate {
+        // Log-on: anyone, on its own listener.
+        kClientLogOn,
+        kAdministratorLogOn,
+        // A user logged on over this client connection.
+        kUser,
+        // A user on the client listener, or an administrator on the
+        // administrator listener.
+        kUserOrAdministrator,
+        // An administrator logged on over this administrator connection.
+        kAdministrator,
+        // One that may also edit administrator accounts.
+        kAccountEditor,
+    };
+
 private:
+    // A request type the router answers itself: who may send it, its
+    // handler, and how it is refused.
+    struct Route {
+        int32_t type;
+        Gate gate;
+        bool (*handle)(CKorvaneServerIncomingRouter& router, CCommTransactionContext* context,
+                       const CKorvaneServerRequestSession& session);
+        CRequestRefusal refusal;
+    };
+    // The route of a type; null for a type the dispatcher answers.
+    static const Route* FindRoute(int32_t type);
+
+    // Log-on passwords are checked on the pool. While a connection's check
+    // runs, its later requests wait in parked_ and are handled, in order,
+    // once the log-on is answered; other connections are not held up.
+    enum class LogOnStart { kNotLogOn, kStarted, kBusy };
+    LogOnStart StartLogOnCheck(CCommTransactionContext* context);
+    // The outcome of the context's finished check; false when it had none.
+    bool TakeLogOnCheck(int64_t context_id, bool* matched, CBrixString* hash);
+    void ResumeConnection(int32_t connection_id);
+    // Counts a failed log-on of the connection and closes it after too many;
+    // a log-on that succeeds clears the count.
+    void NoteLogOnOutcome(CCommTransactionContext* context, bool accepted);
+    void ReleaseContext(int64_t context_id);
+    bool RouteTransaction(CCommTransactionContext* context);
+
     // Log-on sessions, the lock, server properties, the clock option.
     bool OnAdministratorLogOn(CCommTransactionContext* context);
     bool OnClientLogOn(CCommTransactionContext* context);
@@ -65,6 +137,7 @@ private:
     bool OnReleaseAdministrationLock(CCommTransactionContext* context,
                                      const CKorvaneServerRequestSession& session);
     bool OnGetTimeSynchronization(CCommTransactionContext* context);
+    bool OnGetServerProperties(CCommTransactionContext* context);
     bool OnSetTimeSynchronization(CCommTransactionContext* context);
 
     // Administrator accounts.
@@ -98,9 +171,27 @@ private:
     bool OnGetGlobalOptions(CCommTransactionContext* context);
     bool OnSetGlobalOptions(CCommTransactionContext* context);
 
-    // The refusal of a request that its sender may not make here.
-    bool Refuse(CCommTransactionContext* context);
-
     CKorvaneServerInterface* server_;
     CKorvaneServerDatabaseInterfaceManager* database_manager_;
+
+    // Router thread only: the connections whose log-on is being checked,
+    // each with the requests that came after it.
+    std::map<int32_t, std::deque<CCommTransactionContext*>> parked_;
+    // While a checked log-on is handled (router thread): the hash its
+    // password matched, or refused when it matched none.
+    const CBrixString* checked_hash_ = nullptr;
+    bool checked_refused_ = false;
+    // Router thread only: failed log-ons per connection.
+    std::map<int32_t, int32_t> failed_log_ons_;
+    int32_t max_failed_log_ons_ = kDefaultMaxFailedLogOns;
+
+    struct LogOnCheck {
+        bool matched = false;
+        CBrixString hash;
+    };
+    // Guards checks_, written by the pool and read by the router.
+    std::mutex checks_lock_;
+    std::map<int64_t, LogOnCheck> checks_;
+    // Last: its threads end before the members they use.
+    CLogOnCheckPool log_on_checks_;
 };

@@ -80,11 +80,13 @@ bool CKorvaneServerInterface::WireMembers() {
 }
 
 bool CKorvaneServerInterface::StartTimeSynchronization() {
+    // The host keeps its own time: setting the clock is created off and
+    // turned on only by an administrator.
     bool enabled = false;
     if (!options_.GetBoolean(kServerOptionTimeSynchronization, &enabled)) {
-        SetTimeSynchronizationEnabled(true);
+        SetTimeSynchronizationEnabled(false);
         SaveOptions();
-        enabled = true;
+        enabled = false;
     }
     if (enabled) {
         // The timer's first tick comes at once and sets the clock on the
@@ -177,16 +179,13 @@ bool CKorvaneServerInterface::OpenAdministratorSocket() {
     const int32_t port = run_settings_.has_administrator_port
                              ? run_settings_.administrator_port
                              : options_.GetAdministratorListenPort();
+    // Both listeners take the same address; an empty one means every IPv4
+    // interface, on every start, and stays empty in the configuration.
     CBrixString address;
     if (run_settings_.has_listen_address) {
         address = run_settings_.listen_address;
     } else {
         options_.GetServerAddress(&address);
-        if (address.IsEmpty()) {
-            address = GetLocalHostName();
-        }
-        options_.SetServerAddress(address);
-        SaveOptions();
     }
     return admin_listener_.Listen(port, address);
 }

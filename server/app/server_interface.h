@@ -112,7 +112,8 @@ public:
     // before an earlier session of the account is ended, so a wrong one ends
     // nothing.
     int32_t LogOnClient(const CBrixString& user_name, const CBrixString& password, int64_t* user_id,
-                        CBrixString* full_name, int32_t connection_id);
+                        CBrixString* full_name, int32_t connection_id,
+                        const CBrixString* checked_hash = nullptr);
     // Logs off the account's session; true when one was logged off.
     bool EndSession(int64_t user_id);
     // A connection of the client listener went away.

@@ -3,7 +3,7 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "admin/protocol/admin_transactions.h"
-#include "server/app/router_exchange.h"
+#include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"
 #include "transport/network_address.h"
@@ -24,7 +24,7 @@ bool CKorvaneServerDatabaseInterfaceManager::ReplyServerProperties(
     statistics.LastUserLoginTime = server_->GetUserManager().GetLatestUserTime();
     statistics.UsersLoggedIn = server_->GetUserManager().GetLoggedOnUserCount();
     statistics.HostAddress = GetLocalHostName();
-    statistics.DatabaseFolder = folder_;
+    statistics.DatabaseFolder = GetDatabaseFolder();
     statistics.EmailServer = server_->GetSmtpServer();
     return SendLayoutReply(context, COMM_TRANSACTION_34_GET_SERVER_PROPERTIES_RESULT,
                            kAdminServerStatistics, statistics);

@@ -3,7 +3,7 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
-#include "server/app/router_exchange.h"
+#include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
@@ -34,8 +34,9 @@ bool CKorvaneServerIncomingRouter::OnAdministratorLogOn(CCommTransactionContext*
     CKorvaneServerAdminManager& administrators = server_->GetAdminManager();
     // The password is checked first, so a sender without it learns nothing
     // about who is logged on.
-    if (connection_id >= 0 && ReadRequestBody(context, kAdminTexts, name, password) &&
-        administrators.CheckPassword(name, password)) {
+    if (connection_id >= 0 && !checked_refused_ &&
+        ReadRequestBody(context, kAdminTexts, name, password) &&
+        administrators.CheckPassword(name, password, checked_hash_)) {
         CKorvaneServerAdminEntry* entry = administrators.FindAdministrator(name);
         const int32_t bound = entry != nullptr ? entry->connection_id : -1;
         if (entry == nullptr) {
@@ -60,8 +61,10 @@ bool CKorvaneServerIncomingRouter::OnAdministratorLogOn(CCommTransactionContext*
         }
     }
     password.ZeroBuffer();
-    return SendLayoutReply(context, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, kAdminLoginResult,
-                           may_edit, result);
+    const bool sent = SendLayoutReply(context, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT,
+                                      kAdminLoginResult, may_edit, result);
+    NoteLogOnOutcome(context, result != kAdministratorLogOnRefused);
+    return sent;
 }
 
 bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* context) {
@@ -71,8 +74,11 @@ bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* contex
     int64_t user_id = -1;
     CBrixString full_name;
     const int32_t connection_id = GetRequestConnectionId(context);
-    if (connection_id >= 0 && ReadRequestBody(context, kLoginRequest, name, password)) {
-        result = server_->LogOnClient(name, password, &user_id, &full_name, connection_id);
+    // A password already checked on the pool is not hashed again.
+    if (connection_id >= 0 && !checked_refused_ &&
+        ReadRequestBody(context, kLoginRequest, name, password)) {
+        result = server_->LogOnClient(name, password, &user_id, &full_name, connection_id,
+                                      checked_hash_);
         if (result == kUserLogOnAccepted && !IsConnectionActive(context, connection_id)) {
             server_->EndSessionOfConnection(connection_id);
             result = kUserLogOnRefused;
@@ -85,8 +91,10 @@ bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* contex
         user_id = -1;
         full_name = CBrixString();
     }
-    return SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply, result,
-                           user_id, full_name);
+    const bool sent = SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply,
+                                      result, user_id, full_name);
+    NoteLogOnOutcome(context, result == kUserLogOnAccepted);
+    return sent;
 }
 
 bool CKorvaneServerIncomingRouter::OnClientLogOff(CCommTransactionContext* context,
@@ -115,13 +123,26 @@ bool CKorvaneServerIncomingRouter::OnSetTimeSynchronization(CCommTransactionCont
         return context->ReplyBool(0);
     }
     const bool stored = server_->SetTimeSynchronizationEnabled(enabled);
-    if (stored) {
-        server_->SaveOptions();
-        // The hourly timer keeps what start-up gave it; turned on, the
-        // clock is set once now.
-        if (enabled) {
-            server_->SynchronizeClockNow();
-        }
+    if (!stored) {
+        return context->ReplyBool(0);
     }
-    return context->ReplyBool(stored ? 1 : 0);
+    server_->SaveOptions();
+    if (!enabled) {
+        return context->ReplyBool(1);
+    }
+    // The hourly timer keeps what start-up gave it; turned on, the clock is
+    // set once now, off the router's thread (time servers may be slow), and
+    // the answer comes when that is done.
+    CKorvaneServerInterface* server = server_;
+    const bool queued = log_on_checks_.Submit([server, context](bool run) {
+        if (run) {
+            server->SynchronizeClockNow();
+        }
+        context->ReplyBool(1);
+    });
+    if (!queued) {
+        server_->SynchronizeClockNow();
+        return context->ReplyBool(1);
+    }
+    return true;
 }

@@ -7,7 +7,8 @@
 
 int32_t CKorvaneServerInterface::LogOnClient(const CBrixString& user_name,
                                              const CBrixString& password, int64_t* user_id,
-                                             CBrixString* full_name, int32_t connection_id) {
+                                             CBrixString* full_name, int32_t connection_id,
+                                             const CBrixString* checked_hash) {
     *user_id = -1;
     *full_name = CBrixString();
     if (connection_id < 0) {
@@ -15,7 +16,7 @@ int32_t CKorvaneServerInterface::LogOnClient(const CBrixString& user_name,
     }
     CKorvaneServerUserManager& users = user_manager_;
     CKorvaneServerUser* account = nullptr;
-    int32_t result = users.LogOnUser(user_name, password, &account);
+    int32_t result = users.LogOnUser(user_name, password, &account, checked_hash);
     if (result == kUserLogOnAlreadyLoggedOn && account != nullptr) {
         // The password was right: only now is the earlier session ended,
         // and its connection closed unless it is this one.
@@ -30,7 +31,7 @@ int32_t CKorvaneServerInterface::LogOnClient(const CBrixString& user_name,
         if (!same_connection) {
             users.DisconnectUserSession(account);
         }
-        result = users.LogOnUser(user_name, password, &account);
+        result = users.LogOnUser(user_name, password, &account, checked_hash);
     }
     if (result != kUserLogOnAccepted || account == nullptr) {
         return result == kUserLogOnAccepted ? kUserLogOnRefused : result;

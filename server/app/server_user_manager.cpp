@@ -9,6 +9,7 @@
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"
 #include "server/app/little_endian.h"
+#include "server/app/password_hash.h"
 #include "server/app/session_host.h"
 
 namespace {
@@ -126,23 +127,38 @@ CKorvaneServerUser* CKorvaneServerUserManager::FindUserByConnection(int32_t conn
     return found;
 }
 
+CBrixString CKorvaneServerUserManager::GetLogOnHash(const CBrixString& user_name) {
+    std::lock_guard<CBrixLock> guard(lock_);
+    CKorvaneServerUser* found = FindActiveUserByName(user_name);
+    return found != nullptr ? found->password : CPasswordHasher::DummyHash();
+}
+
 int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
                                              const CBrixString& password,
-                                             CKorvaneServerUser** account) {
+                                             CKorvaneServerUser** account,
+                                             const CBrixString* checked_hash) {
     CBrixString stored;
     int64_t id = -1;
     {
         std::lock_guard<CBrixLock> guard(lock_);
         CKorvaneServerUser* found = FindActiveUserByName(user_name);
-        if (found == nullptr) {
+        if (found != nullptr) {
+            stored = found->password;
+            id = found->id;
+        }
+    }
+    if (checked_hash != nullptr) {
+        if (id == -1 || *checked_hash != stored) {
             return kUserLogOnRefused;
         }
-        stored = found->password;
-        id = found->id;
-    }
-    // The slow check runs unlocked, so the other threads' lookups and rights
-    // checks do not wait for it; the account is looked at again afterwards.
-    if (!CPasswordHasher::Verify(stored, password)) {
+    } else if (id == -1) {
+        // An unknown name costs a check too.
+        CPasswordHasher::Verify(CPasswordHasher::DummyHash(), password);
+        return kUserLogOnRefused;
+    } else if (!CPasswordHasher::Verify(stored, password)) {
+        // The slow check runs unlocked, so the other threads' lookups and
+        // rights checks do not wait for it; the account is looked at again
+        // afterwards.
         return kUserLogOnRefused;
     }
     std::lock_guard<CBrixLock> guard(lock_);

@@ -86,8 +86,14 @@ public:
     CKorvaneServerUser* FindActiveUserByName(const CBrixString& user_name);
     CKorvaneServerUser* FindUserByConnection(int32_t connection_id);
 
+    // checked_hash: the stored hash the password was already found to match
+    // (a log-on check done off the router's thread), so it is not hashed
+    // again; null to check here.
     int32_t LogOnUser(const CBrixString& user_name, const CBrixString& password,
-                      CKorvaneServerUser** account);
+                      CKorvaneServerUser** account, const CBrixString* checked_hash = nullptr);
+    // The password hash of the active account of that name; the dummy hash
+    // when there is none, so that checking it costs the same.
+    CBrixString GetLogOnHash(const CBrixString& user_name);
     bool LogOffUser(int64_t id);
     bool DisconnectUserSession(CKorvaneServerUser* account);
     bool DisconnectUser(int64_t id);

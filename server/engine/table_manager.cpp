@@ -808,6 +808,13 @@ bool CTableManager::CommitRowUpdate() {
             ChangeFoldedIndexes(previous_, row, false);
         }
         ChangeFoldedIndexes(pending_, row, true);
+    } else if (had_previous) {
+        // The row goes back into its indexes as it stands on disk, so that
+        // index answers stay equal to a scan after a failed update.
+        previous_.ClearValues();
+        if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
+            AddToIndexes(previous_, row);
+        }
     }
     pending_.ClearValues();
     return ok;

@@ -50,7 +50,19 @@ bool CKorvaneDatabaseInterface::IsPlainFileName(const CBrixString& name) {
             return false;
         }
     }
-    return true;
+    return !HasControlCharacter(name);
+}
+
+bool CKorvaneDatabaseInterface::HasControlCharacter(const CBrixString& text) {
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i < length; ++i) {
+        const uint32_t c = text.IsWide() ? static_cast<const char16_t*>(text.GetBuffer())[i]
+                                         : static_cast<const unsigned char*>(text.GetBuffer())[i];
+        if (c < 0x20 || c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CBrixString CKorvaneDatabaseInterface::MakeBackupFileName(const CBrixString& base_name,
@@ -115,8 +127,12 @@ bool CKorvaneDatabaseInterface::BackupDatabase(int64_t scheduled_slot) {
     if (!GetBackupSettings(settings) || !settings.Enabled) {
         return false;
     }
+    // Settings stored before folders were confined are held to it too.
+    if (settings.OutputPath.IsEmpty() || !IsBackupFolderAllowed(settings.OutputPath)) {
+        return false;
+    }
     CreateFolderPath(settings.OutputPath);
-    if (settings.OutputPath.IsEmpty() || !PathExists(settings.OutputPath)) {
+    if (!PathExists(settings.OutputPath)) {
         return false;
     }
     // The archive goes into the output folder and nowhere else.

@@ -101,11 +101,29 @@ void CKorvaneDatabaseInterface::ClearRestoreRoots() {
     restore_roots_.clear();
 }
 
+bool CKorvaneDatabaseInterface::IsBackupFolderAllowed(const CBrixString& folder) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    std::vector<CBrixString> roots = restore_roots_;
+    if (roots.empty()) {
+        roots.push_back(GetFolderPart(GetDatabaseFolder()));
+    }
+    return !HasControlCharacter(folder) && IsBelowRoot(folder, roots);
+}
+
 bool CKorvaneDatabaseInterface::RestoreDatabase(const CBrixString& archive_path,
                                                 const CBrixString& folder, CBrixString& log) {
     std::lock_guard<CBrixLock> hold(GetLock());
     log = "";
-    if (!FileExists(archive_path) || folder.IsEmpty()) {
+    if (archive_path.IsEmpty()) {
+        log = RestoreText(kRestoreNoArchive);
+        return false;
+    }
+    if (!FileExists(archive_path)) {
+        log = "Archive File Not Found";
+        return false;
+    }
+    if (folder.IsEmpty()) {
+        log = "No Restore Folder Given";
         return false;
     }
     // Paths come from a request: both must lie under a configured root (by
@@ -120,7 +138,12 @@ bool CKorvaneDatabaseInterface::RestoreDatabase(const CBrixString& archive_path,
     if (GetBackupSettings(settings) && !settings.OutputPath.IsEmpty()) {
         archive_roots.push_back(settings.OutputPath);
     }
-    if (!IsBelowRoot(folder, roots) || !IsBelowRoot(archive_path, archive_roots)) {
+    if (!IsBelowRoot(folder, roots)) {
+        log = "Restore Folder Outside The Permitted Folders";
+        return false;
+    }
+    if (!IsBelowRoot(archive_path, archive_roots)) {
+        log = "Archive File Outside The Permitted Folders";
         return false;
     }
     CloseDatabase();

@@ -433,6 +433,9 @@ public:
     // archives may also come from the backup settings' output folder.
     void AddRestoreRoot(const CBrixString& folder);
     void ClearRestoreRoots();
+    // A backup output folder must lie under the same roots and hold no
+    // control character.
+    bool IsBackupFolderAllowed(const CBrixString& folder);
     // Closes the database, restores the archive into the folder and opens the
     // database again whatever happened; `log` gets the outcome in words.
     bool RestoreDatabase(const CBrixString& archive_path, const CBrixString& folder,
@@ -507,8 +510,11 @@ public:
     static CBrixString MakeBackupFileName(const CBrixString& base_name, bool use_timestamp,
                                           int64_t time);
     static CBrixString MakeBackupPath(const CBrixString& output_path, const CBrixString& file_name);
-    // A non-empty name without a folder separator or "..".
+    // A non-empty name without a folder separator, "..", or a control
+    // character.
     static bool IsPlainFileName(const CBrixString& name);
+    // True when the text holds a character below 0x20 or DEL.
+    static bool HasControlCharacter(const CBrixString& text);
     static CBrixString GetBackupResultText(int32_t code, const CBrixString& path);
     static CBrixString GetIntegrityResultText(int32_t code);
 

@@ -8,7 +8,7 @@
 
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_activity_layouts.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

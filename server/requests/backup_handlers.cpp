@@ -3,8 +3,9 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "foundation/file_paths.h"
+#include "server/app/request_reply.h"
+#include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -42,6 +43,10 @@ bool CKorvaneServerDatabaseInterface::ProcessSetBackupSettings(CCommTransactionC
     // can be written yet.
     if (!settings.BaseFilename.IsEmpty() &&
         !CKorvaneDatabaseInterface::IsPlainFileName(settings.BaseFilename)) {
+        return context->ReplyBool(0);
+    }
+    // The output folder lies under the roots restores are confined to.
+    if (!settings.OutputPath.IsEmpty() && !database_.IsBackupFolderAllowed(settings.OutputPath)) {
         return context->ReplyBool(0);
     }
     return context->ReplyBool(database_.SetBackupSettings(settings) ? 1 : 0);
@@ -100,6 +105,9 @@ bool CKorvaneServerDatabaseInterface::ProcessRestoreDatabase(CCommTransactionCon
         if (server != nullptr) {
             server->GetServerOptions().SetDatabaseFolder(database_.GetDatabaseFolder());
             server->SaveOptions();
+        }
+        if (GetManager() != nullptr) {
+            GetManager()->NoteDatabaseFolder(database_.GetDatabaseFolder());
         }
     }
     return SendLayoutReply(context, COMM_TRANSACTION_351_RESTORE_DATABASE_RESULT,

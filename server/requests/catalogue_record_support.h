@@ -4,7 +4,7 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "foundation/brix_string.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 
 // The add and delete requests of the catalogue (products, steps,
 // transitions, workflows, schemas, item types, priorities, categories) share

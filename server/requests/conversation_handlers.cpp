@@ -8,9 +8,9 @@
 
 #include "client_protocol/client_conversation_layouts.h"
 #include "client_protocol/client_request_layouts.h"
+#include "server/app/request_reply.h"
 #include "server/productdb/server_records.h"
 #include "server/requests/active_accounts.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "client_protocol/client_conversation_layouts.h"
+#include "server/app/request_reply.h"
 #include "server/productdb/operation_steps.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"

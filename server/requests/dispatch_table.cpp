@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "server/app/request_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -261,6 +262,164 @@ constexpr bool HasOneEntryPerType() {
 }
 static_assert(HasOneEntryPerType(), "a request type is listed twice");
 
+// How a request is refused that its sender may not send (or whose header
+// names another user): with its own reply type and that reply's "not
+// allowed" status, at the length its reader needs. Replies without a status
+// field come with an empty body, which their readers take as a failure. A
+// request not listed here is answered by the generic boolean, so its
+// refusal is the boolean 0.
+struct RefusalEntry {
+    int32_t type;
+    CRequestRefusal refusal;
+};
+
+constexpr auto kRefusalTable = [] {
+    std::array<RefusalEntry, 121> table{{
+        {COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, RefuseWithStatus(139, 2, 12)},
+        {COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE, RefuseWithStatus(141, 5, 4)},
+        {COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, RefuseWithStatus(143, 1, 4)},
+        {COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, RefuseWithStatus(145, 2, 12)},
+        {COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS, RefuseWithStatus(166, 3, 4)},
+        {COMM_TRANSACTION_167_GET_PRODUCT_DEFINITION_TREE, RefuseWithStatus(168, 2, 8)},
+        {COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, RefuseWithStatus(170, 1, 12)},
+        {COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION, RefuseWithStatus(172, 1, 4)},
+        {COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, RefuseWithStatus(174, 1, 4)},
+        {COMM_TRANSACTION_175_ADD_ITEM, RefuseWithStatus(176, 3, 20)},
+        {COMM_TRANSACTION_177_UPDATE_ITEM, RefuseWithStatus(178, 3, 4)},
+        {COMM_TRANSACTION_179_GET_ITEM, RefuseWithStatus(180, 3, 4)},
+        {COMM_TRANSACTION_181_QUERY_ITEMS, RefuseWithStatus(182, 2, 8)},
+        {COMM_TRANSACTION_183_QUERY_ITEMS_FOR_CHART, RefuseWithStatus(184, 2, 8)},
+        {COMM_TRANSACTION_185_DELETE_ITEM, RefuseWithStatus(186, 2, 4)},
+        {COMM_TRANSACTION_189_GET_ITEM_TRANSITIONS, RefuseWithStatus(190, 3, 8)},
+        {COMM_TRANSACTION_191_ADD_ITEM_ATTACHMENT, RefuseWithStatus(192, 2, 12)},
+        {COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT, RefuseWithStatus(194, 2, 4)},
+        {COMM_TRANSACTION_207_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO,
+         RefuseWithStatus(208, 1, 10)},
+        {COMM_TRANSACTION_209_TRANSITION_ITEM, RefuseWithStatus(210, 2, 12)},
+        {COMM_TRANSACTION_211_ADD_ITEM_COMMENT, RefuseWithStatus(212, 1, 12)},
+        {COMM_TRANSACTION_213_UPDATE_ITEM_COMMENT, RefuseWithStatus(214, 1, 4)},
+        {COMM_TRANSACTION_215_DELETE_ITEM_COMMENT, RefuseWithStatus(216, 2, 4)},
+        {COMM_TRANSACTION_219_GET_ITEM_COMMENTS, RefuseWithStatus(220, 2, 8)},
+        {COMM_TRANSACTION_230_GET_MESSAGES, RefuseWithStatus(231, 1, 8)},
+        {COMM_TRANSACTION_233_SET_MESSAGE_READ, RefuseWithStatus(234, 1, 4)},
+        {COMM_TRANSACTION_235_DELETE_MESSAGE, RefuseWithStatus(236, 1, 4)},
+        {COMM_TRANSACTION_237_NOTIFY_ITEM_ASSIGNMENT_CHANGED, RefuseWithStatus(238, 2, 4)},
+        {COMM_TRANSACTION_246_ADD_ITEM_WATCH, RefuseWithStatus(247, 2, 4)},
+        {COMM_TRANSACTION_249_GET_WATCH_STEPS, RefuseWithStatus(250, 1, 8)},
+        {COMM_TRANSACTION_256_ADD_USER_ITEM_FILTER, RefuseWithStatus(257, 1, 4)},
+        {COMM_TRANSACTION_258_UPDATE_USER_ITEM_FILTER, RefuseWithStatus(259, 1, 4)},
+        {COMM_TRANSACTION_260_GET_USER_ITEM_FILTERS, RefuseWithStatus(261, 1, 8)},
+        {COMM_TRANSACTION_266_QUERY_WORKFLOW_HISTORY, RefuseWithStatus(267, 2, 8)},
+        {COMM_TRANSACTION_268_QUERY_WORKFLOW_HISTORY_BY_RANGE, RefuseWithStatus(269, 2, 8)},
+        {COMM_TRANSACTION_270_GET_ITEM_WORKFLOW_HISTORY, RefuseWithStatus(271, 2, 8)},
+        {COMM_TRANSACTION_272_QUERY_ITEM_EDIT_HISTORY, RefuseWithStatus(273, 2, 8)},
+        {COMM_TRANSACTION_274_GET_ITEM_EDIT_HISTORY, RefuseWithStatus(275, 2, 8)},
+        {COMM_TRANSACTION_290_ADD_SPRINT, RefuseWithStatus(291, 2, 12)},
+        {COMM_TRANSACTION_292_UPDATE_SPRINT, RefuseWithStatus(293, 2, 4)},
+        {COMM_TRANSACTION_294_DELETE_SPRINT, RefuseWithStatus(295, 2, 4)},
+        {COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE, RefuseWithStatus(355, 1, 4)},
+        {COMM_TRANSACTION_362_GET_ITEM_ACCESS, RefuseWithStatus(363, 2, 20)},
+        {COMM_TRANSACTION_77_GET_ADMIN_PRODUCTS, RefuseWithEmptyReply(78)},
+        {COMM_TRANSACTION_79_ADD_PRODUCT, RefuseWithEmptyReply(80)},
+        {COMM_TRANSACTION_82_DELETE_PRODUCT, RefuseWithEmptyReply(83)},
+        {COMM_TRANSACTION_84_GET_WORKFLOW_STEPS, RefuseWithEmptyReply(85)},
+        {COMM_TRANSACTION_86_ADD_WORKFLOW_STEP, RefuseWithEmptyReply(87)},
+        {COMM_TRANSACTION_89_DELETE_WORKFLOW_STEP, RefuseWithEmptyReply(90)},
+        {COMM_TRANSACTION_91_GET_WORKFLOW_TRANSITIONS, RefuseWithEmptyReply(92)},
+        {COMM_TRANSACTION_93_ADD_WORKFLOW_TRANSITION, RefuseWithEmptyReply(94)},
+        {COMM_TRANSACTION_96_DELETE_WORKFLOW_TRANSITION, RefuseWithEmptyReply(97)},
+        {COMM_TRANSACTION_98_GET_WORKFLOWS, RefuseWithEmptyReply(99)},
+        {COMM_TRANSACTION_100_ADD_WORKFLOW, RefuseWithEmptyReply(101)},
+        {COMM_TRANSACTION_103_DELETE_WORKFLOW, RefuseWithEmptyReply(104)},
+        {COMM_TRANSACTION_105_COPY_WORKFLOW, RefuseWithEmptyReply(106)},
+        {COMM_TRANSACTION_108_GET_WORKFLOW_GRAPH, RefuseWithEmptyReply(109)},
+        {COMM_TRANSACTION_110_GET_WORKFLOW_SCHEMAS, RefuseWithEmptyReply(111)},
+        {COMM_TRANSACTION_112_ADD_WORKFLOW_SCHEMA, RefuseWithEmptyReply(113)},
+        {COMM_TRANSACTION_115_DELETE_WORKFLOW_SCHEMA, RefuseWithEmptyReply(116)},
+        {COMM_TRANSACTION_117_COPY_WORKFLOW_SCHEMA, RefuseWithEmptyReply(118)},
+        {COMM_TRANSACTION_119_ADD_SCHEMA_ENTRY, RefuseWithEmptyReply(120)},
+        {COMM_TRANSACTION_122_GET_WORKFLOW_STEP_ITEM_COUNT, RefuseWithEmptyReply(123)},
+        {COMM_TRANSACTION_124_GET_NOTIFICATION_DEFINITIONS, RefuseWithEmptyReply(125)},
+        {COMM_TRANSACTION_126_ADD_NOTIFICATION_DEFINITION, RefuseWithEmptyReply(127)},
+        {COMM_TRANSACTION_129_DELETE_NOTIFICATION_DEFINITION, RefuseWithEmptyReply(130)},
+        {COMM_TRANSACTION_132_GET_PRODUCTS, RefuseWithEmptyReply(133)},
+        {COMM_TRANSACTION_134_GET_PRODUCT_DEFINITIONS_AND_RELEASES, RefuseWithEmptyReply(135)},
+        {COMM_TRANSACTION_136_GET_PRODUCT_RELEASES, RefuseWithEmptyReply(137)},
+        {COMM_TRANSACTION_147_GET_ITEM_TYPES, RefuseWithEmptyReply(148)},
+        {COMM_TRANSACTION_149_GET_PRODUCT_ITEM_TYPES, RefuseWithEmptyReply(150)},
+        {COMM_TRANSACTION_151_ADD_ITEM_TYPE, RefuseWithEmptyReply(152)},
+        {COMM_TRANSACTION_154_DELETE_ITEM_TYPE, RefuseWithEmptyReply(155)},
+        {COMM_TRANSACTION_156_GET_ITEM_PRIORITIES, RefuseWithEmptyReply(157)},
+        {COMM_TRANSACTION_158_ADD_ITEM_PRIORITY, RefuseWithEmptyReply(159)},
+        {COMM_TRANSACTION_161_DELETE_ITEM_PRIORITY, RefuseWithEmptyReply(162)},
+        {COMM_TRANSACTION_163_GET_CLIENT_USERS, RefuseWithEmptyReply(164)},
+        {COMM_TRANSACTION_187_GET_CLIENT_WORKFLOW_STEPS, RefuseWithEmptyReply(188)},
+        {COMM_TRANSACTION_195_GET_ITEM_ATTACHMENT_DATA, RefuseWithEmptyReply(196)},
+        {COMM_TRANSACTION_197_GET_ITEM_ATTACHMENTS, RefuseWithEmptyReply(198)},
+        {COMM_TRANSACTION_199_GET_PRODUCT_ITEM_TYPE_WORKFLOW, RefuseWithEmptyReply(200)},
+        {COMM_TRANSACTION_201_GET_PRODUCT_ITEM_TYPE_WORKFLOW_2, RefuseWithEmptyReply(202)},
+        {COMM_TRANSACTION_203_GET_PRODUCT_ITEM_TYPE_WORKFLOW_3, RefuseWithEmptyReply(204)},
+        {COMM_TRANSACTION_205_GET_PRODUCT_ITEM_TYPE_WORKFLOW_4, RefuseWithEmptyReply(206)},
+        {COMM_TRANSACTION_217_GET_COMMENT, RefuseWithEmptyReply(218)},
+        {COMM_TRANSACTION_222_GET_COMMENT_TARGET_USERS, RefuseWithEmptyReply(223)},
+        {COMM_TRANSACTION_226_GET_COMMENT_PARENTAGE, RefuseWithEmptyReply(227)},
+        {COMM_TRANSACTION_239_GET_ITEM_CATEGORIES, RefuseWithEmptyReply(240)},
+        {COMM_TRANSACTION_241_ADD_ITEM_CATEGORY, RefuseWithEmptyReply(242)},
+        {COMM_TRANSACTION_244_DELETE_ITEM_CATEGORY, RefuseWithEmptyReply(245)},
+        {COMM_TRANSACTION_262_GET_USER_ITEM_FILTER_COUNT, RefuseWithEmptyReply(263)},
+        {COMM_TRANSACTION_277_GET_DASHBOARD_ID, RefuseWithEmptyReply(278)},
+        {COMM_TRANSACTION_279_ADD_DASHBOARD, RefuseWithEmptyReply(280)},
+        {COMM_TRANSACTION_281_ADD_DASHBOARD_CHART, RefuseWithEmptyReply(282)},
+        {COMM_TRANSACTION_284_GET_DASHBOARD_CHARTS, RefuseWithEmptyReply(285)},
+        {COMM_TRANSACTION_286_GET_DASHBOARD_CHART_FILTER_IDS, RefuseWithEmptyReply(287)},
+        {COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT, RefuseWithEmptyReply(289)},
+        {COMM_TRANSACTION_296_GET_RELEASE_SPRINTS, RefuseWithEmptyReply(297)},
+        {COMM_TRANSACTION_298_GET_SPRINTS, RefuseWithEmptyReply(299)},
+        {COMM_TRANSACTION_302_GET_SPRINT_USERS, RefuseWithEmptyReply(303)},
+        {COMM_TRANSACTION_305_GET_SPRINT_ITEM_ENTRIES, RefuseWithEmptyReply(306)},
+        {COMM_TRANSACTION_307_GET_SPRINT_ITEMS, RefuseWithEmptyReply(308)},
+        {COMM_TRANSACTION_313_GET_ITEM_LINKS, RefuseWithEmptyReply(314)},
+        {COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP, RefuseWithEmptyReply(316)},
+        {COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, RefuseWithEmptyReply(320)},
+        {COMM_TRANSACTION_321_ADD_CONVERSATION_TOPIC, RefuseWithEmptyReply(322)},
+        {COMM_TRANSACTION_326_GET_CONVERSATION_DOCUMENT, RefuseWithEmptyReply(327)},
+        {COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, RefuseWithEmptyReply(329)},
+        {COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, RefuseWithEmptyReply(331)},
+        {COMM_TRANSACTION_333_SEARCH_CONVERSATIONS, RefuseWithEmptyReply(334)},
+        {COMM_TRANSACTION_335_GET_CONVERSATION_GROUP_PATH, RefuseWithEmptyReply(336)},
+        {COMM_TRANSACTION_339_GET_CONVERSATION_TOPIC_USERS, RefuseWithEmptyReply(340)},
+        {COMM_TRANSACTION_341_GET_PRODUCT_USER_ACCESS_LIST, RefuseWithEmptyReply(342)},
+        {COMM_TRANSACTION_343_GET_BACKUP_SETTINGS, RefuseWithEmptyReply(344)},
+        {COMM_TRANSACTION_346_GET_BACKUP_RESULTS, RefuseWithEmptyReply(347)},
+        {COMM_TRANSACTION_350_RESTORE_DATABASE, RefuseWithEmptyReply(351)},
+        {COMM_TRANSACTION_352_ANALYSE_DATABASE_INTEGRITY, RefuseWithEmptyReply(353)},
+        {COMM_TRANSACTION_356_GET_ITEM_COUNT, RefuseWithEmptyReply(357)},
+        {COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY, RefuseWithEmptyReply(359)},
+        {COMM_TRANSACTION_360_GET_PRODUCT_ITEM_TYPE_WORKFLOW_5, RefuseWithEmptyReply(361)},
+        {COMM_TRANSACTION_365_GET_ITEM_CHANGE_SETS, RefuseWithEmptyReply(366)},
+    }};
+    std::sort(table.begin(), table.end(),
+              [](const auto& a, const auto& b) { return a.type < b.type; });
+    return table;
+}();
+
+constexpr bool RefusesOnlyDispatchedTypes() {
+    for (size_t i = 0; i < kRefusalTable.size(); ++i) {
+        if (i > 0 && kRefusalTable[i - 1].type >= kRefusalTable[i].type) {
+            return false;
+        }
+        bool found = false;
+        for (const auto& entry : kDispatchTable) {
+            found = found || entry.type == kRefusalTable[i].type;
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RefusesOnlyDispatchedTypes(), "a refusal is listed twice or for no handled type");
+
 }  // namespace
 
 const CKorvaneServerDispatchEntry* FindDispatchEntry(int32_t type) {
@@ -268,4 +427,11 @@ const CKorvaneServerDispatchEntry* FindDispatchEntry(int32_t type) {
         kDispatchTable.begin(), kDispatchTable.end(), type,
         [](const CKorvaneServerDispatchEntry& entry, int32_t t) { return entry.type < t; });
     return it != kDispatchTable.end() && it->type == type ? &*it : nullptr;
+}
+
+CRequestRefusal FindDispatchRefusal(int32_t type) {
+    const auto it =
+        std::lower_bound(kRefusalTable.begin(), kRefusalTable.end(), type,
+                         [](const RefusalEntry& entry, int32_t t) { return entry.type < t; });
+    return it != kRefusalTable.end() && it->type == type ? it->refusal : RefuseWithBoolean();
 }

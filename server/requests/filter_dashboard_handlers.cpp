@@ -4,8 +4,8 @@
 // filter, dashboard or chart of another user is never read or changed.
 
 #include "client_protocol/client_planning_layouts.h"
+#include "server/app/request_reply.h"
 #include "server/productdb/server_records.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"

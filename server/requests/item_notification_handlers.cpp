@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client_protocol/client_request_layouts.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

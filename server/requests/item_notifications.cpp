@@ -1,8 +1,8 @@
 #include <mutex>
 
+#include "server/app/owned_records.h"
 #include "server/app/server_interface.h"
 #include "server/mail/notification_mail.h"
-#include "server/requests/owned_records.h"
 #include "server/requests/server_database_interface.h"
 
 namespace {

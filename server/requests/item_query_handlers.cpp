@@ -6,9 +6,9 @@
 
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_item_layouts.h"
-#include "server/requests/handler_support.h"
+#include "server/app/owned_records.h"
+#include "server/app/request_reply.h"
 #include "server/requests/item_wire_records.h"
-#include "server/requests/owned_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

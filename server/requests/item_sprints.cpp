@@ -1,4 +1,4 @@
-#include "server/requests/owned_records.h"
+#include "server/app/owned_records.h"
 #include "server/requests/server_database_interface.h"
 
 bool CKorvaneServerDatabaseInterface::LoadItemSprint(CKorvaneDataItem& item) {

@@ -7,7 +7,7 @@
 #include "admin/protocol/admin_layout_fields.h"
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 #include "server/requests/owned_record_containers.h"
 
 // List replies: a few fixed fields, then entries laid out one behind the
@@ -135,21 +135,9 @@ bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids
     return reply.Send();
 }
 
-// The administrator's list reply: an int32 count and the records as they
-// stand in the list, written by the administrator layouts' own list writer.
-// False, with nothing sent, when it does not fit a reply or no reply buffer
-// could be had.
+// The administrator's list reply of records taken over from the database.
 template <class Record, class Layout>
 bool SendRecordListReply(CCommTransactionContext* context, int32_t reply_type, const Layout& layout,
                          COwnedRecordList<Record>& records) {
-    const int64_t length = MeasureAdminListBody<Record>(layout, records.list());
-    if (length < 0) {
-        return false;
-    }
-    CServerReply reply(context, reply_type, length);
-    if (!reply.Ok() ||
-        !WriteAdminListBody<Record>(reply.body(), reply.end(), layout, records.list())) {
-        return false;
-    }
-    return reply.Send();
+    return SendAdminListReply<Record>(context, reply_type, layout, records.list());
 }

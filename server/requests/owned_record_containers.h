@@ -2,7 +2,7 @@
 
 #include "foundation/brix_list.h"
 #include "foundation/brix_optimized_map.h"
-#include "server/requests/owned_records.h"
+#include "server/app/owned_records.h"
 
 // The product database hands record lists and maps to its caller, who owns
 // the records. These hold such a container for one handler and delete its

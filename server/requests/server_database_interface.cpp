@@ -108,7 +108,7 @@ bool CKorvaneServerDatabaseInterface::Dispatch(CCommTransactionContext* context)
     session_ = FindRequestSession(*server, context);
     bool result = false;
     if (!IsAllowedSender(session_, *entry, context)) {
-        result = context->ReplyBool(0);
+        result = SendRefusal(context, FindDispatchRefusal(entry->type));
     } else {
         result = (this->*entry->handler)(context);
     }

@@ -6,6 +6,7 @@
 
 #include "foundation/brix_lock.h"
 #include "foundation/brix_string.h"
+#include "server/app/request_reply.h"
 #include "server/app/request_session.h"
 #include "server/app/server_backup_processor.h"
 #include "server/app/server_database_dispatcher.h"
@@ -367,3 +368,5 @@ struct CKorvaneServerDispatchEntry {
 
 // The entry for a request type; null for a type without a handler.
 const CKorvaneServerDispatchEntry* FindDispatchEntry(int32_t type);
+// How a request of a handled type is refused.
+CRequestRefusal FindDispatchRefusal(int32_t type);

@@ -3,7 +3,7 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "admin/protocol/admin_catalogue_layouts.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -16,7 +16,7 @@ constexpr int32_t kStepNotificationSource = 0;
 // Statuses of adding and deleting a definition.
 constexpr int32_t kDefinitionAdded = 0;
 constexpr int32_t kDefinitionDuplicate = 1;
-constexpr int32_t kDefinitionNotValid = 2;
+// An incomplete rule is answered as one that could not be stored.
 constexpr int32_t kDefinitionNotAdded = 3;
 constexpr int32_t kDefinitionDeleted = 0;
 constexpr int32_t kDefinitionNotDeleted = 1;
@@ -59,7 +59,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddNotificationDefinition(
         return false;
     }
     if (!read || !definition.IsValid()) {
-        status = kDefinitionNotValid;
+        status = kDefinitionNotAdded;
     } else if (database_.FindDuplicateNotificationDefinition(definition)) {
         status = kDefinitionDuplicate;
     } else if (database_.AddNotificationDefinition(definition)) {

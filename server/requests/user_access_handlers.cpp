@@ -5,9 +5,9 @@
 
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
+#include "server/app/request_reply.h"
 #include "server/app/server_interface.h"
 #include "server/requests/active_accounts.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"

@@ -3,7 +3,7 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "admin/protocol/admin_catalogue_layouts.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"

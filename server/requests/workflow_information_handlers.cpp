@@ -11,7 +11,7 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
-#include "server/requests/handler_support.h"
+#include "server/app/request_reply.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"

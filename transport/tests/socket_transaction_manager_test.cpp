@@ -122,6 +122,15 @@ TEST_F(SequencingTest, NumbersAPeerCannotHaveSentCloseTheConnection) {
     EXPECT_EQ(Receive(104, -7), kViolation);
 }
 
+// The largest number has no successor: as the first number of a connection
+// it would make the next one overflow.
+TEST_F(SequencingTest, TheLargestNumberClosesTheConnectionEvenAsTheFirst) {
+    EXPECT_EQ(Receive(INT32_MAX), kViolation);
+    EXPECT_EQ(sequencing.GetHighestReceived(), -1);
+    EXPECT_EQ(Receive(0), kDispatch);
+    EXPECT_EQ(Receive(INT32_MAX - 1), kViolation);  // a gap beyond the missing entries
+}
+
 TEST_F(SequencingTest, SendingNumbersInOrderAndAFailedSendLeavesTheNumber) {
     Receive(0);
     CCommTransactionContext* first = Send();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "admin/protocol/server_options.h"
 #include "foundation/tests/temp_data_folders.h"
 #include "server/app/notification_manager.h"
 #include "server/app/server_notification_manager.h"
@@ -110,11 +111,21 @@ TEST_F(ServerTimersTest, ClockIsNeverSetWhileTheOptionIsOff) {
     EXPECT_EQ(server_.clock_settings, 0);
 }
 
-TEST_F(ServerTimersTest, AbsentOptionIsWrittenOnAndTheClockIsSetAtOnceThenEachPeriod) {
+// The host keeps its own time: an absent option is written off. Turned on by
+// an administrator, the clock is set at once, then each period.
+TEST_F(ServerTimersTest, AbsentOptionIsWrittenOffAndOnceTurnedOnTheClockIsSetEachPeriod) {
     CKorvaneServerSynchronizationTimer& timer = server_.GetSynchronizationTimer();
     timer.SetPeriod(1);
     EXPECT_FALSE(server_.WireMembers());
-    EXPECT_TRUE(server_.GetTimeSynchronizationEnabled());
+    bool enabled = true;
+    EXPECT_TRUE(
+        server_.GetServerOptions().GetBoolean(kServerOptionTimeSynchronization, &enabled));
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(timer.IsEnabled());
+    EXPECT_EQ(server_.clock_settings, 0);
+
+    ASSERT_TRUE(server_.SetTimeSynchronizationEnabled(true));
+    server_.StartTimeSynchronization();
     EXPECT_TRUE(timer.IsEnabled());
     // The first tick comes at once, the later ones each period.
     EXPECT_TRUE(WaitUntil([&] { return server_.clock_settings >= 3; }));

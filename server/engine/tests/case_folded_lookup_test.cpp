@@ -148,10 +148,10 @@ TEST(FoldedTextIndexTest, KeysFoldAsciiLettersOnly) {
     EXPECT_EQ(CFoldedTextIndex::GetKey(CBrixString("")), CFoldedTextIndex::GetKey(u""));
     EXPECT_NE(CFoldedTextIndex::GetKey("jams"), CFoldedTextIndex::GetKey("jams "));
     EXPECT_NE(CFoldedTextIndex::GetKey(u"\u00e9"), CFoldedTextIndex::GetKey(u"\u00c9"));
-    // A UTF-16 text is also looked for in its 8-bit form.
+    // A UTF-16 text is also looked for in its 8-bit (UTF-8) form.
     EXPECT_EQ(CFoldedTextIndex::GetSearchKeys(u"CAF\u00e9"),
               (std::vector<int64_t>{CFoldedTextIndex::GetKey(u"caf\u00e9"),
-                                    CFoldedTextIndex::GetKey("caf")}));
+                                    CFoldedTextIndex::GetKey("caf\xc3\xa9")}));
     EXPECT_EQ(CFoldedTextIndex::GetSearchKeys("Caf\xe9").size(), 1u);
 
     CFoldedTextIndex index;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/tests/engine_test_util.h"
 
@@ -644,4 +646,97 @@ TEST(QueryDifferentialTest, ABroadConditionNarrowedLaterKeepsItsRowsAndOrder) {
             }
         }
     }
+}
+
+// An update that fails part way (here its new text cannot be stored) leaves
+// the row in its indexes as it stands on disk: indexed and plain tables still
+// select the same rows. The failure comes from a file size limit, set in a
+// child process so that it binds nothing else.
+TEST(QueryDifferentialTest, AFailedUpdateLeavesTheIndexesEqualToAScan) {
+    TempFolder folder;
+    const char* tables[] = {"Plain", "Keyed", "Flat"};
+    {
+        CNoSQLDatabaseInterface db;
+        db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+        ASSERT_TRUE(db.Open());
+        for (int t = 0; t < 3; ++t) {
+            ASSERT_TRUE(db.CreateTable(tables[t]));
+            ASSERT_TRUE(db.AddColumn(tables[t], "T", kColumnText, t > 0, t == 2));
+            ASSERT_TRUE(db.AddColumn(tables[t], "I", kColumnInt32, t > 0, t == 2));
+            ASSERT_TRUE(db.FindTable(tables[t])->Open());
+            for (int32_t r = 0; r < 20; ++r) {
+                int32_t id = -1;
+                ASSERT_TRUE(db.BeginInsertRow(tables[t], &id));
+                db.SetStringValue(id, "T", r % 2 == 0 ? "even" : "odd");
+                db.SetIntegerValue(id, "I", r);
+                ASSERT_GE(db.InsertRow(id), 0);
+            }
+        }
+        db.Close();
+    }
+    // The new text is larger than any file may grow, so every update fails
+    // when it stores it, after the row has left its indexes.
+    uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Folder())) {
+        if (entry.is_regular_file()) {
+            largest = std::max(largest, entry.file_size());
+        }
+    }
+    const long long limit = static_cast<long long>(largest) + 4096;
+    std::mt19937 random(7);
+    std::string huge(static_cast<size_t>(limit) * 2, ' ');
+    for (char& c : huge) {
+        c = static_cast<char>('a' + random() % 26);
+    }
+
+    const int child = platform::ForkProcess();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CNoSQLDatabaseInterface db;
+        db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+        int code = db.Open() ? 0 : 10;
+        if (code == 0 && !platform::LimitFileSize(limit)) {
+            code = 11;
+        }
+        std::vector<RowSet> answers;
+        for (const char* table : tables) {
+            if (code != 0) {
+                break;
+            }
+            db.BeginQuery();
+            db.SetTable(table);
+            db.AddIntegerCondition("I", 0, 4);
+            db.SetStringColumnValue("T", CBrixString(huge.c_str()));
+            if (db.Update()) {
+                code = 12;  // the limit did not bite
+                break;
+            }
+            db.BeginQuery();
+            db.SetTable(table);
+            db.AddStringCondition("T", 0, "even");
+            if (!db.Select()) {
+                code = 13;
+                break;
+            }
+            RowSet rows;
+            for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+                int64_t id = -1;
+                db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+                rows.insert(id);
+            }
+            answers.push_back(rows);
+        }
+        if (code == 0) {
+            code = answers[0].size() != 10 ? 14 : answers[1] != answers[0] ? 15
+                                               : answers[2] != answers[0] ? 16
+                                                                          : 0;
+        }
+        platform::ExitProcessNow(code);
+    }
+    bool killed = true;
+    int code = -1;
+    ASSERT_TRUE(platform::WaitForProcess(child, &killed, &code));
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0) << "12: the update did not fail; 14: the scan lost the row; 15, 16: an "
+                          "index answer differs from the scan";
 }

@@ -115,15 +115,27 @@ TEST_F(BackupRestoreTest, SettingsAreKeptAsSentAndABaseNameThatLeavesItsFolderIs
     EXPECT_EQ(Ansi(read.BaseFilename), "nightly.dat");
     EXPECT_EQ(read.DayTime[6], sent.DayTime[6]);
 
-    for (const char* name : {"../nightly.dat", "sub/nightly.dat", "sub\\nightly.dat", ".."}) {
+    for (const char* name : {"../nightly.dat", "sub/nightly.dat", "sub\\nightly.dat", "..",
+                             "x\nINJECT", "tab\tname"}) {
         SCOPED_TRACE(name);
         CKorvaneDataDatabaseBackupSettings unsafe;
         unsafe.CopyFrom(sent);
         unsafe.BaseFilename = CBrixString(name);
         EXPECT_FALSE(Admin().SetBackupSettings(unsafe));
     }
+    // The output folder lies under the server's folders, like a restore's.
+    const std::string climbing = "../../../../srv/elsewhere/";
+    for (const std::string& folder :
+         {std::string("/srv/elsewhere/"), climbing, Temp(climbing), Temp("line\nbreak")}) {
+        SCOPED_TRACE(folder);
+        CKorvaneDataDatabaseBackupSettings unsafe;
+        unsafe.CopyFrom(sent);
+        unsafe.OutputPath = CBrixString(folder.c_str());
+        EXPECT_FALSE(Admin().SetBackupSettings(unsafe));
+    }
     ASSERT_TRUE(Admin().GetBackupSettings(read));
     EXPECT_EQ(Ansi(read.BaseFilename), "nightly.dat");
+    EXPECT_EQ(Ansi(read.OutputPath), Temp("nightly"));
 
     EXPECT_TRUE(Admin().ClearBackupResults());
     EXPECT_TRUE(Admin().ClearBackupResults());
@@ -143,6 +155,11 @@ TEST_F(BackupRestoreTest, ARestoredBackupIsTheDatabaseFromThenOnAlsoAfterARestar
                                         CBrixString(Temp("restored").c_str()), &log))
         << Ansi(log);
     EXPECT_EQ(Ansi(log), "Restore of '" + archive + "' Completed Successfully");
+    // The server's properties name the folder now in use.
+    CAdminDataServerStatistics statistics;
+    ASSERT_TRUE(Admin().GetServerStatistics(statistics));
+    EXPECT_EQ(fs::path(Ansi(statistics.DatabaseFolder)).lexically_normal(),
+              fs::path(Temp("restored") + "/").lexically_normal());
     std::vector<std::string> types = ItemTypeNames(Admin());
     EXPECT_TRUE(Contains(types, "Backed Up Type"));
     EXPECT_FALSE(Contains(types, "Type After The Backup"));
@@ -190,11 +207,17 @@ TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullFolderIsRef
         std::string log;
     };
     const Case cases[] = {
-        {"folder outside", archive, (elsewhere / "restored").string(), ""},
-        {"archive outside", outside_archive.string(), Temp("from-outside"), ""},
-        {"folder climbing out", archive, Temp("../climbed"), ""},
-        {"relative folder", archive, "relative-restore", ""},
-        {"missing archive", Temp("backups/none.dat"), Temp("from-nothing"), ""},
+        {"folder outside", archive, (elsewhere / "restored").string(),
+         "Restore Folder Outside The Permitted Folders"},
+        {"archive outside", outside_archive.string(), Temp("from-outside"),
+         "Archive File Outside The Permitted Folders"},
+        {"folder climbing out", archive, Temp("../climbed"),
+         "Restore Folder Outside The Permitted Folders"},
+        {"relative folder", archive, "relative-restore",
+         "Restore Folder Outside The Permitted Folders"},
+        {"missing archive", Temp("backups/none.dat"), Temp("from-nothing"),
+         "Archive File Not Found"},
+        {"no folder", archive, "", "No Restore Folder Given"},
         {"folder not empty", archive, Temp("full"), "Restore Folder Not Empty"},
         {"no archive", archive, Temp("from-junk"), "Archive File Is Invalid"},
     };

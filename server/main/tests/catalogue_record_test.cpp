@@ -221,9 +221,9 @@ TEST_F(CatalogueRecordTest, AnAdministratorRequestOverAClientConnectionIsRefused
     CCommTransactionContext* context = nullptr;
     const uint8_t* reply = client_->SendAndWait(request, &context);
     ASSERT_NE(reply, nullptr);
-    // The generic boolean answer, "no", in place of the add's own reply.
-    EXPECT_EQ(TransactionHeader(reply)->type, COMM_TRANSACTION_7_BOOL_RESULT);
-    EXPECT_EQ(TransactionBody(reply)[0], 0);
+    // The add's own reply, without a body its reader would take for an add.
+    EXPECT_EQ(TransactionHeader(reply)->type, COMM_TRANSACTION_152_ADD_ITEM_TYPE_RESULT);
+    EXPECT_EQ(TransactionHeader(reply)->body_length, 0);
     client_->ReleaseReply(context);
 
     CBrixList types;

@@ -403,10 +403,13 @@ TEST_F(ItemHandlersTest, ARequestWhoseHeaderNamesAnotherUserIsRefused) {
     auto rob = env_->LogOn("rob", kPassword);
     ASSERT_NE(rob, nullptr);
     // rob's connection claiming to be ada, who could delete it.
+    // Its own reply with "not logged on or no right" (2).
     RawReply reply = SendRaw(*rob, COMM_TRANSACTION_185_DELETE_ITEM, ada_id_, {id});
-    EXPECT_EQ(reply.type, COMM_TRANSACTION_7_BOOL_RESULT);
-    ASSERT_FALSE(reply.body.empty());
-    EXPECT_EQ(reply.body[0], 0);
+    EXPECT_EQ(reply.type, COMM_TRANSACTION_186_DELETE_ITEM_RESULT);
+    ASSERT_EQ(reply.body.size(), 4u);
+    int32_t status = 0;
+    std::memcpy(&status, reply.body.data(), 4);
+    EXPECT_EQ(status, 2);
     CClientDataItem item;
     EXPECT_EQ(ada_->GetItem(id, item), 0);
     // The same request in rob's own name gets its ordinary answer.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/protocol/server_options.h"
 #include "testing/server_process.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
@@ -121,6 +122,42 @@ TEST(KorvaneServerTest, SigintStopsItCleanlyToo) {
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
     EXPECT_TRUE(server.LogHasEvent(kStopped)) << server.Output();
+}
+
+// An empty listen address is every IPv4 interface, on every start: both ports
+// answer on 127.0.0.2 as on 127.0.0.1, and the configuration keeps the
+// address empty. A configuration without the clock option gets it, off: the
+// host keeps its own time.
+TEST(KorvaneServerTest, AnEmptyListenAddressTakesEveryInterfaceAndStaysEmpty) {
+    KorvaneServerProcess server;
+    const CBrixString path((server.DataFolder() + kServerOptionsFileName).c_str());
+    {
+        CKorvaneServerOptions configuration;
+        configuration.CEncryptedFile::SetFileName(path);
+        ASSERT_TRUE(configuration.SetServerAddress(CBrixString("")));
+        ASSERT_TRUE(configuration.SaveServerOptions());
+    }
+    KorvaneServerProcessOptions options = WithoutDatabase();
+    options.listen_address.clear();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_TRUE(server.Start(options)) << server.Output();
+        for (const int port : {server.ClientPort(), server.AdministratorPort()}) {
+            EXPECT_TRUE(KorvaneServerProcess::CanConnect(port, 0x7F000001u)) << port;
+            EXPECT_TRUE(KorvaneServerProcess::CanConnect(port, 0x7F000002u)) << port;
+        }
+        ExpectCleanStop(server);
+
+        CKorvaneServerOptions configuration;
+        configuration.CEncryptedFile::SetFileName(path);
+        ASSERT_EQ(configuration.LoadServerOptions(), COptions::kLoadOk);
+        CBrixString address;
+        configuration.GetServerAddress(&address);
+        EXPECT_TRUE(address.IsEmpty()) << address.GetAnsi();
+        bool clock_setting = true;
+        EXPECT_TRUE(configuration.GetBoolean(kServerOptionTimeSynchronization, &clock_setting));
+        EXPECT_FALSE(clock_setting);
+    }
 }
 
 TEST(KorvaneServerTest, WithoutAUsableDatabaseFolderItLogsTheFailureAndStillListens) {

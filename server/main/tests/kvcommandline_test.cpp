@@ -166,6 +166,38 @@ TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
     items.RemoveAll();
 }
 
+// Text outside ASCII goes through the command line, the wire and the
+// database whole, and an item query finds it.
+TEST_F(KVCommandLineTest, TextOutsideAsciiIsKeptWholeAndFound) {
+    const std::string text =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e, \xe6\x9d\xb1\xe4\xba\xac";  // Grüße, 東京
+    const ProgramOutcome outcome = Run({"-addrelease", "Beta", "U1", "-additem", "Beta", "U1",
+                                        "Defect", "Priority 1", "User Interface", text, text});
+    ASSERT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    const CBrixString expected(u"Gr\u00fc\u00dfe, \u6771\u4eac");
+    CClientDataItemFilter filter;
+    filter.AddProductID(catalogue_.product_ids[1]);
+    filter.Text = CBrixString(u"Gr\u00fc\u00dfe");
+    CBrixOptimizedMap items;
+    ASSERT_EQ(client->QueryItems(filter, items), 0);
+    ASSERT_EQ(items.GetCount(), 1);
+    auto* found = static_cast<CClientDataItem*>(items.GetFirst());
+    items.ResetCursor();
+    CClientDataItem stored;
+    ASSERT_EQ(client->GetItem(found->ID, stored), 0);
+    EXPECT_TRUE(stored.Summary == expected) << stored.Summary.GetAnsi();
+    EXPECT_TRUE(stored.Description == expected) << stored.Description.GetAnsi();
+    for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
+        delete static_cast<CClientDataItem*>(v);
+    }
+    items.RemoveAll();
+}
+
 TEST_F(KVCommandLineTest, ACommandFileRunsItsCommandsAgainstTheServer) {
     const std::string file = fixture_->Server().PathInTemp("release-plan.txt");
     std::ofstream(file) << "// the autumn release\n"

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "admin/protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/date_text.h"
 #include "server/main/tests/session_clients.h"
+#include "transport/transaction_header.h"
 
 namespace {
 
@@ -189,11 +192,15 @@ TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierS
     EXPECT_GT(statistics.StartTime, GetEpochFileTime());
     EXPECT_STREQ(statistics.DatabaseFolder.GetAnsi(), server_.DatabaseFolder().c_str());
 
-    // Log-off ends the connection's own session, whatever id it names; the
-    // connection then has no session to log off or to act for.
-    EXPECT_EQ(Exchange(*second, BuildRequest(*second, kLogOut, kAdminIds, int64_t{12345})).Bool(),
-              1);
-    EXPECT_EQ(Exchange(*second, BuildRequest(*second, kLogOut, kAdminIds, ann)).Bool(), 0);
+    // Log-off ends the connection's own session, whatever id its body
+    // names; the connection then has no session to log off or to act for.
+    auto own_log_off = [&](int64_t named) {
+        uint8_t* request = BuildRequest(*second, kLogOut, kAdminIds, named);
+        TransactionHeader(request)->logged_in_user_id = second->GetLoggedInUserID();
+        return Exchange(*second, request).Bool();
+    };
+    EXPECT_EQ(own_log_off(12345), 1);
+    EXPECT_EQ(own_log_off(ann), 0);
     EXPECT_FALSE(second->GetGlobalOptions(&options));
     ASSERT_TRUE(administrator->GetServerStatistics(statistics));
     EXPECT_EQ(statistics.UsersLoggedIn, 0);
@@ -257,78 +264,113 @@ TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneCo
 struct AdministratorRequest {
     int32_t type;
     uint8_t* (*build)(CClientInterface& client);
+    // The reply type that answers it, also when it is refused.
+    int32_t reply_type;
 };
 
+// A refusal is the request's own reply with its failure: the boolean 0, the
+// add replies' failed result, or an empty body where the reply has no status.
+void ExpectRefusal(const RawReply& reply, int32_t reply_type, const std::string& what) {
+    ASSERT_EQ(reply.type, reply_type) << what;
+    switch (reply_type) {
+        case 7:
+            EXPECT_EQ(reply.Bool(), 0) << what;
+            break;
+        case 51:
+            EXPECT_EQ(reply.I32(8), 3) << what;
+            break;
+        case 68:
+            EXPECT_EQ(reply.I32(8), 2) << what;
+            break;
+        case 72:
+            EXPECT_EQ(reply.I32(0), 2) << what;
+            break;
+        default:
+            EXPECT_TRUE(reply.body.empty()) << what;
+    }
+}
+
 const AdministratorRequest kAdministratorRequests[] = {
-    {33, [](CClientInterface& c) { return BuildRequest(c, 33, kAdminTexts); }},
+    {33, [](CClientInterface& c) { return BuildRequest(c, 33, kAdminTexts); }, 34},
     {36,
      [](CClientInterface& c) {
          return BuildRequest(c, 36, kAdminFlagTexts, true, CBrixString("mallory"),
                              CBrixString("pw"));
-     }},
+     },
+     7},
     {37,
      [](CClientInterface& c) {
          return BuildRequest(c, 37, kAdminFlagTexts, true, CBrixString("admin"),
                              CBrixString("admin"), CBrixString("taken-over"));
-     }},
-    {38,
-     [](CClientInterface& c) { return BuildRequest(c, 38, kAdminTexts, CBrixString("admin")); }},
-    {39, [](CClientInterface& c) { return BuildRequest(c, 39, kAdminTexts); }},
+     },
+     7},
+    {38, [](CClientInterface& c) { return BuildRequest(c, 38, kAdminTexts, CBrixString("admin")); },
+     7},
+    {39, [](CClientInterface& c) { return BuildRequest(c, 39, kAdminTexts); }, 40},
     {kGetTimeSynchronization,
-     [](CClientInterface& c) { return BuildRequest(c, kGetTimeSynchronization, kAdminTexts); }},
+     [](CClientInterface& c) { return BuildRequest(c, kGetTimeSynchronization, kAdminTexts); }, 7},
     {kSetTimeSynchronization,
      [](CClientInterface& c) {
          return BuildRequest(c, kSetTimeSynchronization, kAdminByte, false);
-     }},
-    {46, [](CClientInterface& c) { return BuildRequest(c, 46, kAdminTexts); }},
-    {48, [](CClientInterface& c) { return BuildRequest(c, 48, kAdminByte, false); }},
+     },
+     7},
+    {46, [](CClientInterface& c) { return BuildRequest(c, 46, kAdminTexts); }, 47},
+    {48, [](CClientInterface& c) { return BuildRequest(c, 48, kAdminByte, false); }, 49},
     {50,
      [](CClientInterface& c) {
          return BuildRequest(c, 50, kAdminTexts, CBrixString("mallory"), CBrixString("M"),
                              CBrixString("pw"));
-     }},
+     },
+     51},
     {52,
      [](CClientInterface& c) {
          return BuildRequest(c, 52, kAdminIdTexts, int64_t{1}, CBrixString("x"), CBrixString("x"),
                              CBrixString("pw"));
-     }},
-    {53, [](CClientInterface& c) { return BuildRequest(c, 53, kAdminIds, int64_t{1}); }},
-    {54,
-     [](CClientInterface& c) { return BuildRequest(c, 54, kAdminIds, int64_t{1}, int64_t{2}); }},
+     },
+     7},
+    {53, [](CClientInterface& c) { return BuildRequest(c, 53, kAdminIds, int64_t{1}); }, 7},
+    {54, [](CClientInterface& c) { return BuildRequest(c, 54, kAdminIds, int64_t{1}, int64_t{2}); },
+     7},
     {55,
-     [](CClientInterface& c) { return BuildRequest(c, 55, kAdminIds, int64_t{1}, int64_t{-1}); }},
-    {56, [](CClientInterface& c) { return BuildRequest(c, 56, kAdminIds, int64_t{1}); }},
-    {57,
-     [](CClientInterface& c) { return BuildRequest(c, 57, kAdminTexts, CBrixString("admin")); }},
-    {58,
-     [](CClientInterface& c) { return BuildRequest(c, 58, kAdminTexts, CBrixString("admin")); }},
+     [](CClientInterface& c) { return BuildRequest(c, 55, kAdminIds, int64_t{1}, int64_t{-1}); },
+     7},
+    {56, [](CClientInterface& c) { return BuildRequest(c, 56, kAdminIds, int64_t{1}); }, 7},
+    {57, [](CClientInterface& c) { return BuildRequest(c, 57, kAdminTexts, CBrixString("admin")); },
+     7},
+    {58, [](CClientInterface& c) { return BuildRequest(c, 58, kAdminTexts, CBrixString("admin")); },
+     7},
     {61,
      [](CClientInterface& c) {
          CGlobalOptions options;
          options.password_change_allowed = false;
          return BuildRequest(c, 61, kAdminGlobalOptions, options);
-     }},
-    {65, [](CClientInterface& c) { return BuildRequest(c, 65, kAdminTexts); }},
+     },
+     7},
+    {65, [](CClientInterface& c) { return BuildRequest(c, 65, kAdminTexts); }, 66},
     {67,
      [](CClientInterface& c) {
          return BuildRequest(c, 67, kAdminTexts, CBrixString("rogue"), CBrixString(""));
-     }},
-    {69, [](CClientInterface& c) { return BuildRequest(c, 69, kAdminIds, int64_t{0}); }},
+     },
+     68},
+    {69, [](CClientInterface& c) { return BuildRequest(c, 69, kAdminIds, int64_t{0}); }, 7},
     {70,
      [](CClientInterface& c) {
          return BuildRequest(c, 70, kAdminIdTexts, int64_t{0}, CBrixString("x"), CBrixString(""));
-     }},
+     },
+     7},
     {71,
      [](CClientInterface& c) {
          return BuildRequest(c, 71, kAdminIdTexts, int64_t{0}, CBrixString("y"));
-     }},
-    {73, [](CClientInterface& c) { return BuildRequest(c, 73, kAdminIds, int64_t{0}); }},
+     },
+     72},
+    {73, [](CClientInterface& c) { return BuildRequest(c, 73, kAdminIds, int64_t{0}); }, 74},
     {75,
      [](CClientInterface& c) {
          CAdminPolicyFields fields;
          fields.GroupID = 0;
          return BuildRequest(c, 75, kAdminPolicyRequest, fields);
-     }},
+     },
+     7},
 };
 
 TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheAdministratorPort) {
@@ -353,7 +395,8 @@ TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheA
     for (const Sender& sender : senders) {
         for (const AdministratorRequest& request : kAdministratorRequests) {
             const RawReply reply = Exchange(*sender.client, request.build(*sender.client));
-            EXPECT_EQ(reply.Bool(), 0) << "request " << request.type << " from " << sender.where;
+            ExpectRefusal(reply, request.reply_type,
+                          "request " + std::to_string(request.type) + " from " + sender.where);
         }
     }
     // The client's own requests need a logged-on user too.
@@ -393,6 +436,70 @@ TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheA
     ASSERT_NE(after.Find("helper"), nullptr);
     EXPECT_FALSE(after.Find("helper")->MayEditAdministrators);
     EXPECT_TRUE(after.Find("helper")->LoggedOn);
+}
+
+// A user acts only for itself: a request whose header names another user is
+// refused with the request's own reply and its "not allowed" status, by the
+// router and by the dispatcher alike; so is a request of the other program.
+TEST_F(ServerSessionsTest, RequestsForAnotherUserAreRefusedWithTheirOwnReply) {
+    auto administrator = Administrator();
+    AddUserInGroup(*administrator, "erin", "erin-secret", "Staff");
+    int32_t result = -1;
+    auto user = LogOnUser(server_, "erin", "erin-secret", &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(administrator->AddAdministrator("raw", "raw-secret", false));
+    auto raw_administrator = RawAdministrator("raw", "raw-secret");
+    ASSERT_NE(raw_administrator, nullptr);
+    const int64_t erin = user->GetLoggedInUserID();
+    const int64_t other = erin + 1000;
+
+    struct Case {
+        const char* what;
+        CClientInterface* sender;
+        int64_t header_user;
+        int32_t type;
+        std::vector<int64_t> body;
+        int32_t reply_type;
+        int32_t body_length;  // -1: a boolean
+        int32_t status;
+    };
+    const Case cases[] = {
+        // The router's requests.
+        {"global options for another user", user.get(), other, 59, {}, 60, 0, 0},
+        {"log-off of another user", user.get(), other, 30, {}, 7, -1, 0},
+        // The dispatcher's.
+        {"an item read for another user", user.get(), other, 179, {1}, 180, 4, 3},
+        {"an item query for another user", user.get(), other, 356, {}, 357, 0, 0},
+        {"a user's administrator request", user.get(), erin, 77, {}, 78, 0, 0},
+        {"an administrator's item read", raw_administrator.get(), 0, 179, {1}, 180, 4, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(c.body.size() * 8);
+        if (!c.body.empty()) {
+            std::memcpy(bytes.data(), c.body.data(), bytes.size());
+        }
+        uint8_t* request = c.sender->GetContextManager()->AllocateTransaction(
+            COMM_TRANSACTION_HEADER_SIZE + static_cast<int32_t>(bytes.size()));
+        ASSERT_NE(request, nullptr);
+        TransactionHeader(request)->type = c.type;
+        TransactionHeader(request)->logged_in_user_id = c.header_user;
+        if (!bytes.empty()) {
+            std::memcpy(TransactionBody(request), bytes.data(), bytes.size());
+        }
+        const RawReply reply = Exchange(*c.sender, request);
+        ASSERT_EQ(reply.type, c.reply_type) << c.what;
+        if (c.body_length < 0) {
+            EXPECT_EQ(reply.Bool(), 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(static_cast<int32_t>(reply.body.size()), c.body_length) << c.what;
+        if (c.body_length >= 4) {
+            EXPECT_EQ(reply.I32(0), c.status) << c.what;
+        }
+    }
+    // The user's own session was not ended by the refused log-off.
+    CGlobalOptions options;
+    EXPECT_TRUE(user->GetGlobalOptions(&options));
 }
 
 TEST_F(ServerSessionsTest, TheAdministrationLockHasOneHolderAndIsDroppedWithItsConnection) {

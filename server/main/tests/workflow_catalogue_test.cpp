@@ -275,7 +275,7 @@ TEST_F(WorkflowCatalogueTest, SchemasRouteItemTypesAndTakeTheirStepNotifications
         bad.NotificationType = invalid.type;
         bad.UserID = invalid.user_id;
         bad.Email = CBrixString(invalid.email);
-        EXPECT_EQ(Admin().AddNotification(bad, &again), 2);
+        EXPECT_EQ(Admin().AddNotification(bad, &again), 3);  // incomplete
     }
     std::vector<Rule> rules = Rules(schema, workflow_a, type, step);
     ASSERT_EQ(rules.size(), 1u);

@@ -59,23 +59,27 @@ TEST_F(RestoreEntryTest, RefusalsLeaveTheDatabaseOpen) {
     WriteBytes(folder_.Path("backups/broken.bak"), {1, 2, 3, 4});
     TempFolder outside;
     const std::string elsewhere = outside.Folder();
+    // Each refusal says why.
+    const char* kOutside = "Restore Folder Outside The Permitted Folders";
     struct Case {
         const char* name;
         std::string archive, folder;
         const char* log;
     } cases[] = {
-        {"no such archive", folder_.Path("backups/none.bak"), folder_.Path("new/"), ""},
-        {"empty folder text", folder_.Path("backups/nightly.bak"), "", ""},
+        {"no such archive", folder_.Path("backups/none.bak"), folder_.Path("new/"),
+         "Archive File Not Found"},
+        {"empty folder text", folder_.Path("backups/nightly.bak"), "", "No Restore Folder Given"},
         {"folder not empty", folder_.Path("backups/nightly.bak"), folder_.Path("busy/"),
          "Restore Folder Not Empty"},
         {"damaged archive", folder_.Path("backups/broken.bak"), folder_.Path("new/"),
          "Archive File Is Invalid"},
         // Paths from a request stay under the roots.
-        {"folder outside the roots", folder_.Path("backups/nightly.bak"), elsewhere + "db/", ""},
+        {"folder outside the roots", folder_.Path("backups/nightly.bak"), elsewhere + "db/",
+         kOutside},
         {"folder stepping up", folder_.Path("backups/nightly.bak"),
-         folder_.Path("backups/../../x/"), ""},
-        {"relative folder", folder_.Path("backups/nightly.bak"), "restored/", ""},
-        {"the root itself", folder_.Path("backups/nightly.bak"), folder_.Folder(), ""},
+         folder_.Path("backups/../../x/"), kOutside},
+        {"relative folder", folder_.Path("backups/nightly.bak"), "restored/", kOutside},
+        {"the root itself", folder_.Path("backups/nightly.bak"), folder_.Folder(), kOutside},
     };
     for (const Case& c : cases) {
         CBrixString log = "stale";
@@ -96,7 +100,7 @@ TEST_F(RestoreEntryTest, ConfiguredRootsReplaceTheDefault) {
     CBrixString log;
     // The database's own surroundings are no longer a root.
     EXPECT_FALSE(db_.RestoreDatabase(archive_, folder_.Text("restored/"), log));
-    EXPECT_TRUE(log.IsEmpty());
+    EXPECT_EQ(std::string(log.GetAnsi()), "Restore Folder Outside The Permitted Folders");
     // Archives may still come from the folder backups are written to.
     CKorvaneDataDatabaseBackupSettings settings;
     ASSERT_TRUE(db_.GetBackupSettings(settings));

@@ -5,13 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "admin/protocol/admin_layout_fields.h"
 #include "client_protocol/client_body_cursor.h"
+#include "foundation/brix_list.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
-// What every request handler shares: reading the request's body through the
-// layouts its senders write with, and building replies of the exact length.
+// What every request handler shares, the router's and the dispatcher's
+// alike: reading the request's body through the layouts its senders write
+// with, and building replies of the exact length.
 
 // The body of a request, from the end of its header to the end of the
 // transaction. Every read is bounded by it.
@@ -176,6 +179,30 @@ bool SendLayoutReply(CCommTransactionContext* context, int32_t type, const Layou
     return reply.Send();
 }
 
+// Reads the whole request body with the layout; false when the body does not
+// hold it.
+template <class Layout, class... Args>
+bool ReadRequestBody(const CCommTransactionContext* context, const Layout& layout, Args&... args) {
+    return CServerRequestBody(context).Read(layout, args...);
+}
+
+// The administrator's list reply: an int32 count and the records of list,
+// written by the administrator layouts' own list writer. False, with nothing
+// sent, when it does not fit a reply or no reply buffer could be had.
+template <class Record, class Layout>
+bool SendAdminListReply(CCommTransactionContext* context, int32_t type, const Layout& layout,
+                        CBrixList& list) {
+    const int64_t length = MeasureAdminListBody<Record>(layout, list);
+    if (length < 0) {
+        return false;
+    }
+    CServerReply reply(context, type, length);
+    if (!reply.Ok() || !WriteAdminListBody<Record>(reply.body(), reply.end(), layout, list)) {
+        return false;
+    }
+    return reply.Send();
+}
+
 // A reply of one int32: a status or a count.
 inline bool SendInt32Reply(CCommTransactionContext* context, int32_t type, int32_t value) {
     CServerReply reply(context, type, 4);
@@ -189,6 +216,54 @@ inline bool SendInt32AndIdReply(CCommTransactionContext* context, int32_t type, 
     CServerReply reply(context, type, 12);
     reply.I32(0, status);
     reply.I64(4, id);
+    return reply.Send();
+}
+
+// How a request is answered that its sender may not make (a user acting for
+// another, or a request of the other program): with the request's own reply
+// type carrying that reply's "not allowed" status, so the sender reads a
+// refusal where it expects its answer. Replies without a status field are
+// sent with an empty body, which their readers take as a failure; requests
+// answered by the generic boolean get its 0. send, when set, writes the
+// reply itself (log-on replies carry more than a status).
+struct CRequestRefusal {
+    int32_t reply_type = COMM_TRANSACTION_7_BOOL_RESULT;
+    int32_t body_length = 0;
+    int32_t status_offset = 0;
+    int32_t status = 0;
+    bool (*send)(CCommTransactionContext* context) = nullptr;
+};
+
+// The generic boolean 0.
+constexpr CRequestRefusal RefuseWithBoolean() {
+    return {};
+}
+// An int32 status at status_offset of a body of body_length zero bytes.
+constexpr CRequestRefusal RefuseWithStatus(int32_t reply_type, int32_t status,
+                                           int32_t body_length = 4, int32_t status_offset = 0) {
+    return {reply_type, body_length, status_offset, status, nullptr};
+}
+// A reply without a status field: its type with an empty body.
+constexpr CRequestRefusal RefuseWithEmptyReply(int32_t reply_type) {
+    return {reply_type, 0, 0, 0, nullptr};
+}
+
+// A reply that send writes itself.
+constexpr CRequestRefusal RefuseWith(bool (*send)(CCommTransactionContext* context)) {
+    return {COMM_TRANSACTION_7_BOOL_RESULT, 0, 0, 0, send};
+}
+
+inline bool SendRefusal(CCommTransactionContext* context, const CRequestRefusal& refusal) {
+    if (refusal.send != nullptr) {
+        return refusal.send(context);
+    }
+    if (refusal.reply_type == COMM_TRANSACTION_7_BOOL_RESULT) {
+        return context->ReplyBool(0);
+    }
+    CServerReply reply(context, refusal.reply_type, refusal.body_length);
+    if (refusal.body_length >= refusal.status_offset + 4) {
+        reply.I32(refusal.status_offset, refusal.status);
+    }
     return reply.Send();
 }
 
