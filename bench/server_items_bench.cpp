@@ -31,7 +31,7 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/process.h"
 #include "server/app/password_hash.h"
 #include "server/app/server_admin_manager.h"

@@ -19,11 +19,11 @@
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/local_calendar.h"
-#include "foundation/text_lists.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/text/text_lists.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
 
 namespace {
 

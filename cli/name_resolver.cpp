@@ -14,8 +14,8 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/file_paths.h"
-#include "foundation/text_lists.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/text/text_lists.h"
 
 namespace {
 

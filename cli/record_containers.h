@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
 
 // The client records that requests fill into maps and lists belong to the
 // caller; these hold them for the length of one resolution and delete them.

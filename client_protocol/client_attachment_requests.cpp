@@ -10,8 +10,8 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_reply.h"
 #include "client_protocol/client_transactions.h"
-#include "foundation/checksum.h"
-#include "foundation/text_file_manager.h"
+#include "foundation/files/text_file_manager.h"
+#include "foundation/storage/checksum.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/brix_string.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/vl_string_manager.h"
 
 // Transaction bodies lay out a record's fields at fixed offsets, its texts as
 // string records one behind the other, and whatever follows the texts at a

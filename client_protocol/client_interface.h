@@ -11,12 +11,12 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/application_options.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/cache_memory_manager.h"
-#include "foundation/compression_manager.h"
+#include "foundation/options/global_options.h"
+#include "foundation/storage/cache_memory_manager.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "transport/transaction_context_manager.h"
 
 class CClientReply;

@@ -7,15 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "foundation/compression_manager.h"
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "transport/comm_socket_event_processor.h"
-#include "transport/comm_system_timer.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/connection_authentication.h"
 #include "transport/socket_transaction_manager.h"
+#include "transport/workers/comm_system_timer.h"
 
 class CCommAcceptedSocket;
 class CCommIncomingTransactionProcessor;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "transport/comm_threaded_executor.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 class CCommTransactionContext;
 class CCommTransactionContextManager;

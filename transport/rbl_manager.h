@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "transport/comm_threaded_executor.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 // Screening of peer IPv4 addresses against DNS block lists: an address is
 // listed when a zone answers the A-record query of its reversed quad with

@@ -4,8 +4,8 @@
 #include <list>
 #include <map>
 
-#include "foundation/brix_lock.h"
-#include "transport/comm_system_timer.h"
+#include "foundation/sync/brix_lock.h"
+#include "transport/workers/comm_system_timer.h"
 
 class CCommTransactionEndpoint;
 

@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "foundation/cache_memory_manager.h"
-#include "transport/comm_system_timer.h"
+#include "foundation/storage/cache_memory_manager.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
 #include "transport/transaction_context.h"
+#include "transport/workers/comm_system_timer.h"
 
 class CCommTransactionContextManager;
 class CCommTransactionEndpoint;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "admin/protocol/host_checks.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

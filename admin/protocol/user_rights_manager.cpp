@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_optimized_map.h"
 
 // Rights levels of a security group on a product.
 enum : int32_t {

@@ -1,4 +1,4 @@
-#include "foundation/date_range.h"
+#include "foundation/time/date_range.h"
 
 #include <gtest/gtest.h>
 

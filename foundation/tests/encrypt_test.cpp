@@ -1,4 +1,4 @@
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 #include <gtest/gtest.h>
 

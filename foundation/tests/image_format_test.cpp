@@ -1,4 +1,4 @@
-#include "foundation/image_format.h"
+#include "foundation/images/image_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/checksum.h"
-#include "foundation/image_format_bmp.h"
-#include "foundation/image_format_icon.h"
-#include "foundation/image_format_jpg.h"
-#include "foundation/image_format_png.h"
+#include "foundation/images/image_format_bmp.h"
+#include "foundation/images/image_format_icon.h"
+#include "foundation/images/image_format_jpg.h"
+#include "foundation/images/image_format_png.h"
+#include "foundation/storage/checksum.h"
 #include "foundation/tests/image_samples.h"
 
 namespace {

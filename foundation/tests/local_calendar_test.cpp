@@ -1,4 +1,4 @@
-#include "foundation/local_calendar.h"
+#include "foundation/time/local_calendar.h"
 
 #include <gtest/gtest.h>
 

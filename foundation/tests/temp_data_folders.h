@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/site_secrets.h"
+#include "foundation/options/site_secrets.h"
 
 // A fresh folder for each test that also serves as the per-user and the
 // common data folder, so nothing reads or writes the machine's own folders.

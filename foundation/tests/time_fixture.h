@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "foundation/file_time.h"
-#include "foundation/local_calendar.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
 #include "platform/clock.h"
 
 inline int64_t g_fixedNow = 0;

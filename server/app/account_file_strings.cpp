@@ -1,6 +1,6 @@
 #include "server/app/account_file_strings.h"
 
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/app/little_endian.h"
 
 namespace {

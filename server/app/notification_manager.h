@@ -4,8 +4,8 @@
 #include <deque>
 #include <memory>
 
-#include "foundation/brix_lock.h"
-#include "transport/comm_system_timer.h"
+#include "foundation/sync/brix_lock.h"
+#include "transport/workers/comm_system_timer.h"
 
 // One piece of work for a notification manager; subclasses carry the data.
 class CCommNotification {

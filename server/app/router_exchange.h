@@ -4,7 +4,7 @@
 
 #include "admin/protocol/admin_layout_fields.h"
 #include "client_protocol/client_body_cursor.h"
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"

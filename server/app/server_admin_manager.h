@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/password_hash.h"
 
 class CKorvaneServerAdminManager;

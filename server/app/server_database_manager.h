@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/server_database_dispatcher.h"
 
 class CCommTransactionContext;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "admin/protocol/user_rights_manager.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/encrypted_file.h"
+#include "foundation/options/encrypted_file.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_map.h"
+#include "foundation/text/brix_string.h"
 
 class CKorvaneServerGroupManager;
 class CKorvaneServerSessionHost;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
 #include "platform/stop_signals.h"
 #include "platform/system_log.h"
 #include "server/app/server_command_line.h"

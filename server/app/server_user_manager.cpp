@@ -3,8 +3,8 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"

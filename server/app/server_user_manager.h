@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/encrypted_file.h"
-#include "foundation/random_number_generator.h"
+#include "foundation/options/encrypted_file.h"
+#include "foundation/options/random_number_generator.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/password_hash.h"
 
 class CKorvaneServerGroupManager;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "server/engine/engine_file.h"
 
 CDataStore::CDataStore() {

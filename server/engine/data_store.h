@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/deleted_block_manager.h"
 
 // A data file of variable-size blocks back to back after a 54-byte header.

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/checksum.h"
-#include "foundation/compression_manager.h"
-#include "foundation/encrypt.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
-#include "foundation/site_secrets.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/options/site_secrets.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/database_integrity.h"
 #include "server/engine/database_manager.h"
 #include "server/engine/engine_file.h"

@@ -5,10 +5,10 @@
 #include <new>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 
 CDatabaseManager::CDatabaseManager()

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/blob_manager.h"
 #include "server/engine/database_timers.h"
 #include "server/engine/table_manager.h"

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "server/engine/engine_file.h"
 
 CDeletedBlockManager::CDeletedBlockManager() {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 
 // The free blocks of one data file: kept in memory while the data file is
 // open and in a side file between runs (present only while the list is not

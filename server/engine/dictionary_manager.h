@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/chained_map.h"
 
 // One entry of a dictionary: where a block of a data file lies. The file

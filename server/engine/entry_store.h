@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/data_store.h"
 #include "server/engine/dictionary_manager.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server/engine/index_manager.h"
-#include "transport/comm_system_timer.h"
+#include "transport/workers/comm_system_timer.h"
 
 namespace {
 

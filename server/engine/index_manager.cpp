@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/index_close_timer.h"
 

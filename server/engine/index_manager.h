@@ -5,11 +5,11 @@
 #include <memory>
 #include <unordered_map>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
-#include "foundation/inclusion_map.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/inclusion_map.h"
 #include "server/engine/chained_map.h"
 
 // The rows of one key in the key-to-set layout.

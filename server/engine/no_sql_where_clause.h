@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/brix_string.h"
-#include "foundation/inclusion_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/inclusion_map.h"
 #include "server/engine/table_column.h"
 
 class CNoSQLDatabaseInterface;

@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/brix_list.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/store_rewrite.h"
 

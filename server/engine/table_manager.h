@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
-#include "foundation/inclusion_map.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/inclusion_map.h"
 #include "server/engine/data_store.h"
 #include "server/engine/dictionary_manager.h"
 #include "server/engine/table_column.h"

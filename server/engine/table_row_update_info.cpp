@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/table_column.h"
 #include "server/engine/table_manager.h"

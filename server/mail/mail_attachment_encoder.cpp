@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/mail/mail_text.h"
 
 namespace {

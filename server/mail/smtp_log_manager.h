@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 
 class CCommSMTPMailMessage;
 

@@ -1,7 +1,7 @@
 #include "server/productdb/server_records.h"
 
-#include "foundation/file_time.h"
-#include "foundation/md5_checksum.h"
+#include "foundation/options/md5_checksum.h"
+#include "foundation/time/file_time.h"
 
 CKorvaneDataProductDefinition::CKorvaneDataProductDefinition() {
     KindCode = 2;

@@ -2,7 +2,7 @@
 // archive, and the integrity analysis.
 
 #include "admin/protocol/admin_account_layouts.h"
-#include "foundation/file_paths.h"
+#include "foundation/files/file_paths.h"
 #include "server/app/server_interface.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"

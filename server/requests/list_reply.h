@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "admin/protocol/admin_layout_fields.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/owned_record_containers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
 #include "server/requests/owned_records.h"
 
 // The product database hands record lists and maps to its caller, who owns

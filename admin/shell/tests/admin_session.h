@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "admin/shell/admin_interface.h"
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 

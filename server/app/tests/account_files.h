@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/encrypted_file.h"
+#include "foundation/options/encrypted_file.h"
 #include "foundation/tests/temp_data_folders.h"
 #include "server/app/session_host.h"
 

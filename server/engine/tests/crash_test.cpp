@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
 #include "platform/child_process.h"
 #include "server/engine/database_manager.h"
 #include "server/engine/engine_file.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
 #include "server/engine/database_backup.h"
 #include "server/engine/database_integrity.h"
 #include "server/engine/engine_file.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "client_protocol/client_interface.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/main/tests/raw_request.h"
 
 // Helpers of the end-to-end handler tests: containers that own the client

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client_protocol/client_transactions.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"

@@ -11,7 +11,7 @@
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_optimized_map.h"
 #include "server/main/tests/catalogue_seed.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "testing/command_line_program.h"

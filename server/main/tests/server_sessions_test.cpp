@@ -10,7 +10,7 @@
 #include "admin/protocol/admin_account_layouts.h"
 #include "admin/protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
-#include "foundation/date_text.h"
+#include "foundation/time/date_text.h"
 #include "server/main/tests/session_clients.h"
 
 namespace {

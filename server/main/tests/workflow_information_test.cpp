@@ -11,7 +11,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_transactions.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/date_text.h"
-#include "foundation/regional_format.h"
+#include "foundation/text/regional_format.h"
+#include "foundation/time/date_text.h"
 #include "server/productdb/tests/productdb_test_util.h"
 
 namespace {

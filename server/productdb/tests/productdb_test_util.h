@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/tests/engine_test_util.h"
 #include "server/productdb/korvane_database_interface.h"
 
