@@ -31,6 +31,7 @@
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"
 #include "platform/process.h"
 #include "server/app/password_hash.h"
@@ -94,10 +95,7 @@ bool SeedDatabase(const std::string& folder, long stored, Catalogue* catalogue) 
     if (types.GetHead() != nullptr) {
         catalogue->item_type_id = static_cast<CKorvaneDataItemType*>(types.GetHead()->value)->ID;
     }
-    for (CBrixListElement* e = types.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CKorvaneDataItemType*>(e->value);
-    }
-    types.RemoveAll();
+    DeleteOwnedRecords<CKorvaneDataItemType>(types);
     int64_t schema = -1, workflow = -1, entry = -1, defer = -1, terminal = -1, resolve = -1,
             progress = -1;
     ok = ok && db.GetProductItemTypeWorkflow(catalogue->product_id, catalogue->item_type_id, schema,
@@ -272,10 +270,7 @@ bool Measure(long stored, int clients, long requests, Run* run) {
                     filter.AddProductID(catalogue.product_id);
                     CBrixOptimizedMap items;
                     ok = client.QueryItems(filter, items) == 0;
-                    for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
-                        delete static_cast<CClientDataItem*>(v);
-                    }
-                    items.RemoveAll();
+                    DeleteOwnedRecords<CClientDataItem>(items);
                 }
                 mine.latencies_us.push_back(
                     std::chrono::duration<double, std::micro>(Clock::now() - sent).count());

@@ -369,18 +369,17 @@ int32_t CommandExecution::TransitionItem() {
     if (result != kExecuteSuccess) {
         return result;
     }
-    OwnedRecordMap transitions;
+    COwnedRecordMap<CClientDataWorkflowTransition> transitions;
     if (client_->GetItemTransitions(address.item, transitions.map(), false) != 0 ||
         transitions.GetCount() == 0) {
         return 5;
     }
     UniqueMatch match;
-    transitions.ForEach<CClientDataWorkflowTransition>(
-        [&](CClientDataWorkflowTransition& transition) {
-            if (Field(kFieldTransition).CompareNoCase(transition.Name) == 0) {
-                match.Add(transition.ID);
-            }
-        });
+    transitions.ForEach([&](CClientDataWorkflowTransition& transition) {
+        if (Field(kFieldTransition).CompareNoCase(transition.Name) == 0) {
+            match.Add(transition.ID);
+        }
+    });
     if (!match.IsUnique()) {
         return 5;
     }

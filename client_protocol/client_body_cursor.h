@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/storage/coding.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/text/vl_string_manager.h"
 
@@ -221,7 +222,7 @@ inline bool ReadBodyInt32(const uint8_t* body, const uint8_t* end, int64_t offse
         end - body < offset + 4) {
         return false;
     }
-    std::memcpy(value, body + offset, 4);
+    *value = DecodeInt32(body + offset);
     return true;
 }
 
@@ -230,6 +231,6 @@ inline bool ReadBodyInt64(const uint8_t* body, const uint8_t* end, int64_t offse
         end - body < offset + 8) {
         return false;
     }
-    std::memcpy(value, body + offset, 8);
+    *value = DecodeInt64(body + offset);
     return true;
 }

@@ -94,6 +94,7 @@ private:
     void CloseConnection();
 
     CCommSocket* socket_;
+    // Guards the received blocks and the flags below; data_ waits on it.
     std::mutex mutex_;
     std::condition_variable data_;
     CCommSocketBlockManager blocks_;

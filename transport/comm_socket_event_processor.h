@@ -88,7 +88,10 @@ protected:
         closed_reported_ = false;
     }
 
+    // Makes connecting, listening, restarting and closing one at a time: the
+    // socket's descriptor and mode change only under it.
     CBrixLock close_lock_;
+    // Keeps one transaction's bytes together on the socket: one sender at a time.
     CBrixLock send_lock_;
     CCommRBLManager rbl_manager_;
     CCommRBLScreener* screener_;

@@ -6,6 +6,7 @@
 
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "transport/workers/comm_threaded_executor.h"
 
 class CCommTransactionContext;
@@ -45,8 +46,9 @@ protected:
 private:
     static bool Loop(CCommThreadedExecutor* executor);
 
+    // Guards queue_.
     CBrixLock lock_;
-    std::deque<CCommTransactionContext*> queue_;
+    std::deque<CCommTransactionContext*> queue_ GUARDED_BY(lock_);
     CBrixEvent wake_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<int32_t> idle_wait_;

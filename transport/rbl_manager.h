@@ -8,6 +8,7 @@
 
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
 #include "transport/workers/comm_threaded_executor.h"
 
@@ -45,10 +46,11 @@ public:
     static bool IsListedAnswer(uint32_t address);
 
 private:
+    // Guards zones_ and servers_.
     CBrixLock lock_;
-    std::vector<CBrixString> zones_;
+    std::vector<CBrixString> zones_ GUARDED_BY(lock_);
     std::atomic<bool> enabled_;
-    CBrixString servers_;
+    CBrixString servers_ GUARDED_BY(lock_);
     std::atomic<int32_t> query_timeout_;
 };
 
@@ -75,7 +77,8 @@ private:
     };
 
     CCommRBLManager* manager_;
+    // Guards queue_.
     CBrixLock lock_;
-    std::deque<Request> queue_;
+    std::deque<Request> queue_ GUARDED_BY(lock_);
     CBrixEvent wake_;
 };

@@ -6,6 +6,7 @@
 
 #include "foundation/files/file_interface.h"
 #include "foundation/images/brix_image.h"
+#include "foundation/storage/coding.h"
 #include "foundation/text/brix_string.h"
 
 // Reading and writing CBrixImage as BMP, PNG, JPEG and icon/cursor data.
@@ -60,24 +61,6 @@ protected:
     // TestFile of a format whose signature lies in the first head_length
     // bytes, which must all be readable.
     bool TestFileHead(const CBrixString& path, size_t head_length);
-
-    static uint16_t ReadUInt16(const uint8_t* at) {
-        return static_cast<uint16_t>(at[0] | (at[1] << 8));
-    }
-    static uint32_t ReadUInt32(const uint8_t* at) {
-        return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-               (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-    }
-    static int32_t ReadInt32(const uint8_t* at) { return static_cast<int32_t>(ReadUInt32(at)); }
-    static void WriteUInt16(uint8_t* at, uint16_t value) {
-        at[0] = static_cast<uint8_t>(value);
-        at[1] = static_cast<uint8_t>(value >> 8);
-    }
-    static void WriteUInt32(uint8_t* at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            at[i] = static_cast<uint8_t>(value >> (8 * i));
-        }
-    }
 
     CBrixString path_;
     CFileInterface file_;

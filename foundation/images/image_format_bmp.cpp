@@ -22,10 +22,11 @@ bool CBrixImageFormatBMP::IsBMP(const uint8_t* data, size_t length) {
     if (data == nullptr || length < kHeaderSize || data[0] != 'B' || data[1] != 'M') {
         return false;
     }
-    uint16_t bits = ReadUInt16(data + 28);
-    return ReadUInt32(data + 14) == 40 && ReadInt32(data + 18) >= 1 && ReadInt32(data + 22) >= 1 &&
+    uint16_t bits = DecodeFixed16(data + 28);
+    return DecodeFixed32(data + 14) == 40 && DecodeInt32(data + 18) >= 1 &&
+           DecodeInt32(data + 22) >= 1 &&
            (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) &&
-           ReadUInt32(data + 30) == 0;
+           DecodeFixed32(data + 30) == 0;
 }
 
 int32_t CBrixImageFormatBMP::LoadFromMemory(const uint8_t* data, size_t length, CBrixImage& image) {
@@ -37,7 +38,7 @@ int32_t CBrixImageFormatBMP::LoadFromMemory(const uint8_t* data, size_t length, 
         return kImageResultFailed;
     }
     bool decoded = false;
-    switch (ReadUInt16(data + 28)) {
+    switch (DecodeFixed16(data + 28)) {
         case 1:
             decoded = Decode1Bit(data, length, image);
             break;
@@ -76,17 +77,17 @@ int32_t CBrixImageFormatBMP::SaveToBuffer(const CBrixImage& image, std::vector<u
     uint8_t* header = out.data();
     header[0] = 'B';
     header[1] = 'M';
-    WriteUInt32(header + 2, pixel_bytes + static_cast<uint32_t>(kHeaderSize));
-    WriteUInt32(header + 10, kHeaderSize);
-    WriteUInt32(header + 14, 40);
-    WriteUInt32(header + 18, static_cast<uint32_t>(image.GetWidth()));
-    WriteUInt32(header + 22, static_cast<uint32_t>(image.GetHeight()));
-    WriteUInt16(header + 26, 1);
-    WriteUInt16(header + 28, 32);
-    WriteUInt32(header + 34, pixel_bytes);
+    EncodeFixed32(header + 2, pixel_bytes + static_cast<uint32_t>(kHeaderSize));
+    EncodeFixed32(header + 10, kHeaderSize);
+    EncodeFixed32(header + 14, 40);
+    EncodeFixed32(header + 18, static_cast<uint32_t>(image.GetWidth()));
+    EncodeFixed32(header + 22, static_cast<uint32_t>(image.GetHeight()));
+    EncodeFixed16(header + 26, 1);
+    EncodeFixed16(header + 28, 32);
+    EncodeFixed32(header + 34, pixel_bytes);
     const uint32_t* pixels = image.GetPixels();
     for (size_t i = 0; i < count; ++i) {
-        WriteUInt32(header + kHeaderSize + i * 4, pixels[i]);
+        EncodeFixed32(header + kHeaderSize + i * 4, pixels[i]);
     }
     return kImageResultOk;
 }
@@ -115,12 +116,12 @@ bool CBrixImageFormatBMP::ReadHeader(const uint8_t* data, size_t length, Header&
     if (data == nullptr || length < kHeaderSize) {
         return false;
     }
-    header.width = ReadInt32(data + 18);
-    header.height = ReadInt32(data + 22);
-    header.bits = ReadUInt16(data + 28);
-    header.file_size = ReadUInt32(data + 2);
-    header.image_size = ReadUInt32(data + 34);
-    header.colours_used = ReadUInt32(data + 46);
+    header.width = DecodeInt32(data + 18);
+    header.height = DecodeInt32(data + 22);
+    header.bits = DecodeFixed16(data + 28);
+    header.file_size = DecodeFixed32(data + 2);
+    header.image_size = DecodeFixed32(data + 34);
+    header.colours_used = DecodeFixed32(data + 46);
     if (header.width < 1 || header.height < 1 ||
         int64_t{header.width} * header.height > CBrixImage::kMaxPixelCount) {
         return false;

@@ -15,13 +15,13 @@ constexpr size_t kFileHeaderSize = 14;
 }  // namespace
 
 bool CBrixImageFormatIcon::IsIcon(const uint8_t* data, size_t length) {
-    if (data == nullptr || length < kDirectorySize || ReadUInt16(data) != 0 ||
-        ReadUInt16(data + 4) != 1 || data[8] != 0) {
+    if (data == nullptr || length < kDirectorySize || DecodeFixed16(data) != 0 ||
+        DecodeFixed16(data + 4) != 1 || data[8] != 0) {
         return false;
     }
-    uint16_t type = ReadUInt16(data + 2);
-    uint16_t planes_or_x = ReadUInt16(data + 10);
-    uint16_t bits_or_y = ReadUInt16(data + 12);
+    uint16_t type = DecodeFixed16(data + 2);
+    uint16_t planes_or_x = DecodeFixed16(data + 10);
+    uint16_t bits_or_y = DecodeFixed16(data + 12);
     if (type == 1) {
         if (planes_or_x > 1) {
             return false;
@@ -33,7 +33,7 @@ bool CBrixImageFormatIcon::IsIcon(const uint8_t* data, size_t length) {
     } else {
         return false;
     }
-    return ReadUInt32(data + 14) > 0 && ReadUInt32(data + 18) > 21;
+    return DecodeFixed32(data + 14) > 0 && DecodeFixed32(data + 18) > 21;
 }
 
 int32_t CBrixImageFormatIcon::LoadFromMemory(const uint8_t* data, size_t length,
@@ -45,18 +45,18 @@ int32_t CBrixImageFormatIcon::LoadFromMemory(const uint8_t* data, size_t length,
     if (length < kDirectorySize) {
         return kImageResultShort;
     }
-    if (ReadUInt16(data + 4) != 1) {
+    if (DecodeFixed16(data + 4) != 1) {
         return kImageResultUnsupported;
     }
-    if (ReadUInt16(data + 2) == 2) {
+    if (DecodeFixed16(data + 2) == 2) {
         resource_type_ = kResourceCursor;
-        hotspot_x_ = ReadUInt16(data + 10);
-        hotspot_y_ = ReadUInt16(data + 12);
+        hotspot_x_ = DecodeFixed16(data + 10);
+        hotspot_y_ = DecodeFixed16(data + 12);
     } else {
         resource_type_ = kResourceIcon;
     }
-    uint64_t size = ReadUInt32(data + 14);
-    uint64_t offset = ReadUInt32(data + 18);
+    uint64_t size = DecodeFixed32(data + 14);
+    uint64_t offset = DecodeFixed32(data + 18);
     if (offset + size > length) {
         return kImageResultShort;
     }
@@ -80,31 +80,31 @@ int32_t CBrixImageFormatIcon::LoadFromMemory(const uint8_t* data, size_t length,
     }
     file[0] = 'B';
     file[1] = 'M';
-    WriteUInt32(file.data() + 2, static_cast<uint32_t>(size + kFileHeaderSize));
-    WriteUInt32(file.data() + 10, kFileHeaderSize + kInfoHeaderSize);
+    EncodeFixed32(file.data() + 2, static_cast<uint32_t>(size + kFileHeaderSize));
+    EncodeFixed32(file.data() + 10, kFileHeaderSize + kInfoHeaderSize);
     std::memcpy(file.data() + kFileHeaderSize, entry, size);
     uint32_t height = data[7] == 0 ? 256 : data[7];
-    WriteUInt32(file.data() + kFileHeaderSize + 8, height);
+    EncodeFixed32(file.data() + kFileHeaderSize + 8, height);
     if (!CBrixImageFormatBMP::IsBMP(file.data(), file.size())) {
         return kImageResultFailed;
     }
-    uint16_t bits = ReadUInt16(file.data() + 28);
+    uint16_t bits = DecodeFixed16(file.data() + 28);
     if (bits == 4 || bits == 8) {
         // The decoders place the palette by the file and image sizes, but an
         // icon's entry holds the AND mask after the pixels as well: state
         // the sizes of the palette and pixels alone.
-        uint64_t colours = ReadUInt32(file.data() + 46);
+        uint64_t colours = DecodeFixed32(file.data() + 46);
         if (colours == 0) {
             colours = uint64_t{1} << bits;
         }
-        uint64_t row_length = (uint64_t{bits} * ReadUInt32(file.data() + 18) + 31) / 32 * 4;
+        uint64_t row_length = (uint64_t{bits} * DecodeFixed32(file.data() + 18) + 31) / 32 * 4;
         uint64_t pixel_bytes = row_length * height;
         uint64_t used = kFileHeaderSize + kInfoHeaderSize + colours * 4 + pixel_bytes;
         if (colours > 256 || used > file.size()) {
             return kImageResultFailed;
         }
-        WriteUInt32(file.data() + 2, static_cast<uint32_t>(used));
-        WriteUInt32(file.data() + 34, static_cast<uint32_t>(pixel_bytes));
+        EncodeFixed32(file.data() + 2, static_cast<uint32_t>(used));
+        EncodeFixed32(file.data() + 34, static_cast<uint32_t>(pixel_bytes));
     }
     entry_kind_ = kEntryBitmap;
     CBrixImageFormatBMP bmp;
@@ -150,29 +150,29 @@ int32_t CBrixImageFormatIcon::SaveToBuffer(const CBrixImage& image, std::vector<
     }
     uint8_t* at = out.data();
     bool cursor = resource_type_ == kResourceCursor;
-    WriteUInt16(at + 2, cursor ? 2 : 1);
-    WriteUInt16(at + 4, 1);
+    EncodeFixed16(at + 2, cursor ? 2 : 1);
+    EncodeFixed16(at + 4, 1);
     at[6] = static_cast<uint8_t>(width);  // 256 becomes 0
     at[7] = static_cast<uint8_t>(height);
-    WriteUInt16(at + 10, static_cast<uint16_t>(cursor ? hotspot_x_ : 1));
-    WriteUInt16(at + 12, static_cast<uint16_t>(cursor ? hotspot_y_ : image.GetBitsPerPixel()));
-    WriteUInt32(at + 14, entry_size);
-    WriteUInt32(at + 18, kDirectorySize);
+    EncodeFixed16(at + 10, static_cast<uint16_t>(cursor ? hotspot_x_ : 1));
+    EncodeFixed16(at + 12, static_cast<uint16_t>(cursor ? hotspot_y_ : image.GetBitsPerPixel()));
+    EncodeFixed32(at + 14, entry_size);
+    EncodeFixed32(at + 18, kDirectorySize);
     at += kDirectorySize;
     if (entry_kind_ == kEntryPNG) {
         std::memcpy(at, png.data(), png.size());
         return kImageResultOk;
     }
-    WriteUInt32(at, kInfoHeaderSize);
-    WriteUInt32(at + 4, static_cast<uint32_t>(width));
-    WriteUInt32(at + 8, static_cast<uint32_t>(height) * 2);
-    WriteUInt16(at + 12, 1);
-    WriteUInt16(at + 14, 32);
-    WriteUInt32(at + 20, pixel_bytes);
+    EncodeFixed32(at, kInfoHeaderSize);
+    EncodeFixed32(at + 4, static_cast<uint32_t>(width));
+    EncodeFixed32(at + 8, static_cast<uint32_t>(height) * 2);
+    EncodeFixed16(at + 12, 1);
+    EncodeFixed16(at + 14, 32);
+    EncodeFixed32(at + 20, pixel_bytes);
     const uint32_t* pixels = image.GetPixels();
     size_t count = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < count; ++i) {
-        WriteUInt32(at + kInfoHeaderSize + i * 4, pixels[i]);
+        EncodeFixed32(at + kInfoHeaderSize + i * 4, pixels[i]);
     }
     return kImageResultOk;
 }

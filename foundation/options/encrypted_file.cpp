@@ -6,25 +6,12 @@
 #include "foundation/files/file_interface.h"
 #include "foundation/options/md5_checksum.h"
 #include "foundation/options/site_secrets.h"
+#include "foundation/storage/coding.h"
 
 namespace {
 
 constexpr int32_t kCacheLimit = 1024000;
 constexpr int32_t kCacheBuckets = 1009;
-
-int32_t ReadInt32(const unsigned char* at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 |
-                                static_cast<uint32_t>(at[3]) << 24);
-}
-
-void WriteInt32(unsigned char* at, int32_t value) {
-    auto bits = static_cast<uint32_t>(value);
-    at[0] = static_cast<unsigned char>(bits);
-    at[1] = static_cast<unsigned char>(bits >> 8);
-    at[2] = static_cast<unsigned char>(bits >> 16);
-    at[3] = static_cast<unsigned char>(bits >> 24);
-}
 
 bool Digest(const unsigned char* data, int32_t length, unsigned char* digest) {
     CMD5ChecksumCalculator calculator;
@@ -83,11 +70,11 @@ void CEncryptedFile::GetKeyText(CBrixString& text) {
 
 void CEncryptedFile::InitHeader(unsigned char* plain) {
     std::memset(plain, 0, 20);
-    WriteInt32(plain + 20, kWrittenVersion);
+    EncodeInt32(plain + 20, kWrittenVersion);
 }
 
 bool CEncryptedFile::CheckHeader(const unsigned char* plain) {
-    version_ = ReadInt32(plain + 20);
+    version_ = DecodeInt32(plain + 20);
     return version_ < 3;
 }
 
@@ -106,7 +93,7 @@ bool CEncryptedFile::WriteFile(const CBrixString& file_name, const void* payload
     std::memset(plain, 0, static_cast<size_t>(size));
     InitHeader(plain);
     std::memcpy(plain + kHeaderSize, payload, static_cast<size_t>(length));
-    WriteInt32(plain + 16, length);
+    EncodeInt32(plain + 16, length);
     CBrixString key_text;
     GetKeyText(key_text);
     bool ok = Digest(plain + kHeaderSize, length, plain) &&
@@ -149,7 +136,7 @@ bool CEncryptedFile::ReadFile(const CBrixString& file_name, unsigned char** payl
         key_text.ZeroBuffer();
     }
     ok = ok && CheckHeader(plain);
-    int32_t payload_length = ok ? ReadInt32(plain + 16) : 0;
+    int32_t payload_length = ok ? DecodeInt32(plain + 16) : 0;
     ok = ok && payload_length >= 1 && payload_length <= size - kHeaderSize;
     if (ok && version_ != 1) {
         unsigned char digest[CMD5Checksum::kDigestSize];

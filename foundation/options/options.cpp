@@ -6,22 +6,10 @@
 
 #include "foundation/files/program_folders.h"
 #include "foundation/files/user_name.h"
+#include "foundation/storage/coding.h"
 #include "foundation/text/brix_list.h"
 
 namespace {
-
-int32_t LoadInt32(const unsigned char* at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 |
-                                static_cast<uint32_t>(at[3]) << 24);
-}
-
-void StoreInt32(unsigned char* at, int32_t value) {
-    auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<unsigned char>(bits >> (8 * i));
-    }
-}
 
 // Inclusive id ranges of each kind.
 struct IdRange {
@@ -131,7 +119,7 @@ bool COptionsReader::PeekInt32(int32_t at, int32_t* value) const {
     if (at < 0 || at > size_ - 4) {
         return false;
     }
-    *value = LoadInt32(data_ + at);
+    *value = DecodeInt32(data_ + at);
     return true;
 }
 
@@ -204,7 +192,7 @@ bool COptionsWriter::WriteInt32(int32_t value) {
     if (offset_ > size_ - 4) {
         return false;
     }
-    StoreInt32(data_ + offset_, value);
+    EncodeInt32(data_ + offset_, value);
     offset_ += 4;
     return true;
 }
@@ -225,7 +213,7 @@ bool COptionsWriter::WriteString(const CBrixString& text, bool short_advance) {
         return false;
     }
     unsigned char* at = data_ + offset_;
-    StoreInt32(at, count);
+    EncodeInt32(at, count);
     at[4] = wide ? 1 : 0;
     at[5] = 0;
     if (count > 0) {

@@ -359,5 +359,7 @@ protected:
 private:
     std::vector<std::unique_ptr<COptionsUser>> users_;
     COptionsUser* current_ = nullptr;
+    // Held while the file is loaded or saved, so that a save never writes a
+    // half-loaded set of sections.
     CBrixLock lock_;
 };

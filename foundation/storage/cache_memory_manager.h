@@ -4,6 +4,7 @@
 
 #include "foundation/storage/cache_hash_table.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_optimized_map.h"
 
 // Thread-safe block allocator that keeps freed blocks on per-size free lists
@@ -64,12 +65,13 @@ private:
     CCacheHashTable table_;
     int32_t limit_ = kDefaultLimit;
     int64_t allocated_ = 0;
+    // Guards every member: the table, the free lists and their counts.
     mutable CBrixLock lock_;
-    CBrixOptimizedMap free_lists_;
-    int32_t handed_out_ = 0;
-    int64_t free_bytes_ = 0;
-    int64_t largest_free_ = 0;
-    int32_t free_blocks_ = 0;
+    CBrixOptimizedMap free_lists_ GUARDED_BY(lock_);
+    int32_t handed_out_ GUARDED_BY(lock_) = 0;
+    int64_t free_bytes_ GUARDED_BY(lock_) = 0;
+    int64_t largest_free_ GUARDED_BY(lock_) = 0;
+    int32_t free_blocks_ GUARDED_BY(lock_) = 0;
 };
 
 // The process-wide cache (default limit, 10009 buckets), made on first use and

@@ -22,6 +22,7 @@ public:
     bool Wait(uint32_t milliseconds);
 
 private:
+    // Guards set_; signal_ waits on it.
     std::mutex mutex_;
     std::condition_variable signal_;
     bool set_ = false;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/tests/time_fixture.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "foundation/tests/time_fixture.h"
 #include "foundation/text/regional_format.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

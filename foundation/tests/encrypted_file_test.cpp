@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/options/md5_checksum.h"
-#include "foundation/tests/temp_data_folders.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

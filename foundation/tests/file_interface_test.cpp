@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/files/file_paths.h"
-#include "foundation/tests/scratch_folder.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

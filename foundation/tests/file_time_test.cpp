@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "foundation/tests/time_fixture.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

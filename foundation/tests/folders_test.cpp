@@ -8,8 +8,8 @@
 
 #include "foundation/files/file_interface.h"
 #include "foundation/files/file_paths.h"
-#include "foundation/tests/scratch_folder.h"
 #include "foundation/text/brix_list.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

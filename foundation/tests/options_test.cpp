@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/files/user_name.h"
-#include "foundation/tests/temp_data_folders.h"
 #include "foundation/text/brix_list.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

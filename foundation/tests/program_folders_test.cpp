@@ -10,7 +10,7 @@
 
 #include "foundation/files/user_name.h"
 #include "foundation/files/version_info.h"
-#include "foundation/tests/scratch_folder.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/tests/temp_data_folders.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

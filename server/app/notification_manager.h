@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "transport/workers/comm_system_timer.h"
 
 // One piece of work for a notification manager; subclasses carry the data.
@@ -47,6 +48,7 @@ public:
 private:
     void DeletePending();
 
-    std::deque<CCommNotification*> pending_;
+    std::deque<CCommNotification*> pending_ GUARDED_BY(lock_);
+    // Guards pending_.
     CBrixLock lock_;
 };

@@ -71,6 +71,7 @@ private:
 
     CBrixString path_;
     CFileInterface file_;
+    // Guards file_ and its free blocks: one reader or writer of the data file at a time.
     CBrixLock lock_;
     CDeletedBlockManager deleted_;
     bool reuse_ = true;

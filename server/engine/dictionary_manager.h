@@ -6,6 +6,7 @@
 
 #include "foundation/files/file_interface.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
 #include "server/engine/chained_map.h"
 
@@ -78,8 +79,9 @@ private:
     CBrixString path_;
     CFileInterface file_;
     CEntryMap map_;
+    // Guards map_, the counters and the dictionary file.
     CBrixLock lock_;
-    int64_t next_id_ = 0;
-    int32_t live_count_ = 0;
+    int64_t next_id_ GUARDED_BY(lock_) = 0;
+    int32_t live_count_ GUARDED_BY(lock_) = 0;
     int64_t end_offset_ = kHeaderSize;  // where the next entry is appended
 };

@@ -10,7 +10,7 @@
 void PutHeaderPrefix(uint8_t* header, const char* magic, int32_t version) {
     std::memset(header, 0, kMagicFieldSize);
     std::strncpy(reinterpret_cast<char*>(header), magic, kMagicFieldSize - 1);
-    PutInt32(header + kMagicFieldSize, version);
+    EncodeInt32(header + kMagicFieldSize, version);
 }
 
 bool HasMagic(const uint8_t* header, const char* magic) {

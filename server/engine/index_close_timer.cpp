@@ -78,6 +78,7 @@ public:
 private:
     CIndexCloseScheduler() { SetPeriod(CIndexManagerCloseTimer::kPeriod); }
 
+    // Guards timers_; idle_ waits on it.
     std::mutex mutex_;
     std::condition_variable idle_;
     std::vector<CIndexManagerCloseTimer*> timers_;

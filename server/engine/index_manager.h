@@ -7,6 +7,7 @@
 
 #include "foundation/files/file_interface.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/text/inclusion_map.h"
@@ -157,8 +158,9 @@ private:
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
     CBrixString path_;
     CFileInterface file_;
+    // Guards the keys, the rows, the flat index and the index file.
     CBrixLock lock_;
-    CIntegerValueMap rows_;  // row -> file offset of its live entry
+    CIntegerValueMap rows_ GUARDED_BY(lock_);  // row -> file offset of its live entry
     CVolatileIndex flat_;
     bool volatile_ = false;
     int64_t last_use_ = 0;

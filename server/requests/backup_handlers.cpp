@@ -51,7 +51,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetBackupResults(CCommTransactionCo
     if (!IsRequestOfType(context, COMM_TRANSACTION_346_GET_BACKUP_RESULTS)) {
         return false;
     }
-    COwnedRecordList<CKorvaneDataDatabaseBackupResults> results;
+    COwnedRecords<CKorvaneDataDatabaseBackupResults> results;
     database_.GetBackupResults(results.list());
     return SendRecordListReply(context, COMM_TRANSACTION_347_GET_BACKUP_RESULTS_RESULT,
                                kAdminBackupResultEntry, results);

@@ -5,7 +5,6 @@
 #include "server/app/server_interface.h"
 #include "server/requests/handler_support.h"
 #include "server/requests/item_wire_records.h"
-#include "server/requests/owned_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -126,11 +125,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
             }
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_176_ADD_ITEM_RESULT, 20);
-    reply.I32(0, status);
-    reply.I64(4, item.ID);
-    reply.I64(12, item.ItemNumber);
-    return reply.Send();
+    return SendLayoutReply(context, COMM_TRANSACTION_176_ADD_ITEM_RESULT, kAddItemReply, status,
+                           item.ID, item.ItemNumber);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext* context) {

@@ -7,8 +7,8 @@
 #include "admin/protocol/admin_layout_fields.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/owned_records.h"
 #include "server/requests/handler_support.h"
-#include "server/requests/owned_record_containers.h"
 
 // List replies: a few fixed fields, then entries laid out one behind the
 // other, each as long as its layout measures it. The buffer is measured from
@@ -141,7 +141,7 @@ bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids
 // could be had.
 template <class Record, class Layout>
 bool SendRecordListReply(CCommTransactionContext* context, int32_t reply_type, const Layout& layout,
-                         COwnedRecordList<Record>& records) {
+                         COwnedRecords<Record>& records) {
     const int64_t length = MeasureAdminListBody<Record>(layout, records.list());
     if (length < 0) {
         return false;

@@ -5,6 +5,7 @@
 
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "transport/workers/comm_threaded_executor.h"
 
 // A periodic job with a thread of its own. The thread runs from construction
@@ -41,6 +42,8 @@ private:
     CBrixEvent wake_event_;
     CBrixEvent tick_done_event_;
     std::atomic<bool> enabled_;
-    bool ticking_;
+    bool ticking_ GUARDED_BY(lock_);
+    // Guards ticking_ together with the tick-done event, so that WaitForTick
+    // never misses the end of a tick.
     CBrixLock lock_;
 };

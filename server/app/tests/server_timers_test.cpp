@@ -3,10 +3,10 @@
 #include <atomic>
 #include <vector>
 
-#include "foundation/tests/temp_data_folders.h"
 #include "server/app/notification_manager.h"
 #include "server/app/server_notification_manager.h"
 #include "server/app/tests/jobs_test_server.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client_protocol/client_transactions.h"
+#include "foundation/text/owned_records.h"
 #include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
@@ -12,7 +13,6 @@
 #include "server/main/tests/shared_server_suites.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/server_records.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_transactions.h"
 
 // Remarks looked up by id, the inbox of messages and watch steps through the

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "foundation/time/file_time.h"
-#include "server/engine/tests/engine_test_util.h"
 #include "server/productdb/korvane_database_interface.h"
+#include "testing/temp_folder.h"
 
 // A product database in a fresh folder.
 class ProductDatabaseTest : public ::testing::Test {
