@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "foundation/cache_memory_manager.h"
+#include "foundation/storage/cache_memory_manager.h"
 
 // Recurring transaction-sized blocks: the exact-size list should make a
 // round trip cost a lock and a map lookup.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/compression_manager.h"
+#include "foundation/storage/compression_manager.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/encrypt.h"
-#include "foundation/options.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/options/options.h"
 
 namespace {
 

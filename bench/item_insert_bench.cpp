@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "foundation/text/owned_records.h"
 #include "server/productdb/korvane_database_interface.h"
 
 namespace {
@@ -72,10 +73,7 @@ int main(int argc, char** argv) {
         db.GetItemTypes(types);
         auto* type = static_cast<CKorvaneDataItemType*>(types.GetHeadValue());
         const int64_t type_id = type != nullptr ? type->ID : -1;
-        for (CBrixListElement* e = types.GetHead(); e != nullptr; e = e->next) {
-            delete static_cast<CKorvaneDataItemType*>(e->value);
-        }
-        types.RemoveAll();
+        DeleteOwnedRecords<CKorvaneDataItemType>(types);
 
         std::printf("items %ld, comments per item %ld, block %ld\n", items, comments, block);
         std::printf("%10s %12s %12s %12s %12s %12s\n", "items", "us per item", "duplicate",

@@ -18,7 +18,7 @@
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_interface.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/app/password_hash.h"
 #include "server/app/server_admin_manager.h"
 #include "server/app/server_user_manager.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/column_text_sort_context.h"
-#include "foundation/sort_manager.h"
+#include "foundation/text/column_text_sort_context.h"
+#include "foundation/text/sort_manager.h"
 
 // Heap sort of text keys such as item names: n log n comparisons whatever
 // the input order.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/wildcard_parser.h"
+#include "foundation/text/wildcard_parser.h"
 
 // A pattern whose stars must be retried along the whole text: the cost
 // should grow with text x pattern, never exponentially.

@@ -1,6 +1,6 @@
 #include "cli/command_entry.h"
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "transport/network_address.h"
 
 CCommandEntryBase::CCommandEntryBase(const CommandKeywordDefinition* definition)

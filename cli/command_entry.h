@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "cli/command_keyword_table.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // One typed command, filled from a command's positional parameters. Which
 // fields it uses, which are required and how they are normalised comes from

@@ -19,11 +19,11 @@
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/local_calendar.h"
-#include "foundation/text_lists.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/text/text_lists.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
 
 namespace {
 
@@ -369,18 +369,17 @@ int32_t CommandExecution::TransitionItem() {
     if (result != kExecuteSuccess) {
         return result;
     }
-    OwnedRecordMap transitions;
+    COwnedRecordMap<CClientDataWorkflowTransition> transitions;
     if (client_->GetItemTransitions(address.item, transitions.map(), false) != 0 ||
         transitions.GetCount() == 0) {
         return 5;
     }
     LastMatch match;
-    transitions.ForEach<CClientDataWorkflowTransition>(
-        [&](CClientDataWorkflowTransition& transition) {
-            if (Field(kFieldTransition).CompareNoCase(transition.Name) == 0) {
-                match.Add(transition.ID);
-            }
-        });
+    transitions.ForEach([&](CClientDataWorkflowTransition& transition) {
+        if (Field(kFieldTransition).CompareNoCase(transition.Name) == 0) {
+            match.Add(transition.ID);
+        }
+    });
     if (!match.IsFound()) {
         return 5;
     }

@@ -1,4 +1,5 @@
 #include "cli/command_line_parser.h"
+#include "foundation/text/owned_records.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ int32_t FindAnyOf(const Unit* text, int32_t length, const CBrixString& set) {
         }
     }
     return -1;
-}
-
-void DeleteEntries(CBrixList& list) {
-    while (list.GetCount() > 0) {
-        delete static_cast<CCommandLineParserEntry*>(list.RemoveHead());
-    }
 }
 
 // The position of the next double quote after index 0; -1 for none.
@@ -38,7 +33,7 @@ void RemoveQuotes(CBrixString& text) {
 }  // namespace
 
 CCommandLineParserCommandEntry::~CCommandLineParserCommandEntry() {
-    DeleteEntries(parameters);
+    DeleteOwnedRecords<CCommandLineParserEntry>(parameters);
 }
 
 bool CCommandLineParserCommandEntry::AddParameter(const CBrixString& text) {
@@ -185,10 +180,8 @@ CBrixString CCommandLineParser::GetParameter(CCommandLineParserCommandEntry* com
 }
 
 void CCommandLineParser::RemoveAll() {
-    DeleteEntries(tokens_);
-    while (commands_.GetCount() > 0) {
-        delete static_cast<CCommandLineParserCommandEntry*>(commands_.RemoveHead());
-    }
+    DeleteOwnedRecords<CCommandLineParserEntry>(tokens_);
+    DeleteOwnedRecords<CCommandLineParserCommandEntry>(commands_);
 }
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
 
 class CCommandLineInterface;
 

@@ -7,9 +7,9 @@
 #include "cli/command_line_interface.h"
 #include "cli/command_line_parser.h"
 #include "cli/console_report.h"
-#include "foundation/folders.h"
-#include "foundation/text_file_manager.h"
-#include "foundation/utf8.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/text_file_manager.h"
+#include "foundation/text/utf8.h"
 
 namespace {
 

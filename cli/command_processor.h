@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/command_generator.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/private_file.h"
 
 class CBrixList;

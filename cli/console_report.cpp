@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
-#include "foundation/string_table.h"
+#include "foundation/text/string_table.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // The console report of the command-line client: one time-stamped line per
 // command on standard output, built from the program's numbered texts.

@@ -14,8 +14,8 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/file_paths.h"
-#include "foundation/text_lists.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/text/text_lists.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ int64_t CCommandProcessor::ResolveProductId(const CBrixString& name, bool active
     if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
         return -1;
     }
-    OwnedRecordMap products;
+    COwnedRecordMap<CClientDataProduct> products;
     if (!client->GetProducts(products.map(), active_only)) {
         return -1;
     }
     LastMatch match;
-    products.ForEach<CClientDataProduct>([&](CClientDataProduct& product) {
+    products.ForEach([&](CClientDataProduct& product) {
         if (NameMatches(name, product.Name)) {
             match.Add(product.ID);
         }
@@ -49,12 +49,12 @@ int64_t CCommandProcessor::ResolveProductReleaseId(int64_t product_id, const CBr
     if (client == nullptr || !client->IsConnected() || name.IsEmpty() || product_id == -1) {
         return -1;
     }
-    OwnedRecordList releases;
+    COwnedRecords<CClientDataProductRelease> releases;
     if (!client->GetProductDefinitionsAndReleases(product_id, releases.list(), active_only)) {
         return -1;
     }
     LastMatch match;
-    releases.ForEach<CClientDataProductRelease>([&](CClientDataProductRelease& release) {
+    releases.ForEach([&](CClientDataProductRelease& release) {
         if (release.ProductID == product_id && NameMatches(name, release.Version)) {
             match.Add(release.ID);
         }
@@ -70,17 +70,16 @@ int64_t CCommandProcessor::ResolveProductDefinitionId(int64_t product_id, int64_
         child_product_id == -1 || child_release_id == -1) {
         return -1;
     }
-    OwnedRecordList tree;
+    COwnedRecords<CClientDataProductDefinitionTreeEntry> tree;
     if (client->GetProductDefinitionTree(product_id, release_id, tree.list()) != 0) {
         return -1;
     }
     LastMatch match;
-    tree.ForEach<CClientDataProductDefinitionTreeEntry>(
-        [&](CClientDataProductDefinitionTreeEntry& entry) {
-            if (entry.ProductID == child_product_id && entry.ReleaseID == child_release_id) {
-                match.Add(entry.ID);
-            }
-        });
+    tree.ForEach([&](CClientDataProductDefinitionTreeEntry& entry) {
+        if (entry.ProductID == child_product_id && entry.ReleaseID == child_release_id) {
+            match.Add(entry.ID);
+        }
+    });
     return match.GetId();
 }
 
@@ -89,12 +88,12 @@ int64_t CCommandProcessor::ResolveItemTypeId(int64_t product_id, const CBrixStri
     if (client == nullptr || !client->IsConnected() || name.IsEmpty() || product_id == -1) {
         return -1;
     }
-    OwnedRecordMap types;
+    COwnedRecordMap<CClientDataItemType> types;
     if (!client->GetProductItemTypes(product_id, types.map())) {
         return -1;
     }
     LastMatch match;
-    types.ForEach<CClientDataItemType>([&](CClientDataItemType& type) {
+    types.ForEach([&](CClientDataItemType& type) {
         if (NameMatches(name, type.Name)) {
             match.Add(type.ID);
         }
@@ -107,12 +106,12 @@ int64_t CCommandProcessor::ResolveItemPriorityId(const CBrixString& name) {
     if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
         return -1;
     }
-    OwnedRecordMap priorities;
+    COwnedRecordMap<CClientDataItemPriority> priorities;
     if (!client->GetItemPriorities(priorities.map())) {
         return -1;
     }
     LastMatch match;
-    priorities.ForEach<CClientDataItemPriority>([&](CClientDataItemPriority& priority) {
+    priorities.ForEach([&](CClientDataItemPriority& priority) {
         if (NameMatches(name, priority.Name)) {
             match.Add(priority.ID);
         }
@@ -125,12 +124,12 @@ int64_t CCommandProcessor::ResolveItemCategoryId(const CBrixString& name) {
     if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
         return -1;
     }
-    OwnedRecordMap categories;
+    COwnedRecordMap<CClientDataItemCategory> categories;
     if (!client->GetItemCategories(categories.map())) {
         return -1;
     }
     LastMatch match;
-    categories.ForEach<CClientDataItemCategory>([&](CClientDataItemCategory& category) {
+    categories.ForEach([&](CClientDataItemCategory& category) {
         if (NameMatches(name, category.Name)) {
             match.Add(category.ID);
         }
@@ -143,12 +142,12 @@ int64_t CCommandProcessor::ResolveUserId(const CBrixString& name) {
     if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
         return -1;
     }
-    OwnedRecordMap users;
+    COwnedRecordMap<CClientDataUser> users;
     if (!client->GetClientUsers(users.map())) {
         return -1;
     }
     LastMatch match;
-    users.ForEach<CClientDataUser>([&](CClientDataUser& user) {
+    users.ForEach([&](CClientDataUser& user) {
         if (NameMatches(name, user.FullName)) {
             match.Add(user.ID);
         }
@@ -169,14 +168,14 @@ int64_t CCommandProcessor::ResolveItemId(int64_t product_id, int64_t release_id,
     filter.ItemTypeID = item_type_id;
     filter.Text = summary;
     filter.ShowInactive = 1;
-    OwnedRecordMap items;
+    COwnedRecordMap<CClientDataItem> items;
     if (client->QueryItems(filter, items.map()) != 0) {
         return -1;
     }
     // The server finds the text anywhere in an item's texts; only the whole
     // summary names an item.
     LastMatch match;
-    items.ForEach<CClientDataItem>([&](CClientDataItem& item) {
+    items.ForEach([&](CClientDataItem& item) {
         if (NameMatches(summary, item.Summary)) {
             match.Add(item.ID);
         }
@@ -191,13 +190,13 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
     if (client == nullptr || name.IsEmpty() || product_id == -1 || release_id == -1) {
         return -1;
     }
-    OwnedRecordMap sprints;
+    COwnedRecordMap<CClientDataSprintDefinition> sprints;
     if (!client->GetSprints(sprints.map())) {
         return -1;
     }
     LastMatch match;
     CClientDataSprintDefinition* found = nullptr;
-    sprints.ForEach<CClientDataSprintDefinition>([&](CClientDataSprintDefinition& candidate) {
+    sprints.ForEach([&](CClientDataSprintDefinition& candidate) {
         if (candidate.ProductID == product_id && candidate.TargetReleaseID == release_id &&
             NameMatches(name, candidate.Name)) {
             match.Add(candidate.ID);
@@ -235,18 +234,17 @@ int64_t CCommandProcessor::ResolveAttachmentId(int64_t item_id, const CBrixStrin
     if (client == nullptr || name.IsEmpty() || item_id == -1) {
         return -1;
     }
-    OwnedRecordList attachments;
+    COwnedRecords<CClientDataItemExternalFileRef> attachments;
     if (!client->GetItemAttachments(item_id, -1, attachments.list())) {
         return -1;
     }
     const CBrixString file_name = GetFileNamePart(name);
     LastMatch match;
-    attachments.ForEach<CClientDataItemExternalFileRef>(
-        [&](CClientDataItemExternalFileRef& attachment) {
-            if (NameMatches(file_name, attachment.DisplayFilename)) {
-                match.Add(attachment.ID);
-            }
-        });
+    attachments.ForEach([&](CClientDataItemExternalFileRef& attachment) {
+        if (NameMatches(file_name, attachment.DisplayFilename)) {
+            match.Add(attachment.ID);
+        }
+    });
     return match.GetId();
 }
 
@@ -256,12 +254,12 @@ bool CCommandProcessor::GetConversationGroup(int64_t parent_id, int64_t group_id
     if (client == nullptr || group_id == -1) {
         return false;
     }
-    OwnedRecordMap groups;
+    COwnedRecordMap<CClientDataConversationGroup> groups;
     if (!client->GetConversationGroups(parent_id, groups.map())) {
         return false;
     }
     bool found = false;
-    groups.ForEach<CClientDataConversationGroup>([&](CClientDataConversationGroup& candidate) {
+    groups.ForEach([&](CClientDataConversationGroup& candidate) {
         if (candidate.ID == group_id) {
             if (group != nullptr) {
                 *group = candidate;
@@ -278,19 +276,18 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
     if (client == nullptr || title.IsEmpty() || group_id == -1) {
         return -1;
     }
-    OwnedRecordMap topics;
+    COwnedRecordMap<CClientDataConversationDocument> topics;
     if (!client->GetConversationTopics(group_id, topics.map(), false)) {
         return -1;
     }
     LastMatch match;
     CClientDataConversationDocument* found = nullptr;
-    topics.ForEach<CClientDataConversationDocument>(
-        [&](CClientDataConversationDocument& candidate) {
-            if (NameMatches(title, candidate.Title)) {
-                match.Add(candidate.ID);
-                found = &candidate;
-            }
-        });
+    topics.ForEach([&](CClientDataConversationDocument& candidate) {
+        if (NameMatches(title, candidate.Title)) {
+            match.Add(candidate.ID);
+            found = &candidate;
+        }
+    });
     if (!match.IsFound()) {
         return -1;
     }
@@ -321,11 +318,11 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path) {
             resolved = false;
             break;
         }
-        OwnedRecordMap groups;
+        COwnedRecordMap<CClientDataConversationGroup> groups;
         LastMatch match;
         // A failed listing counts as an empty level.
         if (client->GetConversationGroups(current, groups.map())) {
-            groups.ForEach<CClientDataConversationGroup>([&](CClientDataConversationGroup& group) {
+            groups.ForEach([&](CClientDataConversationGroup& group) {
                 if (NameMatches(name, group.Name)) {
                     match.Add(group.ID);
                 }
@@ -372,7 +369,7 @@ CBrixString CCommandProcessor::MakeUniqueAttachmentName(int64_t item_id, const C
     if (name.IsEmpty() || client == nullptr) {
         return result;
     }
-    OwnedRecordList attachments;
+    COwnedRecords<CClientDataBase> attachments;
     if (!client->GetItemAttachments(item_id, -1, attachments.list()) ||
         attachments.GetCount() == 0) {
         return result;

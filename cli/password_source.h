@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Where the password of "login" comes from, so that it need not stand on
 // the command line (where every user of the computer can see it): the

@@ -19,7 +19,7 @@ int32_t CClientInterface::AddItemComment(CClientDataComment& comment) {
     int64_t id = -1;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_211_ADD_ITEM_COMMENT, kAddCommentRequest, comment),
                   COMM_TRANSACTION_212_ADD_ITEM_COMMENT_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        !reply.Read(kStatusIdReply, status, id)) {
         return kNoReply;
     }
     comment.ID = id;

@@ -9,9 +9,10 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_reply.h"
+#include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
-#include "foundation/checksum.h"
-#include "foundation/text_file_manager.h"
+#include "foundation/files/text_file_manager.h"
+#include "foundation/storage/checksum.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int32_t CClientInterface::AddItemAttachment(CClientDataItemExternalFileRef& atta
     int32_t status = 0;
     int64_t id = -1;
     if (!Exchange(request, COMM_TRANSACTION_192_ADD_ITEM_ATTACHMENT_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        !reply.Read(kStatusIdReply, status, id)) {
         return kNoReply;
     }
     attachment.ID = id;

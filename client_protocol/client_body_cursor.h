@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/brix_string.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/storage/coding.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/vl_string_manager.h"
 
 // Transaction bodies lay out a record's fields at fixed offsets, its texts as
 // string records one behind the other, and whatever follows the texts at a
@@ -221,7 +222,7 @@ inline bool ReadBodyInt32(const uint8_t* body, const uint8_t* end, int64_t offse
         end - body < offset + 4) {
         return false;
     }
-    std::memcpy(value, body + offset, 4);
+    *value = DecodeInt32(body + offset);
     return true;
 }
 
@@ -230,6 +231,6 @@ inline bool ReadBodyInt64(const uint8_t* body, const uint8_t* end, int64_t offse
         end - body < offset + 8) {
         return false;
     }
-    std::memcpy(value, body + offset, 8);
+    *value = DecodeInt64(body + offset);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "client_protocol/client_catalogue_records.h"
 
-#include "foundation/file_time.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 
 CClientDataProduct::CClientDataProduct() : CClientDataBase(kClientDataProduct) {
     Reset();
@@ -39,9 +40,7 @@ bool CClientDataProductRelease::DeleteChildEntries() {
     if (ChildDefinitions.GetCount() == 0) {
         return false;
     }
-    while (void* child = ChildDefinitions.RemoveHead()) {
-        delete static_cast<CClientDataProductDefinition*>(child);
-    }
+    DeleteOwnedRecords<CClientDataProductDefinition>(ChildDefinitions);
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
 
 // Records of the catalogue the server keeps: products, releases and how they
 // nest, item types, priorities and categories, users, workflow steps and

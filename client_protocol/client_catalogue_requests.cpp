@@ -206,7 +206,7 @@ int32_t CClientInterface::CopyProductRelease(int64_t product_id, const CBrixStri
     if (!Exchange(BuildRequest(COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, kCopyReleaseRequest,
                                source_release_id, product_id, user_id, v, d),
                   COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        !reply.Read(kStatusIdReply, status, id)) {
         return kNotConnected;
     }
     if (new_id != nullptr) {
@@ -233,7 +233,7 @@ int32_t CClientInterface::AddProductDefinition(int64_t parent_product_id, int64_
     if (!Exchange(IdsRequest(COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION,
                              {parent_product_id, parent_release_id, child_release_id}),
                   COMM_TRANSACTION_170_ADD_PRODUCT_DEFINITION_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        !reply.Read(kStatusIdReply, status, id)) {
         return kNotConnected;
     }
     if (new_id != nullptr) {

@@ -1,6 +1,6 @@
 #include "client_protocol/client_conversation_records.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 CClientDataConversationGroup::CClientDataConversationGroup()
     : CClientDataBase(kClientDataConversationGroup) {

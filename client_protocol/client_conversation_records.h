@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Records of conversations: a tree of groups holding documents (topics and
 // templates), search hits and the criteria of a search.

@@ -7,7 +7,7 @@
 #include "client_protocol/client_reply.h"
 #include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
 #include "transport/network_address.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_header.h"

@@ -11,12 +11,13 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/application_options.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/cache_memory_manager.h"
-#include "foundation/compression_manager.h"
+#include "foundation/options/global_options.h"
+#include "foundation/storage/cache_memory_manager.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "transport/transaction_context_manager.h"
 
 class CClientReply;
@@ -263,8 +264,9 @@ private:
     int64_t logged_in_user_id_ = -1;
     CBrixString user_full_name_;
     CCommTransactionContextManager context_manager_;
-    CCompressionManager compression_;
+    CCompressionManager compression_ GUARDED_BY(compression_lock_);
     CCacheMemoryManager attachment_buffers_;
+    // Guards compression_: requests and replies share one compressor.
     CBrixLock compression_lock_;
     // Last, so that it goes first: closing the connection stops every thread
     // that could reach the members above.

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "foundation/date_range.h"
-#include "foundation/file_time.h"
+#include "foundation/time/date_range.h"
+#include "foundation/time/file_time.h"
 
 CClientDataItemFilter::CClientDataItemFilter() : CClientDataItemFilter(kClientDataItemFilter) {}
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 
 // The criteria of an item query. The four id sets are maps of 64-bit ids
 // (key and value the id, the value a malloc'd copy) kept in insertion order.

@@ -137,6 +137,19 @@ struct CAddItemRequestLayout {
 };
 inline constexpr CAddItemRequestLayout kAddItemRequest{};
 
+// Reply to an add-item request: the status, and the new item's id and number
+// (-1 and 0 when it was not added).
+struct CAddItemReplyLayout {
+    template <class Io>
+    int64_t operator()(Io& io, int32_t& status, int64_t& id, int64_t& number) const {
+        io.I32(0, status);
+        io.I64(4, id);
+        io.I64(12, number);
+        return io.Finish(20);
+    }
+};
+inline constexpr CAddItemReplyLayout kAddItemReply{};
+
 // Request to change an item; `notify` asks the server to tell the watchers.
 struct CUpdateItemRequestLayout {
     template <class Io>

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 CClientDataItem::CClientDataItem() : CClientDataBase(kClientDataItem) {
     Reset();

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // A work item as the client holds it.
 class CClientDataItem : public CClientDataBase {

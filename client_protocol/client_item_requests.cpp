@@ -40,7 +40,7 @@ int32_t CClientInterface::AddItem(CClientDataItem& item) {
     int64_t number = 0;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_175_ADD_ITEM, kAddItemRequest, item),
                   COMM_TRANSACTION_176_ADD_ITEM_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &id) || !reply.I64(12, &number)) {
+        !reply.Read(kAddItemReply, status, id, number)) {
         return kNotConnected;
     }
     item.ID = id;

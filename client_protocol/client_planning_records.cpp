@@ -1,6 +1,7 @@
 #include "client_protocol/client_planning_records.h"
 
-#include "foundation/file_time.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 
 CClientDataSprintDefinition::CClientDataSprintDefinition()
     : CClientDataBase(kClientDataSprintDefinition) {
@@ -66,10 +67,7 @@ bool CClientDataSprintDefinition::DeleteItems() {
     if (Items.GetCount() == 0) {
         return false;
     }
-    for (void* v = Items.GetFirst(); v != nullptr; v = Items.GetNext()) {
-        delete static_cast<CClientDataSprintItemDefinition*>(v);
-    }
-    Items.RemoveAll();
+    DeleteOwnedRecords<CClientDataSprintItemDefinition>(Items);
     return true;
 }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 
 // Records of a user's dashboard and of sprints.
 

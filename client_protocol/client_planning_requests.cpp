@@ -226,7 +226,7 @@ int32_t CClientInterface::AddSprint(CClientDataSprintDefinition& sprint) {
     int64_t id = -1;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_290_ADD_SPRINT, kAddSprintRequest, sprint),
                   COMM_TRANSACTION_291_ADD_SPRINT_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &id)) {
+        !reply.Read(kStatusIdReply, status, id)) {
         return kNotConnected;
     }
     sprint.ID = id;

@@ -10,6 +10,18 @@
 // written one behind the other. Each layout returns the body length; see
 // client_body_cursor.h.
 
+// Reply of an int32 status and the 64-bit id it speaks of (the new record's
+// id after an add).
+struct CStatusIdReplyLayout {
+    template <class Io>
+    int64_t operator()(Io& io, int32_t& status, int64_t& id) const {
+        io.I32(0, status);
+        io.I64(4, id);
+        return io.Finish(12);
+    }
+};
+inline constexpr CStatusIdReplyLayout kStatusIdReply{};
+
 // An id followed by a flag byte and a spare byte.
 struct CIdAndFlagRequestLayout {
     template <class Io>

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client_protocol/client_body_cursor.h"
-#include "foundation/application_options.h"
+#include "foundation/options/global_options.h"
 
 // Where the log-in, its result, the password change and the global options
 // lie in request and reply bodies; see client_body_cursor.h.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/clock_setting.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "client_protocol/nist_time.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 CNISTTime::CNISTTime() : servers_(new CTimeServerManager) {}
 

@@ -5,7 +5,7 @@
 
 #include "client_protocol/sntp_socket.h"
 #include "client_protocol/time_server_manager.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Asks the time servers of a list in turn for the current time.
 class CNISTTime {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "client_protocol/sntp_packet.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 CSNTPSocket::~CSNTPSocket() {
     Close();

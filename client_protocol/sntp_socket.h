@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/connected_udp_socket.h"
 
 // Asks one time server for the current time over UDP: a request, then the

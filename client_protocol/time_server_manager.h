@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
 
 // The time servers asked for the current time, in the order they are asked.
 class CTimeServerManager {

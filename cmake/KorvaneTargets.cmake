@@ -1,14 +1,19 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# korvane_library(<target> [DEPENDS <libs>...])
-# A static library of every .cpp in the calling folder. Headers are included
-# from the repository root ("foundation/brix_string.h").
+# korvane_library(<target> [FOLDERS <subfolders>...] [DEPENDS <libs>...])
+# A static library of every .cpp in the calling folder, or in the FOLDERS
+# named below it when the library is split by concern. Headers are included
+# from the repository root ("foundation/text/brix_string.h").
 function(korvane_library target)
     # LONG names test files (without .cpp) whose tests may run for up to
     # twenty minutes, such as the ones that kill and restart a server again
     # and again.
-    cmake_parse_arguments(ARG "" "" "DEPENDS;LONG" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;LONG;FOLDERS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(folder ${ARG_FOLDERS})
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

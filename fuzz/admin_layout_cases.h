@@ -7,6 +7,7 @@
 #include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_request.h"
 #include "client_protocol/client_catalogue_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "fuzz/layout_case.h"
 
 // Every administrator request and reply body, read as the server reads
@@ -18,14 +19,6 @@
 // position, so the committed corpus keeps its meaning.
 
 namespace admin_fuzz {
-
-template <class Record>
-void DeleteAll(CBrixList& list) {
-    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<Record*>(e->value);
-    }
-    list.RemoveAll();
-}
 
 template <class Record, const auto& Layout>
 int32_t ReadList(const uint8_t* body, size_t size, CBrixList& list) {
@@ -51,10 +44,10 @@ struct CListCaseOf {
                 CBrixList again;
                 FuzzCheck(ReadList<Record, Layout>(bytes.data(), bytes.size(), again) == read,
                           "a written list reads back whole");
-                DeleteAll<Record>(again);
+                DeleteOwnedRecords<Record>(again);
             }
         }
-        DeleteAll<Record>(list);
+        DeleteOwnedRecords<Record>(list);
     }
 
     static constexpr CLayoutCase Case(const char* name) {
@@ -95,11 +88,11 @@ struct CDiagramCaseOf {
             FuzzCheck(Read(bytes.data(), bytes.size(), id_again, steps_again, transitions_again) ==
                           length,
                       "what was written reads back whole");
-            DeleteAll<Step>(steps_again);
-            DeleteAll<Transition>(transitions_again);
+            DeleteOwnedRecords<Step>(steps_again);
+            DeleteOwnedRecords<Transition>(transitions_again);
         }
-        DeleteAll<Step>(steps);
-        DeleteAll<Transition>(transitions);
+        DeleteOwnedRecords<Step>(steps);
+        DeleteOwnedRecords<Transition>(transitions);
     }
 
     // Two steps and one transition.
@@ -113,8 +106,8 @@ struct CDiagramCaseOf {
         std::vector<uint8_t> bytes(
             static_cast<size_t>(MeasureBody(Layout, id, steps, transitions)));
         WriteBody(bytes.data(), bytes.data() + bytes.size(), Layout, id, steps, transitions);
-        DeleteAll<Step>(steps);
-        DeleteAll<Transition>(transitions);
+        DeleteOwnedRecords<Step>(steps);
+        DeleteOwnedRecords<Transition>(transitions);
         return bytes;
     }
 

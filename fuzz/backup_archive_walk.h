@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
 #include "server/engine/database_backup.h"
 #include "server/engine/database_manager.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/encrypted_file.h"
+#include "foundation/options/encrypted_file.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/site_secrets.h"
+#include "foundation/options/site_secrets.h"
 
 namespace {
 

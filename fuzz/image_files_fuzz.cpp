@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "foundation/image_format_bmp.h"
-#include "foundation/image_format_icon.h"
-#include "foundation/image_format_jpg.h"
-#include "foundation/image_format_png.h"
+#include "foundation/images/image_format_bmp.h"
+#include "foundation/images/image_format_icon.h"
+#include "foundation/images/image_format_jpg.h"
+#include "foundation/images/image_format_png.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client_protocol/client_body_cursor.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_optimized_map.h"
 #include "fuzz/fuzz_support.h"
 #include "transport/transaction_header.h"
 

@@ -3,7 +3,7 @@
 // is the payload, which this target writes as a sound enciphered file so that
 // the parser is reached. Options that load must save and load again.
 #include "admin/protocol/server_options.h"
-#include "foundation/application_options.h"
+#include "client/shell/application_options.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

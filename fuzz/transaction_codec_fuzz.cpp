@@ -7,9 +7,9 @@
 // A transaction that decodes must encode and decode again to the same body.
 #include <cstring>
 
-#include "foundation/cache_memory_manager.h"
-#include "foundation/compression_manager.h"
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/storage/cache_memory_manager.h"
+#include "foundation/storage/compression_manager.h"
 #include "fuzz/fuzz_support.h"
 #include "transport/transaction_codec.h"
 #include "transport/transaction_header.h"

@@ -6,6 +6,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
 korvane_install_missing "${KORVANE_BUILD_PACKAGES[@]}" "${KORVANE_TEST_PACKAGES[@]}"
 
+# Wrong includes fail at once, before anything is built.
+bash "$root/scripts/check_layers.sh"
+
 build="${KORVANE_TEST_BUILD_DIR:-$root/build/test}"
 jobs=$(nproc)
 # Let every checkout of the project share the compiler cache.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Builds the bytes of a transaction body field by field, one behind the
 // other, independently of the code under test: tests state what a body must

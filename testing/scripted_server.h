@@ -90,6 +90,7 @@ private:
     Router router_;
     CCommSocketClient listener_;
     int32_t port_ = 0;
+    // Guards replies_, handler_ and requests_; arrived_ waits on it.
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::map<int32_t, ScriptedReply> replies_;

@@ -6,8 +6,8 @@
 #include <deque>
 #include <mutex>
 
-#include "transport/comm_threaded_executor.h"
 #include "transport/connection_authentication.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 class CCommSocket;
 
@@ -94,6 +94,7 @@ private:
     void CloseConnection();
 
     CCommSocket* socket_;
+    // Guards the received blocks and the flags below; data_ waits on it.
     std::mutex mutex_;
     std::condition_variable data_;
     CCommSocketBlockManager blocks_;

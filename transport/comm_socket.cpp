@@ -1,6 +1,6 @@
 #include "transport/comm_socket.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
 #include "transport/comm_incoming_processor.h"

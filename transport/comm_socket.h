@@ -7,15 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "foundation/compression_manager.h"
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
 #include "transport/comm_socket_event_processor.h"
-#include "transport/comm_system_timer.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/connection_authentication.h"
 #include "transport/socket_transaction_manager.h"
+#include "transport/workers/comm_system_timer.h"
 
 class CCommAcceptedSocket;
 class CCommIncomingTransactionProcessor;
@@ -183,9 +184,10 @@ private:
     int32_t mode_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<CCommTransactionRouter*> router_;
+    // Guards accepted_ and ended_: the listener's accepted connections.
     CBrixLock accepted_lock_;
-    std::unordered_map<int, CCommAcceptedSocket*> accepted_;
-    std::vector<CCommAcceptedSocket*> ended_;
+    std::unordered_map<int, CCommAcceptedSocket*> accepted_ GUARDED_BY(accepted_lock_);
+    std::vector<CCommAcceptedSocket*> ended_ GUARDED_BY(accepted_lock_);
     CCompressionManager send_compressor_;
     CCompressionManager receive_expander_;
     CEncrypt send_cipher_;
@@ -198,6 +200,7 @@ private:
     std::atomic<bool> authenticated_;
     std::atomic<bool> strict_;
     CCommConnectionAuthenticationManager authentication_;
+    // Guards processor_ while it is made, used to deliver or ended.
     std::mutex processor_lock_;
     CCommIncomingTransactionProcessor* processor_;
     std::atomic<int32_t> socket_id_;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
 

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "platform/wake_event.h"
-#include "transport/comm_threaded_executor.h"
 #include "transport/rbl_manager.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 // The base of every TCP socket: one descriptor and one thread that waits on
 // it and on a wake event, receives what arrives, accepts connections and
@@ -88,7 +88,10 @@ protected:
         closed_reported_ = false;
     }
 
+    // Makes connecting, listening, restarting and closing one at a time: the
+    // socket's descriptor and mode change only under it.
     CBrixLock close_lock_;
+    // Keeps one transaction's bytes together on the socket: one sender at a time.
     CBrixLock send_lock_;
     CCommRBLManager rbl_manager_;
     CCommRBLScreener* screener_;

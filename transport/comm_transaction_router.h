@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <deque>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "transport/comm_threaded_executor.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 class CCommTransactionContext;
 class CCommTransactionContextManager;
@@ -45,8 +46,9 @@ protected:
 private:
     static bool Loop(CCommThreadedExecutor* executor);
 
+    // Guards queue_.
     CBrixLock lock_;
-    std::deque<CCommTransactionContext*> queue_;
+    std::deque<CCommTransactionContext*> queue_ GUARDED_BY(lock_);
     CBrixEvent wake_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<int32_t> idle_wait_;

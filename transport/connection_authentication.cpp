@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "foundation/checksum.h"
-#include "foundation/md5_checksum.h"
+#include "foundation/options/md5_checksum.h"
+#include "foundation/storage/checksum.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/site_secrets.h"
+#include "foundation/options/site_secrets.h"
 #include "transport/connection_authentication.h"
 
 CBrixString GetConnectionBanner() {

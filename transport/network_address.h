@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/host_names.h"
 
 // Address texts and ports as the programs write them ("host:port", dotted

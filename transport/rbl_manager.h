@@ -6,10 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "transport/comm_threaded_executor.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 // Screening of peer IPv4 addresses against DNS block lists: an address is
 // listed when a zone answers the A-record query of its reversed quad with
@@ -45,10 +46,11 @@ public:
     static bool IsListedAnswer(uint32_t address);
 
 private:
+    // Guards zones_ and servers_.
     CBrixLock lock_;
-    std::vector<CBrixString> zones_;
+    std::vector<CBrixString> zones_ GUARDED_BY(lock_);
     std::atomic<bool> enabled_;
-    CBrixString servers_;
+    CBrixString servers_ GUARDED_BY(lock_);
     std::atomic<int32_t> query_timeout_;
 };
 
@@ -75,7 +77,8 @@ private:
     };
 
     CCommRBLManager* manager_;
+    // Guards queue_.
     CBrixLock lock_;
-    std::deque<Request> queue_;
+    std::deque<Request> queue_ GUARDED_BY(lock_);
     CBrixEvent wake_;
 };

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"

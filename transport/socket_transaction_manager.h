@@ -4,8 +4,9 @@
 #include <list>
 #include <map>
 
-#include "foundation/brix_lock.h"
-#include "transport/comm_system_timer.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "transport/workers/comm_system_timer.h"
 
 class CCommTransactionEndpoint;
 
@@ -91,9 +92,10 @@ private:
     void ReleaseHeldContext(int64_t context_id, bool keep_unfinished);
 
     CCommTransactionEndpoint* owner_;
-    std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_;
-    std::map<int32_t, int64_t> held_;
-    std::list<int64_t> pending_release_;
+    std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_ GUARDED_BY(lock_);
+    std::map<int32_t, int64_t> held_ GUARDED_BY(lock_);
+    std::list<int64_t> pending_release_ GUARDED_BY(lock_);
+    // Guards the sequencing: missing_, held_, pending_release_ and the numbers below.
     CBrixLock lock_;
     int32_t next_sequence_number_;
     int32_t highest_received_;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "foundation/cache_memory_manager.h"
-#include "foundation/checksum.h"
-#include "foundation/compression_manager.h"
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/storage/cache_memory_manager.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/storage/compression_manager.h"
 #include "transport/transaction_header.h"
 
 namespace {

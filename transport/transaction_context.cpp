@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/reply_wait_pump.h"
 #include "transport/transaction_context_manager.h"

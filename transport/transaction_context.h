@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/brix_event.h"
+#include "foundation/sync/brix_event.h"
 
 class CCommReplyWaitPump;
 class CCommTransactionContextManager;

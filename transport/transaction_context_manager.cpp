@@ -7,7 +7,7 @@
 #include <new>
 #include <thread>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/transaction_header.h"
 

@@ -4,11 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "foundation/cache_memory_manager.h"
-#include "transport/comm_system_timer.h"
+#include "foundation/storage/cache_memory_manager.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "transport/transaction_context.h"
+#include "transport/workers/comm_system_timer.h"
 
 class CCommTransactionContextManager;
 class CCommTransactionEndpoint;
@@ -52,7 +53,8 @@ public:
 
 private:
     int32_t next_socket_id_ = 0;
-    std::unordered_map<int32_t, CCommTransactionEndpoint*> sockets_;
+    std::unordered_map<int32_t, CCommTransactionEndpoint*> sockets_ GUARDED_BY(lock_);
+    // Guards sockets_ and next_socket_id_: the socket registry.
     CBrixLock lock_;
 };
 
@@ -164,7 +166,8 @@ private:
     void UpdateNoContextsEvent();
 
     int64_t next_id_;
-    std::unordered_map<int64_t, CCommTransactionContext*> contexts_;
+    std::unordered_map<int64_t, CCommTransactionContext*> contexts_ GUARDED_BY(lock_);
+    // Guards contexts_, next_id_ and the context cache.
     CBrixLock lock_;
     CBrixEvent no_contexts_event_;
     CCacheMemoryManager pool_;

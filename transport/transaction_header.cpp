@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "foundation/checksum.h"
+#include "foundation/storage/checksum.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the header is read in place and is little-endian on the wire");

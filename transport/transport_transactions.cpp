@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/storage/coding.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
@@ -10,16 +11,6 @@ namespace {
 bool IsOfType(const void* transaction, int32_t type, int32_t size) {
     return transaction != nullptr && TransactionHeader(transaction)->type == type &&
            GetTransactionLength(transaction) >= size;
-}
-
-int32_t ReadInt32At(const void* transaction, int offset) {
-    int32_t value;
-    std::memcpy(&value, static_cast<const uint8_t*>(transaction) + offset, sizeof(value));
-    return value;
-}
-
-void WriteInt32At(void* transaction, int offset, int32_t value) {
-    std::memcpy(static_cast<uint8_t*>(transaction) + offset, &value, sizeof(value));
 }
 
 }  // namespace
@@ -39,7 +30,7 @@ uint8_t* BuildMissingTransactionQuery(CCommTransactionContextManager* manager,
         manager != nullptr ? manager->AllocateTransaction(COMM_TRANSACTION_4_SIZE) : nullptr;
     if (t != nullptr) {
         TransactionHeader(t)->type = COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY;
-        WriteInt32At(t, 66, sequence_number);
+        EncodeInt32(t + 66, sequence_number);
     }
     return t;
 }
@@ -50,7 +41,7 @@ bool ReadMissingTransactionQuery(const void* transaction, int32_t* sequence_numb
         sequence_number == nullptr) {
         return false;
     }
-    *sequence_number = ReadInt32At(transaction, 66);
+    *sequence_number = DecodeInt32(static_cast<const uint8_t*>(transaction) + 66);
     return true;
 }
 
@@ -60,7 +51,7 @@ uint8_t* BuildMissingTransactionResult(CCommTransactionContextManager* manager, 
         manager != nullptr ? manager->AllocateReply(COMM_TRANSACTION_5_SIZE, query) : nullptr;
     if (t != nullptr) {
         TransactionHeader(t)->type = COMM_TRANSACTION_5_MISSING_TRANSACTION_RESULT;
-        WriteInt32At(t, 66, sequence_number);
+        EncodeInt32(t + 66, sequence_number);
         t[70] = held ? 1 : 0;
         t[71] = 0;
     }
@@ -73,7 +64,7 @@ bool ReadMissingTransactionResult(const void* transaction, int32_t* sequence_num
         sequence_number == nullptr || held == nullptr) {
         return false;
     }
-    *sequence_number = ReadInt32At(transaction, 66);
+    *sequence_number = DecodeInt32(static_cast<const uint8_t*>(transaction) + 66);
     *held = static_cast<const uint8_t*>(transaction)[70] != 0;
     return true;
 }
@@ -92,7 +83,7 @@ bool ReadIntPairResult(const void* transaction, int32_t* first, int32_t* second)
         first == nullptr || second == nullptr) {
         return false;
     }
-    *first = ReadInt32At(transaction, 66);
-    *second = ReadInt32At(transaction, 70);
+    *first = DecodeInt32(static_cast<const uint8_t*>(transaction) + 66);
+    *second = DecodeInt32(static_cast<const uint8_t*>(transaction) + 70);
     return true;
 }

@@ -6,8 +6,8 @@
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/catalogue_records.h"
 #include "client_protocol/client_session_layouts.h"
-#include "foundation/application_options.h"
-#include "foundation/brix_string.h"
+#include "foundation/options/global_options.h"
+#include "foundation/text/brix_string.h"
 
 // Where the fields of the log-in, account, user, group, policy, option,
 // statistics and database-maintenance transactions lie. Offsets count from

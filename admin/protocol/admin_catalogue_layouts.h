@@ -4,8 +4,8 @@
 
 #include "admin/protocol/admin_layout_fields.h"
 #include "admin/protocol/catalogue_records.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
 
 // Where the fields of the administrator's catalogue and workflow
 // transactions lie; offsets as in admin_account_layouts.h. The item type,

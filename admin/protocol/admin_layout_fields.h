@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "client_protocol/client_body_cursor.h"
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 
 // Field helpers for the administrator's body layouts (the pattern of
 // client_body_cursor.h: one description per body that measures, writes and

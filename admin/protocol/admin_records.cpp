@@ -1,6 +1,6 @@
 #include "admin/protocol/admin_records.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 CAdminDataAdministrator::CAdminDataAdministrator() {
     Reset();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // What the administrator receives about accounts and about the server. The
 // senders make one record per list entry or reply; whoever they are handed to

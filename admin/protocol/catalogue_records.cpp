@@ -3,20 +3,10 @@
 #include <new>
 
 #include "admin/protocol/host_checks.h"
-#include "foundation/file_time.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 
-namespace {
-
-template <typename T>
-void DeleteAll(CBrixList& list) {
-    for (void* value = list.BeginIteration(); value != nullptr; value = list.NextInIteration()) {
-        delete static_cast<T*>(value);
-    }
-    list.EndIteration();
-    list.RemoveAll();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CKorvaneDataProduct::CKorvaneDataProduct() {
     Reset();
@@ -71,8 +61,8 @@ CKorvaneDataWorkflowDefinition::CKorvaneDataWorkflowDefinition() {
 }
 
 CKorvaneDataWorkflowDefinition::~CKorvaneDataWorkflowDefinition() {
-    DeleteAll<CKorvaneDataWorkflowDefinitionTransition>(Transitions);
-    DeleteAll<CKorvaneDataWorkflowDefinitionStep>(Steps);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionTransition>(Transitions);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionStep>(Steps);
 }
 
 void CKorvaneDataWorkflowDefinition::Reset() {
@@ -82,8 +72,8 @@ void CKorvaneDataWorkflowDefinition::Reset() {
     RecordCreationTimestamp = GetCurrentFileTime();
     RecordLastModTimestamp = RecordCreationTimestamp;
     UseCount = 0;
-    DeleteAll<CKorvaneDataWorkflowDefinitionTransition>(Transitions);
-    DeleteAll<CKorvaneDataWorkflowDefinitionStep>(Steps);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionTransition>(Transitions);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionStep>(Steps);
 }
 
 CKorvaneDataWorkflowDefinitionStep::CKorvaneDataWorkflowDefinitionStep() {
@@ -183,7 +173,7 @@ bool CKorvaneDataWorkflowSchemaDefinition::RemoveAllEntries() {
     if (Entries.GetCount() == 0) {
         return false;
     }
-    DeleteAll<CKorvaneDataWorkflowSchemaWorkflowDefinition>(Entries);
+    DeleteOwnedRecords<CKorvaneDataWorkflowSchemaWorkflowDefinition>(Entries);
     return true;
 }
 

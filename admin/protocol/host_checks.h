@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "transport/network_address.h"
 
 // Host names, addresses and e-mail addresses, as the administrator and the

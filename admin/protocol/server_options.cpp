@@ -1,6 +1,6 @@
 #include "admin/protocol/server_options.h"
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 
 CKorvaneServerOptions::CKorvaneServerOptions() {
     // The file holds the server's section only, not the one the base made

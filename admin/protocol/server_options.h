@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/application_options.h"
-#include "foundation/brix_string.h"
+#include "foundation/options/options.h"
+#include "foundation/text/brix_string.h"
 #include "transport/network_address.h"
 
 inline constexpr char kServerOptionsFileName[] = "KorvaneServer.cfg";
@@ -30,7 +30,7 @@ enum : int32_t {
 // The configuration that the server and the administrator share: one
 // section "KorvaneServer" of an options file. Accessors work on memory only;
 // Load and Save touch the disk.
-class CKorvaneServerOptions : public CKorvaneApplicationOptions {
+class CKorvaneServerOptions : public COptions {
 public:
     CKorvaneServerOptions();
     ~CKorvaneServerOptions() override;

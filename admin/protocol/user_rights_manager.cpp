@@ -3,41 +3,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "foundation/file_time.h"
-
-namespace {
-
-void PutInt32(unsigned char* at, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-}
-
-void PutInt64(unsigned char* at, int64_t value) {
-    uint64_t v = static_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) {
-        at[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-}
-
-int32_t GetInt32(const unsigned char* at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | at[i];
-    }
-    return static_cast<int32_t>(v);
-}
-
-int64_t GetInt64(const unsigned char* at) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) {
-        v = (v << 8) | at[i];
-    }
-    return static_cast<int64_t>(v);
-}
-
-}  // namespace
+#include "foundation/storage/coding.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 
 CKorvaneUserRightsManager::CKorvaneUserRightsManager() : time_stamp_(GetCurrentFileTime()) {}
 
@@ -95,10 +63,7 @@ bool CKorvaneUserRightsManager::RemoveAll() {
     if (entries_.GetCount() < 1) {
         return false;
     }
-    for (void* v = entries_.GetFirst(); v != nullptr; v = entries_.GetNext()) {
-        delete static_cast<CKorvaneUserRightsManagerProduct*>(v);
-    }
-    entries_.RemoveAll();
+    DeleteOwnedRecords<CKorvaneUserRightsManagerProduct>(entries_);
     entries_.ResetCursor();
     return true;
 }
@@ -133,13 +98,13 @@ bool CKorvaneUserRightsManager::Serialize(unsigned char** buffer, uint32_t* size
     std::memset(out, 0, total);
     version_ = 1;
     time_stamp_ = GetCurrentFileTime();
-    PutInt32(out, version_);
-    PutInt64(out + 4, time_stamp_);
+    EncodeInt32(out, version_);
+    EncodeInt64(out + 4, time_stamp_);
     uint32_t at = kHeaderSize;
     for (auto* entry = BeginIteration(); entry != nullptr && at + kEntrySize <= total;
          entry = NextEntry()) {
-        PutInt64(out + at, entry->product_id);
-        PutInt32(out + at + 8, entry->rights);
+        EncodeInt64(out + at, entry->product_id);
+        EncodeInt32(out + at + 8, entry->rights);
         at += kEntrySize;
     }
     EndIteration();
@@ -159,10 +124,10 @@ bool CKorvaneUserRightsManager::Deserialize(const unsigned char* buffer, uint32_
     if ((length - kHeaderSize) % kEntrySize != 0) {
         return false;
     }
-    version_ = GetInt32(buffer);
-    time_stamp_ = GetInt64(buffer + 4);
+    version_ = DecodeInt32(buffer);
+    time_stamp_ = DecodeInt64(buffer + 4);
     for (uint32_t at = kHeaderSize; at + kEntrySize <= length; at += kEntrySize) {
-        if (!SetProductRights(GetInt64(buffer + at), GetInt32(buffer + at + 8))) {
+        if (!SetProductRights(DecodeInt64(buffer + at), DecodeInt32(buffer + at + 8))) {
             RemoveAll();
             return false;
         }

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_optimized_map.h"
 
 // Rights levels of a security group on a product.
 enum : int32_t {
@@ -62,7 +63,8 @@ public:
     int64_t GetTimeStamp() const { return time_stamp_; }
 
 private:
-    CBrixOptimizedMap entries_;
+    CBrixOptimizedMap entries_ GUARDED_BY(lock_);
+    // Guards entries_, version_ and time_stamp_.
     CBrixLock lock_;
     int32_t version_ = 1;
     int64_t time_stamp_ = 0;

@@ -6,6 +6,7 @@
 #include "admin/shell/admin_exchange.h"
 #include "admin/shell/admin_interface.h"
 #include "client_protocol/client_catalogue_layouts.h"
+#include "foundation/text/owned_records.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr int32_t kNotificationDeleteFailure = 1;
 // DeleteProduct's results that leave the caller's list to be reloaded.
 constexpr int32_t kProductDeleted = 0;
 constexpr int32_t kProductMadeInactive = 1;
-
-template <class Record>
-void DeleteRecords(CBrixList& list) {
-    for (void* value = list.RemoveHead(); value != nullptr; value = list.RemoveHead()) {
-        delete static_cast<Record*>(value);
-    }
-}
 
 template <class Record>
 void MoveRecords(CBrixList& from, CBrixList& to, bool* all_moved) {
@@ -236,8 +230,8 @@ bool CAdminInterface::GetWorkflowDefinition(int64_t workflow_id, CBrixList& step
                             read_transitions) >= 0;
         });
     if (!read) {
-        DeleteRecords<CKorvaneDataWorkflowDefinitionStep>(read_steps);
-        DeleteRecords<CKorvaneDataWorkflowDefinitionTransition>(read_transitions);
+        DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionStep>(read_steps);
+        DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionTransition>(read_transitions);
         return false;
     }
     bool all_moved = true;

@@ -2,8 +2,8 @@
 
 #include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_interface_socket.h"
-#include "foundation/folders.h"
-#include "foundation/program_folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_header.h"
 #include "transport/transport_transactions.h"

@@ -7,10 +7,10 @@
 #include "admin/protocol/catalogue_records.h"
 #include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_incoming_router.h"
-#include "foundation/application_options.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/options/global_options.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "transport/transaction_context_manager.h"
 
 class CAdminInterfaceSocket;

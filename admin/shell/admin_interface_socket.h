@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "admin/protocol/comm_socket_admin.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 class CAdminInterface;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "admin/protocol/admin_layout_fields.h"
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vl_string_manager.h"
-#include "testing/command_line_program.h"
+#include "foundation/text/vl_string_manager.h"
 #include "scripted_replies.h"
+#include "testing/command_line_program.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // The names the filter summary block shows for ids, from the main frame's
 // caches. Each answers true with the name when the cache knows the id.

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/string_table.h"
+#include "foundation/text/string_table.h"
 
 // The texts of the filter summary block, by string-table id. Both desktop
 // programs register them with their own string table at start.

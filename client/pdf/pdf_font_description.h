@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // A font as the text editor describes it (the fields of a logical font).
 // The PDF font manager reads the face name, the weight (above 400 is bold)

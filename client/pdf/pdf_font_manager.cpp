@@ -5,9 +5,9 @@
 #include <new>
 
 #include "client/pdf/pdf_interface.h"
-#include "foundation/checksum.h"
-#include "foundation/file_interface.h"
-#include "foundation/path_conversion.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/path_conversion.h"
 #include "platform/pdf/font_catalog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "client/pdf/pdf_font_description.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 namespace platform {
 class PdfFontFace;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
-#include "foundation/path_conversion.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/path_conversion.h"
 #include "platform/file_system.h"
 #include "platform/pdf/font_catalog.h"
 

@@ -6,7 +6,7 @@
 
 #include "client/pdf/pdf_font_manager.h"
 #include "client/pdf/pdf_text_options.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/pdf/pdf_content.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_font_face.h"

@@ -7,10 +7,10 @@
 #include "client/pdf/pdf_filter_strings.h"
 #include "client/pdf/pdf_interface.h"
 #include "client_protocol/client_item_filter.h"
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
-#include "foundation/number_text.h"
-#include "foundation/path_conversion.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
+#include "foundation/text/number_text.h"
+#include "foundation/files/path_conversion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "foundation/text_lists.h"
+#include "foundation/text/text_lists.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/key_codes.h"
 

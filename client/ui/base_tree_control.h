@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/tree_view.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/window.h"
 
 // The open-file and save-file choosers. The caller fills the members, then

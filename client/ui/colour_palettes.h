@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/dc.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "client/ui/column_view_control.h"
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/text.h"
 
 namespace {

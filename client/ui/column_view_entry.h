@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/brix_string.h"
-#include "foundation/column_text_sort_context.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/column_text_sort_context.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"

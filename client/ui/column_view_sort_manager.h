@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/sort_manager.h"
+#include "foundation/text/sort_manager.h"
 
 class CColumnViewControl;
 

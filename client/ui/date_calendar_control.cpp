@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "client/ui/ui_utilities.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/ui/native_display_control.h"
-#include "foundation/local_calendar.h"
+#include "foundation/time/local_calendar.h"
 
 // The colours of the calendar's own painting.
 struct CDateCalendarControlPaintManager {

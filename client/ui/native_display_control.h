@@ -6,7 +6,7 @@
 
 #include "client/ui/control_owner_frame.h"
 #include "client/ui/off_screen_device_context.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/tool_bar.h"

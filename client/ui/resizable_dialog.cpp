@@ -6,7 +6,7 @@
 #include "client/ui/dialog_keys.h"
 #include "client/ui/non_resizable_dialog.h"
 #include "client/ui/toolkit_messages.h"
-#include "foundation/options.h"
+#include "foundation/options/options.h"
 #include "platform/ui/resources.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "client/ui/toolkit_messages.h"
 #include "client/ui/ui_utilities.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"

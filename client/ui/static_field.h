@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "client/ui/tooltip_window.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/font.h"
 #include "platform/ui/ui_timer.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/status_bar.h"
 
 // The status bar at the foot of the main frame: four text panes whose

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/text_lists.h"
+#include "foundation/text/text_lists.h"
 #include "platform/ui/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/ui/task_panel_container_seams.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
 #include "platform/ui/scroll_bar.h"

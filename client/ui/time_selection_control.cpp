@@ -1,8 +1,8 @@
 #include "client/ui/time_selection_control.h"
 
 #include "client/ui/rounded_frame.h"
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/cursor.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 
 CTimeSelectionTimePick::CTimeSelectionTimePick() : time_(GetCurrentFileTime()) {}
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
-#include "foundation/local_calendar.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/time/local_calendar.h"
 #include "platform/ui/edit.h"
 
 // A time-of-day field: the user types hours, minutes and am or pm ("930p",

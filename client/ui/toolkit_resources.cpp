@@ -1,6 +1,6 @@
 #include "client/ui/toolkit_resources.h"
 
-#include "foundation/string_table.h"
+#include "foundation/text/string_table.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"

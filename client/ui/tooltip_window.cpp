@@ -4,7 +4,7 @@
 
 #include "client/ui/colour_palettes.h"
 #include "client/ui/rounded_frame.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/popup_window.h"
 #include "platform/ui/text.h"
 

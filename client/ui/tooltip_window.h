@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/font.h"
 #include "platform/ui/ui_timer.h"

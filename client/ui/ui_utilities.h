@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
-#include "foundation/local_calendar.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/time/local_calendar.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/window.h"

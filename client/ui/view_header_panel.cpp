@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/resources.h"

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "client_protocol/tests/client_test_support.h"
-#include "foundation/checksum.h"
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/storage/checksum.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

@@ -1,17 +1,12 @@
 #include "client_protocol/tests/client_test_support.h"
+#include "foundation/text/owned_records.h"
 
 RecordMap::~RecordMap() {
-    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-        delete static_cast<CClientDataBase*>(v);
-    }
-    map.RemoveAll();
+    DeleteOwnedRecords<CClientDataBase>(map);
 }
 
 RecordList::~RecordList() {
-    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CClientDataBase*>(e->value);
-    }
-    list.RemoveAll();
+    DeleteOwnedRecords<CClientDataBase>(list);
 }
 
 void ZeroRangeTimes(CClientDataItemFilter& filter) {

@@ -11,7 +11,7 @@
 #include "client_protocol/clock_synchroniser.h"
 #include "client_protocol/nist_time.h"
 #include "client_protocol/sntp_packet.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/host_names.h"
 #include "platform/udp_socket.h"
 

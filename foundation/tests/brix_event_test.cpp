@@ -1,4 +1,4 @@
-#include "foundation/brix_event.h"
+#include "foundation/sync/brix_event.h"
 
 #include <gtest/gtest.h>
 

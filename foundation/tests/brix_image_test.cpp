@@ -1,4 +1,4 @@
-#include "foundation/brix_image.h"
+#include "foundation/images/brix_image.h"
 
 #include <gtest/gtest.h>
 

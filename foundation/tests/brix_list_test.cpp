@@ -1,6 +1,6 @@
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/brix_lock.h"
+#include "foundation/sync/brix_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "foundation/brix_map.h"
+#include "foundation/text/brix_map.h"
 
-#include "foundation/brix_string.h"
-#include "foundation/checksum.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/text/brix_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_optimized_map.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/hash_bucket.h"
+#include "foundation/text/hash_bucket.h"
 
 namespace {
 

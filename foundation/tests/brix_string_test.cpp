@@ -1,12 +1,12 @@
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "foundation/checksum.h"
-#include "foundation/string_table.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/text/string_table.h"
 
 namespace {
 

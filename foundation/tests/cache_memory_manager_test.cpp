@@ -1,4 +1,4 @@
-#include "foundation/cache_memory_manager.h"
+#include "foundation/storage/cache_memory_manager.h"
 
 #include <gtest/gtest.h>
 

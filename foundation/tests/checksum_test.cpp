@@ -1,4 +1,4 @@
-#include "foundation/checksum.h"
+#include "foundation/storage/checksum.h"
 
 #include <gtest/gtest.h>
 

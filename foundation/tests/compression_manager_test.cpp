@@ -1,4 +1,4 @@
-#include "foundation/compression_manager.h"
+#include "foundation/storage/compression_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "foundation/date_range.h"
+#include "foundation/time/date_range.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/tests/time_fixture.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "foundation/date_text.h"
+#include "foundation/time/date_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/regional_format.h"
-#include "foundation/tests/time_fixture.h"
+#include "foundation/text/regional_format.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

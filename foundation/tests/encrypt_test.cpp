@@ -1,4 +1,4 @@
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/tests/temp_data_folders.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

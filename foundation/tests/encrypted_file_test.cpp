@@ -1,4 +1,4 @@
-#include "foundation/encrypted_file.h"
+#include "foundation/options/encrypted_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/md5_checksum.h"
-#include "foundation/tests/temp_data_folders.h"
+#include "foundation/options/md5_checksum.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/file_paths.h"
-#include "foundation/tests/scratch_folder.h"
+#include "foundation/files/file_paths.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 
-#include "foundation/tests/time_fixture.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

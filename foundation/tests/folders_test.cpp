@@ -1,4 +1,4 @@
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/tests/scratch_folder.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/text/brix_list.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

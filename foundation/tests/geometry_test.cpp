@@ -1,4 +1,4 @@
-#include "foundation/geometry.h"
+#include "foundation/images/geometry.h"
 
 #include <gtest/gtest.h>
 

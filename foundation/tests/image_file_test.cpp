@@ -5,11 +5,11 @@
 #include <random>
 #include <string>
 
-#include "foundation/image_format.h"
-#include "foundation/image_format_bmp.h"
-#include "foundation/image_format_icon.h"
-#include "foundation/image_format_jpg.h"
-#include "foundation/image_format_png.h"
+#include "foundation/images/image_format.h"
+#include "foundation/images/image_format_bmp.h"
+#include "foundation/images/image_format_icon.h"
+#include "foundation/images/image_format_jpg.h"
+#include "foundation/images/image_format_png.h"
 #include "foundation/tests/image_samples.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/image_format.h"
+#include "foundation/images/image_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,31 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "foundation/checksum.h"
-#include "foundation/image_format_bmp.h"
-#include "foundation/image_format_icon.h"
-#include "foundation/image_format_jpg.h"
-#include "foundation/image_format_png.h"
+#include "foundation/images/image_format_bmp.h"
+#include "foundation/images/image_format_icon.h"
+#include "foundation/images/image_format_jpg.h"
+#include "foundation/images/image_format_png.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/storage/coding.h"
 #include "foundation/tests/image_samples.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-
-uint32_t Get32(const Bytes& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
 
 // A BMP file as other programs write them: rows given bottom first and
 // unpadded, padded here to 4 bytes; palette entries as 0xRRGGBB.
@@ -51,15 +37,16 @@ Bytes MakeBmp(const BmpLayout& layout) {
     Bytes file(54 + layout.palette.size() * 4 + pixel_bytes, 0);
     file[0] = 'B';
     file[1] = 'M';
-    Put32(file, 2, static_cast<uint32_t>(file.size()));
-    Put32(file, 10, static_cast<uint32_t>(54 + layout.palette.size() * 4));
-    Put32(file, 14, 40);
-    Put32(file, 18, static_cast<uint32_t>(layout.width));
-    Put32(file, 22, static_cast<uint32_t>(layout.height));
-    Put16(file, 26, 1);
-    Put16(file, 28, layout.bits);
-    Put32(file, 34, static_cast<uint32_t>(layout.image_size < 0 ? pixel_bytes : layout.image_size));
-    Put32(file, 46, layout.colours_used);
+    EncodeFixed32(file.data() + 2, static_cast<uint32_t>(file.size()));
+    EncodeFixed32(file.data() + 10, static_cast<uint32_t>(54 + layout.palette.size() * 4));
+    EncodeFixed32(file.data() + 14, 40);
+    EncodeFixed32(file.data() + 18, static_cast<uint32_t>(layout.width));
+    EncodeFixed32(file.data() + 22, static_cast<uint32_t>(layout.height));
+    EncodeFixed16(file.data() + 26, 1);
+    EncodeFixed16(file.data() + 28, layout.bits);
+    EncodeFixed32(file.data() + 34,
+                  static_cast<uint32_t>(layout.image_size < 0 ? pixel_bytes : layout.image_size));
+    EncodeFixed32(file.data() + 46, layout.colours_used);
     size_t at = 54;
     for (uint32_t rgb : layout.palette) {
         file[at++] = static_cast<uint8_t>(rgb);
@@ -115,11 +102,11 @@ TEST(ImageFormatBMP, WriteThenReadKeepsEveryPixelAndAlpha) {
     CBrixImageFormatBMP bmp;
     ASSERT_EQ(bmp.SaveToBuffer(image, file), kImageResultOk);
     ASSERT_EQ(file.size(), 54u + 5 * 3 * 4);
-    EXPECT_EQ(Get32(file, 2), file.size());
-    EXPECT_EQ(Get32(file, 10), 54u);
-    EXPECT_EQ(Get32(file, 34), 60u);
+    EXPECT_EQ(DecodeFixed32(file.data() + 2), file.size());
+    EXPECT_EQ(DecodeFixed32(file.data() + 10), 54u);
+    EXPECT_EQ(DecodeFixed32(file.data() + 34), 60u);
     // The array goes out unchanged: bottom row first, blue green red alpha.
-    EXPECT_EQ(Get32(file, 54), image.GetPixels()[0]);
+    EXPECT_EQ(DecodeFixed32(file.data() + 54), image.GetPixels()[0]);
     EXPECT_TRUE(CBrixImageFormatBMP::IsBMP(file.data(), file.size()));
 
     CBrixImage read;
@@ -269,11 +256,11 @@ TEST(ImageFormatIcon, BitmapAndPngEntriesRoundTrip) {
         writer.SetEntryKind(entry);
         Bytes file;
         ASSERT_EQ(writer.SaveToBuffer(image, file), kImageResultOk);
-        EXPECT_EQ(Get32(file, 18), 22u);
-        EXPECT_EQ(Get32(file, 14), file.size() - 22);
+        EXPECT_EQ(DecodeFixed32(file.data() + 18), 22u);
+        EXPECT_EQ(DecodeFixed32(file.data() + 14), file.size() - 22);
         if (entry == CBrixImageFormatIcon::kEntryBitmap) {
-            EXPECT_EQ(file.size(), 62u + 16 * 12 * 4);  // no AND mask
-            EXPECT_EQ(Get32(file, 22 + 8), 24u);        // twice the height
+            EXPECT_EQ(file.size(), 62u + 16 * 12 * 4);            // no AND mask
+            EXPECT_EQ(DecodeFixed32(file.data() + 22 + 8), 24u);  // twice the height
         }
         EXPECT_TRUE(CBrixImageFormatIcon::IsIcon(file.data(), file.size()));
 
@@ -323,7 +310,7 @@ TEST(ImageFormatIcon, CursorKeepsItsHotspot) {
 TEST(ImageFormatIcon, TwoImagesAreNotRecognised) {
     Bytes file;
     ASSERT_EQ(CBrixImageFormatIcon().SaveToBuffer(MakeGradient(4, 4), file), kImageResultOk);
-    Put16(file, 4, 2);
+    EncodeFixed16(file.data() + 4, 2);
     EXPECT_FALSE(CBrixImageFormatIcon::IsIcon(file.data(), file.size()));
     CBrixImage image;
     EXPECT_EQ(CBrixImageFormatIcon().LoadFromMemory(file.data(), file.size(), image),
@@ -384,7 +371,7 @@ TEST(ImageFormatMalformed, BmpHeadersAreCheckedBeforeUse) {
 
     auto edit = [&](const Bytes& base, size_t at, uint32_t value) {
         Bytes b = base;
-        Put32(b, at, value);
+        EncodeFixed32(b.data() + at, value);
         return b;
     };
     BmpLayout indexed;
@@ -436,17 +423,17 @@ Bytes MakeIndexedIcon() {
     layout.rows = {{0, 1}, {1, 1}};
     Bytes bmp = MakeBmp(layout);
     Bytes entry(bmp.begin() + 14, bmp.end());
-    Put32(entry, 8, 4);               // twice the height
-    entry.insert(entry.end(), 8, 0);  // AND mask: 2 rows of 4 bytes
+    EncodeFixed32(entry.data() + 8, 4);  // twice the height
+    entry.insert(entry.end(), 8, 0);     // AND mask: 2 rows of 4 bytes
     Bytes icon(22, 0);
-    Put16(icon, 2, 1);
-    Put16(icon, 4, 1);
+    EncodeFixed16(icon.data() + 2, 1);
+    EncodeFixed16(icon.data() + 4, 1);
     icon[6] = 2;
     icon[7] = 2;
-    Put16(icon, 10, 1);
-    Put16(icon, 12, 8);
-    Put32(icon, 14, static_cast<uint32_t>(entry.size()));
-    Put32(icon, 18, 22);
+    EncodeFixed16(icon.data() + 10, 1);
+    EncodeFixed16(icon.data() + 12, 8);
+    EncodeFixed32(icon.data() + 14, static_cast<uint32_t>(entry.size()));
+    EncodeFixed32(icon.data() + 18, 22);
     icon.insert(icon.end(), entry.begin(), entry.end());
     return icon;
 }
@@ -469,11 +456,11 @@ TEST(ImageFormatMalformed, IconDirectoryAndEntryAreChecked) {
     ASSERT_EQ(png_writer.SaveToBuffer(MakeGradient(4, 4), png_entry), kImageResultOk);
 
     auto edit = [](Bytes b, size_t at, uint32_t value) {
-        Put32(b, at, value);
+        EncodeFixed32(b.data() + at, value);
         return b;
     };
     Bytes sixteen_bit = good;
-    Put16(sixteen_bit, 22 + 14, 16);
+    EncodeFixed16(sixteen_bit.data() + 22 + 14, 16);
     Bytes short_entry = edit(Bytes(good.begin(), good.begin() + 22 + 20), 14, 20);
     Bytes indexed = MakeIndexedIcon();
     // Without its mask and one pixel row, the entry cannot hold what it says.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/brix_image.h"
+#include "foundation/images/brix_image.h"
 
 // Pictures and checks shared by the image format tests.
 

@@ -1,6 +1,6 @@
-#include "foundation/inclusion_map.h"
+#include "foundation/text/inclusion_map.h"
 
-#include "foundation/cache_memory_manager.h"
+#include "foundation/storage/cache_memory_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "foundation/local_calendar.h"
+#include "foundation/time/local_calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/tests/time_fixture.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

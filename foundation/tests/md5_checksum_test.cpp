@@ -1,4 +1,4 @@
-#include "foundation/md5_checksum.h"
+#include "foundation/options/md5_checksum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "foundation/number_text.h"
+#include "foundation/text/number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/regional_format.h"
+#include "foundation/text/regional_format.h"
 
 namespace {
 

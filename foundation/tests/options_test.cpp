@@ -1,4 +1,4 @@
-#include "foundation/options.h"
+#include "foundation/options/options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/tests/temp_data_folders.h"
-#include "foundation/user_name.h"
+#include "foundation/files/user_name.h"
+#include "foundation/text/brix_list.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/program_folders.h"
+#include "foundation/files/program_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tests/scratch_folder.h"
-#include "foundation/user_name.h"
-#include "foundation/version_info.h"
+#include "foundation/files/user_name.h"
+#include "foundation/files/version_info.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
-#include "foundation/random_number_generator.h"
+#include "foundation/options/random_number_generator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

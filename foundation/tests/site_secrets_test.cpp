@@ -1,11 +1,11 @@
-#include "foundation/site_secrets.h"
+#include "foundation/options/site_secrets.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "foundation/tests/temp_data_folders.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

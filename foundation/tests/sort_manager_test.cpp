@@ -1,4 +1,4 @@
-#include "foundation/sort_manager.h"
+#include "foundation/text/sort_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/column_text_sort_context.h"
-#include "foundation/file_time.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/column_text_sort_context.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

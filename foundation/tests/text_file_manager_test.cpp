@@ -1,4 +1,4 @@
-#include "foundation/text_file_manager.h"
+#include "foundation/files/text_file_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/checksum.h"
-#include "foundation/tests/temp_data_folders.h"
+#include "foundation/storage/checksum.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

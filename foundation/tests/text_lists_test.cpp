@@ -1,11 +1,11 @@
-#include "foundation/text_lists.h"
+#include "foundation/text/text_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/vl_string_manager.h"
 
 #include <gtest/gtest.h>
 

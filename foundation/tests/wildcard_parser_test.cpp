@@ -1,4 +1,4 @@
-#include "foundation/wildcard_parser.h"
+#include "foundation/text/wildcard_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cstdint>
 
-#include "foundation/brix_image.h"
+#include "foundation/images/brix_image.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 namespace ui {
 

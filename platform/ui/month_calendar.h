@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "foundation/local_calendar.h"
+#include "foundation/time/local_calendar.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/window.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 class QLocalServer;
 

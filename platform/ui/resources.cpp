@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/string_table.h"
+#include "foundation/text/string_table.h"
 #include "platform/ui/text.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/geometry.h"
 
 namespace ui {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 namespace ui {
 

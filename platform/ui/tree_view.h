@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/window.h"
 

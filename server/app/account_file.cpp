@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "server/app/little_endian.h"
+#include "foundation/storage/coding.h"
 
 bool SaveAccountFile(CEncryptedFile& file, const CBrixString& path, int32_t size,
                      std::initializer_list<int32_t> header, CBrixMap& records,
@@ -18,7 +18,7 @@ bool SaveAccountFile(CEncryptedFile& file, const CBrixString& path, int32_t size
     std::memset(buffer, 0, static_cast<size_t>(size));
     int32_t offset = 0;
     for (int32_t field : header) {
-        PutLittleInt32(buffer + offset, field);
+        EncodeInt32(buffer + offset, field);
         offset += 4;
     }
     bool ok = true;
@@ -49,10 +49,10 @@ bool LoadAccountFile(
 
 bool ReadAccountFileHeader(const unsigned char* payload, int32_t length, int32_t version,
                            int32_t header_size, int32_t least_record, int32_t* count) {
-    if (length < header_size || GetLittleInt32(payload) != version) {
+    if (length < header_size || DecodeInt32(payload) != version) {
         return false;
     }
-    int32_t records = GetLittleInt32(payload + 4);
+    int32_t records = DecodeInt32(payload + 4);
     if (records < 0 || records > (length - header_size) / least_record) {
         return false;
     }

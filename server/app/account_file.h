@@ -4,9 +4,9 @@
 #include <functional>
 #include <initializer_list>
 
-#include "foundation/brix_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/encrypted_file.h"
+#include "foundation/options/encrypted_file.h"
+#include "foundation/text/brix_map.h"
+#include "foundation/text/brix_string.h"
 
 // The frame shared by the users and groups files: a header of 32-bit fields
 // (the format version first, the record count second), then the records one

@@ -1,7 +1,7 @@
 #include "server/app/account_file_strings.h"
 
-#include "foundation/vl_string_manager.h"
-#include "server/app/little_endian.h"
+#include "foundation/storage/coding.h"
+#include "foundation/text/vl_string_manager.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool ReadAccountString(const unsigned char* payload, int32_t length, int32_t at,
     if (at < 0 || static_cast<int64_t>(at) + 8 > length) {
         return false;
     }
-    int32_t count = GetLittleInt32(payload + at);
+    int32_t count = DecodeInt32(payload + at);
     uint8_t wide = payload[at + 4];
     if (count < 0 || wide > 1) {
         return false;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // String records of the users and groups files. Each record is given its
 // reserved size (byte size of the text with terminator, plus 8); the record

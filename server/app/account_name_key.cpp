@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/checksum.h"
-#include "foundation/utf8.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/text/utf8.h"
 
 int64_t GetAccountNameKey(const CBrixString& name) {
     int32_t length = name.GetLength();

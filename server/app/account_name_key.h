@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // The key of the account and group name indexes: the CRC-32 of the name in
 // lower case as 8-bit text (UTF-8 for a UTF-16 name), taken as a signed

@@ -4,8 +4,9 @@
 #include <deque>
 #include <memory>
 
-#include "foundation/brix_lock.h"
-#include "transport/comm_system_timer.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "transport/workers/comm_system_timer.h"
 
 // One piece of work for a notification manager; subclasses carry the data.
 class CCommNotification {
@@ -47,6 +48,7 @@ public:
 private:
     void DeletePending();
 
-    std::deque<CCommNotification*> pending_;
+    std::deque<CCommNotification*> pending_ GUARDED_BY(lock_);
+    // Guards pending_.
     CBrixLock lock_;
 };

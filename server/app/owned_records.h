@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
 
 // Lists and maps of records handed over by the product database belong to
 // the caller, who deletes the records.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/utf8.h"
+#include "foundation/text/utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Account passwords are kept only as salted PBKDF2-HMAC-SHA256 hashes, in the
 // text "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" that takes the

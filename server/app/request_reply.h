@@ -7,7 +7,8 @@
 
 #include "admin/protocol/admin_layout_fields.h"
 #include "client_protocol/client_body_cursor.h"
-#include "foundation/brix_list.h"
+#include "client_protocol/client_request_layouts.h"
+#include "foundation/text/brix_list.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
@@ -213,10 +214,7 @@ inline bool SendInt32Reply(CCommTransactionContext* context, int32_t type, int32
 // A reply of an int32 status and the 64-bit id it speaks of.
 inline bool SendInt32AndIdReply(CCommTransactionContext* context, int32_t type, int32_t status,
                                 int64_t id) {
-    CServerReply reply(context, type, 12);
-    reply.I32(0, status);
-    reply.I64(4, id);
-    return reply.Send();
+    return SendLayoutReply(context, type, kStatusIdReply, status, id);
 }
 
 // How a request is answered that its sender may not make (a user acting for

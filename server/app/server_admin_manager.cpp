@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "admin/protocol/server_options.h"
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
-#include "foundation/site_secrets.h"
-#include "foundation/text_lists.h"
+#include "foundation/files/folders.h"
+#include "foundation/options/site_secrets.h"
+#include "foundation/text/text_lists.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "server/app/session_host.h"
 
 namespace {

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/password_hash.h"
 
 class CKorvaneServerAdminManager;
@@ -28,6 +29,7 @@ public:
     CBrixString name;
     CBrixString password;
     CKorvaneServerAdminManager* owner = nullptr;
+    // Guards the entry's session fields: connection_id and full_rights.
     CBrixLock lock;
     int32_t connection_id = -1;
     uint8_t full_rights = 1;
@@ -107,9 +109,10 @@ private:
                         int64_t creation_time);
     void RemoveAllEntries();
 
-    CBrixList entries_;
+    CBrixList entries_ GUARDED_BY(lock_);
     CKorvaneServerSessionHost* server_ = nullptr;
     CKorvaneServerOptions* options_ = nullptr;
+    // Guards entries_ and the administrators file. Lock order: server/app/lock_order.h.
     CBrixLock lock_;
     CPasswordHasher hasher_;
     bool store_unreadable_ = false;

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "admin/protocol/catalogue_records.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
-#include "foundation/local_calendar.h"
+#include "foundation/files/folders.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
 #include "server/app/server_database_dispatcher.h"
 #include "server/productdb/korvane_database_interface.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/server_interface.h"
 
 // What KorvaneServer's command line asks for.

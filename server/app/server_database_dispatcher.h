@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "transport/comm_transaction_router.h"
 
 class CKorvaneDatabaseInterface;

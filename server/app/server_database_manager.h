@@ -5,8 +5,9 @@
 #include <memory>
 #include <mutex>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/server_database_dispatcher.h"
 
 class CCommTransactionContext;
@@ -86,13 +87,16 @@ public:
 private:
     std::unique_ptr<CKorvaneServerDatabaseDispatcher> dispatcher_;
     CKorvaneServerInterface* server_ = nullptr;
+    // Guards dispatcher_ and folder_: opening, closing and replacing the database. Taken before the
+    // dispatcher's lock (server/app/lock_order.h).
     CBrixLock lock_;
     // Guards folder_ only.
     mutable std::mutex folder_lock_;
     CBrixString folder_;
     CCommTransactionContextManager* context_manager_ = nullptr;
     uint8_t closing_ = 0;
-    int64_t next_item_number_ = 1;
+    int64_t next_item_number_ GUARDED_BY(item_number_lock_) = 1;
+    // Guards next_item_number_; taken after the dispatcher's lock.
     CBrixLock item_number_lock_;
     CKorvaneServerDispatcherFactory factory_;
 };

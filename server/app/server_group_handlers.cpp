@@ -4,7 +4,7 @@
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/app/account_lock_hold.h"
 #include "server/app/owned_records.h"
 #include "server/app/request_reply.h"

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/storage/coding.h"
+#include "foundation/time/file_time.h"
 #include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"
-#include "server/app/little_endian.h"
 #include "server/app/server_user_manager.h"
 
 namespace {
@@ -246,9 +246,9 @@ bool CKorvaneServerGroupManager::WriteGroupRecord(CKorvaneServerGroup* group, un
         return false;
     }
     unsigned char* record = buffer + at;
-    PutLittleInt64(record, group->id);
-    PutLittleInt32(record + 8, group->rights.GetCount());
-    PutLittleInt64(record + 12, group->creation_time);
+    EncodeInt64(record, group->id);
+    EncodeInt32(record + 8, group->rights.GetCount());
+    EncodeInt64(record + 12, group->creation_time);
     record[20] = group->policy_flag_a;
     record[21] = group->policy_flag_b;
     int32_t name = 0;
@@ -266,7 +266,7 @@ bool CKorvaneServerGroupManager::WriteGroupRecord(CKorvaneServerGroup* group, un
     if (group->rights.Serialize(&blob, &length)) {
         bool fits = end + length <= size;
         if (fits) {
-            PutLittleInt32(record + 24, static_cast<int32_t>(length));
+            EncodeInt32(record + 24, static_cast<int32_t>(length));
             std::memcpy(buffer + end, blob, length);
             end += length;
         }
@@ -295,7 +295,7 @@ bool CKorvaneServerGroupManager::ReadGroupRecords(const unsigned char* payload, 
     if (!ReadAccountFileHeader(payload, length, kFileVersion, 12, kFixedRecordSize + 16, &count)) {
         return false;
     }
-    next_group_id_ = GetLittleInt32(payload + 8);
+    next_group_id_ = DecodeInt32(payload + 8);
     int32_t at = 12;
     for (int32_t i = 0; i < count; ++i) {
         if (static_cast<int64_t>(at) + kFixedRecordSize > length) {
@@ -311,16 +311,15 @@ bool CKorvaneServerGroupManager::ReadGroupRecords(const unsigned char* payload, 
             return false;
         }
         int64_t rights_at = static_cast<int64_t>(at) + kFixedRecordSize + a + b;
-        int32_t entries = GetLittleInt32(record + 8);
-        int32_t rights_length = GetLittleInt32(record + 24);
+        int32_t entries = DecodeInt32(record + 8);
+        int32_t rights_length = DecodeInt32(record + 24);
         bool shaped = rights_length == 0 ? entries == 0
                                          : rights_length > 12 && (rights_length - 12) % 12 == 0 &&
                                                entries == (rights_length - 12) / 12;
         if (!shaped || rights_at + rights_length > length) {
             return false;
         }
-        int64_t id =
-            AddGroup(name, description, GetLittleInt64(record), GetLittleInt64(record + 12));
+        int64_t id = AddGroup(name, description, DecodeInt64(record), DecodeInt64(record + 12));
         if (id == -1) {
             return false;
         }

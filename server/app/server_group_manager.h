@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "admin/protocol/user_rights_manager.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/encrypted_file.h"
+#include "foundation/options/encrypted_file.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_map.h"
+#include "foundation/text/brix_string.h"
 
 class CKorvaneServerGroupManager;
 class CKorvaneServerSessionHost;
@@ -28,6 +29,7 @@ public:
     CKorvaneServerGroupManager* owner = nullptr;
     int64_t id = -1;
     int64_t creation_time;
+    // Guards the group's rights and policy flags.
     CBrixLock lock;
     CKorvaneUserRightsManager rights;
     uint8_t policy_flag_a = 0;
@@ -93,9 +95,11 @@ private:
 
     CBrixString file_path_;
     CKorvaneServerSessionHost* server_ = nullptr;
-    CBrixMap groups_;
-    CBrixMap name_index_;
+    CBrixMap groups_ GUARDED_BY(lock_);
+    CBrixMap name_index_ GUARDED_BY(lock_);
+    // Guards groups_, name_index_, next_group_id_ and the groups file; taken before the user
+    // manager's lock (server/app/lock_order.h).
     CBrixLock lock_;
-    int32_t next_group_id_ = 0;
+    int32_t next_group_id_ GUARDED_BY(lock_) = 0;
     CKorvaneServerUserManager* user_manager_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/log_on_check_pool.h"
 #include "server/app/request_reply.h"
 #include "server/app/request_session.h"

@@ -1,8 +1,8 @@
 #include "server/app/server_interface.h"
 
 #include "client_protocol/clock_synchroniser.h"
-#include "foundation/folders.h"
-#include "foundation/program_folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
 #include "server/app/server_events.h"
 #include "transport/network_address.h"
 

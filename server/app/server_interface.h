@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "admin/protocol/server_options.h"
-#include "foundation/application_options.h"
-#include "foundation/brix_event.h"
-#include "foundation/brix_string.h"
+#include "foundation/options/global_options.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/server_admin_manager.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_group_manager.h"

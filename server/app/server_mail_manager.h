@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/brix_event.h"
+#include "foundation/sync/brix_event.h"
 #include "server/mail/send_mail_manager.h"
-#include "transport/comm_threaded_executor.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 class CCommSMTPMailMessage;
 class CKorvaneServerInterface;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
 #include "platform/stop_signals.h"
 #include "platform/system_log.h"
 #include "server/app/server_command_line.h"
@@ -19,6 +19,7 @@ namespace {
 // The process-wide state shared by the main routine, the worker and the stop
 // handler, guarded by one mutex.
 struct ServiceState {
+    // Guards every field below.
     std::mutex mutex;
     uint32_t exit_code = kServerEventUnspecifiedError;
     // Set once start-up has finished: from then on a stop request reaches

@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/server_interface.h"
 
 // The host around the server object: the program's entry, its main routine,

@@ -1,5 +1,5 @@
 #include "server/app/server_statistics.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 CKorvaneServerStatistics::CKorvaneServerStatistics() : start_time(GetCurrentFileTime()) {}

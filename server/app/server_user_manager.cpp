@@ -3,8 +3,9 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
+#include "foundation/storage/coding.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"
@@ -365,12 +366,12 @@ bool CKorvaneServerUserManager::WriteUserRecord(CKorvaneServerUser* account, uns
         return false;
     }
     unsigned char* record = buffer + at;
-    PutLittleInt64(record, account->id);
-    PutLittleInt64(record + 8, account->creation_time);
-    PutLittleInt64(record + 16, account->last_log_on_time);
-    PutLittleInt32(record + 24, account->log_on_count);
+    EncodeInt64(record, account->id);
+    EncodeInt64(record + 8, account->creation_time);
+    EncodeInt64(record + 16, account->last_log_on_time);
+    EncodeInt32(record + 24, account->log_on_count);
     record[28] = account->active ? 1 : 0;
-    PutLittleInt64(record + 32, account->group_id);
+    EncodeInt64(record + 32, account->group_id);
     int32_t name = 0;
     int32_t full = 0;
     int32_t password = 0;
@@ -431,15 +432,15 @@ bool CKorvaneServerUserManager::ReadUserRecords(const unsigned char* payload, in
                 return false;
             }
         }
-        int64_t id = AddLoadedUser(name, full, password, GetLittleInt64(record),
-                                   GetLittleInt64(record + 8), record[28] != 0 ? 1 : 0);
+        int64_t id = AddLoadedUser(name, full, password, DecodeInt64(record),
+                                   DecodeInt64(record + 8), record[28] != 0 ? 1 : 0);
         if (id == -1) {
             return false;
         }
         CKorvaneServerUser* account = FindUserById(id);
-        account->last_log_on_time = GetLittleInt64(record + 16);
-        account->log_on_count = GetLittleInt32(record + 24);
-        account->group_id = GetLittleInt64(record + 32);
+        account->last_log_on_time = DecodeInt64(record + 16);
+        account->log_on_count = DecodeInt32(record + 24);
+        account->group_id = DecodeInt64(record + 32);
         at = static_cast<int32_t>(end);
     }
     return true;

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/encrypted_file.h"
-#include "foundation/random_number_generator.h"
+#include "foundation/options/encrypted_file.h"
+#include "foundation/options/random_number_generator.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/app/password_hash.h"
 
 class CKorvaneServerGroupManager;
@@ -33,6 +34,8 @@ public:
     int32_t log_on_count = 0;
     // Never stored: every account is logged off after a restart.
     uint8_t logged_on = 0;
+    // Guards the account's session fields (logged_on, connection_id); taken after the user
+    // manager's lock.
     CBrixLock lock;
     uint8_t active = 1;
     int64_t group_id = -1;
@@ -125,8 +128,10 @@ private:
 
     CBrixString file_path_;
     CKorvaneServerSessionHost* server_ = nullptr;
-    CBrixMap users_;
-    CBrixMap name_index_;
+    CBrixMap users_ GUARDED_BY(lock_);
+    CBrixMap name_index_ GUARDED_BY(lock_);
+    // Guards users_, name_index_ and the users file; taken after the group manager's lock
+    // (server/app/lock_order.h).
     CBrixLock lock_;
     CKorvaneServerGroupManager* group_manager_ = nullptr;
     CRandomNumberGenerator increment_source_;

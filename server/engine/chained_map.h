@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_optimized_map.h"
 
 // Chained hash map from signed 64-bit keys to values, the scheme the engine's
 // entry and offset maps share: the bucket of a key is the magnitude of its low

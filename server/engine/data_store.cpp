@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "foundation/file_interface.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/folders.h"
 #include "server/engine/engine_file.h"
 
 CDataStore::CDataStore() {

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/files/file_interface.h"
 #include "server/engine/deleted_block_manager.h"
 #include "server/engine/store_file.h"
 
@@ -77,6 +78,7 @@ private:
 
     CBrixString path_;
     CStoreFile file_;
+    // Guards file_ and its free blocks: one reader or writer of the data file at a time.
     CBrixLock lock_;
     CDeletedBlockManager deleted_;
     bool reuse_ = true;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/checksum.h"
-#include "foundation/compression_manager.h"
-#include "foundation/encrypt.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
-#include "foundation/site_secrets.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/options/encrypt.h"
+#include "foundation/options/site_secrets.h"
+#include "foundation/storage/checksum.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/database_integrity.h"
 #include "server/engine/database_manager.h"
 #include "server/engine/engine_file.h"
@@ -33,9 +33,9 @@ struct BackupEntry {
 void EncodeEntry(uint8_t* p, const BackupEntry& entry) {
     std::memset(p, 0, kBackupEntrySize);
     std::memcpy(p, entry.name.data(), entry.name.size());
-    PutInt64(p + 120, entry.offset);
-    PutInt64(p + 128, entry.bytes);
-    PutInt32(p + 136, entry.chunks);
+    EncodeInt64(p + 120, entry.offset);
+    EncodeInt64(p + 128, entry.bytes);
+    EncodeInt32(p + 136, entry.chunks);
 }
 
 // A name a database folder holds: no folder part, nothing that climbs out.
@@ -64,7 +64,7 @@ struct ChunkBuffers {
 int64_t CDatabaseManager::MakeArchiveID() {
     int64_t now = GetCurrentFileTime();
     uint8_t bytes[8];
-    PutInt64(bytes, now);
+    EncodeInt64(bytes, now);
     int64_t id = static_cast<int64_t>(Crc64(bytes, sizeof(bytes), ~0ull, false));
     // The most negative value has no positive twin.
     return id < 0 ? (id == INT64_MIN ? INT64_MAX : -id) : id;
@@ -87,9 +87,9 @@ bool CDatabaseManager::WriteBackupHeader(CFileInterface& file, int64_t id, int64
     uint8_t header[kBackupHeaderSize];
     std::memset(header, 0, sizeof(header));
     PutHeaderPrefix(header, kBackupMagic, kBackupVersion);
-    PutInt64(header + 54, id);
-    PutInt64(header + 62, table_size);
-    PutInt32(header + 70, file_count);
+    EncodeInt64(header + 54, id);
+    EncodeInt64(header + 62, table_size);
+    EncodeInt32(header + 70, file_count);
     return WriteAt(file, 0, header, kBackupHeaderSize);
 }
 
@@ -100,9 +100,9 @@ bool CDatabaseManager::ReadBackupHeader(CFileInterface& file, int64_t* id, int64
         return false;
     }
     int32_t version = GetHeaderVersion(header);
-    *id = GetInt64(header + 54);
-    *table_size = GetInt64(header + 62);
-    *file_count = GetInt32(header + 70);
+    *id = DecodeInt64(header + 54);
+    *table_size = DecodeInt64(header + 62);
+    *file_count = DecodeInt32(header + 70);
     return version >= 1 && version <= kBackupVersion && *id >= 0 && *table_size >= 0 &&
            *file_count >= 0;
 }
@@ -183,9 +183,9 @@ int32_t CDatabaseManager::Backup(const CBrixString& archive_path) {
             std::memset(stored + stored_length, 0, static_cast<size_t>(enciphered - stored_length));
             uint8_t header[kBackupChunkHeaderSize];
             std::memset(header, 0, sizeof(header));
-            PutInt64(header, piece);
-            PutInt64(header + 8, stored_length);
-            PutInt64(header + 16, enciphered);
+            EncodeInt64(header, piece);
+            EncodeInt64(header + 8, stored_length);
+            EncodeInt64(header + 16, enciphered);
             header[24] = imploded ? 1 : 0;
             if (!WriteAt(archive, position, header, kBackupChunkHeaderSize)) {
                 code = kBackupWriteFailed;
@@ -286,9 +286,9 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
         }
         entry.name.assign(reinterpret_cast<const char*>(p),
                           static_cast<size_t>(static_cast<const uint8_t*>(end) - p));
-        entry.offset = GetInt64(p + 120);
-        entry.bytes = GetInt64(p + 128);
-        entry.chunks = GetInt32(p + 136);
+        entry.offset = DecodeInt64(p + 120);
+        entry.bytes = DecodeInt64(p + 128);
+        entry.chunks = DecodeInt32(p + 136);
         if (entry.name.empty() && entry.offset == 0 && entry.bytes == 0 && entry.chunks == 0) {
             continue;  // a file the backup could not open
         }
@@ -322,9 +322,9 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
                 code = kRestoreBadArchive;
                 break;
             }
-            int64_t source_length = GetInt64(header);
-            int64_t stored_length = GetInt64(header + 8);
-            int64_t enciphered = GetInt64(header + 16);
+            int64_t source_length = DecodeInt64(header);
+            int64_t stored_length = DecodeInt64(header + 8);
+            int64_t enciphered = DecodeInt64(header + 16);
             bool imploded = header[24] != 0;
             if (source_length < 0 || source_length > kBackupChunkSize || stored_length < 0 ||
                 stored_length > kBackupChunkSize || (!imploded && stored_length != source_length) ||

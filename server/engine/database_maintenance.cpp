@@ -2,7 +2,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/database_manager.h"
 
 namespace {

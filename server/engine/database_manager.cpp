@@ -5,10 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 
 CDatabaseManager::CDatabaseManager()
@@ -53,11 +54,7 @@ CBrixString CDatabaseManager::GetMarkerPath() const {
 }
 
 void CDatabaseManager::DeleteTables() {
-    for (void* table = tables_by_name_.GetFirst(); table != nullptr;
-         table = tables_by_name_.GetNext()) {
-        delete static_cast<CTableManager*>(table);
-    }
-    tables_by_name_.RemoveAll();
+    DeleteOwnedRecords<CTableManager>(tables_by_name_);
     tables_by_id_.RemoveAll();
 }
 
@@ -145,8 +142,8 @@ bool CDatabaseManager::LoadSchema() {
         schema_.Close();
         return false;
     }
-    next_table_id_ = GetInt32(header + 58);
-    int32_t count = GetInt32(header + 54);
+    next_table_id_ = DecodeInt32(header + 58);
+    int32_t count = DecodeInt32(header + 54);
     if (count < 1) {
         schema_.Close();
         return true;
@@ -164,7 +161,7 @@ bool CDatabaseManager::LoadSchema() {
             ok = false;
             continue;
         }
-        int32_t id = GetInt32(record);
+        int32_t id = DecodeInt32(record);
         CBrixString name = GetNameField(record + 4);
         CBrixString file = GetNameField(record + 124);
         CBrixString copy(file);
@@ -206,12 +203,12 @@ bool CDatabaseManager::SaveSchema() {
     }
     std::vector<uint8_t> bytes(kHeaderSize);
     PutHeaderPrefix(bytes.data(), kMagic, kVersion);
-    PutInt32(bytes.data() + 54, tables_by_name_.GetCount());
-    PutInt32(bytes.data() + 58, next_table_id_);
+    EncodeInt32(bytes.data() + 54, tables_by_name_.GetCount());
+    EncodeInt32(bytes.data() + 58, next_table_id_);
     for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
         size_t at = bytes.size();
         bytes.resize(at + kTableRecordSize, 0);
-        PutInt32(bytes.data() + at, table->GetTableID());
+        EncodeInt32(bytes.data() + at, table->GetTableID());
         PutNameField(bytes.data() + at + 4, table->GetName());
         PutNameField(bytes.data() + at + 124, GetFileNamePart(table->GetDefinitionPath()));
     }

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/blob_manager.h"
 #include "server/engine/database_timers.h"
 #include "server/engine/table_manager.h"
@@ -123,9 +124,10 @@ private:
     CBrixString folder_;
     CBrixString schema_path_;
     CFileInterface schema_;
+    // Guards the schema file, the table maps and the counters below; taken before a table's lock.
     CBrixLock lock_;
-    CBrixOptimizedMap tables_by_name_;  // name id -> CTableManager, owned
-    CBrixOptimizedMap tables_by_id_;    // table id -> the same tables
+    CBrixOptimizedMap tables_by_name_ GUARDED_BY(lock_);  // name id -> CTableManager, owned
+    CBrixOptimizedMap tables_by_id_ GUARDED_BY(lock_);    // table id -> the same tables
     int64_t last_activity_ = 0;
     int32_t flush_position_ = 0;
     int32_t next_table_id_ = 0;

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "server/engine/engine_file.h"
 
 CDeletedBlockManager::CDeletedBlockManager() {
@@ -127,11 +127,11 @@ bool CDeletedBlockManager::Save() {
     std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderSize) +
                                static_cast<size_t>(count_) * kRecordSize);
     PutHeaderPrefix(bytes.data(), kMagic, kVersion);
-    PutInt32(bytes.data() + kHeaderPrefixSize, count_);
+    EncodeInt32(bytes.data() + kHeaderPrefixSize, count_);
     uint8_t* record = bytes.data() + kHeaderSize;
     for (Node* node = head_; node != nullptr; node = node->next, record += kRecordSize) {
-        PutInt64(record, node->location);
-        PutInt64(record + 8, node->size);
+        EncodeInt64(record, node->location);
+        EncodeInt64(record + 8, node->size);
     }
     // The list is rewritten whole: never leave a torn copy behind.
     bool saved =
@@ -150,7 +150,7 @@ bool CDeletedBlockManager::Load() {
     bool ok = ReadAt(file_, 0, header, kHeaderSize) && HasMagic(header, kMagic) &&
               GetHeaderVersion(header) < 2;
     if (ok) {
-        int32_t count = GetInt32(header + kHeaderPrefixSize);
+        int32_t count = DecodeInt32(header + kHeaderPrefixSize);
         // The count is believed only as far as the file holds records.
         int64_t room = (file_size - kHeaderSize) / kRecordSize;
         int64_t wanted = count < 0 ? 0 : (count < room ? count : room);
@@ -162,8 +162,8 @@ bool CDeletedBlockManager::Load() {
             stack_mode_ = false;
             for (int64_t i = 0; i < wanted; ++i) {
                 const uint8_t* record = records.data() + i * kRecordSize;
-                int64_t location = GetInt64(record);
-                int64_t size = GetInt64(record + 8);
+                int64_t location = DecodeInt64(record);
+                int64_t size = DecodeInt64(record + 8);
                 if (location < 0 || size <= 0) {
                     continue;
                 }

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
 
 // The free blocks of one data file: kept in memory while the data file is
 // open and in a side file between runs (present only while the list is not
@@ -55,10 +56,11 @@ private:
 
     CBrixString path_;
     CFileInterface file_;
+    // Guards the free-block list (head_, tail_, count_) and its file.
     CBrixLock lock_;
-    Node* head_ = nullptr;
-    Node* tail_ = nullptr;
-    int32_t count_ = 0;
+    Node* head_ GUARDED_BY(lock_) = nullptr;
+    Node* tail_ GUARDED_BY(lock_) = nullptr;
+    int32_t count_ GUARDED_BY(lock_) = 0;
     bool stack_mode_ = false;
     bool changed_ = true;
 };

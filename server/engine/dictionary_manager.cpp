@@ -5,28 +5,28 @@
 #include <new>
 #include <vector>
 
-#include "foundation/file_interface.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/folders.h"
 #include "server/engine/engine_file.h"
 
 namespace {
 
 void EncodeEntry(const CDictionaryEntry& entry, uint8_t* record) {
-    PutInt64(record, entry.id);
-    PutInt64(record + 8, entry.offset);
-    PutInt64(record + 16, entry.location);
-    PutInt64(record + 24, entry.size);
-    PutInt32(record + 32, entry.deleted);
+    EncodeInt64(record, entry.id);
+    EncodeInt64(record + 8, entry.offset);
+    EncodeInt64(record + 16, entry.location);
+    EncodeInt64(record + 24, entry.size);
+    EncodeInt32(record + 32, entry.deleted);
 }
 
 CDictionaryEntry DecodeEntry(const uint8_t* record) {
-    return CDictionaryEntry{GetInt64(record), GetInt64(record + 8), GetInt64(record + 16),
-                            GetInt64(record + 24), GetInt32(record + 32)};
+    return CDictionaryEntry{DecodeInt64(record), DecodeInt64(record + 8), DecodeInt64(record + 16),
+                            DecodeInt64(record + 24), DecodeInt32(record + 32)};
 }
 
 void EncodeHeader(uint8_t* header, int64_t next_id) {
     PutHeaderPrefix(header, CDictionaryManager::kMagic, CDictionaryManager::kVersion);
-    PutInt64(header + kHeaderPrefixSize, next_id);
+    EncodeInt64(header + kHeaderPrefixSize, next_id);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ bool CDictionaryManager::Open() {
         file_.Close();
         return false;
     }
-    next_id_ = GetInt64(header + kHeaderPrefixSize);
+    next_id_ = DecodeInt64(header + kHeaderPrefixSize);
     if (next_id_ < 0) {
         next_id_ = 0;
     }
@@ -220,7 +220,7 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
         return false;
     }
     uint8_t flag[4];
-    PutInt32(flag, 1);
+    EncodeInt32(flag, 1);
     if (!file_.WriteAt(entry->offset + 32, flag, 4)) {
         return false;
     }

@@ -4,8 +4,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/thread_annotations.h"
 #include "server/engine/chained_map.h"
 #include "server/engine/store_file.h"
 
@@ -78,8 +80,9 @@ private:
     CBrixString path_;
     CStoreFile file_;
     CChainedMap<CDictionaryEntry> map_;  // by id
+    // Guards map_, the counters and the dictionary file.
     CBrixLock lock_;
-    int64_t next_id_ = 0;
-    int32_t live_count_ = 0;
+    int64_t next_id_ GUARDED_BY(lock_) = 0;
+    int32_t live_count_ GUARDED_BY(lock_) = 0;
     int64_t end_offset_ = kHeaderSize;  // where the next entry is appended
 };

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
 
 void PutHeaderPrefix(uint8_t* header, const char* magic, int32_t version) {
     std::memset(header, 0, kMagicFieldSize);
     std::strncpy(reinterpret_cast<char*>(header), magic, kMagicFieldSize - 1);
-    PutInt32(header + kMagicFieldSize, version);
+    EncodeInt32(header + kMagicFieldSize, version);
 }
 
 bool HasMagic(const uint8_t* header, const char* magic) {

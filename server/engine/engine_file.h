@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/storage/coding.h"
+#include "foundation/text/brix_string.h"
 
 class CFileInterface;
 
@@ -16,43 +17,13 @@ constexpr int32_t kMagicFieldSize = 50;
 constexpr int32_t kHeaderPrefixSize = 54;  // magic field + version
 constexpr int32_t kNameFieldSize = 120;    // names in schema and definition files
 
-inline void PutInt32(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-
-inline void PutInt64(uint8_t* p, int64_t value) {
-    uint64_t v = static_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-
-inline int32_t GetInt32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | p[i];
-    }
-    return static_cast<int32_t>(v);
-}
-
-inline int64_t GetInt64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) {
-        v = (v << 8) | p[i];
-    }
-    return static_cast<int64_t>(v);
-}
-
 // Zero-fills the magic field, copies the magic into it and sets the version.
 void PutHeaderPrefix(uint8_t* header, const char* magic, int32_t version);
 // The magic matches including its terminating zero; the rest of the field is
 // not looked at.
 bool HasMagic(const uint8_t* header, const char* magic);
 inline int32_t GetHeaderVersion(const uint8_t* header) {
-    return GetInt32(header + kMagicFieldSize);
+    return DecodeInt32(header + kMagicFieldSize);
 }
 
 // Copies an 8-bit name into a zero-filled field; false when it does not fit

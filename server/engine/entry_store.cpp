@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "foundation/brix_list.h"
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/brix_list.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/store_rewrite.h"
 

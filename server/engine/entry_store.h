@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/data_store.h"
 #include "server/engine/dictionary_manager.h"
 
@@ -41,6 +41,8 @@ protected:
     // Writes a block and lists it; the entry id, or -1 (the block is freed).
     int64_t AddBlock(const void* bytes, int64_t size);
 
+    // Guards the dictionary and the data file together, so that an entry and its block change as
+    // one.
     CBrixLock lock_;
     CDictionaryManager dictionary_;
     CDataStore data_;

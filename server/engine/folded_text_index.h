@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // The rows of one text column by a hash of their text with its ASCII letters
 // folded to one case, so that an equality ignoring case finds its rows

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server/engine/index_manager.h"
-#include "transport/comm_system_timer.h"
+#include "transport/workers/comm_system_timer.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ public:
 private:
     CIndexCloseScheduler() { SetPeriod(CIndexManagerCloseTimer::kPeriod); }
 
+    // Guards timers_; idle_ waits on it.
     std::mutex mutex_;
     std::condition_variable idle_;
     std::vector<CIndexManagerCloseTimer*> timers_;

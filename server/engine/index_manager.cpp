@@ -5,8 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/index_close_timer.h"
 
@@ -201,8 +202,8 @@ namespace {
 
 void EncodeIndexHeader(uint8_t* header, int64_t keys, int64_t entries, bool flat) {
     PutHeaderPrefix(header, CIndexManager::kMagic, CIndexManager::kVersion);
-    PutInt64(header + 54, flat ? 0 : keys);
-    PutInt64(header + 62, entries);
+    EncodeInt64(header + 54, flat ? 0 : keys);
+    EncodeInt64(header + 62, entries);
     header[70] = flat ? 1 : 0;
     header[71] = 0;
 }
@@ -233,10 +234,7 @@ void CIndexManager::SetFileName(const CBrixString& path) {
 }
 
 void CIndexManager::EmptyMemory() {
-    for (void* value = keys_.GetFirst(); value != nullptr; value = keys_.GetNext()) {
-        delete static_cast<CIndexManagerContainer*>(value);
-    }
-    keys_.RemoveAll();
+    DeleteOwnedRecords<CIndexManagerContainer>(keys_);
     rows_.Clear();
     flat_.RemoveAll();
     live_entries_ = 0;
@@ -294,7 +292,7 @@ bool CIndexManager::Open() {
     if (complete_) {
         // The counts come from what was loaded, not from a header that a
         // crash may have left behind.
-        complete_ = GetInt64(header + 62) >= 0 && GetInt64(header + 54) >= 0;
+        complete_ = DecodeInt64(header + 62) >= 0 && DecodeInt64(header + 54) >= 0;
     }
     return true;
 }
@@ -309,8 +307,8 @@ bool CIndexManager::Load() {
     int64_t whole = entry_part > 0 ? entry_part / kEntrySize : 0;
     end_offset_ = kHeaderSize + whole * kEntrySize;
     // Presize only as far as the file can back the header's counts.
-    int64_t keys = GetInt64(header + 54);
-    int64_t entries = GetInt64(header + 62);
+    int64_t keys = DecodeInt64(header + 54);
+    int64_t entries = DecodeInt64(header + 62);
     if (keys > 0 && !volatile_) {
         keys_.InitHashTable(static_cast<int32_t>(keys < whole ? keys : whole));
     }
@@ -329,9 +327,9 @@ bool CIndexManager::Load() {
         }
         for (int64_t i = 0; i < count && ok; ++i) {
             const uint8_t* entry = piece.data() + i * kEntrySize;
-            int64_t row = GetInt64(entry);
-            int64_t key = GetInt64(entry + 8);
-            if (GetInt32(entry + 16) != 0 || row == -1) {
+            int64_t row = DecodeInt64(entry);
+            int64_t key = DecodeInt64(entry + 8);
+            if (DecodeInt32(entry + 16) != 0 || row == -1) {
                 continue;
             }
             if (AddToMemory(row, key)) {
@@ -433,7 +431,7 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
         const bool same_key = key == vacated_key_;
         vacated_row_ = -1;
         uint8_t bytes[8];
-        PutInt64(bytes, key);
+        EncodeInt64(bytes, key);
         if (same_key || file_.WriteAt(kHeaderSize + entry * kEntrySize + 8, bytes, 8)) {
             rows_.Set(row, entry);
             ++live_entries_;
@@ -443,9 +441,9 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
     }
     FlagVacated();
     uint8_t entry[kEntrySize];
-    PutInt64(entry, row);
-    PutInt64(entry + 8, key);
-    PutInt32(entry + 16, 0);
+    EncodeInt64(entry, row);
+    EncodeInt64(entry + 8, key);
+    EncodeInt32(entry + 16, 0);
     if (!file_.WriteAt(end_offset_, entry, kEntrySize)) {
         return false;
     }
@@ -457,7 +455,7 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
 
 bool CIndexManager::FlagEntry(int64_t entry) {
     uint8_t flag[4];
-    PutInt32(flag, 1);
+    EncodeInt32(flag, 1);
     return file_.WriteAt(kHeaderSize + entry * kEntrySize + 16, flag, 4);
 }
 

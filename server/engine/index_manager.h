@@ -5,10 +5,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/inclusion_map.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/text/inclusion_map.h"
+#include "foundation/sync/thread_annotations.h"
 #include "server/engine/chained_map.h"
 #include "server/engine/row_entry_slots.h"
 #include "server/engine/store_file.h"
@@ -161,8 +163,9 @@ private:
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
     CBrixString path_;
     CStoreFile file_;
+    // Guards the keys, the rows, the flat index and the index file.
     CBrixLock lock_;
-    CRowEntrySlots rows_;  // row -> its live entry in the file
+    CRowEntrySlots rows_ GUARDED_BY(lock_);  // row -> its live entry in the file
     // The entry of the row RemoveRow took out last, not yet flagged deleted
     // in the file; vacated_row_ is -1 when there is none.
     int64_t vacated_row_ = -1;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/table_column.h"
 #include "server/engine/table_manager.h"

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/brix_string.h"
-#include "foundation/column_text_sort_context.h"
-#include "foundation/inclusion_map.h"
-#include "foundation/sort_manager.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/column_text_sort_context.h"
+#include "foundation/text/inclusion_map.h"
+#include "foundation/text/sort_manager.h"
 
 class CTableColumn;
 class CTableManager;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/hash_bucket.h"
-#include "foundation/number_text.h"
+#include "foundation/text/hash_bucket.h"
+#include "foundation/text/number_text.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/table_manager.h"
 #include "server/engine/table_row_update_info.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/inclusion_map.h"
-#include "foundation/wildcard_parser.h"
+#include "foundation/text/inclusion_map.h"
+#include "foundation/text/wildcard_parser.h"
 #include "server/engine/no_sql_where_clause.h"
 
 class CIndexManagerContainer;

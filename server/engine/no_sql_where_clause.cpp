@@ -1,6 +1,6 @@
 #include "server/engine/no_sql_where_clause.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/table_manager.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "foundation/brix_string.h"
-#include "foundation/inclusion_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/inclusion_map.h"
 #include "server/engine/table_column.h"
 
 class CNoSQLDatabaseInterface;

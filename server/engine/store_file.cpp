@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/file_interface.h"
-#include "foundation/path_conversion.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/path_conversion.h"
 
 CStoreFile::~CStoreFile() {
     Close();

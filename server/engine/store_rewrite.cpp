@@ -1,7 +1,7 @@
 #include "server/engine/store_rewrite.h"
 
-#include "foundation/file_interface.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/folders.h"
 #include "server/engine/data_store.h"
 #include "server/engine/dictionary_manager.h"
 #include "server/engine/engine_file.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 class CDataStore;
 class CDictionaryManager;

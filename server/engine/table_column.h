@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/folded_text_index.h"
 #include "server/engine/index_manager.h"
 

@@ -6,9 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/owned_records.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/store_rewrite.h"
 
@@ -190,10 +191,7 @@ bool CTableManager::CollectFileNames(CBrixList& list) {
 // ---- columns ----
 
 void CTableManager::DeleteColumns() {
-    for (void* value = columns_.GetFirst(); value != nullptr; value = columns_.GetNext()) {
-        delete static_cast<CTableColumn*>(value);
-    }
-    columns_.RemoveAll();
+    DeleteOwnedRecords<CTableColumn>(columns_);
 }
 
 CTableColumn* CTableManager::FindColumn(const CBrixString& name) {
@@ -324,8 +322,8 @@ bool CTableManager::WriteDefinition(const CBrixString& path, bool atomically) {
     std::vector<uint8_t> bytes(kHeaderSize +
                                static_cast<size_t>(columns_.GetCount()) * kColumnRecordSize);
     PutHeaderPrefix(bytes.data(), kMagic, kVersion);
-    PutInt32(bytes.data() + 54, table_id_);
-    PutInt32(bytes.data() + 58, columns_.GetCount());
+    EncodeInt32(bytes.data() + 54, table_id_);
+    EncodeInt32(bytes.data() + 58, columns_.GetCount());
     PutNameField(bytes.data() + 62, name_);
     uint8_t* record = bytes.data() + kHeaderSize;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr;
@@ -335,7 +333,7 @@ bool CTableManager::WriteDefinition(const CBrixString& path, bool atomically) {
         if (column->IsIndexed() && !index_path.IsEmpty()) {
             PutNameField(record + 120, GetFileNamePart(index_path));
         }
-        PutInt32(record + 240, column->GetType());
+        EncodeInt32(record + 240, column->GetType());
         record[244] = column->IsIndexed() ? 1 : 0;
         record[245] = column->GetIndex().IsVolatile() ? 1 : 0;
     }
@@ -367,13 +365,13 @@ bool CTableManager::LoadDefinition() {
         definition_.Close();
         return false;
     }
-    int32_t count = GetInt32(header + 58);
+    int32_t count = DecodeInt32(header + 58);
     // The count must be backed by the file before it is acted on.
     if (count < 0 || count > (size - kHeaderSize) / kColumnRecordSize) {
         definition_.Close();
         return false;
     }
-    table_id_ = GetInt32(header + 54);
+    table_id_ = DecodeInt32(header + 54);
     name_ = GetNameField(header + 62);
     CBrixString folder = GetFolderPart(definition_path_);
     uint8_t record[kColumnRecordSize];
@@ -383,7 +381,7 @@ bool CTableManager::LoadDefinition() {
             continue;
         }
         CBrixString name = GetNameField(record);
-        if (!AddColumn(name, GetInt32(record + 240), false, false)) {
+        if (!AddColumn(name, DecodeInt32(record + 240), false, false)) {
             continue;
         }
         CBrixString index_name = GetNameField(record + 120);

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
-#include "foundation/file_interface.h"
-#include "foundation/inclusion_map.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/inclusion_map.h"
 #include "server/engine/data_store.h"
 #include "server/engine/dictionary_manager.h"
 #include "server/engine/table_column.h"
@@ -127,11 +128,13 @@ private:
     int32_t table_id_ = 0;
     CBrixString name_;
     CBrixString definition_path_;
+    // Guards the table's columns, files and pending row changes; taken after the database's lock
+    // and before its stores' locks.
     CBrixLock lock_;
     CDictionaryManager dictionary_;
     CDataStore data_;
     CTextManager text_;
-    CBrixOptimizedMap columns_;  // column id -> CTableColumn, owned
+    CBrixOptimizedMap columns_ GUARDED_BY(lock_);  // column id -> CTableColumn, owned
     CFileInterface definition_;
     CTableRowUpdateInfo pending_;
     CTableRowUpdateInfo previous_;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/table_column.h"
 #include "server/engine/table_manager.h"
@@ -159,25 +159,25 @@ void CTableRowUpdateInfo::Pack() {
         uint8_t* at = buffer_.data() + value->offset;
         switch (value->type) {
             case kColumnText:
-                PutInt64(at, value->text_id);
+                EncodeInt64(at, value->text_id);
                 break;
             case kColumnBoolean:
                 at[0] = value->boolean ? 1 : 0;
                 break;
             case kColumnInt32:
-                PutInt32(at, value->int32);
+                EncodeInt32(at, value->int32);
                 break;
             case kColumnInt64:
-                PutInt64(at, value->int64);
+                EncodeInt64(at, value->int64);
                 break;
             case kColumnDouble: {
                 int64_t bits = 0;
                 std::memcpy(&bits, &value->real, sizeof(bits));
-                PutInt64(at, bits);
+                EncodeInt64(at, bits);
                 break;
             }
             case kColumnFileTime:
-                PutInt64(at, value->file_time);
+                EncodeInt64(at, value->file_time);
                 break;
             default:
                 break;
@@ -194,24 +194,24 @@ void CTableRowUpdateInfo::UnpackValue(CTableRowUpdateInfoValue& value) const {
     const uint8_t* at = buffer_.data() + value.offset;
     switch (value.type) {
         case kColumnText:
-            value.text_id = GetInt64(at);
+            value.text_id = DecodeInt64(at);
             break;
         case kColumnBoolean:
             value.boolean = at[0] != 0;
             break;
         case kColumnInt32:
-            value.int32 = GetInt32(at);
+            value.int32 = DecodeInt32(at);
             break;
         case kColumnInt64:
-            value.int64 = GetInt64(at);
+            value.int64 = DecodeInt64(at);
             break;
         case kColumnDouble: {
-            int64_t bits = GetInt64(at);
+            int64_t bits = DecodeInt64(at);
             std::memcpy(&value.real, &bits, sizeof(bits));
             break;
         }
         case kColumnFileTime:
-            value.file_time = GetInt64(at);
+            value.file_time = DecodeInt64(at);
             break;
         default:
             break;

@@ -37,7 +37,7 @@ int64_t CTextManager::AddText(const CBrixString& text) {
         !strings_.WriteString(text)) {
         return -1;
     }
-    PutInt64(block.data() + 2, n);
+    EncodeInt64(block.data() + 2, n);
     int64_t stored = n;
     if (compress_ && n > kCompressAbove) {
         std::vector<uint8_t> packed(static_cast<size_t>(n));
@@ -87,7 +87,7 @@ bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
 
 bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) {
     text.Empty();
-    int64_t length = GetInt64(block + 2);
+    int64_t length = DecodeInt64(block + 2);
     int64_t stored = size - kPrefixSize;
     std::vector<uint8_t> expanded;
     const uint8_t* record = block + kPrefixSize;

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/brix_string.h"
-#include "foundation/compression_manager.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/storage/compression_manager.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/engine/entry_store.h"
 
 // The text values of one table. A stored block is a 10-byte prefix (flag 1

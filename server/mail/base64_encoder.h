@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Standard base64 (alphabet A-Z a-z 0-9 + /, "=" padding) on one unbroken
 // line, as mail authentication and attachments carry it.

@@ -4,21 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/storage/coding.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/mail/mail_text.h"
 
 namespace {
-
-int32_t ReadInt32(const uint8_t* at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | at[i];
-    }
-    return static_cast<int32_t>(value);
-}
 
 struct Entry {
     CBrixString name;
@@ -40,8 +33,8 @@ bool CCommMailManagerEncoder::WriteAttachmentFiles(const uint8_t* blob, int32_t 
         return false;
     }
     const uint8_t* end = blob + size;
-    const int32_t count = ReadInt32(blob + 40);
-    const int32_t displacement = ReadInt32(blob + 44);
+    const int32_t count = DecodeInt32(blob + 40);
+    const int32_t displacement = DecodeInt32(blob + 44);
     if (count < 1 || displacement < 0 || displacement > size - kHeadSize) {
         return false;
     }
@@ -51,7 +44,7 @@ bool CCommMailManagerEncoder::WriteAttachmentFiles(const uint8_t* blob, int32_t 
         if (end - at < 4) {
             return false;
         }
-        const int32_t length = ReadInt32(at);
+        const int32_t length = DecodeInt32(at);
         at += 4;
         CVLStringManager reader;
         CBrixString path;

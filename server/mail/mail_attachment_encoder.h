@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Attachment data handed in with a message, as one blob (little endian): a
 // 48-byte head whose int32 at 40 counts the entries and whose int32 at 44

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "foundation/utf8.h"
+#include "foundation/text/utf8.h"
 
 std::string MailTextToUtf8(const CBrixString& text) {
     if (text.GetLength() < 1) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // Text as it goes into a mail: 8-bit (UTF-8) bytes, HTML escaping, the
 // quoted-printable encoding, and the transparency of the DATA stream.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/dns_resolver.h"
 
 // The addresses of the mail hosts of a domain (a configured mail server's

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "admin/protocol/host_checks.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/time/file_time.h"
 #include "server/mail/mail_text.h"
 #include "transport/network_address.h"
 

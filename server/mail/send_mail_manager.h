@@ -5,14 +5,15 @@
 #include <list>
 #include <vector>
 
-#include "foundation/brix_event.h"
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_event.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
 #include "platform/dns_resolver.h"
 #include "server/mail/smtp_log_manager.h"
 #include "server/mail/smtp_mail_message.h"
-#include "transport/comm_system_timer.h"
-#include "transport/comm_threaded_executor.h"
+#include "transport/workers/comm_system_timer.h"
+#include "transport/workers/comm_threaded_executor.h"
 
 class CCommRBLManager;
 class CCommSMTPSendMailManager;
@@ -156,7 +157,8 @@ private:
     void InitializeSettings();
     void PumpMessagesAndWait();
 
-    std::list<CCommSMTPMailMessage*> queue_;
+    std::list<CCommSMTPMailMessage*> queue_ GUARDED_BY(lock_);
+    // Guards queue_ and started_.
     CBrixLock lock_;
     CCommSMTPLogManager log_;
     CCommSMTPSendMailProcessorTimer timer_;

@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "admin/protocol/host_checks.h"
-#include "foundation/date_text.h"
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
-#include "foundation/local_calendar.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
 #include "server/mail/mx_lookup.h"

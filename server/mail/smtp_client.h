@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_string.h"
-#include "foundation/random_number_generator.h"
+#include "foundation/options/random_number_generator.h"
+#include "foundation/text/brix_string.h"
 #include "platform/dns_resolver.h"
 #include "server/mail/base64_encoder.h"
 #include "server/mail/mail_text.h"

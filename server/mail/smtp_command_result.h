@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // What one SMTP exchange came to: an index for each reply code the mail code
 // tells apart, and three outcomes of our own. Any other reply code counts as

@@ -3,11 +3,11 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/date_text.h"
-#include "foundation/file_interface.h"
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/file_interface.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "server/mail/mail_text.h"
 #include "server/mail/smtp_mail_message.h"
 

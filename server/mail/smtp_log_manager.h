@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
 
 class CCommSMTPMailMessage;
 
@@ -46,7 +47,8 @@ private:
     CBrixString log_file_path_;
     CBrixString log_folder_;
     CBrixString second_folder_;
-    std::vector<CCommSMTPLogEntry> entries_;
+    std::vector<CCommSMTPLogEntry> entries_ GUARDED_BY(lock_);
+    // Guards entries_ and the log files.
     CBrixLock lock_;
     int64_t start_time_;
     bool enabled_;

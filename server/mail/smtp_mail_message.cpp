@@ -1,7 +1,7 @@
 #include "server/mail/smtp_mail_message.h"
 
-#include "foundation/file_paths.h"
-#include "foundation/file_time.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/time/file_time.h"
 #include "server/mail/mail_attachment_encoder.h"
 
 CCommSMTPMailMessage::CCommSMTPMailMessage()

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "server/mail/smtp_client.h"
 
 // One outgoing mail in the send-mail queue: the client that delivers it and

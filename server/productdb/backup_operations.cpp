@@ -3,9 +3,9 @@
 
 #include <mutex>
 
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/database_backup.h"
 #include "server/engine/database_integrity.h"
 #include "server/productdb/korvane_database_interface.h"

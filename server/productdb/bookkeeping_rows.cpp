@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/productdb/korvane_database_interface.h"
 
 namespace {

@@ -9,22 +9,13 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/text/owned_records.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/row_operations.h"
 
 namespace {
 
 using korvane_rows::ConditionChain;
-
-// Frees the records of a list and empties it.
-template <typename Record>
-void FreeList(CBrixList& list) {
-    for (void* value = list.BeginIteration(); value != nullptr; value = list.NextInIteration()) {
-        delete static_cast<Record*>(value);
-    }
-    list.EndIteration();
-    list.RemoveAll();
-}
 
 // Calls `each` on every record of the list in order.
 template <typename Record, typename Each>
@@ -92,7 +83,7 @@ bool TakeFirstRelease(CBrixList& found, CKorvaneDataProductRelease& release) {
     }
     first->Definitions.EndIteration();
     first->Definitions.RemoveAll();
-    FreeList<CKorvaneDataProductRelease>(found);
+    DeleteOwnedRecords<CKorvaneDataProductRelease>(found);
     return true;
 }
 
@@ -159,7 +150,7 @@ bool CKorvaneDatabaseInterface::CopyProductRelease(int64_t source_release_id,
         copy.ParentProductReleaseID = target_release_id;
         copied = InsertProductDefinition(copy) || copied;
     });
-    FreeList<CKorvaneDataProductDefinition>(definitions);
+    DeleteOwnedRecords<CKorvaneDataProductDefinition>(definitions);
     return copied;
 }
 
@@ -206,7 +197,7 @@ bool CKorvaneDatabaseInterface::CopyWorkflow(int64_t source_workflow_id, const C
         step->WorkflowID = copy.ID;
         copied = InsertWorkflowDefinitionStep(*step);
     }
-    FreeList<CKorvaneDataWorkflowDefinitionStep>(steps);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionStep>(steps);
     if (!copied) {
         return false;
     }
@@ -217,7 +208,7 @@ bool CKorvaneDatabaseInterface::CopyWorkflow(int64_t source_workflow_id, const C
         transition->WorkflowID = copy.ID;
         copied = InsertWorkflowDefinitionTransition(*transition);
     }
-    FreeList<CKorvaneDataWorkflowDefinitionTransition>(transitions);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionTransition>(transitions);
     return copied;
 }
 
@@ -237,7 +228,7 @@ bool CKorvaneDatabaseInterface::SetWorkflowGraph(int64_t workflow_id, CBrixList&
                 DeleteStepNotificationDefinitions(workflow_id, s.StepID);
             }
         });
-    FreeList<CKorvaneDataWorkflowDefinitionStep>(current);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionStep>(current);
     DeleteWorkflowDefinitionSteps(workflow_id);
     DeleteWorkflowDefinitionTransitions(workflow_id);
     bool inserted = false;
@@ -324,7 +315,7 @@ bool CKorvaneDatabaseInterface::GetWorkflowSchema(int64_t schema_id,
     schema.Description = read->Description;
     schema.RecordCreationTimestamp = read->RecordCreationTimestamp;
     schema.RecordLastModTimestamp = read->RecordLastModTimestamp;
-    FreeList<CKorvaneDataWorkflowSchemaDefinition>(found);
+    DeleteOwnedRecords<CKorvaneDataWorkflowSchemaDefinition>(found);
     GetWorkflowSchemaDefinitions(schema_id, schema.Entries);
     return true;
 }
@@ -388,7 +379,7 @@ bool CKorvaneDatabaseInterface::CopyWorkflowSchema(int64_t source_schema_id,
                     rule.ItemTypeID = entry.ItemTypeID;
                     copied = AddNotificationDefinition(rule) && copied;
                 });
-            FreeList<CKorvaneDataNotificationDefinition>(rules);
+            DeleteOwnedRecords<CKorvaneDataNotificationDefinition>(rules);
         });
     return copied;
 }
@@ -422,7 +413,7 @@ bool CKorvaneDatabaseInterface::CanChangeProductSchema(int64_t product_id) {
                                             SchemaHasSameWorkflows(current, &other, item_types));
             });
     }
-    FreeList<CKorvaneDataWorkflowSchemaDefinition>(schemas);
+    DeleteOwnedRecords<CKorvaneDataWorkflowSchemaDefinition>(schemas);
     item_types.RemoveAllAndFreeValues();
     return may_change;
 }
@@ -495,7 +486,7 @@ bool CKorvaneDatabaseInterface::GetUserItemFilter(int64_t filter_id,
     filter.Description = read->Description;
     filter.RecordCreationTimestamp = read->RecordCreationTimestamp;
     filter.Filter.Assign(read->Filter);
-    FreeList<CKorvaneDataUserItemFilter>(found);
+    DeleteOwnedRecords<CKorvaneDataUserItemFilter>(found);
     GetUserItemFilterIDReferences(filter);
     return true;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_paths.h"
-#include "foundation/folders.h"
-#include "foundation/path_conversion.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/path_conversion.h"
 #include "server/engine/database_backup.h"
 #include "server/productdb/korvane_database_interface.h"
 

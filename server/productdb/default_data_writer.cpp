@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "foundation/text/owned_records.h"
 #include "server/productdb/default_data.h"
 #include "server/productdb/korvane_database_interface.h"
 
@@ -30,14 +31,6 @@ int64_t NameKey(const char* name) {
 int64_t IDByName(const CBrixOptimizedMap& map, const char* name) {
     auto* record = static_cast<CKorvaneDataBase*>(map.Lookup(NameKey(name)));
     return record == nullptr ? -1 : record->ID;
-}
-
-template <typename Record>
-void DeleteMapRecords(CBrixOptimizedMap& map) {
-    for (void* value = map.GetFirst(); value != nullptr; value = map.GetNext()) {
-        delete static_cast<Record*>(value);
-    }
-    map.RemoveAll();
 }
 
 }  // namespace
@@ -188,7 +181,7 @@ bool CKorvaneDatabaseInterface::AddBasicWorkflow() {
         types.RemoveAll();
     }
 
-    DeleteMapRecords<CKorvaneDataWorkflowStep>(steps);
-    DeleteMapRecords<CKorvaneDataWorkflowTransition>(transitions);
+    DeleteOwnedRecords<CKorvaneDataWorkflowStep>(steps);
+    DeleteOwnedRecords<CKorvaneDataWorkflowTransition>(transitions);
     return added;
 }

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/operation_steps.h"
 

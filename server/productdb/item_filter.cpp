@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "client_protocol/client_item_filter.h"
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "admin/protocol/catalogue_records.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 
 class CClientDataItemFilter;
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // The item numbers a filter names: "12,15-18" gives the single number 12 and
 // the range 15 to 18. A range stays a pair of bounds, so a range of any width

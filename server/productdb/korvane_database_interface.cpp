@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/table_column.h"
 #include "server/engine/table_manager.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "admin/protocol/catalogue_records.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/productdb/item_reference_manager.h"
 #include "server/productdb/product_schema.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
 #include "server/productdb/korvane_database_interface.h"
 
 namespace productdb_steps {

@@ -1,7 +1,8 @@
 #include "server/productdb/server_records.h"
 
-#include "foundation/file_time.h"
-#include "foundation/md5_checksum.h"
+#include "foundation/options/md5_checksum.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 
 CKorvaneDataProductDefinition::CKorvaneDataProductDefinition() {
     KindCode = 2;
@@ -23,12 +24,7 @@ CKorvaneDataProductRelease::~CKorvaneDataProductRelease() {
 }
 
 void CKorvaneDataProductRelease::Reset() {
-    for (void* value = Definitions.BeginIteration(); value != nullptr;
-         value = Definitions.NextInIteration()) {
-        delete static_cast<CKorvaneDataProductDefinition*>(value);
-    }
-    Definitions.EndIteration();
-    Definitions.RemoveAll();
+    DeleteOwnedRecords<CKorvaneDataProductDefinition>(Definitions);
 }
 
 CKorvaneDataProductDefinition* CKorvaneDataProductRelease::GetFirstDefinition() {

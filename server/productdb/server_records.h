@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "admin/protocol/catalogue_records.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 #include "server/productdb/item_filter.h"
 
 // The records of the product database that only the server uses. Unless a

@@ -1,7 +1,7 @@
 // Sprints: their definitions, the items planned into them in board order,
 // and their members.
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/operation_steps.h"
 

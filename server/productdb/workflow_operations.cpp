@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "foundation/brix_map.h"
+#include "foundation/text/brix_map.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/row_operations.h"
 

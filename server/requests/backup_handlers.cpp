@@ -2,7 +2,7 @@
 // archive, and the integrity analysis.
 
 #include "admin/protocol/admin_account_layouts.h"
-#include "foundation/file_paths.h"
+#include "foundation/files/file_paths.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"
@@ -56,7 +56,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetBackupResults(CCommTransactionCo
     if (!IsRequestOfType(context, COMM_TRANSACTION_346_GET_BACKUP_RESULTS)) {
         return false;
     }
-    COwnedRecordList<CKorvaneDataDatabaseBackupResults> results;
+    COwnedRecords<CKorvaneDataDatabaseBackupResults> results;
     database_.GetBackupResults(results.list());
     return SendRecordListReply(context, COMM_TRANSACTION_347_GET_BACKUP_RESULTS_RESULT,
                                kAdminBackupResultEntry, results);

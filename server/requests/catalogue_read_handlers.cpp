@@ -11,9 +11,10 @@
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_planning_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/operation_steps.h"
-#include "server/requests/owned_record_containers.h"
+#include "server/requests/handler_support.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -122,7 +123,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductItemTypes(CCommTransactio
     }
     CServerRequestBody body(context);
     int64_t product_id = -1;
-    COwnedRecordList<CKorvaneDataItemType> types;
+    COwnedRecords<CKorvaneDataItemType> types;
     // An unknown or inactive account has level "None" and sees nothing.
     if (body.I64(0, &product_id) &&
         GetUserProductRights(GetSession().user_id, product_id) != kRightsNone) {
@@ -226,7 +227,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
     const int64_t me = GetSession().user_id;
     int64_t owner = -1;
     int32_t status = kFiltersUserNotActive;
-    COwnedRecordList<CKorvaneDataUserItemFilter> filters;
+    COwnedRecords<CKorvaneDataUserItemFilter> filters;
     // Saved filters are private: only the logged-on user's own are listed, so a
     // request naming anyone else is refused like an inactive user.
     if (body.I64(0, &owner) && owner == me && IsActiveUser(me)) {

@@ -24,7 +24,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetAdminProducts(CCommTransactionCo
     if (!IsRequestOfType(context, COMM_TRANSACTION_77_GET_ADMIN_PRODUCTS)) {
         return false;
     }
-    COwnedRecordList<CKorvaneDataProduct> products;
+    COwnedRecords<CKorvaneDataProduct> products;
     database_.GetProducts(products.list());
     products.ForEach([&](CKorvaneDataProduct& product) {
         product.WorkflowSchemaMayChange = database_.CanChangeProductSchema(product.ID);
@@ -114,7 +114,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowSteps(CCommTransactionCo
         return false;
     }
     const bool counts = ReadCatalogueUseCountsWanted(context);
-    COwnedRecordList<CKorvaneDataWorkflowStep> steps;
+    COwnedRecords<CKorvaneDataWorkflowStep> steps;
     database_.GetWorkflowSteps(steps.list());
     steps.ForEach([&](CKorvaneDataWorkflowStep& step) {
         step.UseCount = counts ? database_.GetWorkflowStepUseCount(step.ID) : 0;
@@ -179,11 +179,11 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowTransitions(
         return false;
     }
     const bool counts = ReadCatalogueUseCountsWanted(context);
-    COwnedRecordList<CKorvaneDataWorkflowTransition> transitions;
+    COwnedRecords<CKorvaneDataWorkflowTransition> transitions;
     {
         CBrixOptimizedMap read;
         database_.GetWorkflowTransitions(read);
-        transitions.TakeFromMap(read);
+        transitions.TakeFrom(read);
     }
     transitions.ForEach([&](CKorvaneDataWorkflowTransition& transition) {
         transition.UseCount = counts ? database_.GetWorkflowTransitionUseCount(transition.ID) : 0;

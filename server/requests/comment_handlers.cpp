@@ -6,9 +6,10 @@
 
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_request_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
+#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -154,7 +155,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemComments(CCommTransactionCon
     int64_t document_id = -1;
     int32_t comment_type = 0;
     int32_t status = kStatusFailed;
-    COwnedRecordList<CKorvaneDataComment> comments;
+    COwnedRecords<CKorvaneDataComment> comments;
     if (IsActiveUser(user) && body.Read(kCommentsRequest, item_id, document_id, comment_type)) {
         bool may_read = false;
         if (item_id != -1) {

@@ -9,10 +9,10 @@
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_item_layouts.h"
 #include "client_protocol/client_request_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/server_records.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -166,7 +166,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetCommentTargetUsers(
     body.I64(0, &comment_id);
     std::vector<int64_t> ids;
     CKorvaneDataComment comment;
-    COwnedRecordList<CKorvaneDataCommentTargetUser> targets;
+    COwnedRecords<CKorvaneDataCommentTargetUser> targets;
     if (comment_id != -1 && GetDatabase().GetComment(comment_id, comment) &&
         MayReadComment(*this, me, comment) &&
         GetDatabase().GetCommentTargetUsers(comment_id, targets.list())) {
@@ -239,7 +239,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetMessages(CCommTransactionContext
     int64_t recipient = -1;
     body.I64(0, &recipient);
     std::vector<std::unique_ptr<CClientDataMessage>> entries;
-    COwnedRecordList<CKorvaneDataMessage> messages;
+    COwnedRecords<CKorvaneDataMessage> messages;
     // Only the user's own inbox is read, whoever the request names.
     if (recipient == me && IsActiveUser(me) && GetDatabase().GetUserMessages(me, messages.list())) {
         messages.ForEach([&](CKorvaneDataMessage& m) {

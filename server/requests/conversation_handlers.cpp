@@ -8,11 +8,11 @@
 
 #include "client_protocol/client_conversation_layouts.h"
 #include "client_protocol/client_request_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/server_records.h"
 #include "server/requests/active_accounts.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -448,7 +448,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDatabaseAvailability(
         GetServer() == nullptr) {
         return false;
     }
-    COwnedRecordList<CKorvaneDataDatabaseBackupResults> results;
+    COwnedRecords<CKorvaneDataDatabaseBackupResults> results;
     uint8_t available = 1;
     if (GetDatabase().GetBackupResults(results.list())) {
         results.ForEach([&](CKorvaneDataDatabaseBackupResults& r) { available = r.BackupRC; });

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "client_protocol/client_conversation_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/operation_steps.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

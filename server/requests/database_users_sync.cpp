@@ -1,6 +1,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/text/owned_records.h"
 #include "server/app/owned_records.h"
 #include "server/app/server_interface.h"
 #include "server/requests/server_database_interface.h"
@@ -73,8 +74,8 @@ bool CKorvaneServerDatabaseInterface::SynchronizeDatabaseUsers() {
     }
     const std::vector<AccountNames> accounts = CopyAccounts(server->GetUserManager());
 
-    CBrixOptimizedMap rows;
-    CMapRecordsHolder<CKorvaneDataDatabaseUser> rows_holder(rows);
+    COwnedRecordMap<CKorvaneDataDatabaseUser> owned_rows;
+    CBrixOptimizedMap& rows = owned_rows.map();
     database_.GetDatabaseUsers(rows);
     if (rows.GetCount() == 0) {
         return AddMissingRows(database_, accounts, rows);
@@ -126,7 +127,7 @@ bool CKorvaneServerDatabaseInterface::SynchronizeDatabaseUsers() {
         rows.ResetCursor();
     }
 
-    DeleteMapRecords<CKorvaneDataDatabaseUser>(rows);
+    owned_rows.Clear();
     database_.GetDatabaseUsers(rows);
     if (AddMissingRows(database_, accounts, rows)) {
         changed = true;

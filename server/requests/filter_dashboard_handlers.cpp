@@ -4,10 +4,10 @@
 // filter, dashboard or chart of another user is never read or changed.
 
 #include "client_protocol/client_planning_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/server_records.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -40,7 +40,7 @@ bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
 
 // Whether the chart is one of the user's dashboard.
 bool IsOwnChart(S& self, int64_t user_id, int64_t chart_id) {
-    COwnedRecordList<CKorvaneDataDashboardChartDef> charts;
+    COwnedRecords<CKorvaneDataDashboardChartDef> charts;
     bool found = false;
     if (chart_id != -1 && self.GetDatabase().GetDashboardCharts(user_id, charts.list())) {
         charts.ForEach(
@@ -258,7 +258,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardCharts(CCommTransaction
     const CServerRequestBody body(context);
     int64_t me = -1;
     std::vector<std::unique_ptr<CClientDataDashboardChartDef>> entries;
-    COwnedRecordList<CKorvaneDataDashboardChartDef> charts;
+    COwnedRecords<CKorvaneDataDashboardChartDef> charts;
     if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardCharts(me, charts.list())) {
         charts.ForEach([&](CKorvaneDataDashboardChartDef& chart) {
             auto entry = std::make_unique<CClientDataDashboardChartDef>();
@@ -291,7 +291,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartFilterIds(
     const int64_t me = GetSession().user_id;
     int64_t chart_id = -1;
     std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> entries;
-    COwnedRecordList<CKorvaneDataDashboardChartFilterID> rows;
+    COwnedRecords<CKorvaneDataDashboardChartFilterID> rows;
     if (body.I64(0, &chart_id) && IsActiveUser(me) && IsOwnChart(*this, me, chart_id) &&
         GetDatabase().GetDashboardChartFilterIDs(chart_id, rows.list())) {
         rows.ForEach([&](CKorvaneDataDashboardChartFilterID& row) {

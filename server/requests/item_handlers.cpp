@@ -112,11 +112,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
             }
         }
     }
-    CServerReply reply(context, COMM_TRANSACTION_176_ADD_ITEM_RESULT, 20);
-    reply.I32(0, status);
-    reply.I64(4, item.ID);
-    reply.I64(12, item.ItemNumber);
-    return reply.Send();
+    return SendLayoutReply(context, COMM_TRANSACTION_176_ADD_ITEM_RESULT, kAddItemReply, status,
+                           item.ID, item.ItemNumber);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext* context) {

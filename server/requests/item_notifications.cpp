@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "foundation/text/owned_records.h"
 #include "server/app/owned_records.h"
 #include "server/app/server_interface.h"
 #include "server/mail/notification_mail.h"
@@ -115,8 +116,8 @@ bool TellWatchesOfType(CKorvaneServerDatabaseInterface& dispatcher, ItemNotifica
     if (!notice.Prepare(item_id, user_id)) {
         return false;
     }
-    CBrixList rows;
-    CListRecordsHolder<CKorvaneDataNotificationDefinition> rows_holder(rows);
+    COwnedRecords<CKorvaneDataNotificationDefinition> owned_rows;
+    CBrixList& rows = owned_rows.list();
     dispatcher.GetDatabase().GetItemWatchDefinitions(item_id, watch_type, rows);
     notice.TellRows(rows, kMessageWatch);
     return notice.Told();
@@ -143,14 +144,14 @@ bool CKorvaneServerDatabaseInterface::NotifyItemTransitioned(int64_t item_id, in
     }
     notice.SetStep(step_id);
 
-    CBrixList rules;
-    CListRecordsHolder<CKorvaneDataNotificationDefinition> rules_holder(rules);
+    COwnedRecords<CKorvaneDataNotificationDefinition> owned_rules;
+    CBrixList& rules = owned_rules.list();
     database_.GetStepNotificationDefinitions(schema_id, workflow_id, item_type_id, step_id,
                                              kStepRuleSource, rules);
     notice.TellRows(rules, kMessageStepNotification);
 
-    CBrixList watches;
-    CListRecordsHolder<CKorvaneDataNotificationDefinition> watches_holder(watches);
+    COwnedRecords<CKorvaneDataNotificationDefinition> owned_watches;
+    CBrixList& watches = owned_watches.list();
     database_.GetItemNotificationDefinitions(item_id, watches);
     for (CBrixListElement* e = watches.GetHead(); e != nullptr; e = e->next) {
         const auto* watch = static_cast<CKorvaneDataNotificationDefinition*>(e->value);
@@ -195,8 +196,8 @@ bool CKorvaneServerDatabaseInterface::NotifyItemAssigned(int64_t item_id, int64_
     notice.SetStep(step_id);
     notice.TellUser(assignee_id, kMessageAssignee, kWatchAssignment);
 
-    CBrixList watches;
-    CListRecordsHolder<CKorvaneDataNotificationDefinition> watches_holder(watches);
+    COwnedRecords<CKorvaneDataNotificationDefinition> owned_watches;
+    CBrixList& watches = owned_watches.list();
     database_.GetItemWatchDefinitionsType2(item_id, watches);
     notice.TellRows(watches, kMessageWatch);
     return notice.Told();
@@ -226,8 +227,8 @@ bool CKorvaneServerDatabaseInterface::NotifyItemQuestionAdded(int64_t item_id, i
     if (!notice.Prepare(item_id, user_id)) {
         return false;
     }
-    CBrixList targets;
-    CListRecordsHolder<CKorvaneDataCommentTargetUser> targets_holder(targets);
+    COwnedRecords<CKorvaneDataCommentTargetUser> owned_targets;
+    CBrixList& targets = owned_targets.list();
     database_.GetCommentTargetUsers(comment_id, targets);
     for (CBrixListElement* e = targets.GetHead(); e != nullptr; e = e->next) {
         const auto* target = static_cast<CKorvaneDataCommentTargetUser*>(e->value);

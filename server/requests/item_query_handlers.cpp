@@ -6,8 +6,10 @@
 
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_item_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/owned_records.h"
 #include "server/app/request_reply.h"
+#include "server/requests/handler_support.h"
 #include "server/requests/item_wire_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -99,8 +101,8 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
     }
     filter.EndProductIDIteration();
 
-    CBrixOptimizedMap records;
-    CMapRecordsHolder<CKorvaneDataItem> records_holder(records);
+    COwnedRecordMap<CKorvaneDataItem> owned_records;
+    CBrixOptimizedMap& records = owned_records.map();
     database_.QueryItems(filter, records, false, true);
     DropUnseenRecords<CKorvaneDataItem>(records, rights);
     LoadItemSprints(records);
@@ -183,8 +185,8 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItemsForChart(CCommTransaction
         return ReplyEmptyList(context, kReply, kQueryRefused, kChartReplySpare);
     }
 
-    CBrixOptimizedMap records;
-    CMapRecordsHolder<CKorvaneDataItemForChart> records_holder(records);
+    COwnedRecordMap<CKorvaneDataItemForChart> owned_records;
+    CBrixOptimizedMap& records = owned_records.map();
     database_.QueryItems(filter, records, true, false);
     DropUnseenRecords<CKorvaneDataItemForChart>(records, rights);
     LoadItemSprints(records, true);

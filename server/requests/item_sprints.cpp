@@ -1,3 +1,4 @@
+#include "foundation/text/owned_records.h"
 #include "server/app/owned_records.h"
 #include "server/requests/server_database_interface.h"
 
@@ -20,8 +21,8 @@ bool CKorvaneServerDatabaseInterface::LoadItemSprints(CBrixOptimizedMap& items,
     }
     // Sprints hold few items next to the whole database: one read of every
     // entry serves a list of any length.
-    CBrixList entries;
-    CListRecordsHolder<CKorvaneDataSprintItemDefinition> entries_holder(entries);
+    COwnedRecords<CKorvaneDataSprintItemDefinition> owned_entries;
+    CBrixList& entries = owned_entries.list();
     if (!database_.GetAllSprintItems(entries)) {
         return false;
     }

@@ -51,7 +51,7 @@ const CItemValueOperations<CKorvaneDataItemCategory> kItemCategories{
 template <class Record>
 bool AnswerValueList(CKorvaneDatabaseInterface& db, const CItemValueOperations<Record>& ops,
                      CCommTransactionContext* context, int32_t reply_type) {
-    COwnedRecordList<Record> values;
+    COwnedRecords<Record> values;
     (db.*ops.list)(values.list());
     return SendRecordListReply(context, reply_type, kCatalogueValueEntry, values);
 }

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "admin/protocol/admin_layout_fields.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/requests/owned_record_containers.h"
+#include "server/requests/handler_support.h"
 
 // List replies: a few fixed fields, then entries laid out one behind the
 // other, each as long as its layout measures it. The buffer is measured from
@@ -138,6 +139,6 @@ bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids
 // The administrator's list reply of records taken over from the database.
 template <class Record, class Layout>
 bool SendRecordListReply(CCommTransactionContext* context, int32_t reply_type, const Layout& layout,
-                         COwnedRecordList<Record>& records) {
+                         COwnedRecords<Record>& records) {
     return SendAdminListReply<Record>(context, reply_type, layout, records.list());
 }

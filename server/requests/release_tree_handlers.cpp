@@ -7,9 +7,10 @@
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
+#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -62,7 +63,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductDefinitionsAndReleases(
     CServerRequestBody body(context);
     int64_t product_id = -1;
     uint8_t active_only = 0;
-    COwnedRecordList<CKorvaneDataProductRelease> releases;
+    COwnedRecords<CKorvaneDataProductRelease> releases;
     if (body.Read(kIdAndFlagRequest, product_id, active_only) && IsActiveUser(user) &&
         GetUserProductRights(user, product_id) != kRightsNone) {
         database_.GetProductReleases(product_id, releases.list(), active_only != 0);

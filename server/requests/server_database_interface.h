@@ -4,8 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "foundation/brix_lock.h"
-#include "foundation/brix_string.h"
+#include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/sync/thread_annotations.h"
 #include "server/app/request_reply.h"
 #include "server/app/request_session.h"
 #include "server/app/server_backup_processor.h"
@@ -350,13 +351,15 @@ private:
     // ProcessTransaction's work under `lock`.
     bool Dispatch(CCommTransactionContext* context);
 
+    // The request lock: guards the database, the session and pending_mail_. Every request runs
+    // under it (server/app/lock_order.h).
     CBrixLock lock_;
     CKorvaneDatabaseInterface database_;
     // The scheduled backup; its tick takes `lock` and uses `database`.
     CKorvaneServerBackupProcessor backup_processor_{this};
     CKorvaneServerRequestSession session_;
     // Notification e-mails waiting for the end of the request; under `lock`.
-    std::vector<CCommSMTPMailMessage*> pending_mail_;
+    std::vector<CCommSMTPMailMessage*> pending_mail_ GUARDED_BY(lock_);
 };
 
 // One row of the dispatch table.

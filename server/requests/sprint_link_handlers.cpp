@@ -8,10 +8,10 @@
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_request_layouts.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/server_records.h"
 #include "server/requests/list_reply.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -194,7 +194,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetReleaseSprints(CCommTransactionC
     int64_t product_id = -1;
     int64_t release_id = -1;
     std::vector<std::unique_ptr<CClientDataSprintDefinition>> entries;
-    COwnedRecordList<CKorvaneDataSprintDefinition> sprints;
+    COwnedRecords<CKorvaneDataSprintDefinition> sprints;
     bool found = false;
     if (body.I64(0, &product_id) && body.I64(8, &release_id) && IsActiveUser(me) &&
         product_id != -1 && GetUserProductRights(me, product_id) != kRightsNone) {
@@ -213,7 +213,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprints(CCommTransactionContext*
     }
     const int64_t me = GetSession().user_id;
     std::vector<std::unique_ptr<CClientDataSprintDefinition>> entries;
-    COwnedRecordList<CKorvaneDataSprintDefinition> sprints;
+    COwnedRecords<CKorvaneDataSprintDefinition> sprints;
     bool found = false;
     if (IsActiveUser(me)) {
         found = GetDatabase().GetSprints(sprints.list());
@@ -310,7 +310,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprintItemEntries(
     body.I64(0, &sprint_id);
     std::vector<std::unique_ptr<CClientDataSprintItemDefinition>> entries;
     CKorvaneDataSprintDefinition sprint;
-    COwnedRecordList<CKorvaneDataSprintItemDefinition> items;
+    COwnedRecords<CKorvaneDataSprintItemDefinition> items;
     if (SprintRights(*this, sprint_id, &sprint) != kRightsNone &&
         GetDatabase().GetItemSprint(sprint_id, items.list())) {
         items.ForEach([&](CKorvaneDataSprintItemDefinition& item) { AddItemEntry(item, entries); });
@@ -327,7 +327,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprintItems(CCommTransactionCont
     }
     const int64_t me = GetSession().user_id;
     std::vector<std::unique_ptr<CClientDataSprintItemDefinition>> entries;
-    COwnedRecordList<CKorvaneDataSprintItemDefinition> items;
+    COwnedRecords<CKorvaneDataSprintItemDefinition> items;
     if (IsActiveUser(me) && GetDatabase().GetAllSprintItems(items.list())) {
         // Each sprint is read and tested once.
         std::set<int64_t> allowed;

@@ -33,7 +33,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetNotificationDefinitions(
     int64_t workflow_id = -1;
     int64_t item_type_id = -1;
     int64_t step_id = -1;
-    COwnedRecordList<CKorvaneDataNotificationDefinition> definitions;
+    COwnedRecords<CKorvaneDataNotificationDefinition> definitions;
     if (body.Read(kAdminIds, schema_id, workflow_id, item_type_id, step_id)) {
         database_.GetStepNotificationDefinitions(schema_id, workflow_id, item_type_id, step_id,
                                                  kStepNotificationSource, definitions.list());

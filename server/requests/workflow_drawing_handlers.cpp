@@ -23,8 +23,8 @@ bool CKorvaneServerDatabaseInterface::ProcessSetWorkflowGraph(CCommTransactionCo
     }
     CServerRequestBody body(context);
     int64_t workflow_id = -1;
-    COwnedRecordList<CKorvaneDataWorkflowDefinitionStep> steps;
-    COwnedRecordList<CKorvaneDataWorkflowDefinitionTransition> transitions;
+    COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
+    COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> transitions;
     // A drawing that is not whole leaves the stored one as it is.
     if (!body.Read(kAdminSaveWorkflowDiagram, workflow_id, steps.list(), transitions.list())) {
         return context->ReplyBool(0);
@@ -39,8 +39,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowGraph(CCommTransactionCo
     }
     CServerRequestBody body(context);
     int64_t workflow_id = -1;
-    COwnedRecordList<CKorvaneDataWorkflowDefinitionStep> steps;
-    COwnedRecordList<CKorvaneDataWorkflowDefinitionTransition> transitions;
+    COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
+    COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> transitions;
     if (body.Read(kAdminIds, workflow_id) && workflow_id != -1) {
         database_.GetWorkflowDefinitionSteps(workflow_id, steps.list());
         database_.GetWorkflowDefinitionTransitions(workflow_id, transitions.list());

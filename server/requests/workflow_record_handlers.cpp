@@ -49,7 +49,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflows(CCommTransactionContex
         return false;
     }
     const bool counts = ReadCatalogueUseCountsWanted(context);
-    COwnedRecordList<CKorvaneDataWorkflowDefinition> workflows;
+    COwnedRecords<CKorvaneDataWorkflowDefinition> workflows;
     database_.GetWorkflows(workflows.list());
     workflows.ForEach([&](CKorvaneDataWorkflowDefinition& workflow) {
         workflow.UseCount = counts ? database_.GetWorkflowUseCount(workflow.ID) : 0;
@@ -134,7 +134,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowSchemas(CCommTransaction
     if (!body.Read(kAdminIds, product_id)) {
         product_id = -1;
     }
-    COwnedRecordList<CKorvaneDataWorkflowSchemaDefinition> schemas;
+    COwnedRecords<CKorvaneDataWorkflowSchemaDefinition> schemas;
     database_.GetWorkflowSchemas(schemas.list());
     const int64_t product_schema_id =
         product_id == -1 ? -1 : database_.GetProductWorkflowSchemaID(product_id);

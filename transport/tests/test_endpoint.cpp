@@ -1,6 +1,6 @@
 #include "transport/tests/test_endpoint.h"
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "transport/transaction_header.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "transport/transaction_header.h"
+#include "foundation/storage/coding.h"
 
 #include <gtest/gtest.h>
 
@@ -7,34 +8,22 @@
 
 namespace {
 
-int32_t ReadInt32(const std::vector<uint8_t>& bytes, size_t offset) {
-    int32_t value;
-    std::memcpy(&value, bytes.data() + offset, sizeof(value));
-    return value;
-}
-
-int64_t ReadInt64(const std::vector<uint8_t>& bytes, size_t offset) {
-    int64_t value;
-    std::memcpy(&value, bytes.data() + offset, sizeof(value));
-    return value;
-}
-
 TEST(TransactionHeader, NewTransactionHasTheDefaultsAtTheirOffsets) {
     std::vector<uint8_t> t(80, 0xAB);
     ASSERT_TRUE(InitTransactionHeader(t.data(), 80));
-    EXPECT_EQ(ReadInt32(t, 0), 0);    // type
-    EXPECT_EQ(ReadInt32(t, 4), 1);    // format
-    EXPECT_EQ(ReadInt32(t, 8), 0);    // plain body length
-    EXPECT_EQ(ReadInt32(t, 12), 14);  // body length
-    EXPECT_EQ(ReadInt64(t, 20), -1);  // transaction id
-    EXPECT_EQ(ReadInt64(t, 28), -1);  // second identity
-    EXPECT_EQ(ReadInt64(t, 36), -1);  // logged-in user
-    EXPECT_EQ(t[44], 1);              // compress
-    EXPECT_EQ(t[45], 0);              // reply
-    EXPECT_EQ(t[46], 1);              // encode
-    EXPECT_EQ(t[47], 0);              // encoded
-    EXPECT_EQ(ReadInt32(t, 48), -1);  // sequence
-    EXPECT_EQ(ReadInt32(t, 52), -1);  // acknowledgement
+    EXPECT_EQ(DecodeInt32(t.data() + 0), 0);    // type
+    EXPECT_EQ(DecodeInt32(t.data() + 4), 1);    // format
+    EXPECT_EQ(DecodeInt32(t.data() + 8), 0);    // plain body length
+    EXPECT_EQ(DecodeInt32(t.data() + 12), 14);  // body length
+    EXPECT_EQ(DecodeInt64(t.data() + 20), -1);  // transaction id
+    EXPECT_EQ(DecodeInt64(t.data() + 28), -1);  // second identity
+    EXPECT_EQ(DecodeInt64(t.data() + 36), -1);  // logged-in user
+    EXPECT_EQ(t[44], 1);                        // compress
+    EXPECT_EQ(t[45], 0);                        // reply
+    EXPECT_EQ(t[46], 1);                        // encode
+    EXPECT_EQ(t[47], 0);                        // encoded
+    EXPECT_EQ(DecodeInt32(t.data() + 48), -1);  // sequence
+    EXPECT_EQ(DecodeInt32(t.data() + 52), -1);  // acknowledgement
     EXPECT_EQ(t[56], 0);
     for (size_t i = 66; i < t.size(); ++i) {
         ASSERT_EQ(t[i], 0) << i;
@@ -47,7 +36,7 @@ TEST(TransactionHeader, BuffersTooShortForAHeaderAreRefused) {
     EXPECT_FALSE(InitTransactionHeader(t.data(), 65));
     EXPECT_FALSE(InitTransactionHeader(t.data(), 1));
     EXPECT_TRUE(InitTransactionHeader(t.data(), 66));
-    EXPECT_EQ(ReadInt32(t, 12), 0);
+    EXPECT_EQ(DecodeInt32(t.data() + 12), 0);
 }
 
 TEST(TransactionHeader, ReplyTakesTheRequestsIdentitiesAndIdAndCopyKeepsTheTargetId) {
@@ -56,17 +45,17 @@ TEST(TransactionHeader, ReplyTakesTheRequestsIdentitiesAndIdAndCopyKeepsTheTarge
     TransactionHeader(request.data())->transaction_id = 1234;
     request[66] = 0x5A;
     ASSERT_TRUE(InitReplyHeader(reply.data(), 70, request.data()));
-    EXPECT_EQ(ReadInt64(reply, 20), 1234);
-    EXPECT_EQ(ReadInt64(reply, 28), 7);
-    EXPECT_EQ(ReadInt64(reply, 36), 42);
+    EXPECT_EQ(DecodeInt64(reply.data() + 20), 1234);
+    EXPECT_EQ(DecodeInt64(reply.data() + 28), 7);
+    EXPECT_EQ(DecodeInt64(reply.data() + 36), 42);
     EXPECT_EQ(reply[45], 1);
     EXPECT_FALSE(InitReplyHeader(reply.data(), 70, nullptr));
 
     ASSERT_TRUE(InitTransactionHeader(copy.data(), 70));
     TransactionHeader(copy.data())->transaction_id = 99;
     ASSERT_TRUE(CopyTransactionHeader(request.data(), copy.data()));
-    EXPECT_EQ(ReadInt64(copy, 20), 99);
-    EXPECT_EQ(ReadInt64(copy, 36), 42);
+    EXPECT_EQ(DecodeInt64(copy.data() + 20), 99);
+    EXPECT_EQ(DecodeInt64(copy.data() + 36), 42);
     EXPECT_EQ(copy[66], 0x5A);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 namespace {
 

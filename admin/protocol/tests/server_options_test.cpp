@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/tests/temp_data_folders.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

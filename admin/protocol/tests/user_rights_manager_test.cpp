@@ -1,4 +1,5 @@
 #include "admin/protocol/user_rights_manager.h"
+#include "foundation/storage/coding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +7,6 @@
 #include <vector>
 
 namespace {
-
-int64_t ReadInt64(const unsigned char* at) {
-    int64_t v = 0;
-    std::memcpy(&v, at, 8);
-    return v;
-}
-
-int32_t ReadInt32(const unsigned char* at) {
-    int32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return v;
-}
 
 TEST(UserRightsManagerTest, ProductWithoutEntryHasNoRights) {
     CKorvaneUserRightsManager rights;
@@ -44,13 +33,13 @@ TEST(UserRightsManagerTest, SerialisedFormAndRoundTrip) {
     std::vector<unsigned char> bytes(blob, blob + size);
     delete[] blob;
 
-    EXPECT_EQ(ReadInt32(&bytes[0]), 1);
-    EXPECT_EQ(ReadInt64(&bytes[4]), rights.GetTimeStamp());
+    EXPECT_EQ(DecodeInt32(&bytes[0]), 1);
+    EXPECT_EQ(DecodeInt64(&bytes[4]), rights.GetTimeStamp());
     const std::vector<unsigned char> first = {0x08, 0x07, 0x06, 0x05, 0x04, 0x03,
                                               0x02, 0x01, 0x01, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 12, bytes.begin() + 24), first);
-    EXPECT_EQ(ReadInt64(&bytes[24]), -5);
-    EXPECT_EQ(ReadInt32(&bytes[32]), kRightsCommentOnly);
+    EXPECT_EQ(DecodeInt64(&bytes[24]), -5);
+    EXPECT_EQ(DecodeInt32(&bytes[32]), kRightsCommentOnly);
 
     // A stored version and time stamp are taken over as they are.
     bytes[0] = 9;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "admin/shell/admin_interface.h"
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/owned_records.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 
@@ -76,11 +77,7 @@ protected:
 template <class Record>
 class Records {
 public:
-    ~Records() {
-        for (void* value = list.RemoveHead(); value != nullptr; value = list.RemoveHead()) {
-            delete static_cast<Record*>(value);
-        }
-    }
+    ~Records() { DeleteOwnedRecords<Record>(list); }
     Record* At(int32_t index) { return static_cast<Record*>(list.GetAt(index)); }
     int32_t Count() const { return list.GetCount(); }
     CBrixList list;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "client/pdf/pdf_interface.h"
-#include "foundation/checksum.h"
+#include "foundation/storage/checksum.h"
 #include "pdf_readers.h"
 #include "pdf_test_folder.h"
 

@@ -17,8 +17,8 @@
 #include "client/pdf/pdf_interface.h"
 #include "client/pdf/pdf_utilities.h"
 #include "client_protocol/client_item_filter.h"
-#include "foundation/date_text.h"
-#include "foundation/path_conversion.h"
+#include "foundation/time/date_text.h"
+#include "foundation/files/path_conversion.h"
 #include "pdf_readers.h"
 #include "pdf_test_folder.h"
 

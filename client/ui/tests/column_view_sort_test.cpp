@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "client/ui/tests/column_view_fixture.h"
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/scripted_services.h"
 

@@ -7,8 +7,8 @@
 #include "client/ui/non_resizable_dialog.h"
 #include "client/ui/resizable_dialog.h"
 #include "client/ui/toolkit_messages.h"
-#include "foundation/options.h"
-#include "foundation/string_table.h"
+#include "foundation/options/options.h"
+#include "foundation/text/string_table.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/testing/gui_harness.h"
 

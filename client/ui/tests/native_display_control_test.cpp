@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/string_table.h"
+#include "foundation/text/string_table.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 #include "platform/ui/testing/gui_harness.h"

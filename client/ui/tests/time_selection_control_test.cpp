@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "foundation/date_text.h"
+#include "foundation/time/date_text.h"
 #include "platform/ui/testing/gui_harness.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/ui/cursor.h"
 
 namespace ui::testing {

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "foundation/string_table.h"
+#include "foundation/text/string_table.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"

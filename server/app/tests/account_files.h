@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/encrypted_file.h"
-#include "foundation/tests/temp_data_folders.h"
+#include "foundation/options/encrypted_file.h"
 #include "server/app/session_host.h"
+#include "testing/temp_data_folders.h"
 
 // Payload bytes laid out by hand, as the account files hold them.
 class PayloadBuilder {

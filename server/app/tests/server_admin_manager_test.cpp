@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "admin/protocol/server_options.h"
-#include "foundation/date_text.h"
-#include "foundation/file_time.h"
-#include "foundation/tests/temp_data_folders.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "admin/protocol/catalogue_records.h"
-#include "foundation/brix_list.h"
-#include "foundation/file_time.h"
-#include "foundation/tests/time_fixture.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/time/file_time.h"
 #include "server/app/server_database_dispatcher.h"
 #include "server/app/tests/jobs_test_server.h"
 #include "server/productdb/korvane_database_interface.h"
-#include "server/productdb/tests/productdb_test_util.h"
+#include "testing/product_database_fixture.h"
+#include "testing/time_fixture.h"
 
 namespace {
 

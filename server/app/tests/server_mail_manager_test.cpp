@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tests/temp_data_folders.h"
 #include "platform/child_process.h"
 #include "platform/program_launch.h"
 #include "server/app/tests/jobs_test_server.h"
 #include "server/mail/mail_text.h"
 #include "server/mail/notification_mail.h"
 #include "server/mail/smtp_mail_message.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "server/app/notification_manager.h"
 #include "server/app/server_notification_manager.h"
 #include "server/app/tests/jobs_test_server.h"
+#include "testing/temp_data_folders.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 
 #include "server/app/tests/account_files.h"
 

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/file_interface.h"
+#include "foundation/files/file_interface.h"
 #include "platform/child_process.h"
 #include "server/engine/database_manager.h"
 #include "server/engine/engine_file.h"
@@ -58,7 +58,7 @@ std::vector<uint8_t> BlobFor(int64_t k) {
     for (uint8_t& byte : bytes) {
         byte = static_cast<uint8_t>(random() % 7);  // compressible, not trivial
     }
-    PutInt64(bytes.data(), k);
+    EncodeInt64(bytes.data(), k);
     return bytes;
 }
 
@@ -128,7 +128,7 @@ Scan ScanDatabase(CDatabaseManager& database) {
             std::free(buffer);
             continue;
         }
-        int64_t k = GetInt64(static_cast<uint8_t*>(buffer));
+        int64_t k = DecodeInt64(static_cast<uint8_t*>(buffer));
         if (std::vector<uint8_t>(static_cast<uint8_t*>(buffer),
                                  static_cast<uint8_t*>(buffer) + size) != BlobFor(k)) {
             scan.faults.push_back("BLOB " + std::to_string(id) + " altered");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/tests/engine_test_util.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "platform/posix_file.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/tests/engine_test_util.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "platform/child_process.h"
 #include "server/engine/tests/engine_test_util.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/encrypt.h"
+#include "foundation/options/encrypt.h"
 #include "server/engine/database_backup.h"
 #include "server/engine/database_integrity.h"
 #include "server/engine/engine_file.h"
@@ -240,9 +240,9 @@ TEST_F(MaintenanceTest, CraftedArchivesAreRefused) {
         for (size_t i = 0; i < entries.size(); ++i) {
             uint8_t* p = table.data() + i * 140;
             std::memcpy(p, entries[i].name.data(), entries[i].name.size());
-            PutInt64(p + 120, entries[i].offset);
-            PutInt64(p + 128, entries[i].bytes);
-            PutInt32(p + 136, entries[i].chunks);
+            EncodeInt64(p + 120, entries[i].offset);
+            EncodeInt64(p + 128, entries[i].bytes);
+            EncodeInt32(p + 136, entries[i].chunks);
         }
         cipher.EncryptWithKeyText(table.data(), table_size, key);
         std::vector<uint8_t> bytes = HeaderPrefix("BackupData", version);

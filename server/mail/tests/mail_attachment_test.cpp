@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/mail/base64_encoder.h"
 #include "server/mail/mail_text.h"
 #include "server/mail/notification_mail.h"

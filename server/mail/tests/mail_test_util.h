@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class MailTempFolder {

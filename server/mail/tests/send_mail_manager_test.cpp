@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/mail/base64_encoder.h"
 #include "server/mail/mail_text.h"
 #include "server/mail/notification_mail.h"

@@ -1,5 +1,6 @@
 #include "server/main/tests/catalogue_seed.h"
 
+#include "foundation/text/owned_records.h"
 #include "server/productdb/default_data.h"
 #include "server/productdb/korvane_database_interface.h"
 
@@ -13,14 +14,6 @@ const SeededCatalogue::Transition* SeededCatalogue::FirstTransitionFrom(int64_t 
 }
 
 namespace {
-
-template <class Record>
-void FreeList(CBrixList& list) {
-    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<Record*>(e->value);
-    }
-    list.RemoveAll();
-}
 
 bool Fill(CKorvaneDatabaseInterface& db, const std::vector<std::string>& product_names,
           SeededCatalogue* catalogue, std::string* failure) {
@@ -37,21 +30,21 @@ bool Fill(CKorvaneDatabaseInterface& db, const std::vector<std::string>& product
     for (CBrixListElement* e = types.GetHead(); e != nullptr; e = e->next) {
         catalogue->item_type_ids.push_back(static_cast<CKorvaneDataItemType*>(e->value)->ID);
     }
-    FreeList<CKorvaneDataItemType>(types);
+    DeleteOwnedRecords<CKorvaneDataItemType>(types);
     CBrixList priorities;
     db.GetItemPriorities(priorities);
     if (priorities.GetHead() != nullptr) {
         catalogue->priority_id =
             static_cast<CKorvaneDataItemPriority*>(priorities.GetHead()->value)->ID;
     }
-    FreeList<CKorvaneDataItemPriority>(priorities);
+    DeleteOwnedRecords<CKorvaneDataItemPriority>(priorities);
     CBrixList transitions;
     db.GetWorkflowDefinitionTransitions(catalogue->workflow_id, transitions);
     for (CBrixListElement* e = transitions.GetHead(); e != nullptr; e = e->next) {
         const auto* t = static_cast<CKorvaneDataWorkflowDefinitionTransition*>(e->value);
         catalogue->transitions.push_back({t->TransitionID, t->SourceStepID, t->TargetStepID});
     }
-    FreeList<CKorvaneDataWorkflowDefinitionTransition>(transitions);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionTransition>(transitions);
     if (catalogue->item_type_ids.size() < 2 || catalogue->transitions.empty()) {
         *failure = "the new database has too few item types or transitions";
         return false;

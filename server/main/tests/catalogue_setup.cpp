@@ -1,6 +1,7 @@
 #include "server/main/tests/catalogue_setup.h"
 
 #include "admin/protocol/catalogue_records.h"
+#include "foundation/text/owned_records.h"
 #include "server/productdb/default_data.h"
 
 namespace {
@@ -20,10 +21,7 @@ int64_t FindBasicWorkflow(CAdminInterface& admin) {
             }
         }
     }
-    for (CBrixListElement* e = workflows.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CKorvaneDataWorkflowDefinition*>(e->value);
-    }
-    workflows.RemoveAll();
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinition>(workflows);
     return id;
 }
 

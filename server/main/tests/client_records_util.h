@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "client_protocol/client_interface.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
+#include "foundation/text/owned_records.h"
 #include "server/main/tests/raw_request.h"
 
 // Helpers of the end-to-end handler tests: containers that own the client
@@ -31,12 +32,7 @@ public:
     CBrixOptimizedMap& map() { return map_; }
     Record* Find(int64_t id) const { return static_cast<Record*>(map_.Lookup(id)); }
     int32_t Count() const { return map_.GetCount(); }
-    void Clear() {
-        for (void* v = map_.GetFirst(); v != nullptr; v = map_.GetNext()) {
-            delete static_cast<Record*>(v);
-        }
-        map_.RemoveAll();
-    }
+    void Clear() { DeleteOwnedRecords<Record>(map_); }
 
 private:
     CBrixOptimizedMap map_;
@@ -61,11 +57,7 @@ public:
         }
         return records;
     }
-    void Clear() {
-        while (list_.GetCount() > 0) {
-            delete static_cast<Record*>(list_.RemoveHead());
-        }
-    }
+    void Clear() { DeleteOwnedRecords<Record>(list_); }
 
 private:
     CBrixList list_;

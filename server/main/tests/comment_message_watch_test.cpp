@@ -5,14 +5,14 @@
 #include <string>
 
 #include "client_protocol/client_transactions.h"
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/server_records.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_transactions.h"
 
 // Remarks looked up by id, the inbox of messages and watch steps through the

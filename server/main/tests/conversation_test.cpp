@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
+#include "foundation/text/owned_records.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
-#include "server/requests/owned_record_containers.h"
 
 // Conversation groups, topics and templates through the client library
 // against the real server: the tree, the rights on it, and what is kept

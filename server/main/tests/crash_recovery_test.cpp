@@ -13,7 +13,7 @@
 
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
-#include "foundation/brix_list.h"
+#include "foundation/text/brix_list.h"
 #include "server/main/tests/catalogue_seed.h"
 #include "server/main/tests/server_session_fixture.h"
 

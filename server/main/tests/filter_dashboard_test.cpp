@@ -6,10 +6,10 @@
 
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_transactions.h"
+#include "foundation/text/owned_records.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
-#include "server/requests/owned_record_containers.h"
 
 // Saved filters and dashboards with their charts through the client library
 // against the real server: each user's own, refused to every other user,
@@ -17,7 +17,7 @@
 
 namespace {
 
-using Charts = COwnedRecordList<CClientDataDashboardChartDef>;
+using Charts = COwnedRecords<CClientDataDashboardChartDef>;
 
 class FilterDashboardTest : public PreparedSuite<FilterDashboardTest> {
 protected:

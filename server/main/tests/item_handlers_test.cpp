@@ -11,6 +11,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_transactions.h"
+#include "foundation/text/owned_records.h"
 #include "server/main/tests/catalogue_seed.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "transport/transaction_context.h"
@@ -20,23 +21,6 @@
 namespace {
 
 constexpr char kPassword[] = "item-test-password";
-
-template <class Record>
-void FreeList(CBrixList& list) {
-    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<Record*>(e->value);
-    }
-    list.RemoveAll();
-}
-
-template <class Record>
-void FreeMap(CBrixOptimizedMap& map) {
-    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-        delete static_cast<Record*>(v);
-    }
-    map.ResetCursor();
-    map.RemoveAll();
-}
 
 // The ids of the items a query answers, in the order of the reply.
 std::vector<int64_t> ItemIds(CBrixOptimizedMap& items) {
@@ -186,7 +170,7 @@ protected:
         if (ids != nullptr) {
             *ids = ItemIds(items);
         }
-        FreeMap<CClientDataItem>(items);
+        DeleteOwnedRecords<CClientDataItem>(items);
         return status;
     }
 
@@ -329,7 +313,7 @@ TEST_F(ItemHandlersTest, QueriesAnswerOnlyWhatTheUserMaySee) {
         EXPECT_TRUE(entry->Description.IsEmpty());  // lists carry the summary only
     }
     items.ResetCursor();
-    FreeMap<CClientDataItem>(items);
+    DeleteOwnedRecords<CClientDataItem>(items);
 
     // moe cannot see Gamma: named, the query is refused; unnamed, its items
     // are left out.
@@ -349,7 +333,7 @@ TEST_F(ItemHandlersTest, QueriesAnswerOnlyWhatTheUserMaySee) {
     ASSERT_EQ(moe->QueryItemsForChart(chart, chart_items), 0);
     EXPECT_NE(chart_items.Lookup(in_alpha), nullptr);
     EXPECT_EQ(chart_items.Lookup(in_gamma), nullptr);
-    FreeMap<CClientDataItemForChart>(chart_items);
+    DeleteOwnedRecords<CClientDataItemForChart>(chart_items);
     CClientDataItemFilter hidden_chart;
     hidden_chart.AddProductID(Gamma());
     EXPECT_EQ(moe->QueryItemsForChart(hidden_chart, chart_items), 2);
@@ -443,9 +427,9 @@ TEST_F(ItemHandlersTest, ATruncatedRequestIsAnsweredWithAFailureNotRead) {
 struct Inbox {
     std::vector<CClientDataMessage*> all;
     CBrixOptimizedMap map;
-    ~Inbox() { FreeMap<CClientDataMessage>(map); }
+    ~Inbox() { DeleteOwnedRecords<CClientDataMessage>(map); }
     int32_t Read(CClientInterface& client) {
-        FreeMap<CClientDataMessage>(map);
+        DeleteOwnedRecords<CClientDataMessage>(map);
         all.clear();
         const int32_t status = client.GetMessages(client.GetLoggedInUserID(), map);
         for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {

@@ -11,7 +11,8 @@
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
-#include "foundation/brix_optimized_map.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/owned_records.h"
 #include "server/main/tests/catalogue_seed.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "testing/command_line_program.h"
@@ -160,10 +161,7 @@ TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
     EXPECT_EQ(stored.AssignedUserID, client->GetLoggedInUserID());
     EXPECT_NE(stored.TargetProductReleaseID, stored.ProductReleaseID);
     EXPECT_TRUE(stored.ItemActive);
-    for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
-        delete static_cast<CClientDataItem*>(v);
-    }
-    items.RemoveAll();
+    DeleteOwnedRecords<CClientDataItem>(items);
 }
 
 // Text outside ASCII goes through the command line, the wire and the

@@ -10,9 +10,9 @@
 #include "admin/protocol/catalogue_records.h"
 #include "admin/shell/admin_interface.h"
 #include "client_protocol/client_data_base.h"
-#include "foundation/brix_list.h"
-#include "foundation/brix_optimized_map.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/brix_string.h"
 
 // Lists the administrator and the client library hand back, taken apart for
 // tests: the records are copied out by value and the list is emptied.

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/file_time.h"
-#include "foundation/local_calendar.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
 #include "server/main/tests/record_lists.h"
 #include "server/main/tests/server_session_fixture.h"
 

@@ -12,7 +12,8 @@
 #include "admin/protocol/admin_account_layouts.h"
 #include "admin/protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
-#include "foundation/date_text.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/date_text.h"
 #include "server/main/tests/session_clients.h"
 #include "transport/transaction_header.h"
 
@@ -26,11 +27,7 @@ constexpr int32_t kSetTimeSynchronization = 45;
 template <class Record>
 class OwnedList {
 public:
-    ~OwnedList() {
-        for (void* v = list.RemoveHead(); v != nullptr; v = list.RemoveHead()) {
-            delete static_cast<Record*>(v);
-        }
-    }
+    ~OwnedList() { DeleteOwnedRecords<Record>(list); }
     Record* Find(const char* name) {
         for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
             auto* record = static_cast<Record*>(e->value);

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/vl_string_manager.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
-#include "server/requests/owned_record_containers.h"
 #include "server/requests/server_transactions.h"
 
 // Sprints with their users through the client library against the real

@@ -11,7 +11,8 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_transactions.h"
-#include "foundation/file_time.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
@@ -32,11 +33,7 @@ const std::set<std::string> kBasicSteps{"Opened", "Assigned", "Resolved",   "Def
 template <class Record>
 class AdminList {
 public:
-    ~AdminList() {
-        while (list_.GetCount() > 0) {
-            delete static_cast<Record*>(list_.RemoveHead());
-        }
-    }
+    ~AdminList() { DeleteOwnedRecords<Record>(list_); }
     CBrixList& list() { return list_; }
     template <class Match>
     Record* Find(Match match) {

@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/date_text.h"
-#include "foundation/regional_format.h"
-#include "server/productdb/tests/productdb_test_util.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/text/regional_format.h"
+#include "foundation/time/date_text.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 
@@ -118,11 +119,7 @@ protected:
         CBrixList results;
         db_->GetBackupResults(results);
         const int32_t count = results.GetCount();
-        for (void* v = results.BeginIteration(); v != nullptr; v = results.NextInIteration()) {
-            delete static_cast<CKorvaneDataDatabaseBackupResults*>(v);
-        }
-        results.EndIteration();
-        results.RemoveAll();
+        DeleteOwnedRecords<CKorvaneDataDatabaseBackupResults>(results);
         return count;
     }
 
@@ -155,11 +152,7 @@ protected:
             text = static_cast<CKorvaneDataDatabaseBackupResults*>(results.GetTailValue())
                        ->LogText.GetAnsi();
         }
-        for (void* v = results.BeginIteration(); v != nullptr; v = results.NextInIteration()) {
-            delete static_cast<CKorvaneDataDatabaseBackupResults*>(v);
-        }
-        results.EndIteration();
-        results.RemoveAll();
+        DeleteOwnedRecords<CKorvaneDataDatabaseBackupResults>(results);
         return text;
     }
 

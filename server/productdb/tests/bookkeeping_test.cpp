@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "server/productdb/tests/productdb_test_util.h"
+#include "foundation/text/owned_records.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 
@@ -142,11 +143,7 @@ TEST_F(BookkeepingTest, BackupResultsKeepTheNewestTwentyFive) {
     EXPECT_FALSE(oldest->BackupRC);
     EXPECT_STREQ(newest->LogText.GetAnsi(), "run 25");
     EXPECT_EQ(newest->RecordCreationTimestamp, FakeClock::now);
-    for (void* v = results.BeginIteration(); v != nullptr; v = results.NextInIteration()) {
-        delete static_cast<CKorvaneDataDatabaseBackupResults*>(v);
-    }
-    results.EndIteration();
-    results.RemoveAll();
+    DeleteOwnedRecords<CKorvaneDataDatabaseBackupResults>(results);
 
     EXPECT_TRUE(db_.ClearBackupResults());
     EXPECT_EQ(Count("KorvaneBackupResults"), 0);

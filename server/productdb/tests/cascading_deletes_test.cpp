@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "server/productdb/tests/productdb_test_util.h"
 #include "server/productdb/tests/seed_rows.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 

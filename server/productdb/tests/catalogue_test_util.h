@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "server/productdb/tests/productdb_test_util.h"
+#include "testing/product_database_fixture.h"
 
 // Takes the records out of a list that owns them.
 template <typename Record>

@@ -2,19 +2,16 @@
 
 #include <string>
 
+#include "foundation/text/owned_records.h"
 #include "server/productdb/row_operations.h"
-#include "server/productdb/tests/productdb_test_util.h"
 #include "server/productdb/tests/seed_rows.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 
 template <typename Record>
 void Free(CBrixList& list) {
-    for (void* v = list.BeginIteration(); v != nullptr; v = list.NextInIteration()) {
-        delete static_cast<Record*>(v);
-    }
-    list.EndIteration();
-    list.RemoveAll();
+    DeleteOwnedRecords<Record>(list);
 }
 
 // One database for every case: opening costs seconds.

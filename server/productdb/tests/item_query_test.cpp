@@ -12,8 +12,8 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_layouts.h"
 #include "server/productdb/item_number_criteria.h"
-#include "server/productdb/tests/productdb_test_util.h"
 #include "server/productdb/tests/seed_rows.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 

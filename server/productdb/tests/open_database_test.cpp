@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "server/productdb/tests/productdb_test_util.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 

@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "server/productdb/tests/productdb_test_util.h"
+#include "foundation/text/owned_records.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 
 template <typename Record>
 void Free(CBrixList& list) {
-    for (void* v = list.BeginIteration(); v != nullptr; v = list.NextInIteration()) {
-        delete static_cast<Record*>(v);
-    }
-    list.EndIteration();
-    list.RemoveAll();
+    DeleteOwnedRecords<Record>(list);
 }
 
 TEST(ServerRecordsTest, NewRecordsHoldTheirDefaults) {
@@ -277,10 +274,7 @@ TEST_F(ConversionTest, TransitionsConvertIntoAMapByRowID) {
     auto* first = static_cast<CKorvaneDataWorkflowTransition*>(transitions.Lookup(0));
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->Name.GetAnsi(), "Accept");
-    for (void* v = transitions.GetFirst(); v != nullptr; v = transitions.GetNext()) {
-        delete static_cast<CKorvaneDataWorkflowTransition*>(v);
-    }
-    transitions.RemoveAll();
+    DeleteOwnedRecords<CKorvaneDataWorkflowTransition>(transitions);
     db_.GetResults().RemoveAll();
 }
 

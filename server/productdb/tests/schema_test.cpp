@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "server/productdb/tests/productdb_test_util.h"
+#include "testing/product_database_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "foundation/file_time.h"
+#include "foundation/time/file_time.h"
 #include "server/engine/table_column.h"
 #include "server/productdb/korvane_database_interface.h"
 

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "foundation/text/owned_records.h"
 #include "server/productdb/operation_steps.h"
-#include "server/productdb/tests/productdb_test_util.h"
+#include "testing/product_database_fixture.h"
 
 // A product database in "db/" of a fresh folder, so that the folder around it
 // can hold archives and restore targets; with helpers that write the rows of
@@ -77,19 +78,12 @@ protected:
     // Frees the records of a list and empties it.
     template <typename Record>
     static void FreeList(CBrixList& list) {
-        for (void* v = list.BeginIteration(); v != nullptr; v = list.NextInIteration()) {
-            delete static_cast<Record*>(v);
-        }
-        list.EndIteration();
-        list.RemoveAll();
+        DeleteOwnedRecords<Record>(list);
     }
 
     template <typename Record>
     static void FreeMap(CBrixOptimizedMap& map) {
-        for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-            delete static_cast<Record*>(v);
-        }
-        map.RemoveAll();
+        DeleteOwnedRecords<Record>(map);
     }
 
     // The keys of a map filled with SetAt64, in insertion order.

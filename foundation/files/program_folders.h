@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/text/brix_string.h"
+
+// Where the program lives and where the product keeps its files. Every
+// folder text ends with a separator ('/'); none of these creates a folder.
+
+// The folder of the running executable; empty when it cannot be read.
+CBrixString GetProgramFolder();
+
+// The installation folder: the folder above the executable's "bin" folder,
+// or the executable's own folder when it does not sit in one (a build tree).
+CBrixString GetInstallationFolder();
+
+// True when folder is the program folder or lies inside it (compared in
+// lower case, both separators alike); false for an empty text.
+bool IsInProgramFolder(const CBrixString& folder);
+
+// The per-user data folder: $KORVANE_USER_DATA_DIR when set, otherwise
+// Korvane inside $XDG_CONFIG_HOME (when absolute) or inside ~/.config. Empty
+// when no home folder is known.
+CBrixString GetUserAppDataFolder();
+
+// The all-users data folder: $KORVANE_COMMON_DATA_DIR when set, otherwise
+// /var/lib/Korvane.
+CBrixString GetCommonAppDataFolder();
+
+// A new file for temporary use, named prefix + random characters + extension
+// (which includes its dot), in the per-user data folder or, when that is
+// missing, in the system's temporary folder. The name is claimed by creating
+// the file empty with mode 0600, so no other process can take it; the caller
+// overwrites it. Empty when neither folder can take a file.
+CBrixString MakeTempFilePath(const CBrixString& prefix, const CBrixString& extension);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text/brix_string.h"
+
+// Numbers as display texts, grouped in thousands by the regional format
+// (foundation/text/regional_format.h): 1234567 gives "1,234,567" or "1.234.567".
+CBrixString FormatInt64Grouped(int64_t value);
+
+// Two decimals, rounded before grouping: 1234567.891 gives "1,234,567.89"
+// or "1.234.567,89"; -0.5 gives "-0.50".
+CBrixString FormatDecimalGrouped(double value);
+
+// The absolute value; the most negative int32 gives the largest one, having
+// no positive counterpart.
+int32_t AbsInt(int32_t value);
+
+// |a - b| < epsilon.
+bool NearlyEqual(double a, double b, double epsilon);

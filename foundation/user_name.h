@@ -1,6 +1,0 @@
-#pragma once
-
-#include "foundation/brix_string.h"
-
-// The login name of the user the process runs as; empty when unknown.
-CBrixString GetLoggedOnUserName();

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Fails when a folder includes what its layer must not see. Dependencies point
+# one way: the operating system, Qt and PoDoFo are reached only through
+# platform/, widgets only through platform/ui/, and each folder below names
+# the folders above it that it never includes. Prints each wrong include.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+# The rules, one a line:  folder ; include pattern it must not use ; why
+# A folder is a path prefix; "*" is every folder. Patterns are extended
+# regular expressions matched against the text inside the include's quotes or
+# angle brackets. "!folder" after the folder exempts that folder below it.
+rules=$(cat <<'EOF'
+foundation/    ; ^(transport|server|client_protocol|client|admin|cli)/ ; the foundation sits below every product layer
+transport/workers/ ; ^transport/[a-z_]+\.h$ ; the workers serve the transport, not the other way round
+server/engine/ ; ^(server/(productdb|app|requests|mail|main)|transport/[a-z_]+\.h$) ; the engine knows no product, application or transport
+* !platform/   ; ^(sys|netinet|arpa|net|linux)/ ; operating-system headers belong to platform/
+* !platform/   ; ^(unistd|poll|fcntl|signal|netdb|syslog|spawn|pwd|grp|pthread|ifaddrs|dirent|dlfcn|termios|sched|resolv)\.h$ ; operating-system headers belong to platform/
+* !platform/   ; ^(png|jpeglib|jerror|ares)\.h$ ; the libraries platform/ wraps
+* !platform/   ; ^(Q[A-Za-z]+|Qt[A-Za-z]+/.*)$ ; Qt belongs to platform/
+* !platform/   ; ^podofo/ ; PoDoFo belongs to platform/
+* !platform/ui/ ; ^(QtWidgets|QtGui)/|^Q(Widget|Application|MainWindow|Dialog|Painter|Window|GuiApplication|Pixmap|Image|Font|Color|Icon)$ ; widgets belong to platform/ui/
+EOF
+)
+
+# Every include of the tree once: file, line, what it names.
+includes=$(git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' -- \
+        '*.h' '*.hpp' '*.cpp' '*.cc' '*.c' |
+    sed -E 's/^([^:]*):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1\t\2\t\3/')
+
+failed=0
+while IFS=';' read -r scope pattern why; do
+    scope=$(echo "$scope" | xargs)
+    pattern=$(echo "$pattern" | xargs)
+    why=$(echo "$why" | xargs)
+    [ -n "$scope" ] || continue
+    folder=${scope%% *}
+    [ "$folder" = "*" ] && folder=""
+    exempt=""
+    if [[ "$scope" == *"!"* ]]; then
+        exempt=${scope##*!}
+    fi
+    wrong=$(awk -F'\t' -v folder="$folder" -v exempt="$exempt" -v pattern="$pattern" \
+        -v why="$why" '
+        (folder == "" || index($1, folder) == 1) && (exempt == "" || index($1, exempt) != 1) && $3 ~ pattern {
+            print $1 ":" $2 ": includes " $3 ": " why
+        }' <<<"$includes")
+    if [ -n "$wrong" ]; then
+        echo "$wrong"
+        failed=1
+    fi
+done <<<"$rules"
+
+# Tests share helpers through testing/, never through another folder's tests/.
+wrong=$(awk -F'\t' '
+    $3 ~ /\/tests\// {
+        own = $1; sub(/\/tests\/.*/, "", own)
+        theirs = $3; sub(/\/tests\/.*/, "", theirs)
+        if (own != theirs) {
+            print $1 ":" $2 ": includes " $3 ": tests share helpers through testing/"
+        }
+    }' <<<"$includes")
+if [ -n "$wrong" ]; then
+    echo "$wrong"
+    failed=1
+fi
+
+if [ "$failed" -ne 0 ]; then
+    echo "layer check failed" >&2
+    exit 1
+fi
+echo "layer check passed"

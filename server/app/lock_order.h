@@ -1,0 +1,23 @@
+#pragma once
+
+// The order in which the server takes its locks. A thread that holds one may
+// take only those below it, never one above: that is what keeps the server
+// free of deadlocks. Each lock member says what it guards.
+//
+//  1. the database manager's lock (CKorvaneServerDatabaseInterfaceManager::lock_):
+//     opening, closing and replacing the database
+//  2. the request lock (CKorvaneServerDatabaseInterface::lock_): every
+//     request, the scheduled backup's tick and the database-user sync run under it
+//  3. the item-number lock (CKorvaneServerDatabaseInterfaceManager::item_number_lock_)
+//  4. the group manager's lock, then the user manager's lock (a group change
+//     walks the users); rights checks take the user manager's lock and give it
+//     back before they take the group manager's. The administrator manager's
+//     lock guards only the administrator accounts.
+//  5. one account's, group's or administrator's own lock
+//  6. the engine: the database's lock, a table's lock, then its stores' locks
+//     (dictionary and data file, text and BLOB stores, index, free blocks)
+//  7. the mail: the send-mail queue's lock (a tick holds it while it sends),
+//     then the send log's lock
+//  8. the transport, in its own order (transport/transaction_context_manager.h):
+//     the socket registry, a socket's send lock, its sequencing, the context
+//     manager; a reply sent under the request lock takes these
