@@ -14,7 +14,6 @@
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/productdb/operation_steps.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 

@@ -5,7 +5,6 @@
 #include "admin/protocol/admin_account_layouts.h"
 #include "foundation/text/brix_string.h"
 #include "server/app/request_reply.h"
-#include "server/requests/handler_support.h"
 
 // The add and delete requests of the catalogue (products, steps,
 // transitions, workflows, schemas, item types, priorities, categories) share

@@ -8,7 +8,6 @@
 #include "client_protocol/client_request_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"

@@ -9,7 +9,6 @@
 #include "foundation/text/owned_records.h"
 #include "server/app/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/requests/handler_support.h"
 #include "server/requests/item_wire_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"

@@ -9,7 +9,6 @@
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/requests/handler_support.h"
 
 // List replies: a few fixed fields, then entries laid out one behind the
 // other, each as long as its layout measures it. The buffer is measured from
