@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/ui/font_availability.h"
 #include "platform/ui/input_state.h"
 
 namespace {
@@ -56,6 +57,60 @@ void CTextEditControl::InitCharacterSets() {
     word_break_set = kWordBreakSet;
     fonts_.Clear();
     fonts_.SetDefaultFonts();
+}
+
+// ---- Window ----
+
+bool CTextEditControl::Create(ui::Window* parent, int32_t id) {
+    if (!CClientNativeDisplayControl::Create(parent, id)) {
+        return false;
+    }
+    SetStaticEdge();
+    ShowCaret(false);
+    MeasureLargestPicture();
+    return true;
+}
+
+bool CTextEditControl::SetFontHeight(const ui::Font* font, int32_t height) {
+    bool made = false;
+    if (ui::IsFontFaceAvailable(QStringLiteral("calibri"))) {
+        made = SetFontFace(CBrixString("calibri"), height);
+    } else {
+        made = CClientNativeDisplayControl::SetFontHeight(font, height);
+    }
+    if (made) {
+        fonts_.AddFontFromGdiFont(OnGetFont(), height, text_colour);
+    }
+    return made;
+}
+
+void CTextEditControl::OnSetFocus(ui::Window* old_focus) {
+    CClientNativeDisplayControl::OnSetFocus(old_focus);
+    if (owner_editor_ != nullptr && !owner_editor_->IsReadOnly()) {
+        ShowCaret(true);
+    }
+}
+
+void CTextEditControl::OnKillFocus(ui::Window* new_focus) {
+    CClientNativeDisplayControl::OnKillFocus(new_focus);
+    ShowCaret(false);
+}
+
+void CTextEditControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    if (!HandleKeyDown(static_cast<int32_t>(key))) {
+        CClientNativeDisplayControl::OnKeyDown(key, repeat, flags);
+    }
+}
+
+void CTextEditControl::OnChar(uint32_t character, uint32_t repeat, uint32_t flags) {
+    if (character > 0xFFFF || !HandleCharacter(static_cast<char16_t>(character))) {
+        CClientNativeDisplayControl::OnChar(character, repeat, flags);
+    }
+}
+
+void CTextEditControl::OnRButtonDown(uint32_t flags, ui::Point point) {
+    CClientNativeDisplayControl::OnRButtonDown(flags, point);
+    ShowContextMenu(point);
 }
 
 // ---- Text as a whole ----

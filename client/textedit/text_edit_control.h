@@ -44,8 +44,20 @@ public:
     CTextEditSelectionManager& GetSelection() { return selection_; }
     CBrixLock& GetDocumentLock() { return document_lock_; }
 
+    // ---- Window ----
+    // The base creation with a static edge and the caret hidden.
+    bool Create(ui::Window* parent, int32_t id) override;
+    // Calibri of that height when the face resolves, else the base font;
+    // either way the font table adds a default font of that height.
+    bool SetFontHeight(const ui::Font* font, int32_t height) override;
+
     // ---- Handlers ----
     void OnPaint(ui::DC& dc) override;
+    void OnSetFocus(ui::Window* old_focus) override;
+    void OnKillFocus(ui::Window* new_focus) override;
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void OnChar(uint32_t character, uint32_t repeat, uint32_t flags) override;
+    void OnRButtonDown(uint32_t flags, ui::Point point) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnHScroll(int32_t code, int32_t pos, ui::Window* bar) override;
     void OnVScroll(int32_t code, int32_t pos, ui::Window* bar) override;
@@ -81,6 +93,9 @@ public:
     virtual void MarkMisspellings(CTextEditDisplayLine* /*display_line*/) {}
     virtual void MarkRepeatedWords(CTextEditDisplayEntryText* /*entry*/) {}
     virtual bool RenderToPdf() { return false; }
+    // The editor's context menu; needs the main frame and the owner editor.
+    virtual void ShowContextMenu(ui::Point /*point*/) {}
+    virtual bool IsCursorOverScrollBars() { return false; }
     virtual TextEditPosition GetCaretPosition() const { return TextEditPosition{0, 0}; }
     virtual void ShowCaret(bool /*show*/) {}
     // Hands the finished buffer to the caret, which blinks over a copy.

@@ -187,3 +187,48 @@ TEST_F(TextEditPaintingTest, AHorizontalScrollMovesPicturesNotText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditPaintingTest, FontHeightMakesCalibriAndADefaultFontOfThatHeight) {
+    const int32_t before = control_.GetFonts().GetFontCount();
+    ASSERT_TRUE(control_.SetFontHeight(control_.OnGetFont(), -18));
+    EXPECT_TRUE(control_.OnGetFont()->GetLogFont().face == "calibri");
+    ASSERT_EQ(control_.GetFonts().GetFontCount(), before + 1);
+    const CTextFontDefinitionEntry* added =
+        control_.GetFonts().GetFontAt(control_.GetFonts().GetFontCount() - 1);
+    EXPECT_EQ(added->size, -18);
+    EXPECT_TRUE(added->is_default);
+    EXPECT_EQ(added->colour, CTextEditControl::kTextColour);
+}
+
+TEST_F(TextEditPaintingTest, AStoredRichTextPaintsWithItsFontsListAndRule) {
+    control_.SetText(CBrixString("Release notes\r\n\r\nFix login"));
+    ASSERT_TRUE(control_.SetFormattingString(CBrixString(
+        "##0,-14,0,0,0,0,1,5439488,calibri##1,-14,1,0,0,0,0,5439488,calibri"
+        "#1,0,0,6#0,0,7,12#0,2,0,8#B2,0,1#L1,2,0")));
+    const QImage image = Paint("worked_example");
+    const ui::Rect rule = control_.GetLine(1)->rectangle;
+    // A rule of width 2 is raised by half its width; the pen covers the
+    // row above its line and the line.
+    const int32_t y = rule.top + rule.Height() / 2 - 1;
+    EXPECT_EQ(PixelAt(image, 50, y - 1), ui::RGB(0, 0, 0));
+    EXPECT_EQ(PixelAt(image, 50, y), ui::RGB(0, 0, 0));
+    EXPECT_NE(PixelAt(image, 50, y + 1), ui::RGB(0, 0, 0));
+    EXPECT_NE(PixelAt(image, 50, y - 2), ui::RGB(0, 0, 0));
+    // The list number stands left of the text.
+    int ink = 0;
+    const ui::Rect item = control_.GetLine(2)->GetDisplayLine(0)->rectangle;
+    for (int yy = item.top; yy < item.bottom; ++yy) {
+        for (int x = 8; x < 24; ++x) ink += PixelAt(image, x, yy) != ui::RGB(255, 255, 255);
+    }
+    EXPECT_GT(ink, 10);
+    // The bold word is wider than the same word in the regular font.
+    CTextEditString bold(u"Release");
+    bold.SetAllFontIds(1);
+    CTextEditString regular(u"Release");
+    regular.SetAllFontIds(0);
+    EXPECT_GT(control_.MeasureStyledText(bold).cx, control_.MeasureStyledText(regular).cx);
+}
+
+}  // namespace
