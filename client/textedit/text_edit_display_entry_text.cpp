@@ -39,12 +39,14 @@ CBrixString FormatListLabel(int32_t number, int32_t level) {
 // ---- Wrapping ----
 
 int32_t CTextEditDisplayEntryText::SumWidths(int32_t a, int32_t b) const {
-    const int32_t count = static_cast<int32_t>(character_sizes.size());
-    int32_t sum = 0;
-    for (int32_t i = std::max(a, 0); i <= b && i < count; ++i) {
-        sum += character_sizes[static_cast<size_t>(i)].cx;
+    const int32_t count = static_cast<int32_t>(width_sums_.size()) - 1;
+    a = std::max(a, 0);
+    b = std::min(b, count - 1);
+    if (count <= 0 || b < a) {
+        return 0;
     }
-    return sum;
+    return static_cast<int32_t>(width_sums_[static_cast<size_t>(b) + 1] -
+                                width_sums_[static_cast<size_t>(a)]);
 }
 
 bool CTextEditDisplayEntryText::Fits(int32_t a, int32_t b, int32_t inner_width) const {
@@ -78,6 +80,7 @@ int32_t CTextEditDisplayEntryText::LastFitting(int32_t start, int32_t inner_widt
 void CTextEditDisplayEntryText::ClearDisplayLines() {
     display_lines.clear();
     character_sizes.clear();
+    width_sums_.clear();
 }
 
 void CTextEditDisplayEntryText::CapitalizeFirstLetter() {
@@ -123,6 +126,10 @@ bool CTextEditDisplayEntryText::Wrap() {
     for (int32_t i = 0; i < length; ++i) {
         font = owner->SelectFontById(text.GetFontId(i), font, false);
         character_sizes.push_back(owner->MeasureCharacter(text, i, font));
+    }
+    width_sums_.assign(1, 0);
+    for (const ui::Size& size : character_sizes) {
+        width_sums_.push_back(width_sums_.back() + size.cx);
     }
     if (length == 0) {
         AddDisplayLine(0, 0);

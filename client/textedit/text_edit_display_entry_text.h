@@ -64,10 +64,12 @@ public:
 
 private:
     // Width of characters a..b from the stored sizes (indexes past the end
-    // count 0).
+    // count 0), from running sums so that long lines wrap in linear time.
     int32_t SumWidths(int32_t a, int32_t b) const;
     bool Fits(int32_t a, int32_t b, int32_t inner_width) const;
     int32_t LastFitting(int32_t start, int32_t inner_width) const;
+
+    std::vector<int64_t> width_sums_;  // width_sums_[i]: characters 0..i-1
 };
 
 // "1." for even levels, "a." for odd ones; above 26 two letters (27 "aa").
