@@ -1,0 +1,60 @@
+#include "client/textedit/text_edit_display_entry_image.h"
+
+#include "client/textedit/text_edit_control.h"
+#include "platform/ui/brix_image_bitmap.h"
+
+bool CTextEditDisplayEntryImage::Layout(int32_t* y) {
+    if (owner == nullptr || !shown || !picture.IsValid()) {
+        return false;
+    }
+    const int32_t left = layout.horizontal_offset + CTextEditControl::kLeftMargin;
+    rectangle = ui::Rect{left, *y, left + picture.GetWidth() + 5, *y + picture.GetHeight() + 2};
+    *y = rectangle.bottom;
+    return true;
+}
+
+bool CTextEditDisplayEntryImage::Draw() {
+    ui::DC* dc = owner != nullptr ? owner->GetPaintDC() : nullptr;
+    if (dc == nullptr || !shown || !picture.IsValid()) {
+        return false;
+    }
+    if (bitmap.isNull()) {
+        bitmap = ui::CreateBitmap(picture);
+    }
+    if (selected && selected_bitmap.isNull()) {
+        if (!selected_picture.IsValid()) {
+            MakeSelectedLook(owner->second_highlight_colour);
+        }
+        selected_bitmap = ui::CreateBitmap(selected_picture);
+    }
+    const QImage& look = selected && !selected_bitmap.isNull() ? selected_bitmap : bitmap;
+    const ui::Point origin = GetOrigin();
+    const ui::Point scroll = GetScrollOffset();
+    // The margin of the rectangle beyond the picture shows the background.
+    return dc->DrawImage(rectangle.left + origin.x - scroll.x, rectangle.top + origin.y - scroll.y,
+                         look);
+}
+
+bool CTextEditDisplayEntryImage::MakeSelectedLook(ui::COLORREF tint) {
+    if (!picture.IsValid()) {
+        return false;
+    }
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    CBrixImage layer;
+    CBrixImagePixel tint_pixel;
+    tint_pixel.SetFromValue(tint);
+    if (!layer.Create(width, height) || !layer.Fill(tint_pixel) ||
+        !selected_picture.Create(width, height)) {
+        return false;
+    }
+    if (!BlendImage(layer, picture, selected_picture, 50, 200)) {
+        return false;
+    }
+    const uint32_t frames[] = {0x800000, 0xFFC25E, 0xFFE6BC};
+    for (int32_t i = 0; i < 3; ++i) {
+        selected_picture.DrawRectangle(i, i, width - 1 - i, height - 1 - i, frames[i]);
+    }
+    selected_bitmap = QImage();
+    return true;
+}

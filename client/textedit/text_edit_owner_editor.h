@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// What the rich text edit control needs of the editor around it (the
+// editor frame with its scroll bars and read-only state). A control used
+// alone has none.
+class CTextEditOwnerEditor {
+public:
+    virtual ~CTextEditOwnerEditor() = default;
+
+    virtual void UpdateScrollPositions() = 0;
+    virtual void UpdateScrollRanges() = 0;
+    // The largest position of the editor's horizontal or vertical bar.
+    virtual int32_t GetScrollMaximum(bool vertical) = 0;
+    virtual bool IsReadOnly() = 0;
+    virtual void OnModified() = 0;
+};
