@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/textedit/image_layout_manager_entry.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 class CTextEditControl;
 

@@ -4,8 +4,8 @@
 
 #include "client/textedit/image_layout_manager_entry.h"
 #include "client/textedit/text_edit_display_entry.h"
-#include "foundation/brix_image.h"
-#include "foundation/brix_string.h"
+#include "foundation/images/brix_image.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/colour.h"
 
 // A picture standing in the chain between two document lines, with its

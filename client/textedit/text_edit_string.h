@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 
 // A document line's text: a CBrixString in which every character carries the
 // 64-bit id of a font of the document's font table (-1: no font). Lines of

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/textedit/text_font_definition_entry.h"
-#include "foundation/brix_string.h"
+#include "foundation/text/brix_string.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/font.h"
 

@@ -9,7 +9,7 @@
 #include "server/app/account_file.h"
 #include "server/app/account_file_strings.h"
 #include "server/app/account_name_key.h"
-#include "server/app/little_endian.h"
+#include "foundation/storage/coding.h"
 #include "server/app/password_hash.h"
 #include "server/app/session_host.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "admin/protocol/server_options.h"
-#include "foundation/tests/temp_data_folders.h"
+#include "testing/temp_data_folders.h"
 #include "server/app/notification_manager.h"
 #include "server/app/server_notification_manager.h"
 #include "server/app/tests/jobs_test_server.h"
