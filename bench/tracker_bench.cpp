@@ -11,7 +11,6 @@
 //   tracker_bench [--stored=10000,100000] [--clients=8] [--requests=400]
 //                 [--per-user=250]
 //   (requests per client: a quarter creates, half lists, a quarter moves)
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -248,9 +247,9 @@ int64_t FolderBytes(const std::string& folder) {
     int64_t total = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-        struct stat facts {};
-        if (entry.is_regular_file(error) && ::stat(entry.path().c_str(), &facts) == 0) {
-            total += static_cast<int64_t>(facts.st_size);
+        if (entry.is_regular_file(error)) {
+            const uintmax_t size = entry.file_size(error);
+            if (!error) total += static_cast<int64_t>(size);
         }
     }
     return total;

@@ -29,6 +29,20 @@ includes=$(git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]
         '*.h' '*.hpp' '*.cpp' '*.cc' '*.c' |
     sed -E 's/^([^:]*):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1\t\2\t\3/')
 
+# What the desktop code may include besides the layer: the Qt value types the
+# layer's own headers pass through, Qt's event-loop and scratch-file helpers in
+# desktop tests, and the file-mode check tests make of what the code wrote.
+# ui_utilities.cpp still handles paths and URLs with Qt's classes until they
+# move behind ui::Services.
+allowed=$(awk -F'\t' '
+    ($1 ~ /^(client|admin)\// && $3 ~ /^Q(Image|String)$/) ||
+    ($1 ~ /^(client|admin)\/.*tests\// && $3 ~ /^Q(Timer|TemporaryDir|File|Dir)$/) ||
+    ($1 ~ /\/tests\// && $3 == "sys/stat.h") ||
+    ($1 == "client/ui/ui_utilities.cpp" && $3 ~ /^Q(Dir|FileInfo|SaveFile|Url)$/)
+    { print $1 "\t" $2 }' <<<"$includes")
+includes=$(awk -F'\t' 'NR == FNR { skip[$1 "\t" $2] = 1; next } !(($1 "\t" $2) in skip)' \
+    <(printf '%s\n' "$allowed") <(printf '%s\n' "$includes"))
+
 failed=0
 while IFS=';' read -r scope pattern why; do
     scope=$(echo "$scope" | xargs)

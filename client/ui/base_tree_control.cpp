@@ -1,6 +1,5 @@
 #include "client/ui/base_tree_control.h"
 
-#include <QWidget>
 #include <algorithm>
 
 #include "foundation/text/text_lists.h"
@@ -331,7 +330,7 @@ CBaseTreeControlEntry* CBaseTreeControl::LookupEntry(ui::TreeItem item) const {
 
 bool CBaseTreeControl::SetRedraw(bool on) {
     redraw_ = on;
-    if (QWidget* widget = GetWidget()) widget->setUpdatesEnabled(on);
+    SetRedraw(on);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "client/ui/browse_for_file.h"
 
-#include <QFileInfo>
+#include <filesystem>
 
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
@@ -36,9 +36,11 @@ CBrixString CBrowseForFile::BrowseForOpen(const CBrixString& filter, bool multip
         chosen_files.AddKey(&result);
         return result;
     }
-    QString folder = QFileInfo(files.first()).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    result = ui::FromQStringAnsi(folder);
+    // The folder that holds the chosen files, ending in '/'.
+    std::string folder =
+        std::filesystem::absolute(files.first().toStdString()).parent_path().string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    result = CBrixString(folder.c_str());
     for (const QString& file : files) {
         const CBrixString path = ui::FromQStringAnsi(file);
         chosen_files.AddKey(&path);

@@ -648,6 +648,12 @@ void Window::Invalidate(bool) {
     }
 }
 
+void Window::SetRedraw(bool on) {
+    if (IsWindow()) {
+        frame_->setUpdatesEnabled(on);
+    }
+}
+
 void Window::InvalidateRect(const Rect& rect) {
     if (IsWindow()) {
         client_->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));

@@ -153,6 +153,8 @@ public:
     bool HasFocus() const;
 
     void Invalidate(bool erase = true);
+    // Holds back (false) or lets through (true) repaints while many changes are made.
+    void SetRedraw(bool on);
     void InvalidateRect(const Rect& rect);
     // Paints what is invalid now.
     void UpdateWindow();
