@@ -38,8 +38,9 @@ allowed=$(awk -F'\t' '
     ($1 ~ /^(client|admin)\// && $3 ~ /^Q(Image|String)$/) ||
     ($1 ~ /^(client|admin)\/.*tests\// && $3 ~ /^Q(Timer|TemporaryDir|File|Dir)$/) ||
     ($1 ~ /\/tests\// && $3 == "sys/stat.h") ||
-    ($1 == "client/ui/ui_utilities.cpp" && $3 ~ /^Q(Dir|FileInfo|SaveFile|Url)$/)
-    { print $1 "\t" $2 }' <<<"$includes")
+    ($1 == "client/ui/ui_utilities.cpp" && $3 ~ /^Q(Dir|FileInfo|SaveFile|Url)$/) {
+        print $1 "\t" $2
+    }' <<<"$includes")
 includes=$(awk -F'\t' 'NR == FNR { skip[$1 "\t" $2] = 1; next } !(($1 "\t" $2) in skip)' \
     <(printf '%s\n' "$allowed") <(printf '%s\n' "$includes"))
 
