@@ -330,7 +330,7 @@ CBaseTreeControlEntry* CBaseTreeControl::LookupEntry(ui::TreeItem item) const {
 
 bool CBaseTreeControl::SetRedraw(bool on) {
     redraw_ = on;
-    SetRedraw(on);
+    EnableRedraw(on);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/window.h"
 
@@ -42,4 +43,15 @@ public:
     // The panel's close handling: it saves its settings and destroys its
     // window.
     virtual void ClosePanel() = 0;
+};
+
+// What a content panel asks of the container that shows it: where the
+// panel area lies and the container's background colour. The task panel
+// container answers it.
+class CTaskPanelHost {
+public:
+    virtual ~CTaskPanelHost() = default;
+    // In the container's client coordinates.
+    virtual ui::Rect GetPanelAreaRect() const = 0;
+    virtual ui::COLORREF GetBackgroundColour() const = 0;
 };

@@ -3,19 +3,9 @@
 #include <cstdint>
 
 #include "client/ui/native_display_control.h"
+#include "client/ui/task_panel_container_seams.h"
 
 class CClientInterface;
-
-// What a content panel asks of the container that shows it: where the
-// panel area lies and the container's background colour. The task panel
-// container answers it.
-class CTaskPanelHost {
-public:
-    virtual ~CTaskPanelHost() = default;
-    // In the container's client coordinates.
-    virtual ui::Rect GetPanelAreaRect() const = 0;
-    virtual ui::COLORREF GetBackgroundColour() const = 0;
-};
 
 // The base of every content panel right of the navigation task panel: a
 // borderless self-drawn control that fills the container's panel area,

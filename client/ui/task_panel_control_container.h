@@ -11,7 +11,7 @@
 // in a strip on its left and exactly one content panel right of it.
 // Choosing a task-panel item replaces the content panel with that item's.
 // Subclasses map commands to panels in ShowPanel, through OpenPanel.
-class CTaskPanelControlContainer : public ui::Window {
+class CTaskPanelControlContainer : public ui::Window, public CTaskPanelHost {
 public:
     static constexpr ui::COLORREF kBackgroundColour = ui::RGB(238, 238, 244);
     static constexpr int32_t kDefaultTaskPanelWidth = 255;
@@ -30,7 +30,7 @@ public:
     bool IsActive() const { return active_; }
     virtual void SetActive(bool active);
     virtual ui::Rect GetTaskPanelRect() const;
-    virtual ui::Rect GetPanelAreaRect() const;
+    ui::Rect GetPanelAreaRect() const override;
     virtual bool Redraw();
     virtual bool RelayoutIfHeightChanged();
     virtual bool CanClose();
@@ -47,7 +47,7 @@ public:
     int32_t GetCurrentCommand() const { return currentCommand_; }
     int32_t GetTaskPanelWidth() const { return taskPanelWidth_; }
     void SetTaskPanelWidth(int32_t width) { taskPanelWidth_ = width; }
-    ui::COLORREF GetBackgroundColour() const { return kBackgroundColour; }
+    ui::COLORREF GetBackgroundColour() const override { return kBackgroundColour; }
 
     void OnClose() override;
     void OnPaint(ui::DC& dc) override;

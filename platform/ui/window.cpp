@@ -648,7 +648,7 @@ void Window::Invalidate(bool) {
     }
 }
 
-void Window::SetRedraw(bool on) {
+void Window::EnableRedraw(bool on) {
     if (IsWindow()) {
         frame_->setUpdatesEnabled(on);
     }

@@ -154,7 +154,7 @@ public:
 
     void Invalidate(bool erase = true);
     // Holds back (false) or lets through (true) repaints while many changes are made.
-    void SetRedraw(bool on);
+    void EnableRedraw(bool on);
     void InvalidateRect(const Rect& rect);
     // Paints what is invalid now.
     void UpdateWindow();

@@ -5,7 +5,7 @@
 #include "admin/protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "server/app/account_lock_hold.h"
-#include "server/app/owned_records.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
 #include "server/app/server_interface.h"
@@ -87,7 +87,7 @@ bool CKorvaneServerIncomingRouter::OnGetAdministrators(CCommTransactionContext* 
     }
     const bool sent = SendAdminListReply<CAdminDataAdministrator>(
         context, COMM_TRANSACTION_40_GET_ADMINISTRATORS_RESULT, kAdminAdministratorEntry, records);
-    DeleteListRecords<CAdminDataAdministrator>(records);
+    DeleteOwnedRecords<CAdminDataAdministrator>(records);
     return sent;
 }
 
@@ -110,7 +110,7 @@ bool CKorvaneServerIncomingRouter::OnGetDatabaseUsers(CCommTransactionContext* c
     });
     const bool sent = SendAdminListReply<CAdminDataUser>(
         context, COMM_TRANSACTION_47_GET_DATABASE_USERS_RESULT, kAdminDatabaseUserEntry, records);
-    DeleteListRecords<CAdminDataUser>(records);
+    DeleteOwnedRecords<CAdminDataUser>(records);
     return sent;
 }
 
@@ -145,7 +145,7 @@ bool CKorvaneServerIncomingRouter::OnGetUsers(CCommTransactionContext* context) 
     }
     const bool sent = SendAdminListReply<CAdminDataUser>(
         context, COMM_TRANSACTION_49_GET_USERS_RESULT, kAdminUserEntry, records);
-    DeleteListRecords<CAdminDataUser>(records);
+    DeleteOwnedRecords<CAdminDataUser>(records);
     return sent;
 }
 

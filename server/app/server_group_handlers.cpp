@@ -6,7 +6,7 @@
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/time/file_time.h"
 #include "server/app/account_lock_hold.h"
-#include "server/app/owned_records.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
 #include "server/app/server_interface.h"
@@ -34,7 +34,7 @@ bool CKorvaneServerIncomingRouter::OnGetGroups(CCommTransactionContext* context)
     }
     const bool sent = SendAdminListReply<CAdminDataGroup>(
         context, COMM_TRANSACTION_66_GET_GROUPS_RESULT, kAdminGroupEntry, records);
-    DeleteListRecords<CAdminDataGroup>(records);
+    DeleteOwnedRecords<CAdminDataGroup>(records);
     return sent;
 }
 

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "foundation/text/owned_records.h"
-#include "server/app/owned_records.h"
 #include "server/app/server_interface.h"
 #include "server/requests/server_database_interface.h"
 

@@ -2,7 +2,7 @@
 
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_item_layouts.h"
-#include "server/app/owned_records.h"
+#include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_interface.h"
 #include "server/requests/item_wire_records.h"

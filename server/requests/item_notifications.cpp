@@ -1,7 +1,6 @@
 #include <mutex>
 
 #include "foundation/text/owned_records.h"
-#include "server/app/owned_records.h"
 #include "server/app/server_interface.h"
 #include "server/mail/notification_mail.h"
 #include "server/requests/server_database_interface.h"

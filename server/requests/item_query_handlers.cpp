@@ -7,7 +7,6 @@
 #include "admin/protocol/user_rights_manager.h"
 #include "client_protocol/client_item_layouts.h"
 #include "foundation/text/owned_records.h"
-#include "server/app/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/requests/item_wire_records.h"
 #include "server/requests/server_database_interface.h"

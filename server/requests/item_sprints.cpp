@@ -1,5 +1,4 @@
 #include "foundation/text/owned_records.h"
-#include "server/app/owned_records.h"
 #include "server/requests/server_database_interface.h"
 
 bool CKorvaneServerDatabaseInterface::LoadItemSprint(CKorvaneDataItem& item) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "client/ui/task_panel_control_base.h"
 #include "client/ui/task_panel_control_container.h"
 #include "platform/ui/testing/gui_harness.h"
 
@@ -125,6 +126,17 @@ TEST_F(TaskPanelControlContainerTest, EmptyAreaAndHeightChange) {
 
     Wheel(&container, ui::Point{400, 100}, -120);
     EXPECT_EQ(navigation.wheel, -120);
+}
+
+TEST_F(TaskPanelControlContainerTest, ContentPanelsFillItsPanelAreaInItsColour) {
+    CTaskPanelControlBase panel;
+    panel.SetContainer(&container);
+    ASSERT_TRUE(panel.Create(&container, CTaskPanelControlContainer::kContentPanelId));
+    EXPECT_TRUE(panel.FitToParent());
+    ui::Rect placed = panel.GetWindowRect();
+    container.ScreenToClient(placed);
+    EXPECT_EQ(placed, container.GetPanelAreaRect());
+    EXPECT_EQ(panel.GetBackgroundColour(), ui::RGB(238, 238, 244));
 }
 
 }  // namespace
