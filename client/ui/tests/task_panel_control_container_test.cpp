@@ -128,8 +128,16 @@ TEST_F(TaskPanelControlContainerTest, EmptyAreaAndHeightChange) {
     EXPECT_EQ(navigation.wheel, -120);
 }
 
+class StandInOwnerFrame : public CControlOwnerFrame {
+public:
+    COptions* GetOptions() override { return nullptr; }
+    void ApplyToolBarTheme(ui::ToolBar*) override {}
+};
+
 TEST_F(TaskPanelControlContainerTest, ContentPanelsFillItsPanelAreaInItsColour) {
+    StandInOwnerFrame owner;
     CTaskPanelControlBase panel;
+    panel.SetOwnerFrame(&owner);
     panel.SetContainer(&container);
     ASSERT_TRUE(panel.Create(&container, CTaskPanelControlContainer::kContentPanelId));
     EXPECT_TRUE(panel.FitToParent());
