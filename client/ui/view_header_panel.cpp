@@ -22,8 +22,6 @@ ui::COLORREF GradientAt(ui::COLORREF from, ui::COLORREF to, int32_t row, int32_t
                    mix(ui::GetBValue(from), ui::GetBValue(to)));
 }
 
-bool Contains(const ui::Rect& r, ui::Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 }  // namespace
 
 // ---- Group ----
@@ -311,9 +309,9 @@ void CViewHeaderPanel::OnLButtonDown(uint32_t, ui::Point point) {
     RestartHoverTracking();
     hoverTimer_.Enable(true);
     lastHoverPoint_ = ui::Point{0, 0};
-    if (canScrollLeft_ && Contains(GetScrollLeftRect(), point)) {
+    if (canScrollLeft_ && GetScrollLeftRect().Contains(point)) {
         firstShown_ = std::max(firstShown_ - 1, 0);
-    } else if (canScrollRight_ && Contains(GetScrollRightRect(), point)) {
+    } else if (canScrollRight_ && GetScrollRightRect().Contains(point)) {
         firstShown_ = std::min(firstShown_ + 1, std::max(GetGroupCount() - 1, 0));
     } else {
         return;
@@ -333,8 +331,8 @@ void CViewHeaderPanel::OnMouseMove(uint32_t, ui::Point point) {
     }
     const bool wasLeft = leftHot_;
     const bool wasRight = rightHot_;
-    if (canScrollLeft_) leftHot_ = Contains(GetScrollLeftRect(), point);
-    if (canScrollRight_) rightHot_ = Contains(GetScrollRightRect(), point);
+    if (canScrollLeft_) leftHot_ = GetScrollLeftRect().Contains(point);
+    if (canScrollRight_) rightHot_ = GetScrollRightRect().Contains(point);
     if (wasLeft != leftHot_ || wasRight != rightHot_) OnArrowHotChanged();
 }
 
@@ -375,7 +373,7 @@ int64_t CViewHeaderPanel::OnMessage(uint32_t message, uint64_t w, int64_t l) {
     ui::Point point{static_cast<int16_t>(l & 0xFFFF), static_cast<int16_t>((l >> 16) & 0xFFFF)};
     ScreenToClient(point);
     const ui::Rect hot = leftHot_ ? GetScrollLeftRect() : GetScrollRightRect();
-    if (!Contains(hot, point)) return 0;
+    if (!hot.Contains(point)) return 0;
     lastHoverPoint_ = point;
     ui::Point screen;
     ShowArrowTooltip(&screen);
