@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/main_frame.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 
@@ -20,7 +21,14 @@ namespace {
 constexpr const char* kCommand = "korvane_command";
 
 QString Caption(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 0)); }
-QString Tooltip(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 1)); }
+// The title over the description, as rich text, so that a long description
+// wraps to the theme's tooltip width.
+QString Tooltip(int32_t string_id) {
+    const QString description = ToQString(Resources::StringPart(string_id, 1));
+    if (description.isEmpty()) return description;
+    const QString title = Caption(string_id).remove(QLatin1Char('&'));
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), description.toHtmlEscaped());
+}
 
 }  // namespace
 
@@ -41,6 +49,13 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     layout_->addWidget(tabs_);
     layout_->addWidget(pages_);
     QObject::connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    const WindowHandle self = GetHandle();
+    QObject::connect(tabs_, &QTabBar::tabBarDoubleClicked, tabs_, [self](int) {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            auto* ribbon = static_cast<Ribbon*>(anchor->window);
+            ribbon->SetMinimized(!ribbon->IsMinimized());
+        }
+    });
     return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
 }
 
@@ -180,6 +195,14 @@ void Ribbon::PlaceQuickAccess() {
     if (layout_ == nullptr) return;
     layout_->removeWidget(quick_);
     layout_->insertWidget(quick_below_ ? layout_->count() : 0, quick_);
+}
+
+void Ribbon::SetMinimized(bool minimized) {
+    minimized_ = minimized;
+    if (pages_ == nullptr) return;
+    pages_->setVisible(!minimized);
+    // The frame gives the views what the ribbon no longer takes.
+    if (auto* frame = dynamic_cast<MainFrame*>(GetParent())) frame->RecalcLayout();
 }
 
 int32_t Ribbon::GetTabCount() const { return tabs_ != nullptr ? tabs_->count() : 0; }

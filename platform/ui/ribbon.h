@@ -14,7 +14,8 @@ class QToolBar;
 namespace ui {
 
 // A ribbon: a row of tabs over groups of command buttons and check boxes,
-// built from string ids ("caption\ntooltip"), with a quick-access bar that
+// built from string ids ("caption\ntooltip"; a tooltip shows the caption as
+// its title above the description), with a quick-access bar that
 // stands above the tabs or below the ribbon. A command tells the command
 // target (the parent by default) OnCommand(id, 0); UpdateCommands asks its
 // OnUpdateCommand for each command's state.
@@ -37,6 +38,11 @@ public:
     bool IsQuickAccessVisible(int32_t command_id) const;
     void SetQuickAccessBelow(bool below);
     bool IsQuickAccessBelow() const { return quick_below_; }
+
+    // A minimised ribbon shows its tabs only; double-clicking a tab switches
+    // between the two states.
+    void SetMinimized(bool minimized);
+    bool IsMinimized() const { return minimized_; }
 
     int32_t GetTabCount() const;
     CBrixString GetTabText(int32_t tab) const;
@@ -65,6 +71,7 @@ private:
     QToolBar* quick_ = nullptr;
     QBoxLayout* layout_ = nullptr;
     bool quick_below_ = false;
+    bool minimized_ = false;
     WindowHandle target_;
 };
 
