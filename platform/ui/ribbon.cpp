@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -45,8 +46,13 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     tabs_->setDrawBase(false);
     tabs_->setFocusPolicy(Qt::NoFocus);
     pages_ = new QStackedWidget();
+    tab_row_ = new QHBoxLayout();
+    tab_row_->setContentsMargins(0, 0, 0, 0);
+    tab_row_->setSpacing(2);
+    tab_row_->addWidget(tabs_);
+    tab_row_->addStretch(1);
     layout_->addWidget(quick_);
-    layout_->addWidget(tabs_);
+    layout_->addLayout(tab_row_);
     layout_->addWidget(pages_);
     QObject::connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     const WindowHandle self = GetHandle();
@@ -142,6 +148,48 @@ bool Ribbon::AddCheckBox(int32_t tab, int32_t group, int32_t command_id) {
     });
     box->layout()->addWidget(check);
     return true;
+}
+
+bool Ribbon::AddSeparator(int32_t tab, int32_t group) {
+    QWidget* box = GroupAt(tab, group);
+    if (box == nullptr) return false;
+    auto* line = new QFrame();
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    box->layout()->addWidget(line);
+    return true;
+}
+
+bool Ribbon::AddQuickAccessSeparator() {
+    if (quick_ == nullptr) return false;
+    quick_->addSeparator();
+    return true;
+}
+
+void Ribbon::SetApplicationMenu(const Menu& menu, const CBrixString& caption) {
+    app_menu_ = menu;
+    if (tab_row_ == nullptr) return;
+    if (app_button_ == nullptr) {
+        auto* button = new QToolButton();
+        button->setFocusPolicy(Qt::NoFocus);
+        const WindowHandle self = GetHandle();
+        QObject::connect(button, &QToolButton::clicked, button, [self] {
+            if (const auto anchor = self.lock(); anchor && anchor->window) {
+                static_cast<Ribbon*>(anchor->window)->OpenApplicationMenu();
+            }
+        });
+        tab_row_->insertWidget(0, button);
+        app_button_ = button;
+    }
+    app_button_->setText(ToQString(caption));
+}
+
+int32_t Ribbon::OpenApplicationMenu() {
+    if (app_button_ == nullptr || app_menu_.IsEmpty()) return 0;
+    const QPoint below = app_button_->mapToGlobal(QPoint(0, app_button_->height()));
+    const int32_t command = app_menu_.Track(Target(), Point{below.x(), below.y()});
+    if (command != 0) Fire(command);
+    return command;
 }
 
 bool Ribbon::AddQuickAccess(int32_t command_id, bool hidden, const QIcon& icon) {
@@ -277,6 +325,7 @@ void Ribbon::UpdateCommands() {
         });
     }
     for (QAction* action : quick_->actions()) {
+        if (action->isSeparator()) continue;
         apply(action->data().toInt(),
               [action](const CommandState& state) { action->setEnabled(state.enabled); });
     }
