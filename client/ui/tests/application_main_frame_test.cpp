@@ -116,7 +116,12 @@ public:
         return true;
     }
 
+    CBrixString GetHelpFilePath() const override {
+        return help_folder.IsEmpty() ? CApplicationMainFrame::GetHelpFilePath() : help_folder;
+    }
+
     bool fail_ribbon = false;
+    CBrixString help_folder;
     std::vector<int32_t> commands;
     std::map<std::string, std::string> settings;
 
@@ -331,6 +336,47 @@ TEST_F(ApplicationMainFrameTest, RibbonMenuAndHelpReachTheirTargets) {
     // The base's help is the program folder, which holds no topics.
     EXPECT_FALSE(frame.ShowHelpTopic(7));
     EXPECT_FALSE(frame.CloseHelpWindow());
+    QTemporaryDir help;
+    QFile topic(help.filePath(QStringLiteral("7.html")));
+    ASSERT_TRUE(topic.open(QIODevice::WriteOnly));
+    topic.close();
+    frame.help_folder = CBrixString(help.path().toUtf8().constData());
+    EXPECT_TRUE(frame.ShowHelpTopic(7));
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u);
+    EXPECT_TRUE(Scripted().opened_urls[0].toLocalFile().endsWith(QStringLiteral("/7.html")));
+    EXPECT_TRUE(frame.CloseHelpWindow());
+    EXPECT_FALSE(frame.CloseHelpWindow());
+}
+
+// Notes the messages that reach it by number.
+class Recorder : public Window {
+public:
+    int64_t OnMessage(uint32_t message, uint64_t, int64_t l) override {
+        messages.push_back({message, static_cast<int32_t>(l)});
+        return 0;
+    }
+    std::vector<std::pair<uint32_t, int32_t>> messages;
+};
+
+TEST_F(ApplicationMainFrameTest, MouseMessagesOfTheFrameGoToTheWindowUnderTheCursor) {
+    Start start;
+    ASSERT_TRUE(start.Create());
+    ProgramFrame& frame = start.frame;
+    Recorder view;
+    ASSERT_TRUE(view.CreateEx(&frame, 260, WS_CHILD | WS_VISIBLE, Rect{}));
+    frame.SetView(&view);
+    const Rect area = frame.GetClientAreaRect();
+    Point inside{area.left + 30, area.top + 20};
+    frame.ClientToScreen(inside);
+    SetCursor(inside);
+    frame.OnLButtonDown(MK_LBUTTON, Point{area.left + 30, area.top + 20});
+    frame.OnMouseMove(0, Point{area.left + 31, area.top + 20});
+    ProcessEvents();
+    ASSERT_EQ(view.messages.size(), 2u);
+    EXPECT_EQ(view.messages[0].first, WM_LBUTTONDOWN);
+    EXPECT_EQ(view.messages[0].second, static_cast<int32_t>(MakePointParam(30, 20)));
+    EXPECT_EQ(view.messages[1].first, WM_MOUSEMOVE);
+    EXPECT_TRUE(frame.ForwardMouseWheel(0, 120, inside));
 }
 
 TEST_F(ApplicationMainFrameTest, OpenDialogsHearOfALostConnection) {
