@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -99,6 +101,72 @@ private:
     bool dragging_ = false;
 };
 
+// Gives the items their images and, for owner-drawn items, draws the image
+// where the hit test expects it and hands the label to the view.
+class TreeView::Painter : public QStyledItemDelegate {
+public:
+    explicit Painter(TreeView* view, QObject* parent) : QStyledItemDelegate(parent), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (view_->images_.IsValid()) size.setHeight(std::max(size.height(), view_->images_.GetImageSize().cy));
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QTreeWidget* tree = Tree(view_);
+        if (tree == nullptr) return;
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QImage image = Image(index, selected);
+        if (!view_->ownerDrawn_) {
+            QStyleOptionViewItem plain(option);
+            if (!image.isNull()) {
+                plain.icon = QIcon(QPixmap::fromImage(image));
+                plain.features |= QStyleOptionViewItem::HasDecoration;
+                plain.decorationSize = image.size();
+            }
+            QStyledItemDelegate::paint(painter, plain, index);
+            return;
+        }
+        const QRect r = option.rect;
+        if (!image.isNull()) painter->drawImage(r.left(), r.top() + (r.height() - image.height()) / 2, image);
+        TreeItemPaint item;
+        item.item = FromQt(tree->itemFromIndex(index));
+        item.row = Rect{0, r.top(), tree->viewport()->width(), r.bottom() + 1};
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int left = r.left() + kImageWidth + kImageGap;
+        item.label = Rect{left, r.top(), left + option.fontMetrics.horizontalAdvance(text) + 4, r.bottom() + 1};
+        item.selected = selected;
+        item.focused = (option.state & QStyle::State_HasFocus) != 0;
+        item.hot = (option.state & QStyle::State_MouseOver) != 0;
+        item.enabled = (option.state & QStyle::State_Enabled) != 0;
+        item.tree_has_focus = tree->hasFocus();
+        const QPalette::ColorGroup group = item.enabled ? QPalette::Active : QPalette::Disabled;
+        item.text_colour = FromQColor(option.palette.color(group, QPalette::Text));
+        item.text_background = FromQColor(option.palette.color(group, QPalette::Base));
+        bool drawn = false;
+        {
+            DC dc(painter);
+            drawn = view_->OnTreeItemPostPaint(dc, item);
+        }
+        if (!drawn) {
+            painter->save();
+            painter->setPen(option.palette.color(group, QPalette::Text));
+            painter->drawText(QRect(left + 2, r.top(), r.right() - left, r.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, text);
+            painter->restore();
+        }
+    }
+
+private:
+    QImage Image(const QModelIndex& index, bool selected) const {
+        if (!view_->images_.IsValid()) return QImage();
+        return view_->images_.GetImage(index.data(selected ? kSelectedImageRole : kImageRole).toInt());
+    }
+
+    TreeView* view_;
+};
+
 TreeView::TreeView() : events_(std::make_unique<Events>(this)) {}
 
 TreeView::~TreeView() {
@@ -120,6 +188,9 @@ bool TreeView::CreateControl(Window* parent, int32_t id, uint32_t style, const R
     tree->installEventFilter(events_.get());
     tree->viewport()->installEventFilter(events_.get());
     tree->viewport()->setMouseTracking(true);
+    // Hot items are drawn as such only when the viewport follows hovering.
+    tree->viewport()->setAttribute(Qt::WA_Hover);
+    tree->setItemDelegate(new Painter(this, tree));
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
                      [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelectionChanged(FromQt(current)); });
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
@@ -128,7 +199,9 @@ bool TreeView::CreateControl(Window* parent, int32_t id, uint32_t style, const R
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [this](QTreeWidgetItem* item) {
         OnTreeItemExpanded(FromQt(item), false);
     });
-    return AttachWidget(tree, parent, id, style, rect);
+    if (!AttachWidget(tree, parent, id, style, rect)) return false;
+    SetOwnerDrawnItems(ownerDrawn_);
+    return true;
 }
 
 bool TreeView::Owns(TreeItem item) const {
@@ -277,6 +350,29 @@ bool TreeView::SortChildren(TreeItem item, const std::function<int(uint64_t, uin
     }
     if (current != nullptr) tree->setCurrentItem(current);
     return true;
+}
+
+void TreeView::SetImageList(const ImageList& images) {
+    images_ = images;
+    if (QTreeWidget* tree = Tree(this)) {
+        const Size size = images_.GetImageSize();
+        tree->setIconSize(QSize(size.cx, size.cy));
+        tree->doItemsLayout();
+        tree->viewport()->update();
+    }
+}
+
+void TreeView::SetOwnerDrawnItems(bool on) {
+    ownerDrawn_ = on;
+    QTreeWidget* tree = Tree(this);
+    if (tree == nullptr) return;
+    // The owner highlights the label; the tree's own row highlight (under
+    // the expand button) would stand apart from it.
+    QPalette palette = tree->palette();
+    palette.setColor(QPalette::Highlight, on ? palette.color(QPalette::Base)
+                                             : QApplication::palette(tree).color(QPalette::Highlight));
+    tree->setPalette(palette);
+    tree->viewport()->update();
 }
 
 bool TreeView::EnsureVisible(TreeItem item) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "foundation/text/brix_string.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/window.h"
 
 class QTreeWidgetItem;
@@ -26,6 +28,21 @@ constexpr uint32_t TVHT_ONITEMBUTTON = 0x0010;
 constexpr uint32_t TVHT_ONITEMRIGHT = 0x0020;
 constexpr uint32_t TVHT_ONITEMSTATEICON = 0x0040;
 constexpr uint32_t TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+
+// What an owner-drawn item is painted with: its rectangles in client
+// coordinates and its state.
+struct TreeItemPaint {
+    TreeItem item = 0;
+    Rect row;    // the full row, to the tree's right edge
+    Rect label;  // the text
+    bool selected = false;
+    bool focused = false;  // the caret item of a tree that has the focus
+    bool hot = false;      // under the mouse
+    bool enabled = true;
+    bool tree_has_focus = false;
+    COLORREF text_colour = 0;
+    COLORREF text_background = 0;
+};
 
 // A tree view over a Qt tree widget, with the operations and notifications
 // the navigation trees use. Each item carries a text, an image index into
@@ -71,6 +88,14 @@ public:
     bool SetDropHighlight(TreeItem item);
     TreeItem GetDropHighlight() const { return dropHighlight_; }
     int32_t GetVisibleCount() const;
+    // The images the items' image indices name (a copy is kept); the
+    // selected image shows while an item is selected.
+    void SetImageList(const ImageList& images);
+    const ImageList& GetImageList() const { return images_; }
+    // With owner-drawn items the tree draws an item's image and leaves the
+    // rest of its row to OnTreeItemPostPaint.
+    void SetOwnerDrawnItems(bool on);
+    bool HasOwnerDrawnItems() const { return ownerDrawn_; }
     bool ScrollLines(int32_t lines);
     // A picture of the item's row that floats at a screen point while a
     // right-drag runs.
@@ -93,12 +118,16 @@ public:
     virtual bool OnTreeKeyDown(uint32_t) { return false; }
     // False passes the character on.
     virtual bool OnTreeChar(uint32_t) { return false; }
+    // Paints an owner-drawn item's label after its image; false lets the
+    // tree draw the text plainly.
+    virtual bool OnTreeItemPostPaint(DC&, const TreeItemPaint&) { return false; }
 
     static QTreeWidgetItem* ToQt(TreeItem item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
     static TreeItem FromQt(QTreeWidgetItem* item) { return reinterpret_cast<TreeItem>(item); }
 
 private:
     class Events;
+    class Painter;
     bool Owns(TreeItem item) const;
 
     void ForgetItem(QTreeWidgetItem* item);
@@ -108,6 +137,8 @@ private:
     std::unordered_set<TreeItem> items_;
     std::unique_ptr<QWidget> dragPicture_;
     TreeItem dropHighlight_ = 0;
+    ImageList images_;
+    bool ownerDrawn_ = false;
 };
 
 }  // namespace ui
