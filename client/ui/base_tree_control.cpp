@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "client/ui/colour_palettes.h"
+#include "client/ui/ui_utilities.h"
 #include "foundation/text/text_lists.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/key_codes.h"
@@ -122,11 +124,59 @@ bool CBaseTreeControlEntry::ExpandRecursive(bool expand) {
 
 // ---- CBaseTreeControl ----
 
-CBaseTreeControl::CBaseTreeControl() = default;
+CBaseTreeControl::CBaseTreeControl() {
+    SetOwnerDrawnItems(true);
+    InitGradients();
+}
 
 CBaseTreeControl::~CBaseTreeControl() {
     EndDrag();
     DeleteAllEntries();
+    DeleteGradients();
+}
+
+bool CBaseTreeControl::InitGradients() {
+    DeleteGradients();
+    return BuildStandardPalettes(&selectedGradient_, &hotGradient_, &inactiveSelectedGradient_);
+}
+
+bool CBaseTreeControl::DeleteGradients() {
+    const bool hot = DeleteListValues(&hotGradient_);
+    const bool selected = DeleteListValues(&selectedGradient_);
+    const bool inactive = DeleteListValues(&inactiveSelectedGradient_);
+    return hot || selected || inactive;
+}
+
+bool CBaseTreeControl::OnTreeItemPostPaint(ui::DC& dc, const ui::TreeItemPaint& item) {
+    CBaseTreeControlEntry* entry = LookupEntry(item.item);
+    if (entry == nullptr || !redraw_ || !IsEnabled()) return false;
+    const ui::Rect& row = item.row;
+    const ui::Rect& label = item.label;
+    // Covers the tree's own drawing of the label.
+    FillRectColour(&dc, label.left - 1, row.top, row.right, row.bottom,
+                   item.enabled ? ui::GetSysColor(ui::COLOR_WINDOW) : item.text_background);
+
+    const bool hot = !item.selected && (item.focused || item.hot);
+    const bool highlighted = item.selected || (hot && hotHighlight_ && item.enabled);
+    CBrixList* gradient = nullptr;
+    if (highlighted && item.tree_has_focus) {
+        gradient = item.selected ? &selectedGradient_ : &hotGradient_;
+    } else if (highlighted && item.selected) {
+        gradient = &inactiveSelectedGradient_;
+    }
+    constexpr ui::COLORREF kBlack = ui::RGB(0, 0, 0);
+    ui::COLORREF text = hot ? kBlack : item.text_colour;
+    dc.SelectFont(font_.IsNull() ? GetFont() : font_);
+    if (gradient != nullptr) {
+        const ui::Rect area{label.left - 1, row.top, row.right, row.bottom};
+        const int32_t right = TextFitsInRect(&dc, entry->GetText(), area, 4) ? row.right - 4 : row.right;
+        DrawGradientBar(&dc, label.left - 1, row.top, right, row.bottom, gradient);
+        text = kBlack;
+    }
+    dc.SetBkMode(ui::TRANSPARENT);
+    dc.SetTextColor(text);
+    dc.TextOut(label.left + 2, label.top + 1, entry->GetText());
+    return true;
 }
 
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/tree_view.h"
@@ -58,8 +59,9 @@ private:
 
 // The tree of the navigation displays: a tree view mirroring a tree of
 // entries, with hooks for clicks, selection, expansion and the context menu,
-// and a right-drag that shows the dragged row as a floating picture (no
-// entry accepts a drop).
+// a right-drag that shows the dragged row as a floating picture (no entry
+// accepts a drop), and its own painting of the items' labels: a gradient
+// bar under the selected item and the hot one, the text in the tree's font.
 class CBaseTreeControl : public ui::TreeView {
 public:
     CBaseTreeControl();
@@ -130,6 +132,14 @@ public:
     virtual bool CreateDefaultFont();
     const ui::Font& GetItemFont() const { return font_; }
 
+    // The label highlights: lists of PaletteEntry, the edge colour first.
+    CBrixList* GetHotGradient() { return &hotGradient_; }
+    CBrixList* GetSelectedGradient() { return &selectedGradient_; }
+    CBrixList* GetInactiveSelectedGradient() { return &inactiveSelectedGradient_; }
+    // Fills them with the standard palettes (blue, pale blue, grey).
+    virtual bool InitGradients();
+    virtual bool DeleteGradients();
+
     // ---- Tree notifications ----
     void OnTreeClick(ui::Point point) override;
     void OnTreeRightClick(ui::Point point) override;
@@ -142,6 +152,7 @@ public:
     void OnTreeMouseLeave() override;
     bool OnTreeKeyDown(uint32_t key) override;
     bool OnTreeChar(uint32_t character) override;
+    bool OnTreeItemPostPaint(ui::DC& dc, const ui::TreeItemPaint& item) override;
 
 private:
     friend class CBaseTreeControlEntry;
@@ -161,4 +172,7 @@ private:
     bool deleting_ = false;
     ui::Font font_;
     int32_t iteration_ = -1;
+    CBrixList hotGradient_;
+    CBrixList selectedGradient_;
+    CBrixList inactiveSelectedGradient_;
 };

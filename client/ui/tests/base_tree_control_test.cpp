@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,98 @@ TEST_F(BaseTreeControlTest, ClearDeletesEveryEntry) {
     EXPECT_EQ(tree.GetRootEntryCount(), 0);
     EXPECT_EQ(tree.GetSelectedEntry(), nullptr);
     EXPECT_FALSE(tree.Clear());
+}
+
+// Entries show image 0, and image 1 while selected.
+class PictureEntry : public CBaseTreeControlEntry {
+public:
+    void GetImages(int32_t* image, int32_t* selectedImage) const override {
+        *image = 0;
+        *selectedImage = 1;
+    }
+};
+
+class PictureTree : public CBaseTreeControl {
+public:
+    CBaseTreeControlEntry* CreateEntry() override {
+        auto* entry = new PictureEntry;
+        entry->SetTree(this);
+        return entry;
+    }
+};
+
+constexpr ui::COLORREF kRed = ui::RGB(200, 0, 0);
+constexpr ui::COLORREF kGreen = ui::RGB(0, 160, 0);
+
+TEST_F(BaseTreeControlTest, LabelsHaveTheirGradientAndTheImagesTheirList) {
+    PictureTree pictures;
+    ASSERT_TRUE(pictures.CreateControl(&parent, 101, ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP,
+                                       ui::Rect{0, 0, 300, 400}, CBrixString()));
+    pictures.Initialise();
+    QImage strip(32, 16, QImage::Format_ARGB32);
+    strip.fill(ui::ToQColor(kRed));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 16; x < 32; ++x) strip.setPixelColor(x, y, ui::ToQColor(kGreen));
+    }
+    ui::ImageList images;
+    ASSERT_TRUE(images.Create(16, 16));
+    ASSERT_EQ(images.AddStrip(strip), 2);
+    pictures.SetImageList(images);
+    std::vector<CBaseTreeControlEntry*> entries;
+    for (const char* text : {"alpha", "beta", "gamma"}) {
+        entries.push_back(pictures.CreateEntry());
+        ASSERT_NE(pictures.InsertEntry(entries.back(), 0, CBrixString(text)), 0u);
+    }
+    ASSERT_TRUE(WaitForActive(&parent));
+    pictures.SetFocus();
+    ASSERT_TRUE(pictures.SelectEntry(entries[1]));
+    ProcessEvents();
+
+    struct Row {
+        ui::Rect row, label;
+    };
+    // Rows are placed inside the tree's frame; the picture includes it.
+    int32_t frame = 0;
+    auto rowOf = [&](CBaseTreeControlEntry* entry) {
+        Row r;
+        EXPECT_TRUE(pictures.GetItemRect(entry->GetItem(), &r.row, false));
+        EXPECT_TRUE(pictures.GetItemRect(entry->GetItem(), &r.label, true));
+        frame = (pictures.GetClientRect().Width() - r.row.Width()) / 2;
+        r.row.Offset(frame, frame);
+        r.label.Offset(frame, frame);
+        return r;
+    };
+    const Row plain = rowOf(entries[0]);
+    const Row chosen = rowOf(entries[1]);
+    const int32_t plainMiddle = (plain.row.top + plain.row.bottom) / 2;
+    const int32_t chosenMiddle = (chosen.row.top + chosen.row.bottom) / 2;
+    QImage image = Grab(&pictures);
+    KeepImage(image, "focused");
+    // The image before each label; the selected one while selected.
+    EXPECT_EQ(PixelAt(image, plain.label.left - 12, plainMiddle), kRed);
+    EXPECT_EQ(PixelAt(image, chosen.label.left - 12, chosenMiddle), kGreen);
+    // A plain label lies on the window colour; the selected one on the
+    // blue bar framed in its edge colour, with its text in black.
+    EXPECT_EQ(PixelAt(image, plain.label.right + 10, plainMiddle), ui::RGB(255, 255, 255));
+    EXPECT_EQ(PixelAt(image, chosen.label.left - 1, chosenMiddle), ui::RGB(132, 172, 221));
+    EXPECT_EQ(PixelAt(image, chosen.label.right + 10, chosen.row.top + 1), ui::RGB(241, 247, 254));
+    bool dark = false;
+    for (int32_t x = chosen.label.left; x < chosen.label.right && !dark; ++x) {
+        for (int32_t y = chosen.row.top; y < chosen.row.bottom && !dark; ++y) {
+            const ui::COLORREF pixel = PixelAt(image, x, y);
+            dark = ui::GetRValue(pixel) < 64 && ui::GetGValue(pixel) < 64 && ui::GetBValue(pixel) < 64;
+        }
+    }
+    EXPECT_TRUE(dark);
+
+    // Without the focus the selection turns grey.
+    parent.SetFocus();
+    ProcessEvents();
+    image = Grab(&pictures);
+    KeepImage(image, "unfocused");
+    EXPECT_EQ(PixelAt(image, chosen.label.left - 1, chosenMiddle), ui::RGB(165, 165, 165));
+    EXPECT_EQ(PixelAt(image, chosen.label.right + 10, chosen.row.top + 1), ui::RGB(246, 246, 246));
+    EXPECT_EQ(PixelAt(image, plain.label.right + 10, plainMiddle), ui::RGB(255, 255, 255));
 }
 
 }  // namespace
