@@ -182,18 +182,6 @@ protected:
         ProgramFrame frame;
     };
 
-    // Makes the German locale from the system's sources when it is missing;
-    // false when that cannot be done.
-    static bool UseGermanNumbers() {
-        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) return true;
-        const std::string folder = ArtifactFolder().toStdString() + "/locales";
-        const std::string made = "mkdir -p " + folder + " && localedef -i de_DE -f UTF-8 " + folder +
-                                 "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(made.c_str()) != 0) return false;
-        setenv("LOCPATH", folder.c_str(), 1);
-        return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
-
     QString OptionsFile() const { return home_.filePath(QStringLiteral("Korvane/KorvaneClient.cfg")); }
 
     QTemporaryDir home_;

@@ -191,15 +191,8 @@ TEST_F(EditFieldTest, NumberFieldReplacesItsTextAtTheFirstKeyAndReadsTheCWay) {
     EXPECT_EQ(field.GetText(), CBrixString(u"7.-"));
 
     // In a locale whose decimal mark is a comma the field still reads and
-    // writes points. The locale is made from the system's sources when it
-    // is not installed.
-    std::string folder = testing::GuiTest::ArtifactFolder().toStdString() + "/locales";
-    std::string made = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-    bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    if (!german && std::system(("mkdir -p " + folder + " && " + made).c_str()) == 0) {
-        setenv("LOCPATH", folder.c_str(), 1);
-        german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
+    // writes points.
+    const bool german = testing::GuiTest::UseGermanNumbers();
     for (bool under_german : {false, true}) {
         if (under_german && !german) break;
         std::setlocale(LC_NUMERIC, under_german ? "de_DE.UTF-8" : "C");

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 #include "foundation/time/file_time.h"
 #include "platform/ui/cursor.h"
@@ -221,6 +224,16 @@ QString GuiTest::ArtifactFolder() {
     }
     QDir().mkpath(folder);
     return folder;
+}
+
+bool GuiTest::UseGermanNumbers() {
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) return true;
+    const std::string folder = ArtifactFolder().toStdString() + "/locales";
+    const std::string made = "mkdir -p " + folder + " && localedef -i de_DE -f UTF-8 " + folder +
+                             "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(made.c_str()) != 0) return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
 std::vector<QString> GuiTest::SaveImages(const std::string& prefix) {

@@ -75,6 +75,11 @@ protected:
     // The cursor position the layer reports, until the test ends.
     static void SetCursor(Point screen_point);
 
+    // Sets the C library's numeric locale to German (a comma for the
+    // decimal mark), made from the system's sources when it is not
+    // installed; false when it cannot be had. The test sets "C" back.
+    static bool UseGermanNumbers();
+
     // Saved with the window pictures should the test fail.
     void KeepImage(const QImage& image, const std::string& name);
     // Where failing tests leave their pictures (made when needed).
