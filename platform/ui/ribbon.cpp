@@ -56,6 +56,12 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     layout_->addWidget(pages_);
     QObject::connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     const WindowHandle self = GetHandle();
+    QObject::connect(tabs_, &QTabBar::tabBarClicked, tabs_, [self](int) {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            auto* ribbon = static_cast<Ribbon*>(anchor->window);
+            if (ribbon->IsMinimized()) ribbon->ShowPages(!ribbon->ArePagesShown());
+        }
+    });
     QObject::connect(tabs_, &QTabBar::tabBarDoubleClicked, tabs_, [self](int) {
         if (const auto anchor = self.lock(); anchor && anchor->window) {
             auto* ribbon = static_cast<Ribbon*>(anchor->window);
@@ -73,6 +79,8 @@ Window* Ribbon::Target() const {
 }
 
 void Ribbon::Fire(int32_t command_id) {
+    // Groups opened from a minimised ribbon close once they did their work.
+    if (minimized_ && ArePagesShown()) ShowPages(false);
     if (Window* target = Target()) {
         target->OnCommand(command_id, 0);
     }
@@ -247,8 +255,14 @@ void Ribbon::PlaceQuickAccess() {
 
 void Ribbon::SetMinimized(bool minimized) {
     minimized_ = minimized;
+    ShowPages(!minimized);
+}
+
+bool Ribbon::ArePagesShown() const { return pages_ != nullptr && !pages_->isHidden(); }
+
+void Ribbon::ShowPages(bool show) {
     if (pages_ == nullptr) return;
-    pages_->setVisible(!minimized);
+    pages_->setVisible(show);
     // The frame gives the views what the ribbon no longer takes.
     if (auto* frame = dynamic_cast<MainFrame*>(GetParent())) frame->RecalcLayout();
 }

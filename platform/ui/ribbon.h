@@ -43,10 +43,13 @@ public:
     void SetQuickAccessBelow(bool below);
     bool IsQuickAccessBelow() const { return quick_below_; }
 
-    // A minimised ribbon shows its tabs only; double-clicking a tab switches
-    // between the two states.
+    // A minimised ribbon shows its tabs only. A click on a tab opens the
+    // groups until a command runs or the tab is clicked again;
+    // double-clicking a tab switches between the two states.
     void SetMinimized(bool minimized);
     bool IsMinimized() const { return minimized_; }
+    // Whether the groups show (always, unless minimised).
+    bool ArePagesShown() const;
 
     // The application menu: a button before the tabs that shows the menu
     // (through the services) and runs the chosen command.
@@ -76,6 +79,7 @@ private:
     void Fire(int32_t command_id);
     Window* Target() const;
     void PlaceQuickAccess();
+    void ShowPages(bool show);
 
     QTabBar* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;

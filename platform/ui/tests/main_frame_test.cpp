@@ -201,6 +201,16 @@ TEST_F(MainFrameTest, AMinimisedRibbonGivesTheViewItsPagesAndADoubleClickRestore
 
     auto* tabs = ribbon->GetWidget()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
+    // A click on a tab opens the groups until a command runs.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_TRUE(ribbon->ArePagesShown());
+    EXPECT_TRUE(ribbon->IsMinimized());
+    EXPECT_EQ(demo.frame.GetViewRect().top, full);
+    ASSERT_TRUE(ribbon->ExecuteCommand(kNewItem));
+    EXPECT_EQ(demo.view.commands, (std::vector<int32_t>{kNewItem}));
+    EXPECT_FALSE(ribbon->ArePagesShown());
+    EXPECT_LT(demo.frame.GetViewRect().top, full);
+
     QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
     EXPECT_FALSE(ribbon->IsMinimized());
     EXPECT_EQ(demo.frame.GetViewRect().top, full);
