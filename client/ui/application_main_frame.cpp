@@ -273,7 +273,7 @@ bool CApplicationMainFrame::SetupToolTips() {
     theme_.tooltip_delay_ms = kToolTipDelayMs;
     theme_.tooltip_max_width = kToolTipMaxWidth;
     theme_.tooltip_margin = kToolTipMargin;
-    return ApplySkin();
+    return true;
 }
 
 bool CApplicationMainFrame::BuildRibbon() {

@@ -139,7 +139,7 @@ public:
     virtual bool UpdateUnreadMessageIndicator() { return false; }
 
     // ---- Ribbon ----
-    // The theme with the tooltips' delay, width and margin.
+    // The tooltips' delay, width and margin, for the theme to apply.
     virtual bool SetupToolTips();
     // The base part creates the ribbon, then calls InitCommandIcons and
     // BuildMenus. Subclasses go on from there.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
@@ -153,7 +152,6 @@ protected:
             unsetenv(name);
         }
         ReloadSiteSecrets();
-        ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Korvane")));
         Scripted().SetWorkArea(Rect{0, 0, 1600, 1000});
     }
 
