@@ -12,6 +12,7 @@
 #include "client/ui/column_view_separators.h"
 #include "client/ui/column_view_sort_manager.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
@@ -36,8 +37,6 @@ public:
     static constexpr ui::COLORREF kFrameColour = ui::RGB(169, 177, 184);
     static constexpr ui::COLORREF kDisabledBackground = ui::RGB(238, 238, 244);
     static constexpr ui::COLORREF kFindHitColour = ui::RGB(0, 255, 255);
-
-    using ColourSteps = std::vector<ui::COLORREF>;
 
     CColumnViewControl();
     ~CColumnViewControl() override;
@@ -189,9 +188,10 @@ public:
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui::COLORREF colour);
     virtual void BuildGradientCaches();
     virtual void FreeGradientCaches();
-    const ColourSteps& GetCaretGradient() const { return caretSteps_; }
-    const ColourSteps& GetFocusedSelectionGradient() const { return focusedSteps_; }
-    const ColourSteps& GetUnfocusedSelectionGradient() const { return unfocusedSteps_; }
+    // Row-bar palettes (lists of PaletteEntry, the edge colour first).
+    CBrixList* GetCaretGradient() { return &caretSteps_; }
+    CBrixList* GetFocusedSelectionGradient() { return &focusedSteps_; }
+    CBrixList* GetUnfocusedSelectionGradient() { return &unfocusedSteps_; }
     // The last picture painted into the off-screen buffer.
     const QImage& GetBufferImage() const { return buffer_.Image(); }
 
@@ -288,8 +288,6 @@ private:
     bool RowStartsGroup(CColumnViewControlEntry* entry);
     bool TextMatches(const CBrixString& haystack, const CBrixString& needle, bool caseSensitive) const;
     void SetFindHit(int32_t row, int32_t column);
-    void DrawRowBar(const ColourSteps& steps, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom);
     bool IsCtrlOrShiftHeld() const;
     bool IsCtrlHeld() const;
 
@@ -316,9 +314,9 @@ private:
     std::vector<QImage> rowImages_;
     mutable CBrixLock lock_;
     ui::COLORREF gridColour_ = ui::RGB(208, 211, 217);
-    ColourSteps caretSteps_;
-    ColourSteps focusedSteps_;
-    ColourSteps unfocusedSteps_;
+    CBrixList caretSteps_;
+    CBrixList focusedSteps_;
+    CBrixList unfocusedSteps_;
     ui::ScrollBar horizontalBar_;
     ui::ScrollBar verticalBar_;
     bool horizontalShown_ = false;

@@ -3,67 +3,30 @@
 #include <mutex>
 
 #include "client/ui/column_view_control.h"
+#include "client/ui/colour_palettes.h"
 #include "platform/ui/text.h"
 
 using Guard = std::lock_guard<CBrixLock>;
 
 namespace {
 
-constexpr int32_t kPaletteSteps = 21;
-constexpr int32_t kMaxBarHeight = 1000;
-
-// A palette: the edge colour, then a vertical gradient from top to bottom.
-CColumnViewControl::ColourSteps MakePalette(ui::COLORREF edge, ui::COLORREF top, ui::COLORREF bottom) {
-    CColumnViewControl::ColourSteps steps{edge};
-    for (int32_t i = 0; i < kPaletteSteps - 1; ++i) {
-        auto mix = [&](uint8_t a, uint8_t b) {
-            return static_cast<uint8_t>(a + (b - a) * i / (kPaletteSteps - 2));
-        };
-        steps.push_back(ui::RGB(mix(ui::GetRValue(top), ui::GetRValue(bottom)),
-                                mix(ui::GetGValue(top), ui::GetGValue(bottom)),
-                                mix(ui::GetBValue(top), ui::GetBValue(bottom))));
-    }
-    return steps;
+// A bar's edge colour: the palette's first entry.
+ui::COLORREF EdgeColour(CBrixList& palette, ui::COLORREF none) {
+    if (palette.GetCount() == 0) return none;
+    return static_cast<const PaletteEntry*>(palette.GetAt(0))->colour;
 }
 
 }  // namespace
 
 void CColumnViewControl::BuildGradientCaches() {
     FreeGradientCaches();
-    focusedSteps_ = MakePalette(ui::RGB(132, 172, 221), ui::RGB(220, 235, 252), ui::RGB(193, 219, 252));
-    caretSteps_ = MakePalette(ui::RGB(184, 214, 251), ui::RGB(250, 251, 253), ui::RGB(232, 241, 252));
-    unfocusedSteps_ = MakePalette(ui::RGB(165, 165, 165), ui::RGB(248, 248, 248), ui::RGB(229, 229, 229));
+    BuildStandardPalettes(&focusedSteps_, &caretSteps_, &unfocusedSteps_);
 }
 
 void CColumnViewControl::FreeGradientCaches() {
-    focusedSteps_.clear();
-    caretSteps_.clear();
-    unfocusedSteps_.clear();
-}
-
-void CColumnViewControl::DrawRowBar(const ColourSteps& steps, int32_t left, int32_t top,
-                                    int32_t right, int32_t bottom) {
-    const int32_t height = bottom - top;
-    const int32_t width = right - left;
-    if (steps.empty() || height <= 0 || width <= 0 || height > kMaxBarHeight) return;
-    const int32_t fills = static_cast<int32_t>(steps.size()) - 1;
-    for (int32_t i = 0; i < height; ++i) {
-        const ui::COLORREF colour = fills > 0 ? steps[1 + i * fills / height] : steps[0];
-        buffer_.FillSolidRect(left, top + i, width, 1, colour);
-    }
-    // Framed in the edge colour with rounded corners.
-    const ui::COLORREF edge = steps[0];
-    buffer_.FillSolidRect(left, top, 1, height - 1, edge);
-    buffer_.FillSolidRect(right - 1, top, 1, height - 1, edge);
-    buffer_.SetPixel(left + 1, top + 1, edge);
-    buffer_.SetPixel(right - 2, top + 1, edge);
-    buffer_.SetPixel(left + 1, bottom - 2, edge);
-    buffer_.SetPixel(right - 2, bottom - 2, edge);
-    const ui::COLORREF white = ui::RGB(255, 255, 255);
-    buffer_.SetPixel(left, top, white);
-    buffer_.SetPixel(right - 1, top, white);
-    buffer_.SetPixel(left, bottom - 1, white);
-    buffer_.SetPixel(right - 1, bottom - 1, white);
+    DeleteListValues(&focusedSteps_);
+    DeleteListValues(&caretSteps_);
+    DeleteListValues(&unfocusedSteps_);
 }
 
 bool CColumnViewControl::BeginBufferedDraw() {
@@ -171,16 +134,17 @@ bool CColumnViewControl::DrawSeparatorLine(CColumnViewControlEntry* entry, int32
 void CColumnViewControl::DrawSelectionBackground(CColumnViewControlEntry* entry, int32_t totalWidth) {
     const int32_t scroll = std::max(horizontalScroll_, 0);
     const ui::Rect rows = GetRowsRect(false);
-    DrawRowBar(HasFocus() ? focusedSteps_ : unfocusedSteps_, rows.left + 22 - scroll,
-               entry->rowRect_.top - 2, totalWidth - 2 - scroll, entry->rowRect_.bottom - 2);
+    DrawGradientBar(&buffer_, rows.left + 22 - scroll, entry->rowRect_.top - 2,
+                    totalWidth - 2 - scroll, entry->rowRect_.bottom - 2,
+                    HasFocus() ? &focusedSteps_ : &unfocusedSteps_);
 }
 
 void CColumnViewControl::DrawCaretBackground(CColumnViewControlEntry* entry, int32_t totalWidth) {
     if (entry->selected_ || !HasFocus()) return;
     const int32_t scroll = std::max(horizontalScroll_, 0);
     const ui::Rect rows = GetRowsRect(false);
-    DrawRowBar(caretSteps_, rows.left + 22 - scroll, entry->rowRect_.top - 2,
-               totalWidth - 2 - scroll, entry->rowRect_.bottom - 2);
+    DrawGradientBar(&buffer_, rows.left + 22 - scroll, entry->rowRect_.top - 2,
+                    totalWidth - 2 - scroll, entry->rowRect_.bottom - 2, &caretSteps_);
 }
 
 void CColumnViewControl::DrawFindHitBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -261,8 +225,7 @@ bool CColumnViewControl::DrawGridLines() {
 }
 
 void CColumnViewControl::DrawSelectionGridLines() {
-    const ColourSteps& steps = HasFocus() ? focusedSteps_ : unfocusedSteps_;
-    const ui::COLORREF colour = steps.empty() ? gridColour_ : steps.front();
+    const ui::COLORREF colour = EdgeColour(HasFocus() ? focusedSteps_ : unfocusedSteps_, gridColour_);
     const int32_t last = GetLastColumnIndex();
     for (int32_t i = std::max(topRow_, 0); i <= lastRow_ && i < GetDisplayCount(); ++i) {
         const CColumnViewControlEntry* entry = display_[i];

@@ -119,6 +119,9 @@ TEST_F(ColumnViewLayoutTest, PaintsDisabledBackgroundSelectionGridAndFindHit) {
     const CColumnViewControlEntry* selected = list.GetEntryAt(1);
     const int32_t middle = (selected->GetRowRect().top + selected->GetRowRect().bottom) / 2;
     EXPECT_EQ(PixelAt(image, list.GetRowsRect(false).left + 22, middle), ui::RGB(132, 172, 221));
+    // Inside, the bar runs down the shared blue palette from its first colour.
+    EXPECT_EQ(PixelAt(image, list.GetRowsRect(false).left + 40, selected->GetRowRect().top - 1),
+              ui::RGB(241, 247, 254));
     // Grid line at the right edge of column 0, beside an unselected row.
     const int32_t row0 = (list.GetEntryAt(0)->GetRowRect().top + list.GetEntryAt(0)->GetRowRect().bottom) / 2;
     EXPECT_EQ(PixelAt(image, 120, row0), ui::RGB(208, 211, 217));
