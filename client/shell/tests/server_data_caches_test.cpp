@@ -16,6 +16,7 @@
 #include "foundation/time/file_time.h"
 #include "server/app/server_admin_manager.h"
 #include "server/productdb/default_data.h"
+#include "testing/patient_connections.h"
 #include "testing/server_process.h"
 
 namespace {
@@ -24,22 +25,6 @@ constexpr char kAdministratorPassword[] = "caches-admin-secret";
 constexpr char kUser[] = "carol";
 constexpr char kPassword[] = "carol-pw";
 constexpr int64_t kDay = 864000000000;  // 100-ns units
-// The sanitizer build on a busy machine may answer slowly.
-constexpr int64_t kPatienceMs = 60000;
-
-class PatientAdministrator : public CAdminInterface {
-public:
-    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
-
-class PatientClient : public CClientInterface {
-public:
-    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
 
 // What the administrator and the user set up before the caches load.
 struct Catalogue {

@@ -8,6 +8,7 @@
 #include "client/ui/client_combo_box.h"
 #include "client/ui/client_non_resizable_dialog.h"
 #include "client/ui/client_resizable_dialog.h"
+#include "client/ui/client_view_header_panel.h"
 #include "client/ui/korvane_radio_button.h"
 #include "foundation/options/options.h"
 #include "foundation/text/string_table.h"
@@ -147,6 +148,17 @@ TEST_F(ClientBasesTest, RadioToggleNotifiesOnceAndTakesItsCaption) {
     CountingRadio small;
     ASSERT_TRUE(small.Create(&parent, 8, kCaption, false));
     EXPECT_EQ(small.GetPictures().GetImageSize().cx, 12);
+}
+
+TEST_F(ClientBasesTest, HeaderPanelTakesItsArrowsFromTheClientsStrip) {
+    QTemporaryDir folder;
+    ui::Resources::SetBitmapFolder(CBrixString(folder.path().toUtf8().constData()));
+    CClientViewHeaderPanel panel;
+    EXPECT_FALSE(panel.LoadArrowImages());  // no strip yet
+    QImage strip(4 * CClientViewHeaderPanel::kArrowImageWidth, 14, QImage::Format_ARGB32);
+    strip.fill(Qt::gray);
+    ASSERT_TRUE(strip.save(folder.filePath(QString::number(CClientViewHeaderPanel::kArrowBitmap) + ".png")));
+    EXPECT_TRUE(panel.LoadArrowImages());
 }
 
 TEST_F(ClientBasesTest, ComboBoxHasAFlatOnePixelFrame) {
