@@ -6,6 +6,7 @@ KORVANE_BUILD_PACKAGES=(
     libc-ares-dev
     libpodofo-dev libfontconfig-dev libfreetype-dev
     qt6-base-dev
+    wamerican
     fonts-crosextra-carlito fonts-wine fonts-liberation2 fonts-dejavu-core
 )
 KORVANE_TEST_PACKAGES=(

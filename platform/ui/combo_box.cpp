@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "platform/ui/control_notify.h"
 #include "platform/ui/text.h"
@@ -12,11 +13,35 @@ namespace {
 
 QComboBox* Box(const Window* w) { return qobject_cast<QComboBox*>(w->GetWidget()); }
 
+// A combo box that may paint a flat one-pixel frame over the style's own.
+class FramedComboBox : public QComboBox {
+public:
+    void SetFrameColour(COLORREF colour) {
+        frame_ = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        if (frame_ == kComboStyleFrame) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(ToQColor(frame_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+
+private:
+    COLORREF frame_ = kComboStyleFrame;
+};
+
 }  // namespace
 
 bool ComboBox::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                              const CBrixString&) {
-    auto* box = new QComboBox();
+    auto* box = new FramedComboBox();
     box->setEditable((style & 0x3) == CBS_DROPDOWN);
     box->setFocusPolicy(Qt::StrongFocus);
     const WindowHandle self = GetHandle();
@@ -111,6 +136,12 @@ void ComboBox::SetWindowText(const CBrixString& text) {
         box->setEditText(ToQString(text));
     } else {
         box->setCurrentIndex(box->findText(ToQString(text)));
+    }
+}
+
+void ComboBox::SetFlatFrameColour(COLORREF colour) {
+    if (auto* box = dynamic_cast<FramedComboBox*>(GetWidget())) {
+        box->SetFrameColour(colour);
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/ui/colour.h"
 #include "platform/ui/window.h"
 
 namespace ui {
 
 constexpr int32_t CB_ERR = -1;
+// SetFlatFrameColour's value for the style's own frame.
+constexpr COLORREF kComboStyleFrame = 0xFFFFFFFF;
 
 // A drop-down list (CBS_DROPDOWNLIST) or an editable one (CBS_DROPDOWN).
 // A choice by the user tells the parent OnCommand(id, CBN_SELCHANGE).
@@ -29,6 +32,9 @@ public:
     int64_t GetItemData(int32_t index) const;
     // The first entry equal to text (any case) from start + 1 on; CB_ERR.
     int32_t FindStringExact(int32_t start, const CBrixString& text) const;
+    // A flat one-pixel frame in the colour over the style's own frame;
+    // kComboStyleFrame gives the style's frame back.
+    void SetFlatFrameColour(COLORREF colour);
     CBrixString GetWindowText() const override;
     void SetWindowText(const CBrixString& text) override;
 };

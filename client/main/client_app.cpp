@@ -1,0 +1,24 @@
+#include "client/main/client_app.h"
+
+#include "client/resources/client_resources.h"
+#include "client/shell/main_frame.h"
+
+CClientApp::CClientApp() = default;
+
+CClientApp::~CClientApp() = default;
+
+bool CClientApp::InitInstance() {
+    // The search text is the running program's name.
+    detector_.SetSearchText(CBrixString());
+    if (detector_.ActivatePrevious()) {
+        found_previous_ = true;
+        return false;
+    }
+    RegisterClientResources();
+    frame_ = std::make_unique<CMainFrame>();
+    if (!frame_->Create()) {
+        frame_.reset();
+        return false;
+    }
+    return true;
+}

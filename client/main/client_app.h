@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/previous_instance_detector.h"
+
+class CMainFrame;
+
+// The KorvaneClient program: one instance per user session, its resources
+// and its main frame.
+class CClientApp {
+public:
+    CClientApp();
+    ~CClientApp();
+    CClientApp(const CClientApp&) = delete;
+    CClientApp& operator=(const CClientApp&) = delete;
+
+    // False when another instance was asked to come to the front (this one
+    // then ends without a window) or the frame could not be made.
+    bool InitInstance();
+    bool FoundPreviousInstance() const { return found_previous_; }
+    CMainFrame* GetMainFrame() const { return frame_.get(); }
+
+private:
+    ui::CPreviousInstanceDetector detector_;
+    std::unique_ptr<CMainFrame> frame_;
+    bool found_previous_ = false;
+};

@@ -1,0 +1,76 @@
+#include "client/resources/client_resources.h"
+
+#include <iterator>
+
+#include "client/resources/client_resource_ids.h"
+#include "client/ui/toolkit_resources.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
+#include "foundation/text/string_table.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+const StringTableEntry kStrings[] = {
+    {kClientFrameResource, "Korvane Client"},
+    // The help pages: a folder of HTML files named by topic.
+    {kStringHelpFolder, "KVClientHelp"},
+    {kStringServerStatus, "Korvane Server: %s"},
+    {kStringNotLoggedInStatus, "<Not Logged In>"},
+    {kStringUserStatus, "User: %s"},
+    {kStringNotLoggedIn, "You are not logged in to the Korvane Server."},
+    {kStringSelectLogIn, "Select Log In to log into the Korvane Server."},
+    {kCommandLogIn, "Log &In\nLog in to the Korvane Server"},
+    {kCommandLogOut, "Log &Out\nLog out of the Korvane Server"},
+    {kCommandHelp, "&Help\nOpen the help"},
+    {kCommandExit, "E&xit\nClose Korvane Client"},
+};
+
+// The one-item menu the ribbon replaces.
+const ui::MenuEntry kFrameMenuEntries[] = {
+    {0, 0, "&File"},
+    {1, kCommandExit, "E&xit"},
+};
+const ui::MenuResource kMenus[] = {
+    {kClientFrameResource, kFrameMenuEntries, std::size(kFrameMenuEntries)},
+};
+
+}  // namespace
+
+const CClientAccelerator kClientAccelerators[] = {
+    {'L', ui::KEY_CONTROL, kCommandLogIn},
+    {ui::VK_F1, 0, kCommandHelp},
+};
+const size_t kClientAcceleratorCount = std::size(kClientAccelerators);
+
+const CAreaMessagingResources kNotLoggedInDisplay = {kStringNotLoggedIn, kStringSelectLogIn,
+                                                     kClientFrameResource, 0, CAreaMessagingColours{}};
+
+int32_t FindClientAccelerator(const ui::KeyMessage& key) {
+    for (const CClientAccelerator& accelerator : kClientAccelerators) {
+        if (accelerator.key == key.key && accelerator.modifiers == key.modifiers) {
+            return accelerator.command;
+        }
+    }
+    return 0;
+}
+
+CBrixString GetClientBitmapFolder() {
+    CBrixString beside = GetProgramFolder();
+    beside.AppendAnsi("bitmaps/");
+    if (PathExists(beside)) {
+        return beside;
+    }
+#ifdef KORVANE_CLIENT_BITMAP_SOURCE
+    return CBrixString(KORVANE_CLIENT_BITMAP_SOURCE);
+#else
+    return beside;
+#endif
+}
+
+void RegisterClientResources(const CBrixString& bitmap_folder) {
+    ui::RegisterToolkitResources();
+    RegisterStringTable(kStrings, std::size(kStrings));
+    ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
+    ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
+}

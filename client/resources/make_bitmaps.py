@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Draws the client's bitmaps and its icon as PNG files into bitmaps/.
+
+Plain drawings made with the standard library alone; run it again after
+changing a picture. Each bitmap is a strip of same-sized images.
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLEAR = (0, 0, 0, 0)
+
+
+def write_png(name, rows):
+    """Writes rows of (r, g, b, a) pixels as an 8-bit RGBA PNG."""
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(os.path.join(HERE, "bitmaps", name), "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def strip(size, pictures):
+    """Images of size x size side by side; each picture(x, y) gives a pixel."""
+    return [[pictures[x // size](x % size, y) for x in range(size * len(pictures))]
+            for y in range(size)]
+
+
+def radio(size, checked):
+    """A round radio button, with a dot when checked."""
+    centre, radius = (size - 1) / 2, size / 2 - 0.5
+
+    def pixel(x, y):
+        d = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
+        if d > radius:
+            return CLEAR
+        if d > radius - 1:
+            return (112, 128, 144, 255)
+        if checked and d < radius / 2:
+            return (38, 96, 176, 255)
+        return (255, 255, 255, 255)
+    return pixel
+
+
+def arrow(size, pointing_left, hot):
+    """A filled triangle pointing left or right."""
+    colour = (38, 96, 176, 255) if hot else (96, 104, 112, 255)
+
+    def pixel(x, y):
+        reach = size // 2 - abs(y - size // 2)
+        column = (size - 1 - x) if pointing_left else x
+        return colour if 3 <= column < 3 + reach and 2 <= y < size - 2 else CLEAR
+    return pixel
+
+
+def log_in_key(size):
+    """A key: the picture before "Select Log In"."""
+    def pixel(x, y):
+        ring = ((x - 6) ** 2 + (y - 10) ** 2) ** 0.5
+        if 2.5 <= ring <= 5:
+            return (196, 144, 32, 255)
+        if 10 <= x <= 17 and 9 <= y <= 11:
+            return (196, 144, 32, 255)
+        if x in (14, 17) and 12 <= y <= 14:
+            return (196, 144, 32, 255)
+        return CLEAR
+    return pixel
+
+
+def icon(size):
+    """The program's icon: a blue tile with a white check mark."""
+    def pixel(x, y):
+        if x < 2 or y < 2 or x >= size - 2 or y >= size - 2:
+            return CLEAR
+        on_mark = (abs(y - (x + 10)) <= 2 and 6 <= x <= 13) or (abs(y - (36 - x)) <= 2 and 13 <= x <= 26)
+        return (255, 255, 255, 255) if on_mark else (38, 96, 176, 255)
+    return pixel
+
+
+write_png("21008.png", strip(16, [radio(16, False), radio(16, True)]))
+write_png("21066.png", strip(12, [radio(12, False), radio(12, True)]))
+write_png("21083.png", strip(14, [arrow(14, True, False), arrow(14, False, False),
+                                  arrow(14, True, True), arrow(14, False, True)]))
+write_png("25005.png", strip(20, [log_in_key(20)]))
+write_png("9000.png", strip(32, [icon(32)]))

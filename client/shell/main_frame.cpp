@@ -1,0 +1,210 @@
+#include "client/shell/main_frame.h"
+
+#include "client/resources/client_resource_ids.h"
+#include "client/resources/client_resources.h"
+#include "client/ui/toolkit_messages.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "transport/network_address.h"
+
+namespace {
+
+// The text of a "...%s..." string with the value in place.
+CBrixString FormatWith(int32_t string_id, const CBrixString& value) {
+    const CBrixString format = ui::Resources::String(string_id);
+    CBrixString copy(value);
+    CBrixString text;
+    text.Format(&format, copy.GetAnsi());
+    return text;
+}
+
+// The host of the stored server (option 6, "host:port"), else this
+// computer's name.
+CBrixString ServerHost(const CClientOptions& options) {
+    CBrixString stored;
+    CBrixString host;
+    int32_t port = CClientInterface::kDefaultServerPort;
+    if (options.GetServerName(&stored)) {
+        ParseHostAndPort(stored, &host, &port);
+    }
+    return host.IsEmpty() ? GetLocalHostName() : host;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotLoggedInDisplay) {
+    connection_.SetOwnerFrame(this);
+    options_ = std::make_unique<CClientOptions>();
+    SetOptions(options_.get());
+    SetMinTrackSize(kMinWidth, kMinHeight);
+    options_->SetOwnerFrame(this);
+    // A missing or damaged file leaves the defaults; a file saved while a
+    // user was logged in still starts in "Client".
+    options_->LoadAndSelectClient();
+    dictionary_.SetFolders(GetProgramFolder(), GetInstallFolder(), GetUserAppDataFolder());
+}
+
+CMainFrame::~CMainFrame() {
+    ClearServerDataCaches();
+    // The window goes before the options it reads.
+    DestroyWindow();
+    SetOptions(nullptr);
+    options_.reset();
+}
+
+bool CMainFrame::Create() { return CreateMainFrame(ui::Resources::String(kClientFrameResource)); }
+
+// ---- Creation and closing ----
+
+bool CMainFrame::OnCreateClient() {
+    if (!CApplicationMainFrame::OnCreateClient()) {
+        return false;
+    }
+    SetIcon(ui::Resources::LoadBitmap(kClientIcon));
+    return true;
+}
+
+bool CMainFrame::OnCreate() {
+    if (!CApplicationMainFrame::OnCreate()) {
+        return false;
+    }
+    if (!not_logged_in_.Create(this)) {
+        return false;
+    }
+    SetLoggedOutView();
+    UpdateStatusTexts();
+    LoadDictionaries();
+    AutoLogIn();
+    return true;
+}
+
+void CMainFrame::OnClose() {
+    if (!CanClosePanels()) {
+        return;
+    }
+    not_logged_in_.Invalidate();
+    LogOutAndClearCaches();
+    dictionary_.RemoveAllWords();
+    CApplicationMainFrame::OnClose();
+}
+
+bool CMainFrame::OnCommand(int32_t id, int32_t code) {
+    switch (id) {
+        case kCommandLogIn:
+            if (!log_in_busy_) {
+                OnLogIn();
+            }
+            return true;
+        case kCommandHelp:
+            ShowHelpTopic(0);
+            return true;
+        case kCommandExit:
+            SendMessage(ui::WM_CLOSE);
+            return true;
+        default:
+            return CApplicationMainFrame::OnCommand(id, code);
+    }
+}
+
+bool CMainFrame::PreTranslateKey(const ui::KeyMessage& key) {
+    const int32_t command = FindClientAccelerator(key);
+    if (command != 0) {
+        OnCommand(command, 0);
+        return true;
+    }
+    return CApplicationMainFrame::PreTranslateKey(key);
+}
+
+int64_t CMainFrame::OnMessage(uint32_t message, uint64_t w, int64_t l) {
+    if (message == ui::kMsgConnectionLost) {
+        OnConnectionLost();
+        return 0;
+    }
+    return CApplicationMainFrame::OnMessage(message, w, l);
+}
+
+// ---- Connection ----
+
+int64_t CMainFrame::GetLoggedInUserId() { return IsLoggedIn() ? connection_.GetLoggedInUserID() : -1; }
+
+CBrixString CMainFrame::GetUserSectionName() { return connection_.GetLoggedInUserName(); }
+
+bool CMainFrame::HasServerAddress() {
+    if (log_in_busy_) {
+        return false;
+    }
+    return !ServerHost(*options_).IsEmpty();
+}
+
+bool CMainFrame::AutoLogIn() {
+    if (not_logged_in_.IsWindow()) {
+        not_logged_in_.Refresh();
+    }
+    if (!HasServerAddress()) {
+        return false;
+    }
+    return ui::PostMessage(this, ui::WM_COMMAND, kCommandLogIn, 0);
+}
+
+bool CMainFrame::LogOutAndClearCaches() {
+    const bool result = IsLoggedIn() && connection_.Disconnect();
+    options_->GetClientSection();
+    UpdateStatusTexts();
+    ClearServerDataCaches();
+    return result;
+}
+
+void CMainFrame::OnConnectionLost() {
+    BroadcastConnectionLost();
+    ClearStatusText();
+    SetLoggedOutView();
+}
+
+bool CMainFrame::OnWaitingForServer(CCommTransactionContext* context, int64_t) {
+    return context != nullptr;
+}
+
+// ---- Views and status ----
+
+void CMainFrame::SetLoggedOutView() {
+    if (!not_logged_in_.IsWindow()) {
+        return;
+    }
+    SetView(&not_logged_in_);
+    not_logged_in_.SetVisible(true);
+}
+
+bool CMainFrame::UpdateStatusTexts() {
+    if (IsLoggedIn()) {
+        return SetStatusTexts(connection_.GetLoggedInUserName(), connection_.GetServerHost());
+    }
+    return SetStatusTexts(CBrixString(), ServerHost(*options_));
+}
+
+bool CMainFrame::SetStatusTexts(const CBrixString& user, const CBrixString& host) {
+    const CBrixString user_text =
+        user.IsEmpty() ? ui::Resources::String(kStringNotLoggedInStatus) : FormatWith(kStringUserStatus, user);
+    const CBrixString host_text = host.IsEmpty() ? CBrixString() : FormatWith(kStringServerStatus, host);
+    const bool user_set = GetStatusBar()->SetPaneText2(user_text);
+    const bool host_set = GetStatusBar()->SetPaneText3(host_text);
+    return user_set && host_set;
+}
+
+// ---- Folders ----
+
+CBrixString CMainFrame::GetInstallFolder() { return GetInstallationFolder(); }
+
+CBrixString CMainFrame::GetHelpFilePath() const {
+    const CBrixString name = ui::Resources::String(kStringHelpFolder);
+    CBrixString beside = GetProgramFolder();
+    beside.Append(name);
+    if (PathExists(beside)) {
+        return beside;
+    }
+    CBrixString installed = GetInstallFolder();
+    installed.Append(name);
+    return installed;
+}
