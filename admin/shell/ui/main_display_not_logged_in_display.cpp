@@ -19,13 +19,21 @@ bool CMainDisplayNotLoggedInDisplay::AddLine(int32_t string_id, int32_t image_in
         return false;
     }
     if (image_index != kNoImage) {
-        AddImage(static_cast<int32_t>(GetLines().size()) - 1, image_index);
+        const int32_t line = static_cast<int32_t>(GetLines().size()) - 1;
+        AddImage(line, image_index);
+        line_images_[line] = image_index;
     }
     return true;
 }
 
+int32_t CMainDisplayNotLoggedInDisplay::GetLineImage(int32_t line_index) const {
+    auto found = line_images_.find(line_index);
+    return found != line_images_.end() ? found->second : kNoImage;
+}
+
 bool CMainDisplayNotLoggedInDisplay::Refresh() {
     CClientAreaMessagingDisplay::Refresh();
+    line_images_.clear();
     if (frame_ == nullptr) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "client/ui/client_area_messaging_display.h"
 
@@ -19,6 +20,9 @@ public:
     // repainted.
     void Show(bool visible);
 
+    // The image before a line; -1 for none.
+    int32_t GetLineImage(int32_t line_index) const;
+
     bool Refresh() override;
     bool LoadImages() override;
 
@@ -26,4 +30,5 @@ private:
     bool AddLine(int32_t string_id, int32_t image_index);
 
     CMainFrame* frame_;
+    std::map<int32_t, int32_t> line_images_;
 };
