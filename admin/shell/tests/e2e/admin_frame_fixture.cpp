@@ -63,9 +63,13 @@ std::string AdminFrameTest::ServerAddress() const {
 }
 
 void AdminFrameTest::CreateFrame(bool store_address) {
+    CreateFrameFor(store_address ? ServerAddress() : std::string());
+}
+
+void AdminFrameTest::CreateFrameFor(const std::string& address) {
     frame_ = std::make_unique<TestAdminFrame>();
-    if (store_address) {
-        frame_->GetAdministratorOptions()->SetServerAddress(CBrixString(ServerAddress().c_str()));
+    if (!address.empty()) {
+        frame_->GetAdministratorOptions()->SetServerAddress(CBrixString(address.c_str()));
     }
     ASSERT_TRUE(frame_->Create());
     ASSERT_TRUE(WaitForActive(frame_.get()));

@@ -64,6 +64,8 @@ protected:
     // Makes the frame; store_address puts "127.0.0.1:<port>" into option 8
     // first.
     void CreateFrame(bool store_address = true);
+    // Makes the frame with this address stored as option 8.
+    void CreateFrameFor(const std::string& address);
     std::string ServerAddress() const;
 
     // The dialog of type D that holds the focus, if any.
