@@ -75,6 +75,9 @@ constexpr int32_t IDB_TASK_PANEL_GLYPHS = 1062;
 constexpr int32_t IDB_VIEW_HEADER = 1063;
 constexpr int32_t IDR_MAINFRAME = 5000;  // the frame's icon; the command images
 
+// Menus.
+constexpr int32_t IDR_LIST_HEADER_MENU = 5019;
+
 // Commands.
 constexpr int32_t ID_FIND = 4002;
 constexpr int32_t ID_LOG_IN = 4004;

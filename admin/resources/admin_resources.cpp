@@ -96,6 +96,12 @@ const DialogTemplate kDialogs[] = {
      std::size(kWaitItems)},
 };
 
+// The column header's menu of every list.
+const ui::MenuEntry kHeaderMenuEntries[] = {
+    {0, 0, "ColumnViewHeaderPopup"}, {1, 9325, "Sort Ascending"}, {1, 9326, "Sort Descending"}};
+const ui::MenuResource kMenus[] = {
+    {IDR_LIST_HEADER_MENU, kHeaderMenuEntries, std::size(kHeaderMenuEntries)}};
+
 const StringTableEntry kStrings[] = {
     {IDS_OPTIONS_FILE, "KorvaneAdministrator.cfg"},
     {IDS_CONNECTION_LOST, "The network connection with the Korvane Server closed unexpectedly."},
@@ -186,6 +192,7 @@ CBrixString GetAdminBitmapFolder() {
 void RegisterAdminResources(const CBrixString& bitmap_folder) {
     ui::RegisterToolkitResources();
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
+    ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
