@@ -161,10 +161,19 @@ def glyphs():
     return c
 
 
-def header_images(c, x, index):
-    """Bitmap 1063: the view header panel's images, 14 x 14."""
-    colour = [(70, 130, 200), (90, 160, 90), (200, 120, 40), (150, 90, 170)][index]
-    c.rect(x + 1, 1, x + 13, 13, colour, DARK)
+def header_arrows():
+    """Bitmap 1063: the view header panel's scroll arrows, 14 x 24: left,
+    right, left hot, right hot."""
+    c = Canvas(56, 24)
+    for index in range(4):
+        x = index * 14
+        colour = (40, 90, 170) if index >= 2 else (110, 120, 140)
+        pointing_left = index % 2 == 0
+        for row in range(7):
+            top, bottom = 12 - row, 12 + row
+            column = x + 4 + row if pointing_left else x + 10 - row
+            c.line(column, top, column, bottom, colour)
+    return c
 
 
 if __name__ == "__main__":
@@ -175,4 +184,4 @@ if __name__ == "__main__":
                          (1057, "warning")):
         message_icon(kind).save(f"{number}.png")
     glyphs().save("1062.png")
-    strip(4, 14, header_images).save("1063.png")
+    header_arrows().save("1063.png")
