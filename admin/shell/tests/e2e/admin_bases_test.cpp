@@ -7,7 +7,9 @@
 #include "admin/shell/tests/e2e/admin_frame_fixture.h"
 #include "admin/shell/ui/admin_resizable_dialog.h"
 #include "admin/shell/ui/admin_task_panel_control_base.h"
+#include "admin/shell/ui/admin_native_display_control.h"
 #include "admin/shell/ui/admin_view_header_panel.h"
+#include "admin/shell/ui/label_value_drawing.h"
 
 namespace {
 
@@ -66,6 +68,36 @@ TEST_F(AdminBasesTest, AResizableDialogIsOnTheOpenListWhileOpen) {
 TEST_F(AdminBasesTest, TheViewHeaderPanelTakesItsArrowsFromBitmap1063) {
     CAdminViewHeaderPanel panel;
     EXPECT_TRUE(panel.LoadArrowImages());
+}
+
+TEST_F(AdminBasesTest, LabelAndValueRowsDrawIntoTheControlsBuffer) {
+    CreateFrame(false);
+    ui::Window parent;
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{40, 40, 440, 240}));
+    CAdminNativeDisplayControl control;
+    control.SetMainFrame(frame_.get());
+    EXPECT_EQ(control.GetAdminInterface(), &frame_->GetAdminInterface());
+    ASSERT_TRUE(control.CreateDefault(&parent));
+    control.MoveWindow(0, 0, 400, 200);
+    ASSERT_TRUE(control.GetOffScreenDC()->Create());
+    ui::MemoryDC* dc = control.GetOffScreenDC()->GetDC();
+    dc->FillSolidRect(ui::Rect{0, 0, 400, 200}, ui::RGB(255, 255, 255));
+
+    EXPECT_FALSE(DrawResourceString(control, 0, 5, 10, 10, 200, ui::RGB(0, 0, 0)));
+    ASSERT_TRUE(DrawResourceString(control, IDS_OR, 1234567, 10, 10, 200, ui::RGB(0, 0, 0)));
+    const QImage image = dc->Image().copy();
+    KeepImage(image, "rows");
+    auto inked = [&](int left, int right) {
+        for (int y = 10; y < 25; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (PixelAt(image, x, y) != ui::RGB(255, 255, 255)) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(inked(10, 30)) << "the label";
+    EXPECT_TRUE(inked(200, 270)) << "the value";
+    EXPECT_FALSE(inked(270, image.width())) << "the value stays in its 70 pixels";
 }
 
 }  // namespace
