@@ -50,7 +50,13 @@ void CFindDialog::Restart() {
 
 bool CFindDialog::ReadSearchText() {
     text_ = edit_.GetWindowText();
-    return list_ != nullptr && !text_.IsEmpty();
+    if (list_ == nullptr || text_.IsEmpty()) {
+        return false;
+    }
+    if (COptions* options = list_->GetListOptions()) {
+        options->SetString(resources_.find_text_option, text_);
+    }
+    return true;
 }
 
 void CFindDialog::ReportNotFound() {
@@ -68,9 +74,6 @@ bool CFindDialog::FindNext() {
     if (!ReadSearchText()) {
         return false;
     }
-    if (COptions* options = list_->GetListOptions()) {
-        options->SetString(resources_.find_text_option, text_);
-    }
     if (found_) {
         row_ = list_->GetCaretRow();
         ++column_;
@@ -87,9 +90,6 @@ bool CFindDialog::FindNext() {
 bool CFindDialog::FindPrevious() {
     if (!ReadSearchText()) {
         return false;
-    }
-    if (COptions* options = list_->GetListOptions()) {
-        options->SetString(resources_.find_text_option, text_);
     }
     if (found_) {
         row_ = list_->GetCaretRow();

@@ -48,7 +48,8 @@ public:
     bool OnCommand(int32_t id, int32_t code) override;
 
 private:
-    // Takes the edit's text; false when there is nothing to search.
+    // Takes the edit's text and keeps it in the options; false when there
+    // is nothing to search.
     bool ReadSearchText();
     void Restart();
     void ReportNotFound();

@@ -1,30 +1,12 @@
 #include "client/ui/stored_layout_column_view.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
+#include "foundation/text/number_text.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
-
-namespace {
-
-// One width read as "%ld" reads it: leading blanks, a sign, digits.
-bool ParseWidth(const std::string& part, int32_t* width) {
-    const char* start = part.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(start, &end, 10);
-    if (end == start || errno != 0 || value < INT32_MIN || value > INT32_MAX) {
-        return false;
-    }
-    *width = static_cast<int32_t>(value);
-    return true;
-}
-
-}  // namespace
 
 CStoredLayoutColumnViewControl::CStoredLayoutColumnViewControl(
     const FindDialogResources& find_resources)
@@ -87,7 +69,7 @@ bool CStoredLayoutColumnViewControl::RestoreColumnLayout() {
             comma = text.size();
         }
         int32_t width = 0;
-        if (ParseWidth(text.substr(at, comma - at), &width)) {
+        if (ScanInt32(CBrixString(text.substr(at, comma - at).c_str()), &width)) {
             SetColumnWidth(column, width);
             applied = true;
         }

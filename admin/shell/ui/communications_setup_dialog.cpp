@@ -1,11 +1,10 @@
 #include "admin/shell/ui/communications_setup_dialog.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
+#include "foundation/text/number_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -47,15 +46,10 @@ void CCommunicationsSetupDialog::ReadFields() {
         return;
     }
     host_ = host_edit_.GetWindowText();
-    CBrixString text = port_edit_.GetWindowText();
-    text.MakeAnsi();
-    const char* start = text.GetAnsi();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(start, &end, 10);
-    port_ = (end == start || errno != 0 || value < 0 || value > INT32_MAX)
-                ? 0
-                : static_cast<int32_t>(value);
+    // An empty or unreadable port is 0, which is no usable port.
+    if (!ScanInt32(port_edit_.GetWindowText(), &port_)) {
+        port_ = 0;
+    }
 }
 
 void CCommunicationsSetupDialog::UpdateControls() {

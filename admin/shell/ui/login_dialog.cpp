@@ -2,23 +2,11 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-
-namespace {
-
-CBrixString FormatTwo(int32_t string_id, CBrixString first, CBrixString second = CBrixString()) {
-    CBrixString format = ui::Resources::String(string_id);
-    first.MakeAnsi();
-    second.MakeAnsi();
-    CBrixString text;
-    text.Format(&format, first.GetAnsi(), second.GetAnsi());
-    return text;
-}
-
-}  // namespace
 
 CLoginDialog::CLoginDialog(CMainFrame* frame)
     : CAdminNonResizableDialog(IDD_LOGIN, frame), caps_lock_(ui::IsCapsLockOn) {
@@ -75,15 +63,15 @@ void CLoginDialog::OnOK() {
     CBrixString message;
     switch (result) {
     case kAdminLoginAlreadyLoggedIn:
-        message = FormatTwo(IDS_ALREADY_LOGGED_IN, user_name_, server);
+        message = FormatMessageById(IDS_ALREADY_LOGGED_IN, user_name_, server);
         break;
     case kAdminLoginRefused:
-        message = FormatTwo(caps_lock_ && caps_lock_() ? IDS_LOGIN_INCORRECT_CAPS_LOCK
+        message = FormatMessageById(caps_lock_ && caps_lock_() ? IDS_LOGIN_INCORRECT_CAPS_LOCK
                                                        : IDS_LOGIN_INCORRECT,
                             server);
         break;
     case kAdminLoginNoConnection:
-        message = FormatTwo(IDS_LOGIN_NO_SERVER, server, user_name_);
+        message = FormatMessageById(IDS_LOGIN_NO_SERVER, server, user_name_);
         break;
     default:
         // Logged in (the computer's clock is not set: the administrator has

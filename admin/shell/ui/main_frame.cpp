@@ -4,6 +4,7 @@
 #include "admin/resources/admin_resources.h"
 #include "admin/shell/ui/communications_setup_dialog.h"
 #include "admin/shell/ui/login_dialog.h"
+#include "admin/shell/ui/message_text.h"
 #include "client/ui/message_box_dialog.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -15,20 +16,6 @@
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
 #include "transport/network_address.h"
-
-namespace {
-
-// A string-table text with its %s and %ld filled in.
-CBrixString FormatById(int32_t string_id, CBrixString first, CBrixString second = CBrixString()) {
-    CBrixString format = ui::Resources::String(string_id);
-    first.MakeAnsi();
-    second.MakeAnsi();
-    CBrixString text;
-    text.Format(&format, first.GetAnsi(), second.GetAnsi());
-    return text;
-}
-
-}  // namespace
 
 CMainFrame::CMainFrame()
     : options_(std::make_unique<CAdministratorOptions>()),
@@ -257,15 +244,15 @@ void CMainFrame::UpdateStatusBar() {
         return;
     }
     if (IsLoggedIn()) {
-        bar->SetPaneText2(FormatById(IDS_ADMINISTRATOR_PANE, GetLoggedInUserName()));
-        bar->SetPaneText3(FormatById(IDS_SERVER_PANE, admin_interface_.GetServerHost()));
+        bar->SetPaneText2(FormatMessageById(IDS_ADMINISTRATOR_PANE, GetLoggedInUserName()));
+        bar->SetPaneText3(FormatMessageById(IDS_SERVER_PANE, admin_interface_.GetServerHost()));
         return;
     }
     bar->SetPaneText2(ui::Resources::String(IDS_NOT_LOGGED_IN_PANE));
     CBrixString host;
     int32_t port = 0;
     GetServerAddress(&host, &port);
-    bar->SetPaneText3(host.IsEmpty() ? CBrixString() : FormatById(IDS_SERVER_PANE, host));
+    bar->SetPaneText3(host.IsEmpty() ? CBrixString() : FormatMessageById(IDS_SERVER_PANE, host));
 }
 
 void CMainFrame::OnConnectionDropped() {
