@@ -72,4 +72,22 @@ TEST_F(NumberText, SmallHelpers) {
     EXPECT_FALSE(NearlyEqual(1.0, 1.1, 0.1));
 }
 
+TEST_F(NumberText, ScansANumberAsPercentLdDoes) {
+    struct Case {
+        const char* text;
+        bool read;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"120", true, 120},     {" -5", true, -5},      {"80,60", true, 80},
+        {"7x", true, 7},        {"", false, 0},         {"x7", false, 0},
+        {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 0;
+        EXPECT_EQ(ScanInt32(CBrixString(c.text), &value), c.read) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "foundation/text/number_text.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/text/regional_format.h"
@@ -65,6 +67,23 @@ int32_t AbsInt(int32_t value) {
         return INT32_MAX;
     }
     return value < 0 ? -value : value;
+}
+
+bool ScanInt32(const CBrixString& text, int32_t* value) {
+    CBrixString narrow(text);
+    narrow.MakeAnsi();
+    const char* start = narrow.GetAnsi();
+    if (start == nullptr) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(start, &end, 10);
+    if (end == start || errno != 0 || read < INT32_MIN || read > INT32_MAX) {
+        return false;
+    }
+    *value = static_cast<int32_t>(read);
+    return true;
 }
 
 bool NearlyEqual(double a, double b, double epsilon) {

@@ -16,5 +16,9 @@ CBrixString FormatDecimalGrouped(double value);
 // no positive counterpart.
 int32_t AbsInt(int32_t value);
 
+// Reads a whole number the way "%ld" reads one: leading blanks, a sign,
+// digits. False, value untouched, when no number starts the text or it does
+// not fit 32 bits.
+bool ScanInt32(const CBrixString& text, int32_t* value);
 // |a - b| < epsilon.
 bool NearlyEqual(double a, double b, double epsilon);
