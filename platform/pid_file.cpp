@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "platform/file_system.h"
 
@@ -124,7 +125,19 @@ int PidFileHolder(const std::string& path) {
 }
 
 bool IsProcessAlive(int pid) {
-    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+    if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM)) {
+        return false;
+    }
+    // An ended process nobody has reaped yet (state Z) is not alive; where
+    // the system's first process does not reap orphans such ones linger.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) {
+        return true;
+    }
+    const size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= line.size() ||
+           line[name_end + 2] != 'Z';
 }
 
 }  // namespace platform

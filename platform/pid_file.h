@@ -42,7 +42,8 @@ private:
 // file drops the calling process's own lock on it.
 int PidFileHolder(const std::string& path);
 
-// True when a process with this id exists (even one we may not signal).
+// True when a process with this id exists (even one we may not signal) and
+// has not ended.
 bool IsProcessAlive(int pid);
 
 }  // namespace platform
