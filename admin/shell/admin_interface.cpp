@@ -16,8 +16,17 @@ constexpr const char* kServerProgramFile = "KorvaneServer";
 }  // namespace
 
 CAdminInterface::CAdminInterface()
-    : socket_(nullptr), port_(kDefaultServerPort), logged_in_(false), may_edit_administrators_(1) {
+    : socket_(nullptr),
+      port_(kDefaultServerPort),
+      logged_in_(false),
+      may_edit_administrators_(1),
+      service_control_(std::make_unique<CServerServiceControl>()) {
     CreateSocket();
+}
+
+void CAdminInterface::SetServiceControl(std::unique_ptr<CServerServiceControl> control) {
+    service_control_ = control != nullptr ? std::move(control)
+                                          : std::make_unique<CServerServiceControl>();
 }
 
 CAdminInterface::~CAdminInterface() {

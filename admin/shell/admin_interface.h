@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/catalogue_records.h"
 #include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_incoming_router.h"
+#include "admin/shell/server_service_control.h"
 #include "foundation/options/global_options.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
@@ -92,6 +94,13 @@ public:
     bool IsProgramInstalled(const CBrixString& file_name) const;
     bool IsServerProgramInstalled() const;
     bool CanManageLocalServer() const { return IsServerProgramInstalled(); }
+    // The server's service on this computer, through the service control
+    // (by default one that knows of no service).
+    bool IsLocalServerServiceInstalled() { return service_control_->IsServerServiceInstalled(""); }
+    bool IsLocalServerServiceRunning() { return service_control_->IsServerServiceRunning(""); }
+    CServerServiceControl* GetServiceControl() { return service_control_.get(); }
+    // Null puts back the control that knows of no service.
+    void SetServiceControl(std::unique_ptr<CServerServiceControl> control);
 
     // Administrator accounts.
     bool AddAdministrator(const CBrixString& user_name, const CBrixString& password,
@@ -243,4 +252,5 @@ private:
     std::atomic<uint8_t> may_edit_administrators_;
     CCommTransactionContextManager context_manager_;
     CBrixString installation_folder_;
+    std::unique_ptr<CServerServiceControl> service_control_;
 };

@@ -19,6 +19,7 @@ public:
     void SetPosition(int32_t position);
     int32_t GetPosition() const { return position_; }
     void SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    ui::Rect GetMargins() const { return ui::Rect{margin_left_, margin_top_, margin_right_, margin_bottom_}; }
     // Keeps the position within the limits (swapping inverted limits); true
     // when it changed.
     bool ClampPosition();

@@ -5,16 +5,31 @@
 #include "client/ui/wait_for_server_response_executor.h"
 #include "platform/ui/resources.h"
 
+namespace {
+
+WaitDialogResources current_resources = {ui::kWaitDialogTemplate, ui::kWaitDialogProgress,
+                                         ui::kWaitDialogText, ui::kWaitDialogMessage};
+
+}  // namespace
+
+void CWaitForServerResponseDialog::SetResources(const WaitDialogResources& resources) {
+    current_resources = resources;
+}
+
+const WaitDialogResources& CWaitForServerResponseDialog::GetResources() {
+    return current_resources;
+}
+
 CWaitForServerResponseDialog::CWaitForServerResponseDialog(ui::Window* owner)
-    : CNonResizableDialog(ui::kWaitDialogTemplate, owner) {
-    BindControl(ui::kWaitDialogProgress, &progress_);
+    : CNonResizableDialog(current_resources.template_id, owner) {
+    BindControl(current_resources.progress, &progress_);
     BindControl(ui::IDCANCEL, &cancel_);
-    BindControl(ui::kWaitDialogText, &text_);
+    BindControl(current_resources.text, &text_);
 }
 
 bool CWaitForServerResponseDialog::OnInitDialog() {
     const bool result = CNonResizableDialog::OnInitDialog();
-    text_.SetWindowText(ui::Resources::String(ui::kWaitDialogMessage));
+    text_.SetWindowText(ui::Resources::String(current_resources.message));
     cancel_.EnableWindow(true);
     progress_.SetPos(last_percentage_);
     PostMessage(ui::kMsgWaitDialogReady);

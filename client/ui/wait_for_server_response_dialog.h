@@ -9,6 +9,15 @@
 
 class CWaitForServerResponseExecutor;
 
+// The numbers of a program's wait dialog: its template, the bar, the text
+// field and the string shown in it.
+struct WaitDialogResources {
+    int32_t template_id;
+    int32_t progress;
+    int32_t text;
+    int32_t message;
+};
+
 // "Wait for Server Response": a line of text, a bar that fills over ten
 // minutes of waiting and a Cancel button that marks the wait as abandoned.
 // Cancel, Esc and the close box only set the flag; the waiting code closes
@@ -18,6 +27,10 @@ public:
     static constexpr int64_t kGiveUpMs = 600000;
 
     explicit CWaitForServerResponseDialog(ui::Window* owner);
+
+    // The toolkit's own numbers until a program gives its own at start.
+    static void SetResources(const WaitDialogResources& resources);
+    static const WaitDialogResources& GetResources();
 
     // Sets the bar from the time waited; past ten minutes marks the wait
     // cancelled.

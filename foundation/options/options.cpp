@@ -512,17 +512,21 @@ bool COptions::ResetToDefaults() {
 }
 
 void COptions::SelectUser(const CBrixString& name) {
+    CBrixString lower(name);
+    lower.MakeLower();
+    SelectSection(lower);
+}
+
+void COptions::SelectSection(const CBrixString& name) {
     if (name.GetLength() < 1) {
         return;
     }
-    CBrixString lower(name);
-    lower.MakeLower();
-    if (COptionsUser* found = FindUser(lower)) {
+    if (COptionsUser* found = FindUser(name)) {
         current_ = found;
         return;
     }
     auto user = std::make_unique<COptionsUser>(this);
-    user->SetUserName(lower);
+    user->SetUserName(name);
     current_ = user.get();
     users_.push_back(std::move(user));
 }

@@ -294,7 +294,11 @@ public:
     virtual bool SetFileNameIn(const CBrixString& name, bool per_user);
     virtual bool ResetToDefaults();
 
+    // Makes the section of the user name in lower case current, creating
+    // it when missing.
     void SelectUser(const CBrixString& name);
+    // The same for a section named exactly as given.
+    void SelectSection(const CBrixString& name);
     CBrixString GetCurrentUserName() const;
     COptionsUser* FindUser(const CBrixString& name) const;
     void RemoveAllUsers();

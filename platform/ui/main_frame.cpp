@@ -45,6 +45,19 @@ StatusBar* MainFrame::CreateStatusBar(const int32_t* pane_ids, int32_t count) {
     return status_bar_.get();
 }
 
+void MainFrame::SetStatusBar(StatusBar* bar) {
+    adopted_status_bar_ = bar != nullptr ? bar->GetHandle() : WindowHandle();
+    RecalcLayout();
+}
+
+StatusBar* MainFrame::GetStatusBar() const {
+    if (status_bar_) return status_bar_.get();
+    const std::shared_ptr<WindowAnchor> anchor = adopted_status_bar_.lock();
+    return anchor ? static_cast<StatusBar*>(anchor->window) : nullptr;
+}
+
+bool MainFrame::IsMinimized() const { return IsWindow() && GetWidget()->isMinimized(); }
+
 ToolBar* MainFrame::AddToolBar(int32_t resource_id, const CBrixString& title) {
     if (!IsWindow()) return nullptr;
     auto bar = std::make_unique<ToolBar>();
@@ -65,14 +78,16 @@ ToolBar* MainFrame::GetToolBar(int32_t index) const {
 }
 
 bool MainFrame::ShowStatusBar(bool show) {
-    if (!status_bar_) return false;
-    status_bar_->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    StatusBar* bar = GetStatusBar();
+    if (bar == nullptr) return false;
+    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
     RecalcLayout();
     return true;
 }
 
 bool MainFrame::IsStatusBarVisible() const {
-    return status_bar_ && status_bar_->IsWindow() && !status_bar_->GetWidget()->isHidden();
+    const StatusBar* bar = GetStatusBar();
+    return bar != nullptr && bar->IsWindow() && !bar->GetWidget()->isHidden();
 }
 
 void MainFrame::SetView(Window* view) {
@@ -96,7 +111,7 @@ Rect MainFrame::GetViewRect() const {
         }
     }
     if (IsStatusBarVisible()) {
-        area.bottom -= status_bar_->GetWidget()->sizeHint().height();
+        area.bottom -= GetStatusBar()->GetWidget()->sizeHint().height();
     }
     area.bottom = std::max(area.bottom, area.top);
     return area;
@@ -119,8 +134,9 @@ void MainFrame::RecalcLayout() {
         }
     }
     if (IsStatusBarVisible()) {
-        const int32_t height = status_bar_->GetWidget()->sizeHint().height();
-        status_bar_->MoveWindow(Rect{0, client.bottom - height, client.right, client.bottom});
+        StatusBar* bar = GetStatusBar();
+        const int32_t height = bar->GetWidget()->sizeHint().height();
+        bar->MoveWindow(Rect{0, client.bottom - height, client.right, client.bottom});
     }
     if (Window* view = GetView(); view != nullptr && view->IsWindow()) {
         view->MoveWindow(GetViewRect());

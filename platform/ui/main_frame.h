@@ -32,12 +32,17 @@ public:
     // The bars belong to the frame; null on failure.
     Ribbon* CreateRibbon();
     StatusBar* CreateStatusBar(const int32_t* pane_ids, int32_t count);
+    // Lays out a status bar the caller made as a child of the frame and
+    // keeps owning, in place of one of the frame's own; null gives it up.
+    void SetStatusBar(StatusBar* bar);
     ToolBar* AddToolBar(int32_t resource_id, const CBrixString& title);
     Ribbon* GetRibbon() const { return ribbon_.get(); }
-    StatusBar* GetStatusBar() const { return status_bar_.get(); }
+    StatusBar* GetStatusBar() const;
     ToolBar* GetToolBar(int32_t index) const;
     bool ShowStatusBar(bool show);
     bool IsStatusBarVisible() const;
+    // True while the frame is minimised.
+    bool IsMinimized() const;
 
     // The view (the caller's) fills the area between the bars.
     void SetView(Window* view);
@@ -57,6 +62,8 @@ public:
 private:
     std::unique_ptr<Ribbon> ribbon_;
     std::unique_ptr<StatusBar> status_bar_;
+    // A status bar of the caller's, laid out when the frame has none of its own.
+    WindowHandle adopted_status_bar_;
     std::vector<std::unique_ptr<ToolBar>> tool_bars_;
     WindowHandle view_;
     UiTimer update_timer_;

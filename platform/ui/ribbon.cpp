@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/main_frame.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 
@@ -20,7 +22,14 @@ namespace {
 constexpr const char* kCommand = "korvane_command";
 
 QString Caption(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 0)); }
-QString Tooltip(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 1)); }
+// The title over the description, as rich text, so that a long description
+// wraps to the theme's tooltip width.
+QString Tooltip(int32_t string_id) {
+    const QString description = ToQString(Resources::StringPart(string_id, 1));
+    if (description.isEmpty()) return description;
+    const QString title = Caption(string_id).remove(QLatin1Char('&'));
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), description.toHtmlEscaped());
+}
 
 }  // namespace
 
@@ -37,10 +46,22 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     tabs_->setDrawBase(false);
     tabs_->setFocusPolicy(Qt::NoFocus);
     pages_ = new QStackedWidget();
+    tab_row_ = new QHBoxLayout();
+    tab_row_->setContentsMargins(0, 0, 0, 0);
+    tab_row_->setSpacing(2);
+    tab_row_->addWidget(tabs_);
+    tab_row_->addStretch(1);
     layout_->addWidget(quick_);
-    layout_->addWidget(tabs_);
+    layout_->addLayout(tab_row_);
     layout_->addWidget(pages_);
     QObject::connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    const WindowHandle self = GetHandle();
+    QObject::connect(tabs_, &QTabBar::tabBarDoubleClicked, tabs_, [self](int) {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            auto* ribbon = static_cast<Ribbon*>(anchor->window);
+            ribbon->SetMinimized(!ribbon->IsMinimized());
+        }
+    });
     return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
 }
 
@@ -129,6 +150,48 @@ bool Ribbon::AddCheckBox(int32_t tab, int32_t group, int32_t command_id) {
     return true;
 }
 
+bool Ribbon::AddSeparator(int32_t tab, int32_t group) {
+    QWidget* box = GroupAt(tab, group);
+    if (box == nullptr) return false;
+    auto* line = new QFrame();
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    box->layout()->addWidget(line);
+    return true;
+}
+
+bool Ribbon::AddQuickAccessSeparator() {
+    if (quick_ == nullptr) return false;
+    quick_->addSeparator();
+    return true;
+}
+
+void Ribbon::SetApplicationMenu(const Menu& menu, const CBrixString& caption) {
+    app_menu_ = menu;
+    if (tab_row_ == nullptr) return;
+    if (app_button_ == nullptr) {
+        auto* button = new QToolButton();
+        button->setFocusPolicy(Qt::NoFocus);
+        const WindowHandle self = GetHandle();
+        QObject::connect(button, &QToolButton::clicked, button, [self] {
+            if (const auto anchor = self.lock(); anchor && anchor->window) {
+                static_cast<Ribbon*>(anchor->window)->OpenApplicationMenu();
+            }
+        });
+        tab_row_->insertWidget(0, button);
+        app_button_ = button;
+    }
+    app_button_->setText(ToQString(caption));
+}
+
+int32_t Ribbon::OpenApplicationMenu() {
+    if (app_button_ == nullptr || app_menu_.IsEmpty()) return 0;
+    const QPoint below = app_button_->mapToGlobal(QPoint(0, app_button_->height()));
+    const int32_t command = app_menu_.Track(Target(), Point{below.x(), below.y()});
+    if (command != 0) Fire(command);
+    return command;
+}
+
 bool Ribbon::AddQuickAccess(int32_t command_id, bool hidden, const QIcon& icon) {
     if (quick_ == nullptr || HasQuickAccess(command_id)) return false;
     QAction* action = quick_->addAction(icon, Caption(command_id));
@@ -180,6 +243,14 @@ void Ribbon::PlaceQuickAccess() {
     if (layout_ == nullptr) return;
     layout_->removeWidget(quick_);
     layout_->insertWidget(quick_below_ ? layout_->count() : 0, quick_);
+}
+
+void Ribbon::SetMinimized(bool minimized) {
+    minimized_ = minimized;
+    if (pages_ == nullptr) return;
+    pages_->setVisible(!minimized);
+    // The frame gives the views what the ribbon no longer takes.
+    if (auto* frame = dynamic_cast<MainFrame*>(GetParent())) frame->RecalcLayout();
 }
 
 int32_t Ribbon::GetTabCount() const { return tabs_ != nullptr ? tabs_->count() : 0; }
@@ -254,6 +325,7 @@ void Ribbon::UpdateCommands() {
         });
     }
     for (QAction* action : quick_->actions()) {
+        if (action->isSeparator()) continue;
         apply(action->data().toInt(),
               [action](const CommandState& state) { action->setEnabled(state.enabled); });
     }

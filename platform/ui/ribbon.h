@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <vector>
 
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
 class QAbstractButton;
@@ -14,7 +15,8 @@ class QToolBar;
 namespace ui {
 
 // A ribbon: a row of tabs over groups of command buttons and check boxes,
-// built from string ids ("caption\ntooltip"), with a quick-access bar that
+// built from string ids ("caption\ntooltip"; a tooltip shows the caption as
+// its title above the description), with a quick-access bar that
 // stands above the tabs or below the ribbon. A command tells the command
 // target (the parent by default) OnCommand(id, 0); UpdateCommands asks its
 // OnUpdateCommand for each command's state.
@@ -30,13 +32,28 @@ public:
     int32_t AddGroup(int32_t tab, const CBrixString& caption);
     bool AddButton(int32_t tab, int32_t group, int32_t command_id, const QIcon& icon = QIcon());
     bool AddCheckBox(int32_t tab, int32_t group, int32_t command_id);
+    // A line that starts a new run of controls in the group.
+    bool AddSeparator(int32_t tab, int32_t group);
 
     bool AddQuickAccess(int32_t command_id, bool hidden = false, const QIcon& icon = QIcon());
+    bool AddQuickAccessSeparator();
     bool HasQuickAccess(int32_t command_id) const;
     bool SetQuickAccessVisible(int32_t command_id, bool visible);
     bool IsQuickAccessVisible(int32_t command_id) const;
     void SetQuickAccessBelow(bool below);
     bool IsQuickAccessBelow() const { return quick_below_; }
+
+    // A minimised ribbon shows its tabs only; double-clicking a tab switches
+    // between the two states.
+    void SetMinimized(bool minimized);
+    bool IsMinimized() const { return minimized_; }
+
+    // The application menu: a button before the tabs that shows the menu
+    // (through the services) and runs the chosen command.
+    void SetApplicationMenu(const Menu& menu, const CBrixString& caption);
+    bool HasApplicationMenu() const { return app_button_ != nullptr; }
+    // Shows it as a click on its button would; the chosen command, 0 when none.
+    int32_t OpenApplicationMenu();
 
     int32_t GetTabCount() const;
     CBrixString GetTabText(int32_t tab) const;
@@ -64,7 +81,11 @@ private:
     QStackedWidget* pages_ = nullptr;
     QToolBar* quick_ = nullptr;
     QBoxLayout* layout_ = nullptr;
+    QBoxLayout* tab_row_ = nullptr;
+    QAbstractButton* app_button_ = nullptr;
+    Menu app_menu_;
     bool quick_below_ = false;
+    bool minimized_ = false;
     WindowHandle target_;
 };
 

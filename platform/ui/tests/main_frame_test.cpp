@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include "foundation/text/string_table.h"
 #include "platform/ui/menu.h"
@@ -184,6 +187,54 @@ TEST_F(MainFrameTest, RibbonCommandsReachTheViewWithTheirStates) {
 
     demo.frame.ShowStatusBar(false);
     EXPECT_EQ(demo.frame.GetViewRect().bottom, demo.frame.GetClientRect().bottom);
+}
+
+TEST_F(MainFrameTest, AMinimisedRibbonGivesTheViewItsPagesAndADoubleClickRestoresIt) {
+    DemoFrame demo;
+    Ribbon* ribbon = demo.frame.GetRibbon();
+    const int32_t full = demo.frame.GetViewRect().top;
+    ribbon->SetMinimized(true);
+    EXPECT_TRUE(ribbon->IsMinimized());
+    EXPECT_LT(demo.frame.GetViewRect().top, full);
+    // The buttons are out of sight; the tabs stay.
+    EXPECT_FALSE(ribbon->GetWidget()->findChild<QToolButton*>()->isVisibleTo(ribbon->GetWidget()));
+
+    auto* tabs = ribbon->GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_FALSE(ribbon->IsMinimized());
+    EXPECT_EQ(demo.frame.GetViewRect().top, full);
+    Rect placed = demo.view.GetWindowRect();
+    demo.frame.ScreenToClient(placed);
+    EXPECT_EQ(placed.top, full);
+}
+
+TEST_F(MainFrameTest, AStatusBarOfTheCallersIsLaidOutAsTheFramesOwn) {
+    MainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame(CBrixString("Adopted"), Rect{0, 0, 500, 400}));
+    Window view;
+    ASSERT_TRUE(view.CreateEx(&frame, 260, WS_CHILD | WS_VISIBLE, Rect{}));
+    frame.SetView(&view);
+    EXPECT_EQ(frame.GetStatusBar(), nullptr);
+    EXPECT_FALSE(frame.ShowStatusBar(true));
+    {
+        StatusBar bar;
+        ASSERT_TRUE(bar.CreateControl(&frame, 59393, WS_CHILD | WS_VISIBLE, Rect{}, CBrixString()));
+        ASSERT_TRUE(bar.SetIndicators(kPanes, 4));
+        frame.SetStatusBar(&bar);
+        EXPECT_EQ(frame.GetStatusBar(), &bar);
+        EXPECT_TRUE(frame.IsStatusBarVisible());
+        Rect placed = bar.GetWindowRect();
+        frame.ScreenToClient(placed);
+        EXPECT_EQ(placed.bottom, frame.GetClientRect().bottom);
+        EXPECT_EQ(frame.GetViewRect().bottom, placed.top);
+        EXPECT_TRUE(frame.ShowStatusBar(false));
+        EXPECT_EQ(frame.GetViewRect().bottom, frame.GetClientRect().bottom);
+    }
+    // The bar went first; the frame forgets it.
+    EXPECT_EQ(frame.GetStatusBar(), nullptr);
+    frame.RecalcLayout();
+    EXPECT_FALSE(frame.IsMinimized());
 }
 
 TEST_F(MainFrameTest, MenusTrackThroughTheServicesWithCommandStates) {

@@ -1,0 +1,151 @@
+#include "client/ui/stored_layout_column_view.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/input_state.h"
+#include "platform/ui/key_codes.h"
+#include "platform/ui/services.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+// One width read as "%ld" reads it: leading blanks, a sign, digits.
+bool ParseWidth(const std::string& part, int32_t* width) {
+    const char* start = part.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(start, &end, 10);
+    if (end == start || errno != 0 || value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    *width = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+CStoredLayoutColumnViewControl::CStoredLayoutColumnViewControl(
+    const FindDialogResources& find_resources)
+    : find_resources_(find_resources) {}
+
+bool CStoredLayoutColumnViewControl::GetColumnLayout(CBrixString* text) {
+    text->Empty();
+    return false;
+}
+
+bool CStoredLayoutColumnViewControl::SetColumnLayout(const CBrixString&) { return false; }
+
+int32_t CStoredLayoutColumnViewControl::ShowListMessage(const CBrixString& text, uint32_t flags) {
+    return ui::Services::Current().ShowMessageBox(this, ui::ToQString(text), QString(), flags);
+}
+
+void CStoredLayoutColumnViewControl::ShowFindDialog() {
+    CFindDialog dialog(find_resources_, this, GetTopLevel());
+    dialog.DoModal();
+    ClearFindHit();
+    UpdateScrollBars(false);
+    Invalidate();
+}
+
+bool CStoredLayoutColumnViewControl::SaveColumnLayout() {
+    const int32_t count = GetColumnCount();
+    if (count < 1) {
+        return false;
+    }
+    std::string text;
+    for (int32_t column = 0; column < count; ++column) {
+        int32_t width = GetColumnWidth(column);
+        if (width < 0 && negative_width_stored_as_ != 0) {
+            width = negative_width_stored_as_;
+        }
+        if (column > 0) {
+            text += ',';
+        }
+        text += std::to_string(width);
+    }
+    return SetColumnLayout(CBrixString(text.c_str()));
+}
+
+bool CStoredLayoutColumnViewControl::RestoreColumnLayout() {
+    const int32_t count = GetColumnCount();
+    CBrixString stored;
+    if (count < 1 || !GetColumnLayout(&stored) || stored.IsEmpty()) {
+        return false;
+    }
+    stored.MakeAnsi();
+    const std::string text(stored.GetAnsi());
+    const bool was_restoring = restoring_;
+    restoring_ = true;
+    SetRedraw(false);
+    bool applied = false;
+    size_t at = 0;
+    for (int32_t column = 0; column < count && at <= text.size(); ++column) {
+        size_t comma = text.find(',', at);
+        if (comma == std::string::npos) {
+            comma = text.size();
+        }
+        int32_t width = 0;
+        if (ParseWidth(text.substr(at, comma - at), &width)) {
+            SetColumnWidth(column, width);
+            applied = true;
+        }
+        at = comma + 1;
+    }
+    SetRedraw(true);
+    RelayoutColumns();
+    restoring_ = was_restoring;
+    Invalidate();
+    return applied;
+}
+
+bool CStoredLayoutColumnViewControl::ResetColumnLayout() {
+    if (GetColumnCount() < 1) {
+        return false;
+    }
+    Lock();
+    fitting_ = true;
+    CColumnViewControl::AutoSizeColumns();
+    fitting_ = false;
+    UpdateScrollBars(false);
+    const bool saved = SaveColumnLayout();
+    Unlock();
+    Invalidate();
+    return saved;
+}
+
+bool CStoredLayoutColumnViewControl::AutoSizeColumns() {
+    if (GetColumnCount() > 0 && RestoreColumnLayout()) {
+        return false;
+    }
+    fitting_ = true;
+    const bool fitted = CColumnViewControl::AutoSizeColumns();
+    fitting_ = false;
+    return fitted;
+}
+
+bool CStoredLayoutColumnViewControl::RelayoutColumns() {
+    if (!CColumnViewControl::RelayoutColumns()) {
+        return false;
+    }
+    if (!restoring_ && !fitting_) {
+        Lock();
+        SaveColumnLayout();
+        Unlock();
+    }
+    return true;
+}
+
+void CStoredLayoutColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    if (IsInputEnabled() && ui::IsControlKeyDown()) {
+        if (key == 'F') {
+            ShowFindDialog();
+            return;
+        }
+        if (key == 'W') {
+            ResetColumnLayout();
+        }
+    }
+    CColumnViewControl::OnKeyDown(key, repeat, flags);
+}
