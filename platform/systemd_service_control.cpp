@@ -62,6 +62,10 @@ SystemdServiceControl::UnitState SystemdServiceControl::Query() {
     return state;
 }
 
+bool SystemdServiceControl::IsManagerAvailable() {
+    return Query().known;
+}
+
 bool SystemdServiceControl::IsInstalled() {
     return Query().enabled;
 }

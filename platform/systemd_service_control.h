@@ -27,6 +27,9 @@ public:
     bool Start() override;
     bool Stop() override;
 
+    // True when systemd (of the host) answers a question about the unit.
+    bool IsManagerAvailable();
+
     // A host name or address systemctl may be given: letters, digits and
     // ".-:_", not starting with '-'. Others make every operation fail.
     static bool IsUsableHost(const std::string& host);

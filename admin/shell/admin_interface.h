@@ -99,6 +99,16 @@ public:
     bool IsLocalServerServiceInstalled() { return service_control_->IsServerServiceInstalled(""); }
     bool IsLocalServerServiceRunning() { return service_control_->IsServerServiceRunning(""); }
     CServerServiceControl* GetServiceControl() { return service_control_.get(); }
+    // The server's service on a computer (empty host: this one), through
+    // the service control; each call may take up to the control's time limit.
+    bool IsServerServiceInstalled(const CBrixString& host);
+    bool IsServerServiceRunning(const CBrixString& host);
+    bool StartServerService(const CBrixString& host);
+    bool StopServerService(const CBrixString& host);
+    bool InstallServerService(bool start);
+    bool RemoveServerService();
+    bool CanPlaceLocalServerIntoService();
+    bool CanOpenServiceManager(const CBrixString& host);
     // Null puts back the control that knows of no service.
     void SetServiceControl(std::unique_ptr<CServerServiceControl> control);
 

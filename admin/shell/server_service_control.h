@@ -12,4 +12,14 @@ public:
 
     virtual bool IsServerServiceInstalled(const CBrixString& /*host*/) { return false; }
     virtual bool IsServerServiceRunning(const CBrixString& /*host*/) { return false; }
+
+    // True when it runs at the end (at once when it already ran).
+    virtual bool StartServerService(const CBrixString& /*host*/) { return false; }
+    // False when it was not running; true once it was asked to stop.
+    virtual bool StopServerService(const CBrixString& /*host*/) { return false; }
+    // This computer only. With start, a start that fails undoes the placing.
+    virtual bool InstallServerService(bool /*start*/) { return false; }
+    virtual bool RemoveServerService() { return false; }
+    // Another computer whose service manager answers; false for an empty host.
+    virtual bool CanOpenServiceManager(const CBrixString& /*host*/) { return false; }
 };
