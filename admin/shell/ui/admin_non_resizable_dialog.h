@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/ui/non_resizable_dialog.h"
+
+class CMainFrame;
+
+// The base of the administrator's fixed-size dialogs: while it is open it
+// is on the frame's list of open dialogs, so that a lost connection closes
+// it (as Cancel).
+class CAdminNonResizableDialog : public CNonResizableDialog {
+public:
+    CAdminNonResizableDialog(int32_t template_id, CMainFrame* frame, ui::Window* owner = nullptr);
+    ~CAdminNonResizableDialog() override;
+
+    CMainFrame* GetMainFrame() const { return main_frame_; }
+
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+
+private:
+    void Unregister();
+
+    CMainFrame* main_frame_;
+    bool registered_ = false;
+};

@@ -1,0 +1,472 @@
+#include "admin/shell/ui/main_frame.h"
+
+#include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/admin_resources.h"
+#include "admin/shell/ui/communications_setup_dialog.h"
+#include "admin/shell/ui/login_dialog.h"
+#include "client/ui/message_box_dialog.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
+#include "foundation/options/global_options.h"
+#include "foundation/text/regional_format.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/services.h"
+#include "platform/ui/text.h"
+#include "transport/network_address.h"
+
+namespace {
+
+// A string-table text with its %s and %ld filled in.
+CBrixString FormatById(int32_t string_id, CBrixString first, CBrixString second = CBrixString()) {
+    CBrixString format = ui::Resources::String(string_id);
+    first.MakeAnsi();
+    second.MakeAnsi();
+    CBrixString text;
+    text.Format(&format, first.GetAnsi(), second.GetAnsi());
+    return text;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame()
+    : options_(std::make_unique<CAdministratorOptions>()),
+      main_display_(this),
+      not_logged_in_(this),
+      wait_rule_([this]() -> ui::Window* { return this; }) {
+    SetOptions(options_.get());
+    SetMinTrackSize(kMinWidth, kMinHeight);
+    admin_interface_.SetFrame(this);
+    options_->SetFrame(this);
+    options_->LoadOptions();
+}
+
+CMainFrame::~CMainFrame() {
+    // No callback may reach a frame that is going.
+    admin_interface_.SetFrame(nullptr);
+    admin_interface_.Disconnect();
+}
+
+bool CMainFrame::Create() { return CreateMainFrame(ui::Resources::String(IDS_PROGRAM_CAPTION)); }
+
+bool CMainFrame::OnCreate() {
+    if (!CApplicationMainFrame::OnCreate()) {
+        return false;
+    }
+    if (!main_display_.Create(this, kMainDisplayId) || !not_logged_in_.Create(this)) {
+        return false;
+    }
+    main_display_.Reset();
+    main_display_.SetActive(false);
+    LayOutDisplays();
+    not_logged_in_.Show(true);
+    SetCursorShape(ui::CursorShape::Arrow);
+    main_display_.Redraw();
+    UpdateStatusBar();
+    RunAutoLogInCheck();
+    return true;
+}
+
+void CMainFrame::LayOutDisplays() {
+    ui::Rect area;
+    if (!GetClientAreaRect(area)) {
+        return;
+    }
+    if (main_display_.IsWindow()) {
+        main_display_.Relayout();
+    }
+    if (not_logged_in_.IsWindow()) {
+        not_logged_in_.SetPositionRect(area.left, area.top, area.right, area.bottom);
+        not_logged_in_.FitToParent();
+    }
+}
+
+bool CMainFrame::GetClientAreaRect(ui::Rect& rect) {
+    if (!IsWindow()) {
+        return false;
+    }
+    rect = CApplicationMainFrame::GetClientAreaRect();
+    return !rect.IsEmpty();
+}
+
+// ---- Log-in ----
+
+void CMainFrame::GetServerAddress(CBrixString* host, int32_t* port) {
+    CBrixString stored;
+    if (!options_->GetServerAddress(&stored) ||
+        !ParseServerAddress(stored, CAdminInterface::kDefaultServerPort, host, port)) {
+        *host = GetLocalHostName();
+        *port = CAdminInterface::kDefaultServerPort;
+    }
+}
+
+CBrixString CMainFrame::GetServerText() {
+    CBrixString stored;
+    if (options_->GetServerAddress(&stored)) {
+        return stored;
+    }
+    return MakeHostAndPort(GetLocalHostName(), CAdminInterface::kDefaultServerPort);
+}
+
+bool CMainFrame::IsThisComputer(const CBrixString& host) {
+    // Loopback counts as this computer.
+    if (IsLocalInterfaceAddress(host)) {
+        return true;
+    }
+    const CBrixString address = ResolveHostAddress(host);
+    if (IsCanonicalDottedQuad(host) && !address.IsEmpty() && address == GetLocalHostAddress()) {
+        return true;
+    }
+    return host.CompareNoCase(GetLocalHostName()) == 0;
+}
+
+bool CMainFrame::CanAutoLogIn() {
+    if (login_guard_) {
+        return false;
+    }
+    CBrixString host;
+    int32_t port = 0;
+    GetServerAddress(&host, &port);
+    if (host.IsEmpty()) {
+        return false;
+    }
+    if (IsThisComputer(host)) {
+        return admin_interface_.IsLocalServerServiceRunning();
+    }
+    return true;
+}
+
+void CMainFrame::RunAutoLogInCheck() {
+    not_logged_in_.RebuildText();
+    if (CanAutoLogIn()) {
+        PostMessage(ui::WM_COMMAND, ID_LOG_IN, 0);
+    }
+}
+
+bool CMainFrame::IsLoggedIn() { return admin_interface_.IsLoggedIn(); }
+
+bool CMainFrame::IsLoggedInToRunningLocalServer() {
+    return IsLoggedIn() && admin_interface_.IsLocalServerServiceRunning();
+}
+
+CBrixString CMainFrame::GetLoggedInUserName() {
+    return IsLoggedIn() ? admin_interface_.GetUserName() : CBrixString();
+}
+
+void CMainFrame::OnLogIn() {
+    if (login_guard_) {
+        return;
+    }
+    login_guard_ = true;
+    main_display_.Reset();
+    SetLoggedInView(false);
+    CLoginDialog dialog(this);
+    if (dialog.DoModal() == ui::IDOK && IsLoggedIn()) {
+        UpdateStatusBar();
+        CGlobalOptions global;
+        if (admin_interface_.GetGlobalOptions(global)) {
+            SetRegionalFormat(global.date_format);
+        }
+        SetLoggedInView(true);
+        main_display_.EnableTaskItem(IDS_GROUP_USERS, ID_MANAGE_ADMINISTRATORS,
+                                     admin_interface_.MayEditAdministrators());
+        if (!admin_interface_.IsDatabaseAvailable()) {
+            ShowMessageById(IDS_DATABASE_UNAVAILABLE, ui::MB_ICONERROR);
+        }
+    }
+    login_guard_ = false;
+}
+
+int32_t CMainFrame::LogIn(const CBrixString& user_name, const CBrixString& password) {
+    CBrixString host;
+    int32_t port = 0;
+    GetServerAddress(&host, &port);
+    admin_interface_.SetServerHost(host);
+    admin_interface_.SetServerPort(port);
+    const int32_t result = admin_interface_.ConnectAndLogin(user_name, password);
+    if (result == kAdminLoginSucceeded || result == kAdminLoginAlreadyLoggedIn) {
+        const CBrixString address = MakeHostAndPort(host, port);
+        options_->SetServerAddress(address);
+        options_->SelectUser(user_name);
+        options_->SetServerAddress(address);
+        if (result == kAdminLoginAlreadyLoggedIn) {
+            // Nobody is logged in: what is stored now belongs to all.
+            options_->SelectSharedSection();
+        }
+        options_->SaveOptions();
+    }
+    return result;
+}
+
+bool CMainFrame::LogOut() {
+    if (!IsLoggedIn()) {
+        return false;
+    }
+    SetCursorShape(ui::CursorShape::Wait);
+    SetStatusTextById(IDS_LOGGING_OUT);
+    const bool closed = admin_interface_.Disconnect();
+    options_->SelectSharedSection();
+    UpdateStatusBar();
+    ClearStatusText();
+    SetLoggedInView(false);
+    SetCursorShape(ui::CursorShape::Arrow);
+    return closed;
+}
+
+bool CMainFrame::Disconnect() {
+    bool closed = false;
+    if (IsLoggedIn()) {
+        closed = admin_interface_.Disconnect();
+    }
+    options_->SelectSharedSection();
+    UpdateStatusBar();
+    return closed;
+}
+
+bool CMainFrame::OnSetupNetwork() {
+    CCommunicationsSetupDialog dialog(this);
+    const bool ok = dialog.DoModal() == ui::IDOK;
+    if (ok) {
+        RunAutoLogInCheck();
+    }
+    UpdateStatusBar();
+    return ok;
+}
+
+// ---- Views and status ----
+
+void CMainFrame::SetLoggedInView(bool logged_in) {
+    if (logged_in) {
+        main_display_.SetActive(true);
+        main_display_.Relayout();
+        not_logged_in_.Show(false);
+        PostMessage(kMsgShowDefaultPanel);
+    } else {
+        main_display_.Reset();
+        main_display_.SetActive(false);
+        not_logged_in_.Show(true);
+    }
+    SetCursorShape(ui::CursorShape::Arrow);
+    main_display_.Redraw();
+}
+
+void CMainFrame::UpdateStatusBar() {
+    CStatusBarManager* bar = GetStatusBar();
+    if (bar == nullptr) {
+        return;
+    }
+    if (IsLoggedIn()) {
+        bar->SetPaneText2(FormatById(IDS_ADMINISTRATOR_PANE, GetLoggedInUserName()));
+        bar->SetPaneText3(FormatById(IDS_SERVER_PANE, admin_interface_.GetServerHost()));
+        return;
+    }
+    bar->SetPaneText2(ui::Resources::String(IDS_NOT_LOGGED_IN_PANE));
+    CBrixString host;
+    int32_t port = 0;
+    GetServerAddress(&host, &port);
+    bar->SetPaneText3(host.IsEmpty() ? CBrixString() : FormatById(IDS_SERVER_PANE, host));
+}
+
+void CMainFrame::OnConnectionDropped() {
+    BroadcastConnectionLost();
+    ShowMessageById(IDS_CONNECTION_LOST, ui::MB_ICONERROR);
+    // The socket has closed; what this frame stores now belongs to all.
+    options_->SelectSharedSection();
+    ClearStatusText();
+    main_display_.Reset();
+    main_display_.SetActive(false);
+    not_logged_in_.Show(true);
+    SetCursorShape(ui::CursorShape::Arrow);
+    main_display_.Redraw();
+    PostMessage(kMsgUpdateStatusBar);
+}
+
+// ---- Messages ----
+
+int32_t CMainFrame::ShowMessageById(int32_t string_id, uint32_t flags) {
+    return ShowMessageBox(this, ui::Resources::String(string_id), flags);
+}
+
+int32_t CMainFrame::ShowMessageByIdFormat(ui::Window* owner, int32_t string_id, uint32_t flags) {
+    return ShowMessageBox(owner != nullptr ? owner : this, ui::Resources::String(string_id), flags);
+}
+
+int32_t CMainFrame::ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t flags) {
+    if (text.IsEmpty()) {
+        return 0;
+    }
+    return ShowMessageBoxText(owner, text, ui::Resources::String(IDS_PROGRAM_CAPTION), flags);
+}
+
+int32_t CMainFrame::ShowMessageBoxText(ui::Window* owner, const CBrixString& text,
+                                       const CBrixString& caption, uint32_t flags) {
+    CMessageBoxDialog box(kAdminMessageBox, owner != nullptr ? owner : this);
+    box.SetFrame(this);
+    box.SetMessage(text);
+    box.SetCaption(caption);
+    box.SetStyle(flags);
+    return static_cast<int32_t>(box.DoModal());
+}
+
+// ---- Waiting for the server ----
+
+bool CMainFrame::OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms) {
+    return wait_rule_.OnWaitingForServer(context != nullptr, elapsed_ms);
+}
+
+void CMainFrame::EndWaitForServer() { wait_rule_.EndWaitForServer(); }
+
+// ---- Server services ----
+
+bool CMainFrame::GetGroups(CBrixList& list) {
+    return IsLoggedIn() && admin_interface_.GetGroups(list);
+}
+
+int32_t CMainFrame::AddGroup(const CBrixString& name, const CBrixString& description,
+                             int64_t* id) {
+    if (!IsLoggedIn() || name.IsEmpty()) {
+        return 2;
+    }
+    return admin_interface_.AddGroup(name, description, id);
+}
+
+bool CMainFrame::UpdateGroup(int64_t id, const CBrixString& name,
+                             const CBrixString& description) {
+    return IsLoggedIn() && !name.IsEmpty() && admin_interface_.UpdateGroup(id, name, description);
+}
+
+bool CMainFrame::DeleteGroup(int64_t id) { return IsLoggedIn() && admin_interface_.DeleteGroup(id); }
+
+int32_t CMainFrame::CopyGroup(int64_t source_id, const CBrixString& name, int64_t* id) {
+    if (!IsLoggedIn() || source_id == -1 || name.IsEmpty()) {
+        return 2;
+    }
+    const int32_t result = admin_interface_.CopyGroup(source_id, name);
+    if (id != nullptr) {
+        *id = -1;
+    }
+    return result;
+}
+
+bool CMainFrame::GetUsers(CBrixList& list) {
+    return IsLoggedIn() && admin_interface_.GetUsers(list, false);
+}
+
+int32_t CMainFrame::AddUser(const CBrixString& name, const CBrixString& full_name,
+                            const CBrixString& password, int64_t* id) {
+    if (!IsLoggedIn()) {
+        return 3;
+    }
+    return admin_interface_.AddUser(name, full_name, password, id);
+}
+
+bool CMainFrame::UpdateUser(int64_t id, const CBrixString& name, const CBrixString& full_name,
+                            const CBrixString& password) {
+    return IsLoggedIn() && admin_interface_.UpdateUser(id, name, full_name, password);
+}
+
+bool CMainFrame::DeleteUser(int64_t id) { return IsLoggedIn() && admin_interface_.DeleteUser(id); }
+
+bool CMainFrame::SetUserGroup(int64_t user_id, int64_t group_id) {
+    return IsLoggedIn() && admin_interface_.SetUserGroup(user_id, group_id);
+}
+
+bool CMainFrame::ForceLogOut(int64_t user_id) {
+    return IsLoggedIn() && admin_interface_.ForceLogOut(user_id);
+}
+
+bool CMainFrame::AcquireAccountEditLock() {
+    return IsLoggedIn() && admin_interface_.AcquireAccountEditLock();
+}
+
+bool CMainFrame::ReleaseAccountEditLock() {
+    return IsLoggedIn() && admin_interface_.ReleaseAccountEditLock();
+}
+
+// ---- Parts ----
+
+CBrixString CMainFrame::GetInstallFolder() const { return GetInstallationFolder(); }
+
+CBrixString CMainFrame::GetHelpFilePath() const {
+    const CBrixString name = ui::Resources::String(IDS_HELP_FILE);
+    CBrixString path = GetProgramFolder();
+    path.Append(name);
+    if (FileExists(path)) {
+        return path;
+    }
+    path = GetInstallFolder();
+    path.Append(name);
+    return path;
+}
+
+CBrixString CMainFrame::AskPDFFileName(int32_t title_string_id) {
+    ui::FileChooserRequest request;
+    request.title = ui::ToQString(ui::Resources::String(title_string_id));
+    request.filter = QStringLiteral("PDF Files|*.pdf");
+    request.confirm_overwrite = true;
+    QString chosen;
+    if (!ui::Services::Current().ChooseSaveFile(this, request, &chosen) || chosen.isEmpty()) {
+        return CBrixString();
+    }
+    if (!chosen.contains(QStringLiteral(".pdf"))) {
+        chosen += QStringLiteral(".pdf");
+    }
+    return ui::FromQString(chosen);
+}
+
+// ---- Window ----
+
+void CMainFrame::OnClose() {
+    if (!main_display_.CanClose()) {
+        return;
+    }
+    main_display_.ClosePanel();
+    if (IsLoggedIn()) {
+        admin_interface_.Disconnect();
+    }
+    options_->SelectSharedSection();
+    UpdateStatusBar();
+    CApplicationMainFrame::OnClose();
+}
+
+void CMainFrame::OnSize(int32_t type, int32_t cx, int32_t cy) {
+    CApplicationMainFrame::OnSize(type, cx, cy);
+    LayOutDisplays();
+}
+
+bool CMainFrame::OnCommand(int32_t id, int32_t code) {
+    switch (id) {
+    case ID_LOG_IN:
+        OnLogIn();
+        return true;
+    case ID_LOG_OUT:
+        LogOut();
+        return true;
+    case ID_SETUP_NETWORK:
+        OnSetupNetwork();
+        return true;
+    default:
+        return CApplicationMainFrame::OnCommand(id, code);
+    }
+}
+
+int64_t CMainFrame::OnMessage(uint32_t message, uint64_t w, int64_t l) {
+    switch (message) {
+    case kMsgUpdateStatusBar:
+        UpdateStatusBar();
+        return 0;
+    case kMsgConnectionDropped:
+        OnConnectionDropped();
+        return 0;
+    case kMsgShowDefaultPanel:
+        main_display_.ShowDefaultPanel();
+        return 0;
+    case kMsgCommandBarsChanged:
+        LayOutDisplays();
+        main_display_.Redraw();
+        return 0;
+    default:
+        return CApplicationMainFrame::OnMessage(message, w, l);
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "admin/shell/administrator_options.h"
+#include "admin/shell/ui/administrator_interface.h"
+#include "admin/shell/ui/main_display.h"
+#include "admin/shell/ui/main_display_not_logged_in_display.h"
+#include "client/ui/application_main_frame.h"
+#include "client/ui/server_wait_rule.h"
+#include "foundation/text/brix_list.h"
+#include "foundation/text/brix_string.h"
+
+class CCommTransactionContext;
+
+// KorvaneAdministrator's main window: the one connection to the server, the
+// options, the main display with its task panel (logged in) or the page of
+// instructions (logged out), the status bar, and the services every panel
+// and dialog of the administrator reaches through it: the server, the
+// options, the message box, help and status texts.
+class CMainFrame : public CApplicationMainFrame, public CTaskPanelContainerFrame {
+public:
+    static constexpr int32_t kMinWidth = 800;
+    static constexpr int32_t kMinHeight = 580;
+    static constexpr int32_t kMainDisplayId = 260;
+
+    // Makes the options, binds them and the connection to the frame, and
+    // reads the options file.
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates and shows the window: "Korvane Administrator" at the stored
+    // placement.
+    bool Create();
+
+    // ---- Log-in ----
+    // The Log In command: the log-in dialog, and after a successful log-in
+    // the logged-in view.
+    virtual void OnLogIn();
+    // Connects to the stored server and logs in; the result of
+    // CAdminInterface::ConnectAndLogin. Results 0 and 1 store the address.
+    virtual int32_t LogIn(const CBrixString& user_name, const CBrixString& password);
+    virtual bool LogOut();
+    // Closes the connection without changing the view.
+    virtual bool Disconnect();
+    // The Setup Network command; true when the dialog ended with OK.
+    virtual bool OnSetupNetwork();
+    bool CanAutoLogIn();
+    void RunAutoLogInCheck();
+    bool IsLoggedIn();
+    bool IsLoggedInToRunningLocalServer();
+    CBrixString GetLoggedInUserName();
+    bool IsLogInRunning() const { return login_guard_; }
+    // The stored server, or this computer and the default port.
+    void GetServerAddress(CBrixString* host, int32_t* port);
+    // The server as messages name it: option 8, or this computer's host name
+    // and the default port.
+    CBrixString GetServerText();
+    bool IsThisComputer(const CBrixString& host);
+
+    // ---- Views and status ----
+    void SetLoggedInView(bool logged_in);
+    void UpdateStatusBar();
+    // Message 1131: dialogs close, the user is told, the view logs out.
+    virtual void OnConnectionDropped();
+
+    // ---- Messages ----
+    int32_t ShowMessageById(int32_t string_id, uint32_t flags);
+    int32_t ShowMessageByIdFormat(ui::Window* owner, int32_t string_id, uint32_t flags);
+    // 0 without showing anything for an empty text.
+    int32_t ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t flags);
+    // The message box itself; the button pressed.
+    virtual int32_t ShowMessageBoxText(ui::Window* owner, const CBrixString& text,
+                                       const CBrixString& caption, uint32_t flags);
+
+    // ---- Waiting for the server ----
+    bool OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms);
+    void EndWaitForServer();
+    CServerWaitRule& GetWaitRule() { return wait_rule_; }
+
+    // ---- Server services (nothing is sent while logged out) ----
+    bool GetGroups(CBrixList& list);
+    int32_t AddGroup(const CBrixString& name, const CBrixString& description, int64_t* id);
+    bool UpdateGroup(int64_t id, const CBrixString& name, const CBrixString& description);
+    bool DeleteGroup(int64_t id);
+    int32_t CopyGroup(int64_t source_id, const CBrixString& name, int64_t* id);
+    bool GetUsers(CBrixList& list);
+    int32_t AddUser(const CBrixString& name, const CBrixString& full_name,
+                    const CBrixString& password, int64_t* id);
+    bool UpdateUser(int64_t id, const CBrixString& name, const CBrixString& full_name,
+                    const CBrixString& password);
+    bool DeleteUser(int64_t id);
+    bool SetUserGroup(int64_t user_id, int64_t group_id);
+    bool ForceLogOut(int64_t user_id);
+    bool AcquireAccountEditLock();
+    bool ReleaseAccountEditLock();
+
+    // ---- Parts ----
+    CAdministratorInterface& GetAdminInterface() { return admin_interface_; }
+    CAdministratorOptions* GetAdministratorOptions() { return options_.get(); }
+    CMainDisplay& GetMainDisplay() { return main_display_; }
+    CMainDisplayNotLoggedInDisplay& GetNotLoggedInDisplay() { return not_logged_in_; }
+    CBrixString GetInstallFolder() const;
+    CBrixString GetHelpFilePath() const override;
+    CBrixString AskPDFFileName(int32_t title_string_id);
+
+    // ---- Window ----
+    using CApplicationMainFrame::GetClientAreaRect;
+    bool GetClientAreaRect(ui::Rect& rect) override;
+    bool OnCreate() override;
+    void OnClose() override;
+    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    bool OnCommand(int32_t id, int32_t code) override;
+    int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
+
+private:
+    void LayOutDisplays();
+
+    CAdministratorInterface admin_interface_;
+    std::unique_ptr<CAdministratorOptions> options_;
+    CMainDisplay main_display_;
+    CMainDisplayNotLoggedInDisplay not_logged_in_;
+    CServerWaitRule wait_rule_;
+    bool login_guard_ = false;
+};
