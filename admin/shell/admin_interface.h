@@ -109,6 +109,7 @@ public:
     bool RemoveServerService();
     bool CanPlaceLocalServerIntoService();
     bool CanOpenServiceManager(const CBrixString& host);
+    ERemoteHostCheck CheckRemoteHost(const CBrixString& host);
     // Null puts back the control that knows of no service.
     void SetServiceControl(std::unique_ptr<CServerServiceControl> control);
 

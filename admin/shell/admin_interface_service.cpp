@@ -33,3 +33,7 @@ bool CAdminInterface::CanPlaceLocalServerIntoService() {
 bool CAdminInterface::CanOpenServiceManager(const CBrixString& host) {
     return !host.IsEmpty() && service_control_->CanOpenServiceManager(host);
 }
+
+ERemoteHostCheck CAdminInterface::CheckRemoteHost(const CBrixString& host) {
+    return service_control_->CheckRemoteHost(host);
+}

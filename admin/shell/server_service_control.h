@@ -6,6 +6,14 @@
 // asks it (an empty host is this computer). This base knows of no service
 // manager: it reports the service as not installed and not running. The
 // control that asks the system's service manager replaces it.
+// What a look at another computer found.
+enum class ERemoteHostCheck {
+    kAvailable,     // its service manager answered
+    kThisComputer,  // the address is one of this computer's (loopback too)
+    kNotValid,      // it does not resolve to an IPv4 address
+    kNotAvailable,  // unreachable, or its service manager did not answer
+};
+
 class CServerServiceControl {
 public:
     virtual ~CServerServiceControl() = default;
@@ -22,4 +30,8 @@ public:
     virtual bool RemoveServerService() { return false; }
     // Another computer whose service manager answers; false for an empty host.
     virtual bool CanOpenServiceManager(const CBrixString& /*host*/) { return false; }
+    // Resolves the host and looks at it before anything is asked there.
+    virtual ERemoteHostCheck CheckRemoteHost(const CBrixString& /*host*/) {
+        return ERemoteHostCheck::kNotAvailable;
+    }
 };

@@ -94,12 +94,8 @@ platform::ServiceControl* CSystemServerServiceControl::ControlFor(const CBrixStr
     return remote_.get();
 }
 
-ERemoteHostCheck CSystemServerServiceControl::CheckRemoteHost(const CBrixString& host,
-                                                              CBrixString* address) {
+ERemoteHostCheck CSystemServerServiceControl::CheckRemoteHost(const CBrixString& host) {
     const CBrixString resolved = probe_.resolve(host);
-    if (address != nullptr) {
-        *address = resolved;
-    }
     if (!resolved.IsEmpty() && probe_.is_this_computer(resolved)) {
         return ERemoteHostCheck::kThisComputer;
     }

@@ -23,14 +23,6 @@ inline constexpr char kServerPidFileName[] = "KorvaneServer.pid";
 inline constexpr int kRemoteShellPort = 22;
 inline constexpr int kRemoteConnectTimeoutMs = 5000;
 
-// What a look at another computer found.
-enum class ERemoteHostCheck {
-    kAvailable,     // its service manager answered
-    kThisComputer,  // the address is one of this computer's (loopback too)
-    kNotValid,      // it does not resolve to an IPv4 address
-    kNotAvailable,  // unreachable, or its service manager did not answer
-};
-
 // How another computer is probed; tests put their own in.
 struct CRemoteHostProbe {
     // True when an ICMP echo from the dotted address is answered.
@@ -65,10 +57,9 @@ public:
     bool RemoveServerService() override;
     bool CanOpenServiceManager(const CBrixString& host) override;
 
-    // Resolves the host and looks at it: this computer, not valid, or
-    // reachable and its service manager answering. *address gets the
-    // resolved text (may be null).
-    ERemoteHostCheck CheckRemoteHost(const CBrixString& host, CBrixString* address);
+    // This computer, not valid, or reachable with its service manager
+    // answering.
+    ERemoteHostCheck CheckRemoteHost(const CBrixString& host) override;
 
     // Reachable: no echo reply still counts (the service manager decides);
     // one that replies must also take a connection on the ssh port.
