@@ -99,6 +99,8 @@ public:
     bool IsLocalServerServiceInstalled() { return service_control_->IsServerServiceInstalled(""); }
     bool IsLocalServerServiceRunning() { return service_control_->IsServerServiceRunning(""); }
     CServerServiceControl* GetServiceControl() { return service_control_.get(); }
+    // Where the server program is looked for (the program's folder unless set).
+    void SetInstallationFolder(const CBrixString& folder) { installation_folder_ = folder; }
     // The server's service on a computer (empty host: this one), through
     // the service control; each call may take up to the control's time limit.
     bool IsServerServiceInstalled(const CBrixString& host);
