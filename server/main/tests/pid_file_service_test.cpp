@@ -9,24 +9,12 @@
 #include "admin/protocol/server_options.h"
 #include "platform/pid_file.h"
 #include "platform/pid_file_service_control.h"
-#include "platform/tcp_socket.h"
 #include "testing/server_process.h"
 #include "testing/temp_data_folders.h"
 
 namespace {
 
 constexpr int kBoundMs = 60000;
-
-// A port of 127.0.0.1 nobody listens on just now.
-int FreePort() {
-    const int fd = PlatformTcpCreate();
-    uint32_t address = 0;
-    uint16_t port = 0;
-    const bool ok = PlatformTcpBindListen(fd, "127.0.0.1", 0) &&
-                    PlatformTcpLocalAddress(fd, &address, &port);
-    PlatformTcpClose(fd);
-    return ok ? port : 0;
-}
 
 bool Eventually(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
@@ -50,8 +38,8 @@ protected:
         settings_.program_path = KORVANE_SERVER_BINARY;
         settings_.record_path = common + "KorvaneServer.service";
         settings_.pid_file_path = common + "KorvaneServer.pid";
-        client_port_ = FreePort();
-        admin_port_ = FreePort();
+        client_port_ = KorvaneServerProcess::FindFreePort();
+        admin_port_ = KorvaneServerProcess::FindFreePort();
         ASSERT_GT(client_port_, 0);
         ASSERT_GT(admin_port_, 0);
         CKorvaneServerOptions configuration;

@@ -1,58 +1,33 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "admin/protocol/server_options.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/system_server_service_control.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/ui/manage_local_server_dialog.h"
 #include "platform/pid_file.h"
-#include "platform/tcp_socket.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
 constexpr int kBoundMs = 60000;
 
-int FreePort() {
-    const int fd = PlatformTcpCreate();
-    uint32_t address = 0;
-    uint16_t port = 0;
-    const bool ok = PlatformTcpBindListen(fd, "127.0.0.1", 0) &&
-                    PlatformTcpLocalAddress(fd, &address, &port);
-    PlatformTcpClose(fd);
-    return ok ? port : 0;
-}
-
-bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // The real server program placed into service from the Manage Local Server
 // dialog by this system's service control (the pid-file control where no
 // systemd runs), in temporary data folders.
-class AdminLocalServerServiceTest : public AdminFrameTest {
+class AdminLocalServerServiceTest : public ServerDialogTest {
 protected:
     void SetUp() override {
-        AdminFrameTest::SetUp();
+        ServerDialogTest::SetUp();
         if (platform::IsSystemdRunning()) {
             GTEST_SKIP() << "systemd runs here: placing into service would change the machine";
         }
-        RegisterServerDialogResources();
         common_ = user_folder_ + "local-service/";
         std::filesystem::create_directories(common_);
         setenv("KORVANE_COMMON_DATA_DIR", common_.c_str(), 1);
@@ -62,8 +37,8 @@ protected:
             CBrixString((common_ + kServerOptionsFileName).c_str()));
         ASSERT_TRUE(configuration.SetBoolean(kServerOptionTimeSynchronization, false));
         ASSERT_TRUE(configuration.SaveServerOptions());
-        client_port_ = FreePort();
-        admin_port_ = FreePort();
+        client_port_ = KorvaneServerProcess::FindFreePort();
+        admin_port_ = KorvaneServerProcess::FindFreePort();
         ASSERT_GT(client_port_ * admin_port_, 0);
         CreateFrameFor("127.0.0.1:" + std::to_string(admin_port_));
         CAdminInterface& admin = frame_->GetAdminInterface();
@@ -82,17 +57,7 @@ protected:
     }
 
     void WithDialog(const std::function<void(CManageLocalServerDialog&)>& act) {
-        WhileOpen<CManageLocalServerDialog>(
-            [&] {
-                CManageLocalServerDialog dialog(frame_.get());
-                dialog.DoModal();
-            },
-            [&](CManageLocalServerDialog& dialog) {
-                act(dialog);
-                if (dialog.GetResult() == -1) {
-                    dialog.EndDialog(ui::IDCANCEL);
-                }
-            });
+        ServerDialogTest::WithDialog<CManageLocalServerDialog>(act);
     }
     int ServerPid() const {
         return platform::PidFileHolder(common_ + "KorvaneServer.pid");
@@ -121,7 +86,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheDialogAndStoppedAfte
     EXPECT_TRUE(admin.IsLocalServerServiceInstalled());
     EXPECT_TRUE(admin.IsLocalServerServiceRunning());
     EXPECT_FALSE(admin.CanPlaceLocalServerIntoService());
-    ASSERT_TRUE(Eventually([&] { return KorvaneServerProcess::CanConnect(admin_port_); }));
+    ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
     const int pid = ServerPid();
     ASSERT_GT(pid, 0);
 

@@ -11,7 +11,7 @@
 
 #include "admin/protocol/server_options.h"
 #include "admin/resources/server_dialog_resource_ids.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/tests/service_control_fakes.h"
 #include "admin/shell/ui/manage_local_server_dialog.h"
 #include "platform/ui/messages.h"
@@ -32,11 +32,10 @@ std::string Ansi(const CBrixString& text) {
 
 // The dialog on the real configuration file of a temporary all-users data
 // folder, with a server program "installed" in a temporary folder.
-class AdminLocalServerTest : public AdminFrameTest {
+class AdminLocalServerTest : public ServerDialogTest {
 protected:
     void SetUp() override {
-        AdminFrameTest::SetUp();
-        RegisterServerDialogResources();
+        ServerDialogTest::SetUp();
         root_ = user_folder_ + "local-server/";
         std::filesystem::create_directories(root_ + "common");
         std::filesystem::create_directories(root_ + "bin");
@@ -58,17 +57,7 @@ protected:
     std::string ConfigPath() const { return root_ + "common/" + kServerOptionsFileName; }
 
     void WithDialog(const std::function<void(CManageLocalServerDialog&)>& act) {
-        WhileOpen<CManageLocalServerDialog>(
-            [&] {
-                CManageLocalServerDialog dialog(frame_.get());
-                dialog.DoModal();
-            },
-            [&](CManageLocalServerDialog& dialog) {
-                act(dialog);
-                if (dialog.GetResult() == -1) {
-                    dialog.EndDialog(ui::IDCANCEL);
-                }
-            });
+        ServerDialogTest::WithDialog<CManageLocalServerDialog>(act);
     }
     static bool Enabled(CManageLocalServerDialog& dialog, int32_t id) {
         return dialog.GetDlgItem(id)->IsWindowEnabled();

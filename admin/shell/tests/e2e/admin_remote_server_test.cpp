@@ -5,7 +5,7 @@
 #include <string>
 
 #include "admin/resources/server_dialog_resource_ids.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/tests/service_control_fakes.h"
 #include "admin/shell/ui/manage_remote_server_dialog.h"
 #include "platform/ui/messages.h"
@@ -14,26 +14,17 @@ namespace {
 
 // The dialog over the real service control with other computers played:
 // "elsewhere" (10.9.8.7) runs systemd with the unit installed and stopped.
-class AdminRemoteServerTest : public AdminFrameTest {
+class AdminRemoteServerTest : public ServerDialogTest {
 protected:
     void SetUp() override {
-        AdminFrameTest::SetUp();
-        RegisterServerDialogResources();
+        ServerDialogTest::SetUp();
         CreateFrame(false);
         frame_->GetAdminInterface().SetServiceControl(MakeFakeServiceControl(&probe_));
     }
 
     // Opens the dialog and acts on it while it is open; Close ends it.
     void WithDialog(const std::function<void(CManageRemoteServerDialog&)>& act) {
-        WhileOpen<CManageRemoteServerDialog>(
-            [&] {
-                CManageRemoteServerDialog dialog(frame_.get());
-                dialog.DoModal();
-            },
-            [&](CManageRemoteServerDialog& dialog) {
-                act(dialog);
-                dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
-            });
+        ServerDialogTest::WithDialog<CManageRemoteServerDialog>(act);
     }
 
     static void Connect(CManageRemoteServerDialog& dialog, const std::string& address) {
