@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -15,6 +16,15 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
 
 std::vector<std::string> ChildEnvironment(const ProgramLaunch& launch) {
     std::vector<std::string> result;
@@ -85,6 +95,71 @@ int LaunchProgram(const ProgramLaunch& launch) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? static_cast<int>(pid) : -1;
+}
+
+int LaunchDetachedProgram(const ProgramLaunch& launch) {
+    // Everything the children need is made before fork: between fork and
+    // exec only async-signal-safe calls are allowed.
+    std::vector<std::string> arguments;
+    arguments.push_back(launch.path);
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<std::string> environment = ChildEnvironment(launch);
+    std::vector<char*> envp = Pointers(environment);
+    const char* output = launch.output_path.empty() ? "/dev/null" : launch.output_path.c_str();
+    sigset_t empty;
+    sigemptyset(&empty);
+    struct sigaction defaults;
+    std::memset(&defaults, 0, sizeof(defaults));
+    defaults.sa_handler = SIG_DFL;
+
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const pid_t middle = fork();
+    if (middle < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return -1;
+    }
+    if (middle == 0) {
+        // The middle child: a new session, then the program as its child,
+        // whose id goes back through the pipe before the middle one ends and
+        // leaves it to the system to reap.
+        setsid();
+        pid_t program = fork();
+        if (program == 0) {
+            const int input = open("/dev/null", O_RDONLY);
+            const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (input < 0 || out < 0 || dup2(input, 0) < 0 || dup2(out, 1) < 0 ||
+                dup2(out, 2) < 0 || chdir("/") != 0) {
+                _exit(127);
+            }
+            close_range(3, ~0U, 0);
+            for (int signal_number : {SIGTERM, SIGINT, SIGPIPE, SIGHUP}) {
+                sigaction(signal_number, &defaults, nullptr);
+            }
+            sigprocmask(SIG_SETMASK, &empty, nullptr);
+            execve(launch.path.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        ssize_t ignored = write(channel[1], &program, sizeof(program));
+        (void)ignored;
+        _exit(0);
+    }
+    close(channel[1]);
+    pid_t program = -1;
+    ssize_t n;
+    do {
+        n = read(channel[0], &program, sizeof(program));
+    } while (n < 0 && errno == EINTR);
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    return n == static_cast<ssize_t>(sizeof(program)) && program > 0 ? static_cast<int>(program)
+                                                                     : -1;
 }
 
 bool SendStopSignal(int pid) {

@@ -27,6 +27,12 @@ struct ProgramLaunch {
 // The child's process id, or -1 when it could not be started.
 int LaunchProgram(const ProgramLaunch& launch);
 
+// Starts the program detached from this process: in a session of its own,
+// with "/" as its folder, standard input from /dev/null, no descriptor of
+// ours, and never a child of ours to reap (it outlives us like a service).
+// Its process id, or -1 when it could not be started.
+int LaunchDetachedProgram(const ProgramLaunch& launch);
+
 // Sends SIGTERM (a service manager's stop) or SIGINT (Ctrl+C in a
 // terminal); false when that failed.
 bool SendStopSignal(int pid);

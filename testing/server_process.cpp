@@ -199,3 +199,16 @@ bool KorvaneServerProcess::CanConnect(int port, uint32_t address) {
     PlatformTcpClose(socket);
     return connected;
 }
+
+int KorvaneServerProcess::FindFreePort() {
+    const int fd = PlatformTcpCreate();
+    if (fd < 0) {
+        return 0;
+    }
+    uint32_t address = 0;
+    uint16_t port = 0;
+    const bool bound = PlatformTcpBindListen(fd, "127.0.0.1", 0) &&
+                       PlatformTcpLocalAddress(fd, &address, &port);
+    PlatformTcpClose(fd);
+    return bound ? port : 0;
+}

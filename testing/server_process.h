@@ -75,6 +75,9 @@ public:
     // True when a TCP connection to the port on 127.0.0.1 succeeds.
     // address: an IPv4 loopback address in host order (127.0.0.1 unless given).
     static bool CanConnect(int port, uint32_t address = 0x7F000001u);
+    // A port of 127.0.0.1 that nobody listens on just now (0 when none was
+    // found), for a configuration the server reads its ports from.
+    static int FindFreePort();
 
 private:
     bool ReadPortsFile();

@@ -99,6 +99,19 @@ public:
     bool IsLocalServerServiceInstalled() { return service_control_->IsServerServiceInstalled(""); }
     bool IsLocalServerServiceRunning() { return service_control_->IsServerServiceRunning(""); }
     CServerServiceControl* GetServiceControl() { return service_control_.get(); }
+    // Where the server program is looked for (the program's folder unless set).
+    void SetInstallationFolder(const CBrixString& folder) { installation_folder_ = folder; }
+    // The server's service on a computer (empty host: this one), through
+    // the service control; each call may take up to the control's time limit.
+    bool IsServerServiceInstalled(const CBrixString& host);
+    bool IsServerServiceRunning(const CBrixString& host);
+    bool StartServerService(const CBrixString& host);
+    bool StopServerService(const CBrixString& host);
+    bool InstallServerService(bool start);
+    bool RemoveServerService();
+    bool CanPlaceLocalServerIntoService();
+    bool CanOpenServiceManager(const CBrixString& host);
+    ERemoteHostCheck CheckRemoteHost(const CBrixString& host);
     // Null puts back the control that knows of no service.
     void SetServiceControl(std::unique_ptr<CServerServiceControl> control);
 

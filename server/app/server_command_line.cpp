@@ -34,6 +34,8 @@ const char* GetServerUsageText() {
            "  --listen-address A    address both listeners bind to for this run\n"
            "  --database-folder D   database folder when the configuration names none\n"
            "  --ports-file F        write the bound ports to F once listening\n"
+           "  --pid-file F          hold a lock on F with this process's id while running;\n"
+           "                        start-up fails when another process holds it\n"
            "  --log-stderr          copy log entries to standard error\n"
            "  --help                show this text\n"
            "\n"
@@ -63,7 +65,7 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
         }
         const bool known = name == "--client-port" || name == "--admin-port" ||
                            name == "--listen-address" || name == "--database-folder" ||
-                           name == "--ports-file";
+                           name == "--ports-file" || name == "--pid-file";
         if (!known) {
             *error = "unknown option " + arguments[i];
             return false;
@@ -92,8 +94,10 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
             settings.listen_address = CBrixString(value.c_str());
         } else if (name == "--database-folder") {
             settings.database_folder = CBrixString(value.c_str());
-        } else {
+        } else if (name == "--ports-file") {
             result.ports_file = CBrixString(value.c_str());
+        } else {
+            result.pid_file = CBrixString(value.c_str());
         }
     }
     *command_line = result;

@@ -11,6 +11,8 @@ struct CKorvaneServerCommandLine {
     CKorvaneServerRunSettings settings;
     // Once both listeners are open their ports are written here.
     CBrixString ports_file;
+    // Locked with this process's id in it while the server runs; empty: none.
+    CBrixString pid_file;
     // Log entries are copied to standard error as well.
     bool log_to_stderr = false;
     bool show_help = false;

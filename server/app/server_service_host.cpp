@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "foundation/files/file_interface.h"
+#include "foundation/files/path_conversion.h"
+#include "platform/pid_file.h"
 #include "platform/stop_signals.h"
 #include "platform/system_log.h"
 #include "server/app/server_command_line.h"
@@ -54,6 +56,29 @@ void AnnounceListening(CKorvaneServerThreadContext* context) {
                              false)) {
         std::fprintf(stderr, "KorvaneServer: could not write the ports file\n");
     }
+}
+
+// Takes the pid file for the life of the process; false (logged) when
+// another server holds it or it cannot be written.
+bool LockPidFile(const CBrixString& path, platform::PidFileLock* lock) {
+    const std::string native = ToPathText(path);
+    int holder = 0;
+    const platform::PidFileLockResult result = lock->Acquire(native, &holder);
+    if (result == platform::PidFileLockResult::kLocked) {
+        return true;
+    }
+    std::string text = "The Korvane Server could not lock its pid file " + native;
+    if (result == platform::PidFileLockResult::kHeldElsewhere) {
+        text += ": another server runs";
+        if (holder > 0) {
+            text += " (process " + std::to_string(holder) + ")";
+        }
+    }
+    text += ".";
+    platform::ReportSystemLogEvent(
+        true, GetServerCategoryName(GetServerEventCategory(kServerEventUnspecifiedError)),
+        kServerEventUnspecifiedError, text);
+    return false;
 }
 
 void OnStopSignal(void*) {
@@ -213,6 +238,11 @@ int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
         return 0;
     }
     platform::SetSystemLogEcho(command_line.log_to_stderr);
+    // Released (and the file removed) when the program returns from here.
+    platform::PidFileLock pid_file;
+    if (!command_line.pid_file.IsEmpty() && !LockPidFile(command_line.pid_file, &pid_file)) {
+        return 1;
+    }
     // Before any other thread starts, so that every thread leaves the stop
     // signals to the watcher.
     platform::StopSignalWatcher watcher;

@@ -12,7 +12,8 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     std::string error;
     ASSERT_TRUE(ParseServerCommandLine(
         {"--client-port", "0", "--admin-port=8400", "--listen-address", "127.0.0.1",
-         "--database-folder=/srv/db/", "--ports-file", "/tmp/p", "--log-stderr"},
+         "--database-folder=/srv/db/", "--ports-file", "/tmp/p", "--log-stderr",
+         "--pid-file=/run/k.pid"},
         &line, &error))
         << error;
     const CKorvaneServerRunSettings& settings = line.settings;
@@ -24,6 +25,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_STREQ(CBrixString(settings.listen_address).GetAnsi(), "127.0.0.1");
     EXPECT_STREQ(CBrixString(settings.database_folder).GetAnsi(), "/srv/db/");
     EXPECT_STREQ(CBrixString(line.ports_file).GetAnsi(), "/tmp/p");
+    EXPECT_STREQ(CBrixString(line.pid_file).GetAnsi(), "/run/k.pid");
     EXPECT_TRUE(line.log_to_stderr);
     EXPECT_FALSE(line.show_help);
 }
@@ -37,6 +39,7 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
     EXPECT_FALSE(line.settings.has_listen_address);
     EXPECT_TRUE(line.settings.database_folder.IsEmpty());
     EXPECT_TRUE(line.ports_file.IsEmpty());
+    EXPECT_TRUE(line.pid_file.IsEmpty());
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
@@ -45,7 +48,7 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--client-port", "1"}, {"--client-port", "65535"}, {"--client-port", "123456"},
         {"--admin-port", "-5"}, {"--admin-port", "80a"},    {"--admin-port="},
         {"--listen-address="},  {"--database-folder", ""},  {"--ports-file"},
-        {"--log-stderr=yes"},
+        {"--log-stderr=yes"},   {"--pid-file="},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -1,0 +1,143 @@
+#include "admin/shell/system_server_service_control.h"
+
+#include "admin/protocol/host_checks.h"
+#include "foundation/files/path_conversion.h"
+#include "foundation/files/program_folders.h"
+#include "platform/host_names.h"
+#include "platform/tcp_socket.h"
+#include "transport/network_address.h"
+
+namespace {
+
+bool ConnectWithin(const CBrixString& address, int port) {
+    PlatformIPv4Endpoint endpoint;
+    if (!ResolveSocketAddress(address, port, &endpoint)) {
+        return false;
+    }
+    const int fd = PlatformTcpCreate();
+    if (fd < 0) {
+        return false;
+    }
+    int32_t error = 0;
+    const bool connected = PlatformTcpConnect(fd, endpoint.address, endpoint.port,
+                                              kRemoteConnectTimeoutMs, &error);
+    PlatformTcpClose(fd);
+    return connected;
+}
+
+std::string Text(const CBrixString& text) {
+    return ToPathText(text);
+}
+
+}  // namespace
+
+CRemoteHostProbe MakeSystemRemoteHostProbe() {
+    CRemoteHostProbe probe;
+    probe.echo = [](const CBrixString& address) { return PingHost(address); };
+    probe.connect = ConnectWithin;
+    probe.resolve = [](const CBrixString& host) { return ResolveHostAddress(host); };
+    probe.is_this_computer = [](const CBrixString& address) {
+        // The whole loopback net is this computer, not only the addresses
+        // its interfaces carry.
+        const std::string dotted = ToPathText(address);
+        return dotted.rfind("127.", 0) == 0 || IsLocalInterfaceAddress(address) ||
+               address == GetLocalHostAddress();
+    };
+    return probe;
+}
+
+CSystemServerServiceControl::CSystemServerServiceControl(const CBrixString& program_path)
+    : probe_(MakeSystemRemoteHostProbe()) {
+    const std::string folder = Text(GetCommonAppDataFolder());
+    platform::ServiceSettings settings;
+    settings.unit_name = kServerUnitName;
+    settings.program_path = Text(program_path);
+    settings.record_path = folder + kServerServiceRecordName;
+    settings.pid_file_path = folder + kServerPidFileName;
+    local_ = platform::MakeLocalServiceControl(settings);
+}
+
+CSystemServerServiceControl::CSystemServerServiceControl(
+    std::unique_ptr<platform::ServiceControl> local, CRemoteHostProbe probe,
+    std::function<std::unique_ptr<platform::CommandRunner>()> make_runner)
+    : local_(std::move(local)), probe_(std::move(probe)), make_runner_(std::move(make_runner)) {}
+
+void CSystemServerServiceControl::SetTimeLimitMs(int ms) {
+    time_limit_ms_ = ms;
+    local_->SetTimeLimitMs(ms);
+}
+
+bool CSystemServerServiceControl::CheckComputerReachable(const CBrixString& address) {
+    if (!probe_.echo(address)) {
+        return true;
+    }
+    return probe_.connect(address, kRemoteShellPort);
+}
+
+platform::ServiceControl* CSystemServerServiceControl::ControlFor(const CBrixString& host) {
+    if (host.IsEmpty()) {
+        return local_.get();
+    }
+    const CBrixString address = probe_.resolve(host);
+    if (address.IsEmpty() || !IsCanonicalDottedQuad(address)) {
+        return nullptr;
+    }
+    if (probe_.is_this_computer(address)) {
+        return local_.get();
+    }
+    if (!CheckComputerReachable(address)) {
+        return nullptr;
+    }
+    remote_ = std::make_unique<platform::SystemdServiceControl>(
+        kServerUnitName, Text(address), make_runner_ ? make_runner_() : nullptr);
+    remote_->SetTimeLimitMs(time_limit_ms_);
+    return remote_.get();
+}
+
+ERemoteHostCheck CSystemServerServiceControl::CheckRemoteHost(const CBrixString& host) {
+    const CBrixString resolved = probe_.resolve(host);
+    if (!resolved.IsEmpty() && probe_.is_this_computer(resolved)) {
+        return ERemoteHostCheck::kThisComputer;
+    }
+    if (resolved.IsEmpty() || !IsCanonicalDottedQuad(resolved)) {
+        return ERemoteHostCheck::kNotValid;
+    }
+    return CanOpenServiceManager(host) ? ERemoteHostCheck::kAvailable
+                                       : ERemoteHostCheck::kNotAvailable;
+}
+
+bool CSystemServerServiceControl::CanOpenServiceManager(const CBrixString& host) {
+    if (host.IsEmpty()) {
+        return false;
+    }
+    platform::ServiceControl* control = ControlFor(host);
+    return control != nullptr && control != local_.get() && remote_->IsManagerAvailable();
+}
+
+bool CSystemServerServiceControl::IsServerServiceInstalled(const CBrixString& host) {
+    platform::ServiceControl* control = ControlFor(host);
+    return control != nullptr && control->IsInstalled();
+}
+
+bool CSystemServerServiceControl::IsServerServiceRunning(const CBrixString& host) {
+    platform::ServiceControl* control = ControlFor(host);
+    return control != nullptr && control->IsRunning();
+}
+
+bool CSystemServerServiceControl::StartServerService(const CBrixString& host) {
+    platform::ServiceControl* control = ControlFor(host);
+    return control != nullptr && control->Start();
+}
+
+bool CSystemServerServiceControl::StopServerService(const CBrixString& host) {
+    platform::ServiceControl* control = ControlFor(host);
+    return control != nullptr && control->Stop();
+}
+
+bool CSystemServerServiceControl::InstallServerService(bool start) {
+    return local_->Install(start);
+}
+
+bool CSystemServerServiceControl::RemoveServerService() {
+    return local_->Remove();
+}

@@ -1,0 +1,99 @@
+#include "admin/shell/system_server_service_control.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/shell/admin_interface.h"
+#include "admin/shell/tests/service_control_fakes.h"
+
+namespace {
+
+TEST(SystemServerServiceControlTest, AnotherComputerIsCheckedBeforeSystemctlRuns) {
+    struct Case {
+        const char* host;
+        bool echoes;
+        bool takes_ssh;
+        bool manager_answers;
+        ERemoteHostCheck expected;
+        size_t systemctl_runs;
+        std::vector<std::string> connects;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", false, false, true, ERemoteHostCheck::kThisComputer, 0, {}},
+        {"localhost", false, false, true, ERemoteHostCheck::kThisComputer, 0, {}},
+        {"this-computer", true, true, true, ERemoteHostCheck::kThisComputer, 0, {}},
+        {"no-such-host", true, true, true, ERemoteHostCheck::kNotValid, 0, {}},
+        // Answers the echo but refuses ssh: never asked.
+        {"elsewhere", true, false, true, ERemoteHostCheck::kNotAvailable, 0, {"10.9.8.7:22"}},
+        {"elsewhere", true, true, true, ERemoteHostCheck::kAvailable, 1, {"10.9.8.7:22"}},
+        // No echo reply: its service manager decides.
+        {"10.9.8.7", false, false, true, ERemoteHostCheck::kAvailable, 1, {}},
+        {"10.9.8.7", false, false, false, ERemoteHostCheck::kNotAvailable, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + (c.echoes ? " echoes" : "") +
+                     (c.takes_ssh ? " ssh" : "") + (c.manager_answers ? "" : " silent"));
+        ServiceProbe probe;
+        probe.echoes = c.echoes;
+        probe.takes_ssh = c.takes_ssh;
+        probe.manager_answers = c.manager_answers;
+        auto control = MakeFakeServiceControl(&probe);
+        EXPECT_EQ(control->CheckRemoteHost(c.host), c.expected);
+        EXPECT_EQ(probe.remote_calls.size(), c.systemctl_runs);
+        EXPECT_EQ(probe.connects, c.connects);
+        EXPECT_TRUE(probe.local_calls.empty());
+    }
+}
+
+TEST(SystemServerServiceControlTest, TheAdminInterfaceHandsEachOperationToTheRightComputer) {
+    ServiceProbe probe;
+    CAdminInterface admin;
+    admin.SetServiceControl(MakeFakeServiceControl(&probe));
+
+    EXPECT_FALSE(admin.IsLocalServerServiceInstalled());
+    EXPECT_TRUE(admin.InstallServerService(true));
+    EXPECT_TRUE(admin.IsServerServiceRunning(""));
+    EXPECT_TRUE(admin.StopServerService(""));
+    EXPECT_FALSE(admin.StopServerService(""));
+    EXPECT_TRUE(admin.RemoveServerService());
+    EXPECT_FALSE(admin.CanOpenServiceManager(""));
+    EXPECT_EQ(probe.local_calls,
+              (std::vector<std::string>{"installed", "install+start", "running", "stop", "stop",
+                                        "remove"}));
+    EXPECT_TRUE(probe.remote_calls.empty());
+
+    // Another computer: its own systemd over ssh, never this computer's.
+    probe.local_calls.clear();
+    EXPECT_TRUE(admin.CanOpenServiceManager("elsewhere"));
+    EXPECT_TRUE(admin.IsServerServiceInstalled("elsewhere"));
+    EXPECT_FALSE(admin.IsServerServiceRunning("elsewhere"));
+    EXPECT_FALSE(admin.StopServerService("elsewhere"));
+    EXPECT_FALSE(admin.StartServerService("elsewhere"));  // still inactive afterwards
+    EXPECT_TRUE(probe.local_calls.empty());
+    const std::string show =
+        "systemctl --host=10.9.8.7 show korvane-server.service --property=UnitFileState "
+        "--property=ActiveState";
+    EXPECT_EQ(probe.remote_calls,
+              (std::vector<std::string>{show, show, show, show, show,
+                                        "systemctl --host=10.9.8.7 start korvane-server.service",
+                                        show}));
+    // A name of this computer is this computer's control.
+    EXPECT_FALSE(admin.CanOpenServiceManager("127.0.0.1"));
+    EXPECT_TRUE(admin.StartServerService("localhost"));
+    EXPECT_EQ(probe.local_calls, (std::vector<std::string>{"start"}));
+    // What does not resolve is asked nowhere.
+    EXPECT_FALSE(admin.StopServerService("no-such-host"));
+}
+
+TEST(SystemServerServiceControlTest, TheSystemProbeCountsLoopbackAsThisComputer) {
+    CSystemServerServiceControl control(CBrixString("/nonexistent/KorvaneServer"));
+    for (const char* host : {"127.0.0.1", "127.0.0.2", "localhost"}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(control.CheckRemoteHost(host), ERemoteHostCheck::kThisComputer);
+    }
+}
+
+}  // namespace

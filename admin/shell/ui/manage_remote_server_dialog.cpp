@@ -1,0 +1,135 @@
+#include "admin/shell/ui/manage_remote_server_dialog.h"
+
+#include "admin/resources/server_dialog_resource_ids.h"
+#include "admin/shell/ui/main_frame.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/services.h"
+
+CManageRemoteServerDialog::CManageRemoteServerDialog(CMainFrame* frame)
+    : CAdminNonResizableDialog(IDD_MANAGE_REMOTE_SERVER, frame) {
+    BindControl(IDC_REMOTE_ADDRESS, &address_edit_);
+    BindControl(IDC_REMOTE_CONNECT, &connect_);
+    BindControl(IDC_REMOTE_START, &start_);
+    BindControl(IDC_REMOTE_STOP, &stop_);
+}
+
+bool CManageRemoteServerDialog::OnInitDialog() {
+    const bool result = CAdminNonResizableDialog::OnInitDialog();
+    address_edit_.SetWindowText(CBrixString());
+    connected_ = false;
+    ready_ = true;
+    UpdateControls();
+    return result;
+}
+
+CBrixString CManageRemoteServerDialog::GetAddress() {
+    CBrixString address = address_edit_.GetWindowText();
+    address.TrimLeft();
+    address.TrimRight();
+    return address;
+}
+
+void CManageRemoteServerDialog::UpdateControls() {
+    if (!ready_) {
+        return;
+    }
+    const CBrixString address = GetAddress();
+    connect_.EnableWindow(!address.IsEmpty());
+    CMainFrame* frame = GetMainFrame();
+    if (!connected_ || frame == nullptr) {
+        start_.EnableWindow(false);
+        stop_.EnableWindow(false);
+        return;
+    }
+    CAdminInterface& admin = frame->GetAdminInterface();
+    const bool installed = admin.IsServerServiceInstalled(address);
+    const bool running = installed && admin.IsServerServiceRunning(address);
+    start_.EnableWindow(installed && !running);
+    stop_.EnableWindow(running);
+    CBrixString format = ui::Resources::String(IDS_SERVICE_CAPTION);
+    CBrixString name = ui::Resources::String(IDS_REMOTE_SERVER);
+    CBrixString state = ui::Resources::String(
+        !installed ? IDS_SERVICE_NOT_IN_SERVICE : running ? IDS_SERVICE_RUNNING
+                                                         : IDS_SERVICE_NOT_RUNNING);
+    name.MakeAnsi();
+    state.MakeAnsi();
+    CBrixString caption;
+    caption.Format(&format, name.GetAnsi(), state.GetAnsi());
+    SetDlgItemText(IDC_REMOTE_GROUP, caption);
+}
+
+void CManageRemoteServerDialog::ShowError(int32_t string_id, const CBrixString& address) {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    CBrixString format = ui::Resources::String(string_id);
+    CBrixString host(address);
+    host.MakeAnsi();
+    CBrixString text;
+    text.Format(&format, host.GetAnsi());
+    frame->ShowMessageBox(this, text, ui::MB_OK | ui::MB_ICONERROR);
+}
+
+void CManageRemoteServerDialog::OnConnect() {
+    connected_ = false;
+    const CBrixString address = GetAddress();
+    CMainFrame* frame = GetMainFrame();
+    if (address.IsEmpty() || frame == nullptr) {
+        UpdateControls();
+        return;
+    }
+    int32_t message = 0;
+    switch (frame->GetAdminInterface().CheckRemoteHost(address)) {
+        case ERemoteHostCheck::kAvailable: connected_ = true; break;
+        case ERemoteHostCheck::kThisComputer: message = IDS_REMOTE_IS_THIS_COMPUTER; break;
+        case ERemoteHostCheck::kNotValid: message = IDS_REMOTE_NOT_VALID; break;
+        case ERemoteHostCheck::kNotAvailable: message = IDS_REMOTE_NOT_AVAILABLE; break;
+    }
+    if (message != 0) {
+        ShowError(message, address);
+    }
+    UpdateControls();
+}
+
+void CManageRemoteServerDialog::OnStart() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame != nullptr && connected_ &&
+        !frame->GetAdminInterface().StartServerService(GetAddress())) {
+        ShowError(IDS_SERVER_START_FAILED, CBrixString());
+    }
+    UpdateControls();
+}
+
+void CManageRemoteServerDialog::OnStop() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame != nullptr && connected_ &&
+        !frame->GetAdminInterface().StopServerService(GetAddress())) {
+        ShowError(IDS_SERVER_STOP_FAILED, CBrixString());
+    }
+    UpdateControls();
+}
+
+void CManageRemoteServerDialog::OnHelp() {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowHelpTopic(kHelpTopicRemoteServer);
+    }
+}
+
+bool CManageRemoteServerDialog::OnCommand(int32_t id, int32_t code) {
+    if (id == IDC_REMOTE_ADDRESS && code == ui::EN_CHANGE) {
+        connected_ = false;
+        UpdateControls();
+        return true;
+    }
+    if (code == ui::BN_CLICKED) {
+        switch (id) {
+            case IDC_REMOTE_CONNECT: OnConnect(); return true;
+            case IDC_REMOTE_START: OnStart(); return true;
+            case IDC_REMOTE_STOP: OnStop(); return true;
+            default: break;
+        }
+    }
+    return CAdminNonResizableDialog::OnCommand(id, code);
+}
