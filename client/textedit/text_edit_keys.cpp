@@ -104,6 +104,10 @@ bool CTextEditControl::ScrollLineIntoView(int32_t line) {
         const int32_t bottom = display_line->rectangle.bottom - scroll_offset.y;
         scroll_offset.y += bottom - (GetDisplayRect().bottom - 5);
     }
+    if (owner_editor_ != nullptr) {
+        // Never past the end the editor's bar can show.
+        scroll_offset.y = std::min(scroll_offset.y, owner_editor_->GetScrollMaximum(true));
+    }
     scroll_offset.y = std::max(scroll_offset.y, 0);
     cursor_.InvalidateBackground();
     cursor_.UpdateCaretRect();

@@ -157,6 +157,8 @@ bool ToolBar::InsertControl(int32_t index, Window* control) {
         }
         ++count;
     }
+    // The control keeps the width it was made with.
+    control->GetWidget()->setFixedWidth(control->GetWidget()->width());
     return bar->insertWidget(before, control->GetWidget()) != nullptr;
 }
 

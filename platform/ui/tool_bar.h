@@ -36,7 +36,8 @@ public:
     int32_t GetHeight() const;
     // Places a control made with this tool bar as its parent before the
     // control at index (buttons and placed controls count, separators do
-    // not; past the end appends). Its notifications reach the command target.
+    // not; past the end appends) at the width it was made with. Its
+    // notifications reach the command target.
     bool InsertControl(int32_t index, Window* control);
     // Buttons and placed controls.
     int32_t GetControlCount() const;
