@@ -206,8 +206,9 @@ public:
     virtual bool Undo() { return false; }
     virtual bool Redo() { return false; }
     virtual bool RenderToPdf() { return false; }
-    // The editor's context menu; needs the main frame and the owner editor.
-    virtual void ShowContextMenu(ui::Point /*point*/) {}
+    // The editor's context menu at a client point; needs the main frame and
+    // an editable owner editor, which carries the chosen command out.
+    virtual void ShowContextMenu(ui::Point point);
     virtual bool IsCursorOverScrollBars() { return false; }
     // Hands the finished buffer to the caret, which blinks over a copy.
     virtual void DrawCaret();

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "client/resources/text_editor/text_editor_resources.h"
 #include "client/textedit/text_edit_control.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/key_codes.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -367,6 +369,29 @@ void CTextEditControl::OnLButtonDblClk(uint32_t, ui::Point point) {
         SelectWordAt(point);
     }
     RedrawControl();
+}
+
+void CTextEditControl::ShowContextMenu(ui::Point point) {
+    ui::Window* editor = GetParent();
+    if (main_frame_ == nullptr || owner_editor_ == nullptr || IsReadOnly() || editor == nullptr) {
+        return;
+    }
+    ui::Menu popup;
+    for (size_t i = 0; i < text_editor_resources::kTextEditControlPopupCount; ++i) {
+        const ui::MenuEntry& entry = text_editor_resources::kTextEditControlPopup[i];
+        if (entry.text == nullptr) {
+            popup.AppendSeparator();
+        } else {
+            popup.AppendItem(entry.id, CBrixString(entry.text));
+        }
+    }
+    // The editor's command states enable and check the entries.
+    ui::Point screen = point;
+    ClientToScreen(screen);
+    const int32_t command = popup.Track(editor, screen);
+    if (command != 0) {
+        editor->PostMessage(ui::WM_COMMAND, static_cast<uint64_t>(command), 0);
+    }
 }
 
 // ---- Keys ----

@@ -48,6 +48,34 @@ const StringTableEntry kStrings[] = {
 
 }  // namespace
 
+const ui::MenuEntry kTextEditControlPopup[] = {
+    {0, kBold, "&Bold\tCtrl+B"},
+    {0, kUnderline, "&Underline\tCtrl+U"},
+    {0, kStrikeOut, "&Strike Out\tCtrl+S"},
+    {0, kItalic, "&Italic\tCtrl+I"},
+    {0, 0, nullptr},
+    {0, kColor, "&Color"},
+    {0, kFont, "&Font"},
+    {0, 0, nullptr},
+    {0, kBullet, "Bullet"},
+    {0, kNumber, "Number"},
+    {0, kIndentBullet, "Indent Bullet"},
+    {0, kDecreaseBulletIndent, "Decrease Bullet Indent"},
+    {0, 0, nullptr},
+    {0, kLine, "Horizontal Line..."},
+    {0, 0, nullptr},
+    {0, kFind, "Find...\tCtrl+F"},
+    {0, kSearchAndReplace, "Search and Replace...\tCtrl+R"},
+    {0, 0, nullptr},
+    {0, kAddWordToDictionary, "Add Word to Dictionary\tCtrl+D"},
+    {0, kToggleAutoCorrect, "Auto Correct"},
+    {0, 0, nullptr},
+    {0, kCopy, "Copy\tCtrl+C"},
+    {0, kPaste, "Paste\tCtrl+V"},
+};
+const size_t kTextEditControlPopupCount =
+    sizeof(kTextEditControlPopup) / sizeof(kTextEditControlPopup[0]);
+
 void Register() {
     ui::Resources::RegisterToolBars(kToolBars, sizeof(kToolBars) / sizeof(kToolBars[0]));
     RegisterStringTable(kStrings, sizeof(kStrings) / sizeof(kStrings[0]));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/ui/resources.h"
 
 // Resource numbers of the rich text editor: its tool bar, the bitmaps of
 // the tool bar's buttons, its commands and their texts.
@@ -35,6 +38,14 @@ constexpr int32_t kSearchAndReplace = 24145;
 constexpr int32_t kStrikeOut = 24146;
 constexpr int32_t kUnderline = 24147;
 constexpr int32_t kHelp = 9;
+
+// The edit control's context menu, popup 4 ("TextEditControlPopup") of the
+// client's menu resource 25016; entries of depth 0, a null text for a
+// separator. The menu resource takes this table as that popup.
+constexpr int32_t kMenu = 25016;
+constexpr int32_t kTextEditControlPopupPosition = 4;
+extern const ui::MenuEntry kTextEditControlPopup[];
+extern const size_t kTextEditControlPopupCount;
 
 // Registers the tool bar and the texts; the client calls it once at start.
 void Register();

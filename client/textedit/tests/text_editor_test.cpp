@@ -177,3 +177,22 @@ TEST_F(TextEditorTest, TheCaretIsPaintedAtItsPositionAndErasedFromTheCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditorTest, TheContextMenuCarriesItsCommandToTheEditor) {
+    Open();
+    SetText("text");
+    Caret(0, 1);
+    Scripted().QueueMenuChoice(res::kToggleAutoCorrect);
+    Click(&Control(), ui::Point{20, 12}, Qt::RightButton);
+    ASSERT_EQ(Scripted().menus_tracked, 1);
+    EXPECT_TRUE(WaitUntil([&] { return !editor_->IsAutoCorrectOn(); }));
+
+    // A read-only editor offers no menu.
+    editor_->SetReadOnly(true);
+    Click(&Control(), ui::Point{20, 12}, Qt::RightButton);
+    EXPECT_EQ(Scripted().menus_tracked, 1);
+}
+
+}  // namespace
