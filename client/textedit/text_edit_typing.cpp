@@ -426,9 +426,7 @@ bool CTextEditControl::DeleteCharBefore(int32_t line, int32_t pos) {
     const int32_t joined_at = previous_text.GetLength();
     CTextEditDisplayEntryText* previous_entry = previous->entry;
     ReplaceDisplayText(previous, Joined({previous_text, moved}));
-    if (previous_entry != entry) {
-        DeleteLine(line);
-    }
+    DeleteLine(line);  // within one document line, only the display line goes
     if (previous_entry->bullet.on) {
         RebuildLineEntries();
     } else {

@@ -295,3 +295,52 @@ TEST_F(ReadOnlyTest, IgnoresEditingButSelectsAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TypingTest, ShiftArrowsSelectASurrogatePairWhole) {
+    Control().SetText(CBrixString(u"a\U0001F600b"));
+    Caret(0, 1);
+    PressKey(Qt::Key_Right, Qt::ShiftModifier);
+    CTextEditSelectionManager& selection = Control().GetSelection();
+    EXPECT_EQ(selection.start, (TextEditPosition{0, 1}));
+    EXPECT_EQ(selection.end, (TextEditPosition{0, 2}));
+    EXPECT_EQ(CaretAt().index, 3);
+    Control().ClearSelection();
+    PressKey(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selection.start, (TextEditPosition{0, 1}));
+    EXPECT_EQ(selection.end, (TextEditPosition{0, 2}));
+    TypeText("c");
+    EXPECT_EQ(Text(), "acb");
+}
+
+TEST_F(TypingTest, ABulletLineShowsItsFirstLetterInCapitals) {
+    SetText("\xC3\xA9t\xC3\xA9");  // été
+    Control().SetLineBullet(0, 0, CTextEditBulletInfo::kTypeBullet);
+    Control().RebuildLineEntries();
+    EXPECT_EQ(Text(), "\xC3\x89t\xC3\xA9");  // Été
+}
+
+}  // namespace
+
+namespace {
+
+// Backspace and Delete between the display lines of one wrapped line move
+// the caret and keep the text as it was.
+TEST_F(TypingTest, JoiningTheDisplayLinesOfOneLineKeepsItsText) {
+    const char* text =
+        "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron "
+        "pi rho sigma tau upsilon phi chi psi omega";
+    SetText(text);
+    ASSERT_GT(Control().CountDisplayLines(), 1);
+    Caret(1, 0);
+    PressKey(Qt::Key_Backspace);
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(CaretAt().line, 0);
+    const int32_t end = DisplayLine(0)->text.GetLength();
+    Caret(0, end);
+    PressKey(Qt::Key_Delete);
+    EXPECT_EQ(Text(), text);
+}
+
+}  // namespace
