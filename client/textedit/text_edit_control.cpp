@@ -5,6 +5,7 @@
 
 #include "platform/ui/font_availability.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/text_case.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ CTextEditString WithoutLineBreaks(const CTextEditString& text) {
 
 CTextEditControl::CTextEditControl() {
     InitCharacterSets();
+    cursor_.SetControl(this);
 }
 
 CTextEditControl::~CTextEditControl() {
@@ -68,6 +70,7 @@ bool CTextEditControl::Create(ui::Window* parent, int32_t id) {
     SetStaticEdge();
     ShowCaret(false);
     MeasureLargestPicture();
+    cursor_.EnableTimer(true);
     return true;
 }
 
@@ -86,7 +89,7 @@ bool CTextEditControl::SetFontHeight(const ui::Font* font, int32_t height) {
 
 void CTextEditControl::OnSetFocus(ui::Window* old_focus) {
     CClientNativeDisplayControl::OnSetFocus(old_focus);
-    if (owner_editor_ != nullptr && !owner_editor_->IsReadOnly()) {
+    if (!IsReadOnly()) {
         ShowCaret(true);
     }
 }
@@ -97,13 +100,25 @@ void CTextEditControl::OnKillFocus(ui::Window* new_focus) {
 }
 
 void CTextEditControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
-    if (!HandleKeyDown(static_cast<int32_t>(key))) {
+    // A key with Alt down is a system key.
+    const bool handled = ui::IsAltKeyDown() ? HandleSysKeyDown(static_cast<int32_t>(key))
+                                            : HandleKeyDown(static_cast<int32_t>(key));
+    if (!handled) {
         CClientNativeDisplayControl::OnKeyDown(key, repeat, flags);
     }
 }
 
 void CTextEditControl::OnChar(uint32_t character, uint32_t repeat, uint32_t flags) {
-    if (character > 0xFFFF || !HandleCharacter(static_cast<char16_t>(character))) {
+    bool handled = false;
+    if (character > 0xFFFF && character <= 0x10FFFF) {
+        // A character beyond the first plane arrives as its surrogate pair.
+        const uint32_t v = character - 0x10000;
+        handled = HandleCharacter(static_cast<char16_t>(0xD800 + (v >> 10))) &&
+                  HandleCharacter(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    } else if (character <= 0xFFFF) {
+        handled = HandleCharacter(static_cast<char16_t>(character));
+    }
+    if (!handled) {
         CClientNativeDisplayControl::OnChar(character, repeat, flags);
     }
 }
@@ -135,27 +150,35 @@ CBrixString CTextEditControl::GetText() {
     return text;
 }
 
-void CTextEditControl::SetText(const CBrixString& text) {
+bool CTextEditControl::SetText(const CBrixString& text, bool relayout) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     ClearDocument();
     CTextEditString all(text);
     const int32_t length = all.GetLength();
+    bool made = false;
     int32_t start = 0;
-    for (int32_t i = 0; i <= length; ++i) {
+    for (int32_t i = 0; i < length; ++i) {
         const char16_t c = all.GetCharAt(i);
-        if (i < length && c != u'\r' && c != u'\n') {
+        if (c != u'\r' && c != u'\n') {
             continue;
         }
-        CTextEditString line = i > start ? all.MidStyled(start, i - 1) : CTextEditString(u"");
-        SetDefaultFontIds(&line);
-        AppendLine(line);
+        made |= AppendLine(i > start ? all.MidStyled(start, i - 1) : CTextEditString(u""));
         if (c == u'\r' && all.GetCharAt(i + 1) == u'\n') {
             ++i;
         }
         start = i + 1;
     }
-    RebuildLineEntries();
-    LayoutDocument();
+    if (start < length) {
+        made |= AppendLine(all.MidStyled(start, length - 1));
+    } else if (length >= 3) {
+        made |= AppendLine(CTextEditString(u""));  // the text ended with a line break
+    }
+    ReapplyLineFonts();
+    if (relayout) {
+        RebuildLineEntries();
+        LayoutDocument();
+    }
+    return made;
 }
 
 CBrixString CTextEditControl::GetFormattingString() {
@@ -600,7 +623,16 @@ bool CTextEditControl::IsTypingCharacter(char16_t c) const {
     if (ui::IsControlKeyDown() || ui::IsAltKeyDown()) {
         return false;
     }
-    return c < 0x80 && typing_set.FindAnsiChar(static_cast<char>(c)) >= 0;
+    if (c < 0x80) {
+        return c != 0 && typing_set.FindAnsiChar(static_cast<char>(c)) >= 0;
+    }
+    // Letters outside ASCII are typed as well; the halves of a surrogate
+    // pair are judged together by the character handler.
+    return (c >= 0xD800 && c <= 0xDFFF) || ui::IsPrintableChar(c);
+}
+
+bool CTextEditControl::IsReadOnly() const {
+    return owner_editor_ == nullptr || owner_editor_->IsReadOnly();
 }
 
 bool CTextEditControl::IsWordBreakAnsi(char c) const {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "client/textedit/image_layout_manager.h"
 #include "client/textedit/text_document.h"
 #include "client/textedit/text_edit_apply_font_change_params.h"
+#include "client/textedit/text_edit_cursor_manager.h"
 #include "client/textedit/text_edit_display_entry_image.h"
 #include "client/textedit/text_edit_display_entry_text.h"
+#include "client/textedit/text_edit_main_frame.h"
 #include "client/textedit/text_edit_owner_editor.h"
 #include "client/textedit/text_edit_selection_manager.h"
 #include "client/textedit/text_font_manager.h"
@@ -64,10 +67,14 @@ public:
     bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
 
     // ---- Text as a whole ----
-    // Document lines joined by CR LF.
+    // Document lines joined by CR LF (UTF-16).
     virtual CBrixString GetText();
-    // Replaces the document by the lines of text (split at CR LF, LF or CR).
-    virtual void SetText(const CBrixString& text);
+    // Replaces the document by the pieces of text between line breaks (CR
+    // LF, or a lone LF or CR), each without CR, LF and TAB; a text of three
+    // or more characters that ends with a line break gets one more empty
+    // line. Every character takes the default font; with relayout the lines
+    // are wrapped and laid out. False when no line was made.
+    virtual bool SetText(const CBrixString& text, bool relayout = true);
     // Every document line rebuilds its text, then the font table writes.
     CBrixString GetFormattingString();
     // Applies a formatting string to the text just set, then wraps and lays
@@ -76,30 +83,135 @@ public:
     // The image layout text of the document's pictures.
     CBrixString GetImageLayoutText();
 
-    // ---- Slots of editing, formats, clipboard, pictures and PDF output ----
-    // The document model calls these; the editing layers fill them in.
-    virtual bool HandleKeyDown(int32_t /*key*/) { return false; }
-    virtual bool HandleCharacter(char16_t /*c*/) { return false; }
-    virtual bool HandleSysKeyDown(int32_t /*key*/) { return false; }
-    virtual bool DeleteSelection() { return false; }
+    // ---- The main frame and the read-only rule ----
+    void SetMainFrame(CTextEditMainFrame* frame) { main_frame_ = frame; }
+    CTextEditMainFrame* GetMainFrame() const { return main_frame_; }
+    // Without an owner editor, or with its read-only flag set.
+    bool IsReadOnly() const;
+    CTextEditCursorManager& GetCursor() { return cursor_; }
+
+    // ---- Typing and editing (text_edit_typing.cpp) ----
+    // A typed character (WM_CHAR); false when not handled.
+    virtual bool HandleCharacter(char16_t c);
+    // Inserts (or overwrites with) the typed text at a caret position:
+    // pads the line up to pos, capitalises, inserts, auto-corrects after a
+    // word-break character, re-wraps and places the caret after the text.
+    virtual bool InsertTypedCharacter(const CTextEditString& typed, int32_t line, int32_t pos);
+    // Enter: the document line is split at (line, pos).
+    virtual bool SplitLine(int32_t line, int32_t pos);
+    // Backspace and Delete at (line, pos).
+    virtual bool DeleteCharBefore(int32_t line, int32_t pos);
+    virtual bool DeleteCharAt(int32_t line, int32_t pos);
+    // Removes the selected characters; false without a selection.
+    virtual bool DeleteSelection();
+    // Removes one display line (its document line when it has no other).
+    virtual bool DeleteLine(int32_t line);
+    // Copies the display line to the clipboard, then deletes it.
+    virtual bool CutLine(int32_t line);
+    // The word around the caret on its display line; empty on a word-break
+    // character, past the end or on a blank line.
+    CBrixString GetWordAtCaret();
+    // Index of the first character that is neither blank nor TAB; 0 when
+    // there is none.
+    static int32_t FirstNonBlank(const CTextEditString& text);
+    // The sentence-start and lone-i rules on the text before the caret and
+    // the text being typed.
+    // first_in_line: the display line is the first of its document line.
+    void CapitalizeTyping(CTextEditString* line_text, int32_t pos, bool first_in_line,
+                          CTextEditString* typed);
+
+    // ---- Keys, caret and selection (text_edit_keys.cpp) ----
+    // A key press (WM_KEYDOWN) with the virtual-key code; false when not
+    // handled.
+    virtual bool HandleKeyDown(int32_t key);
+    // Alt+Backspace undoes, also in a read-only control.
+    virtual bool HandleSysKeyDown(int32_t key);
+    // The keys a read-only control answers: code 3, Ctrl+A and Ctrl+C.
+    bool IsCommandKey(int32_t key) const;
+    int32_t FindWordBoundary(const CTextEditString& text, int32_t pos, bool backwards) const;
+    // The word of a double-click: false when pos lies outside the line's
+    // text; a word-break character under pos stands alone.
+    bool FindWordRange(int32_t line, int32_t pos, int32_t* first, int32_t* last) const;
+    virtual TextEditPosition GetCaretPosition() const;
+    virtual void ShowCaret(bool show);
+    // Places the caret (a line past the end becomes the last line) and
+    // scrolls it into view.
+    void PlaceCaret(int32_t line, int32_t pos);
+    // As PlaceCaret without the line check; restarts the blink.
+    void MoveCaret(int32_t line, int32_t pos);
+    void PlaceCaretAtOffset(int32_t offset);
+    // The font at the caret becomes current; the owner's tool bar and size
+    // box follow.
+    void AfterCaretMove();
+    bool ScrollLineIntoView(int32_t line);
+    void ClearSelection();
+    void SelectAll();
+    void BeginSelection(int32_t line, int32_t pos);
+    void ExtendSelection(int32_t line, int32_t pos);
+    void ExtendSelectionByKey(bool leftwards);
+    void BeginMouseSelection(ui::Point point);
+    void DragTo(ui::Point point);
+    void SelectWordAt(ui::Point point);
+    void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    void OnLButtonUp(uint32_t flags, ui::Point point) override;
+    void OnLButtonDblClk(uint32_t flags, ui::Point point) override;
+    void OnMouseMove(uint32_t flags, ui::Point point) override;
+    // TAB types (or changes the bullet level) in an editable control instead
+    // of moving the focus.
+    bool PreTranslateKey(const ui::KeyMessage& key) override;
+    // Repaints the whole control (the caret's saved copy is out of date).
+    void RedrawControl();
+
+    // ---- Spelling and auto-correct (text_edit_spelling.cpp) ----
+    // Flags the misspelt words of a display line as it is made.
+    virtual void MarkMisspellings(CTextEditDisplayLine* display_line);
+    // Flags words that repeat the word before them, over a document line.
+    virtual void MarkRepeatedWords(CTextEditDisplayEntryText* entry);
+    // An empty word, one with a digit, or one equal to its upper case.
+    static bool IsExemptWord(const CBrixString& word);
+    // Lower case, without enclosing quotes, contractions cut.
+    static CBrixString NormalizeSpellingWord(const CBrixString& word);
+    bool IsMisspeltWord(const CBrixString& word);
+    // The first one- or two-letter edit of the word that the word list
+    // knows, in the typed word's capital and fonts.
+    virtual bool SuggestSpelling(const CTextEditString& word, CTextEditString* suggestion);
+    // Replaces a misspelt word ending at (line, index) by the suggestion,
+    // once per document offset, when the owner's Auto Correct is on.
+    virtual bool AutoCorrectWord(int32_t line, int32_t index, int32_t* change, bool rebuild);
+
+    // ---- Slots of formats, clipboard, pictures and undo ----
+    // The format, clipboard, picture and undo layers fill these in.
     virtual bool DeleteSelectedPicture() { return false; }
     virtual bool ApplyFontChange(const CTextEditApplyFontChangeParams& /*params*/) { return false; }
     virtual bool Copy() { return false; }
     virtual bool Paste() { return false; }
-    virtual bool SuggestSpelling(const CBrixString& /*word*/, CBrixString* /*suggestion*/) {
-        return false;
-    }
-    // Marks misspelt words of a display line; the spelling layer fills it in.
-    virtual void MarkMisspellings(CTextEditDisplayLine* /*display_line*/) {}
-    virtual void MarkRepeatedWords(CTextEditDisplayEntryText* /*entry*/) {}
+    virtual bool Cut() { return false; }
+    virtual bool CopyLine(int32_t /*line*/) { return false; }
+    virtual bool ToggleBold() { return false; }
+    virtual bool ToggleItalic() { return false; }
+    virtual bool ToggleUnderline() { return false; }
+    virtual bool ToggleStrikeOut() { return false; }
+    virtual bool ToggleBullets(int32_t /*type*/) { return false; }
+    virtual bool ChooseColor() { return false; }
+    virtual bool ChooseFont() { return false; }
+    // The selection (or the typing font) takes the size.
+    virtual bool SetFontSize(int32_t /*size*/) { return false; }
+    // Raises (or lowers) the bullet level of the caret's line; false when
+    // the line has no bullet.
+    virtual bool ChangeBulletLevel(bool /*increase*/) { return false; }
+    virtual bool EnsureLinesAroundPictures() { return false; }
+    // Undo entries: one is made before an edit and takes the state after it.
+    virtual bool MakeUndoEntry() { return false; }
+    virtual void CaptureUndoState() {}
+    virtual bool Undo() { return false; }
+    virtual bool Redo() { return false; }
     virtual bool RenderToPdf() { return false; }
-    // The editor's context menu; needs the main frame and the owner editor.
-    virtual void ShowContextMenu(ui::Point /*point*/) {}
+    // The editor's context menu at a client point; needs the main frame and
+    // an editable owner editor, which carries the chosen command out.
+    virtual void ShowContextMenu(ui::Point point);
     virtual bool IsCursorOverScrollBars() { return false; }
-    virtual TextEditPosition GetCaretPosition() const { return TextEditPosition{0, 0}; }
-    virtual void ShowCaret(bool /*show*/) {}
     // Hands the finished buffer to the caret, which blinks over a copy.
-    virtual void DrawCaret() {}
+    virtual void DrawCaret();
     virtual void MarkModified();
     virtual void ReapplyLineFonts();
     virtual bool IsPointInWindow(ui::Point point, ui::Window* window);
@@ -151,6 +263,8 @@ public:
     void FillMissingFonts(CTextEditString* text);
     void SetCurrentFontIds(CTextEditString* text);
     void SetDefaultFontIds(CTextEditString* text);
+    // Neither Ctrl nor Alt down, and a character of the typing set or any
+    // printable character outside ASCII (a surrogate half too).
     bool IsTypingCharacter(char16_t c) const;
     bool IsWordBreakAnsi(char c) const;
     bool IsWordBreakWide(char16_t c) const;
@@ -224,13 +338,25 @@ public:
     int32_t painted_last = -1;
     CBrixString typing_set;
     CBrixString word_break_set;
+    // The vertical bar's positions are offsets divided by this.
+    int32_t vertical_scale = 1;
+    // Document offsets of the words auto-correct replaced.
+    std::set<int32_t> corrected_offsets;
 
 private:
     void InitCharacterSets();
+    CTextEditDisplayEntryText* InsertLineBefore(const CTextEditString& text,
+                                                CTextEditDisplayEntryText* before);
+    // The display line's text becomes text; its document line takes it.
+    void ReplaceDisplayText(CTextEditDisplayLine* display_line, const CTextEditString& text);
     void DeleteAllEntries();
     void ScrollBy(bool vertical, int32_t code, int32_t pos);
 
     CTextEditOwnerEditor* owner_editor_ = nullptr;
+    CTextEditMainFrame* main_frame_ = nullptr;
+    CTextEditCursorManager cursor_;
+    // The first half of a surrogate pair typed, until its second half.
+    char16_t pending_high_surrogate_ = 0;
     CTextFontManager fonts_;
     CImageLayoutManager picture_layout_;
     CTextEditSelectionManager selection_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 
 #include "client/textedit/text_edit_control.h"
+#include "platform/ui/text_case.h"
 
 namespace {
 
@@ -84,11 +84,13 @@ void CTextEditDisplayEntryText::ClearDisplayLines() {
 }
 
 void CTextEditDisplayEntryText::CapitalizeFirstLetter() {
+    // Unicode's simple mapping, one unit to one unit (letters beyond the
+    // first plane keep their case).
     const char16_t c = text.GetCharAt(0);
-    if (c != 0 && c < 0xD800) {
-        const auto upper = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
-        if (upper != c) {
-            text.SetCharAt(0, upper);
+    if (c != 0 && (c < 0xD800 || c > 0xDFFF)) {
+        const char32_t upper = ui::ToUpperChar(c);
+        if (upper != c && upper <= 0xFFFF) {
+            text.SetCharAt(0, static_cast<char16_t>(upper));
         }
     }
 }

@@ -140,6 +140,8 @@ bool CTextEditControl::LayoutDocument() {
         }
         NumberLines();
     }
+    cursor_.InvalidateBackground();
+    cursor_.UpdateCaretRect();
     UpdateOwnerScrollRanges();
     return any;
 }
@@ -295,7 +297,7 @@ void CTextEditControl::ScrollBy(bool vertical, int32_t code, int32_t pos) {
         case ui::SB_PAGEDOWN: offset += kScrollStep; break;
         case ui::SB_THUMBPOSITION:
         case ui::SB_THUMBTRACK:
-            offset = pos;
+            offset = vertical ? pos * std::max(vertical_scale, 1) : pos;
             capturing = true;
             break;
         case ui::SB_ENDSCROLL: capturing = false; break;

@@ -15,4 +15,14 @@ public:
     virtual int32_t GetScrollMaximum(bool vertical) = 0;
     virtual bool IsReadOnly() = 0;
     virtual void OnModified() = 0;
+
+    // The editor's Auto Correct setting (misspelt words replaced as typed).
+    virtual bool IsAutoCorrectOn() { return false; }
+    // After every caret move: the tool bar's states and the font-size box.
+    virtual void RefreshToolBar() {}
+    virtual void SyncSizeBox() {}
+    // The key commands Ctrl+D, Ctrl+F and Ctrl+R.
+    virtual void OnAddWordToDictionary() {}
+    virtual void OnFind() {}
+    virtual void OnSearchAndReplace() {}
 };

@@ -64,9 +64,21 @@ void CTextEditControl::OnPaint(ui::DC& dc) {
         return;
     }
     std::lock_guard<CBrixLock> hold(document_lock_);
-    if (PaintDocument()) {
-        const ui::Rect client = GetClientRect();
-        dc.BitBlt(0, 0, client.Width(), client.Height(), *GetOffScreenDC()->GetDC(), 0, 0);
+    const ui::Rect client = GetClientRect();
+    if (cursor_.CanPaintFromBackground(ui::Size{client.Width(), client.Height()})) {
+        // Only the caret changed: the copy of the last paint stands for it.
+        dc.DrawImage(0, 0, cursor_.GetBackground());
+    } else {
+        if (PaintDocument()) {
+            dc.BitBlt(0, 0, client.Width(), client.Height(), *GetOffScreenDC()->GetDC(), 0, 0);
+        }
+        GetOffScreenDC()->Release();
     }
-    GetOffScreenDC()->Release();
+    cursor_.PaintCaret(dc);
+}
+
+void CTextEditControl::DrawCaret() {
+    if (IsWindow() && GetOffScreenDC()->HasDC()) {
+        cursor_.SaveBackground(GetOffScreenDC()->GetDC()->Image());
+    }
 }

@@ -144,6 +144,39 @@ void ToolBar::UpdateCommands() {
     }
 }
 
+bool ToolBar::InsertControl(int32_t index, Window* control) {
+    QToolBar* bar = Bar(this);
+    if (bar == nullptr || control == nullptr || !control->IsWindow()) return false;
+    QAction* before = nullptr;
+    int32_t count = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        if (count == index) {
+            before = action;
+            break;
+        }
+        ++count;
+    }
+    // The control keeps the width it was made with.
+    control->GetWidget()->setFixedWidth(control->GetWidget()->width());
+    return bar->insertWidget(before, control->GetWidget()) != nullptr;
+}
+
+int32_t ToolBar::GetControlCount() const {
+    QToolBar* bar = Bar(this);
+    if (bar == nullptr) return 0;
+    int32_t count = 0;
+    for (QAction* action : bar->actions()) {
+        if (!action->isSeparator()) ++count;
+    }
+    return count;
+}
+
+bool ToolBar::OnCommand(int32_t id, int32_t code) {
+    Window* target = Target();
+    return target != nullptr && target != this && target->OnCommand(id, code);
+}
+
 int32_t ToolBar::GetHeight() const {
     return IsWindow() && GetWidget()->isVisible() ? GetWidget()->sizeHint().height() : 0;
 }

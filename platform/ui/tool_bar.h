@@ -34,6 +34,15 @@ public:
     void SetCommandTarget(Window* target) { target_ = target != nullptr ? target->GetHandle() : WindowHandle(); }
     void UpdateCommands();
     int32_t GetHeight() const;
+    // Places a control made with this tool bar as its parent before the
+    // control at index (buttons and placed controls count, separators do
+    // not; past the end appends) at the width it was made with. Its
+    // notifications reach the command target.
+    bool InsertControl(int32_t index, Window* control);
+    // Buttons and placed controls.
+    int32_t GetControlCount() const;
+    // A placed control's notification goes on to the command target.
+    bool OnCommand(int32_t id, int32_t code) override;
 
 private:
     QAction* FindAction(int32_t command_id) const;

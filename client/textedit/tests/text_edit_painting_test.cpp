@@ -29,6 +29,8 @@ public:
             line->repeated[i] = i >= 4 && i <= 6;
         }
     }
+    // The flags above stand; no word list re-makes them.
+    void MarkRepeatedWords(CTextEditDisplayEntryText*) override {}
     bool mark = false;
 };
 

@@ -185,8 +185,23 @@ void GuiTest::Key(int qt_key, Qt::KeyboardModifiers modifiers, Window* window) {
 
 void GuiTest::Type(const QString& text, Window* window) {
     QWidget* target = Target(window);
-    if (target != nullptr) {
-        QTest::keyClicks(target, text);
+    if (target == nullptr) {
+        return;
+    }
+    // QTest knows keys for ASCII only; other characters (a surrogate pair as
+    // one) arrive as key events that carry their text, as from an input method.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(target, QString(c));
+            continue;
+        }
+        QString character(c);
+        if (c.isHighSurrogate() && i + 1 < text.size()) {
+            character.append(text.at(++i));
+        }
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, Qt::NoModifier);
     }
 }
 

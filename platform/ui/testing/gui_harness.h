@@ -61,6 +61,8 @@ protected:
     // window's client widget when it is given).
     static void Key(int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                     Window* window = nullptr);
+    // Any text: characters outside ASCII arrive with their text, as from an
+    // input method.
     static void Type(const QString& text, Window* window = nullptr);
 
     // The window as it shows now (frame included), in 32-bit form.

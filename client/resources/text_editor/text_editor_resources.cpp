@@ -1,0 +1,84 @@
+#include "client/resources/text_editor/text_editor_resources.h"
+
+#include <cstddef>
+
+#include "foundation/text/string_table.h"
+#include "platform/ui/resources.h"
+
+namespace text_editor_resources {
+
+namespace {
+
+// Buttons in order, 0 for a separator; the font-size box goes in after Font.
+const int32_t kToolBarCommands[] = {
+    kBold,   0, kUnderline, 0, kStrikeOut,    0,         kItalic, 0,
+    kColor,  0, kFont,      kFontIncrease,   kFontDecrease, 0,
+    kBullet, kNumber,       kDecreaseBulletIndent, kIndentBullet, 0,
+    kLine,   0, kFind,      kSearchAndReplace,   0,     kHelp,
+};
+
+const ui::ToolBarResource kToolBars[] = {
+    {kToolBar, kButtonSize, kButtonSize, kToolBarCommands,
+     sizeof(kToolBarCommands) / sizeof(kToolBarCommands[0])},
+};
+
+const StringTableEntry kStrings[] = {
+    {kToolBarTitle, "Text Editor Toolbar"},
+    {kBold, "Bold\nBold the selected text"},
+    {kUnderline, "Underline\nUnderline the selected text"},
+    {kStrikeOut, "Strikeout \nStrikeout the selected text"},
+    {kItalic, "Italic\nItalicize the selected text"},
+    {kColor, "Color\nSpecify the color for the selected text"},
+    {kFont, "Font\nSpecify the font for the selected text"},
+    {kFontIncrease, "Font Increase\nIncrease the size of the font for the selected text one size"},
+    {kFontDecrease, "Font Decrease\nDecrease the size of the font for the selected text one size"},
+    {kBullet, "Bullet\nMake the selected text line a bullet item"},
+    {kNumber, "Number\nMake the selected text line a numbered item"},
+    {kIndentBullet, "Bullet Indent\nIndent the selected bullet item"},
+    {kDecreaseBulletIndent, "Decrease Bullet Indent\nDecrease the indent of the selected bullet item"},
+    {kLine, "Line\nCreate a horizontal line at the cursor location"},
+    {kFind, "Find\nFind text within the document"},
+    {kSearchAndReplace, "Search and Replace\nSearch and replace text within the document"},
+    {kAddWordToDictionary, "Add Word to Dictionary\nAdd the selected word to the dictionary"},
+    {kToggleAutoCorrect, "Toggle Auto Correct"},
+    {kCopy, "Copy\nCopy the selected text to the clipboard"},
+    {kPaste, "Paste\nPaste the selected text from the clipboard"},
+    {kHelp, "Help"},
+};
+
+}  // namespace
+
+const ui::MenuEntry kTextEditControlPopup[] = {
+    {0, kBold, "&Bold\tCtrl+B"},
+    {0, kUnderline, "&Underline\tCtrl+U"},
+    {0, kStrikeOut, "&Strike Out\tCtrl+S"},
+    {0, kItalic, "&Italic\tCtrl+I"},
+    {0, 0, nullptr},
+    {0, kColor, "&Color"},
+    {0, kFont, "&Font"},
+    {0, 0, nullptr},
+    {0, kBullet, "Bullet"},
+    {0, kNumber, "Number"},
+    {0, kIndentBullet, "Indent Bullet"},
+    {0, kDecreaseBulletIndent, "Decrease Bullet Indent"},
+    {0, 0, nullptr},
+    {0, kLine, "Horizontal Line..."},
+    {0, 0, nullptr},
+    {0, kFind, "Find...\tCtrl+F"},
+    {0, kSearchAndReplace, "Search and Replace...\tCtrl+R"},
+    {0, 0, nullptr},
+    {0, kAddWordToDictionary, "Add Word to Dictionary\tCtrl+D"},
+    {0, kToggleAutoCorrect, "Auto Correct"},
+    {0, 0, nullptr},
+    {0, kCopy, "Copy\tCtrl+C"},
+    {0, kPaste, "Paste\tCtrl+V"},
+};
+const size_t kTextEditControlPopupCount =
+    sizeof(kTextEditControlPopup) / sizeof(kTextEditControlPopup[0]);
+
+void Register() {
+    ui::Resources::RegisterToolBars(kToolBars, sizeof(kToolBars) / sizeof(kToolBars[0]));
+    RegisterStringTable(kStrings, sizeof(kStrings) / sizeof(kStrings[0]));
+}
+
+}  // namespace text_editor_resources

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "client/textedit/tests/editor_fixture.h"
+
+namespace res = text_editor_resources;
+
+namespace {
+
+// Typing into an editor whose word list holds only "the".
+class SpellingTest : public EditorTest {
+protected:
+    // Wraps every line again with the caret where it is.
+    void Rewrap() {
+        Control().RebuildLineEntries();
+        Control().LayoutDocument();
+    }
+    std::vector<bool> Flags(int32_t line, bool repeated) {
+        CTextEditDisplayLine* display_line = DisplayLine(line);
+        std::vector<bool> flags;
+        for (int32_t i = 0; display_line != nullptr && i < display_line->text.GetLength(); ++i) {
+            flags.push_back(repeated ? display_line->IsRepeated(i) : display_line->IsMisspelt(i));
+        }
+        return flags;
+    }
+    static std::vector<bool> Marked(const std::string& pattern) {
+        std::vector<bool> flags;
+        for (char c : pattern) flags.push_back(c == '^');
+        return flags;
+    }
+};
+
+TEST_F(SpellingTest, AMisspeltWordIsReplacedWhenItEnds) {
+    Open();
+    TypeText("Teh cat");
+    EXPECT_EQ(Text(), "The cat");
+    // The next wrap, with the caret elsewhere, marks the unknown word.
+    Caret(0, 0);
+    Rewrap();
+    EXPECT_EQ(Flags(0, false), Marked("    ^^^"));
+}
+
+TEST_F(SpellingTest, WithAutoCorrectOffTheWordStaysAndCapitalsStillCome) {
+    frame_.options.SetAddCommentEditorFlag177(false);
+    Open();
+    EXPECT_FALSE(editor_->IsAutoCorrectOn());
+    TypeText("teh end. i ");
+    EXPECT_EQ(Text(), "Teh end. I ");
+}
+
+TEST_F(SpellingTest, AWordIsCorrectedOncePerPlaceAndEnterSplitsAfterIt) {
+    Open();
+    TypeText("th");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(Text(), "The\r\n ");
+    EXPECT_EQ(CaretAt(), (TextEditPosition{1, 0}));
+    // Typed again at the same place, the word is left as it is.
+    SetText("xx");
+    Control().corrected_offsets.clear();
+    int32_t change = 0;
+    Control().SetText(CBrixString("Th"));
+    ASSERT_TRUE(Control().AutoCorrectWord(0, 2, &change, true));
+    EXPECT_EQ(change, 1);
+    Control().SetText(CBrixString("Th"));
+    EXPECT_FALSE(Control().AutoCorrectWord(0, 2, &change, true));
+    EXPECT_EQ(Text(), "Th");
+}
+
+TEST_F(SpellingTest, RepeatedWordsAreMarkedBlue) {
+    Open();
+    SetText("the the cat and\r\nthe, the end");
+    Caret(1, 0);
+    Rewrap();
+    EXPECT_EQ(Flags(0, true), Marked("    ^^^        "));
+    EXPECT_EQ(Flags(1, true), Marked("            "));
+    // The red marks stand for the unknown words.
+    EXPECT_EQ(Flags(0, false), Marked("        ^^^ ^^^"));
+}
+
+TEST_F(SpellingTest, ExemptWordsAndTheirNormalForm) {
+    struct Case {
+        const char* word;
+        bool exempt;
+        const char* normal;
+    };
+    const Case cases[] = {
+        {"NASA", true, "nasa"},
+        {"abc1", true, "abc1"},
+        {"I", true, "i"},
+        {"don't", false, "do"},
+        {"'quoted'", false, "quoted"},
+        {"shouldn't've", false, "should"},
+        {"Straße", false, "straße"},
+        {"ÉCOLE", true, "école"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(CTextEditControl::IsExemptWord(CBrixString(c.word)), c.exempt);
+        CBrixString normal = CTextEditControl::NormalizeSpellingWord(CBrixString(c.word));
+        EXPECT_EQ(std::string(normal.GetAnsi()), c.normal);
+    }
+}
+
+TEST_F(SpellingTest, ExemptAndKnownWordsAreNeverMarked) {
+    WriteWords("the\ndo\n");
+    Open();
+    SetText("NASA abc1 I don't the");
+    Caret(0, 0);
+    Rewrap();
+    for (bool flag : Flags(0, false)) {
+        EXPECT_FALSE(flag);
+    }
+}
+
+TEST_F(SpellingTest, SuggestionsComeFromOneAndTwoLetterEdits) {
+    WriteWords("the\nhouse\n");
+    Open();
+    struct Case {
+        const char* word;
+        const char* suggestion;  // null: none
+    };
+    const Case cases[] = {
+        {"Teh", "The"}, {"hous", "house"}, {"houses", "house"}, {"x", nullptr}, {"zzzz", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CTextEditString suggestion(u"kept");
+        const bool found = Control().SuggestSpelling(CTextEditString(CBrixString(c.word)), &suggestion);
+        EXPECT_EQ(found, c.suggestion != nullptr);
+        if (c.suggestion != nullptr) {
+            EXPECT_EQ(std::string(suggestion.GetAnsi()), c.suggestion);
+        }
+    }
+}
+
+TEST_F(SpellingTest, AddWordToDictionaryTakesTheWordAtTheCaret) {
+    Open();
+    frame_.options.SetAddCommentEditorFlag177(false);
+    editor_->OnToggleAutoCorrect();  // off
+    TypeText("the zorp");
+    Caret(0, 5);
+    Rewrap();
+    ASSERT_EQ(Flags(0, false), Marked("    ^^^^"));
+    PressKey(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Flags(0, false), Marked("        "));
+    std::ifstream custom(Path("user/custom.dic"), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(custom)), {});
+    EXPECT_EQ(written, "zorp\r\n");
+    EXPECT_TRUE(editor_->GetToolBar() != nullptr);
+}
+
+}  // namespace
