@@ -13,29 +13,20 @@
 
 // ---- CIndexManagerContainer ----
 
-CIndexManagerContainer::CIndexManagerContainer() {
-    rows_.SetBucketCount(kBucketCount);
-}
+CIndexManagerContainer::CIndexManagerContainer() = default;
 
 CIndexManagerContainer::~CIndexManagerContainer() = default;
 
 void CIndexManagerContainer::Reset() {
     key_ = 0;
-    rows_.SetBucketCount(kBucketCount);
+    rows_.Clear();
 }
 
-bool CIndexManagerContainer::Add(int64_t row) {
-    return !rows_.Contains(row) && rows_.Add(row);
-}
-
-int64_t CIndexManagerContainer::GetFirstRow() {
-    const CInclusionMapEntry* entry = rows_.GetFirst();
-    return entry != nullptr ? entry->key : -1;
-}
-
-int64_t CIndexManagerContainer::GetNextRow() {
-    const CInclusionMapEntry* entry = rows_.GetNext();
-    return entry != nullptr ? entry->key : -1;
+std::vector<int64_t> CIndexManagerContainer::GetRowList() const {
+    std::vector<int64_t> rows;
+    rows.reserve(static_cast<size_t>(rows_.GetCount()));
+    rows_.ForEach([&](int64_t row) { rows.push_back(row); });
+    return rows;
 }
 
 // ---- CVolatileIndex ----

@@ -4,24 +4,23 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/files/file_interface.h"
-#include "foundation/text/inclusion_map.h"
 #include "foundation/sync/thread_annotations.h"
 #include "server/engine/chained_map.h"
+#include "server/engine/index_row_set.h"
 #include "server/engine/row_entry_slots.h"
 #include "server/engine/store_file.h"
 
-// The rows of one key in the key-to-set layout.
 class CIndexManagerCloseTimer;
 
+// The rows of one key in the key-to-set layout.
 class CIndexManagerContainer {
 public:
-    static constexpr int32_t kBucketCount = 109;
-
     CIndexManagerContainer();
     virtual ~CIndexManagerContainer();
     virtual void Reset();
@@ -29,17 +28,20 @@ public:
     int64_t GetKey() const { return key_; }
     void SetKey(int64_t key) { key_ = key; }
     bool Contains(int64_t row) const { return rows_.Contains(row); }
-    bool Add(int64_t row);  // false when the row is there already
+    bool Add(int64_t row) { return rows_.Add(row); }  // false when the row is there already
     bool Remove(int64_t row) { return rows_.Remove(row); }
-    int64_t GetFirstRow();  // -1 at the end
-    int64_t GetNextRow();
-    void EndIteration() {}
     int32_t GetCount() const { return rows_.GetCount(); }
-    CInclusionMap& GetRows() { return rows_; }
+    // Calls visit(row) for every row, in the order query results take them.
+    template <typename Visit>
+    void ForEachRow(Visit visit) const {
+        rows_.ForEach(visit);
+    }
+    // The rows in that order.
+    std::vector<int64_t> GetRowList() const;
 
 private:
     int64_t key_ = 0;
-    CInclusionMap rows_;
+    CIndexRowSet rows_;
 };
 
 // The flat layout: (key, row) pairs, the same pair possibly more than once.

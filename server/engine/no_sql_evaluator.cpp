@@ -192,12 +192,10 @@ bool CNoSQLEvaluator::EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionM
     int64_t added = 0;
     int32_t buckets = rows.GetBucketCount();
     for (CIndexManagerContainer* container : KeyedContainers(first)) {
-        CInclusionMap& members = container->GetRows();
-        for (const CInclusionMapEntry* entry = members.GetFirst(); entry != nullptr;
-             entry = members.GetNext()) {
+        container->ForEachRow([&](int64_t row) {
             ++added;
-            if (passing.Contains(entry->key)) {
-                rows.Add(entry->key);
+            if (passing.Contains(row)) {
+                rows.Add(row);
             }
             if (added > 2 * static_cast<int64_t>(buckets) && buckets <= INT32_MAX / 4) {
                 buckets = NextPrimeAbove(2 * buckets);
@@ -205,7 +203,7 @@ bool CNoSQLEvaluator::EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionM
                     rows.Rehash();
                 }
             }
-        }
+        });
     }
     return true;
 }
@@ -358,7 +356,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
             } else if (FewerCandidatesThan(container->GetCount())) {
                 AddCandidates(rows, [&](int64_t row) { return container->Contains(row); });
             } else {
-                for (int64_t row : RowSetMembers(container->GetRows())) {
+                for (int64_t row : container->GetRowList()) {
                     AddRowOnce(rows, row);
                 }
             }
@@ -396,7 +394,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
     }
     if (!intersect) {
         for (CIndexManagerContainer* container : passing) {
-            for (int64_t row : RowSetMembers(container->GetRows())) {
+            for (int64_t row : container->GetRowList()) {
                 AddRowOnce(rows, row);
             }
         }
@@ -423,7 +421,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
     CInclusionMap gathered;
     gathered.InitHashTable(static_cast<int32_t>(passing_rows));
     for (CIndexManagerContainer* container : passing) {
-        for (int64_t row : RowSetMembers(container->GetRows())) {
+        for (int64_t row : container->GetRowList()) {
             AddRowOnce(gathered, row);
         }
     }

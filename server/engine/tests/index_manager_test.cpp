@@ -41,9 +41,7 @@ std::set<int64_t> RowsOf(CIndexManager& index, int64_t key) {
             rows.insert(row);
         }
     } else if (CIndexManagerContainer* container = index.FindContainer(key)) {
-        for (int64_t row = container->GetFirstRow(); row != -1; row = container->GetNextRow()) {
-            rows.insert(row);
-        }
+        container->ForEachRow([&](int64_t row) { rows.insert(row); });
     }
     return rows;
 }
