@@ -127,7 +127,7 @@ bool CDictionaryManager::LoadEntries() {
             // The record's own offset is where it was found.
             entry.offset = kHeaderSize + (first + i) * kEntrySize;
             entry.deleted = entry.deleted != 0 ? 1 : 0;
-            if (!map_.Add(entry.id, entry)) {
+            if (!map_.Add(entry)) {
                 ok = false;
                 break;
             }
@@ -202,7 +202,7 @@ int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
     const CDictionaryEntry entry{next_id_, end_offset_, location, size, 0};
     uint8_t record[kEntrySize];
     EncodeEntry(entry, record);
-    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry.id, entry)) {
+    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry)) {
         return -1;
     }
     end_offset_ += kEntrySize;
@@ -246,14 +246,12 @@ const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
 
 const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
-    auto* node = map_.GetFirst();
-    return node != nullptr ? &node->value : nullptr;
+    return map_.GetFirst();
 }
 
 const CDictionaryEntry* CDictionaryManager::GetNextEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
-    auto* node = map_.GetNext();
-    return node != nullptr ? &node->value : nullptr;
+    return map_.GetNext();
 }
 
 void CDictionaryManager::EndIteration() {
@@ -276,8 +274,8 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
     std::lock_guard<CBrixLock> hold(lock_);
     std::vector<uint8_t> bytes(kHeaderSize);
     EncodeHeader(bytes.data(), next_id_);
-    for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
-        CDictionaryEntry entry = node->value;
+    for (const CDictionaryEntry* held = map_.GetFirst(); held != nullptr; held = map_.GetNext()) {
+        CDictionaryEntry entry = *held;
         if (entry.deleted != 0) {
             continue;
         }

@@ -79,7 +79,7 @@ private:
 
     CBrixString path_;
     CStoreFile file_;
-    CChainedMap<CDictionaryEntry> map_;  // by id
+    CChainedMap<CDictionaryEntry, &CDictionaryEntry::id> map_;  // by id
     // Guards map_, the counters and the dictionary file.
     CBrixLock lock_;
     int64_t next_id_ GUARDED_BY(lock_) = 0;
