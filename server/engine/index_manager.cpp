@@ -37,21 +37,35 @@ CVolatileIndex::~CVolatileIndex() = default;
 
 void CVolatileIndex::RemoveAll() {
     keys_.clear();
+    many_.clear();
     count_ = 0;
     ResetCursor();
 }
 
+namespace {
+
+bool FitsInSlot(int64_t row) {
+    return row >= 0 && row < static_cast<int64_t>(UINT32_MAX);
+}
+
+}  // namespace
+
 void CVolatileIndex::Add(int64_t key, int64_t row) {
     Slot& slot = keys_[key];
-    if (slot.more != nullptr) {
-        ++(*slot.more)[row];
-    } else if (slot.copies == 0 || slot.row == row) {
-        slot.row = row;
+    if (slot.copies == Slot::kMany) {
+        ++many_[key][row];
+    } else if (slot.copies == 0 && FitsInSlot(row)) {
+        slot.row = static_cast<uint32_t>(row);
+        slot.copies = 1;
+    } else if (slot.copies != 0 && slot.row == row) {
         ++slot.copies;
     } else {
-        slot.more = std::make_unique<Rows>();
-        (*slot.more)[slot.row] = slot.copies;
-        (*slot.more)[row] = 1;
+        Rows& rows = many_[key];
+        if (slot.copies != 0) {
+            rows[slot.row] = static_cast<int32_t>(slot.copies);
+        }
+        rows[row] = 1;
+        slot.copies = Slot::kMany;
     }
     ++count_;
     ResetCursor();
@@ -64,20 +78,24 @@ bool CVolatileIndex::Remove(int64_t key, int64_t row) {
     }
     Slot& slot = found->second;
     bool emptied = false;
-    if (slot.more == nullptr) {
+    if (slot.copies != Slot::kMany) {
         if (slot.row != row) {
             return false;
         }
         emptied = --slot.copies == 0;
     } else {
-        auto pair = slot.more->find(row);
-        if (pair == slot.more->end()) {
+        Rows& rows = many_[key];
+        auto pair = rows.find(row);
+        if (pair == rows.end()) {
             return false;
         }
         if (--pair->second == 0) {
-            slot.more->erase(pair);
+            rows.erase(pair);
         }
-        emptied = slot.more->empty();
+        emptied = rows.empty();
+        if (emptied) {
+            many_.erase(key);
+        }
     }
     if (emptied) {
         keys_.erase(found);
@@ -93,7 +111,11 @@ bool CVolatileIndex::ContainsPair(int64_t key, int64_t row) const {
         return false;
     }
     const Slot& slot = found->second;
-    return slot.more != nullptr ? slot.more->count(row) != 0 : slot.row == row;
+    if (slot.copies != Slot::kMany) {
+        return slot.row == row;
+    }
+    auto rows = many_.find(key);
+    return rows != many_.end() && rows->second.count(row) != 0;
 }
 
 int64_t CVolatileIndex::CountRowsForKey(int64_t key) const {
@@ -101,8 +123,11 @@ int64_t CVolatileIndex::CountRowsForKey(int64_t key) const {
     if (found == keys_.end()) {
         return 0;
     }
-    const Slot& slot = found->second;
-    return slot.more != nullptr ? static_cast<int64_t>(slot.more->size()) : 1;
+    if (found->second.copies != Slot::kMany) {
+        return 1;
+    }
+    auto rows = many_.find(key);
+    return rows != many_.end() ? static_cast<int64_t>(rows->second.size()) : 0;
 }
 
 void CVolatileIndex::ResetCursor() {
@@ -112,22 +137,24 @@ void CVolatileIndex::ResetCursor() {
 
 void CVolatileIndex::EnterKey() {
     copy_cursor_ = 0;
-    if (key_cursor_->second.more != nullptr) {
-        row_cursor_ = key_cursor_->second.more->begin();
+    cursor_rows_ = nullptr;
+    if (key_cursor_->second.copies == Slot::kMany) {
+        cursor_rows_ = &many_[key_cursor_->first];
+        row_cursor_ = cursor_rows_->begin();
     }
 }
 
 bool CVolatileIndex::Deliver(int64_t* key, int64_t* row) {
     while (cursor_valid_) {
-        Slot& slot = key_cursor_->second;
-        if (slot.more == nullptr) {
-            if (copy_cursor_ < slot.copies) {
+        const Slot& slot = key_cursor_->second;
+        if (cursor_rows_ == nullptr) {
+            if (copy_cursor_ < static_cast<int64_t>(slot.copies)) {
                 ++copy_cursor_;
                 *key = key_cursor_->first;
                 *row = slot.row;
                 return true;
             }
-        } else if (row_cursor_ != slot.more->end()) {
+        } else if (row_cursor_ != cursor_rows_->end()) {
             if (copy_cursor_ < row_cursor_->second) {
                 ++copy_cursor_;
                 *key = key_cursor_->first;

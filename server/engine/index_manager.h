@@ -72,19 +72,24 @@ public:
 private:
     using Rows = std::unordered_map<int64_t, int32_t>;  // row -> copies
     // The rows of one key. Nearly every key of a flat index has one row,
-    // held in place; a second row moves them all into a map of their own.
+    // held in place in 8 bytes, so that a key's node takes 24; a second row
+    // (or one beyond 32 bits) moves them all into a map of their own.
     struct Slot {
-        int64_t row = -1;
-        int32_t copies = 0;
-        std::unique_ptr<Rows> more;
+        static constexpr uint32_t kMany = UINT32_MAX;  // copies: the rows are in many_
+        uint32_t row = 0;
+        uint32_t copies = 0;
     };
     bool Deliver(int64_t* key, int64_t* row);
     void EnterKey();
 
+    // Both maps see the same inserts and erases they saw when a key's rows
+    // lived in its slot, so they walk, and answers come out, as they did.
     std::unordered_map<int64_t, Slot> keys_;
+    std::unordered_map<int64_t, Rows> many_;  // by key
     int64_t count_ = 0;
     // Cursor over all pairs, or over the pairs of cursor_key_.
     std::unordered_map<int64_t, Slot>::iterator key_cursor_;
+    Rows* cursor_rows_ = nullptr;  // the rows of the cursor's key, when in many_
     Rows::iterator row_cursor_;
     int32_t copy_cursor_ = 0;
     bool cursor_valid_ = false;
