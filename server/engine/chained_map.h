@@ -101,7 +101,11 @@ public:
         if (wanted > (1 << 26)) {
             wanted = 1 << 26;
         }
-        return SetBucketCount(CBrixOptimizedMap::NextPrime(static_cast<int32_t>(wanted)));
+        if (!SetBucketCount(CBrixOptimizedMap::NextPrime(static_cast<int32_t>(wanted)))) {
+            return false;
+        }
+        next_.reserve(static_cast<size_t>(expected < (1 << 26) ? expected : (1 << 26)));
+        return true;
     }
 
     Value* GetFirst() {

@@ -37,12 +37,29 @@ void CIndexRowSet::SetRowAt(uint32_t node, int64_t row) {
     }
 }
 
+void CIndexRowSet::Reserve(uint32_t nodes) {
+    // A quarter more at a time: the arrays of a key shared by most rows of
+    // a table are large, and doubling would leave a third of them unused on
+    // average.
+    if (nodes <= next_.capacity()) {
+        return;
+    }
+    const size_t room = nodes + nodes / 4 + 8;
+    next_.reserve(room);
+    if (wide_) {
+        wide_rows_.reserve(room);
+    } else {
+        rows_.reserve(room);
+    }
+}
+
 uint32_t CIndexRowSet::NewNode(int64_t row) {
     uint32_t node = free_;
     if (node != kNone) {
         free_ = next_[node];
     } else {
         node = NodeCount();
+        Reserve(node + 1);
         if (wide_) {
             wide_rows_.push_back(0);
         } else {

@@ -62,6 +62,7 @@ private:
     uint32_t NodeCount() const {
         return static_cast<uint32_t>(wide_ ? wide_rows_.size() : rows_.size());
     }
+    void Reserve(uint32_t nodes);
     // A node for the row: a freed one, else a new one at the end.
     uint32_t NewNode(int64_t row);
     // From the plain list to buckets, each bucket's rows chained in the
