@@ -253,6 +253,9 @@ void CIndexManager::SetFileName(const CBrixString& path) {
 
 void CIndexManager::EmptyMemory() {
     DeleteOwnedRecords<CIndexManagerContainer>(keys_);
+    std::vector<int64_t>().swap(ordered_keys_);
+    std::vector<int64_t>().swap(new_keys_);
+    keys_ordered_ = false;
     rows_.Clear();
     flat_.RemoveAll();
     live_entries_ = 0;
@@ -430,6 +433,9 @@ bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
             delete container;
             return false;
         }
+        if (keys_ordered_) {
+            new_keys_.push_back(key);
+        }
     }
     return container->Add(row);
 }
@@ -540,6 +546,43 @@ CIndexManagerContainer* CIndexManager::GetNextContainer() {
 void CIndexManager::EndContainerIteration() {
     std::lock_guard<CBrixLock> hold(lock_);
     keys_.ResetCursor();
+}
+
+std::vector<CIndexManagerContainer*> CIndexManager::FindContainersBetween(int64_t low,
+                                                                          int64_t high) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!keys_ordered_) {
+        ordered_keys_.clear();
+        ordered_keys_.reserve(static_cast<size_t>(keys_.GetCount()));
+        for (void* value = keys_.GetFirst(); value != nullptr; value = keys_.GetNext()) {
+            ordered_keys_.push_back(static_cast<CIndexManagerContainer*>(value)->GetKey());
+        }
+        keys_.ResetCursor();
+        std::sort(ordered_keys_.begin(), ordered_keys_.end());
+        new_keys_.clear();
+        keys_ordered_ = true;
+    } else if (!new_keys_.empty()) {
+        std::sort(new_keys_.begin(), new_keys_.end());
+        const size_t before = ordered_keys_.size();
+        ordered_keys_.insert(ordered_keys_.end(), new_keys_.begin(), new_keys_.end());
+        std::inplace_merge(ordered_keys_.begin(), ordered_keys_.begin() + before,
+                           ordered_keys_.end());
+        new_keys_.clear();
+    }
+    std::vector<CIndexManagerContainer*> containers;
+    if (low > high) {
+        return containers;
+    }
+    const auto end = std::upper_bound(ordered_keys_.begin(), ordered_keys_.end(), high);
+    for (auto key = std::lower_bound(ordered_keys_.begin(), ordered_keys_.end(), low); key != end;
+         ++key) {
+        auto* container = static_cast<CIndexManagerContainer*>(keys_.Lookup(*key));
+        if (container != nullptr) {
+            containers.push_back(container);
+        }
+    }
+    return containers;
 }
 
 bool CIndexManager::ContainsKey(int64_t key) {

@@ -144,6 +144,9 @@ public:
     CIndexManagerContainer* GetFirstContainer();
     CIndexManagerContainer* GetNextContainer();
     void EndContainerIteration();
+    // The containers of the keys from low to high (both included), in key
+    // order. The keys are sorted on the first call and kept sorted after.
+    std::vector<CIndexManagerContainer*> FindContainersBetween(int64_t low, int64_t high);
 
     // Flat layout.
     bool ContainsKey(int64_t key);
@@ -168,6 +171,12 @@ private:
     bool FlagVacated();
 
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
+    // Every key of keys_ in order, once a range was asked for: keys new
+    // since then wait in new_keys_ until the next range merges them in.
+    // Containers stay while the index is open, so no key leaves.
+    std::vector<int64_t> ordered_keys_;
+    std::vector<int64_t> new_keys_;
+    bool keys_ordered_ = false;
     CBrixString path_;
     CStoreFile file_;
     // Guards the keys, the rows, the flat index and the index file.
