@@ -769,6 +769,8 @@ TEST(QueryDifferentialTest, AndedRangesOverKeyedIndexesKeepTheRowsAndTheirOrder)
             db.DeleteRow(tables[t], row);
         }
     }
+    // Bounds fall on rows of product 1 that stay, so an edge taken wrongly
+    // shows.
     struct Range {
         const char* column;
         int32_t op;
@@ -778,11 +780,11 @@ TEST(QueryDifferentialTest, AndedRangesOverKeyedIndexesKeepTheRowsAndTheirOrder)
         Range first;
         Range second;  // column null: none
     } const cases[] = {
-        {{"Created", kNoSQLGreaterOrEqual, 5000}, {"Created", kNoSQLLessOrEqual, 15000}},
-        {{"Created", kNoSQLGreater, 5000}, {"Created", kNoSQLLess, 15000}},
-        {{"Created", kNoSQLLess, 15000}, {"Created", kNoSQLGreater, 5000}},
-        {{"Created", kNoSQLGreater, 15000}, {"Created", kNoSQLLess, 5000}},  // empty
-        {{"Created", kNoSQLGreaterOrEqual, 200}, {"Created", kNoSQLLessOrEqual, 200}},
+        {{"Created", kNoSQLGreaterOrEqual, 4990}, {"Created", kNoSQLLessOrEqual, 15010}},
+        {{"Created", kNoSQLGreater, 4990}, {"Created", kNoSQLLess, 15010}},
+        {{"Created", kNoSQLLess, 15010}, {"Created", kNoSQLGreater, 4990}},
+        {{"Created", kNoSQLGreater, 15010}, {"Created", kNoSQLLess, 4990}},  // empty
+        {{"Created", kNoSQLGreaterOrEqual, 220}, {"Created", kNoSQLLessOrEqual, 220}},
         {{"Created", kNoSQLGreater, INT64_MAX}, {nullptr, 0, 0}},
         {{"Created", kNoSQLGreaterOrEqual, INT64_MAX}, {nullptr, 0, 0}},
         {{"Created", kNoSQLLess, INT64_MIN}, {nullptr, 0, 0}},
