@@ -1,109 +1,94 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "foundation/text/brix_optimized_map.h"
 
-// Chained hash map from signed 64-bit keys to values, the scheme the engine's
-// entry and offset maps share: the bucket of a key is the magnitude of its low
-// 32 bits read as signed, modulo the bucket count; new nodes go to the head of
-// their chain without a duplicate test; more than two nodes per bucket grows
-// the array to NextPrime(2 x buckets). Iteration walks the buckets in index
-// order and each chain from its head. Nodes come from chunks the map owns
-// and removed ones are reused, so a node costs its size and no allocation
-// of its own. Not thread-safe: the owner locks.
-template <typename Value>
+// Chained hash map of values that carry their own signed 64-bit key (the
+// member Key), the scheme the engine's entry maps share: the bucket of a key
+// is the magnitude of its low 32 bits read as signed, modulo the bucket
+// count; new values go to the head of their chain without a duplicate test;
+// more than two values per bucket grows the array to NextPrime(2 x buckets).
+// Iteration walks the buckets in index order and each chain from its head,
+// and rewrites of files follow that order.
+//
+// Built for memory, as a dictionary holds an entry per block of its file:
+// the key is the value's own, chains link by 4-byte node numbers in an array
+// beside the values, and the values sit in chunks the map owns, so a pointer
+// to one stays valid until it is removed. Removed nodes are reused. Not
+// thread-safe: the owner locks.
+template <typename Value, int64_t Value::*Key>
 class CChainedMap {
 public:
-    struct Node {
-        int64_t key;
-        Value value;
-        Node* next;
-    };
-
     static constexpr int32_t kDefaultBucketCount = 1009;
 
-    CChainedMap() { Allocate(kDefaultBucketCount); }
-    virtual ~CChainedMap() {
-        RemoveAll();
-        delete[] buckets_;
-    }
+    CChainedMap() { heads_.assign(kDefaultBucketCount, kNone); }
     CChainedMap(const CChainedMap&) = delete;
     CChainedMap& operator=(const CChainedMap&) = delete;
 
-    virtual void RemoveAll() {
-        for (int32_t i = 0; i < bucket_count_; ++i) {
-            buckets_[i] = nullptr;
-        }
+    // Empties the map; it keeps its bucket count.
+    void RemoveAll() {
+        heads_.assign(heads_.size(), kNone);
         chunks_.clear();
-        chunk_used_ = 0;
-        chunk_size_ = 0;
-        free_ = nullptr;
+        capacity_ = 0;
+        std::vector<uint32_t>().swap(next_);
+        free_ = kNone;
         count_ = 0;
         ResetCursor();
     }
 
-    virtual bool Add(int64_t key, Value value) {
-        Node* node = NewNode();
-        if (node == nullptr) {
+    bool Add(const Value& value) {
+        const uint32_t node = NewNode();
+        if (node == kNone) {
             return false;
         }
-        node->key = key;
-        node->value = value;
-        node->next = nullptr;
-        int32_t bucket = BucketOf(key, bucket_count_);
-        node->next = buckets_[bucket];
-        buckets_[bucket] = node;
+        At(node) = value;
+        const int32_t bucket = BucketOf(value.*Key, GetBucketCount());
+        next_[node] = heads_[static_cast<size_t>(bucket)];
+        heads_[static_cast<size_t>(bucket)] = node;
         ++count_;
-        if (count_ > 2 * static_cast<int64_t>(bucket_count_)) {
+        if (count_ > 2 * static_cast<int64_t>(GetBucketCount())) {
             Rehash();
         }
         return true;
     }
 
-    // Removes the newest node of the key.
-    virtual bool Remove(int64_t key) {
-        Node** link = &buckets_[BucketOf(key, bucket_count_)];
-        while (*link != nullptr) {
-            if ((*link)->key == key) {
-                Node* node = *link;
-                *link = node->next;
-                node->next = free_;
+    // Removes the newest value of the key.
+    bool Remove(int64_t key) {
+        uint32_t* link = &heads_[static_cast<size_t>(BucketOf(key, GetBucketCount()))];
+        while (*link != kNone) {
+            const uint32_t node = *link;
+            if (At(node).*Key == key) {
+                *link = next_[node];
+                next_[node] = free_;
                 free_ = node;
                 --count_;
                 ResetCursor();
                 return true;
             }
-            link = &(*link)->next;
+            link = &next_[node];
         }
         return false;
     }
 
-    virtual bool Contains(int64_t key) const { return Find(key) != nullptr; }
+    bool Contains(int64_t key) const { return Find(key) != kNone; }
 
-    // Pointer to the value of the newest node of the key, or null.
-    virtual Value* Lookup(int64_t key) const {
-        Node* node = Find(key);
-        return node != nullptr ? &node->value : nullptr;
+    // The newest value of the key, or null.
+    Value* Lookup(int64_t key) {
+        const uint32_t node = Find(key);
+        return node != kNone ? &At(node) : nullptr;
     }
 
     // Empties the map and gives it n buckets.
-    virtual bool SetBucketCount(int32_t n) {
+    bool SetBucketCount(int32_t n) {
         if (n < 1) {
             return false;
         }
+        heads_.assign(static_cast<size_t>(n), kNone);
         RemoveAll();
-        Node** fresh = new (std::nothrow) Node*[n]();
-        if (fresh == nullptr) {
-            return false;
-        }
-        delete[] buckets_;
-        buckets_ = fresh;
-        bucket_count_ = n;
         return true;
     }
 
@@ -116,36 +101,39 @@ public:
         if (wanted > (1 << 26)) {
             wanted = 1 << 26;
         }
-        return SetBucketCount(CBrixOptimizedMap::NextPrime(static_cast<int32_t>(wanted)));
+        if (!SetBucketCount(CBrixOptimizedMap::NextPrime(static_cast<int32_t>(wanted)))) {
+            return false;
+        }
+        next_.reserve(static_cast<size_t>(expected < (1 << 26) ? expected : (1 << 26)));
+        return true;
     }
 
-    Node* GetFirst() {
+    Value* GetFirst() {
         cursor_bucket_ = -1;
-        cursor_ = nullptr;
+        cursor_ = kNone;
         return GetNext();
     }
-    Node* GetNext() {
-        if (cursor_ != nullptr && cursor_->next != nullptr) {
-            cursor_ = cursor_->next;
-            return cursor_;
+    Value* GetNext() {
+        if (cursor_ != kNone && next_[cursor_] != kNone) {
+            cursor_ = next_[cursor_];
+            return &At(cursor_);
         }
-        for (++cursor_bucket_; cursor_bucket_ < bucket_count_; ++cursor_bucket_) {
-            if (buckets_[cursor_bucket_] != nullptr) {
-                cursor_ = buckets_[cursor_bucket_];
-                return cursor_;
+        for (++cursor_bucket_; cursor_bucket_ < GetBucketCount(); ++cursor_bucket_) {
+            if (heads_[static_cast<size_t>(cursor_bucket_)] != kNone) {
+                cursor_ = heads_[static_cast<size_t>(cursor_bucket_)];
+                return &At(cursor_);
             }
         }
-        cursor_ = nullptr;
-        cursor_bucket_ = bucket_count_;
+        ResetCursor();
         return nullptr;
     }
     void ResetCursor() {
-        cursor_ = nullptr;
-        cursor_bucket_ = bucket_count_;
+        cursor_ = kNone;
+        cursor_bucket_ = GetBucketCount();
     }
 
     int64_t GetCount() const { return count_; }
-    int32_t GetBucketCount() const { return bucket_count_; }
+    int32_t GetBucketCount() const { return static_cast<int32_t>(heads_.size()); }
 
     static int32_t BucketOf(int64_t key, int32_t bucket_count) {
         int64_t low = static_cast<int32_t>(static_cast<uint32_t>(key));
@@ -153,84 +141,94 @@ public:
     }
 
 private:
-    static constexpr int32_t kFirstChunk = 64;
-    static constexpr int32_t kLargestChunk = 8192;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // Chunks double from 64 values up to 8192 and stay at that size, so a
+    // small map costs little and a node number maps to its chunk quickly.
+    static constexpr uint32_t kFirstChunk = 64;
+    static constexpr uint32_t kDoublings = 7;  // chunks of 64 .. 4096
+    static constexpr uint32_t kLargestChunk = kFirstChunk << kDoublings;
+    static constexpr uint32_t kInDoublingChunks = kFirstChunk * ((1u << kDoublings) - 1);
 
-    // A removed node, else the next of the last chunk, else a new chunk
-    // twice the size of the one before.
-    Node* NewNode() {
-        if (free_ != nullptr) {
-            Node* node = free_;
-            free_ = node->next;
+    static uint32_t ChunkSize(size_t chunk) {
+        return chunk < kDoublings ? kFirstChunk << chunk : kLargestChunk;
+    }
+
+    Value& At(uint32_t node) const {
+        if (node >= kInDoublingChunks) {
+            const uint32_t past = node - kInDoublingChunks;
+            return chunks_[kDoublings + past / kLargestChunk][past % kLargestChunk];
+        }
+        // Chunk c starts at 64 x (2^c - 1).
+        const uint32_t scaled = node / kFirstChunk + 1;
+        const uint32_t chunk = 31u - static_cast<uint32_t>(__builtin_clz(scaled));
+        return chunks_[chunk][node - kFirstChunk * ((1u << chunk) - 1)];
+    }
+
+    // A removed node, else the next one, in a new chunk when the last is full.
+    uint32_t NewNode() {
+        if (free_ != kNone) {
+            const uint32_t node = free_;
+            free_ = next_[node];
             return node;
         }
-        if (chunks_.empty() || chunk_used_ == chunk_size_) {
-            const int32_t size = chunk_size_ == 0              ? kFirstChunk
-                                 : chunk_size_ < kLargestChunk ? 2 * chunk_size_
-                                                               : kLargestChunk;
-            std::unique_ptr<Node[]> chunk(new (std::nothrow) Node[static_cast<size_t>(size)]);
+        const uint32_t node = static_cast<uint32_t>(next_.size());
+        if (node == kNone) {
+            return kNone;
+        }
+        if (node == capacity_) {
+            const uint32_t size = ChunkSize(chunks_.size());
+            std::unique_ptr<Value[]> chunk(new (std::nothrow) Value[size]);
             if (chunk == nullptr) {
-                return nullptr;
+                return kNone;
             }
             chunks_.push_back(std::move(chunk));
-            chunk_size_ = size;
-            chunk_used_ = 0;
+            capacity_ += size;
         }
-        return &chunks_.back()[static_cast<size_t>(chunk_used_++)];
+        next_.push_back(kNone);
+        return node;
     }
 
-    void Allocate(int32_t n) {
-        buckets_ = new Node*[n]();
-        bucket_count_ = n;
-    }
-
-    Node* Find(int64_t key) const {
-        for (Node* node = buckets_[BucketOf(key, bucket_count_)]; node != nullptr;
-             node = node->next) {
-            if (node->key == key) {
+    uint32_t Find(int64_t key) const {
+        for (uint32_t node = heads_[static_cast<size_t>(BucketOf(key, GetBucketCount()))];
+             node != kNone; node = next_[node]) {
+            if (At(node).*Key == key) {
                 return node;
             }
         }
-        return nullptr;
+        return kNone;
     }
 
     void Rehash() {
-        int32_t n = CBrixOptimizedMap::NextPrime(2 * bucket_count_);
-        Node** fresh = new (std::nothrow) Node*[n]();
-        if (fresh == nullptr) {
-            return;
-        }
+        const int32_t n = CBrixOptimizedMap::NextPrime(2 * GetBucketCount());
+        std::vector<uint32_t> fresh(static_cast<size_t>(n), kNone);
         // Walk the old chains from the tail end of each so that the newest
-        // node of a key stays ahead of older ones in its new chain.
-        for (int32_t i = 0; i < bucket_count_; ++i) {
-            Node* reversed = nullptr;
-            for (Node* node = buckets_[i]; node != nullptr;) {
-                Node* next = node->next;
-                node->next = reversed;
+        // value of a key stays ahead of older ones in its new chain.
+        for (uint32_t head : heads_) {
+            uint32_t reversed = kNone;
+            for (uint32_t node = head; node != kNone;) {
+                const uint32_t next = next_[node];
+                next_[node] = reversed;
                 reversed = node;
                 node = next;
             }
-            while (reversed != nullptr) {
-                Node* next = reversed->next;
-                int32_t bucket = BucketOf(reversed->key, n);
-                reversed->next = fresh[bucket];
+            while (reversed != kNone) {
+                const uint32_t next = next_[reversed];
+                const size_t bucket = static_cast<size_t>(BucketOf(At(reversed).*Key, n));
+                next_[reversed] = fresh[bucket];
                 fresh[bucket] = reversed;
                 reversed = next;
             }
         }
-        delete[] buckets_;
-        buckets_ = fresh;
-        bucket_count_ = n;
+        heads_.swap(fresh);
         ResetCursor();
     }
 
-    Node** buckets_ = nullptr;
-    int32_t bucket_count_ = 0;
-    std::vector<std::unique_ptr<Node[]>> chunks_;
-    int32_t chunk_size_ = 0;  // nodes in the last chunk
-    int32_t chunk_used_ = 0;  // of them handed out
-    Node* free_ = nullptr;    // removed nodes, linked by next
+    std::vector<uint32_t> heads_;  // first node of each bucket
+    std::vector<uint32_t> next_;   // by node: the next of its chain, or of the free list
+    std::vector<std::unique_ptr<Value[]>> chunks_;
+    uint32_t capacity_ = 0;  // nodes the chunks hold
+    uint32_t free_ = kNone;  // removed nodes, linked by next_
     int64_t count_ = 0;
-    Node* cursor_ = nullptr;
+    uint32_t cursor_ = kNone;
     int32_t cursor_bucket_ = 0;
 };

@@ -11,17 +11,23 @@
 
 namespace {
 
+int64_t RecordOffset(int64_t record) {
+    return CDictionaryManager::kHeaderSize + record * CDictionaryManager::kEntrySize;
+}
+
 void EncodeEntry(const CDictionaryEntry& entry, uint8_t* record) {
     EncodeInt64(record, entry.id);
-    EncodeInt64(record + 8, entry.offset);
+    EncodeInt64(record + 8, RecordOffset(entry.record));
     EncodeInt64(record + 16, entry.location);
     EncodeInt64(record + 24, entry.size);
     EncodeInt32(record + 32, entry.deleted);
 }
 
-CDictionaryEntry DecodeEntry(const uint8_t* record) {
-    return CDictionaryEntry{DecodeInt64(record), DecodeInt64(record + 8), DecodeInt64(record + 16),
-                            DecodeInt64(record + 24), DecodeInt32(record + 32)};
+// The record's own offset field is not read: the record is where it was
+// found.
+CDictionaryEntry DecodeEntry(const uint8_t* record, uint32_t number) {
+    return CDictionaryEntry{DecodeInt64(record), DecodeInt64(record + 16),
+                            DecodeInt64(record + 24), number, DecodeInt32(record + 32)};
 }
 
 void EncodeHeader(uint8_t* header, int64_t next_id) {
@@ -116,7 +122,12 @@ bool CDictionaryManager::LoadEntries() {
             break;
         }
         for (int64_t i = 0; i < count; ++i) {
-            CDictionaryEntry entry = DecodeEntry(piece.data() + i * kEntrySize);
+            if (first + i >= static_cast<int64_t>(UINT32_MAX)) {
+                ok = false;
+                break;
+            }
+            CDictionaryEntry entry =
+                DecodeEntry(piece.data() + i * kEntrySize, static_cast<uint32_t>(first + i));
             if (entry.id == -1) {
                 continue;
             }
@@ -124,10 +135,8 @@ bool CDictionaryManager::LoadEntries() {
                 duplicates = true;
                 continue;
             }
-            // The record's own offset is where it was found.
-            entry.offset = kHeaderSize + (first + i) * kEntrySize;
             entry.deleted = entry.deleted != 0 ? 1 : 0;
-            if (!map_.Add(entry.id, entry)) {
+            if (!map_.Add(entry)) {
                 ok = false;
                 break;
             }
@@ -196,13 +205,15 @@ void CDictionaryManager::DeleteFiles() {
 
 int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
     std::lock_guard<CBrixLock> hold(lock_);
-    if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX) {
+    const int64_t number = (end_offset_ - kHeaderSize) / kEntrySize;
+    if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX ||
+        number >= static_cast<int64_t>(UINT32_MAX)) {
         return -1;
     }
-    const CDictionaryEntry entry{next_id_, end_offset_, location, size, 0};
+    const CDictionaryEntry entry{next_id_, location, size, static_cast<uint32_t>(number), 0};
     uint8_t record[kEntrySize];
     EncodeEntry(entry, record);
-    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry.id, entry)) {
+    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry)) {
         return -1;
     }
     end_offset_ += kEntrySize;
@@ -221,7 +232,7 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
     }
     uint8_t flag[4];
     EncodeInt32(flag, 1);
-    if (!file_.WriteAt(entry->offset + 32, flag, 4)) {
+    if (!file_.WriteAt(RecordOffset(entry->record) + 32, flag, 4)) {
         return false;
     }
     entry->deleted = 1;
@@ -246,14 +257,12 @@ const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
 
 const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
-    auto* node = map_.GetFirst();
-    return node != nullptr ? &node->value : nullptr;
+    return map_.GetFirst();
 }
 
 const CDictionaryEntry* CDictionaryManager::GetNextEntry() {
     std::lock_guard<CBrixLock> hold(lock_);
-    auto* node = map_.GetNext();
-    return node != nullptr ? &node->value : nullptr;
+    return map_.GetNext();
 }
 
 void CDictionaryManager::EndIteration() {
@@ -276,8 +285,8 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
     std::lock_guard<CBrixLock> hold(lock_);
     std::vector<uint8_t> bytes(kHeaderSize);
     EncodeHeader(bytes.data(), next_id_);
-    for (auto* node = map_.GetFirst(); node != nullptr; node = map_.GetNext()) {
-        CDictionaryEntry entry = node->value;
+    for (const CDictionaryEntry* held = map_.GetFirst(); held != nullptr; held = map_.GetNext()) {
+        CDictionaryEntry entry = *held;
         if (entry.deleted != 0) {
             continue;
         }
@@ -288,9 +297,10 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
                 entry.size = moved->second.second;
             }
         }
-        entry.offset = static_cast<int64_t>(bytes.size());
-        bytes.resize(bytes.size() + kEntrySize);
-        EncodeEntry(entry, bytes.data() + entry.offset);
+        const size_t at = bytes.size();
+        entry.record = static_cast<uint32_t>((at - kHeaderSize) / kEntrySize);
+        bytes.resize(at + kEntrySize);
+        EncodeEntry(entry, bytes.data() + at);
     }
     map_.ResetCursor();
     CFileInterface out;

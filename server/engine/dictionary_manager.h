@@ -11,13 +11,15 @@
 #include "server/engine/chained_map.h"
 #include "server/engine/store_file.h"
 
-// One entry of a dictionary: where a block of a data file lies. The file
-// record is these fields in this order, little-endian, 36 bytes.
+// One entry of a dictionary: where a block of a data file lies. Its file
+// record holds id, the record's own offset in the file, location, size and
+// deleted flag, little-endian, 36 bytes; in memory the offset is kept as the
+// record's number, 8 bytes less for each of the many entries held.
 struct CDictionaryEntry {
     int64_t id;
-    int64_t offset;    // of this record inside the dictionary file
     int64_t location;  // of the block in the data file
     int64_t size;      // of the block
+    uint32_t record;   // of this entry among the dictionary file's records
     int32_t deleted;   // 0 live, 1 deleted
 };
 
@@ -79,7 +81,7 @@ private:
 
     CBrixString path_;
     CStoreFile file_;
-    CChainedMap<CDictionaryEntry> map_;  // by id
+    CChainedMap<CDictionaryEntry, &CDictionaryEntry::id> map_;  // by id
     // Guards map_, the counters and the dictionary file.
     CBrixLock lock_;
     int64_t next_id_ GUARDED_BY(lock_) = 0;

@@ -13,29 +13,20 @@
 
 // ---- CIndexManagerContainer ----
 
-CIndexManagerContainer::CIndexManagerContainer() {
-    rows_.SetBucketCount(kBucketCount);
-}
+CIndexManagerContainer::CIndexManagerContainer() = default;
 
 CIndexManagerContainer::~CIndexManagerContainer() = default;
 
 void CIndexManagerContainer::Reset() {
     key_ = 0;
-    rows_.SetBucketCount(kBucketCount);
+    rows_.Clear();
 }
 
-bool CIndexManagerContainer::Add(int64_t row) {
-    return !rows_.Contains(row) && rows_.Add(row);
-}
-
-int64_t CIndexManagerContainer::GetFirstRow() {
-    const CInclusionMapEntry* entry = rows_.GetFirst();
-    return entry != nullptr ? entry->key : -1;
-}
-
-int64_t CIndexManagerContainer::GetNextRow() {
-    const CInclusionMapEntry* entry = rows_.GetNext();
-    return entry != nullptr ? entry->key : -1;
+std::vector<int64_t> CIndexManagerContainer::GetRowList() const {
+    std::vector<int64_t> rows;
+    rows.reserve(static_cast<size_t>(rows_.GetCount()));
+    rows_.ForEach([&](int64_t row) { rows.push_back(row); });
+    return rows;
 }
 
 // ---- CVolatileIndex ----
@@ -46,21 +37,35 @@ CVolatileIndex::~CVolatileIndex() = default;
 
 void CVolatileIndex::RemoveAll() {
     keys_.clear();
+    many_.clear();
     count_ = 0;
     ResetCursor();
 }
 
+namespace {
+
+bool FitsInSlot(int64_t row) {
+    return row >= 0 && row < static_cast<int64_t>(UINT32_MAX);
+}
+
+}  // namespace
+
 void CVolatileIndex::Add(int64_t key, int64_t row) {
     Slot& slot = keys_[key];
-    if (slot.more != nullptr) {
-        ++(*slot.more)[row];
-    } else if (slot.copies == 0 || slot.row == row) {
-        slot.row = row;
+    if (slot.copies == Slot::kMany) {
+        ++many_[key][row];
+    } else if (slot.copies == 0 && FitsInSlot(row)) {
+        slot.row = static_cast<uint32_t>(row);
+        slot.copies = 1;
+    } else if (slot.copies != 0 && slot.row == row) {
         ++slot.copies;
     } else {
-        slot.more = std::make_unique<Rows>();
-        (*slot.more)[slot.row] = slot.copies;
-        (*slot.more)[row] = 1;
+        Rows& rows = many_[key];
+        if (slot.copies != 0) {
+            rows[slot.row] = static_cast<int32_t>(slot.copies);
+        }
+        rows[row] = 1;
+        slot.copies = Slot::kMany;
     }
     ++count_;
     ResetCursor();
@@ -73,20 +78,24 @@ bool CVolatileIndex::Remove(int64_t key, int64_t row) {
     }
     Slot& slot = found->second;
     bool emptied = false;
-    if (slot.more == nullptr) {
+    if (slot.copies != Slot::kMany) {
         if (slot.row != row) {
             return false;
         }
         emptied = --slot.copies == 0;
     } else {
-        auto pair = slot.more->find(row);
-        if (pair == slot.more->end()) {
+        Rows& rows = many_[key];
+        auto pair = rows.find(row);
+        if (pair == rows.end()) {
             return false;
         }
         if (--pair->second == 0) {
-            slot.more->erase(pair);
+            rows.erase(pair);
         }
-        emptied = slot.more->empty();
+        emptied = rows.empty();
+        if (emptied) {
+            many_.erase(key);
+        }
     }
     if (emptied) {
         keys_.erase(found);
@@ -102,7 +111,11 @@ bool CVolatileIndex::ContainsPair(int64_t key, int64_t row) const {
         return false;
     }
     const Slot& slot = found->second;
-    return slot.more != nullptr ? slot.more->count(row) != 0 : slot.row == row;
+    if (slot.copies != Slot::kMany) {
+        return slot.row == row;
+    }
+    auto rows = many_.find(key);
+    return rows != many_.end() && rows->second.count(row) != 0;
 }
 
 int64_t CVolatileIndex::CountRowsForKey(int64_t key) const {
@@ -110,8 +123,11 @@ int64_t CVolatileIndex::CountRowsForKey(int64_t key) const {
     if (found == keys_.end()) {
         return 0;
     }
-    const Slot& slot = found->second;
-    return slot.more != nullptr ? static_cast<int64_t>(slot.more->size()) : 1;
+    if (found->second.copies != Slot::kMany) {
+        return 1;
+    }
+    auto rows = many_.find(key);
+    return rows != many_.end() ? static_cast<int64_t>(rows->second.size()) : 0;
 }
 
 void CVolatileIndex::ResetCursor() {
@@ -121,22 +137,24 @@ void CVolatileIndex::ResetCursor() {
 
 void CVolatileIndex::EnterKey() {
     copy_cursor_ = 0;
-    if (key_cursor_->second.more != nullptr) {
-        row_cursor_ = key_cursor_->second.more->begin();
+    cursor_rows_ = nullptr;
+    if (key_cursor_->second.copies == Slot::kMany) {
+        cursor_rows_ = &many_[key_cursor_->first];
+        row_cursor_ = cursor_rows_->begin();
     }
 }
 
 bool CVolatileIndex::Deliver(int64_t* key, int64_t* row) {
     while (cursor_valid_) {
-        Slot& slot = key_cursor_->second;
-        if (slot.more == nullptr) {
-            if (copy_cursor_ < slot.copies) {
+        const Slot& slot = key_cursor_->second;
+        if (cursor_rows_ == nullptr) {
+            if (copy_cursor_ < static_cast<int64_t>(slot.copies)) {
                 ++copy_cursor_;
                 *key = key_cursor_->first;
                 *row = slot.row;
                 return true;
             }
-        } else if (row_cursor_ != slot.more->end()) {
+        } else if (row_cursor_ != cursor_rows_->end()) {
             if (copy_cursor_ < row_cursor_->second) {
                 ++copy_cursor_;
                 *key = key_cursor_->first;
@@ -235,6 +253,9 @@ void CIndexManager::SetFileName(const CBrixString& path) {
 
 void CIndexManager::EmptyMemory() {
     DeleteOwnedRecords<CIndexManagerContainer>(keys_);
+    std::vector<int64_t>().swap(ordered_keys_);
+    std::vector<int64_t>().swap(new_keys_);
+    keys_ordered_ = false;
     rows_.Clear();
     flat_.RemoveAll();
     live_entries_ = 0;
@@ -412,6 +433,9 @@ bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
             delete container;
             return false;
         }
+        if (keys_ordered_) {
+            new_keys_.push_back(key);
+        }
     }
     return container->Add(row);
 }
@@ -522,6 +546,43 @@ CIndexManagerContainer* CIndexManager::GetNextContainer() {
 void CIndexManager::EndContainerIteration() {
     std::lock_guard<CBrixLock> hold(lock_);
     keys_.ResetCursor();
+}
+
+std::vector<CIndexManagerContainer*> CIndexManager::FindContainersBetween(int64_t low,
+                                                                          int64_t high) {
+    EnsureOpen();
+    std::lock_guard<CBrixLock> hold(lock_);
+    if (!keys_ordered_) {
+        ordered_keys_.clear();
+        ordered_keys_.reserve(static_cast<size_t>(keys_.GetCount()));
+        for (void* value = keys_.GetFirst(); value != nullptr; value = keys_.GetNext()) {
+            ordered_keys_.push_back(static_cast<CIndexManagerContainer*>(value)->GetKey());
+        }
+        keys_.ResetCursor();
+        std::sort(ordered_keys_.begin(), ordered_keys_.end());
+        new_keys_.clear();
+        keys_ordered_ = true;
+    } else if (!new_keys_.empty()) {
+        std::sort(new_keys_.begin(), new_keys_.end());
+        const size_t before = ordered_keys_.size();
+        ordered_keys_.insert(ordered_keys_.end(), new_keys_.begin(), new_keys_.end());
+        std::inplace_merge(ordered_keys_.begin(), ordered_keys_.begin() + before,
+                           ordered_keys_.end());
+        new_keys_.clear();
+    }
+    std::vector<CIndexManagerContainer*> containers;
+    if (low > high) {
+        return containers;
+    }
+    const auto end = std::upper_bound(ordered_keys_.begin(), ordered_keys_.end(), high);
+    for (auto key = std::lower_bound(ordered_keys_.begin(), ordered_keys_.end(), low); key != end;
+         ++key) {
+        auto* container = static_cast<CIndexManagerContainer*>(keys_.Lookup(*key));
+        if (container != nullptr) {
+            containers.push_back(container);
+        }
+    }
+    return containers;
 }
 
 bool CIndexManager::ContainsKey(int64_t key) {

@@ -4,24 +4,23 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/files/file_interface.h"
-#include "foundation/text/inclusion_map.h"
 #include "foundation/sync/thread_annotations.h"
 #include "server/engine/chained_map.h"
+#include "server/engine/index_row_set.h"
 #include "server/engine/row_entry_slots.h"
 #include "server/engine/store_file.h"
 
-// The rows of one key in the key-to-set layout.
 class CIndexManagerCloseTimer;
 
+// The rows of one key in the key-to-set layout.
 class CIndexManagerContainer {
 public:
-    static constexpr int32_t kBucketCount = 109;
-
     CIndexManagerContainer();
     virtual ~CIndexManagerContainer();
     virtual void Reset();
@@ -29,17 +28,20 @@ public:
     int64_t GetKey() const { return key_; }
     void SetKey(int64_t key) { key_ = key; }
     bool Contains(int64_t row) const { return rows_.Contains(row); }
-    bool Add(int64_t row);  // false when the row is there already
+    bool Add(int64_t row) { return rows_.Add(row); }  // false when the row is there already
     bool Remove(int64_t row) { return rows_.Remove(row); }
-    int64_t GetFirstRow();  // -1 at the end
-    int64_t GetNextRow();
-    void EndIteration() {}
     int32_t GetCount() const { return rows_.GetCount(); }
-    CInclusionMap& GetRows() { return rows_; }
+    // Calls visit(row) for every row, in the order query results take them.
+    template <typename Visit>
+    void ForEachRow(Visit visit) const {
+        rows_.ForEach(visit);
+    }
+    // The rows in that order.
+    std::vector<int64_t> GetRowList() const;
 
 private:
     int64_t key_ = 0;
-    CInclusionMap rows_;
+    CIndexRowSet rows_;
 };
 
 // The flat layout: (key, row) pairs, the same pair possibly more than once.
@@ -70,19 +72,24 @@ public:
 private:
     using Rows = std::unordered_map<int64_t, int32_t>;  // row -> copies
     // The rows of one key. Nearly every key of a flat index has one row,
-    // held in place; a second row moves them all into a map of their own.
+    // held in place in 8 bytes, so that a key's node takes 24; a second row
+    // (or one beyond 32 bits) moves them all into a map of their own.
     struct Slot {
-        int64_t row = -1;
-        int32_t copies = 0;
-        std::unique_ptr<Rows> more;
+        static constexpr uint32_t kMany = UINT32_MAX;  // copies: the rows are in many_
+        uint32_t row = 0;
+        uint32_t copies = 0;
     };
     bool Deliver(int64_t* key, int64_t* row);
     void EnterKey();
 
+    // Both maps see the same inserts and erases they saw when a key's rows
+    // lived in its slot, so they walk, and answers come out, as they did.
     std::unordered_map<int64_t, Slot> keys_;
+    std::unordered_map<int64_t, Rows> many_;  // by key
     int64_t count_ = 0;
     // Cursor over all pairs, or over the pairs of cursor_key_.
     std::unordered_map<int64_t, Slot>::iterator key_cursor_;
+    Rows* cursor_rows_ = nullptr;  // the rows of the cursor's key, when in many_
     Rows::iterator row_cursor_;
     int32_t copy_cursor_ = 0;
     bool cursor_valid_ = false;
@@ -137,6 +144,9 @@ public:
     CIndexManagerContainer* GetFirstContainer();
     CIndexManagerContainer* GetNextContainer();
     void EndContainerIteration();
+    // The containers of the keys from low to high (both included), in key
+    // order. The keys are sorted on the first call and kept sorted after.
+    std::vector<CIndexManagerContainer*> FindContainersBetween(int64_t low, int64_t high);
 
     // Flat layout.
     bool ContainsKey(int64_t key);
@@ -161,6 +171,12 @@ private:
     bool FlagVacated();
 
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
+    // Every key of keys_ in order, once a range was asked for: keys new
+    // since then wait in new_keys_ until the next range merges them in.
+    // Containers stay while the index is open, so no key leaves.
+    std::vector<int64_t> ordered_keys_;
+    std::vector<int64_t> new_keys_;
+    bool keys_ordered_ = false;
     CBrixString path_;
     CStoreFile file_;
     // Guards the keys, the rows, the flat index and the index file.

@@ -1,5 +1,7 @@
 #include "server/engine/no_sql_evaluator.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "foundation/text/hash_bucket.h"
@@ -192,12 +194,10 @@ bool CNoSQLEvaluator::EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionM
     int64_t added = 0;
     int32_t buckets = rows.GetBucketCount();
     for (CIndexManagerContainer* container : KeyedContainers(first)) {
-        CInclusionMap& members = container->GetRows();
-        for (const CInclusionMapEntry* entry = members.GetFirst(); entry != nullptr;
-             entry = members.GetNext()) {
+        container->ForEachRow([&](int64_t row) {
             ++added;
-            if (passing.Contains(entry->key)) {
-                rows.Add(entry->key);
+            if (passing.Contains(row)) {
+                rows.Add(row);
             }
             if (added > 2 * static_cast<int64_t>(buckets) && buckets <= INT32_MAX / 4) {
                 buckets = NextPrimeAbove(2 * buckets);
@@ -205,20 +205,110 @@ bool CNoSQLEvaluator::EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionM
                     rows.Rehash();
                 }
             }
-        }
+        });
     }
     return true;
 }
 
+namespace {
+
+// Whether segment i of the level is AND'ed to what came before it.
+bool JoinedByAnd(const CNoSQLClauseLevel& level, size_t i) {
+    // A missing connector is AND; any code but AND is OR.
+    return i > 0 && (i - 1 >= level.connectors.size() || level.connectors[i - 1] == kNoSQLAnd);
+}
+
+}  // namespace
+
 void CNoSQLEvaluator::EvaluateLevel(CNoSQLClauseLevel& level, CInclusionMap& rows) {
     for (size_t i = 0; i < level.segments.size(); ++i) {
-        bool intersect = false;
-        if (i > 0) {
-            // A missing connector is AND; any code but AND is OR.
-            intersect = i - 1 >= level.connectors.size() || level.connectors[i - 1] == kNoSQLAnd;
+        const bool intersect = JoinedByAnd(level, i);
+        CNoSQLWhereClauseSegment& segment = *level.segments[i];
+        int64_t low = INT64_MIN;
+        int64_t high = INT64_MAX;
+        if (intersect && NarrowKeyRange(segment, &low, &high)) {
+            // The range conditions on the same column AND'ed right after it
+            // make one range: each only removes rows, so together they
+            // remove the same ones, and the rows left keep their order.
+            while (i + 1 < level.segments.size() && JoinedByAnd(level, i + 1) &&
+                   level.segments[i + 1]->column == segment.column &&
+                   NarrowKeyRange(*level.segments[i + 1], &low, &high)) {
+                ++i;
+            }
+            KeepRowsInKeyRange(segment, low, high, rows);
+            continue;
         }
-        EvaluateSegment(*level.segments[i], intersect, rows);
+        EvaluateSegment(segment, intersect, rows);
     }
+}
+
+bool CNoSQLEvaluator::NarrowKeyRange(CNoSQLWhereClauseSegment& segment, int64_t* low,
+                                     int64_t* high) {
+    if (segment.op != kNoSQLLess && segment.op != kNoSQLGreater &&
+        segment.op != kNoSQLLessOrEqual && segment.op != kNoSQLGreaterOrEqual) {
+        return false;
+    }
+    if (segment.column == nullptr || clause_->IsItemIDColumn(segment.column) ||
+        !segment.column->IsIndexed()) {
+        return false;
+    }
+    // Whole-number keys are the values themselves (a 32-bit value widened
+    // with its sign), so a range of values is the same range of keys.
+    int64_t value = 0;
+    switch (segment.column->GetType()) {
+        case kColumnInt32:
+            value = segment.int32;
+            break;
+        case kColumnInt64:
+            value = segment.int64;
+            break;
+        case kColumnFileTime:
+            value = segment.file_time;
+            break;
+        default:
+            return false;
+    }
+    CIndexManager& index = segment.column->GetIndex();
+    index.EnsureOpen();
+    if (index.IsVolatile()) {
+        return false;
+    }
+    switch (segment.op) {
+        case kNoSQLGreater:
+            if (value == INT64_MAX) {
+                *high = INT64_MIN;
+                *low = INT64_MAX;
+            } else {
+                *low = std::max(*low, value + 1);
+            }
+            break;
+        case kNoSQLGreaterOrEqual:
+            *low = std::max(*low, value);
+            break;
+        case kNoSQLLess:
+            if (value == INT64_MIN) {
+                *high = INT64_MIN;
+                *low = INT64_MAX;
+            } else {
+                *high = std::min(*high, value - 1);
+            }
+            break;
+        default:
+            *high = std::min(*high, value);
+            break;
+    }
+    return true;
+}
+
+void CNoSQLEvaluator::KeepRowsInKeyRange(CNoSQLWhereClauseSegment& segment, int64_t low,
+                                         int64_t high, CInclusionMap& rows) {
+    if (low > high) {
+        rows.RemoveAll();
+        return;
+    }
+    CIndexManager& index = segment.column->GetIndex();
+    std::lock_guard<CBrixLock> hold(index.GetLock());
+    KeepRowsOfContainers(index.FindContainersBetween(low, high), rows);
 }
 
 void CNoSQLEvaluator::EvaluateSegment(CNoSQLWhereClauseSegment& segment, bool intersect,
@@ -358,7 +448,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
             } else if (FewerCandidatesThan(container->GetCount())) {
                 AddCandidates(rows, [&](int64_t row) { return container->Contains(row); });
             } else {
-                for (int64_t row : RowSetMembers(container->GetRows())) {
+                for (int64_t row : container->GetRowList()) {
                     AddRowOnce(rows, row);
                 }
             }
@@ -396,12 +486,17 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
     }
     if (!intersect) {
         for (CIndexManagerContainer* container : passing) {
-            for (int64_t row : RowSetMembers(container->GetRows())) {
+            for (int64_t row : container->GetRowList()) {
                 AddRowOnce(rows, row);
             }
         }
         return;
     }
+    KeepRowsOfContainers(passing, rows);
+}
+
+void CNoSQLEvaluator::KeepRowsOfContainers(const std::vector<CIndexManagerContainer*>& passing,
+                                           CInclusionMap& rows) {
     // Whichever is cheaper: ask each passing container about each row, or
     // gather the passing rows once.
     int64_t passing_rows = 0;
@@ -423,9 +518,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
     CInclusionMap gathered;
     gathered.InitHashTable(static_cast<int32_t>(passing_rows));
     for (CIndexManagerContainer* container : passing) {
-        for (int64_t row : RowSetMembers(container->GetRows())) {
-            AddRowOnce(gathered, row);
-        }
+        container->ForEachRow([&](int64_t row) { AddRowOnce(gathered, row); });
     }
     KeepRows(rows, [&](int64_t row) { return gathered.Contains(row); });
 }

@@ -60,6 +60,16 @@ private:
     void AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, bool intersect,
                              CInclusionMap& rows);
     void ScanRows(CNoSQLWhereClauseSegment& segment, bool intersect, CInclusionMap& rows);
+    // A range condition on a whole-number column with a key-to-set index
+    // narrows the key range [low, high]; false for any other condition.
+    bool NarrowKeyRange(CNoSQLWhereClauseSegment& segment, int64_t* low, int64_t* high);
+    // Keeps the rows whose key lies in the range: the keys are found from
+    // the range's bound in key order, not by testing every key.
+    void KeepRowsInKeyRange(CNoSQLWhereClauseSegment& segment, int64_t low, int64_t high,
+                            CInclusionMap& rows);
+    // Keeps the rows that one of the containers holds.
+    void KeepRowsOfContainers(const std::vector<CIndexManagerContainer*>& passing,
+                              CInclusionMap& rows);
     // A union inside an AND'ed sub-clause may add just the candidates that
     // pass: the sub-clause keeps no other row.
     bool FewerCandidatesThan(int64_t count) const;

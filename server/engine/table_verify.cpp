@@ -102,13 +102,7 @@ int32_t CTableManager::VerifyIndexes() {
         int32_t code = kIntegrityOk;
         for (CIndexManagerContainer* container = index.GetFirstContainer();
              container != nullptr && code == kIntegrityOk; container = index.GetNextContainer()) {
-            std::vector<int64_t> members;
-            CInclusionMap& held = container->GetRows();
-            for (const CInclusionMapEntry* it = held.GetFirst(); it != nullptr;
-                 it = held.GetNext()) {
-                members.push_back(it->key);
-            }
-            for (int64_t row : members) {
+            for (int64_t row : container->GetRowList()) {
                 const CDictionaryEntry* entry = row == -1 ? nullptr : dictionary_.GetEntry(row);
                 if (entry == nullptr || entry->deleted != 0) {
                     code = kIntegrityIndexNoRow;

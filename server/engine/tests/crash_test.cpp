@@ -308,11 +308,10 @@ void ExpectIndexesMatchScan(CTableManager& table, const std::map<int64_t, RowSta
         } else {
             for (CIndexManagerContainer* container = index.GetFirstContainer();
                  container != nullptr; container = index.GetNextContainer()) {
-                for (int64_t row = container->GetFirstRow(); row != -1;
-                     row = container->GetNextRow()) {
+                container->ForEachRow([&](int64_t row) {
                     actual.insert({container->GetKey(), row});
                     ++pairs;
-                }
+                });
             }
             index.EndContainerIteration();
         }

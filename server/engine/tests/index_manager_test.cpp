@@ -41,9 +41,7 @@ std::set<int64_t> RowsOf(CIndexManager& index, int64_t key) {
             rows.insert(row);
         }
     } else if (CIndexManagerContainer* container = index.FindContainer(key)) {
-        for (int64_t row = container->GetFirstRow(); row != -1; row = container->GetNextRow()) {
-            rows.insert(row);
-        }
+        container->ForEachRow([&](int64_t row) { rows.insert(row); });
     }
     return rows;
 }
@@ -97,6 +95,43 @@ TEST(IndexManagerTest, LayoutsDifferOnDuplicatesAndBothReloadTheirRows) {
         EXPECT_EQ(RowsOf(index, 10), (std::set<int64_t>{1, 2})) << flat;
         EXPECT_TRUE(RowsOf(index, 20).empty()) << flat;
     }
+}
+
+TEST(IndexManagerTest, FlatKeysHoldCopiesAndRowIdsBeyond32Bits) {
+    const int64_t far = int64_t{1} << 40;
+    CVolatileIndex flat;
+    flat.Add(5, 7);
+    flat.Add(5, 7);    // a second copy of the pair
+    flat.Add(6, far);  // alone under its key, too wide for the key's slot
+    flat.Add(8, 1);
+    flat.Add(8, far);  // joins a narrow row
+    EXPECT_EQ(flat.GetCount(), 5);
+    EXPECT_TRUE(flat.ContainsPair(6, far));
+    EXPECT_FALSE(flat.ContainsPair(6, far & 0xFFFFFFFF));
+    EXPECT_EQ(flat.CountRowsForKey(5), 1);
+    EXPECT_EQ(flat.CountRowsForKey(8), 2);
+    std::multiset<std::pair<int64_t, int64_t>> pairs;
+    int64_t key = 0;
+    int64_t row = 0;
+    for (bool more = flat.GetFirst(&key, &row); more; more = flat.GetNext(&key, &row)) {
+        pairs.insert({key, row});
+    }
+    EXPECT_EQ(pairs, (std::multiset<std::pair<int64_t, int64_t>>{
+                         {5, 7}, {5, 7}, {6, far}, {8, 1}, {8, far}}));
+    std::vector<int64_t> of_five;
+    for (int64_t r = flat.FindFirstRowForKey(5); r != -1; r = flat.FindNextRowForKey(5)) {
+        of_five.push_back(r);
+    }
+    EXPECT_EQ(of_five, (std::vector<int64_t>{7, 7}));
+    EXPECT_FALSE(flat.Remove(6, far & 0xFFFFFFFF));
+    EXPECT_TRUE(flat.Remove(6, far));
+    EXPECT_FALSE(flat.ContainsKey(6));
+    EXPECT_TRUE(flat.Remove(5, 7));
+    EXPECT_TRUE(flat.ContainsPair(5, 7));  // the other copy
+    EXPECT_TRUE(flat.Remove(8, far));
+    EXPECT_TRUE(flat.Remove(8, 1));
+    EXPECT_FALSE(flat.ContainsKey(8));
+    EXPECT_EQ(flat.GetCount(), 1);
 }
 
 TEST(IndexManagerTest, ARowPutBackAtOnceKeepsItsEntryAndOthersAreFlagged) {

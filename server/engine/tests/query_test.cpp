@@ -740,3 +740,107 @@ TEST(QueryDifferentialTest, AFailedUpdateLeavesTheIndexesEqualToAScan) {
     EXPECT_EQ(code, 0) << "12: the update did not fail; 14: the scan lost the row; 15, 16: an "
                           "index answer differs from the scan";
 }
+
+// Range conditions AND'ed after a first condition keep the rows whose keys
+// lie in the range, found from the range's bounds in a key-to-set index:
+// the same rows as a plain column's scan, in the same order as when the
+// ranges stand in a sub-clause (which walks every key), at the edges too.
+TEST(QueryDifferentialTest, AndedRangesOverKeyedIndexesKeepTheRowsAndTheirOrder) {
+    TempFolder folder;
+    CNoSQLDatabaseInterface db;
+    db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+    ASSERT_TRUE(db.Open());
+    const char* tables[] = {"Plain", "Keyed"};
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_TRUE(db.CreateTable(tables[t]));
+        ASSERT_TRUE(db.AddColumn(tables[t], "Product", kColumnInt64, t > 0, false));
+        ASSERT_TRUE(db.AddColumn(tables[t], "Created", kColumnFileTime, t > 0, false));
+        ASSERT_TRUE(db.AddColumn(tables[t], "Score", kColumnInt32, t > 0, false));
+        ASSERT_TRUE(db.FindTable(tables[t])->Open());
+        for (int64_t r = 0; r < 3000; ++r) {
+            int32_t id = -1;
+            ASSERT_TRUE(db.BeginInsertRow(tables[t], &id));
+            db.SetInt64Value(id, "Product", r % 3);
+            db.SetTimestampValue(id, "Created", r == 7 ? INT64_MAX : r == 8 ? INT64_MIN : r * 10);
+            db.SetIntegerValue(id, "Score", static_cast<int32_t>(r % 101) - 50);
+            ASSERT_GE(db.InsertRow(id), 0);
+        }
+        for (int64_t row = 0; row < 3000; row += 13) {
+            db.DeleteRow(tables[t], row);
+        }
+    }
+    // Bounds fall on rows of product 1 that stay, so an edge taken wrongly
+    // shows.
+    struct Range {
+        const char* column;
+        int32_t op;
+        int64_t value;
+    };
+    struct Case {
+        Range first;
+        Range second;  // column null: none
+    } const cases[] = {
+        {{"Created", kNoSQLGreaterOrEqual, 4990}, {"Created", kNoSQLLessOrEqual, 15010}},
+        {{"Created", kNoSQLGreater, 4990}, {"Created", kNoSQLLess, 15010}},
+        {{"Created", kNoSQLLess, 15010}, {"Created", kNoSQLGreater, 4990}},
+        {{"Created", kNoSQLGreater, 15010}, {"Created", kNoSQLLess, 4990}},  // empty
+        {{"Created", kNoSQLGreaterOrEqual, 220}, {"Created", kNoSQLLessOrEqual, 220}},
+        {{"Created", kNoSQLGreater, INT64_MAX}, {nullptr, 0, 0}},
+        {{"Created", kNoSQLGreaterOrEqual, INT64_MAX}, {nullptr, 0, 0}},
+        {{"Created", kNoSQLLess, INT64_MIN}, {nullptr, 0, 0}},
+        {{"Created", kNoSQLLessOrEqual, INT64_MIN}, {nullptr, 0, 0}},
+        {{"Created", kNoSQLLess, 100}, {nullptr, 0, 0}},
+        {{"Score", kNoSQLGreaterOrEqual, -10}, {"Score", kNoSQLLess, 3}},
+        {{"Score", kNoSQLLess, -49}, {"Created", kNoSQLGreater, 20000}},
+    };
+    auto add = [&](const Range& range) {
+        if (std::string(range.column) == "Score") {
+            db.AddIntegerCondition(range.column, range.op, static_cast<int32_t>(range.value));
+        } else {
+            db.AddTimestampCondition(range.column, range.op, range.value);
+        }
+    };
+    auto select = [&](const char* table, const Case& c, bool wrapped) {
+        db.BeginQuery();
+        EXPECT_TRUE(db.SetTable(table));
+        db.AddInt64Condition("Product", kNoSQLEqual, 1);
+        db.AddLogicalOperator(kNoSQLAnd);
+        if (wrapped) {
+            db.BeginSubClause();
+        }
+        add(c.first);
+        if (c.second.column != nullptr) {
+            db.AddLogicalOperator(kNoSQLAnd);
+            add(c.second);
+        }
+        if (wrapped) {
+            db.EndSubClause();
+        }
+        EXPECT_TRUE(db.Select());
+        std::vector<int64_t> rows;
+        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+            int64_t id = -1;
+            db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+            rows.push_back(id);
+        }
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first.column) + " " + std::to_string(c.first.op) + " " +
+                     std::to_string(c.first.value));
+        const std::vector<int64_t> plain = select("Plain", c, false);
+        const std::vector<int64_t> keyed = select("Keyed", c, false);
+        EXPECT_EQ(keyed, select("Keyed", c, true));
+        EXPECT_EQ(RowSet(keyed.begin(), keyed.end()), RowSet(plain.begin(), plain.end()));
+    }
+    // Keys added after a range was answered are found by the next one.
+    int32_t id = -1;
+    ASSERT_TRUE(db.BeginInsertRow("Keyed", &id));
+    db.SetInt64Value(id, "Product", 1);
+    db.SetTimestampValue(id, "Created", 5001);
+    db.SetIntegerValue(id, "Score", 0);
+    const int64_t added = db.InsertRow(id);
+    ASSERT_GE(added, 0);
+    const std::vector<int64_t> after = select("Keyed", cases[0], false);
+    EXPECT_EQ(std::count(after.begin(), after.end(), added), 1);
+}

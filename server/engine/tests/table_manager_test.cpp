@@ -56,9 +56,7 @@ protected:
                 rows.insert(r);
             }
         } else if (CIndexManagerContainer* container = index.FindContainer(key)) {
-            for (int64_t r = container->GetFirstRow(); r != -1; r = container->GetNextRow()) {
-                rows.insert(r);
-            }
+            container->ForEachRow([&](int64_t r) { rows.insert(r); });
         }
         return rows;
     }
