@@ -53,7 +53,9 @@ int32_t CClientInterface::GetItemComments(int64_t item_id, int64_t conversation_
         return status;
     }
     std::vector<std::unique_ptr<CClientDataComment>> records;
-    if (!reply.List(4, 8, kCommentEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kCommentEntry, &records)) {
         return kNoReply;
     }
     PutIntoMap(records, comments, true);
@@ -73,13 +75,14 @@ bool CClientInterface::GetCommentTargetUsers(int64_t comment_id, CBrixList& user
         return false;
     }
     CClientReply reply(this);
+    int64_t asked = -1;
     uint8_t found = 0;
     int32_t count = 0;
     std::vector<int64_t> ids;
     if (!Exchange(IdsRequest(COMM_TRANSACTION_222_GET_COMMENT_TARGET_USERS, {comment_id}),
                   COMM_TRANSACTION_223_GET_COMMENT_TARGET_USERS_RESULT, &reply) ||
-        !reply.U8(8, &found) || found == 0 || !reply.I32(10, &count) ||
-        !reply.Ids(14, count, &ids)) {
+        !reply.Read(kIdFoundCountHead, asked, found, count) || found == 0 ||
+        !reply.Ids(kIdFoundCountHead.kSize, count, &ids)) {
         return false;
     }
     user_ids.UseInt64Keys();
@@ -110,13 +113,14 @@ bool CClientInterface::GetCommentParentage(int64_t item_id, CBrixOptimizedMap& p
         return false;
     }
     CClientReply reply(this);
+    int64_t asked = -1;
     uint8_t found = 0;
     int32_t count = 0;
     std::vector<int64_t> pairs;
     if (!Exchange(IdsRequest(COMM_TRANSACTION_226_GET_COMMENT_PARENTAGE, {item_id}),
                   COMM_TRANSACTION_227_GET_COMMENT_PARENTAGE_RESULT, &reply) ||
-        !reply.U8(8, &found) || found == 0 || !reply.I32(10, &count) || count < 0 ||
-        count > INT32_MAX / 2 || !reply.Ids(14, 2 * count, &pairs)) {
+        !reply.Read(kIdFoundCountHead, asked, found, count) || found == 0 || count < 0 ||
+        count > INT32_MAX / 2 || !reply.Ids(kIdFoundCountHead.kSize, 2 * count, &pairs)) {
         return false;
     }
     int32_t inserted = 0;
@@ -162,7 +166,9 @@ int32_t CClientInterface::GetMessages(int64_t user_id, CBrixOptimizedMap& messag
         return status;
     }
     std::vector<std::unique_ptr<CClientDataMessage>> records;
-    if (!reply.List(4, 8, kMessageEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kMessageEntry, &records)) {
         return kNoReply;
     }
     PutIntoMap(records, messages, true);

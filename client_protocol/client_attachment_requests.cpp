@@ -171,17 +171,18 @@ bool CClientInterface::GetItemAttachments(int64_t item_id, int64_t conversation_
                                           CBrixList& attachments) {
     CClientReply reply(this);
     uint8_t found = 0;
+    int32_t count = 0;
     if (!Exchange(IdsRequest(COMM_TRANSACTION_197_GET_ITEM_ATTACHMENTS,
                              {item_id, conversation_document_id}),
                   COMM_TRANSACTION_198_GET_ITEM_ATTACHMENTS_RESULT, &reply) ||
-        !reply.U8(0, &found)) {
+        !reply.Read(kFoundCountHead, found, count)) {
         return false;
     }
     if (found == 0) {
         return false;
     }
     std::vector<std::unique_ptr<CClientDataItemExternalFileRef>> records;
-    if (!reply.List(2, 6, kAttachmentEntry, &records)) {
+    if (!reply.Entries(kFoundCountHead.kSize, count, kAttachmentEntry, &records)) {
         return false;
     }
     AppendToList(records, attachments);

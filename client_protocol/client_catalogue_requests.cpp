@@ -12,7 +12,7 @@ bool CClientInterface::GetProducts(CBrixOptimizedMap& products, bool active_only
     std::vector<std::unique_ptr<CClientDataProduct>> records;
     if (!Exchange(NewRequest(COMM_TRANSACTION_132_GET_PRODUCTS, 0),
                   COMM_TRANSACTION_133_GET_PRODUCTS_RESULT, &reply) ||
-        !reply.List(0, 4, kProductEntry, &records)) {
+        !reply.CountedList(kProductEntry, &records)) {
         return false;
     }
     if (active_only) {
@@ -36,7 +36,7 @@ bool CClientInterface::GetProductDefinitionsAndReleases(int64_t product_id, CBri
     if (!Exchange(BuildRequest(COMM_TRANSACTION_134_GET_PRODUCT_DEFINITIONS_AND_RELEASES,
                                kIdAndFlagRequest, product_id, flag),
                   COMM_TRANSACTION_135_GET_PRODUCT_DEFINITIONS_AND_RELEASES_RESULT, &reply) ||
-        !reply.List(0, 4, kReleaseWithChildrenEntry, &records)) {
+        !reply.CountedList(kReleaseWithChildrenEntry, &records)) {
         return false;
     }
     for (auto& release : records) {
@@ -63,7 +63,9 @@ int32_t CClientInterface::GetProductDefinitionTree(int64_t product_id, int64_t r
         return status;
     }
     std::vector<std::unique_ptr<CClientDataProductDefinitionTreeEntry>> records;
-    if (!reply.List(4, 8, kDefinitionTreeEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kDefinitionTreeEntry, &records)) {
         return kNotConnected;
     }
     AppendToList(records, entries);
@@ -126,7 +128,9 @@ int32_t CClientInterface::GetItemTransitions(int64_t item_id, CBrixOptimizedMap&
         return status;
     }
     std::vector<std::unique_ptr<CClientDataWorkflowTransition>> records;
-    if (!reply.List(4, 8, kTransitionEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kTransitionEntry, &records)) {
         return kNotConnected;
     }
     PutIntoMap(records, transitions, false);
@@ -146,7 +150,9 @@ int32_t CClientInterface::GetWorkflowProductItemTypeStepInfo(CBrixList& entries)
         return status;
     }
     std::vector<std::unique_ptr<CClientDataWorkflowProductItemTypeStepInfo>> records;
-    if (!reply.List(4, 8, kStepInfoEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kStepInfoEntry, &records)) {
         return kNotConnected;
     }
     AppendToList(records, entries);
@@ -326,7 +332,8 @@ int32_t CClientInterface::GetWatchSteps(int64_t product_id, int64_t item_type_id
     }
     int32_t count = 0;
     std::vector<int64_t> ids;
-    if (!reply.I32(4, &count) || !reply.Ids(8, count, &ids)) {
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Ids(kStatusCountHead.kSize, count, &ids)) {
         return kNotConnected;
     }
     for (int64_t id : ids) {

@@ -21,10 +21,13 @@ bool ReadAddResult(const CClientReply& reply, int64_t* id) {
 }
 
 // A reply of a count at 0 and that many 64-bit ids from 4 (or from offset).
-bool ReadIdsIntoMap(const CClientReply& reply, int64_t count_offset, CBrixOptimizedMap& map) {
+// The ids after the head; the head's last field is their count.
+template <class Head, class... Fields>
+bool ReadIdsIntoMap(const CClientReply& reply, const Head& head, CBrixOptimizedMap& map,
+                    Fields&... fields) {
     int32_t count = 0;
     std::vector<int64_t> ids;
-    if (!reply.I32(count_offset, &count) || !reply.Ids(count_offset + 4, count, &ids)) {
+    if (!reply.Read(head, fields..., count) || !reply.Ids(Head::kSize, count, &ids)) {
         return false;
     }
     int32_t inserted = 0;
@@ -63,7 +66,7 @@ bool CClientInterface::GetConversationGroupPath(int64_t group_id, CBrixOptimized
     CClientReply reply(this);
     return Exchange(IdsRequest(COMM_TRANSACTION_335_GET_CONVERSATION_GROUP_PATH, {group_id}),
                     COMM_TRANSACTION_336_GET_CONVERSATION_GROUP_PATH_RESULT, &reply) &&
-           ReadIdsIntoMap(reply, 0, group_ids);
+           ReadIdsIntoMap(reply, kCountHead, group_ids);
 }
 
 bool CClientInterface::MoveConversationGroup(int64_t group_id, int64_t new_parent_group_id) {
@@ -149,9 +152,10 @@ bool CClientInterface::GetConversationTopicUsers(int64_t document_id, CBrixOptim
         return false;
     }
     CClientReply reply(this);
+    int64_t asked = -1;
     return Exchange(IdsRequest(COMM_TRANSACTION_339_GET_CONVERSATION_TOPIC_USERS, {document_id}),
                     COMM_TRANSACTION_340_GET_CONVERSATION_TOPIC_USERS_RESULT, &reply) &&
-           ReadIdsIntoMap(reply, 8, user_ids);
+           ReadIdsIntoMap(reply, kIdCountHead, user_ids, asked);
 }
 
 int32_t CClientInterface::SendConversationTopicMessage(int64_t document_id, CBrixList& user_ids,

@@ -243,7 +243,7 @@ bool CClientInterface::CompressAttachmentData(const uint8_t* data, int64_t lengt
     int32_t compressed = static_cast<int32_t>(length);
     bool done = false;
     {
-        std::lock_guard<CBrixLock> hold(compression_lock_);
+        CLockHold hold(compression_lock_);
         done = compression_.Compress(data, static_cast<int32_t>(length), buffer, &compressed,
                                      kImplodeBinary);
     }
@@ -275,7 +275,7 @@ bool CClientInterface::ExpandAttachmentData(const uint8_t* data, int64_t length,
     int32_t expanded = static_cast<int32_t>(expected_length);
     bool done = false;
     {
-        std::lock_guard<CBrixLock> hold(compression_lock_);
+        CLockHold hold(compression_lock_);
         done = compression_.Decompress(data, static_cast<int32_t>(length), buffer, &expanded);
     }
     if (!done) {

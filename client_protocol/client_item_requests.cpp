@@ -93,7 +93,9 @@ int32_t CClientInterface::QueryItems(CClientDataItemFilter& filter, CBrixOptimiz
         return status;
     }
     std::vector<std::unique_ptr<CClientDataItem>> records;
-    if (!reply.List(4, 8, kItemEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kItemEntry, &records)) {
         return kNoReply;
     }
     PutIntoMap(records, items, true);
@@ -118,7 +120,9 @@ int32_t CClientInterface::QueryItemsForChart(CClientDataItemFilter& filter,
         return status;
     }
     std::vector<std::unique_ptr<CClientDataItemForChart>> records;
-    if (!reply.List(4, 8, kChartItemEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kChartItemEntry, &records)) {
         return kNoReply;
     }
     PutIntoMap(records, items, true);
@@ -195,7 +199,9 @@ int32_t ReadHistory(const CClientReply& reply, const Layout& layout, CBrixList& 
         return status;
     }
     std::vector<std::unique_ptr<Record>> records;
-    if (!reply.List(4, 8, layout, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, layout, &records)) {
         return kNoReply;
     }
     AppendToList(records, history);

@@ -82,7 +82,9 @@ int32_t CClientInterface::GetUserItemFilters(int64_t user_id, CBrixOptimizedMap&
         return status;
     }
     std::vector<std::unique_ptr<CClientDataUserItemFilter>> records;
-    if (!reply.List(4, 8, kSavedFilterEntry, &records)) {
+    int32_t count = 0;
+    if (!reply.Read(kStatusCountHead, status, count) ||
+        !reply.Entries(kStatusCountHead.kSize, count, kSavedFilterEntry, &records)) {
         return kNotConnected;
     }
     for (auto& record : records) {
@@ -159,10 +161,12 @@ bool CClientInterface::GetDashboardCharts(int64_t user_id, CBrixList& charts) {
     {
         CClientReply reply(this);
         int64_t dashboard_id = -1;
+        int32_t count = 0;
         std::vector<std::unique_ptr<CClientDataDashboardChartDef>> records;
         if (!Exchange(IdsRequest(COMM_TRANSACTION_284_GET_DASHBOARD_CHARTS, {user_id}),
                       COMM_TRANSACTION_285_GET_DASHBOARD_CHARTS_RESULT, &reply) ||
-            !reply.I64(0, &dashboard_id) || !reply.List(8, 12, kChartEntry, &records)) {
+            !reply.Read(kIdCountHead, dashboard_id, count) ||
+            !reply.Entries(kIdCountHead.kSize, count, kChartEntry, &records)) {
             return false;
         }
         for (auto& record : records) {
@@ -185,7 +189,7 @@ bool CClientInterface::GetDashboardChartFilterIds(CClientDataDashboardChartDef& 
     std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> records;
     if (!Exchange(IdsRequest(COMM_TRANSACTION_286_GET_DASHBOARD_CHART_FILTER_IDS, {chart.ID}),
                   COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT, &reply) ||
-        !reply.List(0, 4, kChartFilterIDEntry, &records)) {
+        !reply.CountedList(kChartFilterIDEntry, &records)) {
         return false;
     }
     for (const auto& record : records) {
@@ -249,8 +253,10 @@ namespace {
 // A sprint list reply: found byte, count at 2, entries from 6.
 bool ReadSprints(const CClientReply& reply, CBrixOptimizedMap& sprints) {
     uint8_t found = 0;
+    int32_t count = 0;
     std::vector<std::unique_ptr<CClientDataSprintDefinition>> records;
-    if (!reply.U8(0, &found) || !reply.List(2, 6, kSprintEntry, &records)) {
+    if (!reply.Read(kFoundCountHead, found, count) ||
+        !reply.Entries(kFoundCountHead.kSize, count, kSprintEntry, &records)) {
         return false;
     }
     PutIntoMap(records, sprints, false);
@@ -289,7 +295,7 @@ bool CClientInterface::GetSprintUsers(int64_t sprint_id, CBrixList& user_ids) {
     std::vector<int64_t> ids;
     if (!Exchange(IdsRequest(COMM_TRANSACTION_302_GET_SPRINT_USERS, {sprint_id}),
                   COMM_TRANSACTION_303_GET_SPRINT_USERS_RESULT, &reply) ||
-        !reply.I32(0, &count) || !reply.Ids(4, count, &ids)) {
+        !reply.Read(kCountHead, count) || !reply.Ids(kCountHead.kSize, count, &ids)) {
         return false;
     }
     user_ids.UseInt64Keys();
@@ -313,7 +319,7 @@ bool CClientInterface::GetSprintItems(CBrixList& sprint_items) {
     std::vector<std::unique_ptr<CClientDataSprintItemDefinition>> records;
     if (!Exchange(NewRequest(COMM_TRANSACTION_307_GET_SPRINT_ITEMS, 0),
                   COMM_TRANSACTION_308_GET_SPRINT_ITEMS_RESULT, &reply) ||
-        !reply.List(0, 4, kSprintItemEntry, &records)) {
+        !reply.CountedList(kSprintItemEntry, &records)) {
         return false;
     }
     return AppendToList(records, sprint_items) > 0;
@@ -354,7 +360,7 @@ bool CClientInterface::GetItemLinks(int64_t item_id, CBrixOptimizedMap& linked_i
     std::vector<int64_t> ids;
     if (!Exchange(IdsRequest(COMM_TRANSACTION_313_GET_ITEM_LINKS, {item_id}),
                   COMM_TRANSACTION_314_GET_ITEM_LINKS_RESULT, &reply) ||
-        !reply.I32(0, &count) || !reply.Ids(4, count, &ids)) {
+        !reply.Read(kCountHead, count) || !reply.Ids(kCountHead.kSize, count, &ids)) {
         return false;
     }
     for (int64_t id : ids) {

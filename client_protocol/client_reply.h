@@ -6,6 +6,7 @@
 
 #include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_interface.h"
+#include "client_protocol/client_request_layouts.h"
 #include "transport/transaction_header.h"
 
 // A reply being read by a sender: the bounds of its body, and its context,
@@ -58,12 +59,11 @@ public:
         return true;
     }
 
-    // An int32 count at count_offset and its entries from entries_offset.
+    // The count a kCountHead gives and the entries after it.
     template <class Record, class Layout>
-    bool List(int64_t count_offset, int64_t entries_offset, const Layout& layout,
-              std::vector<std::unique_ptr<Record>>* records) const {
+    bool CountedList(const Layout& layout, std::vector<std::unique_ptr<Record>>* records) const {
         int32_t count = 0;
-        return I32(count_offset, &count) && Entries<Record>(entries_offset, count, layout, records);
+        return Read(kCountHead, count) && Entries<Record>(kCountHead.kSize, count, layout, records);
     }
 
     const uint8_t* body() const { return body_; }
@@ -133,7 +133,7 @@ int32_t CClientInterface::ListExchange(uint8_t* request, int32_t expected_type,
     CClientReply reply(this);
     std::vector<std::unique_ptr<Record>> records;
     if (!Exchange(request, expected_type, &reply) ||
-        !reply.template List<Record>(0, 4, layout, &records)) {
+        !reply.template CountedList<Record>(layout, &records)) {
         return -1;
     }
     return PutIntoMap(records, map, false);

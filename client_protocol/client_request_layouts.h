@@ -22,6 +22,66 @@ struct CStatusIdReplyLayout {
 };
 inline constexpr CStatusIdReplyLayout kStatusIdReply{};
 
+// The fixed fields in front of a reply's entries or ids, the entries' count
+// among them; kSize is where the entries begin.
+struct CCountHeadLayout {
+    static constexpr int64_t kSize = 4;
+    template <class Io>
+    int64_t operator()(Io& io, int32_t& count) const {
+        io.I32(0, count);
+        return io.Finish(kSize);
+    }
+};
+inline constexpr CCountHeadLayout kCountHead{};
+
+struct CStatusCountHeadLayout {
+    static constexpr int64_t kSize = 8;
+    template <class Io>
+    int64_t operator()(Io& io, int32_t& status, int32_t& count) const {
+        io.I32(0, status);
+        io.I32(4, count);
+        return io.Finish(kSize);
+    }
+};
+inline constexpr CStatusCountHeadLayout kStatusCountHead{};
+
+// A found byte and a spare byte before the count.
+struct CFoundCountHeadLayout {
+    static constexpr int64_t kSize = 6;
+    template <class Io>
+    int64_t operator()(Io& io, uint8_t& found, int32_t& count) const {
+        io.U8(0, found);
+        io.I32(2, count);
+        return io.Finish(kSize);
+    }
+};
+inline constexpr CFoundCountHeadLayout kFoundCountHead{};
+
+// The id the list belongs to.
+struct CIdCountHeadLayout {
+    static constexpr int64_t kSize = 12;
+    template <class Io>
+    int64_t operator()(Io& io, int64_t& id, int32_t& count) const {
+        io.I64(0, id);
+        io.I32(8, count);
+        return io.Finish(kSize);
+    }
+};
+inline constexpr CIdCountHeadLayout kIdCountHead{};
+
+// The id asked about, a found byte and a spare byte.
+struct CIdFoundCountHeadLayout {
+    static constexpr int64_t kSize = 14;
+    template <class Io>
+    int64_t operator()(Io& io, int64_t& id, uint8_t& found, int32_t& count) const {
+        io.I64(0, id);
+        io.U8(8, found);
+        io.I32(10, count);
+        return io.Finish(kSize);
+    }
+};
+inline constexpr CIdFoundCountHeadLayout kIdFoundCountHead{};
+
 // An id followed by a flag byte and a spare byte.
 struct CIdAndFlagRequestLayout {
     template <class Io>

@@ -29,9 +29,9 @@ struct CClientEntryCaseOf {
         CClientReply read(nullptr);
         read.Hold(nullptr, reply.data());
         std::vector<std::unique_ptr<Record>> records;
-        if (read.List<Record>(0, 4, Layout, &records)) {
+        if (read.CountedList<Record>(Layout, &records)) {
             int32_t count = 0;
-            FuzzCheck(read.I32(0, &count) && records.size() == static_cast<size_t>(count),
+            FuzzCheck(read.Read(kCountHead, count) && records.size() == static_cast<size_t>(count),
                       "a list reply gives its count of records");
         } else {
             FuzzCheck(records.empty(), "a refused list reply gives no records");

@@ -15,6 +15,7 @@ KORVANE_TEST_PACKAGES=(
     pngcheck libjpeg-turbo-progs imagemagick
     python3-aiosmtpd
     poppler-utils qpdf locales
+    clang  # the lock-annotation check (scripts/check_thread_safety.sh)
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.

@@ -141,7 +141,7 @@ bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
     if (!IsValidPortNumber(port)) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(close_lock_);
+    CLockHold hold(close_lock_);
     mode_ = kModeClient;
     peer_address_ = host.IsEmpty() ? GetLocalHostAddress() : host;
     peer_port_ = port;
@@ -181,7 +181,7 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     if (port != 0 && !IsValidPortNumber(port)) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(close_lock_);
+    CLockHold hold(close_lock_);
     CBrixString bind_address = address;
     if (!bind_address.IsEmpty() && !IsLocalInterfaceAddress(bind_address)) {
         bind_address = GetLocalHostAddress();
@@ -230,7 +230,7 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
 
 void CCommSocket::RestartListening() {
     // The close lock keeps a Close of the owner from running in between.
-    std::lock_guard<CBrixLock> hold(close_lock_);
+    CLockHold hold(close_lock_);
     if (!listening_wanted_) {
         listen_restart_timer_->Disable();
         return;
@@ -261,7 +261,7 @@ bool CCommSocket::Close() {
         listen_restart_timer_->Disable();
         listen_restart_timer_->WaitForTick();
     }
-    std::lock_guard<CBrixLock> hold(close_lock_);
+    CLockHold hold(close_lock_);
     listening_wanted_ = false;
     transaction_manager_.StopSequencing(true);
     if (keep_alive_timer_) {
@@ -335,7 +335,7 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     accepted->SetTransactionContextManager(manager_);
     PlatformTcpSetKeepAlive(socket, true);
     {
-        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        CLockHold hold(accepted_lock_);
         accepted_[socket] = accepted;
     }
     if (!accepted->StartConnection(socket)) {
@@ -346,7 +346,7 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
 }
 
 bool CCommSocket::RemoveAcceptedSocket(CCommAcceptedSocket* accepted) {
-    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    CLockHold hold(accepted_lock_);
     auto found = accepted_.find(accepted->GetListenerKey());
     if (found == accepted_.end() || found->second != accepted) {
         return false;
@@ -358,7 +358,7 @@ bool CCommSocket::RemoveAcceptedSocket(CCommAcceptedSocket* accepted) {
 }
 
 int32_t CCommSocket::GetAcceptedCount() {
-    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    CLockHold hold(accepted_lock_);
     return static_cast<int32_t>(accepted_.size());
 }
 
@@ -370,7 +370,7 @@ bool CCommSocket::CloseAcceptedSockets() {
     }
     std::vector<CCommAcceptedSocket*> open;
     {
-        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        CLockHold hold(accepted_lock_);
         for (auto& entry : accepted_) {
             open.push_back(entry.second);
         }
@@ -385,7 +385,7 @@ bool CCommSocket::CloseAcceptedSockets() {
 void CCommSocket::ReturnClosedAcceptedSockets() {
     std::vector<CCommAcceptedSocket*> ended;
     {
-        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        CLockHold hold(accepted_lock_);
         ended.swap(ended_);
     }
     for (CCommAcceptedSocket* accepted : ended) {
@@ -460,7 +460,7 @@ bool CCommSocket::MayDeliverOnSocketThread(const void* header) {
 
 bool CCommSocket::ReleaseHeldTransactions() {
     bool result = transaction_manager_.ReleaseAllHeld();
-    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    CLockHold hold(accepted_lock_);
     for (auto& entry : accepted_) {
         result = entry.second->ReleaseHeldTransactions() || result;
     }
@@ -492,7 +492,7 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         TransactionHeader(transaction)->format != COMM_TRANSACTION_FORMAT) {
         return DropUnsent(transaction, *context);
     }
-    std::lock_guard<CBrixLock> hold(send_lock_);
+    CLockHold hold(send_lock_);
     bool created = false;
     if (*context == nullptr) {
         *context = manager->CreateContext(transaction, true);
@@ -612,7 +612,7 @@ bool CCommSocket::SendContextReply(CCommTransactionContext* context) {
         !IsActive()) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(send_lock_);
+    CLockHold hold(send_lock_);
     TransactionHeader(context->GetReply())->reply_flag = 1;
     CCommTransactionContext* sending = context;
     if (!SendTransaction(context->GetReply(), &sending, false, nullptr)) {
@@ -830,7 +830,7 @@ bool CCommSocket::HandleMissingTransactionQuery(CCommTransactionContext* context
 bool CCommSocket::ResendHeld(CCommTransactionContextManager* manager, int64_t held_id) {
     // The thread that owns the held context may release it while we resend,
     // so only a copy taken under the manager's lock is touched here.
-    std::lock_guard<CBrixLock> hold(send_lock_);
+    CLockHold hold(send_lock_);
     uint8_t* copy = manager->CopyForResend(held_id, IsClientConnection());
     if (copy == nullptr) {
         return false;
@@ -915,7 +915,7 @@ bool CCommSocket::Authenticate() {
 }
 
 void CCommSocket::KeepAliveTick() {
-    std::lock_guard<CBrixLock> hold(send_lock_);
+    CLockHold hold(send_lock_);
     const int64_t silent_ms = (GetCurrentFileTime() - GetLastActivity()) / kFileTimePerMs;
     if (IsActive() && silent_ms >= timings_.keep_alive_silence) {
         SendKeepAlive();

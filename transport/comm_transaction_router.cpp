@@ -26,7 +26,7 @@ bool CCommTransactionRouter::QueueContext(CCommTransactionContext* context) {
         return false;
     }
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         queue_.push_back(context);
         context->SetQueuedIn(this);
     }
@@ -64,14 +64,14 @@ bool CCommTransactionRouter::HandleReply(CCommTransactionContext* context) {
 }
 
 int32_t CCommTransactionRouter::GetQueuedCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(queue_.size());
 }
 
 void CCommTransactionRouter::ReleaseQueued() {
     std::deque<CCommTransactionContext*> queued;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         queued.swap(queue_);
     }
     CCommTransactionContextManager* manager = manager_;
@@ -89,7 +89,7 @@ bool CCommTransactionRouter::Loop(CCommThreadedExecutor* executor) {
         for (;;) {
             CCommTransactionContext* context = nullptr;
             {
-                std::lock_guard<CBrixLock> hold(router->lock_);
+                CLockHold hold(router->lock_);
                 if (router->queue_.empty() || !router->IsRunning()) {
                     break;
                 }

@@ -17,23 +17,23 @@ bool CCommRBLManager::AddZone(const CBrixString& zone) {
     if (zone.IsEmpty()) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     zones_.push_back(zone);
     return true;
 }
 
 void CCommRBLManager::RemoveAllZones() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     zones_.clear();
 }
 
 int32_t CCommRBLManager::GetZoneCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(zones_.size());
 }
 
 void CCommRBLManager::SetNameServers(const CBrixString& servers) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     servers_ = servers;
 }
 
@@ -47,7 +47,7 @@ bool CCommRBLManager::IsAddressListed(const CBrixString& address) {
     }
     std::vector<CBrixString> zones;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         zones = zones_;
     }
     if (zones.empty()) {
@@ -95,7 +95,7 @@ bool CCommRBLManager::QueryZone(const CBrixString& reversed, const CBrixString& 
     const std::string name = std::string(r.GetAnsi()) + "." + z.GetAnsi();
     DnsQueryOptions options;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         CBrixString servers(servers_);
         options.servers = servers.IsEmpty() ? std::string() : std::string(servers.GetAnsi());
     }
@@ -122,7 +122,7 @@ bool CCommRBLScreener::Screen(const CBrixString& address, Verdict verdict) {
         return true;
     }
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         if (!IsRunning()) {
             return false;
         }
@@ -134,7 +134,7 @@ bool CCommRBLScreener::Screen(const CBrixString& address, Verdict verdict) {
 
 void CCommRBLScreener::Shutdown() {
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         ClearRunFlag();
     }
     wake_.Set();
@@ -142,7 +142,7 @@ void CCommRBLScreener::Shutdown() {
     ClearRunFlag();
     std::deque<Request> left;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         left.swap(queue_);
     }
     for (Request& request : left) {
@@ -155,7 +155,7 @@ bool CCommRBLScreener::Run() {
         Request request;
         bool have = false;
         {
-            std::lock_guard<CBrixLock> hold(lock_);
+            CLockHold hold(lock_);
             if (!queue_.empty()) {
                 request = std::move(queue_.front());
                 queue_.pop_front();

@@ -20,7 +20,7 @@ CCommSocketTransactionManager::CCommSocketTransactionManager(CCommTransactionEnd
 
 CCommSocketTransactionManager::~CCommSocketTransactionManager() {
     Shutdown();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     DropMissingLocked();
 }
 
@@ -45,7 +45,7 @@ void CCommSocketTransactionManager::DropMissingLocked() {
 }
 
 void CCommSocketTransactionManager::Reset() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     next_sequence_number_ = 0;
     highest_received_ = -1;
     acknowledgement_ = -1;
@@ -59,7 +59,7 @@ bool CCommSocketTransactionManager::PrepareSend(void* transaction) {
     if (transaction == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CCommTransactionHeader* header = TransactionHeader(transaction);
     bool numbered = false;
     if (header->sequence_number == -1 || header->resend_flag == 0) {
@@ -74,7 +74,7 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
     if (context_id == -1 || sequence_number == -1) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (held_.count(sequence_number) != 0) {
         return false;
     }
@@ -84,7 +84,7 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
 }
 
 int64_t CCommSocketTransactionManager::FindSent(int32_t sequence_number) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = held_.find(sequence_number);
     return found == held_.end() ? -1 : found->second;
 }
@@ -94,7 +94,7 @@ bool CCommSocketTransactionManager::IsArrivedDuplicate(const void* transaction) 
         return false;
     }
     const int32_t number = TransactionHeader(transaction)->sequence_number;
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = missing_.find(number);
     return found != missing_.end() && found->second->arrived;
 }
@@ -112,7 +112,7 @@ bool CCommSocketTransactionManager::AddMissingLocked(int32_t number, int64_t now
 }
 
 bool CCommSocketTransactionManager::AddMissingEntry(int32_t sequence_number) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return AddMissingLocked(sequence_number, GetCurrentFileTime());
 }
 
@@ -136,7 +136,7 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
     const int32_t n = TransactionHeader(transaction)->sequence_number;
     const int32_t a = TransactionHeader(transaction)->acknowledgement;
     const int64_t now = GetCurrentFileTime();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
 
     // Numbers a peer cannot have produced: a negative one, the largest one
     // (no number could follow it), a gap wider than the missing entries
@@ -220,7 +220,7 @@ bool CCommSocketTransactionManager::DropMissingEntry(int32_t sequence_number) {
     if (owner_ == nullptr || owner_->GetTransactionContextManager() == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto entry = missing_.find(sequence_number);
     if (entry == missing_.end()) {
         return false;
@@ -236,7 +236,7 @@ bool CCommSocketTransactionManager::DropMissingEntry(int32_t sequence_number) {
 }
 
 bool CCommSocketTransactionManager::ReleaseAllHeld() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CCommTransactionContextManager* contexts =
         owner_ != nullptr ? owner_->GetTransactionContextManager() : nullptr;
     if (!held_.empty() && contexts != nullptr) {
@@ -252,7 +252,7 @@ bool CCommSocketTransactionManager::ReleaseAllHeld() {
 }
 
 void CCommSocketTransactionManager::ReleaseAcknowledged() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CCommTransactionContextManager* contexts =
         owner_ != nullptr ? owner_->GetTransactionContextManager() : nullptr;
     if (contexts == nullptr) {
@@ -272,7 +272,7 @@ void CCommSocketTransactionManager::OnTimer() {
     std::vector<int32_t> overdue;
     const int64_t now = GetCurrentFileTime();
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         for (auto& entry : missing_) {
             if (!entry.second->arrived &&
                 MillisecondsBetween(entry.second->time, now) > query_delay_) {
@@ -282,7 +282,7 @@ void CCommSocketTransactionManager::OnTimer() {
     }
     for (int32_t number : overdue) {
         {
-            std::lock_guard<CBrixLock> hold(lock_);
+            CLockHold hold(lock_);
             auto entry = missing_.find(number);
             if (entry == missing_.end() || entry->second->arrived) {
                 continue;
@@ -298,48 +298,48 @@ void CCommSocketTransactionManager::OnTimer() {
 }
 
 int32_t CCommSocketTransactionManager::GetNextSequenceNumber() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return next_sequence_number_;
 }
 
 int32_t CCommSocketTransactionManager::GetHighestReceived() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return highest_received_;
 }
 
 int32_t CCommSocketTransactionManager::GetAcknowledgement() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return acknowledgement_;
 }
 
 int32_t CCommSocketTransactionManager::GetLastAcknowledgementSeen() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return last_acknowledgement_seen_;
 }
 
 int32_t CCommSocketTransactionManager::GetMissingCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(missing_.size());
 }
 
 bool CCommSocketTransactionManager::IsMissing(int32_t sequence_number) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto entry = missing_.find(sequence_number);
     return entry != missing_.end() && !entry->second->arrived;
 }
 
 int32_t CCommSocketTransactionManager::GetQueryCount(int32_t sequence_number) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto entry = missing_.find(sequence_number);
     return entry == missing_.end() ? 0 : entry->second->query_count;
 }
 
 int32_t CCommSocketTransactionManager::GetHeldCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(held_.size());
 }
 
 int32_t CCommSocketTransactionManager::GetPendingReleaseCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(pending_release_.size());
 }

@@ -87,9 +87,9 @@ public:
     void SetMaxMissing(int32_t count) { max_missing_ = count; }
 
 private:
-    bool AddMissingLocked(int32_t number, int64_t now);
-    void DropMissingLocked();
-    void ReleaseHeldContext(int64_t context_id, bool keep_unfinished);
+    bool AddMissingLocked(int32_t number, int64_t now) REQUIRES(lock_);
+    void DropMissingLocked() REQUIRES(lock_);
+    void ReleaseHeldContext(int64_t context_id, bool keep_unfinished) REQUIRES(lock_);
 
     CCommTransactionEndpoint* owner_;
     std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_ GUARDED_BY(lock_);

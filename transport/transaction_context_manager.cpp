@@ -29,7 +29,7 @@ int32_t CCommSocketManager::RegisterSocket(CCommTransactionEndpoint* socket) {
     if (socket == nullptr) {
         return -1;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const int32_t id = next_socket_id_++;
     sockets_[id] = socket;
     socket->SetSocketId(id);
@@ -40,12 +40,12 @@ bool CCommSocketManager::UnregisterSocket(int32_t socket_id) {
     if (socket_id == -1) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return sockets_.erase(socket_id) > 0;
 }
 
 CCommTransactionEndpoint* CCommSocketManager::FindSocket(int32_t socket_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(socket_id);
     return found == sockets_.end() ? nullptr : found->second;
 }
@@ -54,7 +54,7 @@ bool CCommSocketManager::DeliverReply(CCommTransactionContext* context) {
     if (context == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(context->GetSocketId());
     return found != sockets_.end() && found->second->SendContextReply(context);
 }
@@ -63,7 +63,7 @@ bool CCommSocketManager::CloseConnectionById(int32_t connection_id) {
     if (connection_id == -1) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(connection_id);
     if (found == sockets_.end() || !found->second->CloseAcceptedConnection()) {
         return false;
@@ -73,7 +73,7 @@ bool CCommSocketManager::CloseConnectionById(int32_t connection_id) {
 }
 
 bool CCommSocketManager::IsSocketActive(int32_t socket_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(socket_id);
     return found != sockets_.end() && found->second->IsActive();
 }
@@ -81,7 +81,7 @@ bool CCommSocketManager::IsSocketActive(int32_t socket_id) {
 bool CCommSocketManager::ContinueWaiting(int32_t socket_id, CCommTransactionContext* context,
                                          int64_t waited_ms, bool* asked) {
     *asked = false;
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(socket_id);
     if (found == sockets_.end() || !found->second->IsActive()) {
         return false;
@@ -92,7 +92,7 @@ bool CCommSocketManager::ContinueWaiting(int32_t socket_id, CCommTransactionCont
 
 void CCommSocketManager::OnWaitFinished(int32_t socket_id, CCommTransactionContext* context,
                                         bool result) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(socket_id);
     if (found != sockets_.end()) {
         found->second->OnWaitFinished(context, result);
@@ -117,7 +117,7 @@ CCommTransactionContextManager::~CCommTransactionContextManager() {
     aging_timer_.Disable();
     aging_timer_.WaitForTick();
     aging_timer_.Shutdown();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     for (auto& entry : contexts_) {
         delete entry.second;
     }
@@ -182,7 +182,7 @@ CCommTransactionContext* CCommTransactionContextManager::CreateContext(uint8_t* 
     if (transaction == nullptr) {
         return nullptr;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CCommTransactionContext* context = nullptr;
     if (!cache_.empty()) {
         context = cache_.back();
@@ -215,13 +215,13 @@ CCommTransactionContext* CCommTransactionContextManager::CreateContext(uint8_t* 
 }
 
 CCommTransactionContext* CCommTransactionContextManager::FindContext(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = contexts_.find(id);
     return found == contexts_.end() ? nullptr : found->second;
 }
 
 uint8_t* CCommTransactionContextManager::CopyForResend(int64_t id, bool request) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = contexts_.find(id);
     if (found == contexts_.end()) {
         return nullptr;
@@ -248,7 +248,7 @@ bool CCommTransactionContextManager::IsLiveContext(const CCommTransactionContext
     if (context == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = contexts_.find(context->id_);
     return found != contexts_.end() && found->second == context;
 }
@@ -279,7 +279,7 @@ bool CCommTransactionContextManager::ReleaseContext(CCommTransactionContext* con
     if (context == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     // A context released twice is found no longer live and left alone.
     auto found = contexts_.find(context->id_);
     if (found == contexts_.end() || found->second != context) {
@@ -290,7 +290,7 @@ bool CCommTransactionContextManager::ReleaseContext(CCommTransactionContext* con
 }
 
 bool CCommTransactionContextManager::ReleaseContextByID(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = contexts_.find(id);
     if (found == contexts_.end()) {
         return false;
@@ -301,7 +301,7 @@ bool CCommTransactionContextManager::ReleaseContextByID(int64_t id) {
 
 CCommTransactionContextManager::ReleaseOutcome
 CCommTransactionContextManager::ReleaseContextIfFinished(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = contexts_.find(id);
     if (found == contexts_.end()) {
         return ReleaseOutcome::kGone;
@@ -317,7 +317,7 @@ bool CCommTransactionContextManager::ReleaseSocketContexts(int32_t socket_id) {
     if (socket_id == -1) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool any = false;
     std::vector<CCommTransactionContext*> finished;
     for (auto& entry : contexts_) {
@@ -346,7 +346,7 @@ bool CCommTransactionContextManager::ReleaseSocketContexts(int32_t socket_id) {
 
 int32_t CCommTransactionContextManager::AgeContexts() {
     const int64_t now = GetCurrentFileTime();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     std::vector<CCommTransactionContext*> idle;
     for (auto& entry : contexts_) {
         CCommTransactionContext* context = entry.second;
@@ -374,7 +374,7 @@ CCommTransactionContext* CCommTransactionContextManager::MatchReply(uint8_t* rep
     CCommTransactionContext* context = nullptr;
     bool wake = false;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         auto found = contexts_.find(id);
         if (found == contexts_.end()) {
             return nullptr;
@@ -413,7 +413,7 @@ bool CCommTransactionContextManager::FinishWait(CCommTransactionContext* context
     if (context == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = contexts_.find(context->id_);
     if (found == contexts_.end() || found->second != context) {
         return false;
@@ -440,7 +440,7 @@ CCommTransactionEndpoint* CCommTransactionContextManager::FindSocket(int32_t soc
 }
 
 bool CCommTransactionContextManager::HasPendingContexts() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     for (const auto& entry : contexts_) {
         if (!entry.second->IsChainFinished()) {
             return true;
@@ -469,12 +469,12 @@ bool CCommTransactionContextManager::WaitUntilIdle() {
 }
 
 int32_t CCommTransactionContextManager::GetContextCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(contexts_.size());
 }
 
 int32_t CCommTransactionContextManager::GetCachedCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(cache_.size());
 }
 

@@ -162,8 +162,8 @@ public:
 
 private:
     void FillContextCache();
-    void ReleaseLocked(CCommTransactionContext* context);
-    void UpdateNoContextsEvent();
+    void ReleaseLocked(CCommTransactionContext* context) REQUIRES(lock_);
+    void UpdateNoContextsEvent() REQUIRES(lock_);
 
     int64_t next_id_;
     std::unordered_map<int64_t, CCommTransactionContext*> contexts_ GUARDED_BY(lock_);

@@ -14,12 +14,12 @@ CKorvaneUserRightsManager::~CKorvaneUserRightsManager() {
 }
 
 CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::FindProduct(int64_t product_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return static_cast<CKorvaneUserRightsManagerProduct*>(entries_.Lookup(product_id));
 }
 
 CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::GetOrAddProduct(int64_t product_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (CKorvaneUserRightsManagerProduct* found = FindProduct(product_id)) {
         return found;
     }
@@ -33,13 +33,13 @@ CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::GetOrAddProduct(int
 }
 
 int32_t CKorvaneUserRightsManager::GetProductRights(int64_t product_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneUserRightsManagerProduct* entry = FindProduct(product_id);
     return entry != nullptr ? entry->rights : kRightsNone;
 }
 
 bool CKorvaneUserRightsManager::SetProductRights(int64_t product_id, int32_t rights) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneUserRightsManagerProduct* entry = GetOrAddProduct(product_id);
     if (entry == nullptr) {
         return false;
@@ -49,7 +49,7 @@ bool CKorvaneUserRightsManager::SetProductRights(int64_t product_id, int32_t rig
 }
 
 bool CKorvaneUserRightsManager::RemoveProduct(int64_t product_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     auto* entry = static_cast<CKorvaneUserRightsManagerProduct*>(entries_.Lookup(product_id));
     if (entry == nullptr || !entries_.RemoveKey(product_id)) {
         return false;
@@ -59,7 +59,7 @@ bool CKorvaneUserRightsManager::RemoveProduct(int64_t product_id) {
 }
 
 bool CKorvaneUserRightsManager::RemoveAll() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (entries_.GetCount() < 1) {
         return false;
     }
@@ -81,12 +81,12 @@ void CKorvaneUserRightsManager::EndIteration() {
 }
 
 uint32_t CKorvaneUserRightsManager::GetSerializedSize() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return kHeaderSize + kEntrySize * static_cast<uint32_t>(entries_.GetCount());
 }
 
 bool CKorvaneUserRightsManager::Serialize(unsigned char** buffer, uint32_t* size) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (buffer == nullptr || size == nullptr) {
         return false;
     }
@@ -114,7 +114,7 @@ bool CKorvaneUserRightsManager::Serialize(unsigned char** buffer, uint32_t* size
 }
 
 bool CKorvaneUserRightsManager::Deserialize(const unsigned char* buffer, uint32_t length) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     RemoveAll();
     if (buffer == nullptr || length <= kHeaderSize) {
         return false;

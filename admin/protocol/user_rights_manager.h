@@ -44,13 +44,16 @@ public:
     bool RemoveProduct(int64_t product_id);
     // False when there was nothing to remove.
     bool RemoveAll();
-    bool HasEntries() const { return entries_.GetCount() > 0; }
-    int32_t GetCount() const { return entries_.GetCount(); }
+    bool HasEntries() const { return GetCount() > 0; }
+    int32_t GetCount() const {
+        CLockHold hold(lock_);
+        return entries_.GetCount();
+    }
 
-    // One walk at a time, not guarded across calls.
-    CKorvaneUserRightsManagerProduct* BeginIteration();
-    CKorvaneUserRightsManagerProduct* NextEntry();
-    void EndIteration();
+    // One walk at a time, under the lock throughout.
+    CKorvaneUserRightsManagerProduct* BeginIteration() REQUIRES(lock_);
+    CKorvaneUserRightsManagerProduct* NextEntry() REQUIRES(lock_);
+    void EndIteration() REQUIRES(lock_);
 
     uint32_t GetSerializedSize();
     // A new[] buffer that the caller deletes; false without entries.
@@ -65,7 +68,7 @@ public:
 private:
     CBrixOptimizedMap entries_ GUARDED_BY(lock_);
     // Guards entries_, version_ and time_stamp_.
-    CBrixLock lock_;
+    mutable CBrixLock lock_;
     int32_t version_ = 1;
     int64_t time_stamp_ = 0;
 };

@@ -8,7 +8,7 @@ CCacheMemoryManager::~CCacheMemoryManager() {
 }
 
 void* CCacheMemoryManager::Allocate(int32_t size) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (size < 1) {
         return nullptr;
     }
@@ -27,7 +27,7 @@ void* CCacheMemoryManager::Allocate(int32_t size) {
 }
 
 bool CCacheMemoryManager::Free(void* block) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CCacheBlockEntry* entry = table_.FindBlock(block);
     // A second Free of the same block would chain it twice or release it
     // while it is still chained; refuse it.
@@ -45,7 +45,7 @@ bool CCacheMemoryManager::Free(void* block) {
 }
 
 void CCacheMemoryManager::Clear() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     DropFreeLists();
     table_.RemoveAll();
     allocated_ = 0;
@@ -53,7 +53,7 @@ void CCacheMemoryManager::Clear() {
 }
 
 bool CCacheMemoryManager::SetHashSize(int32_t n) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (n <= 0) {
         return false;
     }
@@ -62,37 +62,37 @@ bool CCacheMemoryManager::SetHashSize(int32_t n) {
 }
 
 void CCacheMemoryManager::SetLimit(int32_t limit) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     limit_ = limit;
 }
 
 int32_t CCacheMemoryManager::GetLimit() const {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return limit_;
 }
 
 int64_t CCacheMemoryManager::GetAllocated() const {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return allocated_;
 }
 
 int32_t CCacheMemoryManager::GetHandedOut() const {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return handed_out_;
 }
 
 int64_t CCacheMemoryManager::GetFreeBytes() const {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return free_bytes_;
 }
 
 int32_t CCacheMemoryManager::GetFreeBlocks() const {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return free_blocks_;
 }
 
 int64_t CCacheMemoryManager::GetLargestFree() const {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return largest_free_;
 }
 

@@ -55,12 +55,12 @@ private:
         CCacheBlockEntry* first;
     };
 
-    CCacheBlockEntry* FindBestFit(int32_t size);
-    CCacheBlockEntry* PopFromChain(FreeList* list);
-    void* AllocateNew(int32_t size);
-    bool AddToFreeList(CCacheBlockEntry* entry);
-    void ReleaseBlock(CCacheBlockEntry* entry);
-    void DropFreeLists();
+    CCacheBlockEntry* FindBestFit(int32_t size) REQUIRES(lock_);
+    CCacheBlockEntry* PopFromChain(FreeList* list) REQUIRES(lock_);
+    void* AllocateNew(int32_t size) REQUIRES(lock_);
+    bool AddToFreeList(CCacheBlockEntry* entry) REQUIRES(lock_);
+    void ReleaseBlock(CCacheBlockEntry* entry) REQUIRES(lock_);
+    void DropFreeLists() REQUIRES(lock_);
 
     CCacheHashTable table_;
     int32_t limit_ = kDefaultLimit;

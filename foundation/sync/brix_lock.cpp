@@ -1,13 +1,17 @@
 #include "foundation/sync/brix_lock.h"
 
+#include "foundation/sync/lock_hold.h"
+
 void CBrixLock::Lock() {
     const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock<std::mutex> guard(inner_);
+    CLockHold guard(inner_);
     if (locked_ && owner_ == self) {
         ++count_;
         return;
     }
-    released_.wait(guard, [this] { return !locked_; });
+    // The predicate runs with inner_ held, which the checker cannot see
+    // through the wait.
+    inner_.Wait(released_, [this]() NO_THREAD_SAFETY_ANALYSIS { return !locked_; });
     locked_ = true;
     owner_ = self;
     count_ = 1;
@@ -15,7 +19,7 @@ void CBrixLock::Lock() {
 
 bool CBrixLock::TryLock() {
     const std::thread::id self = std::this_thread::get_id();
-    std::lock_guard<std::mutex> guard(inner_);
+    CLockHold guard(inner_);
     if (locked_) {
         if (owner_ != self) {
             return false;
@@ -32,7 +36,7 @@ bool CBrixLock::TryLock() {
 void CBrixLock::Unlock() {
     const std::thread::id self = std::this_thread::get_id();
     {
-        std::lock_guard<std::mutex> guard(inner_);
+        CLockHold guard(inner_);
         if (!locked_ || owner_ != self || count_ <= 0) {
             return;
         }
@@ -48,6 +52,6 @@ void CBrixLock::Unlock() {
 }
 
 bool CBrixLock::IsLocked() const {
-    std::lock_guard<std::mutex> guard(inner_);
+    CLockHold guard(inner_);
     return locked_;
 }

@@ -2,9 +2,10 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
+#include "foundation/sync/lock_hold.h"  // its holder, for every user
+#include "foundation/sync/plain_mutex.h"
 #include "foundation/sync/thread_annotations.h"
 
 // The re-entrant lock that guards shared state. Ownership belongs to a thread:
@@ -28,7 +29,7 @@ public:
     // that owners that close their lock explicitly need not care.
     void Close() {}
 
-    // So that std::lock_guard and std::unique_lock can hold it.
+    // So that CLockHold (and std::unique_lock) can hold it.
     void lock() ACQUIRE() { Lock(); }
     bool try_lock() TRY_ACQUIRE(true) { return TryLock(); }
     void unlock() RELEASE() { Unlock(); }
@@ -36,7 +37,7 @@ public:
 private:
     // Guards the fields below; held only for a few instructions, never while
     // the lock is owned.
-    mutable std::mutex inner_;
+    mutable CPlainMutex inner_;
     // Notified when the lock is released.
     std::condition_variable released_;
     bool locked_ GUARDED_BY(inner_) = false;

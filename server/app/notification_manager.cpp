@@ -14,7 +14,7 @@ CCommNotificationManager::~CCommNotificationManager() {
 }
 
 void CCommNotificationManager::OnTimer() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     while (!pending_.empty()) {
         std::unique_ptr<CCommNotification> notification(pending_.front());
         pending_.pop_front();
@@ -37,18 +37,18 @@ bool CCommNotificationManager::AddNotification(CCommNotification* notification) 
     if (notification == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     pending_.push_back(notification);
     return true;
 }
 
 int32_t CCommNotificationManager::GetPendingCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(pending_.size());
 }
 
 void CCommNotificationManager::DeletePending() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     for (CCommNotification* notification : pending_) {
         delete notification;
     }

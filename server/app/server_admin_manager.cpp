@@ -27,7 +27,7 @@ CKorvaneServerAdminManager::~CKorvaneServerAdminManager() {
 }
 
 void CKorvaneServerAdminManager::RemoveAllEntries() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     std::vector<CKorvaneServerAdminEntry*> entries;
     for (void* v = entries_.BeginIteration(); v != nullptr; v = entries_.NextInIteration()) {
         entries.push_back(static_cast<CKorvaneServerAdminEntry*>(v));
@@ -78,7 +78,7 @@ bool CKorvaneServerAdminManager::ParseEntryText(const CBrixString& text, CBrixSt
 }
 
 int32_t CKorvaneServerAdminManager::StartUp(int options_load_result) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     store_unreadable_ = false;
     RemoveAllEntries();
     if (options_ == nullptr) {
@@ -104,7 +104,7 @@ int32_t CKorvaneServerAdminManager::StartUp(int options_load_result) {
 }
 
 bool CKorvaneServerAdminManager::LoadAdministrators() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     RemoveAllEntries();
     if (options_ == nullptr) {
         return false;
@@ -133,7 +133,7 @@ bool CKorvaneServerAdminManager::LoadAdministrators() {
 }
 
 bool CKorvaneServerAdminManager::SaveAdministrators() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (options_ == nullptr) {
         return false;
     }
@@ -155,7 +155,7 @@ bool CKorvaneServerAdminManager::SaveAdministrators() {
 }
 
 bool CKorvaneServerAdminManager::CreateDefaultAdministrator() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CBrixString password = GetSiteSecret(kSecretDefaultAdminPassword, kBuiltInPassword);
     if (!AddEntry(CBrixString(kDefaultAdministratorName), password, true, GetCurrentFileTime())) {
         return false;
@@ -166,7 +166,7 @@ bool CKorvaneServerAdminManager::CreateDefaultAdministrator() {
 bool CKorvaneServerAdminManager::AddHashedEntry(const CBrixString& name,
                                                 const CBrixString& password_hash, bool full_rights,
                                                 int64_t creation_time) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (password_hash.GetLength() < 1 || name.FindAnsi(kSeparator) >= 0 ||
         FindAdministrator(name) != nullptr) {
         return false;
@@ -186,7 +186,7 @@ bool CKorvaneServerAdminManager::AddHashedEntry(const CBrixString& name,
 
 bool CKorvaneServerAdminManager::AddEntry(const CBrixString& name, const CBrixString& password,
                                           bool full_rights, int64_t creation_time) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (name.FindAnsi(kSeparator) >= 0 || FindAdministrator(name) != nullptr) {
         return false;
     }
@@ -195,7 +195,7 @@ bool CKorvaneServerAdminManager::AddEntry(const CBrixString& name, const CBrixSt
 
 bool CKorvaneServerAdminManager::AddAdministrator(const CBrixString& name,
                                                   const CBrixString& password, bool full_rights) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return AddEntry(name, password, full_rights, GetCurrentFileTime()) && SaveAdministrators();
 }
 
@@ -203,7 +203,7 @@ bool CKorvaneServerAdminManager::UpdateAdministrator(const CBrixString& current_
                                                      const CBrixString& new_name,
                                                      const CBrixString& password,
                                                      bool full_rights) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = FindAdministrator(current_name);
     if (entry == nullptr || new_name.GetLength() < 1 || new_name.FindAnsi(kSeparator) >= 0) {
         return false;
@@ -221,7 +221,7 @@ bool CKorvaneServerAdminManager::UpdateAdministrator(const CBrixString& current_
 }
 
 bool CKorvaneServerAdminManager::DeleteAdministrator(const CBrixString& name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = FindAdministrator(name);
     if (entry == nullptr || entry->connection_id != -1) {
         return false;
@@ -232,7 +232,7 @@ bool CKorvaneServerAdminManager::DeleteAdministrator(const CBrixString& name) {
 }
 
 CKorvaneServerAdminEntry* CKorvaneServerAdminManager::FindAdministrator(const CBrixString& name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* found = nullptr;
     for (void* v = entries_.BeginIteration(); v != nullptr; v = entries_.NextInIteration()) {
         auto* entry = static_cast<CKorvaneServerAdminEntry*>(v);
@@ -247,7 +247,7 @@ CKorvaneServerAdminEntry* CKorvaneServerAdminManager::FindAdministrator(const CB
 
 CKorvaneServerAdminEntry* CKorvaneServerAdminManager::FindAdministratorByConnection(
     int32_t connection_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (connection_id == -1) {
         return nullptr;
     }
@@ -265,7 +265,7 @@ CKorvaneServerAdminEntry* CKorvaneServerAdminManager::FindAdministratorByConnect
 
 bool CKorvaneServerAdminManager::CheckPassword(const CBrixString& name, const CBrixString& password,
                                                const CBrixString* checked_hash) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (store_unreadable_) {
         return false;
     }
@@ -280,19 +280,19 @@ bool CKorvaneServerAdminManager::CheckPassword(const CBrixString& name, const CB
 }
 
 CBrixString CKorvaneServerAdminManager::GetLogOnHash(const CBrixString& name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = store_unreadable_ ? nullptr : FindAdministrator(name);
     return entry != nullptr ? entry->password : CPasswordHasher::DummyHash();
 }
 
 bool CKorvaneServerAdminManager::IsLoggedOn(const CBrixString& name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = FindAdministrator(name);
     return entry != nullptr && entry->connection_id != -1;
 }
 
 bool CKorvaneServerAdminManager::SetConnection(const CBrixString& name, int32_t connection_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = FindAdministrator(name);
     if (entry == nullptr) {
         return false;
@@ -302,7 +302,7 @@ bool CKorvaneServerAdminManager::SetConnection(const CBrixString& name, int32_t 
 }
 
 void CKorvaneServerAdminManager::LogOffConnection(int32_t connection_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (CKorvaneServerAdminEntry* entry = FindAdministratorByConnection(connection_id)) {
         entry->connection_id = -1;
     }
@@ -310,7 +310,7 @@ void CKorvaneServerAdminManager::LogOffConnection(int32_t connection_id) {
 
 bool CKorvaneServerAdminManager::IsConnectionBound(int32_t connection_id, CBrixString* name,
                                                    bool* full_rights) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = FindAdministratorByConnection(connection_id);
     if (entry == nullptr) {
         return false;
@@ -321,7 +321,7 @@ bool CKorvaneServerAdminManager::IsConnectionBound(int32_t connection_id, CBrixS
 }
 
 bool CKorvaneServerAdminManager::ForEachAdministrator(CBrixList& list) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     bool any = false;
     for (void* v = entries_.BeginIteration(); v != nullptr; v = entries_.NextInIteration()) {
         any = list.AddTail(v) || any;
@@ -331,6 +331,6 @@ bool CKorvaneServerAdminManager::ForEachAdministrator(CBrixList& list) {
 }
 
 int32_t CKorvaneServerAdminManager::GetCount() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return entries_.GetCount();
 }

@@ -29,7 +29,7 @@ public:
     CBrixString name;
     CBrixString password;
     CKorvaneServerAdminManager* owner = nullptr;
-    // Guards the entry's session fields: connection_id and full_rights.
+    // Never taken: the manager's lock guards the session fields below too.
     CBrixLock lock;
     int32_t connection_id = -1;
     uint8_t full_rights = 1;

@@ -15,12 +15,12 @@ CKorvaneServerDatabaseInterfaceManager::~CKorvaneServerDatabaseInterfaceManager(
 
 void CKorvaneServerDatabaseInterfaceManager::DeleteDispatcher() {
     CloseDatabase();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     dispatcher_.reset();
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& folder) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (dispatcher_) {
         dispatcher_->CloseDatabase();
         dispatcher_.reset();
@@ -38,9 +38,9 @@ bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& fol
     dispatcher_->SetTransactionContextManager(context_manager_);
     const bool opened = dispatcher_->OpenDatabase(folder);
     {
-        std::lock_guard<CBrixLock> database_hold(dispatcher_->GetLock());
+        CLockHold database_hold(dispatcher_->GetLock());
         if (dispatcher_->IsDatabaseOpen()) {
-            std::lock_guard<CBrixLock> number_hold(item_number_lock_);
+            CLockHold number_hold(item_number_lock_);
             next_item_number_ = dispatcher_->GetDatabase().GetNextItemNumber();
         }
     }
@@ -48,7 +48,7 @@ bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& fol
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::CloseDatabase() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     closing_ = 1;
     if (dispatcher_) {
         dispatcher_->CloseDatabase();
@@ -58,12 +58,12 @@ bool CKorvaneServerDatabaseInterfaceManager::CloseDatabase() {
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::IsDatabaseOpen() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return dispatcher_ != nullptr && dispatcher_->IsDatabaseOpen();
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::ForwardRequest(CCommTransactionContext* context) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (context == nullptr || context->GetRequest() == nullptr) {
         return false;
     }
@@ -85,7 +85,7 @@ bool CKorvaneServerDatabaseInterfaceManager::ForwardRequest(CCommTransactionCont
 
 int64_t CKorvaneServerDatabaseInterfaceManager::NextItemNumber(
     CKorvaneDatabaseInterface* database) {
-    std::lock_guard<CBrixLock> hold(item_number_lock_);
+    CLockHold hold(item_number_lock_);
     const int64_t number = next_item_number_;
     ++next_item_number_;
     if (database != nullptr && database->IsOpen()) {
@@ -95,10 +95,10 @@ int64_t CKorvaneServerDatabaseInterfaceManager::NextItemNumber(
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::SynchronizeDatabaseUsers() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!dispatcher_) {
         return false;
     }
-    std::lock_guard<CBrixLock> database_hold(dispatcher_->GetLock());
+    CLockHold database_hold(dispatcher_->GetLock());
     return dispatcher_->SynchronizeDatabaseUsers();
 }

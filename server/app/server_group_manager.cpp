@@ -33,7 +33,7 @@ CKorvaneServerGroupManager::~CKorvaneServerGroupManager() {
 }
 
 void CKorvaneServerGroupManager::RemoveAllGroups() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     name_index_.RemoveAll();
     std::vector<CKorvaneServerGroup*> groups;
     for (void* v = groups_.BeginIteration(); v != nullptr; v = groups_.NextInIteration()) {
@@ -49,7 +49,7 @@ void CKorvaneServerGroupManager::RemoveAllGroups() {
 int64_t CKorvaneServerGroupManager::AddGroup(const CBrixString& name,
                                              const CBrixString& description, int64_t id,
                                              int64_t creation_time) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (name.GetLength() < 1) {
         return -1;
     }
@@ -76,7 +76,7 @@ int64_t CKorvaneServerGroupManager::AddGroup(const CBrixString& name,
 }
 
 int64_t CKorvaneServerGroupManager::CopyGroup(int64_t source_id, const CBrixString& new_name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerGroup* source = FindGroupById(source_id);
     if (new_name.GetLength() < 1 || source == nullptr) {
         return -1;
@@ -98,7 +98,7 @@ int64_t CKorvaneServerGroupManager::CopyGroup(int64_t source_id, const CBrixStri
 }
 
 bool CKorvaneServerGroupManager::DeleteGroup(int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerGroup* group = FindGroupById(id);
     if (group == nullptr || user_manager_ == nullptr) {
         return false;
@@ -120,7 +120,7 @@ bool CKorvaneServerGroupManager::UpdateGroup(int64_t id, const CBrixString& name
     if (named != nullptr && named != group) {
         return false;
     }
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     group->name = name;
     group->description = description;
     RebuildNameMap();
@@ -128,7 +128,7 @@ bool CKorvaneServerGroupManager::UpdateGroup(int64_t id, const CBrixString& name
 }
 
 CKorvaneServerGroup* CKorvaneServerGroupManager::FindGroupById(int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (groups_.GetCount() < 1) {
         return nullptr;
     }
@@ -136,12 +136,12 @@ CKorvaneServerGroup* CKorvaneServerGroupManager::FindGroupById(int64_t id) {
 }
 
 CKorvaneServerGroup* CKorvaneServerGroupManager::FindGroupByName(const CBrixString& name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return static_cast<CKorvaneServerGroup*>(name_index_.Lookup64(GetAccountNameKey(name)));
 }
 
 int32_t CKorvaneServerGroupManager::GetGroupProductRights(int64_t group_id, int64_t product_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerGroup* group = FindGroupById(group_id);
     if (group == nullptr) {
         return kRightsNone;
@@ -150,7 +150,7 @@ int32_t CKorvaneServerGroupManager::GetGroupProductRights(int64_t group_id, int6
 }
 
 int32_t CKorvaneServerGroupManager::GetGroupUserCount(CKorvaneServerGroup* group) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (group == nullptr || user_manager_ == nullptr) {
         return 0;
     }
@@ -166,7 +166,7 @@ int32_t CKorvaneServerGroupManager::GetGroupUserCount(CKorvaneServerGroup* group
 }
 
 bool CKorvaneServerGroupManager::DisconnectGroupUsers(CKorvaneServerGroup* group) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (group == nullptr || user_manager_ == nullptr) {
         return false;
     }
@@ -191,7 +191,7 @@ bool CKorvaneServerGroupManager::DisconnectGroupUsers(CKorvaneServerGroup* group
 }
 
 bool CKorvaneServerGroupManager::RemoveGroupFromUsers(CKorvaneServerGroup* group) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (group == nullptr || user_manager_ == nullptr) {
         return false;
     }
@@ -211,7 +211,7 @@ bool CKorvaneServerGroupManager::RemoveGroupFromUsers(CKorvaneServerGroup* group
 }
 
 bool CKorvaneServerGroupManager::RebuildNameMap() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     name_index_.RemoveAll();
     bool ok = true;
     for (void* v = groups_.BeginIteration(); v != nullptr; v = groups_.NextInIteration()) {
@@ -223,14 +223,14 @@ bool CKorvaneServerGroupManager::RebuildNameMap() {
 }
 
 int32_t CKorvaneServerGroupManager::GetGroupRecordSize(CKorvaneServerGroup* group) {
-    std::lock_guard<CBrixLock> guard(group->lock);
+    CLockHold guard(group->lock);
     return kFixedRecordSize + GetAccountStringSize(group->name) +
            GetAccountStringSize(group->description) +
            static_cast<int32_t>(group->rights.GetSerializedSize());
 }
 
 int32_t CKorvaneServerGroupManager::GetFileDataSize() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int64_t size = 12;
     for (void* v = groups_.BeginIteration(); v != nullptr; v = groups_.NextInIteration()) {
         size += GetGroupRecordSize(static_cast<CKorvaneServerGroup*>(v));
@@ -280,7 +280,7 @@ bool CKorvaneServerGroupManager::WriteGroupRecord(CKorvaneServerGroup* group, un
 }
 
 bool CKorvaneServerGroupManager::SaveGroups() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int32_t size = GetFileDataSize();
     return SaveAccountFile(
         *this, file_path_, size, {kFileVersion, groups_.GetCount(), next_group_id_}, groups_,
@@ -336,14 +336,18 @@ bool CKorvaneServerGroupManager::ReadGroupRecords(const unsigned char* payload, 
 }
 
 bool CKorvaneServerGroupManager::LoadGroups() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (server_ == nullptr) {
         return false;
     }
     RemoveAllGroups();
     // A refused payload leaves no half-loaded groups behind.
     bool loaded =
-        LoadAccountFile(*this, file_path_, [this](const unsigned char* payload, int32_t length) {
+        // The reader runs inside LoadAccountFile, under the lock taken above,
+        // which the checker cannot follow into the call.
+        LoadAccountFile(*this, file_path_,
+                        [this](const unsigned char* payload,
+                               int32_t length) NO_THREAD_SAFETY_ANALYSIS {
             if (ReadGroupRecords(payload, length)) {
                 return true;
             }

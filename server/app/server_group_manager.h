@@ -81,16 +81,19 @@ public:
 
     int32_t GetGroupRecordSize(CKorvaneServerGroup* group);
     int32_t GetFileDataSize();
-    int32_t GetNextGroupId() const { return next_group_id_; }
+    int32_t GetNextGroupId() {
+        CLockHold hold(lock_);
+        return next_group_id_;
+    }
 
-    void Lock() { lock_.Lock(); }
-    void Unlock() { lock_.Unlock(); }
+    void Lock() ACQUIRE(lock_) { lock_.Lock(); }
+    void Unlock() RELEASE(lock_) { lock_.Unlock(); }
     CBrixMap& GetGroupList() { return groups_; }
 
 private:
     bool WriteGroupRecord(CKorvaneServerGroup* group, unsigned char* buffer, int32_t size,
                           int32_t* offset);
-    bool ReadGroupRecords(const unsigned char* payload, int32_t length);
+    bool ReadGroupRecords(const unsigned char* payload, int32_t length) REQUIRES(lock_);
     void RemoveAllGroups();
 
     CBrixString file_path_;

@@ -239,7 +239,6 @@ bool CKorvaneServerInterface::Shutdown() {
     notification_manager_.Stop();
     // New mail gets its attempt, but a stop never waits long for a slow
     // mail server.
-    mail_manager_.WaitForQueue();
     mail_manager_.Stop();
     context_manager_.WaitUntilIdle();
     const bool client_closed = client_listener_.Close();

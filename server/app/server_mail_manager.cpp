@@ -1,5 +1,7 @@
 #include "server/app/server_mail_manager.h"
 
+#include <chrono>
+
 #include "server/app/server_interface.h"
 
 CKorvaneServerMailManager::CKorvaneServerMailManager() : wake_event_(false), running_(true) {
@@ -38,6 +40,7 @@ bool CKorvaneServerMailManager::Start() {
     send_mail_manager_.SetServerHost(server_->GetSmtpServer());
     send_mail_manager_.SetHelloDomain(server_->GetSmtpDomain());
     send_mail_manager_.SetMessageDataFolder(server_->GetEmailAttachmentsFolder());
+    send_mail_manager_.SetQueueFile(server_->GetDataFolder() + kQueueFileName);
     send_mail_manager_.SetUserName(server_->GetSmtpUserName());
     send_mail_manager_.SetPassword(server_->GetSmtpPassword());
     // The server keeps no send log of its own.
@@ -52,7 +55,13 @@ bool CKorvaneServerMailManager::Start() {
 }
 
 bool CKorvaneServerMailManager::Stop() {
-    send_mail_manager_.Stop();
+    // New mail gets its attempt, but the whole stop never waits longer than
+    // the queue's idle limit for a slow mail server.
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(send_mail_manager_.GetTimings().idle_wait_limit);
+    send_mail_manager_.WaitUntilIdle(true, deadline);
+    send_mail_manager_.Stop(deadline);
     running_ = false;
     wake_event_.Set();
     if (!IsOwnThread()) {

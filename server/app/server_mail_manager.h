@@ -18,6 +18,8 @@ public:
     // How long one idle wait of the thread lasts before it looks at its
     // running flag again.
     static constexpr uint32_t kIdleWait = 1000;
+    // The saved send-mail queue, in the server's data folder.
+    static constexpr char kQueueFileName[] = "SendMailQueue.dat";
 
     // Starts the idle thread at once.
     CKorvaneServerMailManager();
@@ -26,12 +28,15 @@ public:
     void SetServer(CKorvaneServerInterface* server) { server_ = server; }
 
     bool Run() override;
-    // Hands the server's SMTP server, hello domain, attachments folder and
-    // account to the queue, with the send log and direct delivery off (every
+    // Hands the server's SMTP server, hello domain, attachments folder,
+    // account and queue file to the queue, with the send log and direct delivery off (every
     // message goes through the configured server), and starts it. False
     // without a server or when the queue could not start.
     bool Start() override;
-    // Stops the queue (what is still queued is dropped) and ends the thread.
+    // Lets every new message have its first attempt, then stops the queue,
+    // within the queue's idle limit (20 s) in all: an attempt still under
+    // way then is cut, and what is still queued is saved for the next start.
+    // Ends the thread.
     bool Stop() override;
     // Waits until every message queued so far has had its first attempt, at
     // most the queue's idle limit (20 s). False when the queue is not

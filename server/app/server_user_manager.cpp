@@ -41,7 +41,7 @@ int64_t CKorvaneServerUserManager::AddUser(const CBrixString& user_name,
     if (hash.GetLength() < 1) {
         return -1;
     }
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return AddLoadedUser(user_name, full_name, hash, id, GetCurrentFileTime(), 1);
 }
 
@@ -49,7 +49,7 @@ int64_t CKorvaneServerUserManager::AddLoadedUser(const CBrixString& user_name,
                                                  const CBrixString& full_name,
                                                  const CBrixString& password_hash, int64_t id,
                                                  int64_t creation_time, uint8_t active) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (user_name.GetLength() < 1) {
         return -1;
     }
@@ -74,7 +74,7 @@ int64_t CKorvaneServerUserManager::AddLoadedUser(const CBrixString& user_name,
 }
 
 int64_t CKorvaneServerUserManager::GenerateUserId() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     for (;;) {
         int64_t id = GetCurrentFileTime();
         int32_t repeats = repeat_source_.Next();
@@ -88,7 +88,7 @@ int64_t CKorvaneServerUserManager::GenerateUserId() {
 }
 
 CKorvaneServerUser* CKorvaneServerUserManager::FindUserById(int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (users_.GetCount() < 1) {
         return nullptr;
     }
@@ -96,12 +96,12 @@ CKorvaneServerUser* CKorvaneServerUserManager::FindUserById(int64_t id) {
 }
 
 CKorvaneServerUser* CKorvaneServerUserManager::FindUserByName(const CBrixString& user_name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     return static_cast<CKorvaneServerUser*>(name_index_.Lookup64(GetAccountNameKey(user_name)));
 }
 
 CKorvaneServerUser* CKorvaneServerUserManager::FindActiveUserByName(const CBrixString& user_name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* found = nullptr;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
         auto* account = static_cast<CKorvaneServerUser*>(v);
@@ -115,7 +115,7 @@ CKorvaneServerUser* CKorvaneServerUserManager::FindActiveUserByName(const CBrixS
 }
 
 CKorvaneServerUser* CKorvaneServerUserManager::FindUserByConnection(int32_t connection_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* found = nullptr;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
         auto* account = static_cast<CKorvaneServerUser*>(v);
@@ -129,7 +129,7 @@ CKorvaneServerUser* CKorvaneServerUserManager::FindUserByConnection(int32_t conn
 }
 
 CBrixString CKorvaneServerUserManager::GetLogOnHash(const CBrixString& user_name) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* found = FindActiveUserByName(user_name);
     return found != nullptr ? found->password : CPasswordHasher::DummyHash();
 }
@@ -141,7 +141,7 @@ int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
     CBrixString stored;
     int64_t id = -1;
     {
-        std::lock_guard<CBrixLock> guard(lock_);
+        CLockHold guard(lock_);
         CKorvaneServerUser* found = FindActiveUserByName(user_name);
         if (found != nullptr) {
             stored = found->password;
@@ -162,7 +162,7 @@ int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
         // afterwards.
         return kUserLogOnRefused;
     }
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* found = FindUserById(id);
     if (found == nullptr || !found->active || found->password != stored) {
         return kUserLogOnRefused;
@@ -181,7 +181,7 @@ int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
 }
 
 bool CKorvaneServerUserManager::LogOffUser(int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr || !account->active) {
         return false;
@@ -192,11 +192,11 @@ bool CKorvaneServerUserManager::LogOffUser(int64_t id) {
 }
 
 bool CKorvaneServerUserManager::DisconnectUserSession(CKorvaneServerUser* account) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (account == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> account_guard(account->lock);
+    CLockHold account_guard(account->lock);
     bool closed = false;
     if (account->connection_id != -1 && server_ != nullptr) {
         closed = server_->CloseConnectionById(account->connection_id);
@@ -207,7 +207,7 @@ bool CKorvaneServerUserManager::DisconnectUserSession(CKorvaneServerUser* accoun
 }
 
 bool CKorvaneServerUserManager::DisconnectUser(int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     return account != nullptr && DisconnectUserSession(account);
 }
@@ -222,7 +222,7 @@ bool CKorvaneServerUserManager::UpdateUser(int64_t id, const CBrixString& user_n
             return false;
         }
     }
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr) {
         return false;
@@ -245,7 +245,7 @@ bool CKorvaneServerUserManager::SetUserPassword(int64_t id, const CBrixString& p
     if (hash.GetLength() < 1) {
         return false;
     }
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr) {
         return false;
@@ -255,7 +255,7 @@ bool CKorvaneServerUserManager::SetUserPassword(int64_t id, const CBrixString& p
 }
 
 bool CKorvaneServerUserManager::SetUserGroup(int64_t id, int64_t group_id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr || !account->active) {
         return false;
@@ -265,7 +265,7 @@ bool CKorvaneServerUserManager::SetUserGroup(int64_t id, int64_t group_id) {
 }
 
 bool CKorvaneServerUserManager::DeleteUser(int64_t id) {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
     if (account == nullptr) {
         return false;
@@ -282,7 +282,7 @@ bool CKorvaneServerUserManager::DeleteUser(int64_t id) {
 }
 
 bool CKorvaneServerUserManager::RemoveAllUsers() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     name_index_.RemoveAll();
     std::vector<CKorvaneServerUser*> accounts;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
@@ -297,7 +297,7 @@ bool CKorvaneServerUserManager::RemoveAllUsers() {
 }
 
 bool CKorvaneServerUserManager::RebuildNameMap() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     name_index_.RemoveAll();
     bool ok = true;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
@@ -311,7 +311,7 @@ bool CKorvaneServerUserManager::RebuildNameMap() {
 }
 
 int32_t CKorvaneServerUserManager::GetActiveUserCount() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int32_t count = 0;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
         count += static_cast<CKorvaneServerUser*>(v)->active ? 1 : 0;
@@ -321,7 +321,7 @@ int32_t CKorvaneServerUserManager::GetActiveUserCount() {
 }
 
 int32_t CKorvaneServerUserManager::GetLoggedOnUserCount() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int32_t count = 0;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
         count += static_cast<CKorvaneServerUser*>(v)->logged_on ? 1 : 0;
@@ -331,7 +331,7 @@ int32_t CKorvaneServerUserManager::GetLoggedOnUserCount() {
 }
 
 int64_t CKorvaneServerUserManager::GetLatestUserTime() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int64_t latest = GetEpochFileTime();
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
         auto* account = static_cast<CKorvaneServerUser*>(v);
@@ -344,13 +344,13 @@ int64_t CKorvaneServerUserManager::GetLatestUserTime() {
 }
 
 int32_t CKorvaneServerUserManager::GetUserRecordSize(CKorvaneServerUser* account) {
-    std::lock_guard<CBrixLock> guard(account->lock);
+    CLockHold guard(account->lock);
     return kFixedRecordSize + GetAccountStringSize(account->user_name) +
            GetAccountStringSize(account->full_name) + GetAccountStringSize(account->password);
 }
 
 int32_t CKorvaneServerUserManager::GetFileDataSize() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int64_t size = 8;
     for (void* v = users_.BeginIteration(); v != nullptr; v = users_.NextInIteration()) {
         size += GetUserRecordSize(static_cast<CKorvaneServerUser*>(v));
@@ -389,7 +389,7 @@ bool CKorvaneServerUserManager::WriteUserRecord(CKorvaneServerUser* account, uns
 }
 
 bool CKorvaneServerUserManager::SaveUsers() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     int32_t size = GetFileDataSize();
     return SaveAccountFile(*this, file_path_, size, {kFileVersion, users_.GetCount()}, users_,
                            [this](void* v, unsigned char* buffer, int32_t length, int32_t* offset) {
@@ -447,7 +447,7 @@ bool CKorvaneServerUserManager::ReadUserRecords(const unsigned char* payload, in
 }
 
 bool CKorvaneServerUserManager::LoadUsers() {
-    std::lock_guard<CBrixLock> guard(lock_);
+    CLockHold guard(lock_);
     if (server_ == nullptr) {
         return false;
     }

@@ -117,8 +117,8 @@ public:
 
     // For the group manager and the request handlers: the accounts in list
     // order, walked under Lock/Unlock.
-    void Lock() { lock_.Lock(); }
-    void Unlock() { lock_.Unlock(); }
+    void Lock() ACQUIRE(lock_) { lock_.Lock(); }
+    void Unlock() RELEASE(lock_) { lock_.Unlock(); }
     CBrixMap& GetUserList() { return users_; }
 
 private:

@@ -10,6 +10,7 @@
 #include "foundation/files/folders.h"
 #include "foundation/time/file_time.h"
 #include "server/mail/mail_text.h"
+#include "server/mail/send_mail_queue_file.h"
 #include "transport/network_address.h"
 
 namespace {
@@ -60,7 +61,11 @@ bool CCommSMTPSendMailExecutor::Run() {
         running_ = false;
         return false;
     }
-    if (message->GetState() == CCommSMTPMailMessage::kStateWaiting) {
+    // A cut attempt does not count: the message goes back as it was.
+    const int32_t state_before = message->GetState();
+    const int32_t attempts_before = message->GetAttempts();
+    const int64_t last_attempt_before = message->GetLastAttemptTime();
+    if (state_before == CCommSMTPMailMessage::kStateWaiting) {
         message->IncrementAttempts();
     }
     // The attempt's folder holds the attachment files; without attachment
@@ -76,6 +81,13 @@ bool CCommSMTPSendMailExecutor::Run() {
     message->SetLastAttemptTime(GetCurrentFileTime());
     if (has_files) {
         DeleteFolderTree(data_folder_);
+    }
+    if (message->WasCut() && result != COMM_SMTP_COMMAND_RESULT_250_OK) {
+        message->SetState(state_before);
+        message->SetAttempts(attempts_before);
+        message->SetLastAttemptTime(last_attempt_before);
+        running_ = false;
+        return false;
     }
     bool outcome = true;
     switch (result) {
@@ -149,7 +161,7 @@ void CCommSMTPSendMailManager::InitializeSettings() {
 }
 
 int32_t CCommSMTPSendMailManager::GetQueueCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(queue_.size());
 }
 
@@ -157,12 +169,13 @@ bool CCommSMTPSendMailManager::AddMessage(CCommSMTPMailMessage* message, bool ap
     if (message == nullptr) {
         return false;
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     // Nothing would ever send it, and a shutdown would wait for it.
     if (!started_) {
         return false;
     }
     queue_.push_back(message);
+    queue_changed_ = true;
     ++statistics_.queued;
     message->SetHtmlBody();
     if (apply_settings) {
@@ -212,6 +225,14 @@ void CCommSMTPSendMailManager::ApplyServerSettings(CCommSMTPMailMessage* message
 
 bool CCommSMTPSendMailManager::Start() {
     OpenLog();
+    {
+        CLockHold hold(lock_);
+        LoadQueue();
+    }
+    {
+        CLockHold hold(attempts_lock_);
+        attempts_cut_ = false;
+    }
     const int64_t period = std::min<int64_t>(timings_.retry_interval, timings_.processor_period);
     timer_.SetPeriod(static_cast<int32_t>(std::max<int64_t>(period, 1)));
     processing_ = true;
@@ -219,11 +240,62 @@ bool CCommSMTPSendMailManager::Start() {
     return started_;
 }
 
+void CCommSMTPSendMailManager::LoadQueue() {
+    if (queue_file_.IsEmpty()) {
+        return;
+    }
+    // What an earlier run of this object left is in the file too.
+    for (CCommSMTPMailMessage* message : queue_) {
+        delete message;
+    }
+    queue_.clear();
+    std::vector<std::unique_ptr<CCommSMTPMailMessage>> saved;
+    if (LoadSendMailQueue(queue_file_, &saved) == SendMailQueueLoad::kUnreadable) {
+        // Kept for a look by hand; the next save would replace it.
+        ReplaceFile(queue_file_, queue_file_ + ".unreadable");
+        return;
+    }
+    for (std::unique_ptr<CCommSMTPMailMessage>& message : saved) {
+        message->SetDirectDelivery(direct_delivery_);
+        // Where it goes and through which account is this run's setting.
+        ApplyServerSettings(message.get());
+        queue_.push_back(message.release());
+    }
+}
+
+void CCommSMTPSendMailManager::SaveQueue() {
+    if (queue_file_.IsEmpty() || !queue_changed_) {
+        return;
+    }
+    std::vector<const CCommSMTPMailMessage*> pending;
+    for (const CCommSMTPMailMessage* message : queue_) {
+        const int32_t state = message->GetState();
+        if (state == CCommSMTPMailMessage::kStateNew ||
+            state == CCommSMTPMailMessage::kStateWaiting) {
+            pending.push_back(message);
+        }
+    }
+    // On failure the queue counts as changed still, so the next tick tries
+    // again.
+    queue_changed_ = !SaveSendMailQueue(queue_file_, pending);
+}
+
 bool CCommSMTPSendMailManager::Stop() {
+    return Stop(std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(timings_.idle_wait_limit));
+}
+
+bool CCommSMTPSendMailManager::Stop(std::chrono::steady_clock::time_point deadline) {
     timer_.Disable();
     processing_ = false;
     if (!started_) {
         return false;
+    }
+    // A tick holds the lock throughout; a slow mail host holds the tick.
+    if (LockBefore(deadline)) {
+        lock_.Unlock();
+    } else {
+        CutAttempts();
     }
     timer_.WaitForTick();
     DrainOnShutdown();
@@ -231,21 +303,40 @@ bool CCommSMTPSendMailManager::Stop() {
     return true;
 }
 
+bool CCommSMTPSendMailManager::LockBefore(std::chrono::steady_clock::time_point deadline) {
+    while (!lock_.TryLock()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        SleepMilliseconds(10);
+    }
+    return true;
+}
+
+void CCommSMTPSendMailManager::CutAttempts() {
+    CLockHold hold(attempts_lock_);
+    attempts_cut_ = true;
+    for (CCommSMTPMailMessage* message : attempts_) {
+        message->Cut();
+    }
+}
+
 bool CCommSMTPSendMailManager::WaitUntilIdle(bool new_only) {
+    return WaitUntilIdle(new_only, std::chrono::steady_clock::now() +
+                                       std::chrono::milliseconds(timings_.idle_wait_limit));
+}
+
+bool CCommSMTPSendMailManager::WaitUntilIdle(bool new_only,
+                                             std::chrono::steady_clock::time_point deadline) {
     if (!started_) {
         return false;
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timings_.idle_wait_limit);
     bool waited = false;
     for (;;) {
         // A tick holds the lock while it sends; never wait past the limit
         // for it.
-        while (!lock_.TryLock()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return waited;
-            }
-            SleepMilliseconds(10);
+        if (!LockBefore(deadline)) {
+            return waited;
         }
         bool pending = !workers_.empty();
         for (const CCommSMTPMailMessage* message : queue_) {
@@ -300,6 +391,14 @@ bool CCommSMTPSendMailManager::StartExecutor(CCommSMTPMailMessage* message,
     if (message == nullptr || folder.IsEmpty()) {
         return false;
     }
+    {
+        // A stop that cut the attempts wants no new one.
+        CLockHold hold(attempts_lock_);
+        if (attempts_cut_) {
+            return false;
+        }
+        attempts_.push_back(message);
+    }
     auto* worker = new CCommSMTPSendMailExecutor();
     worker->SetManager(this);
     worker->SetMessage(message);
@@ -329,13 +428,18 @@ void CCommSMTPSendMailManager::PumpMessagesAndWait() {
     for (CCommSMTPSendMailExecutor* worker : workers_) {
         worker->Stop();
     }
+    CLockHold hold(attempts_lock_);
+    attempts_.clear();
 }
 
 void CCommSMTPSendMailManager::ProcessQueue() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     idle_event_.Reset();
     busy_event_.Set();
     if (processing_ && !queue_.empty()) {
+        // What is about to be sent is on disk first: a crash during a long
+        // attempt loses none of it.
+        SaveQueue();
         for (CCommSMTPMailMessage* message : queue_) {
             const int32_t state = message->GetState();
             bool due = state == CCommSMTPMailMessage::kStateNew;
@@ -356,6 +460,12 @@ void CCommSMTPSendMailManager::ProcessQueue() {
                 continue;
             }
             const int32_t state = message->GetState();
+            worker->ReleaseMessage();
+            if (message->WasCut() && state != CCommSMTPMailMessage::kStateSent) {
+                // Cut by a stop: it stays queued as it was before the attempt.
+                continue;
+            }
+            queue_changed_ = true;
             if (state == CCommSMTPMailMessage::kStateSent ||
                 state == CCommSMTPMailMessage::kStateFailed) {
                 queue_.remove(message);
@@ -373,7 +483,6 @@ void CCommSMTPSendMailManager::ProcessQueue() {
             } else {
                 message->SetState(CCommSMTPMailMessage::kStateWaiting);
             }
-            worker->ReleaseMessage();
         }
         for (CCommSMTPMailMessage* message : failed) {
             ++statistics_.failed;
@@ -384,6 +493,7 @@ void CCommSMTPSendMailManager::ProcessQueue() {
             delete worker;
         }
         workers_.clear();
+        SaveQueue();
         WriteLog();
     }
     busy_event_.Reset();
@@ -420,7 +530,10 @@ bool CCommSMTPSendMailManager::ReportSendFailure(CCommSMTPMailMessage* failed) {
 
 void CCommSMTPSendMailManager::DrainOnShutdown() {
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
+        // Saved before the marks below: the next start sends it.
+        queue_changed_ = true;
+        SaveQueue();
         for (CCommSMTPMailMessage* message : queue_) {
             message->SetState(CCommSMTPMailMessage::kStateFailed);
             AddLogEntry(kLogShutDown, *message);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <vector>
 
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/plain_mutex.h"
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
 #include "platform/dns_resolver.h"
@@ -32,7 +34,8 @@ struct CCommSMTPSendMailTimings {
     int32_t retries_before_long = 5;
     // A message queued this long ago fails at the end of its next attempt.
     int64_t give_up_limit = 14400 * 1000;
-    // Longest wait of WaitUntilIdle (shutdown waits this long for the mail).
+    // Longest wait of WaitUntilIdle, and of Stop for a tick under way
+    // (shutdown waits this long for the mail).
     int32_t idle_wait_limit = 20000;
     // How often a tick looks whether its attempts have ended.
     int32_t worker_poll = 100;
@@ -93,6 +96,10 @@ struct CCommSMTPSendMailStatistics {
 // missing, or at the end of an attempt made past the give-up limit.
 // Failures can produce a notice mail, and every outcome can go to the send
 // log.
+//
+// With a queue file set, the queue outlives the run: Start reads the
+// messages saved there, each tick saves a queue that changed before it sends
+// and after it settles, and Stop saves what is still queued.
 class CCommSMTPSendMailManager {
 public:
     CCommSMTPSendMailManager();
@@ -106,13 +113,20 @@ public:
     // The mail server (or, for direct delivery, the one recipient domain),
     // port, hello domain and account for the message.
     void ApplyServerSettings(CCommSMTPMailMessage* message);
+    // Loads the saved queue (when a queue file is set) and starts the ticks.
     bool Start();
-    // Ends the ticks, waits for a running one, and marks what is still
-    // queued as not processed.
+    // Ends the ticks and waits for a running one until the deadline (by
+    // default the idle wait limit from now); past it, the attempts under way
+    // are cut (their connections shut down), and their messages stay queued
+    // as they were before the attempt. Then saves what is still queued and
+    // marks it as not processed.
     bool Stop();
-    // Waits, at most the idle wait limit, until every queued message (with
-    // new_only: every new one) has had an attempt. True when it waited.
+    bool Stop(std::chrono::steady_clock::time_point deadline);
+    // Waits, at most the idle wait limit (or until the deadline), until every
+    // queued message (with new_only: every new one) has had an attempt. True
+    // when it waited.
     bool WaitUntilIdle(bool new_only);
+    bool WaitUntilIdle(bool new_only, std::chrono::steady_clock::time_point deadline);
     void ProcessQueue();
     bool IsRetryDue(const CCommSMTPMailMessage* message) const;
     CBrixString GetTempMessageDataFileName();
@@ -142,6 +156,9 @@ public:
     const CBrixString& GetHelloDomain() const { return hello_domain_; }
     void SetFailureNoticeAddress(const CBrixString& address) { failure_address_ = address; }
     void SetMessageDataFolder(const CBrixString& folder) { message_data_folder_ = folder; }
+    // Where the queue is kept between runs; empty (the default): nowhere.
+    void SetQueueFile(const CBrixString& path) { queue_file_ = path; }
+    const CBrixString& GetQueueFile() const { return queue_file_; }
     void SetDnsOptions(const DnsQueryOptions& dns) { dns_ = dns; }
     // Screens the recipient domains of every message; null: none.
     void SetBlockListManager(CCommRBLManager* manager) { block_list_ = manager; }
@@ -156,10 +173,25 @@ public:
 private:
     void InitializeSettings();
     void PumpMessagesAndWait();
+    // Takes lock_ before the deadline; false (not held) past it.
+    bool LockBefore(std::chrono::steady_clock::time_point deadline) TRY_ACQUIRE(true, lock_);
+    // Shuts down the connections of the attempts under way.
+    void CutAttempts();
+    void LoadQueue() REQUIRES(lock_);
+    void SaveQueue() REQUIRES(lock_);
 
     std::list<CCommSMTPMailMessage*> queue_ GUARDED_BY(lock_);
+    // Set when queue_ changed since it was last saved.
+    bool queue_changed_ GUARDED_BY(lock_) = false;
     // Guards queue_ and started_.
     CBrixLock lock_;
+    // The messages of the attempts under way, and whether they were cut. A
+    // stop cuts them from its own thread while the tick holds lock_, hence
+    // a lock of their own.
+    CPlainMutex attempts_lock_;
+    std::vector<CCommSMTPMailMessage*> attempts_ GUARDED_BY(attempts_lock_);
+    bool attempts_cut_ GUARDED_BY(attempts_lock_) = false;
+    CBrixString queue_file_;
     CCommSMTPLogManager log_;
     CCommSMTPSendMailProcessorTimer timer_;
     CCommSMTPSendMailTimings timings_;

@@ -120,6 +120,7 @@ CCommSMTPClient::CCommSMTPClient()
       pass_pause_(kDefaultPassPause),
       block_list_(nullptr),
       in_data_(false),
+      cut_(false),
       socket_(kPlatformInvalidSocket) {
     random_.SetRange(1, 2000000000);
     boundary_.Format("Message_Boundary_%ld", random_.Next());
@@ -220,6 +221,12 @@ void CCommSMTPClient::SetHtmlBody() {
     body_ = CBrixString(html.c_str());
 }
 
+void CCommSMTPClient::SetPreparedBody(const CBrixString& html, const CBrixString& plain_text) {
+    body_ = html;
+    plain_text_ = plain_text;
+    html_prepared_ = true;
+}
+
 CBrixString CCommSMTPClient::GetSMTPCommandResultText() const {
     return FormatSMTPCommandResultText(result_, step_);
 }
@@ -241,28 +248,43 @@ bool CCommSMTPClient::IsContinuing() const {
 bool CCommSMTPClient::ConnectTo(const CBrixString& host) {
     CloseConnection();
     PlatformIPv4Endpoint endpoint;
-    if (port_ < 1 || port_ > 65535 || !ResolveSocketAddress(host, port_, &endpoint)) {
+    if (cut_ || port_ < 1 || port_ > 65535 || !ResolveSocketAddress(host, port_, &endpoint)) {
         return false;
     }
-    socket_ = PlatformTcpCreate();
-    if (socket_ < 0) {
-        socket_ = kPlatformInvalidSocket;
+    const int fd = PlatformTcpCreate();
+    if (fd < 0) {
         return false;
+    }
+    {
+        CLockHold hold(socket_lock_);
+        socket_ = fd;
     }
     int32_t error = 0;
-    if (!PlatformTcpConnect(socket_, endpoint.address, endpoint.port, reply_timeout_, &error)) {
+    // A cut during the connect shuts the socket down, which a connect
+    // under way may not notice: look again once it ends.
+    if (!PlatformTcpConnect(fd, endpoint.address, endpoint.port, reply_timeout_, &error) ||
+        cut_) {
         CloseConnection();
         return false;
     }
-    PlatformTcpSetSendTimeout(socket_, reply_timeout_);
+    PlatformTcpSetSendTimeout(fd, reply_timeout_);
     stuffer_ = CMailDataStuffer();
     return true;
 }
 
 void CCommSMTPClient::CloseConnection() {
+    CLockHold hold(socket_lock_);
     if (socket_ >= 0) {
         PlatformTcpClose(socket_);
         socket_ = kPlatformInvalidSocket;
+    }
+}
+
+void CCommSMTPClient::Cut() {
+    CLockHold hold(socket_lock_);
+    cut_ = true;
+    if (socket_ >= 0) {
+        PlatformTcpShutdown(socket_, false);
     }
 }
 
@@ -422,7 +444,7 @@ int32_t CCommSMTPClient::Send() {
             std::vector<CBrixString> hosts;
             LookupMailHosts(server_name_, &hosts, dns_);
             for (const CBrixString& host : hosts) {
-                if (result_ == COMM_SMTP_COMMAND_RESULT_250_OK) {
+                if (result_ == COMM_SMTP_COMMAND_RESULT_250_OK || cut_) {
                     break;
                 }
                 if (!ConnectTo(host)) {
@@ -442,7 +464,8 @@ int32_t CCommSMTPClient::Send() {
             }
         }
         // Another pass cannot change a refusal for good.
-        if (result_ == COMM_SMTP_COMMAND_RESULT_250_OK || !repeat_passes_ || pass == kMaxPasses ||
+        if (result_ == COMM_SMTP_COMMAND_RESULT_250_OK || cut_ || !repeat_passes_ ||
+            pass == kMaxPasses ||
             IsPermanentFailure() || result_ == COMM_SMTP_COMMAND_RESULT_RBL_FAILURE ||
             result_ == COMM_SMTP_COMMAND_RESULT_ATTACHMENT_PROCESSING_FAILURE) {
             break;

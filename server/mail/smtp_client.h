@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/options/random_number_generator.h"
+#include "foundation/sync/lock_hold.h"
+#include "foundation/sync/plain_mutex.h"
 #include "foundation/text/brix_string.h"
 #include "platform/dns_resolver.h"
 #include "server/mail/base64_encoder.h"
@@ -91,10 +94,17 @@ public:
     // any other text becomes the plain-text part (followed by an empty line)
     // and, escaped, the <pre> block of a small HTML document.
     void SetHtmlBody();
+    // A body SetHtmlBody prepared before, with its plain-text part, as kept
+    // between runs.
+    void SetPreparedBody(const CBrixString& html, const CBrixString& plain_text);
 
     // The whole delivery; the result index (COMM_SMTP_COMMAND_RESULT_250_OK
     // when a mail host took the mail).
     int32_t Send();
+    // Ends a Send under way on another thread at once: its connection is
+    // shut down and it tries no further host or pass. Later Sends fail too.
+    void Cut();
+    bool WasCut() const { return cut_; }
 
     // Sends the text as it is; with wait, reads the whole reply. The
     // current result index: 34 when nothing could be sent or no reply came,
@@ -166,5 +176,9 @@ private:
     CCommRBLManager* block_list_;
     CMailDataStuffer stuffer_;
     bool in_data_;  // the host takes what comes as message text
+    std::atomic<bool> cut_;
+    // Guards socket_ against Cut from another thread: the sending thread
+    // changes it only under the lock, and Cut only shuts it down.
+    CPlainMutex socket_lock_;
     int socket_;
 };

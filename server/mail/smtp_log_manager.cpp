@@ -18,12 +18,12 @@ CCommSMTPLogManager::~CCommSMTPLogManager() {
 }
 
 int32_t CCommSMTPLogManager::GetEntryCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(entries_.size());
 }
 
 bool CCommSMTPLogManager::OpenLog() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     start_time_ = GetCurrentFileTime();
     if (!enabled_) {
         return false;
@@ -37,11 +37,16 @@ bool CCommSMTPLogManager::OpenLog() {
     if (!PathExists(log_folder_)) {
         CreateFolderPath(log_folder_);
     }
-    log_file_path_ = GetLogFileName();
+    log_file_path_ = GetLogFileNameLocked();
     return !log_file_path_.IsEmpty();
 }
 
 CBrixString CCommSMTPLogManager::GetLogFileName() {
+    CLockHold hold(lock_);
+    return GetLogFileNameLocked();
+}
+
+CBrixString CCommSMTPLogManager::GetLogFileNameLocked() {
     if (log_folder_.IsEmpty()) {
         return CBrixString();
     }
@@ -58,7 +63,7 @@ CBrixString CCommSMTPLogManager::GetLogFileName() {
 }
 
 bool CCommSMTPLogManager::AddLogEntry(const char* format, const CCommSMTPMailMessage& message) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!enabled_ || format == nullptr || format[0] == 0) {
         return false;
     }
@@ -81,7 +86,7 @@ bool CCommSMTPLogManager::AddLogEntry(const char* format, const CCommSMTPMailMes
 }
 
 bool CCommSMTPLogManager::WriteLog() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!enabled_ || log_folder_.IsEmpty() || !PathExists(log_folder_) ||
         log_file_path_.IsEmpty() || entries_.empty()) {
         return false;

@@ -44,6 +44,7 @@ public:
     int32_t GetEntryCount();
 
 private:
+    CBrixString GetLogFileNameLocked() REQUIRES(lock_);
     CBrixString log_file_path_;
     CBrixString log_folder_;
     CBrixString second_folder_;

@@ -21,14 +21,18 @@ public:
     // Takes a copy of the blob (format of CCommMailManagerEncoder).
     bool SetAttachmentData(const uint8_t* blob, int32_t size);
     bool HasAttachmentData() const { return !attachment_data_.empty(); }
+    const std::vector<uint8_t>& GetAttachmentData() const { return attachment_data_; }
 
     int32_t GetAttempts() const { return attempts_; }
     void IncrementAttempts() { ++attempts_; }
+    void SetAttempts(int32_t attempts) { attempts_ = attempts; }
     int32_t GetSendResult() const { return send_result_; }
     void SetSendResult(int32_t result) { send_result_ = result; }
     int64_t GetLastAttemptTime() const { return last_attempt_time_; }
     void SetLastAttemptTime(int64_t time) { last_attempt_time_ = time; }
     int64_t GetQueuedTime() const { return queued_time_; }
+    // Only for a message kept between runs: it was queued in an earlier one.
+    void SetQueuedTime(int64_t time) { queued_time_ = time; }
     bool GetFailureNotice() const { return failure_notice_; }
     void SetFailureNotice(bool allowed) { failure_notice_ = allowed; }
     int32_t GetState() const { return state_; }

@@ -23,10 +23,10 @@ namespace {
 constexpr int32_t kItemTypesReplyFixed = 52;
 constexpr int32_t kItemTypeEntryReserve = 8;
 // Reply 208: status and count before the entries, two spare bytes.
-constexpr int32_t kStepInfoReplyFixed = 10;
+constexpr int32_t kStepInfoReplyFixed = CStatusCountHeadLayout::kSize + 2;
 constexpr int32_t kStepInfoEntryLength = 64;
 // Reply 261: status and count before the entries, two spare bytes.
-constexpr int32_t kFiltersReplyFixed = 10;
+constexpr int32_t kFiltersReplyFixed = CStatusCountHeadLayout::kSize + 2;
 
 constexpr int32_t kStepInfoFound = 0;
 constexpr int32_t kStepInfoNone = 1;
@@ -142,8 +142,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductItemTypes(CCommTransactio
         length += MeasureBody(kProductItemTypeEntry, entry) + kItemTypeEntryReserve;
     });
     CServerReply reply(context, COMM_TRANSACTION_150_GET_PRODUCT_ITEM_TYPES_RESULT, length);
-    reply.I32(0, static_cast<int32_t>(entries.size()));
-    int64_t at = 4;
+    int32_t count = static_cast<int32_t>(entries.size());
+    int64_t at = reply.WriteAt(0, kCountHead, count);
     for (CClientDataItemType& entry : entries) {
         at += reply.WriteAt(at, kProductItemTypeEntry, entry);
     }
@@ -208,9 +208,9 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWorkflowProductItemTypeStepInfo(
     CServerReply reply(
         context, COMM_TRANSACTION_208_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO_RESULT,
         kStepInfoReplyFixed + kStepInfoEntryLength * static_cast<int64_t>(entries.size()));
-    reply.I32(0, entries.empty() ? kStepInfoNone : kStepInfoFound);
-    reply.I32(4, static_cast<int32_t>(entries.size()));
-    int64_t at = 8;
+    int32_t status = entries.empty() ? kStepInfoNone : kStepInfoFound;
+    int32_t count = static_cast<int32_t>(entries.size());
+    int64_t at = reply.WriteAt(0, kStatusCountHead, status, count);
     for (CClientDataWorkflowProductItemTypeStepInfo& entry : entries) {
         at += reply.WriteAt(at, kStepInfoEntry, entry);
     }
@@ -249,9 +249,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
         length += MeasureBody(kSavedFilterEntry, entry);
     });
     CServerReply reply(context, COMM_TRANSACTION_261_GET_USER_ITEM_FILTERS_RESULT, length);
-    reply.I32(0, status);
-    reply.I32(4, static_cast<int32_t>(entries.size()));
-    int64_t at = 8;
+    int32_t count = static_cast<int32_t>(entries.size());
+    int64_t at = reply.WriteAt(0, kStatusCountHead, status, count);
     for (CClientDataUserItemFilter& entry : entries) {
         at += reply.WriteAt(at, kSavedFilterEntry, entry);
     }

@@ -81,10 +81,9 @@ bool MayWriteCommentId(S& self, int64_t user_id, int64_t comment_id) {
 // Replies 223 and 227: the id asked about, a found byte and a list of ids.
 bool SendFoundIds(CCommTransactionContext* context, int32_t type, int64_t id, int32_t count,
                   const std::vector<int64_t>& ids) {
-    return SendIdListReply(context, type, 14, ids, [&](CServerReply& reply) {
-        reply.I64(0, id);
-        reply.U8(8, count > 0 ? 1 : 0);
-        reply.I32(10, count);
+    return SendIdListReply(context, type, kIdFoundCountHead.kSize, ids, [&](CServerReply& reply) {
+        uint8_t found = count > 0 ? 1 : 0;
+        reply.WriteAt(0, kIdFoundCountHead, id, found, count);
     });
 }
 
@@ -369,9 +368,10 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWatchSteps(CCommTransactionConte
             ids.push_back(*static_cast<const int64_t*>(e->value));
         }
     }
-    return SendIdListReply(context, COMM_TRANSACTION_250_GET_WATCH_STEPS_RESULT, 8, ids,
-                           [&](CServerReply& reply) {
-                               reply.I32(0, 0);
-                               reply.I32(4, static_cast<int32_t>(ids.size()));
+    return SendIdListReply(context, COMM_TRANSACTION_250_GET_WATCH_STEPS_RESULT,
+                           kStatusCountHead.kSize, ids, [&](CServerReply& reply) {
+                               int32_t status = 0;
+                               int32_t count = static_cast<int32_t>(ids.size());
+                               reply.WriteAt(0, kStatusCountHead, status, count);
                            });
 }

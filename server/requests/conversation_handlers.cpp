@@ -422,10 +422,11 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationTopicUsers(
             }
         }
     }
-    return SendIdListReply(context, COMM_TRANSACTION_340_GET_CONVERSATION_TOPIC_USERS_RESULT, 12,
-                           ids, [&](CServerReply& reply) {
-                               reply.I64(0, document_id);
-                               reply.I32(8, static_cast<int32_t>(ids.size()));
+    return SendIdListReply(context, COMM_TRANSACTION_340_GET_CONVERSATION_TOPIC_USERS_RESULT,
+                           kIdCountHead.kSize, ids, [&](CServerReply& reply) {
+                               int64_t id = document_id;
+                               int32_t count = static_cast<int32_t>(ids.size());
+                               reply.WriteAt(0, kIdCountHead, id, count);
                            });
 }
 

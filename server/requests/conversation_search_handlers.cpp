@@ -220,10 +220,8 @@ bool CKorvaneServerDatabaseInterface::ProcessSearchConversations(CCommTransactio
             hit.Location = GetConversationGroupPathText(groups.map(), hit.ParentGroupID);
         }
     }
-    return SendEntryListReply(
-        context, COMM_TRANSACTION_334_SEARCH_CONVERSATIONS_RESULT, 4, kSearchHitEntry, hits,
-        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(hits.size())); },
-        kSearchReplyRoom);
+    return SendCountedListReply(context, COMM_TRANSACTION_334_SEARCH_CONVERSATIONS_RESULT,
+                                kSearchHitEntry, hits, kSearchReplyRoom);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroupPath(
@@ -244,8 +242,6 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroupPath(
             }
         }
     }
-    return SendIdListReply(
-        context, COMM_TRANSACTION_336_GET_CONVERSATION_GROUP_PATH_RESULT, 4, path,
-        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(path.size())); },
-        kPathReplyRoom);
+    return SendCountedIdsReply(context, COMM_TRANSACTION_336_GET_CONVERSATION_GROUP_PATH_RESULT,
+                               path, kPathReplyRoom);
 }

@@ -274,10 +274,11 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardCharts(CCommTransaction
     }
     // The id is told only along with charts.
     const int64_t dashboard_id = entries.empty() ? -1 : GetDatabase().GetDashboardID(me);
-    return SendEntryListReply(context, COMM_TRANSACTION_285_GET_DASHBOARD_CHARTS_RESULT, 12,
-                              kChartEntry, entries, [&](CServerReply& reply) {
-                                  reply.I64(0, dashboard_id);
-                                  reply.I32(8, static_cast<int32_t>(entries.size()));
+    return SendEntryListReply(context, COMM_TRANSACTION_285_GET_DASHBOARD_CHARTS_RESULT,
+                              kIdCountHead.kSize, kChartEntry, entries, [&](CServerReply& reply) {
+                                  int64_t id = dashboard_id;
+                                  int32_t count = static_cast<int32_t>(entries.size());
+                                  reply.WriteAt(0, kIdCountHead, id, count);
                               });
 }
 

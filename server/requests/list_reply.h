@@ -97,25 +97,30 @@ bool SendEntryListReply(CCommTransactionContext* context, int32_t type, int64_t 
     return reply.Send();
 }
 
-// A reply of an int32 count at 0 and the entries from 4.
+// A reply of a count (kCountHead) and the entries, followed by `spare` zero
+// bytes.
 template <class Entries, class Layout>
 bool SendCountedListReply(CCommTransactionContext* context, int32_t type, const Layout& layout,
-                          Entries& entries) {
-    return SendEntryListReply(context, type, 4, layout, entries, [&](CServerReply& reply) {
-        reply.I32(0, static_cast<int32_t>(entries.size()));
-    });
+                          Entries& entries, int64_t spare = 0) {
+    return SendEntryListReply(
+        context, type, kCountHead.kSize, layout, entries,
+        [&](CServerReply& reply) {
+            int32_t count = static_cast<int32_t>(entries.size());
+            reply.WriteAt(0, kCountHead, count);
+        },
+        spare);
 }
 
-// A reply of an int32 status at 0, an int32 count at 4 and the entries from
-// 8, followed by `spare` zero bytes.
+// A reply of a status and a count (kStatusCountHead) and the entries,
+// followed by `spare` zero bytes.
 template <class Entries, class Layout>
 bool SendStatusListReply(CCommTransactionContext* context, int32_t type, int32_t status,
                          const Layout& layout, Entries& entries, int64_t spare = 0) {
     return SendEntryListReply(
-        context, type, 8, layout, entries,
+        context, type, kStatusCountHead.kSize, layout, entries,
         [&](CServerReply& reply) {
-            reply.I32(0, status);
-            reply.I32(4, static_cast<int32_t>(entries.size()));
+            int32_t count = static_cast<int32_t>(entries.size());
+            reply.WriteAt(0, kStatusCountHead, status, count);
         },
         spare);
 }
@@ -133,6 +138,19 @@ bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids
         at += 8;
     }
     return reply.Send();
+}
+
+// A reply of a count (kCountHead) and the 64-bit ids, followed by `spare`
+// zero bytes.
+inline bool SendCountedIdsReply(CCommTransactionContext* context, int32_t type,
+                                const std::vector<int64_t>& ids, int64_t spare = 0) {
+    return SendIdListReply(
+        context, type, kCountHead.kSize, ids,
+        [&](CServerReply& reply) {
+            int32_t count = static_cast<int32_t>(ids.size());
+            reply.WriteAt(0, kCountHead, count);
+        },
+        spare);
 }
 
 // The administrator's list reply of records taken over from the database.

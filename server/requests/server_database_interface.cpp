@@ -18,10 +18,10 @@ CKorvaneServerDatabaseInterface::~CKorvaneServerDatabaseInterface() {
 
 bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         database_.CloseDatabase();
     }
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     database_.SetDatabaseFolder(folder);
     bool result = false;
     if (GetServer() != nullptr && !database_.IsOpen()) {
@@ -43,7 +43,7 @@ bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
 bool CKorvaneServerDatabaseInterface::CloseDatabase() {
     backup_processor_.Disable();
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         database_.CloseDatabase();
     }
     ReleaseQueued();
@@ -51,7 +51,7 @@ bool CKorvaneServerDatabaseInterface::CloseDatabase() {
 }
 
 bool CKorvaneServerDatabaseInterface::IsDatabaseOpen() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return database_.IsOpen();
 }
 
@@ -83,7 +83,7 @@ bool CKorvaneServerDatabaseInterface::ProcessTransaction(CCommTransactionContext
     }
     bool result = false;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         result = Dispatch(context);
     }
     // Mail goes to the queue only now: the queue may wait on a slow mail

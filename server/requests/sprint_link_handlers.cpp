@@ -71,10 +71,12 @@ void FromClient(const CClientDataSprintDefinition& c, CKorvaneDataSprintDefiniti
 // Replies 297 and 299: a found byte, the count kept and the sprints.
 bool SendSprints(CCommTransactionContext* context, int32_t type, bool found,
                  std::vector<std::unique_ptr<CClientDataSprintDefinition>>& entries) {
-    return SendEntryListReply(context, type, 6, kSprintEntry, entries, [&](CServerReply& reply) {
-        reply.U8(0, found ? 1 : 0);
-        reply.I32(2, static_cast<int32_t>(entries.size()));
-    });
+    return SendEntryListReply(context, type, kFoundCountHead.kSize, kSprintEntry, entries,
+                              [&](CServerReply& reply) {
+                                  uint8_t found_byte = found ? 1 : 0;
+                                  int32_t count = static_cast<int32_t>(entries.size());
+                                  reply.WriteAt(0, kFoundCountHead, found_byte, count);
+                              });
 }
 
 // Replies 306 and 308: a count and 28-byte item entries, by sprint and
@@ -272,9 +274,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprintUsers(CCommTransactionCont
             ids.push_back(*static_cast<const int64_t*>(e->value));
         }
     }
-    return SendIdListReply(
-        context, COMM_TRANSACTION_303_GET_SPRINT_USERS_RESULT, 4, ids,
-        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(ids.size())); });
+    return SendCountedIdsReply(context, COMM_TRANSACTION_303_GET_SPRINT_USERS_RESULT, ids);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessAddItemToSprint(CCommTransactionContext* context) {
@@ -435,7 +435,5 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemLinks(CCommTransactionContex
         linked.ResetCursor();
     }
     linked.RemoveAllAndFreeValues();
-    return SendIdListReply(
-        context, COMM_TRANSACTION_314_GET_ITEM_LINKS_RESULT, 4, ids,
-        [&](CServerReply& reply) { reply.I32(0, static_cast<int32_t>(ids.size())); });
+    return SendCountedIdsReply(context, COMM_TRANSACTION_314_GET_ITEM_LINKS_RESULT, ids);
 }

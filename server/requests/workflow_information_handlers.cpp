@@ -198,11 +198,12 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachments(CCommTransaction
             }
         }
     }
-    // Found byte, a spare byte, the count, then the entries.
-    return SendEntryListReply(context, COMM_TRANSACTION_198_GET_ITEM_ATTACHMENTS_RESULT, 6,
-                              kAttachmentEntry, entries, [&](CServerReply& reply) {
-                                  reply.U8(0, allowed);
-                                  reply.I32(2, static_cast<int32_t>(entries.size()));
+    return SendEntryListReply(context, COMM_TRANSACTION_198_GET_ITEM_ATTACHMENTS_RESULT,
+                              kFoundCountHead.kSize, kAttachmentEntry, entries,
+                              [&](CServerReply& reply) {
+                                  uint8_t found = allowed ? 1 : 0;
+                                  int32_t count = static_cast<int32_t>(entries.size());
+                                  reply.WriteAt(0, kFoundCountHead, found, count);
                               });
 }
 

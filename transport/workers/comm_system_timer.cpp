@@ -32,14 +32,14 @@ bool CCommSystemTimer::Run() {
             continue;
         }
         {
-            std::lock_guard<CBrixLock> hold(lock_);
+            CLockHold hold(lock_);
             tick_done_event_.Reset();
             ticking_ = true;
         }
         OnTimer();
         ticked = true;
         {
-            std::lock_guard<CBrixLock> hold(lock_);
+            CLockHold hold(lock_);
             ticking_ = false;
             tick_done_event_.Set();
         }
@@ -72,13 +72,13 @@ void CCommSystemTimer::Shutdown() {
 }
 
 bool CCommSystemTimer::IsTicking() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return ticking_;
 }
 
 void CCommSystemTimer::WaitForTick() {
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         if (!ticking_) {
             return;
         }

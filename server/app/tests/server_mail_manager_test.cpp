@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,9 +11,11 @@
 
 #include "platform/child_process.h"
 #include "platform/program_launch.h"
+#include "platform/tcp_socket.h"
 #include "server/app/tests/jobs_test_server.h"
 #include "server/mail/mail_text.h"
 #include "server/mail/notification_mail.h"
+#include "server/mail/send_mail_queue_file.h"
 #include "server/mail/smtp_mail_message.h"
 #include "testing/temp_data_folders.h"
 
@@ -82,6 +85,46 @@ private:
     int port_ = 0;
 };
 
+// A mail host on 127.0.0.1 that takes a connection and never says a word,
+// so an attempt waits for the greeting as long as its reply time-out lets it.
+class SilentMailHost {
+public:
+    SilentMailHost() {
+        listener_ = PlatformTcpCreate();
+        uint32_t address = 0;
+        listening_ = listener_ >= 0 && PlatformTcpBindListen(listener_, "127.0.0.1", 0) &&
+                     PlatformTcpLocalAddress(listener_, &address, &port_);
+    }
+    ~SilentMailHost() {
+        if (accepted_ >= 0) {
+            PlatformTcpClose(accepted_);
+        }
+        if (listener_ >= 0) {
+            PlatformTcpClose(listener_);
+        }
+    }
+
+    bool Listening() const { return listening_; }
+    int Port() const { return port_; }
+    // True when a connection came within the limit.
+    bool AcceptWithin(int limit_ms) {
+        PlatformSocketReadiness ready;
+        if (PlatformTcpWait(listener_, -1, limit_ms, &ready) <= 0) {
+            return false;
+        }
+        uint32_t address = 0;
+        uint16_t port = 0;
+        accepted_ = PlatformTcpAccept(listener_, &address, &port);
+        return accepted_ >= 0;
+    }
+
+private:
+    int listener_ = -1;
+    int accepted_ = -1;
+    uint16_t port_ = 0;
+    bool listening_ = false;
+};
+
 CCommSMTPMailMessage* Notification(const char* recipient) {
     return CreateNotificationMailMessage(
         "korvane@example.org", "mail.example.org", recipient,
@@ -98,13 +141,28 @@ protected:
     }
 
     // Periods short enough for a test.
-    void ShortenQueue(int port) {
-        CCommSMTPSendMailManager& queue = server_.GetMailManager().GetSendMailManager();
+    static CCommSMTPSendMailTimings ShortTimings() {
         CCommSMTPSendMailTimings timings;
         timings.processor_period = 20;
         timings.worker_poll = 5;
+        return timings;
+    }
+    void ShortenQueue(int port, const CCommSMTPSendMailTimings& timings = ShortTimings()) {
+        ShortenQueue(&server_, port, timings);
+    }
+    static void ShortenQueue(JobsTestServer* server, int port,
+                             const CCommSMTPSendMailTimings& timings) {
+        CCommSMTPSendMailManager& queue = server->GetMailManager().GetSendMailManager();
         queue.SetTimings(timings);
         queue.SetServerPort(port);
+    }
+    static void ConfigureMail(JobsTestServer* server) {
+        CKorvaneServerOptions& options = server->GetServerOptions();
+        options.SetSmtpServer("127.0.0.1");
+        options.SetSmtpDomain("mail.example.org");
+        options.SetSmtpSendUser("korvane@example.org");
+        server->SetTimeSynchronizationEnabled(false);
+        server->WireMembers();
     }
 
     JobsTestServer server_;
@@ -153,6 +211,49 @@ TEST_F(ServerMailTest, QueuedMailGoesThroughTheConfiguredServerAndShutdownWaitsF
     CCommSMTPMailMessage* late = Notification("bob@example.org");
     EXPECT_FALSE(server_.GetMailManager().QueueMessage(late));
     delete late;
+}
+
+TEST_F(ServerMailTest, StopCutsAStalledExchangeAndTheNextStartSendsTheMail) {
+    SilentMailHost silent;
+    ASSERT_TRUE(silent.Listening());
+    ConfigureMail(&server_);
+    CCommSMTPSendMailTimings timings = ShortTimings();
+    // Without the cut the stop would wait for the greeting this long.
+    timings.reply_timeout = 600000;
+    timings.idle_wait_limit = 300;
+    ShortenQueue(silent.Port(), timings);
+    ASSERT_TRUE(server_.ReadMailSettings());
+    ASSERT_TRUE(server_.GetMailManager().QueueMessage(Notification("bob@example.org")));
+    // The attempt is under way, waiting for a greeting that never comes.
+    ASSERT_TRUE(silent.AcceptWithin(20000));
+
+    const auto before = std::chrono::steady_clock::now();
+    server_.Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
+    CCommSMTPSendMailManager& queue = server_.GetMailManager().GetSendMailManager();
+    EXPECT_FALSE(queue.IsStarted());
+    EXPECT_EQ(queue.GetStatistics().sent, 0);
+    const fs::path saved(MailTextToUtf8(queue.GetQueueFile()));
+    EXPECT_TRUE(fs::exists(saved));
+
+    // The next start sends it at once: the cut attempt did not count, so no
+    // retry interval holds it back.
+    LoopbackSmtpServer smtp(root_ / "smtp");
+    ASSERT_TRUE(smtp.Start({}));
+    JobsTestServer next;
+    ConfigureMail(&next);
+    ShortenQueue(&next, smtp.Port(), ShortTimings());
+    ASSERT_TRUE(next.ReadMailSettings());
+    EXPECT_TRUE(WaitUntil([&] { return smtp.MessageCount() == 1; }));
+    next.Shutdown();
+    ASSERT_EQ(smtp.MessageCount(), 1);
+    EXPECT_NE(smtp.Message(0).find("Subject: Korvane Item Update Notification\r\n"),
+              std::string::npos);
+    EXPECT_NE(smtp.Envelope(0).find("bob@example.org"), std::string::npos);
+    // Sent mail is gone from the saved queue: a third start sends nothing.
+    std::vector<std::unique_ptr<CCommSMTPMailMessage>> left;
+    EXPECT_EQ(LoadSendMailQueue(saved.c_str(), &left), SendMailQueueLoad::kLoaded);
+    EXPECT_TRUE(left.empty());
 }
 
 TEST_F(ServerMailTest, WithoutAnSmtpServerMailIsNeverStartedAndQueueingIsRefused) {
