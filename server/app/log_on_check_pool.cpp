@@ -70,7 +70,9 @@ void CLogOnCheckPool::Work() {
                 if (delayed_.empty()) {
                     wake_.wait(hold);
                 } else {
-                    wake_.wait_until(hold, delayed_.begin()->first);
+                    // A copy: another thread may take the job while this one waits.
+                    const Clock::time_point due = delayed_.begin()->first;
+                    wake_.wait_until(hold, due);
                 }
             }
             if (waiting_.empty()) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,20 @@ const std::vector<std::string> kLimits = {
     "--max-connections",   "600",     "--max-connections-per-address", "100",
     "--log-on-deadline-ms", "4000",   "--reply-queue-bytes",           "4194304",
 };
-// The description of the big item: each reading of it is a reply of 1 MB.
+// The description of the big item: each reading of it is a reply of about
+// 1 MB, which compression shrinks little.
 constexpr size_t kBigText = 1024 * 1024;
+
+std::string RandomLetters(size_t size) {
+    static const char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::mt19937 random(20261214u);
+    std::string text(size, ' ');
+    for (char& c : text) {
+        c = kLetters[random() % (sizeof kLetters - 1)];
+    }
+    return text;
+}
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -201,7 +214,7 @@ protected:
         }
         CClientDataItem big;
         big.Summary = CBrixString("Big");
-        big.Description = CBrixString(std::string(kBigText, 'x').c_str());
+        big.Description = CBrixString(RandomLetters(kBigText).c_str());
         big.ProductID = product;
         big.ItemTypeID = catalogue.item_type_ids[0];
         CClientDataItem small;
