@@ -5,7 +5,9 @@
 // many reads they finished during it, and the log-ons' own times.
 //
 //   log_on_burst_bench [--clients=100] [--burst=100] [--stored=1000]
-//                      [--hash-iterations=N]
+//                      [--hash-iterations=N] [--server=PATH]
+//   (--server runs another KorvaneServer, such as an earlier build, with its
+//   own default limits)
 
 #include <atomic>
 #include <chrono>
@@ -37,8 +39,8 @@ bool LogOn(PatientClient& client, int port, int index) {
     client.SetServerHost(CBrixString("127.0.0.1"));
     client.SetServerPort(port);
     const std::string name = "bench" + std::to_string(index);
-    return client.ConnectToServer(CBrixString(name.c_str()),
-                                  CBrixString(bench::kUserPassword)) == 0;
+    return client.ConnectToServer(CBrixString(name.c_str()), CBrixString(bench::kUserPassword)) ==
+           0;
 }
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
@@ -74,10 +76,10 @@ int main(int argc, char** argv) {
     const int clients = std::atoi(bench::Option(argc, argv, "--clients", "100").c_str());
     const int burst = std::atoi(bench::Option(argc, argv, "--burst", "100").c_str());
     const long stored = std::atol(bench::Option(argc, argv, "--stored", "1000").c_str());
-    const int32_t iterations = std::atoi(
-        bench::Option(argc, argv, "--hash-iterations",
-                      std::to_string(CPasswordHasher::kDefaultIterations).c_str())
-            .c_str());
+    const int32_t iterations =
+        std::atoi(bench::Option(argc, argv, "--hash-iterations",
+                                std::to_string(CPasswordHasher::kDefaultIterations).c_str())
+                      .c_str());
     if (clients < 1 || burst < 1 || stored < 1 || iterations < 1) {
         std::fprintf(stderr,
                      "usage: log_on_burst_bench [--clients=N] [--burst=N] [--stored=N] "
@@ -99,7 +101,10 @@ int main(int argc, char** argv) {
     // Every connection comes from 127.0.0.1: the per-address cap must let
     // them all in.
     KorvaneServerProcessOptions options;
-    options.arguments = {"--max-connections-per-address", "0"};
+    options.binary = bench::Option(argc, argv, "--server", "");
+    if (options.binary.empty()) {
+        options.arguments = {"--max-connections-per-address", "0"};
+    }
     std::printf("seeding %ld items, %d accounts...\n", stored, clients + burst);
     std::fflush(stdout);
     if (!bench::StartSeededServer(server, clients + burst, iterations, seed, catalogue, admin,
@@ -150,8 +155,8 @@ int main(int argc, char** argv) {
                 std::this_thread::yield();
             }
             const auto start = Clock::now();
-            const bool ok = LogOn(*arrivals[static_cast<size_t>(b)], server.ClientPort(),
-                                  clients + b);
+            const bool ok =
+                LogOn(*arrivals[static_cast<size_t>(b)], server.ClientPort(), clients + b);
             log_on_ms[static_cast<size_t>(b)] = MsBetween(start, Clock::now());
             failures += ok ? 0 : 1;
         });

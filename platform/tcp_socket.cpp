@@ -193,8 +193,7 @@ bool PlatformTcpSendAll(int fd, const uint8_t* data, int64_t length, int32_t* er
 int64_t PlatformTcpSendSome(int fd, const uint8_t* data, int64_t length, int32_t* error) {
     *error = kSocketErrorNone;
     for (;;) {
-        const ssize_t n =
-            send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             return n;
         }

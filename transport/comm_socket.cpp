@@ -113,8 +113,7 @@ void CCommSocket::ApplyTimings() {
     transaction_manager_.SetPeriod(timings_.query_period);
     // A server's replies must never wait for one peer to read.
     if (mode_ == kModeAccepted) {
-        QueueSends(timings_.send_queue_bytes, timings_.send_queue_count,
-                   timings_.send_stall_limit);
+        QueueSends(timings_.send_queue_bytes, timings_.send_queue_count, timings_.send_stall_limit);
     }
     std::lock_guard<std::mutex> hold(processor_lock_);
     if (processor_ != nullptr) {
@@ -346,8 +345,7 @@ bool CCommSocket::HasRoomFor(const CBrixString& address) {
     }
     if (timings_.max_connections_per_address > 0) {
         auto found = per_address_.find(AddressKey(address));
-        if (found != per_address_.end() &&
-            found->second >= timings_.max_connections_per_address) {
+        if (found != per_address_.end() && found->second >= timings_.max_connections_per_address) {
             return false;
         }
     }

@@ -213,8 +213,7 @@ bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t le
     return result;
 }
 
-void CCommSocketEventProcessor::QueueSends(int64_t max_bytes, int32_t max_count,
-                                           int32_t stall_ms) {
+void CCommSocketEventProcessor::QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms) {
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
         outgoing_.SetLimits(max_bytes, max_count);
@@ -232,10 +231,10 @@ bool CCommSocketEventProcessor::HasQueuedSends() {
 }
 
 bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_t length) {
-    bool queued = false;
+    bool was_empty = false;
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
-        const bool was_empty = outgoing_.IsEmpty();
+        was_empty = outgoing_.IsEmpty();
         int64_t sent = 0;
         // Behind queued bytes a transaction must wait its turn.
         if (was_empty) {
@@ -247,25 +246,22 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
                 }
                 return false;
             }
-        }
-        if (sent < length) {
-            queued = outgoing_.Append(buffer + sent, length - sent);
-            if (!queued) {
-                // Over the bound: this peer has stopped reading its replies.
-                outgoing_.Clear();
-            } else if (was_empty) {
-                last_send_progress_ = SteadyNow();
+            if (sent == length) {
+                return true;
             }
-        } else {
-            return true;
+            last_send_progress_ = SteadyNow();
+        }
+        if (!outgoing_.Append(buffer + sent, length - sent)) {
+            // Over the bound: this peer has stopped reading its replies.
+            outgoing_.Clear();
+            ShutdownConnection();
+            return false;
         }
     }
-    if (!queued) {
-        ShutdownConnection();
-        return false;
+    // From now on the loop also waits for the connection to take more.
+    if (was_empty) {
+        WakeLoop();
     }
-    // The loop waits for the connection to take more from now on.
-    WakeLoop();
     return true;
 }
 

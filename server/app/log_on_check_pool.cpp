@@ -15,8 +15,8 @@ bool CLogOnCheckPool::Submit(Job job, int64_t delay_ms) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         const bool delayed = delay_ms > 0;
-        if (stopping_ || (delayed ? delayed_.size() >= max_delayed_
-                                  : waiting_.size() >= max_waiting_)) {
+        if (stopping_ ||
+            (delayed ? delayed_.size() >= max_delayed_ : waiting_.size() >= max_waiting_)) {
             return false;
         }
         // The threads start with the first check: a server nobody logs on to

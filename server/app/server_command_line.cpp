@@ -4,24 +4,6 @@
 
 namespace {
 
-bool ParsePort(const std::string& text, int32_t* port) {
-    if (text.empty() || text.size() > 5) {
-        return false;
-    }
-    int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value != 0 && !IsValidPortNumber(value)) {
-        return false;
-    }
-    *port = value;
-    return true;
-}
-
 // A whole number from 0 to max, written in decimal digits only.
 bool ParseCount(const std::string& text, int64_t max, int64_t* count) {
     if (text.empty() || text.size() > 18) {
@@ -41,6 +23,16 @@ bool ParseCount(const std::string& text, int64_t max, int64_t* count) {
     return true;
 }
 
+bool ParsePort(const std::string& text, int32_t* port) {
+    int64_t value = 0;
+    if (!ParseCount(text, 99999, &value) ||
+        (value != 0 && !IsValidPortNumber(static_cast<int32_t>(value)))) {
+        return false;
+    }
+    *port = static_cast<int32_t>(value);
+    return true;
+}
+
 // The options that set a connection limit, and where each goes.
 struct LimitOption {
     const char* name;
@@ -51,10 +43,9 @@ struct LimitOption {
 
 constexpr LimitOption kLimitOptions[] = {
     {"--max-connections", &CKorvaneServerConnectionLimits::max_connections, nullptr, nullptr},
-    {"--max-connections-per-address",
-     &CKorvaneServerConnectionLimits::max_connections_per_address, nullptr, nullptr},
-    {"--log-on-deadline-ms", &CKorvaneServerConnectionLimits::log_on_deadline_ms, nullptr,
-     nullptr},
+    {"--max-connections-per-address", &CKorvaneServerConnectionLimits::max_connections_per_address,
+     nullptr, nullptr},
+    {"--log-on-deadline-ms", &CKorvaneServerConnectionLimits::log_on_deadline_ms, nullptr, nullptr},
     {"--reply-queue-bytes", nullptr, &CKorvaneServerConnectionLimits::reply_queue_bytes, nullptr},
     {"--reply-queue-count", &CKorvaneServerConnectionLimits::reply_queue_count, nullptr, nullptr},
     {"--reply-stall-ms", &CKorvaneServerConnectionLimits::reply_stall_ms, nullptr, nullptr},

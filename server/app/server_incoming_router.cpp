@@ -238,8 +238,7 @@ void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* con
     }
     // Counted against the address even when its connection is gone already.
     throttle_.NoteFailure(
-        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id),
-        SteadyMs());
+        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id), SteadyMs());
     if (++failed_log_ons_[connection_id] < max_failed_log_ons_) {
         return;
     }

@@ -33,9 +33,9 @@ TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
     std::string error;
     ASSERT_TRUE(ParseServerCommandLine(
         {"--max-connections", "50", "--max-connections-per-address=5", "--log-on-deadline-ms",
-         "1500", "--reply-queue-bytes", "8589934592", "--reply-queue-count=0",
-         "--reply-stall-ms", "700", "--log-on-delay-ms", "0", "--log-on-delay-max-ms", "900",
-         "--log-on-forget-ms", "60000"},
+         "1500", "--reply-queue-bytes", "8589934592", "--reply-queue-count=0", "--reply-stall-ms",
+         "700", "--log-on-delay-ms", "0", "--log-on-delay-max-ms", "900", "--log-on-forget-ms",
+         "60000"},
         &line, &error))
         << error;
     const CKorvaneServerConnectionLimits& limits = line.settings.limits;
@@ -51,7 +51,8 @@ TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
     // Untouched limits keep their defaults.
     CKorvaneServerCommandLine plain;
     ASSERT_TRUE(ParseServerCommandLine({}, &plain, &error));
-    EXPECT_EQ(plain.settings.limits.max_connections, CKorvaneServerConnectionLimits().max_connections);
+    EXPECT_EQ(plain.settings.limits.max_connections,
+              CKorvaneServerConnectionLimits().max_connections);
 }
 
 TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
@@ -67,12 +68,23 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--verbose"},          {"client-port", "8307"},    {"--client-port"},
-        {"--client-port", "1"}, {"--client-port", "65535"}, {"--client-port", "123456"},
-        {"--admin-port", "-5"}, {"--admin-port", "80a"},    {"--admin-port="},
-        {"--listen-address="},  {"--database-folder", ""},  {"--ports-file"},
-        {"--log-stderr=yes"},   {"--max-connections", "-1"}, {"--log-on-delay-ms", "1e3"},
-        {"--reply-stall-ms", "2147483648"}, {"--max-connections-per-address"},
+        {"--verbose"},
+        {"client-port", "8307"},
+        {"--client-port"},
+        {"--client-port", "1"},
+        {"--client-port", "65535"},
+        {"--client-port", "123456"},
+        {"--admin-port", "-5"},
+        {"--admin-port", "80a"},
+        {"--admin-port="},
+        {"--listen-address="},
+        {"--database-folder", ""},
+        {"--ports-file"},
+        {"--log-stderr=yes"},
+        {"--max-connections", "-1"},
+        {"--log-on-delay-ms", "1e3"},
+        {"--reply-stall-ms", "2147483648"},
+        {"--max-connections-per-address"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -36,16 +36,15 @@ constexpr char kPassword[] = "limits-secret";
 constexpr int kPerAddress = 100;
 constexpr int kTotal = 600;
 const std::vector<std::string> kLimits = {
-    "--max-connections",   "600",     "--max-connections-per-address", "100",
-    "--log-on-deadline-ms", "4000",   "--reply-queue-bytes",           "4194304",
+    "--max-connections",    "600",  "--max-connections-per-address", "100",
+    "--log-on-deadline-ms", "4000", "--reply-queue-bytes",           "4194304",
 };
 // The description of the big item: each reading of it is a reply of about
 // 1 MB, which compression shrinks little.
 constexpr size_t kBigText = 1024 * 1024;
 
 std::string RandomLetters(size_t size) {
-    static const char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::mt19937 random(20261214u);
     std::string text(size, ' ');
     for (char& c : text) {
@@ -106,16 +105,15 @@ public:
         const uint8_t* body = TransactionBody(reply);
         int32_t status = -1;
         CBrixString full_name;
-        const bool read = ReadBody(body, body + TransactionHeader(reply)->body_length,
-                                   kLoginReply, status, user_id_, full_name) >= 0;
+        const bool read = ReadBody(body, body + TransactionHeader(reply)->body_length, kLoginReply,
+                                   status, user_id_, full_name) >= 0;
         manager_.ReleaseContext(context);
         return read && status == 0;
     }
 
     // Sends a request for the item and does not wait for its reply.
     bool RequestItem(int64_t item_id) {
-        uint8_t* request =
-            manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8, user_id_, -1);
+        uint8_t* request = manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8, user_id_, -1);
         if (request == nullptr) {
             return false;
         }
@@ -150,8 +148,7 @@ public:
             const int fd = PlatformTcpCreate();
             int32_t error = 0;
             if (fd < 0 || !PlatformTcpBindLocal(fd, address) ||
-                !PlatformTcpConnect(fd, 0x7F000001u, static_cast<uint16_t>(port), 5000,
-                                    &error)) {
+                !PlatformTcpConnect(fd, 0x7F000001u, static_cast<uint16_t>(port), 5000, &error)) {
                 PlatformTcpClose(fd);
                 return false;
             }
