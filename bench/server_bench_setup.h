@@ -190,7 +190,8 @@ using Seeder = std::function<bool(const std::vector<int64_t>& user_ids)>;
 // control of the product; their passwords hashed with `iterations`.
 inline bool StartSeededServer(KorvaneServerProcess& server, int clients, int32_t iterations,
                               const Seeder& seed, const Catalogue& catalogue,
-                              CAdminInterface& admin) {
+                              CAdminInterface& admin,
+                              const KorvaneServerProcessOptions& options = {}) {
     const std::vector<int64_t> user_ids = WriteUsers(server.DataFolder(), clients, iterations);
     if (user_ids.empty()) {
         std::fprintf(stderr, "the users file could not be written\n");
@@ -200,7 +201,7 @@ inline bool StartSeededServer(KorvaneServerProcess& server, int clients, int32_t
         std::fprintf(stderr, "the database could not be seeded\n");
         return false;
     }
-    if (!server.Start()) {
+    if (!server.Start(options)) {
         std::fprintf(stderr, "the server did not start: %s\n", server.Output().c_str());
         return false;
     }

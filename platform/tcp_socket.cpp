@@ -190,6 +190,32 @@ bool PlatformTcpSendAll(int fd, const uint8_t* data, int64_t length, int32_t* er
     return true;
 }
 
+int64_t PlatformTcpSendSome(int fd, const uint8_t* data, int64_t length, int32_t* error) {
+    *error = kSocketErrorNone;
+    for (;;) {
+        const ssize_t n = send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            return n;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return 0;
+        }
+        *error = PlatformLastSocketError();
+        return -1;
+    }
+}
+
+bool PlatformTcpBindLocal(int fd, uint32_t address) {
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(address);
+    in.sin_port = 0;
+    return bind(fd, reinterpret_cast<const sockaddr*>(&in), sizeof in) == 0;
+}
+
 int64_t PlatformTcpReceive(int fd, uint8_t* buffer, int64_t capacity, int32_t* error) {
     *error = kSocketErrorNone;
     for (;;) {
@@ -254,9 +280,11 @@ bool PlatformTcpGrowReceiveBuffer(int fd, int factor) {
     return getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &now, &length) == 0 && now > size;
 }
 
-int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness* ready) {
+int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness* ready,
+                    bool want_write) {
     *ready = PlatformSocketReadiness{};
-    pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const short events = static_cast<short>(want_write ? POLLIN | POLLOUT : POLLIN);
+    pollfd p[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
     const int64_t end = NowMs() + timeout_ms;
     for (;;) {
         const int n = poll(p, wake_fd >= 0 ? 2 : 1, timeout_ms);
@@ -273,6 +301,7 @@ int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness
             return n;
         }
         ready->readable = (p[0].revents & POLLIN) != 0;
+        ready->writable = (p[0].revents & POLLOUT) != 0;
         ready->hangup = (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         ready->woken = wake_fd >= 0 && (p[1].revents & POLLIN) != 0;
         return 1;

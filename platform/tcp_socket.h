@@ -52,6 +52,12 @@ bool PlatformTcpConnect(int fd, uint32_t address, uint16_t port, int timeout_ms,
 int PlatformTcpAccept(int fd, uint32_t* address, uint16_t* port);
 // Sends every byte (blocking); false with *error set on failure.
 bool PlatformTcpSendAll(int fd, const uint8_t* data, int64_t length, int32_t* error);
+// Sends what the connection takes now without blocking: the count (0 when it
+// takes nothing), or -1 with *error set on failure.
+int64_t PlatformTcpSendSome(int fd, const uint8_t* data, int64_t length, int32_t* error);
+// Binds a socket not yet connected to a local address (host order, port chosen
+// by the system), so that its connection comes from that address.
+bool PlatformTcpBindLocal(int fd, uint32_t address);
 // At most capacity bytes without blocking: the count, 0 when the peer
 // closed, -1 on failure or when nothing is there (*error says which).
 int64_t PlatformTcpReceive(int fd, uint8_t* buffer, int64_t capacity, int32_t* error);
@@ -67,12 +73,14 @@ bool PlatformTcpSetSendTimeout(int fd, int timeout_ms);
 // could not be read back larger.
 bool PlatformTcpGrowReceiveBuffer(int fd, int factor);
 
-// Waits up to timeout_ms (-1: no limit) until fd is readable or closed, or
-// until the wake descriptor is signalled. 1 when something is ready, 0 on
-// time-out, -1 on failure.
+// Waits up to timeout_ms (-1: no limit) until fd is readable or closed (or,
+// with want_write, takes more bytes to send), or until the wake descriptor is
+// signalled. 1 when something is ready, 0 on time-out, -1 on failure.
 struct PlatformSocketReadiness {
     bool readable = false;
+    bool writable = false;
     bool hangup = false;
     bool woken = false;
 };
-int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness* ready);
+int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness* ready,
+                    bool want_write = false);

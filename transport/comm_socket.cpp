@@ -1,5 +1,7 @@
 #include "transport/comm_socket.h"
 
+#include <chrono>
+
 #include "foundation/time/file_time.h"
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
@@ -19,6 +21,17 @@ constexpr int64_t kFileTimePerMs = 10000;
 
 uint32_t SendTime() {
     return static_cast<uint32_t>((GetCurrentFileTime() - kFileTimeUnixEpoch) / 10000000LL);
+}
+
+// The key a peer address is counted under.
+std::string AddressKey(CBrixString address) {
+    return address.GetAnsi();
+}
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -45,6 +58,8 @@ CCommSocket::CCommSocket()
       authentication_required_(true),
       authenticated_(false),
       strict_(true),
+      admitted_(false),
+      accepted_at_(0),
       processor_(nullptr),
       socket_id_(-1),
       listening_wanted_(false),
@@ -96,6 +111,10 @@ bool CCommSocket::IsActive() {
 void CCommSocket::ApplyTimings() {
     transaction_manager_.SetQueryDelay(timings_.query_delay);
     transaction_manager_.SetPeriod(timings_.query_period);
+    // A server's replies must never wait for one peer to read.
+    if (mode_ == kModeAccepted) {
+        QueueSends(timings_.send_queue_bytes, timings_.send_queue_count, timings_.send_stall_limit);
+    }
     std::lock_guard<std::mutex> hold(processor_lock_);
     if (processor_ != nullptr) {
         processor_->SetStallTimeout(timings_.stall_timeout);
@@ -215,7 +234,7 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     screener_ = new CCommRBLScreener(&rbl_manager_);
     if (!cleanup_timer_) {
         cleanup_timer_ = std::make_unique<CCommSocketTimer>(
-            this, &CCommSocket::ReturnClosedAcceptedSockets, timings_.cleanup_period);
+            this, &CCommSocket::CleanUpAcceptedSockets, timings_.cleanup_period);
     }
     cleanup_timer_->SetPeriod(timings_.cleanup_period);
     cleanup_timer_->Enable();
@@ -319,11 +338,33 @@ bool CCommSocket::CloseAcceptedConnection() {
     return true;
 }
 
+bool CCommSocket::HasRoomFor(const CBrixString& address) {
+    if (timings_.max_connections > 0 &&
+        static_cast<int64_t>(accepted_.size()) >= timings_.max_connections) {
+        return false;
+    }
+    if (timings_.max_connections_per_address > 0) {
+        auto found = per_address_.find(AddressKey(address));
+        if (found != per_address_.end() && found->second >= timings_.max_connections_per_address) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port) {
     if (socket < 0 || !IsConnected() || !IsListening()) {
         return false;
     }
+    {
+        // Over a cap the connection is closed before it costs a thread.
+        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        if (!HasRoomFor(address)) {
+            return false;
+        }
+    }
     auto* accepted = new CCommAcceptedSocket(this, socket);
+    accepted->accepted_at_ = SteadyMs();
     accepted->peer_address_ = address;
     accepted->peer_port_ = port;
     accepted->local_address_ = local_address_;
@@ -337,6 +378,7 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     {
         CLockHold hold(accepted_lock_);
         accepted_[socket] = accepted;
+        ++per_address_[AddressKey(address)];
     }
     if (!accepted->StartConnection(socket)) {
         // Its thread never ran, so nothing else will end it.
@@ -352,6 +394,10 @@ bool CCommSocket::RemoveAcceptedSocket(CCommAcceptedSocket* accepted) {
         return false;
     }
     accepted_.erase(found);
+    auto counted = per_address_.find(AddressKey(accepted->GetPeerAddress()));
+    if (counted != per_address_.end() && --counted->second <= 0) {
+        per_address_.erase(counted);
+    }
     ended_.push_back(accepted);
     OnAcceptedSocketRemoved(accepted);
     return true;
@@ -380,6 +426,26 @@ bool CCommSocket::CloseAcceptedSockets() {
     }
     ReturnClosedAcceptedSockets();
     return !open.empty();
+}
+
+void CCommSocket::CleanUpAcceptedSockets() {
+    ReturnClosedAcceptedSockets();
+    CloseUnadmitted();
+}
+
+void CCommSocket::CloseUnadmitted() {
+    const int32_t deadline = timings_.admission_deadline;
+    if (deadline <= 0) {
+        return;
+    }
+    const int64_t now = SteadyMs();
+    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    for (auto& entry : accepted_) {
+        CCommAcceptedSocket* accepted = entry.second;
+        if (!accepted->IsAdmitted() && now - accepted->accepted_at_ > deadline) {
+            accepted->ForceClose();
+        }
+    }
 }
 
 void CCommSocket::ReturnClosedAcceptedSockets() {

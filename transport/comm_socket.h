@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "transport/comm_socket_event_processor.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/connection_authentication.h"
+#include "transport/outgoing_queue.h"
 #include "transport/socket_transaction_manager.h"
 #include "transport/workers/comm_system_timer.h"
 
@@ -54,6 +56,19 @@ struct CCommSocketTimings {
     int32_t query_delay = 4000;
     int32_t query_period = 2000;
     int32_t max_body_size = 256 * 1024 * 1024;
+    // Replies an accepted connection's peer has not read yet: at most this
+    // many bytes and transactions wait, and the peer must take some within
+    // the stall limit while any wait; otherwise it is disconnected.
+    int64_t send_queue_bytes = CCommOutgoingQueue::kDefaultMaxBytes;
+    int32_t send_queue_count = CCommOutgoingQueue::kDefaultMaxCount;
+    int32_t send_stall_limit = 30000;
+    // A listener's open connections, in all and from one peer address; one
+    // more is accepted and closed at once. 0: no limit.
+    int32_t max_connections = 0;
+    int32_t max_connections_per_address = 0;
+    // An accepted connection its owner has not admitted (a log-on) within
+    // this period is closed, checked each clean-up period. 0: never.
+    int32_t admission_deadline = 0;
 };
 
 // One TCP endpoint: a client connection, a listener or one accepted
@@ -91,6 +106,11 @@ public:
     bool ContinueWaiting(CCommTransactionContext* context, int64_t waited_ms) override;
     void OnWaitFinished(CCommTransactionContext* context, bool result) override;
     CBrixString GetLocalAddressText() override { return local_address_; }
+    CBrixString GetPeerAddressText() override { return peer_address_; }
+    // The owner vouches for the connection (its peer logged on): the
+    // admission deadline no longer applies to it.
+    void Admit() override { admitted_ = true; }
+    bool IsAdmitted() const { return admitted_; }
 
     bool Close() override;
     bool OnAccept(int socket, const CBrixString& address, int32_t port) override;
@@ -141,6 +161,9 @@ public:
     // Ends an accepted connection from its own incoming thread: the socket
     // thread notices the shutdown and the listener's clean-up destroys it.
     void ForceClose();
+    // The listener's clean-up tick: destroys ended connections and closes
+    // those past the admission deadline.
+    void CleanUpAcceptedSockets();
     void ReturnClosedAcceptedSockets();
     void KeepAliveTick();
     // While a listener that closed unexpectedly still wants to listen: listen
@@ -178,15 +201,22 @@ protected:
 
 private:
     bool DropUnsent(uint8_t* transaction, CCommTransactionContext* context);
+    // Whether the listener may take one more connection from address under
+    // its caps; accepted_lock_ is held.
+    bool HasRoomFor(const CBrixString& address);
+    void CloseUnadmitted();
     // Sends our held transaction of context held_id again, resend flag set.
     bool ResendHeld(CCommTransactionContextManager* manager, int64_t held_id);
 
     int32_t mode_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<CCommTransactionRouter*> router_;
-    // Guards accepted_ and ended_: the listener's accepted connections.
+    // Guards accepted_, ended_ and per_address_: the listener's accepted
+    // connections.
     CBrixLock accepted_lock_;
     std::unordered_map<int, CCommAcceptedSocket*> accepted_ GUARDED_BY(accepted_lock_);
+    // Open accepted connections by peer address.
+    std::unordered_map<std::string, int32_t> per_address_ GUARDED_BY(accepted_lock_);
     std::vector<CCommAcceptedSocket*> ended_ GUARDED_BY(accepted_lock_);
     CCompressionManager send_compressor_;
     CCompressionManager receive_expander_;
@@ -199,6 +229,9 @@ private:
     std::atomic<bool> authentication_required_;
     std::atomic<bool> authenticated_;
     std::atomic<bool> strict_;
+    std::atomic<bool> admitted_;
+    // When an accepted connection was taken (steady milliseconds).
+    int64_t accepted_at_;
     CCommConnectionAuthenticationManager authentication_;
     // Guards processor_ while it is made, used to deliver or ended.
     std::mutex processor_lock_;

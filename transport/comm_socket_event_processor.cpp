@@ -18,6 +18,9 @@ int64_t SteadyNow() {
 
 CCommSocketEventProcessor::CCommSocketEventProcessor()
     : screener_(nullptr),
+      queue_sends_(false),
+      send_stall_limit_(30000),
+      last_send_progress_(0),
       socket_(kPlatformInvalidSocket),
       event_wait_(kDefaultEventWait),
       address_check_period_(kLocalAddressCheckPeriod),
@@ -59,8 +62,15 @@ bool CCommSocketEventProcessor::EventLoop() {
     int64_t last_check = SteadyNow();
     while (IsRunning() && socket_ != kPlatformInvalidSocket && !closed_reported_) {
         SignalConnectFinished();
+        const bool want_write = HasQueuedSends();
+        const int32_t wait = want_write ? WaitBeforeStall(event_wait_) : event_wait_.load();
+        if (wait < 0) {
+            CloseSocket(kReasonSendStalled);
+            break;
+        }
         PlatformSocketReadiness ready;
-        const int result = PlatformTcpWait(socket_, wake_.GetDescriptor(), event_wait_, &ready);
+        const int result =
+            PlatformTcpWait(socket_, wake_.GetDescriptor(), wait, &ready, want_write);
         if (result < 0) {
             CloseSocket(PlatformLastSocketError());
             break;
@@ -77,6 +87,10 @@ bool CCommSocketEventProcessor::EventLoop() {
         last_check = SteadyNow();
         if (ready.woken) {
             wake_.Clear();
+        }
+        if (ready.writable && !FlushQueuedSends()) {
+            CloseSocket(0);
+            break;
         }
         if (!ready.readable && !ready.hangup) {
             continue;
@@ -180,6 +194,11 @@ bool CCommSocketEventProcessor::Receive() {
 bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t length) {
     const int fd = socket_;
     bool result = fd != kPlatformInvalidSocket && active_ && buffer != nullptr && length >= 1;
+    if (result && queue_sends_) {
+        result = SendQueued(fd, buffer, length);
+        UpdateLastActivity();
+        return result;
+    }
     for (int64_t at = 0; result && at < length; at += kSliceSize) {
         const int64_t slice = length - at < kSliceSize ? length - at : kSliceSize;
         int32_t error = 0;
@@ -192,6 +211,91 @@ bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t le
     }
     UpdateLastActivity();
     return result;
+}
+
+void CCommSocketEventProcessor::QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms) {
+    {
+        std::lock_guard<std::mutex> hold(outgoing_lock_);
+        outgoing_.SetLimits(max_bytes, max_count);
+    }
+    send_stall_limit_ = stall_ms;
+    queue_sends_ = true;
+}
+
+bool CCommSocketEventProcessor::HasQueuedSends() {
+    if (!queue_sends_) {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(outgoing_lock_);
+    return !outgoing_.IsEmpty();
+}
+
+bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_t length) {
+    bool was_empty = false;
+    {
+        std::lock_guard<std::mutex> hold(outgoing_lock_);
+        was_empty = outgoing_.IsEmpty();
+        int64_t sent = 0;
+        // Behind queued bytes a transaction must wait its turn.
+        if (was_empty) {
+            int32_t error = 0;
+            sent = PlatformTcpSendSome(fd, buffer, length, &error);
+            if (sent < 0) {
+                if (error == kSocketErrorNotConnected) {
+                    active_ = false;
+                }
+                return false;
+            }
+            if (sent == length) {
+                return true;
+            }
+            last_send_progress_ = SteadyNow();
+        }
+        if (!outgoing_.Append(buffer + sent, length - sent)) {
+            // Over the bound: this peer has stopped reading its replies.
+            outgoing_.Clear();
+            ShutdownConnection();
+            return false;
+        }
+    }
+    // From now on the loop also waits for the connection to take more.
+    if (was_empty) {
+        WakeLoop();
+    }
+    return true;
+}
+
+bool CCommSocketEventProcessor::FlushQueuedSends() {
+    std::lock_guard<std::mutex> hold(outgoing_lock_);
+    const int fd = socket_;
+    while (!outgoing_.IsEmpty()) {
+        int32_t error = 0;
+        const int64_t sent =
+            PlatformTcpSendSome(fd, outgoing_.FrontData(), outgoing_.FrontLength(), &error);
+        if (sent < 0) {
+            outgoing_.Clear();
+            return false;
+        }
+        if (sent == 0) {
+            break;
+        }
+        outgoing_.Consume(sent);
+        last_send_progress_ = SteadyNow();
+    }
+    return true;
+}
+
+void CCommSocketEventProcessor::DropQueuedSends() {
+    std::lock_guard<std::mutex> hold(outgoing_lock_);
+    outgoing_.Clear();
+}
+
+int32_t CCommSocketEventProcessor::WaitBeforeStall(int32_t wait) {
+    const int64_t left = send_stall_limit_ - (SteadyNow() - last_send_progress_);
+    if (left <= 0) {
+        return -1;
+    }
+    return left < wait ? static_cast<int32_t>(left) : wait;
 }
 
 void CCommSocketEventProcessor::CloseSocket(int32_t reason) {
@@ -228,6 +332,7 @@ bool CCommSocketEventProcessor::CloseDescriptor() {
             PlatformTcpClose(old);
             result = true;
         }
+        DropQueuedSends();
     }
     active_ = false;
     listening_ = false;

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_string.h"
 #include "platform/wake_event.h"
+#include "transport/outgoing_queue.h"
 #include "transport/rbl_manager.h"
 #include "transport/workers/comm_threaded_executor.h"
 
@@ -17,6 +19,12 @@
 // and under the send lock, so no thread ever waits on a closed descriptor.
 // Everyone else ends a connection by shutting it down, which wakes every
 // thread blocked on it.
+//
+// With QueueSends, a send never waits for the peer: what the network does not
+// take at once waits in the connection's outgoing queue, which the socket
+// thread writes out as the peer reads. So a peer that does not read slows
+// only itself; it is disconnected when its queue passes the bound or takes no
+// byte for the stall limit.
 class CCommSocketEventProcessor : public CCommThreadedExecutor {
 public:
     static constexpr int32_t kDefaultEventWait = 3000;
@@ -27,6 +35,8 @@ public:
     static constexpr int32_t kLocalAddressCheckPeriod = 15000;
     // The reason stored when the local address of the socket went away.
     static constexpr int32_t kReasonAddressLost = 7777;
+    // The reason stored when the peer left its replies unread too long.
+    static constexpr int32_t kReasonSendStalled = 7778;
 
     CCommSocketEventProcessor();
     ~CCommSocketEventProcessor() override;
@@ -37,9 +47,14 @@ public:
     int GetSocket() const { return socket_; }
     void SetSocket(int socket) { socket_ = socket; }
     virtual bool Close();
-    // Sends every byte in slices; false when the socket is unusable or the
-    // network refuses. Callers hold the send lock.
+    // Sends every byte in slices, or with QueueSends queues what the network
+    // does not take at once; false when the socket is unusable, the network
+    // refuses or the queue is over its bound (the connection is then shut
+    // down). Callers hold the send lock.
     virtual bool SendOverlapped(const uint8_t* buffer, int64_t length);
+    // From now on sends queue instead of waiting (see above).
+    void QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms);
+    bool HasQueuedSends();
 
     // The new descriptor belongs to the callee when it returns true.
     virtual bool OnAccept(int socket, const CBrixString& address, int32_t port);
@@ -71,6 +86,7 @@ public:
     bool ShutdownConnection();
 
     void SetEventWait(int32_t milliseconds) { event_wait_ = milliseconds; }
+    int32_t GetEventWait() const { return event_wait_; }
     void SetLocalAddressCheckPeriod(int32_t milliseconds) { address_check_period_ = milliseconds; }
 
 protected:
@@ -84,6 +100,7 @@ protected:
     void SetCloseReason(int32_t reason) { close_reason_ = reason; }
     // A new descriptor: the loop runs on it until it ends.
     void AttachSocket(int socket) {
+        DropQueuedSends();
         socket_ = socket;
         closed_reported_ = false;
     }
@@ -97,6 +114,22 @@ protected:
     CCommRBLScreener* screener_;
 
 private:
+    bool SendQueued(int fd, const uint8_t* buffer, int64_t length);
+    // Writes what the network takes now; false when the connection broke.
+    bool FlushQueuedSends();
+    void DropQueuedSends();
+    // How long the loop may wait before the stall limit of queued bytes
+    // passes; -1 when it has passed.
+    int32_t WaitBeforeStall(int32_t wait);
+
+    // Guards outgoing_ and keeps its bytes in order on the wire; taken after
+    // the send lock.
+    std::mutex outgoing_lock_;
+    CCommOutgoingQueue outgoing_;
+    std::atomic<bool> queue_sends_;
+    std::atomic<int32_t> send_stall_limit_;
+    // When the network last took queued bytes, or the queue filled from empty.
+    std::atomic<int64_t> last_send_progress_;
     std::atomic<int> socket_;
     PlatformWakeEvent wake_;
     std::atomic<int32_t> event_wait_;

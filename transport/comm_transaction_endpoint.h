@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "foundation/text/brix_string.h"
+
 class CCommTransactionContext;
 class CCommTransactionContextManager;
 
@@ -21,6 +23,10 @@ public:
     // Ends an accepted connection without waiting for its threads (they
     // notice and end it); false for any other kind of endpoint.
     virtual bool CloseAcceptedConnection() { return false; }
+    // The peer's address as text; empty when there is no peer.
+    virtual CBrixString GetPeerAddressText() { return CBrixString(); }
+    // The owner vouches for the connection (see CCommSocketTimings).
+    virtual void Admit() {}
 
     // Sends transaction as the request (or, with its reply flag set, the reply)
     // of *context; a null *context gets a new one.

@@ -27,7 +27,12 @@ bool CCommTransactionRouter::QueueContext(CCommTransactionContext* context) {
     }
     {
         CLockHold hold(lock_);
-        queue_.push_back(context);
+        std::deque<CCommTransactionContext*>& queue = queues_[context->GetSocketId()];
+        if (queue.empty()) {
+            turns_.push_back(context->GetSocketId());
+        }
+        queue.push_back(context);
+        ++queued_;
         context->SetQueuedIn(this);
     }
     wake_.Set();
@@ -65,14 +70,34 @@ bool CCommTransactionRouter::HandleReply(CCommTransactionContext* context) {
 
 int32_t CCommTransactionRouter::GetQueuedCount() {
     CLockHold hold(lock_);
-    return static_cast<int32_t>(queue_.size());
+    return queued_;
+}
+
+CCommTransactionContext* CCommTransactionRouter::TakeNext() {
+    if (turns_.empty()) {
+        return nullptr;
+    }
+    const int32_t connection = turns_.front();
+    turns_.pop_front();
+    auto found = queues_.find(connection);
+    CCommTransactionContext* context = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty()) {
+        queues_.erase(found);
+    } else {
+        turns_.push_back(connection);
+    }
+    --queued_;
+    return context;
 }
 
 void CCommTransactionRouter::ReleaseQueued() {
     std::deque<CCommTransactionContext*> queued;
     {
         CLockHold hold(lock_);
-        queued.swap(queue_);
+        while (CCommTransactionContext* context = TakeNext()) {
+            queued.push_back(context);
+        }
     }
     CCommTransactionContextManager* manager = manager_;
     for (CCommTransactionContext* context : queued) {
@@ -90,11 +115,13 @@ bool CCommTransactionRouter::Loop(CCommThreadedExecutor* executor) {
             CCommTransactionContext* context = nullptr;
             {
                 CLockHold hold(router->lock_);
-                if (router->queue_.empty() || !router->IsRunning()) {
+                if (!router->IsRunning()) {
                     break;
                 }
-                context = router->queue_.front();
-                router->queue_.pop_front();
+                context = router->TakeNext();
+            }
+            if (context == nullptr) {
+                break;
             }
             const int64_t id = context->GetId();
             if (router->RouteContext(context)) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
@@ -13,7 +14,9 @@ class CCommTransactionContext;
 class CCommTransactionContextManager;
 
 // Requests and unawaited replies of any number of connections, handled one at
-// a time in arrival order on the router's own thread. Contexts stay owned by
+// a time on the router's own thread: each connection's in arrival order, the
+// connections in turn, so that one connection's backlog delays another's
+// request by at most one request per busy connection. Contexts stay owned by
 // the context manager; the queue only refers to them. A subclass calls
 // Shutdown in its destructor, so no context reaches a half-destroyed handler.
 class CCommTransactionRouter : public CCommThreadedExecutor {
@@ -46,9 +49,16 @@ protected:
 private:
     static bool Loop(CCommThreadedExecutor* executor);
 
-    // Guards queue_.
+    // The next context in turn; null when none is queued. lock_ is held.
+    CCommTransactionContext* TakeNext();
+
+    // Guards queues_, turns_ and queued_.
     CBrixLock lock_;
-    std::deque<CCommTransactionContext*> queue_ GUARDED_BY(lock_);
+    // Each connection's contexts in arrival order, by socket id.
+    std::unordered_map<int32_t, std::deque<CCommTransactionContext*>> queues_ GUARDED_BY(lock_);
+    // The connections with something queued, in the order they are served.
+    std::deque<int32_t> turns_ GUARDED_BY(lock_);
+    int32_t queued_ GUARDED_BY(lock_) = 0;
     CBrixEvent wake_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<int32_t> idle_wait_;

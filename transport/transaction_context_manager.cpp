@@ -72,6 +72,22 @@ bool CCommSocketManager::CloseConnectionById(int32_t connection_id) {
     return true;
 }
 
+CBrixString CCommSocketManager::GetPeerAddress(int32_t connection_id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    auto found = sockets_.find(connection_id);
+    return found == sockets_.end() ? CBrixString() : found->second->GetPeerAddressText();
+}
+
+bool CCommSocketManager::AdmitConnection(int32_t connection_id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    auto found = sockets_.find(connection_id);
+    if (found == sockets_.end()) {
+        return false;
+    }
+    found->second->Admit();
+    return true;
+}
+
 bool CCommSocketManager::IsSocketActive(int32_t socket_id) {
     CLockHold hold(lock_);
     auto found = sockets_.find(socket_id);

@@ -8,6 +8,7 @@
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
+#include "foundation/text/brix_string.h"
 #include "transport/transaction_context.h"
 #include "transport/workers/comm_system_timer.h"
 
@@ -44,6 +45,10 @@ public:
     // Ends the accepted connection registered under connection_id and drops
     // it from the registry; false when no accepted connection has that id.
     bool CloseConnectionById(int32_t connection_id);
+    // The peer address of the connection; empty when it is gone.
+    CBrixString GetPeerAddress(int32_t connection_id);
+    // Tells the connection its peer logged on; false when it is gone.
+    bool AdmitConnection(int32_t connection_id);
     bool IsSocketActive(int32_t socket_id);
     // False when the socket is gone or inactive; *asked tells whether it was
     // asked at all.
@@ -64,7 +69,8 @@ private:
 //
 // Locks are taken in one order: the socket registry, a socket's send lock,
 // its sequencing, then this manager's lock; nothing is called out of this
-// manager while its lock is held.
+// manager while its lock is held. A socket's outgoing queue's lock is taken
+// under its send lock, or alone, and no other lock is taken under it.
 class CCommTransactionContextManager {
 public:
     static constexpr int32_t kDefaultCacheSize = 1000;
@@ -130,6 +136,12 @@ public:
     // administrator closes its connection by id.
     bool CloseConnectionById(int32_t connection_id) {
         return socket_manager_.CloseConnectionById(connection_id);
+    }
+    CBrixString GetPeerAddress(int32_t connection_id) {
+        return socket_manager_.GetPeerAddress(connection_id);
+    }
+    bool AdmitConnection(int32_t connection_id) {
+        return socket_manager_.AdmitConnection(connection_id);
     }
     // Only for callers that know the connection outlives their use of it.
     CCommTransactionEndpoint* FindConnection(int32_t connection_id) {

@@ -31,4 +31,7 @@
 //     recipient domains) and their own socket lock, never the queue's.
 //  8. the transport, in its own order (transport/transaction_context_manager.h):
 //     the socket registry, a socket's send lock, its sequencing, the context
-//     manager; a reply sent under the request lock takes these
+//     manager (a socket's outgoing queue's lock comes last, under the send
+//     lock); a reply sent under the request lock takes these, and none of
+//     them waits for a peer: what the network does not take at once waits in
+//     the connection's outgoing queue

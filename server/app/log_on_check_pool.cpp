@@ -2,18 +2,21 @@
 
 #include <utility>
 
-CLogOnCheckPool::CLogOnCheckPool(int32_t threads, int32_t max_waiting)
+CLogOnCheckPool::CLogOnCheckPool(int32_t threads, int32_t max_waiting, int32_t max_delayed)
     : threads_(threads < 1 ? 1 : threads),
-      max_waiting_(static_cast<size_t>(max_waiting < 1 ? 1 : max_waiting)) {}
+      max_waiting_(static_cast<size_t>(max_waiting < 1 ? 1 : max_waiting)),
+      max_delayed_(static_cast<size_t>(max_delayed < 1 ? 1 : max_delayed)) {}
 
 CLogOnCheckPool::~CLogOnCheckPool() {
     Stop();
 }
 
-bool CLogOnCheckPool::Submit(Job job) {
+bool CLogOnCheckPool::Submit(Job job, int64_t delay_ms) {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (stopping_ || waiting_.size() >= max_waiting_) {
+        const bool delayed = delay_ms > 0;
+        if (stopping_ ||
+            (delayed ? delayed_.size() >= max_delayed_ : waiting_.size() >= max_waiting_)) {
             return false;
         }
         // The threads start with the first check: a server nobody logs on to
@@ -21,9 +24,14 @@ bool CLogOnCheckPool::Submit(Job job) {
         while (workers_.size() < static_cast<size_t>(threads_)) {
             workers_.emplace_back([this] { Work(); });
         }
-        waiting_.push_back(std::move(job));
+        if (delayed) {
+            delayed_.emplace(Clock::now() + std::chrono::milliseconds(delay_ms), std::move(job));
+        } else {
+            waiting_.push_back(std::move(job));
+        }
     }
-    wake_.notify_one();
+    // Every thread: one of them may now have to wait for an earlier time.
+    wake_.notify_all();
     return true;
 }
 
@@ -34,6 +42,10 @@ void CLogOnCheckPool::Stop() {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
         dropped.swap(waiting_);
+        for (auto& entry : delayed_) {
+            dropped.push_back(std::move(entry.second));
+        }
+        delayed_.clear();
         workers.swap(workers_);
     }
     wake_.notify_all();
@@ -50,7 +62,19 @@ void CLogOnCheckPool::Work() {
         Job job;
         {
             std::unique_lock<std::mutex> hold(lock_);
-            wake_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
+            for (;;) {
+                QueueDueJobs();
+                if (stopping_ || !waiting_.empty()) {
+                    break;
+                }
+                if (delayed_.empty()) {
+                    wake_.wait(hold);
+                } else {
+                    // A copy: another thread may take the job while this one waits.
+                    const Clock::time_point due = delayed_.begin()->first;
+                    wake_.wait_until(hold, due);
+                }
+            }
             if (waiting_.empty()) {
                 return;
             }
@@ -58,5 +82,13 @@ void CLogOnCheckPool::Work() {
             waiting_.pop_front();
         }
         job(true);
+    }
+}
+
+void CLogOnCheckPool::QueueDueJobs() {
+    const Clock::time_point now = Clock::now();
+    while (!delayed_.empty() && delayed_.begin()->first <= now) {
+        waiting_.push_back(std::move(delayed_.begin()->second));
+        delayed_.erase(delayed_.begin());
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,7 +14,9 @@
 // setting the clock from time servers. A password hash is slow by design;
 // checked here, it holds up only the connection that logs on, not the router
 // every request passes. At most `max_waiting` jobs wait for a thread; more
-// are refused at once, which bounds the log-ons in progress.
+// are refused at once, which bounds the log-ons in progress. Jobs given a
+// delay wait apart, at most `max_delayed` of them, and hold no thread while
+// they wait.
 class CLogOnCheckPool {
 public:
     // A check. Called with true on a pool thread; with false, not run, when
@@ -21,28 +25,37 @@ public:
 
     static constexpr int32_t kDefaultThreads = 4;
     static constexpr int32_t kDefaultMaxWaiting = 64;
+    static constexpr int32_t kDefaultMaxDelayed = 256;
 
     explicit CLogOnCheckPool(int32_t threads = kDefaultThreads,
-                             int32_t max_waiting = kDefaultMaxWaiting);
+                             int32_t max_waiting = kDefaultMaxWaiting,
+                             int32_t max_delayed = kDefaultMaxDelayed);
     ~CLogOnCheckPool();
     CLogOnCheckPool(const CLogOnCheckPool&) = delete;
     CLogOnCheckPool& operator=(const CLogOnCheckPool&) = delete;
 
-    // False, with job not taken, when too many wait or the pool stopped.
-    bool Submit(Job job);
+    // False, with job not taken, when too many wait or the pool stopped. A
+    // job with a delay waits that many milliseconds before it queues.
+    bool Submit(Job job, int64_t delay_ms = 0);
     // Ends the threads after the checks they are running; the waiting ones
     // are called with false. Later submissions are refused.
     void Stop();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void Work();
+    // Moves the delayed jobs that are due to the waiting ones; lock_ is held.
+    void QueueDueJobs();
 
     const int32_t threads_;
     const size_t max_waiting_;
-    // Guards waiting_, stopping_ and the start of the threads.
+    const size_t max_delayed_;
+    // Guards waiting_, delayed_, stopping_ and the start of the threads.
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<Job> waiting_;
+    std::multimap<Clock::time_point, Job> delayed_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

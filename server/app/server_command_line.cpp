@@ -4,21 +4,80 @@
 
 namespace {
 
-bool ParsePort(const std::string& text, int32_t* port) {
-    if (text.empty() || text.size() > 5) {
+// A whole number from 0 to max, written in decimal digits only.
+bool ParseCount(const std::string& text, int64_t max, int64_t* count) {
+    if (text.empty() || text.size() > 18) {
         return false;
     }
-    int32_t value = 0;
+    int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') {
             return false;
         }
         value = value * 10 + (c - '0');
     }
-    if (value != 0 && !IsValidPortNumber(value)) {
+    if (value > max) {
         return false;
     }
-    *port = value;
+    *count = value;
+    return true;
+}
+
+bool ParsePort(const std::string& text, int32_t* port) {
+    int64_t value = 0;
+    if (!ParseCount(text, 99999, &value) ||
+        (value != 0 && !IsValidPortNumber(static_cast<int32_t>(value)))) {
+        return false;
+    }
+    *port = static_cast<int32_t>(value);
+    return true;
+}
+
+// The options that set a connection limit, and where each goes.
+struct LimitOption {
+    const char* name;
+    int32_t CKorvaneServerConnectionLimits::*field32;
+    int64_t CKorvaneServerConnectionLimits::*field64;
+    int32_t CLogOnThrottleSettings::*throttle;
+};
+
+constexpr LimitOption kLimitOptions[] = {
+    {"--max-connections", &CKorvaneServerConnectionLimits::max_connections, nullptr, nullptr},
+    {"--max-connections-per-address", &CKorvaneServerConnectionLimits::max_connections_per_address,
+     nullptr, nullptr},
+    {"--log-on-deadline-ms", &CKorvaneServerConnectionLimits::log_on_deadline_ms, nullptr, nullptr},
+    {"--reply-queue-bytes", nullptr, &CKorvaneServerConnectionLimits::reply_queue_bytes, nullptr},
+    {"--reply-queue-count", &CKorvaneServerConnectionLimits::reply_queue_count, nullptr, nullptr},
+    {"--reply-stall-ms", &CKorvaneServerConnectionLimits::reply_stall_ms, nullptr, nullptr},
+    {"--log-on-delay-ms", nullptr, nullptr, &CLogOnThrottleSettings::first_delay_ms},
+    {"--log-on-delay-max-ms", nullptr, nullptr, &CLogOnThrottleSettings::max_delay_ms},
+    {"--log-on-forget-ms", nullptr, nullptr, &CLogOnThrottleSettings::forget_after_ms},
+};
+
+const LimitOption* FindLimitOption(const std::string& name) {
+    for (const LimitOption& option : kLimitOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Stores value in the limit the option sets; false when it is no count.
+bool SetLimit(const LimitOption& option, const std::string& value,
+              CKorvaneServerConnectionLimits* limits) {
+    constexpr int64_t kMax32 = 2147483647;
+    int64_t count = 0;
+    if (!ParseCount(value, option.field64 != nullptr ? kMax32 * 1024 : kMax32, &count)) {
+        return false;
+    }
+    if (option.field32 != nullptr) {
+        limits->*option.field32 = static_cast<int32_t>(count);
+    } else if (option.field64 != nullptr) {
+        limits->*option.field64 = count;
+    } else {
+        limits->log_on_throttle.*option.throttle = static_cast<int32_t>(count);
+    }
     return true;
 }
 
@@ -38,6 +97,20 @@ const char* GetServerUsageText() {
            "                        start-up fails when another process holds it\n"
            "  --log-stderr          copy log entries to standard error\n"
            "  --help                show this text\n"
+           "\n"
+           "Limits of each listener (0 turns one off; defaults in brackets):\n"
+           "  --max-connections N               open connections [1000]\n"
+           "  --max-connections-per-address N   open connections from one address [200]\n"
+           "  --log-on-deadline-ms N            close a connection not logged on by then "
+           "[120000]\n"
+           "  --reply-queue-bytes N             unread reply bytes before a close [16777216]\n"
+           "  --reply-queue-count N             unread replies before a close [1024]\n"
+           "  --reply-stall-ms N                close when unread replies move not for N "
+           "[30000]\n"
+           "  --log-on-delay-ms N               wait after an address's first failed log-on,\n"
+           "                                    doubled at each further failure [1000]\n"
+           "  --log-on-delay-max-ms N           longest such wait [16000]\n"
+           "  --log-on-forget-ms N              forget an address's failures after N [900000]\n"
            "\n"
            "Values given here are not written to the configuration file.\n";
 }
@@ -63,9 +136,11 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
             (name == "--help" ? result.show_help : result.log_to_stderr) = true;
             continue;
         }
+        const LimitOption* limit = FindLimitOption(name);
         const bool known = name == "--client-port" || name == "--admin-port" ||
                            name == "--listen-address" || name == "--database-folder" ||
-                           name == "--ports-file" || name == "--pid-file";
+                           name == "--ports-file" || name == "--pid-file" ||
+                           limit != nullptr;
         if (!known) {
             *error = "unknown option " + arguments[i];
             return false;
@@ -78,7 +153,12 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
             value = arguments[++i];
         }
         CKorvaneServerRunSettings& settings = result.settings;
-        if (name == "--client-port" || name == "--admin-port") {
+        if (limit != nullptr) {
+            if (!SetLimit(*limit, value, &settings.limits)) {
+                *error = name + " needs a whole number, not \"" + value + "\"";
+                return false;
+            }
+        } else if (name == "--client-port" || name == "--admin-port") {
             const bool client = name == "--client-port";
             int32_t* port = client ? &settings.client_port : &settings.administrator_port;
             if (!ParsePort(value, port)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "admin/protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
@@ -18,6 +19,12 @@
 namespace {
 
 using Gate = CKorvaneServerIncomingRouter::Gate;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool PassesGate(Gate gate, CKorvaneServerListenerKind listener,
                 const CKorvaneServerRequestSession& session) {
@@ -54,7 +61,10 @@ bool NamesSessionUser(const CCommTransactionContext* context,
 
 CKorvaneServerIncomingRouter::CKorvaneServerIncomingRouter(
     CKorvaneServerInterface* server, CKorvaneServerDatabaseInterfaceManager* database_manager)
-    : server_(server), database_manager_(database_manager) {}
+    : server_(server),
+      database_manager_(database_manager),
+      throttle_(server != nullptr ? server->GetRunSettings().limits.log_on_throttle
+                                  : CLogOnThrottleSettings()) {}
 
 CKorvaneServerIncomingRouter::~CKorvaneServerIncomingRouter() {
     // No request may reach the handlers while this object is taken apart.
@@ -66,9 +76,8 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
         return false;
     }
     const int32_t connection_id = context->GetSocketId();
-    bool matched = false;
-    CBrixString hash;
-    const bool checked = TakeLogOnCheck(context->GetId(), &matched, &hash);
+    LogOnCheck check;
+    const bool checked = TakeLogOnCheck(context->GetId(), &check);
     if (!checked) {
         // A connection's requests wait behind its own log-on only.
         auto parked = parked_.find(connection_id);
@@ -89,12 +98,14 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
                 break;
         }
     }
-    checked_hash_ = checked && matched ? &hash : nullptr;
-    checked_refused_ = checked && !matched;
+    checked_hash_ = checked && check.matched ? &check.hash : nullptr;
+    checked_refused_ = checked && !check.matched;
+    checked_address_ = checked ? &check.address : nullptr;
     const bool result = RouteTransaction(context);
     checked_hash_ = nullptr;
     checked_refused_ = false;
-    hash.ZeroBuffer();
+    checked_address_ = nullptr;
+    check.hash.ZeroBuffer();
     if (checked) {
         ResumeConnection(connection_id);
     }
@@ -143,12 +154,20 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
         return LogOnStart::kNotLogOn;
     }
     const int64_t id = context->GetId();
-    const bool submitted =
-        log_on_checks_.Submit([this, context, id, hash, password](bool run) mutable {
+    std::string address = PeerAddressOf(context->GetSocketId());
+    // After failures from its address, an attempt waits its turn first.
+    const int64_t delay = throttle_.ReserveAttempt(address, SteadyMs());
+    if (delay < 0) {
+        password.ZeroBuffer();
+        return LogOnStart::kBusy;
+    }
+    const bool submitted = log_on_checks_.Submit(
+        [this, context, id, hash, password, address](bool run) mutable {
             if (run) {
                 LogOnCheck check;
                 check.matched = CPasswordHasher::Verify(hash, password);
                 check.hash = hash;
+                check.address = address;
                 std::lock_guard<std::mutex> hold(checks_lock_);
                 checks_[id] = check;
             }
@@ -163,22 +182,31 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
                 }
                 ReleaseContext(id);
             }
-        });
+        },
+        delay);
     password.ZeroBuffer();
     return submitted ? LogOnStart::kStarted : LogOnStart::kBusy;
 }
 
-bool CKorvaneServerIncomingRouter::TakeLogOnCheck(int64_t context_id, bool* matched,
-                                                  CBrixString* hash) {
+bool CKorvaneServerIncomingRouter::TakeLogOnCheck(int64_t context_id, LogOnCheck* check) {
     std::lock_guard<std::mutex> hold(checks_lock_);
     auto found = checks_.find(context_id);
     if (found == checks_.end()) {
         return false;
     }
-    *matched = found->second.matched;
-    *hash = found->second.hash;
+    *check = found->second;
+    found->second.hash.ZeroBuffer();
     checks_.erase(found);
     return true;
+}
+
+std::string CKorvaneServerIncomingRouter::PeerAddressOf(int32_t connection_id) {
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
+    if (manager == nullptr) {
+        return std::string();
+    }
+    CBrixString address = manager->GetPeerAddress(connection_id);
+    return address.GetAnsi();
 }
 
 void CKorvaneServerIncomingRouter::ResumeConnection(int32_t connection_id) {
@@ -200,16 +228,22 @@ void CKorvaneServerIncomingRouter::ResumeConnection(int32_t connection_id) {
 void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* context,
                                                     bool accepted) {
     const int32_t connection_id = context->GetSocketId();
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
     if (accepted) {
         failed_log_ons_.erase(connection_id);
+        if (manager != nullptr) {
+            manager->AdmitConnection(connection_id);
+        }
         return;
     }
+    // Counted against the address even when its connection is gone already.
+    throttle_.NoteFailure(
+        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id), SteadyMs());
     if (++failed_log_ons_[connection_id] < max_failed_log_ons_) {
         return;
     }
     // Guessing passwords costs a new connection every few tries.
     failed_log_ons_.erase(connection_id);
-    CCommTransactionContextManager* manager = GetTransactionContextManager();
     if (manager != nullptr) {
         manager->CloseConnectionById(connection_id);
     }

@@ -5,9 +5,11 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "foundation/text/brix_string.h"
 #include "server/app/log_on_check_pool.h"
+#include "server/app/log_on_throttle.h"
 #include "server/app/request_reply.h"
 #include "server/app/request_session.h"
 #include "transport/comm_transaction_router.h"
@@ -74,6 +76,12 @@ public:
     // answered and the connection closed.
     static constexpr int32_t kDefaultMaxFailedLogOns = 3;
     void SetMaxFailedLogOns(int32_t count) { max_failed_log_ons_ = count < 1 ? 1 : count; }
+    // After failed log-ons from a peer address, its further attempts wait
+    // increasingly long before their passwords are checked. Set before the
+    // first request.
+    void SetLogOnThrottle(const CLogOnThrottleSettings& settings) {
+        throttle_.SetSettings(settings);
+    }
 
     bool ProcessTransaction(CCommTransactionContext* context);
     // False when the type is not a server-level one; otherwise *result holds
@@ -117,10 +125,20 @@ private:
     // runs, its later requests wait in parked_ and are handled, in order,
     // once the log-on is answered; other connections are not held up.
     enum class LogOnStart { kNotLogOn, kStarted, kBusy };
+    // A finished check: whether the password matched, the hash it was
+    // checked against, and the peer address the log-on came from.
+    struct LogOnCheck {
+        bool matched = false;
+        CBrixString hash;
+        std::string address;
+    };
+
     LogOnStart StartLogOnCheck(CCommTransactionContext* context);
     // The outcome of the context's finished check; false when it had none.
-    bool TakeLogOnCheck(int64_t context_id, bool* matched, CBrixString* hash);
+    bool TakeLogOnCheck(int64_t context_id, LogOnCheck* check);
     void ResumeConnection(int32_t connection_id);
+    // The connection's peer address; empty when it is gone.
+    std::string PeerAddressOf(int32_t connection_id);
     // Counts a failed log-on of the connection and closes it after too many;
     // a log-on that succeeds clears the count.
     void NoteLogOnOutcome(CCommTransactionContext* context, bool accepted);
@@ -178,17 +196,16 @@ private:
     // each with the requests that came after it.
     std::map<int32_t, std::deque<CCommTransactionContext*>> parked_;
     // While a checked log-on is handled (router thread): the hash its
-    // password matched, or refused when it matched none.
+    // password matched, or refused when it matched none, and the peer
+    // address it came from.
     const CBrixString* checked_hash_ = nullptr;
     bool checked_refused_ = false;
-    // Router thread only: failed log-ons per connection.
+    const std::string* checked_address_ = nullptr;
+    // Router thread only: failed log-ons per connection and per address.
     std::map<int32_t, int32_t> failed_log_ons_;
     int32_t max_failed_log_ons_ = kDefaultMaxFailedLogOns;
+    CLogOnThrottle throttle_;
 
-    struct LogOnCheck {
-        bool matched = false;
-        CBrixString hash;
-    };
     // Guards checks_, written by the pool and read by the router.
     std::mutex checks_lock_;
     std::map<int64_t, LogOnCheck> checks_;

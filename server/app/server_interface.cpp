@@ -163,6 +163,23 @@ bool CKorvaneServerInterface::OpenSockets() {
     return client || administrator;
 }
 
+namespace {
+
+// The listener's timings with the run's connection limits.
+CCommSocketTimings LimitedTimings(const CCommSocket& listener,
+                                  const CKorvaneServerConnectionLimits& limits) {
+    CCommSocketTimings timings = listener.GetTimings();
+    timings.max_connections = limits.max_connections;
+    timings.max_connections_per_address = limits.max_connections_per_address;
+    timings.admission_deadline = limits.log_on_deadline_ms;
+    timings.send_queue_bytes = limits.reply_queue_bytes;
+    timings.send_queue_count = limits.reply_queue_count;
+    timings.send_stall_limit = limits.reply_stall_ms;
+    return timings;
+}
+
+}  // namespace
+
 bool CKorvaneServerInterface::OpenClientSocket() {
     CBrixString address;
     if (run_settings_.has_listen_address) {
@@ -172,6 +189,7 @@ bool CKorvaneServerInterface::OpenClientSocket() {
     }
     const int32_t port =
         run_settings_.has_client_port ? run_settings_.client_port : options_.GetClientListenPort();
+    client_listener_.SetTimings(LimitedTimings(client_listener_, run_settings_.limits));
     return client_listener_.Listen(port, address);
 }
 
@@ -187,6 +205,7 @@ bool CKorvaneServerInterface::OpenAdministratorSocket() {
     } else {
         options_.GetServerAddress(&address);
     }
+    admin_listener_.SetTimings(LimitedTimings(admin_listener_, run_settings_.limits));
     return admin_listener_.Listen(port, address);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/options/global_options.h"
 #include "foundation/sync/brix_event.h"
 #include "foundation/text/brix_string.h"
+#include "server/app/log_on_throttle.h"
 #include "server/app/server_admin_manager.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_group_manager.h"
@@ -20,6 +21,23 @@
 #include "server/app/session_host.h"
 #include "transport/comm_transaction_router.h"
 #include "transport/transaction_context_manager.h"
+
+// What each listener allows its clients, against clients that would hold
+// the server's threads, memory or time for themselves. 0 turns a limit off.
+struct CKorvaneServerConnectionLimits {
+    // Open connections of one listener, in all and from one peer address.
+    int32_t max_connections = 1000;
+    int32_t max_connections_per_address = 200;
+    // A connection whose peer has not logged on by then is closed.
+    int32_t log_on_deadline_ms = 120000;
+    // Replies waiting for a peer that does not read them: more than this many
+    // bytes or replies, or no progress for the stall period, and the
+    // connection is closed.
+    int64_t reply_queue_bytes = 16 * 1024 * 1024;
+    int32_t reply_queue_count = 1024;
+    int32_t reply_stall_ms = 30000;
+    CLogOnThrottleSettings log_on_throttle;
+};
 
 // What the command line sets for one run in place of the configuration.
 // None of it is written to the configuration file.
@@ -34,6 +52,7 @@ struct CKorvaneServerRunSettings {
     CBrixString listen_address;
     // The database folder used when the configuration names none.
     CBrixString database_folder;
+    CKorvaneServerConnectionLimits limits;
 };
 
 // The server: it owns the listeners, the transaction contexts, the
@@ -48,6 +67,7 @@ public:
     CKorvaneServerInterface& operator=(const CKorvaneServerInterface&) = delete;
 
     void SetRunSettings(const CKorvaneServerRunSettings& settings) { run_settings_ = settings; }
+    const CKorvaneServerRunSettings& GetRunSettings() const { return run_settings_; }
     // The router that takes every request of both listeners; the server owns
     // it from here on. Without one, the listeners answer every request
     // "unsupported". Set it before WireMembers.

@@ -30,6 +30,33 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_FALSE(line.show_help);
 }
 
+TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
+    CKorvaneServerCommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseServerCommandLine(
+        {"--max-connections", "50", "--max-connections-per-address=5", "--log-on-deadline-ms",
+         "1500", "--reply-queue-bytes", "8589934592", "--reply-queue-count=0", "--reply-stall-ms",
+         "700", "--log-on-delay-ms", "0", "--log-on-delay-max-ms", "900", "--log-on-forget-ms",
+         "60000"},
+        &line, &error))
+        << error;
+    const CKorvaneServerConnectionLimits& limits = line.settings.limits;
+    EXPECT_EQ(limits.max_connections, 50);
+    EXPECT_EQ(limits.max_connections_per_address, 5);
+    EXPECT_EQ(limits.log_on_deadline_ms, 1500);
+    EXPECT_EQ(limits.reply_queue_bytes, 8589934592LL);
+    EXPECT_EQ(limits.reply_queue_count, 0);
+    EXPECT_EQ(limits.reply_stall_ms, 700);
+    EXPECT_EQ(limits.log_on_throttle.first_delay_ms, 0);
+    EXPECT_EQ(limits.log_on_throttle.max_delay_ms, 900);
+    EXPECT_EQ(limits.log_on_throttle.forget_after_ms, 60000);
+    // Untouched limits keep their defaults.
+    CKorvaneServerCommandLine plain;
+    ASSERT_TRUE(ParseServerCommandLine({}, &plain, &error));
+    EXPECT_EQ(plain.settings.limits.max_connections,
+              CKorvaneServerConnectionLimits().max_connections);
+}
+
 TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
     CKorvaneServerCommandLine line;
     std::string error;
@@ -44,11 +71,24 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--verbose"},          {"client-port", "8307"},    {"--client-port"},
-        {"--client-port", "1"}, {"--client-port", "65535"}, {"--client-port", "123456"},
-        {"--admin-port", "-5"}, {"--admin-port", "80a"},    {"--admin-port="},
-        {"--listen-address="},  {"--database-folder", ""},  {"--ports-file"},
-        {"--log-stderr=yes"},   {"--pid-file="},
+        {"--verbose"},
+        {"client-port", "8307"},
+        {"--client-port"},
+        {"--client-port", "1"},
+        {"--client-port", "65535"},
+        {"--client-port", "123456"},
+        {"--admin-port", "-5"},
+        {"--admin-port", "80a"},
+        {"--admin-port="},
+        {"--listen-address="},
+        {"--database-folder", ""},
+        {"--ports-file"},
+        {"--log-stderr=yes"},
+        {"--max-connections", "-1"},
+        {"--log-on-delay-ms", "1e3"},
+        {"--reply-stall-ms", "2147483648"},
+        {"--max-connections-per-address"},
+        {"--pid-file="},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -53,12 +53,14 @@ ServerSessionFixture::~ServerSessionFixture() {
     }
 }
 
-bool ServerSessionFixture::Start() {
+bool ServerSessionFixture::Start(const std::vector<std::string>& arguments) {
+    options_.arguments = {"--log-on-delay-ms", "0"};
+    options_.arguments.insert(options_.arguments.end(), arguments.begin(), arguments.end());
     return StartServer();
 }
 
 bool ServerSessionFixture::StartServer() {
-    if (!server_.Start()) {
+    if (!server_.Start(options_)) {
         failure_ = "the server did not start: " + server_.Output();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "admin/shell/admin_interface.h"
 #include "client_protocol/client_interface.h"
@@ -24,8 +25,10 @@ public:
     ServerSessionFixture& operator=(const ServerSessionFixture&) = delete;
 
     // Starts the server and logs the administrator on; false with the
-    // reason in Failure().
-    bool Start();
+    // reason in Failure(). The server runs with the fixture's arguments:
+    // without delays after failed log-ons (tests fail log-ons on purpose,
+    // all from one address), then `arguments`, which may set them again.
+    bool Start(const std::vector<std::string>& arguments = {});
     // Stops the server cleanly and starts it again on the same folders; the
     // administrator is logged on again, earlier client connections are gone.
     bool Restart();
@@ -57,6 +60,7 @@ private:
     bool StartServer();
 
     KorvaneServerProcess server_;
+    KorvaneServerProcessOptions options_;
     std::unique_ptr<CAdminInterface> admin_;
     std::string failure_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "server/main/tests/server_session_fixture.h"
 
@@ -41,9 +42,9 @@ protected:
     static void TearDownTestSuite() { StopServer(); }
     void SetUp() override { ASSERT_TRUE(setup_failure_.empty()) << setup_failure_; }
 
-    static bool StartServer() {
+    static bool StartServer(const std::vector<std::string>& arguments = {}) {
         fixture_ = new ServerSessionFixture;
-        if (!fixture_->Start()) {
+        if (!fixture_->Start(arguments)) {
             setup_failure_ = fixture_->Failure();
             return false;
         }

@@ -1,0 +1,42 @@
+#include "transport/outgoing_queue.h"
+
+bool CCommOutgoingQueue::Append(const uint8_t* data, int64_t length) {
+    if (data == nullptr || length < 1) {
+        return false;
+    }
+    if (!transactions_.empty() &&
+        (queued_bytes_ + length > max_bytes_ || GetQueuedCount() >= max_count_)) {
+        return false;
+    }
+    transactions_.emplace_back(data, data + length);
+    queued_bytes_ += length;
+    return true;
+}
+
+const uint8_t* CCommOutgoingQueue::FrontData() const {
+    return transactions_.empty() ? nullptr : transactions_.front().data() + front_sent_;
+}
+
+int64_t CCommOutgoingQueue::FrontLength() const {
+    return transactions_.empty() ? 0
+                                 : static_cast<int64_t>(transactions_.front().size()) - front_sent_;
+}
+
+void CCommOutgoingQueue::Consume(int64_t n) {
+    if (transactions_.empty() || n < 1) {
+        return;
+    }
+    const int64_t take = n < FrontLength() ? n : FrontLength();
+    front_sent_ += take;
+    queued_bytes_ -= take;
+    if (FrontLength() == 0) {
+        transactions_.pop_front();
+        front_sent_ = 0;
+    }
+}
+
+void CCommOutgoingQueue::Clear() {
+    transactions_.clear();
+    front_sent_ = 0;
+    queued_bytes_ = 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// The bytes of one connection that the network has not taken yet, oldest
+// first, with the bound that keeps a peer which does not read from holding
+// the server's memory: at most `max_bytes` and `max_count` transactions wait.
+// A transaction larger than the byte bound alone is still taken while nothing
+// else waits, so one big reply always goes out.
+class CCommOutgoingQueue {
+public:
+    static constexpr int64_t kDefaultMaxBytes = 16 * 1024 * 1024;
+    static constexpr int32_t kDefaultMaxCount = 1024;
+
+    void SetLimits(int64_t max_bytes, int32_t max_count) {
+        max_bytes_ = max_bytes;
+        max_count_ = max_count;
+    }
+
+    bool IsEmpty() const { return transactions_.empty(); }
+    int64_t GetQueuedBytes() const { return queued_bytes_; }
+    int32_t GetQueuedCount() const { return static_cast<int32_t>(transactions_.size()); }
+
+    // Copies the bytes in; false, nothing taken, when that would pass the
+    // bound.
+    bool Append(const uint8_t* data, int64_t length);
+    // The unsent bytes of the oldest transaction.
+    const uint8_t* FrontData() const;
+    int64_t FrontLength() const;
+    // The network took n bytes of the oldest transaction.
+    void Consume(int64_t n);
+    void Clear();
+
+private:
+    std::deque<std::vector<uint8_t>> transactions_;
+    // Bytes of the oldest transaction already sent.
+    int64_t front_sent_ = 0;
+    int64_t queued_bytes_ = 0;
+    int64_t max_bytes_ = kDefaultMaxBytes;
+    int32_t max_count_ = kDefaultMaxCount;
+};
