@@ -573,6 +573,21 @@ TEST(QueryDifferentialTest, AndedSubClausesOverLargeKeysSelectTheSameRows) {
     }
 }
 
+namespace {
+
+// The row ids of the last select, in the order the results hold them.
+std::vector<int64_t> ResultIds(CNoSQLDatabaseInterface& db) {
+    std::vector<int64_t> ids;
+    for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+        int64_t id = -1;
+        db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+
 // An AND led by a broad indexed condition and narrowed by a later equality
 // selects the same rows in the same order as when the narrowing equality is
 // wrapped in a sub-clause (which the evaluation takes in the written order).
@@ -621,13 +636,7 @@ TEST(QueryDifferentialTest, ABroadConditionNarrowedLaterKeepsItsRowsAndOrder) {
             db.EndSubClause();
         }
         EXPECT_TRUE(db.Select());
-        std::vector<int64_t> order;
-        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
-            int64_t id = -1;
-            db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
-            order.push_back(id);
-        }
-        return order;
+        return ResultIds(db);
     };
     for (bool as_set : {false, true}) {
         for (bool with_number : {false, true}) {
@@ -817,13 +826,7 @@ TEST(QueryDifferentialTest, AndedRangesOverKeyedIndexesKeepTheRowsAndTheirOrder)
             db.EndSubClause();
         }
         EXPECT_TRUE(db.Select());
-        std::vector<int64_t> rows;
-        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
-            int64_t id = -1;
-            db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
-            rows.push_back(id);
-        }
-        return rows;
+        return ResultIds(db);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first.column) + " " + std::to_string(c.first.op) + " " +
