@@ -67,6 +67,7 @@ CKorvaneServerIncomingRouter::CKorvaneServerIncomingRouter(
                                   : CLogOnThrottleSettings()) {
     if (server_ != nullptr) {
         server_->GetUserManager().SetLogOnSaveScheduler([this] { ScheduleUsersSave(); });
+        saves_through_pool_ = true;
     }
 }
 
@@ -130,7 +131,9 @@ void CKorvaneServerIncomingRouter::Shutdown() {
     log_on_checks_.Stop();
     CCommTransactionRouter::Shutdown();
     // No log-on runs any more: the users file is saved at once from now on.
-    if (server_ != nullptr) {
+    // Only the first time: by a later call the server may be taken apart.
+    if (saves_through_pool_) {
+        saves_through_pool_ = false;
         server_->GetUserManager().SetLogOnSaveScheduler(nullptr);
     }
     for (auto& [connection_id, waiting] : parked_) {

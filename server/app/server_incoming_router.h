@@ -216,6 +216,8 @@ private:
     std::map<int64_t, LogOnCheck> checks_;
     // Set while a save of the users file waits on the pool.
     std::atomic<bool> users_save_pending_{false};
+    // Whether the user manager hands its log-on saves to ScheduleUsersSave.
+    bool saves_through_pool_ = false;
     // Last: its threads end before the members they use.
     CLogOnCheckPool log_on_checks_;
 };

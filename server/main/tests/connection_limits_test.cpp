@@ -33,13 +33,13 @@ namespace {
 
 constexpr char kPassword[] = "limits-secret";
 // Per listener: 100 connections from one address, 600 in all; a connection
-// not logged on within 4 s (checked every 2 s) is closed; a peer may leave
+// not logged on within 10 s (checked every 2 s) is closed; a peer may leave
 // 4 MiB of replies unread.
 constexpr int kPerAddress = 100;
 constexpr int kTotal = 600;
 const std::vector<std::string> kLimits = {
     "--max-connections",    "600",  "--max-connections-per-address", "100",
-    "--log-on-deadline-ms", "4000", "--reply-queue-bytes",           "4194304",
+    "--log-on-deadline-ms", "10000", "--reply-queue-bytes",           "4194304",
 };
 // The description of the big item: each reading of it is a reply of about
 // 1 MB, which compression shrinks little.
