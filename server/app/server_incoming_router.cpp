@@ -64,7 +64,12 @@ CKorvaneServerIncomingRouter::CKorvaneServerIncomingRouter(
     : server_(server),
       database_manager_(database_manager),
       throttle_(server != nullptr ? server->GetRunSettings().limits.log_on_throttle
-                                  : CLogOnThrottleSettings()) {}
+                                  : CLogOnThrottleSettings()) {
+    if (server_ != nullptr) {
+        server_->GetUserManager().SetLogOnSaveScheduler([this] { ScheduleUsersSave(); });
+        saves_through_pool_ = true;
+    }
+}
 
 CKorvaneServerIncomingRouter::~CKorvaneServerIncomingRouter() {
     // No request may reach the handlers while this object is taken apart.
@@ -122,9 +127,15 @@ bool CKorvaneServerIncomingRouter::RouteTransaction(CCommTransactionContext* con
 
 void CKorvaneServerIncomingRouter::Shutdown() {
     // Checks still running finish and find the router stopped; waiting ones
-    // are let go unrun.
+    // are let go unrun, and a waiting save of the users file is made now.
     log_on_checks_.Stop();
     CCommTransactionRouter::Shutdown();
+    // No log-on runs any more: the users file is saved at once from now on.
+    // Only the first time: by a later call the server may be taken apart.
+    if (saves_through_pool_) {
+        saves_through_pool_ = false;
+        server_->GetUserManager().SetLogOnSaveScheduler(nullptr);
+    }
     for (auto& [connection_id, waiting] : parked_) {
         for (CCommTransactionContext* context : waiting) {
             ReleaseContext(context->GetId());
@@ -246,6 +257,21 @@ void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* con
     failed_log_ons_.erase(connection_id);
     if (manager != nullptr) {
         manager->CloseConnectionById(connection_id);
+    }
+}
+
+void CKorvaneServerIncomingRouter::ScheduleUsersSave() {
+    if (users_save_pending_.exchange(true)) {
+        return;
+    }
+    // Stopping runs the job unrun: the save is made then all the same.
+    const bool submitted = log_on_checks_.Submit([this](bool) {
+        users_save_pending_ = false;
+        server_->GetUserManager().SaveUsers();
+    });
+    if (!submitted) {
+        users_save_pending_ = false;
+        server_->GetUserManager().SaveUsers();
     }
 }
 

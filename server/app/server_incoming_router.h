@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <deque>
@@ -143,6 +144,10 @@ private:
     // a log-on that succeeds clears the count.
     void NoteLogOnOutcome(CCommTransactionContext* context, bool accepted);
     void ReleaseContext(int64_t context_id);
+    // Saves the users file on the pool, once for the log-ons since the last
+    // save (their counts and times), so a burst of log-ons does not hold up
+    // the requests behind them.
+    void ScheduleUsersSave();
     bool RouteTransaction(CCommTransactionContext* context);
 
     // Log-on sessions, the lock, server properties, the clock option.
@@ -209,6 +214,10 @@ private:
     // Guards checks_, written by the pool and read by the router.
     std::mutex checks_lock_;
     std::map<int64_t, LogOnCheck> checks_;
+    // Set while a save of the users file waits on the pool.
+    std::atomic<bool> users_save_pending_{false};
+    // Whether the user manager hands its log-on saves to ScheduleUsersSave.
+    bool saves_through_pool_ = false;
     // Last: its threads end before the members they use.
     CLogOnCheckPool log_on_checks_;
 };

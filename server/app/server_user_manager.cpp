@@ -176,7 +176,11 @@ int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
     found->logged_on = 1;
     found->log_on_count += 1;
     found->last_log_on_time = GetCurrentFileTime();
-    SaveUsers();
+    if (log_on_save_) {
+        log_on_save_();
+    } else {
+        SaveUsers();
+    }
     return kUserLogOnAccepted;
 }
 

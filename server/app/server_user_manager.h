@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/options/encrypted_file.h"
 #include "foundation/options/random_number_generator.h"
@@ -94,6 +95,13 @@ public:
     // again; null to check here.
     int32_t LogOnUser(const CBrixString& user_name, const CBrixString& password,
                       CKorvaneServerUser** account, const CBrixString* checked_hash = nullptr);
+    // With a scheduler, a log-on asks it to save the users file later (off
+    // the thread every request passes, several log-ons in one save) instead
+    // of saving before it answers; empty to save at once again. Set while no
+    // log-on runs.
+    void SetLogOnSaveScheduler(std::function<void()> schedule) {
+        log_on_save_ = std::move(schedule);
+    }
     // The password hash of the active account of that name; the dummy hash
     // when there is none, so that checking it costs the same.
     CBrixString GetLogOnHash(const CBrixString& user_name);
@@ -137,4 +145,5 @@ private:
     CRandomNumberGenerator increment_source_;
     CRandomNumberGenerator repeat_source_;
     CPasswordHasher hasher_;
+    std::function<void()> log_on_save_;
 };

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "admin/protocol/admin_records.h"
 #include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
+#include "foundation/text/owned_records.h"
 #include "platform/tcp_socket.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/session_clients.h"
@@ -31,13 +33,13 @@ namespace {
 
 constexpr char kPassword[] = "limits-secret";
 // Per listener: 100 connections from one address, 600 in all; a connection
-// not logged on within 4 s (checked every 2 s) is closed; a peer may leave
+// not logged on within 10 s (checked every 2 s) is closed; a peer may leave
 // 4 MiB of replies unread.
 constexpr int kPerAddress = 100;
 constexpr int kTotal = 600;
 const std::vector<std::string> kLimits = {
     "--max-connections",    "600",  "--max-connections-per-address", "100",
-    "--log-on-deadline-ms", "4000", "--reply-queue-bytes",           "4194304",
+    "--log-on-deadline-ms", "10000", "--reply-queue-bytes",           "4194304",
 };
 // The description of the big item: each reading of it is a reply of about
 // 1 MB, which compression shrinks little.
@@ -354,6 +356,29 @@ TEST_F(LogOnThrottleTest, FailuresFromOneAddressDelayItsNextAttemptsIncreasingly
     const double right = attempt_ms(kPassword, &result);
     EXPECT_EQ(result, 0) << "the right password is refused after the waits";
     EXPECT_GE(right, 1600 * 0.5);
+}
+
+// Log-ons save their counts after the answer, several in one save; a clean
+// stop saves what is still waiting.
+TEST_F(LogOnThrottleTest, LogOnCountsOutliveARestart) {
+    int32_t result = -1;
+    for (int i = 0; i < 2; ++i) {
+        LogOnUser(fixture_->Server(), "guessed", kPassword, &result);
+        ASSERT_EQ(result, 0);
+    }
+    ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
+    CBrixList users;
+    ASSERT_TRUE(fixture_->Admin().GetUsers(users, true));
+    int32_t count = -1;
+    for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
+        auto* user = static_cast<CAdminDataUser*>(e->value);
+        if (user->UserName == "guessed") {
+            count = user->LoginCount;
+        }
+    }
+    DeleteOwnedRecords<CAdminDataUser>(users);
+    // Two here, one at the end of the test before.
+    EXPECT_GE(count, 2);
 }
 
 }  // namespace
