@@ -376,10 +376,17 @@ bool CMainFrame::ReleaseAccountEditLock() {
 CBrixString CMainFrame::GetInstallFolder() const { return GetInstallationFolder(); }
 
 CBrixString CMainFrame::GetHelpFilePath() const {
-    const CBrixString name = ui::Resources::String(IDS_HELP_FILE);
+    // The help is a folder of HTML pages, one a topic, named as the help file
+    // without its extension: beside the program, else in the installation.
+    CBrixString name = ui::Resources::String(IDS_HELP_FILE);
+    const int32_t dot = name.ReverseFindAnsi(".");
+    if (dot > 0) {
+        name.Truncate(dot);
+    }
+    name.AppendAnsi("/");
     CBrixString path = GetProgramFolder();
     path.Append(name);
-    if (FileExists(path)) {
+    if (PathExists(path)) {
         return path;
     }
     path = GetInstallFolder();

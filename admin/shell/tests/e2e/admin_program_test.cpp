@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -72,6 +73,20 @@ TEST_F(AdminFrameSizeTest, TheFrameStaysAtLeast800By580) {
     const ui::Rect rect = frame_->GetWindowRect();
     EXPECT_GE(rect.Width(), 800);
     EXPECT_GE(rect.Height(), 580);
+}
+
+TEST_F(AdminFrameSizeTest, HelpOpensThePageOfTheTopicFromTheHelpFolder) {
+    CreateFrame(false);
+    CBrixString folder = frame_->GetHelpFilePath();
+    const std::string path = folder.GetAnsi();
+    ASSERT_GE(path.size(), 16u);
+    EXPECT_EQ(path.substr(path.size() - 16), "KVAdministrator/");
+    fs::create_directories(path);
+    { std::ofstream(path + "1001.html") << "<html></html>"; }
+    EXPECT_TRUE(frame_->ShowHelpTopic(1001));
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u);
+    EXPECT_TRUE(Scripted().opened_urls[0].toString().endsWith("KVAdministrator/1001.html"));
+    fs::remove_all(path);
 }
 
 }  // namespace
