@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/server_dialog_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -194,6 +195,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));
+    RegisterServerDialogResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);
