@@ -140,9 +140,7 @@ bool KorvaneServerProcess::Start(const KorvaneServerProcessOptions& options) {
     return Launch(options) && WaitUntilListening();
 }
 
-static std::chrono::steady_clock::time_point g_stop_at;
 bool KorvaneServerProcess::Stop() {
-    g_stop_at = std::chrono::steady_clock::now();
     return IsRunning() && platform::SendStopSignal(pid_);
 }
 
@@ -167,10 +165,6 @@ bool KorvaneServerProcess::WaitForExit(int timeout_ms, int* exit_code, bool* kil
         return false;
     }
     pid_ = -1;
-    fprintf(stderr, "TIMING stop took %lld ms\n",
-            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - g_stop_at)
-                .count());
     return true;
 }
 
