@@ -358,7 +358,7 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     }
     {
         // Over a cap the connection is closed before it costs a thread.
-        std::lock_guard<CBrixLock> hold(accepted_lock_);
+        CLockHold hold(accepted_lock_);
         if (!HasRoomFor(address)) {
             return false;
         }
@@ -439,7 +439,7 @@ void CCommSocket::CloseUnadmitted() {
         return;
     }
     const int64_t now = SteadyMs();
-    std::lock_guard<CBrixLock> hold(accepted_lock_);
+    CLockHold hold(accepted_lock_);
     for (auto& entry : accepted_) {
         CCommAcceptedSocket* accepted = entry.second;
         if (!accepted->IsAdmitted() && now - accepted->accepted_at_ > deadline) {

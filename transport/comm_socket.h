@@ -203,7 +203,7 @@ private:
     bool DropUnsent(uint8_t* transaction, CCommTransactionContext* context);
     // Whether the listener may take one more connection from address under
     // its caps; accepted_lock_ is held.
-    bool HasRoomFor(const CBrixString& address);
+    bool HasRoomFor(const CBrixString& address) REQUIRES(accepted_lock_);
     void CloseUnadmitted();
     // Sends our held transaction of context held_id again, resend flag set.
     bool ResendHeld(CCommTransactionContextManager* manager, int64_t held_id);

@@ -326,7 +326,7 @@ bool CCommSocketEventProcessor::CloseDescriptor() {
     }
     bool result = false;
     {
-        std::lock_guard<CBrixLock> hold(send_lock_);
+        CLockHold hold(send_lock_);
         const int old = socket_.exchange(kPlatformInvalidSocket);
         if (old != kPlatformInvalidSocket) {
             PlatformTcpClose(old);
@@ -345,6 +345,6 @@ bool CCommSocketEventProcessor::CloseDescriptor() {
 }
 
 bool CCommSocketEventProcessor::Close() {
-    std::lock_guard<CBrixLock> hold(close_lock_);
+    CLockHold hold(close_lock_);
     return CloseDescriptor();
 }

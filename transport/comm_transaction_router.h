@@ -50,7 +50,7 @@ private:
     static bool Loop(CCommThreadedExecutor* executor);
 
     // The next context in turn; null when none is queued. lock_ is held.
-    CCommTransactionContext* TakeNext();
+    CCommTransactionContext* TakeNext() REQUIRES(lock_);
 
     // Guards queues_, turns_ and queued_.
     CBrixLock lock_;

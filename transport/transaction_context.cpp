@@ -145,7 +145,7 @@ bool CCommTransactionContext::SendReply(uint8_t* reply) {
         return false;
     }
     {
-        std::lock_guard<CBrixLock> hold(manager_->GetLock());
+        CLockHold hold(manager_->GetLock());
         SetReply(reply);
     }
     return DeliverReply();

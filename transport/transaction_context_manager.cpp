@@ -73,13 +73,13 @@ bool CCommSocketManager::CloseConnectionById(int32_t connection_id) {
 }
 
 CBrixString CCommSocketManager::GetPeerAddress(int32_t connection_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(connection_id);
     return found == sockets_.end() ? CBrixString() : found->second->GetPeerAddressText();
 }
 
 bool CCommSocketManager::AdmitConnection(int32_t connection_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     auto found = sockets_.find(connection_id);
     if (found == sockets_.end()) {
         return false;
