@@ -67,12 +67,12 @@ bool CMainTaskPanel::Create(ui::Window* parent, int32_t id) {
 }
 
 bool CMainTaskPanel::BuildGroups() {
-    for (const TaskGroup& spec : kTaskGroups) {
-        CTaskPanelGroup* group = AddGroupByStringId(spec.title);
+    for (const TaskGroup& entry : kTaskGroups) {
+        CTaskPanelGroup* group = AddGroupByStringId(entry.title);
         if (group == nullptr) {
             return false;
         }
-        for (const TaskItem& item : spec.items) {
+        for (const TaskItem& item : entry.items) {
             if (item.command != 0) {
                 group->AddItem(ui::Resources::StringPart(item.command, 1), item.command, item.image);
             }
