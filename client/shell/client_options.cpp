@@ -7,7 +7,9 @@ CClientOptions::CClientOptions() {
 
 CClientOptions::~CClientOptions() = default;
 
-void CClientOptions::GetClientSection() { SelectUser(CBrixString(kClientSection)); }
+// By its exact name: user sections are lower-cased, so a user named "client"
+// keeps a section of its own apart from the logged-out one.
+void CClientOptions::GetClientSection() { SelectSection(CBrixString(kClientSection)); }
 
 int CClientOptions::LoadAndSelectClient() {
     const int result = Load();
@@ -20,9 +22,9 @@ auto CClientOptions::InClientSection(Work work) {
     const CBrixString previous = GetCurrentUserName();
     GetClientSection();
     auto result = work();
-    // SelectUser ignores an empty name: with no section before, "Client"
-    // stays current.
-    SelectUser(previous);
+    // The previous section by its stored name; an empty name selects nothing,
+    // so with no section before, "Client" stays current.
+    SelectSection(previous);
     return result;
 }
 

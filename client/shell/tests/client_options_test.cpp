@@ -54,6 +54,23 @@ TEST_F(ClientOptionsTest, UserSectionsIgnoreCaseAndKeepTheirOwnColumnWidths) {
     EXPECT_EQ(alice_sections, 1);
 }
 
+TEST_F(ClientOptionsTest, AUserNamedClientKeepsASectionApartFromTheLoggedOutOne) {
+    {
+        CClientOptions options;
+        options.SetManageItemsColumnLayout(CBrixString("10,20"));
+        options.SelectUser(CBrixString("Client"));
+        options.SetManageItemsColumnLayout(CBrixString("30,40"));
+        ASSERT_TRUE(options.Save());
+    }
+    CClientOptions options;
+    options.LoadAndSelectClient();
+    EXPECT_TRUE(options.GetManageItemsColumnLayout() == "10,20");
+    options.SelectUser(CBrixString("CLIENT"));
+    EXPECT_TRUE(options.GetManageItemsColumnLayout() == "30,40");
+    EXPECT_TRUE(options.GetRememberedUserName().IsEmpty());
+    EXPECT_TRUE(options.GetCurrentUserName() == "client");
+}
+
 TEST_F(ClientOptionsTest, RememberedLogInIsReadFromClientWhateverSectionIsCurrent) {
     CClientOptions options;
     options.SetOption20(CBrixString("carol"));
@@ -91,7 +108,7 @@ TEST_F(ClientOptionsTest, MissingPolicyAllowsRememberingAndFileIsOwnerOnly) {
     EXPECT_FALSE(options.GetRememberLogIn());
     // No file yet: the defaults stay, with "Client" current.
     EXPECT_NE(options.LoadAndSelectClient(), COptions::kLoadOk);
-    EXPECT_TRUE(options.GetCurrentUserName() == "client");
+    EXPECT_TRUE(options.GetCurrentUserName() == "Client");
     EXPECT_TRUE(options.IsRememberLogInAllowed());
     options.SetOption21(CBrixString("secret"));
     ASSERT_TRUE(options.Save());

@@ -121,12 +121,12 @@ TEST_F(MainFrameTest, ClosingSavesTheOptionsWithClientCurrentUnlessAPanelRefuses
         frame->refuse_close = false;
         frame->SendMessage(ui::WM_CLOSE);
         EXPECT_FALSE(frame->IsWindow());
-        EXPECT_TRUE(frame->GetClientOptions()->GetCurrentUserName() == "client");
+        EXPECT_TRUE(frame->GetClientOptions()->GetCurrentUserName() == "Client");
     }
     // The next start finds both sections, with "Client" current.
     auto frame = Start();
     CClientOptions* options = frame->GetClientOptions();
-    EXPECT_TRUE(options->GetCurrentUserName() == "client");
+    EXPECT_TRUE(options->GetCurrentUserName() == "Client");
     CBrixString server;
     ASSERT_TRUE(options->GetServerName(&server));
     EXPECT_TRUE(server == "tracker.example:9000");
