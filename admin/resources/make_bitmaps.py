@@ -6,10 +6,11 @@ standard library is needed.
 """
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+from png_file import write_png  # noqa: E402
 
 
 class Canvas:
@@ -45,17 +46,7 @@ class Canvas:
                     self.put(int(x) + dx, int(y) + dy, colour)
 
     def save(self, name):
-        raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.pixels)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-               chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-        with open(os.path.join(HERE, "bitmaps", name), "wb") as out:
-            out.write(png)
+        write_png(os.path.join(HERE, "bitmaps", name), self.pixels)
 
 
 WHITE = (255, 255, 255)

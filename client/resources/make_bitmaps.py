@@ -5,25 +5,16 @@ Plain drawings made with the standard library alone; run it again after
 changing a picture. Each bitmap is a strip of same-sized images.
 """
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+from png_file import write_png as write_png_file  # noqa: E402
 CLEAR = (0, 0, 0, 0)
 
 
 def write_png(name, rows):
-    """Writes rows of (r, g, b, a) pixels as an 8-bit RGBA PNG."""
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(os.path.join(HERE, "bitmaps", name), "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    write_png_file(os.path.join(HERE, "bitmaps", name), rows)
 
 
 def strip(size, pictures):
