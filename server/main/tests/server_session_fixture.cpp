@@ -5,32 +5,13 @@
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/user_rights_manager.h"
 #include "server/app/server_admin_manager.h"
+#include "testing/patient_connections.h"
 
 namespace {
 
 CBrixString Text(const std::string& text) {
     return CBrixString(text.c_str());
 }
-
-// A loaded machine running the sanitizer build may take longer than the
-// libraries' default quiet time to answer (several servers start at once
-// when the tests run in parallel); the fixture's connections wait up to a
-// minute for each reply.
-constexpr int64_t kPatienceMs = 60000;
-
-class PatientAdministrator : public CAdminInterface {
-public:
-    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
-
-class PatientClient : public CClientInterface {
-public:
-    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
 
 }  // namespace
 

@@ -4,29 +4,12 @@
 #include <cstring>
 #include <thread>
 
+#include "testing/patient_connections.h"
 #include "transport/transaction_context.h"
 
 namespace {
 
 const CBrixString kLoopback("127.0.0.1");
-
-// A loaded machine running the sanitizer build may take longer than the
-// libraries' default quiet time to answer; the tests wait up to a minute.
-constexpr int64_t kPatienceMs = 60000;
-
-class PatientAdministrator : public CAdminInterface {
-public:
-    bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
-
-class PatientClient : public CClientInterface {
-public:
-    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < kPatienceMs;
-    }
-};
 
 }  // namespace
 
