@@ -36,7 +36,7 @@ includes=$(git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]
 # move behind ui::Services.
 allowed=$(awk -F'\t' '
     ($1 ~ /^(client|admin)\// && $3 ~ /^Q(Image|String)$/) ||
-    ($1 ~ /^(client|admin)\/.*tests\// && $3 ~ /^Q(Timer|TemporaryDir|File|Dir)$/) ||
+    ($1 ~ /^(client|admin)\/.*(tests|testing)\// && $3 ~ /^Q(Timer|TemporaryDir|File|Dir)$/) ||
     ($1 ~ /\/tests\// && $3 == "sys/stat.h") ||
     ($1 == "client/ui/ui_utilities.cpp" && $3 ~ /^Q(Dir|FileInfo|SaveFile|Url)$/) {
         print $1 "\t" $2
@@ -67,7 +67,7 @@ while IFS=';' read -r scope pattern why; do
     fi
 done <<<"$rules"
 
-# Tests share helpers through testing/, never through another folder's tests/.
+# Tests share helpers through a testing/ folder, never through another folder's tests/.
 wrong=$(awk -F'\t' '
     $3 ~ /\/tests\// {
         own = $1; sub(/\/tests\/.*/, "", own)

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "admin/resources/admin_resource_ids.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/admin_resizable_dialog.h"
 #include "admin/shell/ui/admin_task_panel_control_base.h"
 #include "admin/shell/ui/admin_native_display_control.h"

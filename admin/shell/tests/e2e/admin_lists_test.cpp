@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "admin/resources/admin_resources.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/admin_column_view_control.h"
 #include "client/ui/find_dialog.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "admin/resources/admin_resource_ids.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "client/ui/status_bar_manager.h"
 #include "platform/ui/button.h"

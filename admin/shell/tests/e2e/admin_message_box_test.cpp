@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "client/ui/message_box_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"

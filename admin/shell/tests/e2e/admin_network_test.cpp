@@ -3,7 +3,7 @@
 #include <string>
 
 #include "admin/resources/admin_resource_ids.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/communications_setup_dialog.h"
 #include "platform/ui/messages.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 
 namespace {
 

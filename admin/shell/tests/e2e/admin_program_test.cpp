@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "platform/program_launch.h"
 
 namespace {

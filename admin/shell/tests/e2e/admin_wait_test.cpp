@@ -4,7 +4,7 @@
 #include <string>
 
 #include "admin/protocol/admin_transactions.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "client/ui/wait_for_server_response_dialog.h"
 #include "foundation/options/global_options.h"
 #include "testing/scripted_body.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "admin/resources/server_dialog_resource_ids.h"
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 #include "platform/ui/messages.h"
 
 // The administrator's frame with the server dialogs' resources, and a dialog

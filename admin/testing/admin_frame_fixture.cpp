@@ -1,4 +1,4 @@
-#include "admin/shell/tests/e2e/admin_frame_fixture.h"
+#include "admin/testing/admin_frame_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
