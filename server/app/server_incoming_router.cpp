@@ -100,9 +100,9 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
                 parked_[connection_id];
                 return true;
             case LogOnStart::kRefused: {
-                // Its address has waited out its failures too often, too
-                // many such attempts wait, or the server is stopping: this
-                // one is refused at once.
+                // Its address's failures would hold it back too long, too
+                // many held-back attempts wait already, or the server is
+                // stopping: this one is refused at once.
                 const Route* route = FindRoute(context->GetTransactionType());
                 return route != nullptr && SendRefusal(context, route->refusal);
             }
