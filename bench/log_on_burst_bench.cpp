@@ -2,7 +2,8 @@
 // read items one after the other while `--burst` further clients log on all
 // at once, with passwords hashed at full strength. Printed: the readers'
 // latency before and during the burst (50th and 99th percentile, worst), how
-// many reads they finished during it, and the log-ons' own times.
+// many reads they finished during it, the log-ons' own times, and how many
+// log-ons and reads failed.
 //
 //   log_on_burst_bench [--clients=100] [--burst=100] [--stored=1000]
 //                      [--hash-iterations=N] [--server=PATH]
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
         }
     }
     std::atomic<bool> stop{false};
-    std::atomic<long> failures{0};
+    std::atomic<long> read_failures{0};
+    std::atomic<long> log_on_failures{0};
     std::vector<std::vector<Read>> reads(static_cast<size_t>(clients));
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
                 const bool ok = readers[static_cast<size_t>(c)]->GetItem(
                                     item_ids[random() % item_ids.size()], item) == 0;
                 reads[static_cast<size_t>(c)].push_back({sent, MsBetween(sent, Clock::now())});
-                failures += ok ? 0 : 1;
+                read_failures += ok ? 0 : 1;
             }
         });
     }
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
             const bool ok =
                 LogOn(*arrivals[static_cast<size_t>(b)], server.ClientPort(), clients + b);
             log_on_ms[static_cast<size_t>(b)] = MsBetween(start, Clock::now());
-            failures += ok ? 0 : 1;
+            log_on_failures += ok ? 0 : 1;
         });
     }
     while (ready < burst) {
@@ -200,7 +202,8 @@ int main(int argc, char** argv) {
                 beside.p50, beside.p99, beside.worst);
     std::printf("%-22s %8zu %9.2f %9.2f %9.2f\n", "log-ons", log_ons.count, log_ons.p50,
                 log_ons.p99, log_ons.worst);
-    std::printf("failures: %ld\n", failures.load());
+    std::printf("failed: %ld of %d log-ons, %ld reads\n", log_on_failures.load(), burst,
+                read_failures.load());
 
     for (auto& client : readers) {
         client->Disconnect();
@@ -213,5 +216,5 @@ int main(int argc, char** argv) {
     bool killed = false;
     server.Stop();
     server.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed);
-    return failures == 0 ? 0 : 1;
+    return log_on_failures == 0 && read_failures == 0 ? 0 : 1;
 }

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-CLogOnCheckPool::CLogOnCheckPool(int32_t threads, int32_t max_waiting, int32_t max_delayed)
+CLogOnCheckPool::CLogOnCheckPool(int32_t threads, int32_t max_delayed)
     : threads_(threads < 1 ? 1 : threads),
-      max_waiting_(static_cast<size_t>(max_waiting < 1 ? 1 : max_waiting)),
       max_delayed_(static_cast<size_t>(max_delayed < 1 ? 1 : max_delayed)) {}
 
 CLogOnCheckPool::~CLogOnCheckPool() {
@@ -15,8 +14,7 @@ bool CLogOnCheckPool::Submit(Job job, int64_t delay_ms) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         const bool delayed = delay_ms > 0;
-        if (stopping_ ||
-            (delayed ? delayed_.size() >= max_delayed_ : waiting_.size() >= max_waiting_)) {
+        if (stopping_ || (delayed && delayed_.size() >= max_delayed_)) {
             return false;
         }
         // The threads start with the first check: a server nobody logs on to

@@ -83,6 +83,11 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
     const int32_t connection_id = context->GetSocketId();
     LogOnCheck check;
     const bool checked = TakeLogOnCheck(context->GetId(), &check);
+    if (checked && check.gone) {
+        // Nobody is left to answer; the caller lets go of the log-on.
+        DropConnection(connection_id);
+        return false;
+    }
     if (!checked) {
         // A connection's requests wait behind its own log-on only.
         auto parked = parked_.find(connection_id);
@@ -94,8 +99,10 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
             case LogOnStart::kStarted:
                 parked_[connection_id];
                 return true;
-            case LogOnStart::kBusy: {
-                // Too many log-ons in progress: this one is refused at once.
+            case LogOnStart::kRefused: {
+                // Its address's failures would hold it back too long, too
+                // many held-back attempts wait already, or the server is
+                // stopping: this one is refused at once.
                 const Route* route = FindRoute(context->GetTransactionType());
                 return route != nullptr && SendRefusal(context, route->refusal);
             }
@@ -170,13 +177,16 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
     const int64_t delay = throttle_.ReserveAttempt(address, SteadyMs());
     if (delay < 0) {
         password.ZeroBuffer();
-        return LogOnStart::kBusy;
+        return LogOnStart::kRefused;
     }
     const bool submitted = log_on_checks_.Submit(
         [this, context, id, hash, password, address](bool run) mutable {
             if (run) {
                 LogOnCheck check;
-                check.matched = CPasswordHasher::Verify(hash, password);
+                // A connection that closed while its check waited costs no
+                // hash: a burst of abandoned log-ons drains at once.
+                check.gone = !IsConnectionOpen(context->GetSocketId());
+                check.matched = !check.gone && CPasswordHasher::Verify(hash, password);
                 check.hash = hash;
                 check.address = address;
                 std::lock_guard<std::mutex> hold(checks_lock_);
@@ -196,7 +206,7 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
         },
         delay);
     password.ZeroBuffer();
-    return submitted ? LogOnStart::kStarted : LogOnStart::kBusy;
+    return submitted ? LogOnStart::kStarted : LogOnStart::kRefused;
 }
 
 bool CKorvaneServerIncomingRouter::TakeLogOnCheck(int64_t context_id, LogOnCheck* check) {
@@ -234,6 +244,22 @@ void CKorvaneServerIncomingRouter::ResumeConnection(int32_t connection_id) {
             ReleaseContext(id);
         }
     }
+}
+
+void CKorvaneServerIncomingRouter::DropConnection(int32_t connection_id) {
+    auto parked = parked_.find(connection_id);
+    if (parked == parked_.end()) {
+        return;
+    }
+    for (CCommTransactionContext* context : parked->second) {
+        ReleaseContext(context->GetId());
+    }
+    parked_.erase(parked);
+}
+
+bool CKorvaneServerIncomingRouter::IsConnectionOpen(int32_t connection_id) {
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
+    return manager != nullptr && manager->GetSocketManager()->IsSocketActive(connection_id);
 }
 
 void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* context,

@@ -125,10 +125,12 @@ private:
     // Log-on passwords are checked on the pool. While a connection's check
     // runs, its later requests wait in parked_ and are handled, in order,
     // once the log-on is answered; other connections are not held up.
-    enum class LogOnStart { kNotLogOn, kStarted, kBusy };
+    enum class LogOnStart { kNotLogOn, kStarted, kRefused };
     // A finished check: whether the password matched, the hash it was
-    // checked against, and the peer address the log-on came from.
+    // checked against, and the peer address the log-on came from; gone when
+    // the connection had closed before its turn, so nothing was checked.
     struct LogOnCheck {
+        bool gone = false;
         bool matched = false;
         CBrixString hash;
         std::string address;
@@ -138,6 +140,9 @@ private:
     // The outcome of the context's finished check; false when it had none.
     bool TakeLogOnCheck(int64_t context_id, LogOnCheck* check);
     void ResumeConnection(int32_t connection_id);
+    // Lets go of the requests waiting behind a closed connection's log-on.
+    void DropConnection(int32_t connection_id);
+    bool IsConnectionOpen(int32_t connection_id);
     // The connection's peer address; empty when it is gone.
     std::string PeerAddressOf(int32_t connection_id);
     // Counts a failed log-on of the connection and closes it after too many;

@@ -31,6 +31,7 @@ bool CKorvaneServerIncomingRouter::OnAdministratorLogOn(CCommTransactionContext*
     uint8_t may_edit = 0;
     int32_t result = kAdministratorLogOnRefused;
     const int32_t connection_id = GetRequestConnectionId(context);
+    bool left = false;
     CKorvaneServerAdminManager& administrators = server_->GetAdminManager();
     // The password is checked first, so a sender without it learns nothing
     // about who is logged on.
@@ -56,6 +57,7 @@ bool CKorvaneServerIncomingRouter::OnAdministratorLogOn(CCommTransactionContext*
                     result = kAdministratorLogOnAccepted;
                 } else {
                     server_->EndAdministratorSessionOfConnection(connection_id);
+                    left = true;
                 }
             }
         }
@@ -63,7 +65,9 @@ bool CKorvaneServerIncomingRouter::OnAdministratorLogOn(CCommTransactionContext*
     password.ZeroBuffer();
     const bool sent = SendLayoutReply(context, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT,
                                       kAdminLoginResult, may_edit, result);
-    NoteLogOnOutcome(context, result != kAdministratorLogOnRefused);
+    if (!left) {
+        NoteLogOnOutcome(context, result != kAdministratorLogOnRefused);
+    }
     return sent;
 }
 
@@ -74,6 +78,7 @@ bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* contex
     int64_t user_id = -1;
     CBrixString full_name;
     const int32_t connection_id = GetRequestConnectionId(context);
+    bool left = false;
     // A password already checked on the pool is not hashed again.
     if (connection_id >= 0 && !checked_refused_ &&
         ReadRequestBody(context, kLoginRequest, name, password)) {
@@ -82,6 +87,7 @@ bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* contex
         if (result == kUserLogOnAccepted && !IsConnectionActive(context, connection_id)) {
             server_->EndSessionOfConnection(connection_id);
             result = kUserLogOnRefused;
+            left = true;
         }
     }
     password.ZeroBuffer();
@@ -93,7 +99,11 @@ bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* contex
     }
     const bool sent = SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply,
                                       result, user_id, full_name);
-    NoteLogOnOutcome(context, result == kUserLogOnAccepted);
+    // A right password whose connection left meanwhile is no failure: it
+    // must not slow its address's next log-ons.
+    if (!left) {
+        NoteLogOnOutcome(context, result == kUserLogOnAccepted);
+    }
     return sent;
 }
 

@@ -70,7 +70,7 @@ TEST(LogOnThrottleTest, AQuietAddressIsForgottenAndZeroTurnsTheDelayOff) {
 // A delayed check holds no thread while it waits: a check submitted after it
 // without a delay runs first.
 TEST(LogOnCheckPoolTest, DelayedChecksWaitWithoutHoldingAThread) {
-    CLogOnCheckPool pool(1, 4, 2);
+    CLogOnCheckPool pool(1, 2);
     std::mutex mutex;
     std::vector<int> order;
     std::atomic<int> done{0};

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin/protocol/admin_account_layouts.h"
@@ -14,11 +16,15 @@
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
+#include "server/app/server_user_manager.h"
 #include "server/main/tests/session_clients.h"
 #include "transport/transaction_header.h"
 
 namespace {
 
+// Low enough for a quick test, high enough that a check takes a while.
+constexpr int32_t kBurstHashIterations = 20000;
 constexpr int32_t kLogOut = 30;
 constexpr int32_t kGetTimeSynchronization = 44;
 constexpr int32_t kSetTimeSynchronization = 45;
@@ -255,6 +261,83 @@ TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneCo
                                        kBuiltInAdministratorPassword, &again);
         return again == 0;
     }));
+}
+
+// A burst of log-ons, far more than the password checks that run at once,
+// each with its right password: every one is accepted, however many wait
+// for their check. Log-ons whose connections close before they are answered
+// leave the server serving, and cost their address no delay.
+TEST_F(ServerSessionsTest, EveryRightPasswordOfABurstOfLogOnsIsAccepted) {
+    constexpr int kBurst = 100;
+    constexpr int kAbandoned = 30;
+    constexpr char kPassword[] = "burst-secret";
+    // Accounts written before a start, all with one hash at a lower cost than
+    // the default: each log-on still checks a real hash, slowly enough that
+    // the burst outruns the checks.
+    TearDown();
+    {
+        CKorvaneServerUserManager users;
+        users.SetFilePath(CBrixString((server_.DataFolder() + kUsersFileName).c_str()));
+        users.GetPasswordHasher().SetIterations(kBurstHashIterations);
+        const CBrixString hash = users.GetPasswordHasher().Hash(CBrixString(kPassword));
+        ASSERT_FALSE(hash.IsEmpty());
+        for (int i = 0; i < kBurst; ++i) {
+            const CBrixString name(("burst" + std::to_string(i)).c_str());
+            ASSERT_NE(users.AddLoadedUser(name, name, hash, -1, GetCurrentFileTime(), 1), -1);
+        }
+        ASSERT_TRUE(users.SaveUsers());
+    }
+    ASSERT_TRUE(server_.Start()) << server_.Output();
+
+    std::vector<int32_t> results(kBurst, -1);
+    std::vector<std::unique_ptr<CClientInterface>> clients(kBurst);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kBurst; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (!go) {
+                std::this_thread::yield();
+            }
+            const std::string name = "burst" + std::to_string(i);
+            clients[i] = LogOnUser(server_, name.c_str(), kPassword, &results[i]);
+        });
+    }
+    while (ready < kBurst) {
+        std::this_thread::yield();
+    }
+    go = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::string refused;
+    for (int i = 0; i < kBurst; ++i) {
+        if (results[i] != 0) {
+            refused += " burst" + std::to_string(i) + "=" + std::to_string(results[i]);
+        }
+    }
+    EXPECT_EQ(refused, "") << server_.Output();
+    CGlobalOptions options;
+    EXPECT_TRUE(clients[kBurst - 1]->GetGlobalOptions(&options));
+
+    // Some of the accounts again, each connection closed as soon as its
+    // log-on is sent; then one more log-on is answered as usual.
+    clients.clear();
+    for (int i = 0; i < kAbandoned; ++i) {
+        auto client = ConnectOnly(server_.ClientPort());
+        ASSERT_NE(client, nullptr);
+        const std::string name = "burst" + std::to_string(i);
+        uint8_t* request = BuildRequest(*client, COMM_TRANSACTION_27_CLIENT_LOGIN, kLoginRequest,
+                                        CBrixString(name.c_str()), CBrixString(kPassword));
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client->GetSocket()->SendTransaction(request, &context, false, nullptr));
+        client->Disconnect();
+    }
+    int32_t result = -1;
+    auto last = LogOnUser(server_, "burst0", kPassword, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(last->GetGlobalOptions(&options));
 }
 
 // One valid request of every administrator transaction the router answers.
