@@ -3,10 +3,11 @@
 # lock guards a member (GUARDED_BY) with clang's thread-safety analysis, so
 # that a guarded member touched without its lock, a helper that needs the lock
 # called without it, or a lock left held fails the test run. Syntax only:
-# nothing is built, and the whole check takes seconds.
+# nothing is built.
 #
 #   scripts/check_thread_safety.sh        every listed source
 #   KORVANE_CLANGXX=clang++-14 ...        another clang
+#   KORVANE_CHECK_JOBS=2 ...              at most two at a time
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -67,14 +68,11 @@ sources=(
     server/engine/text_manager.cpp
 )
 
-status=0
-for source in "${sources[@]}"; do
-    if ! "$clang" -std=c++20 -fsyntax-only -I"$root" \
-            -Wthread-safety -Wthread-safety-beta -Werror "$source"; then
-        status=1
-    fi
-done
-if [ "$status" -ne 0 ]; then
+# One clang a source, several at a time (KORVANE_CHECK_JOBS, else one a
+# processor): xargs fails when any of them does.
+jobs=${KORVANE_CHECK_JOBS:-$(nproc)}
+if ! printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -n 1 \
+        "$clang" -std=c++20 -fsyntax-only -I"$root" -Wthread-safety -Wthread-safety-beta -Werror; then
     echo "check_thread_safety: the lock annotations do not hold (above)" >&2
+    exit 1
 fi
-exit "$status"
