@@ -19,7 +19,7 @@ int32_t CClientInterface::AddItemComment(CClientDataComment& comment) {
     int64_t id = -1;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_211_ADD_ITEM_COMMENT, kAddCommentRequest, comment),
                   COMM_TRANSACTION_212_ADD_ITEM_COMMENT_RESULT, &reply) ||
-        !reply.Read(kStatusIdReply, status, id)) {
+        !reply.Read(kStatusReply, status, id)) {
         return kNoReply;
     }
     comment.ID = id;
@@ -34,31 +34,24 @@ int32_t CClientInterface::UpdateItemComment(CClientDataComment& comment) {
 
 int32_t CClientInterface::DeleteItemComment(int64_t item_id, int64_t conversation_document_id,
                                             int64_t comment_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_215_DELETE_ITEM_COMMENT,
-                                     {comment_id, item_id, conversation_document_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_215_DELETE_ITEM_COMMENT, comment_id, item_id,
+                                     conversation_document_id),
                           COMM_TRANSACTION_216_DELETE_ITEM_COMMENT_RESULT, kNoReply);
 }
 
 int32_t CClientInterface::GetItemComments(int64_t item_id, int64_t conversation_document_id,
                                           CBrixOptimizedMap& comments, int32_t comment_type) {
     CClientReply reply(this);
-    int32_t status = 0;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_219_GET_ITEM_COMMENTS, kCommentsRequest, item_id,
                                conversation_document_id, comment_type),
-                  COMM_TRANSACTION_220_GET_ITEM_COMMENTS_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+                  COMM_TRANSACTION_220_GET_ITEM_COMMENTS_RESULT, &reply)) {
         return kNoReply;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataComment>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kCommentEntry, &records)) {
-        return kNoReply;
+    const int32_t status = reply.StatusList(kCommentEntry, &records, kNoReply);
+    if (status == 0) {
+        PutIntoMap(records, comments, true);
     }
-    PutIntoMap(records, comments, true);
     return status;
 }
 
@@ -67,7 +60,7 @@ bool CClientInterface::AddCommentTargetUser(int64_t comment_id, int64_t user_id)
         return false;
     }
     return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_221_ADD_COMMENT_TARGET_USER, {comment_id, user_id}));
+        IdsRequest(COMM_TRANSACTION_221_ADD_COMMENT_TARGET_USER, comment_id, user_id));
 }
 
 bool CClientInterface::GetCommentTargetUsers(int64_t comment_id, CBrixList& user_ids) {
@@ -79,7 +72,7 @@ bool CClientInterface::GetCommentTargetUsers(int64_t comment_id, CBrixList& user
     uint8_t found = 0;
     int32_t count = 0;
     std::vector<int64_t> ids;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_222_GET_COMMENT_TARGET_USERS, {comment_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_222_GET_COMMENT_TARGET_USERS, comment_id),
                   COMM_TRANSACTION_223_GET_COMMENT_TARGET_USERS_RESULT, &reply) ||
         !reply.Read(kIdFoundCountHead, asked, found, count) || found == 0 ||
         !reply.Ids(kIdFoundCountHead.kSize, count, &ids)) {
@@ -98,14 +91,14 @@ bool CClientInterface::AddCommentParentage(int64_t question_id, int64_t response
         return false;
     }
     return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_224_ADD_COMMENT_PARENTAGE, {question_id, response_id}));
+        IdsRequest(COMM_TRANSACTION_224_ADD_COMMENT_PARENTAGE, question_id, response_id));
 }
 
 bool CClientInterface::DeleteCommentParentage(int64_t comment_id) {
     if (comment_id == -1) {
         return false;
     }
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_225_DELETE_COMMENT_PARENTAGE, {comment_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_225_DELETE_COMMENT_PARENTAGE, comment_id));
 }
 
 bool CClientInterface::GetCommentParentage(int64_t item_id, CBrixOptimizedMap& parentage) {
@@ -117,7 +110,7 @@ bool CClientInterface::GetCommentParentage(int64_t item_id, CBrixOptimizedMap& p
     uint8_t found = 0;
     int32_t count = 0;
     std::vector<int64_t> pairs;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_226_GET_COMMENT_PARENTAGE, {item_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_226_GET_COMMENT_PARENTAGE, item_id),
                   COMM_TRANSACTION_227_GET_COMMENT_PARENTAGE_RESULT, &reply) ||
         !reply.Read(kIdFoundCountHead, asked, found, count) || found == 0 || count < 0 ||
         count > INT32_MAX / 2 || !reply.Ids(kIdFoundCountHead.kSize, 2 * count, &pairs)) {
@@ -134,49 +127,42 @@ bool CClientInterface::GetCommentParentage(int64_t item_id, CBrixOptimizedMap& p
 
 bool CClientInterface::NotifyItemCommentChanged(int64_t item_id, int64_t comment_id) {
     return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_251_NOTIFY_ITEM_COMMENT_CHANGED, {item_id, comment_id}));
+        IdsRequest(COMM_TRANSACTION_251_NOTIFY_ITEM_COMMENT_CHANGED, item_id, comment_id));
 }
 
 bool CClientInterface::NotifyItemQuestionChanged(int64_t item_id, int64_t comment_id) {
     return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_252_NOTIFY_ITEM_QUESTION_CHANGED, {item_id, comment_id}));
+        IdsRequest(COMM_TRANSACTION_252_NOTIFY_ITEM_QUESTION_CHANGED, item_id, comment_id));
 }
 
 bool CClientInterface::NotifyItemQuestionAdded(int64_t item_id, int64_t comment_id,
                                                int64_t target_user_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_253_NOTIFY_ITEM_QUESTION_ADDED,
-                                 {item_id, comment_id, target_user_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_253_NOTIFY_ITEM_QUESTION_ADDED, item_id,
+                                 comment_id, target_user_id));
 }
 
 bool CClientInterface::NotifyItemQuestionAnswered(int64_t item_id, int64_t comment_id,
                                                   int64_t user_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_254_NOTIFY_ITEM_QUESTION_ANSWERED,
-                                 {item_id, comment_id, user_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_254_NOTIFY_ITEM_QUESTION_ANSWERED, item_id,
+                                 comment_id, user_id));
 }
 
 int32_t CClientInterface::GetMessages(int64_t user_id, CBrixOptimizedMap& messages) {
     CClientReply reply(this);
-    int32_t status = 0;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_230_GET_MESSAGES, {user_id}),
-                  COMM_TRANSACTION_231_GET_MESSAGES_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_230_GET_MESSAGES, user_id),
+                  COMM_TRANSACTION_231_GET_MESSAGES_RESULT, &reply)) {
         return kNoReply;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataMessage>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kMessageEntry, &records)) {
-        return kNoReply;
+    const int32_t status = reply.StatusList(kMessageEntry, &records, kNoReply);
+    if (status == 0) {
+        PutIntoMap(records, messages, true);
     }
-    PutIntoMap(records, messages, true);
     return status;
 }
 
 bool CClientInterface::HasUnreadMessages(int64_t user_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_232_HAS_UNREAD_MESSAGES, {user_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_232_HAS_UNREAD_MESSAGES, user_id));
 }
 
 int32_t CClientInterface::SetMessageRead(int64_t message_id, bool read) {
@@ -189,6 +175,6 @@ int32_t CClientInterface::SetMessageRead(int64_t message_id, bool read) {
 
 int32_t CClientInterface::DeleteMessage(int64_t message_id) {
     return StatusExchange(
-        IdsRequest(COMM_TRANSACTION_235_DELETE_MESSAGE, {logged_in_user_id_, message_id}),
+        IdsRequest(COMM_TRANSACTION_235_DELETE_MESSAGE, logged_in_user_id_, message_id),
         COMM_TRANSACTION_236_DELETE_MESSAGE_RESULT, kNoReply);
 }

@@ -95,7 +95,7 @@ int32_t CClientInterface::AddItemAttachment(CClientDataItemExternalFileRef& atta
     int32_t status = 0;
     int64_t id = -1;
     if (!Exchange(request, COMM_TRANSACTION_192_ADD_ITEM_ATTACHMENT_RESULT, &reply) ||
-        !reply.Read(kStatusIdReply, status, id)) {
+        !reply.Read(kStatusReply, status, id)) {
         return kNoReply;
     }
     attachment.ID = id;
@@ -104,8 +104,8 @@ int32_t CClientInterface::AddItemAttachment(CClientDataItemExternalFileRef& atta
 
 int32_t CClientInterface::DeleteItemAttachment(int64_t item_id, int64_t conversation_document_id,
                                                int64_t attachment_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT,
-                                     {item_id, conversation_document_id, attachment_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT, item_id,
+                                     conversation_document_id, attachment_id),
                           COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, kNoReply);
 }
 
@@ -113,8 +113,8 @@ bool CClientInterface::GetItemAttachmentData(int64_t item_id, int64_t conversati
                                              int64_t attachment_id,
                                              CClientDataItemExternalFileRef& attachment) {
     CClientReply reply(this);
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_195_GET_ITEM_ATTACHMENT_DATA,
-                             {item_id, conversation_document_id, attachment_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_195_GET_ITEM_ATTACHMENT_DATA, item_id,
+                             conversation_document_id, attachment_id),
                   COMM_TRANSACTION_196_GET_ITEM_ATTACHMENT_DATA_RESULT, &reply)) {
         return false;
     }
@@ -172,8 +172,8 @@ bool CClientInterface::GetItemAttachments(int64_t item_id, int64_t conversation_
     CClientReply reply(this);
     uint8_t found = 0;
     int32_t count = 0;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_197_GET_ITEM_ATTACHMENTS,
-                             {item_id, conversation_document_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_197_GET_ITEM_ATTACHMENTS, item_id,
+                             conversation_document_id),
                   COMM_TRANSACTION_198_GET_ITEM_ATTACHMENTS_RESULT, &reply) ||
         !reply.Read(kFoundCountHead, found, count)) {
         return false;

@@ -52,23 +52,16 @@ int32_t CClientInterface::GetProductDefinitionTree(int64_t product_id, int64_t r
                                                    CBrixList& entries) {
     constexpr int32_t kNotConnected = 2;
     CClientReply reply(this);
-    int32_t status = 0;
     if (!Exchange(
-            IdsRequest(COMM_TRANSACTION_167_GET_PRODUCT_DEFINITION_TREE, {product_id, release_id}),
-            COMM_TRANSACTION_168_GET_PRODUCT_DEFINITION_TREE_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+            IdsRequest(COMM_TRANSACTION_167_GET_PRODUCT_DEFINITION_TREE, product_id, release_id),
+            COMM_TRANSACTION_168_GET_PRODUCT_DEFINITION_TREE_RESULT, &reply)) {
         return kNotConnected;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataProductDefinitionTreeEntry>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kDefinitionTreeEntry, &records)) {
-        return kNotConnected;
+    const int32_t status = reply.StatusList(kDefinitionTreeEntry, &records, kNotConnected);
+    if (status == 0) {
+        AppendToList(records, entries);
     }
-    AppendToList(records, entries);
     return status;
 }
 
@@ -94,7 +87,7 @@ bool CClientInterface::GetItemCategories(CBrixOptimizedMap& categories) {
 
 bool CClientInterface::GetProductItemTypes(int64_t product_id, CBrixOptimizedMap& types) {
     return ListExchange<CClientDataItemType>(
-               IdsRequest(COMM_TRANSACTION_149_GET_PRODUCT_ITEM_TYPES, {product_id}),
+               IdsRequest(COMM_TRANSACTION_149_GET_PRODUCT_ITEM_TYPES, product_id),
                COMM_TRANSACTION_150_GET_PRODUCT_ITEM_TYPES_RESULT, kProductItemTypeEntry,
                types) >= 0;
 }
@@ -117,45 +110,31 @@ int32_t CClientInterface::GetItemTransitions(int64_t item_id, CBrixOptimizedMap&
     constexpr int32_t kNotConnected = 4;
     uint8_t all = all_transitions ? 1 : 0;
     CClientReply reply(this);
-    int32_t status = 0;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_189_GET_ITEM_TRANSITIONS, kIdAndFlagRequest,
                                item_id, all),
-                  COMM_TRANSACTION_190_GET_ITEM_TRANSITIONS_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+                  COMM_TRANSACTION_190_GET_ITEM_TRANSITIONS_RESULT, &reply)) {
         return kNotConnected;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataWorkflowTransition>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kTransitionEntry, &records)) {
-        return kNotConnected;
+    const int32_t status = reply.StatusList(kTransitionEntry, &records, kNotConnected);
+    if (status == 0) {
+        PutIntoMap(records, transitions, false);
     }
-    PutIntoMap(records, transitions, false);
     return status;
 }
 
 int32_t CClientInterface::GetWorkflowProductItemTypeStepInfo(CBrixList& entries) {
     constexpr int32_t kNotConnected = 3;
     CClientReply reply(this);
-    int32_t status = 0;
     if (!Exchange(NewRequest(COMM_TRANSACTION_207_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO, 0),
-                  COMM_TRANSACTION_208_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+                  COMM_TRANSACTION_208_GET_WORKFLOW_PRODUCT_ITEM_TYPE_STEP_INFO_RESULT, &reply)) {
         return kNotConnected;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataWorkflowProductItemTypeStepInfo>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kStepInfoEntry, &records)) {
-        return kNotConnected;
+    const int32_t status = reply.StatusList(kStepInfoEntry, &records, kNotConnected);
+    if (status == 0) {
+        AppendToList(records, entries);
     }
-    AppendToList(records, entries);
     return status;
 }
 
@@ -167,14 +146,11 @@ int32_t CClientInterface::AddProductRelease(int64_t product_id, const CBrixStrin
     int64_t user_id = logged_in_user_id_;
     CClientReply reply(this);
     int32_t status = 0;
+    int64_t id = -1;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, kReleaseTextsRequest,
                                product_id, user_id, v, d),
                   COMM_TRANSACTION_139_ADD_PRODUCT_RELEASE_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
-        return kNotConnected;
-    }
-    int64_t id = -1;
-    if (!reply.I64(4, &id)) {
+        !reply.Read(kStatusReply, status, id)) {
         return kNotConnected;
     }
     if (new_id != nullptr) {
@@ -195,7 +171,7 @@ int32_t CClientInterface::UpdateProductRelease(int64_t product_id, int64_t relea
 
 int32_t CClientInterface::DeleteProductRelease(int64_t product_id, int64_t release_id) {
     return StatusExchange(
-        IdsRequest(COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, {product_id, release_id}),
+        IdsRequest(COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, product_id, release_id),
         COMM_TRANSACTION_143_DELETE_PRODUCT_RELEASE_RESULT, 4);
 }
 
@@ -212,7 +188,7 @@ int32_t CClientInterface::CopyProductRelease(int64_t product_id, const CBrixStri
     if (!Exchange(BuildRequest(COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, kCopyReleaseRequest,
                                source_release_id, product_id, user_id, v, d),
                   COMM_TRANSACTION_145_COPY_PRODUCT_RELEASE_RESULT, &reply) ||
-        !reply.Read(kStatusIdReply, status, id)) {
+        !reply.Read(kStatusReply, status, id)) {
         return kNotConnected;
     }
     if (new_id != nullptr) {
@@ -236,10 +212,10 @@ int32_t CClientInterface::AddProductDefinition(int64_t parent_product_id, int64_
     CClientReply reply(this);
     int32_t status = 0;
     int64_t id = -1;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION,
-                             {parent_product_id, parent_release_id, child_release_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, parent_product_id,
+                             parent_release_id, child_release_id),
                   COMM_TRANSACTION_170_ADD_PRODUCT_DEFINITION_RESULT, &reply) ||
-        !reply.Read(kStatusIdReply, status, id)) {
+        !reply.Read(kStatusReply, status, id)) {
         return kNotConnected;
     }
     if (new_id != nullptr) {
@@ -250,20 +226,20 @@ int32_t CClientInterface::AddProductDefinition(int64_t parent_product_id, int64_
 
 int32_t CClientInterface::UpdateProductDefinition(int64_t definition_id, int64_t product_id,
                                                   int64_t child_release_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION,
-                                     {definition_id, product_id, child_release_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION, definition_id,
+                                     product_id, child_release_id),
                           COMM_TRANSACTION_172_UPDATE_PRODUCT_DEFINITION_RESULT, 4);
 }
 
 int32_t CClientInterface::DeleteProductDefinition(int64_t product_id, int64_t definition_id) {
     return StatusExchange(
-        IdsRequest(COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, {product_id, definition_id}),
+        IdsRequest(COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, product_id, definition_id),
         COMM_TRANSACTION_174_DELETE_PRODUCT_DEFINITION_RESULT, 2);
 }
 
 int32_t CClientInterface::GetUserProductAccess(int64_t user_id, int64_t product_id) {
     return StatusExchange(
-        IdsRequest(COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS, {user_id, product_id}),
+        IdsRequest(COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS, user_id, product_id),
         COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, 3);
 }
 
@@ -272,18 +248,19 @@ bool CClientInterface::GetProductUserAccessList(int64_t product_id, CBrixOptimiz
         return false;
     }
     CClientReply reply(this);
+    int64_t asked = -1;
     int32_t count = 0;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_341_GET_PRODUCT_USER_ACCESS_LIST, {product_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_341_GET_PRODUCT_USER_ACCESS_LIST, product_id),
                   COMM_TRANSACTION_342_GET_PRODUCT_USER_ACCESS_LIST_RESULT, &reply) ||
-        !reply.I32(8, &count) || count < 0 || count > (reply.size() - 12) / 12) {
+        !reply.Read(kIdCountHead, asked, count) || count < 0 ||
+        count > (reply.size() - kIdCountHead.kSize) / kUserAccessEntry.kSize) {
         return false;
     }
     int32_t stored = 0;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int64_t at = kIdCountHead.kSize; count-- > 0; at += kUserAccessEntry.kSize) {
         int64_t user_id = -1;
         int32_t level = 0;
-        reply.I64(12 + 12 * int64_t{i}, &user_id);
-        reply.I32(20 + 12 * int64_t{i}, &level);
+        reply.ReadAt(at, kUserAccessEntry, user_id, level);
         stored += access.SetAt32(user_id, level) ? 1 : 0;
     }
     return stored > 0;
@@ -301,11 +278,10 @@ bool CClientInterface::GetProductItemTypeWorkflow(int64_t product_id, int64_t it
     CClientReply reply(this);
     uint8_t found = 0;
     int64_t values[3] = {-1, -1, -1};
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_199_GET_PRODUCT_ITEM_TYPE_WORKFLOW,
-                             {product_id, item_type_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_199_GET_PRODUCT_ITEM_TYPE_WORKFLOW, product_id,
+                             item_type_id),
                   COMM_TRANSACTION_200_GET_PRODUCT_ITEM_TYPE_WORKFLOW_RESULT, &reply) ||
-        !reply.U8(0, &found) || !reply.I64(2, &values[0]) || !reply.I64(10, &values[1]) ||
-        !reply.I64(18, &values[2])) {
+        !reply.Read(kFoundReply, found, values[0], values[1], values[2])) {
         return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -321,20 +297,14 @@ int32_t CClientInterface::GetWatchSteps(int64_t product_id, int64_t item_type_id
     constexpr int32_t kNotConnected = 3;
     step_ids.UseInt64Keys();
     CClientReply reply(this);
-    int32_t status = 0;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_249_GET_WATCH_STEPS, {product_id, item_type_id}),
-                  COMM_TRANSACTION_250_GET_WATCH_STEPS_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_249_GET_WATCH_STEPS, product_id, item_type_id),
+                  COMM_TRANSACTION_250_GET_WATCH_STEPS_RESULT, &reply)) {
         return kNotConnected;
     }
+    std::vector<int64_t> ids;
+    const int32_t status = reply.StatusIds(&ids, kNotConnected);
     if (status != 0) {
         return status;
-    }
-    int32_t count = 0;
-    std::vector<int64_t> ids;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Ids(kStatusCountHead.kSize, count, &ids)) {
-        return kNotConnected;
     }
     for (int64_t id : ids) {
         step_ids.AddKey(&id);

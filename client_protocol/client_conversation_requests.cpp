@@ -9,11 +9,11 @@
 
 namespace {
 
-// An add reply: success byte, then the new id at 2, taken only on success.
+// An add reply (kFoundReply): the new id, taken only on success.
 bool ReadAddResult(const CClientReply& reply, int64_t* id) {
     uint8_t success = 0;
     int64_t new_id = -1;
-    if (!reply.U8(0, &success) || !reply.I64(2, &new_id) || success == 0) {
+    if (!reply.Read(kFoundReply, success, new_id) || success == 0) {
         return false;
     }
     *id = new_id;
@@ -53,30 +53,29 @@ bool CClientInterface::UpdateConversationGroup(CClientDataConversationGroup& gro
 }
 
 bool CClientInterface::DeleteConversationGroup(int64_t group_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_318_DELETE_CONVERSATION_GROUP, {group_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_318_DELETE_CONVERSATION_GROUP, group_id));
 }
 
 bool CClientInterface::GetConversationGroups(int64_t parent_group_id, CBrixOptimizedMap& groups) {
     return ListExchange<CClientDataConversationGroup>(
-               IdsRequest(COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, {parent_group_id}),
+               IdsRequest(COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, parent_group_id),
                COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT, kGroupEntry, groups) > 0;
 }
 
 bool CClientInterface::GetConversationGroupPath(int64_t group_id, CBrixOptimizedMap& group_ids) {
     CClientReply reply(this);
-    return Exchange(IdsRequest(COMM_TRANSACTION_335_GET_CONVERSATION_GROUP_PATH, {group_id}),
+    return Exchange(IdsRequest(COMM_TRANSACTION_335_GET_CONVERSATION_GROUP_PATH, group_id),
                     COMM_TRANSACTION_336_GET_CONVERSATION_GROUP_PATH_RESULT, &reply) &&
            ReadIdsIntoMap(reply, kCountHead, group_ids);
 }
 
 bool CClientInterface::MoveConversationGroup(int64_t group_id, int64_t new_parent_group_id) {
     return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_337_MOVE_CONVERSATION_GROUP, {group_id, new_parent_group_id}));
+        IdsRequest(COMM_TRANSACTION_337_MOVE_CONVERSATION_GROUP, group_id, new_parent_group_id));
 }
 
 bool CClientInterface::UpdateConversationGroupParent(CClientDataConversationGroup& group) {
-    return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_332_UPDATE_CONVERSATION_GROUP_PARENT, {group.ID}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_332_UPDATE_CONVERSATION_GROUP_PARENT, group.ID));
 }
 
 bool CClientInterface::AddConversationTopic(CClientDataConversationDocument& document) {
@@ -98,12 +97,12 @@ bool CClientInterface::UpdateConversationTopic(CClientDataConversationDocument& 
 }
 
 bool CClientInterface::DeleteConversationTopic(int64_t document_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_325_DELETE_CONVERSATION_TOPIC, {document_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_325_DELETE_CONVERSATION_TOPIC, document_id));
 }
 
 bool CClientInterface::MoveConversationTopic(int64_t document_id, int64_t group_id) {
     return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_338_MOVE_CONVERSATION_TOPIC, {document_id, group_id}));
+        IdsRequest(COMM_TRANSACTION_338_MOVE_CONVERSATION_TOPIC, document_id, group_id));
 }
 
 bool CClientInterface::GetConversationDocument(int64_t document_id,
@@ -112,7 +111,7 @@ bool CClientInterface::GetConversationDocument(int64_t document_id,
     uint8_t found = 0;
     CClientDataConversationDocument read;
     // With found 0 the rest is zeros: the caller's document stays as it is.
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_326_GET_CONVERSATION_DOCUMENT, {document_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_326_GET_CONVERSATION_DOCUMENT, document_id),
                   COMM_TRANSACTION_327_GET_CONVERSATION_DOCUMENT_RESULT, &reply) ||
         !reply.Read(kDocumentReply, found, read) || found == 0) {
         return false;
@@ -126,7 +125,7 @@ bool CClientInterface::GetConversationDocument(int64_t document_id,
 bool CClientInterface::GetConversationTemplates(CBrixOptimizedMap& documents, bool without_text) {
     uint8_t flag = without_text ? 1 : 0;
     return ListExchange<CClientDataConversationDocument>(
-               BuildRequest(COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, kFlagRequest, flag),
+               BuildRequest(COMM_TRANSACTION_328_GET_CONVERSATION_TEMPLATES, kFlagBody, flag),
                COMM_TRANSACTION_329_GET_CONVERSATION_TEMPLATES_RESULT, kDocumentEntry,
                documents) > 0;
 }
@@ -153,7 +152,7 @@ bool CClientInterface::GetConversationTopicUsers(int64_t document_id, CBrixOptim
     }
     CClientReply reply(this);
     int64_t asked = -1;
-    return Exchange(IdsRequest(COMM_TRANSACTION_339_GET_CONVERSATION_TOPIC_USERS, {document_id}),
+    return Exchange(IdsRequest(COMM_TRANSACTION_339_GET_CONVERSATION_TOPIC_USERS, document_id),
                     COMM_TRANSACTION_340_GET_CONVERSATION_TOPIC_USERS_RESULT, &reply) &&
            ReadIdsIntoMap(reply, kIdCountHead, user_ids, asked);
 }

@@ -38,14 +38,6 @@ void CClientReply::Release() {
     end_ = nullptr;
 }
 
-bool CClientReply::U8(int64_t offset, uint8_t* value) const {
-    if (body_ == nullptr || value == nullptr || offset < 0 || offset >= end_ - body_) {
-        return false;
-    }
-    *value = body_[offset];
-    return true;
-}
-
 bool CClientReply::Ids(int64_t offset, int32_t count, std::vector<int64_t>* ids) const {
     ids->clear();
     if (body_ == nullptr || offset < 0 || count < 0 || offset > end_ - body_ ||
@@ -148,7 +140,7 @@ bool CClientInterface::SendAndAck(uint8_t* request) {
         return false;
     }
     uint8_t value = 0;
-    return reply.U8(0, &value) && value != 0;
+    return reply.Read(kFlagBody, value) && value != 0;
 }
 
 uint8_t* CClientInterface::NewRequest(int32_t type, int64_t body_length) {
@@ -184,22 +176,10 @@ int32_t CClientInterface::StatusExchange(uint8_t* request, int32_t expected_type
                                          int32_t not_connected) {
     CClientReply reply(this);
     int32_t status = 0;
-    if (!Exchange(request, expected_type, &reply) || !reply.I32(0, &status)) {
+    if (!Exchange(request, expected_type, &reply) || !reply.Read(kStatusReply, status)) {
         return not_connected;
     }
     return status;
-}
-
-uint8_t* CClientInterface::IdsRequest(int32_t type, std::initializer_list<int64_t> ids) {
-    uint8_t* request = NewRequest(type, static_cast<int64_t>(ids.size()) * 8);
-    if (request != nullptr) {
-        uint8_t* at = TransactionBody(request);
-        for (int64_t id : ids) {
-            std::memcpy(at, &id, 8);
-            at += 8;
-        }
-    }
-    return request;
 }
 
 bool CClientInterface::ChangePassword(const CBrixString& new_password) {

@@ -255,8 +255,9 @@ private:
                          CBrixOptimizedMap& map);
     // A status reply's status, or not_connected.
     int32_t StatusExchange(uint8_t* request, int32_t expected_type, int32_t not_connected);
-    // Requests made of 64-bit values only.
-    uint8_t* IdsRequest(int32_t type, std::initializer_list<int64_t> ids);
+    // A request of 64-bit ids alone (kInt64Body).
+    template <class... Ids>
+    uint8_t* IdsRequest(int32_t type, Ids... ids);
 
     CClientIncomingRouter router_;
     CBrixString server_host_;

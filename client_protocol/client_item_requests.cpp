@@ -58,9 +58,9 @@ int32_t CClientInterface::UpdateItem(CClientDataItem& item, bool notify) {
 int32_t CClientInterface::GetItem(int64_t item_id, CClientDataItem& item) {
     CClientReply reply(this);
     int32_t status = 0;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_179_GET_ITEM, {item_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_179_GET_ITEM, item_id),
                   COMM_TRANSACTION_180_GET_ITEM_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+        !reply.Read(kStatusReply, status)) {
         return kNoReply;
     }
     if (status != 0) {
@@ -83,22 +83,15 @@ int32_t CClientInterface::QueryItems(CClientDataItemFilter& filter, CBrixOptimiz
     }
     MakeFilterTextsAnsi(filter);
     CClientReply reply(this);
-    int32_t status = 0;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_181_QUERY_ITEMS, kItemQueryRequest, filter),
-                  COMM_TRANSACTION_182_QUERY_ITEMS_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+                  COMM_TRANSACTION_182_QUERY_ITEMS_RESULT, &reply)) {
         return kNoReply;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataItem>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kItemEntry, &records)) {
-        return kNoReply;
+    const int32_t status = reply.StatusList(kItemEntry, &records, kNoReply);
+    if (status == 0) {
+        PutIntoMap(records, items, true);
     }
-    PutIntoMap(records, items, true);
     return status;
 }
 
@@ -109,28 +102,21 @@ int32_t CClientInterface::QueryItemsForChart(CClientDataItemFilter& filter,
     }
     filter.ItemNumber.MakeAnsi();
     CClientReply reply(this);
-    int32_t status = 0;
     if (!Exchange(
             BuildRequest(COMM_TRANSACTION_183_QUERY_ITEMS_FOR_CHART, kChartQueryRequest, filter),
-            COMM_TRANSACTION_184_QUERY_ITEMS_FOR_CHART_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+            COMM_TRANSACTION_184_QUERY_ITEMS_FOR_CHART_RESULT, &reply)) {
         return kNoReply;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataItemForChart>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kChartItemEntry, &records)) {
-        return kNoReply;
+    const int32_t status = reply.StatusList(kChartItemEntry, &records, kNoReply);
+    if (status == 0) {
+        PutIntoMap(records, items, true);
     }
-    PutIntoMap(records, items, true);
     return status;
 }
 
 int32_t CClientInterface::DeleteItem(int64_t item_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_185_DELETE_ITEM, {item_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_185_DELETE_ITEM, item_id),
                           COMM_TRANSACTION_186_DELETE_ITEM_RESULT, kNoReply);
 }
 
@@ -139,9 +125,9 @@ int32_t CClientInterface::TransitionItem(int64_t item_id, int64_t transition_id,
     CClientReply reply(this);
     int32_t status = 0;
     int64_t step = -1;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_209_TRANSITION_ITEM, {item_id, transition_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_209_TRANSITION_ITEM, item_id, transition_id),
                   COMM_TRANSACTION_210_TRANSITION_ITEM_RESULT, &reply) ||
-        !reply.I32(0, &status) || !reply.I64(4, &step)) {
+        !reply.Read(kStatusReply, status, step)) {
         return kNoReply;
     }
     if (new_step_id != nullptr) {
@@ -152,7 +138,7 @@ int32_t CClientInterface::TransitionItem(int64_t item_id, int64_t transition_id,
 
 int32_t CClientInterface::NotifyItemAssignmentChanged(int64_t item_id, int64_t user_id) {
     return StatusExchange(
-        IdsRequest(COMM_TRANSACTION_237_NOTIFY_ITEM_ASSIGNMENT_CHANGED, {item_id, user_id}),
+        IdsRequest(COMM_TRANSACTION_237_NOTIFY_ITEM_ASSIGNMENT_CHANGED, item_id, user_id),
         COMM_TRANSACTION_238_NOTIFY_ITEM_ASSIGNMENT_CHANGED_RESULT, kNoReply);
 }
 
@@ -163,16 +149,16 @@ int32_t CClientInterface::AddItemWatch(CClientDataNotificationDefinition& watch)
 }
 
 bool CClientInterface::DeleteItemWatch(int64_t user_id, int64_t item_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_248_DELETE_ITEM_WATCH, {user_id, item_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_248_DELETE_ITEM_WATCH, user_id, item_id));
 }
 
 int64_t CClientInterface::GetItemCount(bool all_items) {
     uint8_t all = all_items ? 1 : 0;
     CClientReply reply(this);
     int64_t count = 0;
-    if (!Exchange(BuildRequest(COMM_TRANSACTION_356_GET_ITEM_COUNT, kFlagRequest, all),
+    if (!Exchange(BuildRequest(COMM_TRANSACTION_356_GET_ITEM_COUNT, kFlagBody, all),
                   COMM_TRANSACTION_357_GET_ITEM_COUNT_RESULT, &reply) ||
-        !reply.I64(0, &count)) {
+        !reply.Read(kInt64Body, count)) {
         return 0;
     }
     return count;
@@ -183,7 +169,7 @@ bool CClientInterface::GetDatabaseAvailability() {
     uint8_t available = 0;
     return Exchange(NewRequest(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY, 0),
                     COMM_TRANSACTION_359_GET_DATABASE_AVAILABILITY_RESULT, &reply) &&
-           reply.U8(0, &available) && available != 0;
+           reply.Read(kFlagBody, available) && available != 0;
 }
 
 namespace {
@@ -191,20 +177,11 @@ namespace {
 // A history reply: status, count, entries; entries only with status 0.
 template <class Record, class Layout>
 int32_t ReadHistory(const CClientReply& reply, const Layout& layout, CBrixList& history) {
-    int32_t status = 0;
-    if (!reply.I32(0, &status)) {
-        return kNoReply;
-    }
-    if (status != 0) {
-        return status;
-    }
     std::vector<std::unique_ptr<Record>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, layout, &records)) {
-        return kNoReply;
+    const int32_t status = reply.StatusList(layout, &records, kNoReply);
+    if (status == 0) {
+        AppendToList(records, history);
     }
-    AppendToList(records, history);
     return status;
 }
 
@@ -240,7 +217,7 @@ int32_t CClientInterface::GetItemWorkflowHistory(int64_t item_id, CBrixList& his
         return kNoReply;
     }
     CClientReply reply(this);
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_270_GET_ITEM_WORKFLOW_HISTORY, {item_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_270_GET_ITEM_WORKFLOW_HISTORY, item_id),
                   COMM_TRANSACTION_271_GET_ITEM_WORKFLOW_HISTORY_RESULT, &reply)) {
         return kNoReply;
     }
@@ -259,7 +236,7 @@ int32_t CClientInterface::QueryItemEditHistory(CClientDataItemFilter& filter, CB
 
 int32_t CClientInterface::GetItemEditHistory(int64_t item_id, CBrixList& history) {
     CClientReply reply(this);
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_274_GET_ITEM_EDIT_HISTORY, {item_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_274_GET_ITEM_EDIT_HISTORY, item_id),
                   COMM_TRANSACTION_275_GET_ITEM_EDIT_HISTORY_RESULT, &reply)) {
         return kNoReply;
     }

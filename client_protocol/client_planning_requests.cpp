@@ -72,20 +72,14 @@ int32_t CClientInterface::UpdateUserItemFilter(int64_t user_id, int64_t filter_i
 int32_t CClientInterface::GetUserItemFilters(int64_t user_id, CBrixOptimizedMap& filters) {
     constexpr int32_t kNotConnected = 2;
     CClientReply reply(this);
-    int32_t status = 0;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_260_GET_USER_ITEM_FILTERS, {user_id}),
-                  COMM_TRANSACTION_261_GET_USER_ITEM_FILTERS_RESULT, &reply) ||
-        !reply.I32(0, &status)) {
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_260_GET_USER_ITEM_FILTERS, user_id),
+                  COMM_TRANSACTION_261_GET_USER_ITEM_FILTERS_RESULT, &reply)) {
         return kNotConnected;
-    }
-    if (status != 0) {
-        return status;
     }
     std::vector<std::unique_ptr<CClientDataUserItemFilter>> records;
-    int32_t count = 0;
-    if (!reply.Read(kStatusCountHead, status, count) ||
-        !reply.Entries(kStatusCountHead.kSize, count, kSavedFilterEntry, &records)) {
-        return kNotConnected;
+    const int32_t status = reply.StatusList(kSavedFilterEntry, &records, kNotConnected);
+    if (status != 0) {
+        return status;
     }
     for (auto& record : records) {
         record->UserID = user_id;
@@ -96,21 +90,20 @@ int32_t CClientInterface::GetUserItemFilters(int64_t user_id, CBrixOptimizedMap&
 }
 
 int32_t CClientInterface::GetUserItemFilterCount(int64_t user_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_262_GET_USER_ITEM_FILTER_COUNT, {user_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_262_GET_USER_ITEM_FILTER_COUNT, user_id),
                           COMM_TRANSACTION_263_GET_USER_ITEM_FILTER_COUNT_RESULT, 0);
 }
 
 bool CClientInterface::DeleteUserItemFilter(int64_t user_id, int64_t filter_id) {
-    return SendAndAck(
-        IdsRequest(COMM_TRANSACTION_264_DELETE_USER_ITEM_FILTER, {user_id, filter_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_264_DELETE_USER_ITEM_FILTER, user_id, filter_id));
 }
 
 int64_t CClientInterface::GetDashboardId(int64_t user_id) {
     CClientReply reply(this);
     int64_t id = -1;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_277_GET_DASHBOARD_ID, {user_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_277_GET_DASHBOARD_ID, user_id),
                   COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, &reply) ||
-        !reply.I64(0, &id)) {
+        !reply.Read(kInt64Body, id)) {
         return -1;
     }
     return id;
@@ -123,9 +116,9 @@ bool CClientInterface::AddDashboard(CClientDataDashboardDef& dashboard) {
     dashboard.UserID = logged_in_user_id_;
     CClientReply reply(this);
     int64_t id = -1;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_279_ADD_DASHBOARD, {dashboard.UserID}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_279_ADD_DASHBOARD, dashboard.UserID),
                   COMM_TRANSACTION_280_ADD_DASHBOARD_RESULT, &reply) ||
-        !reply.I64(0, &id) || id == -1) {
+        !reply.Read(kInt64Body, id) || id == -1) {
         return false;
     }
     dashboard.ID = id;
@@ -133,7 +126,7 @@ bool CClientInterface::AddDashboard(CClientDataDashboardDef& dashboard) {
 }
 
 bool CClientInterface::ClearDashboard(int64_t user_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_276_CLEAR_DASHBOARD, {user_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_276_CLEAR_DASHBOARD, user_id));
 }
 
 bool CClientInterface::AddDashboardChart(CClientDataDashboardChartDef& chart) {
@@ -143,7 +136,7 @@ bool CClientInterface::AddDashboardChart(CClientDataDashboardChartDef& chart) {
     if (!Exchange(BuildRequest(COMM_TRANSACTION_281_ADD_DASHBOARD_CHART, kAddChartRequest, user_id,
                                chart),
                   COMM_TRANSACTION_282_ADD_DASHBOARD_CHART_RESULT, &reply) ||
-        !reply.I64(0, &id) || id == -1) {
+        !reply.Read(kInt64Body, id) || id == -1) {
         return false;
     }
     chart.ID = id;
@@ -163,7 +156,7 @@ bool CClientInterface::GetDashboardCharts(int64_t user_id, CBrixList& charts) {
         int64_t dashboard_id = -1;
         int32_t count = 0;
         std::vector<std::unique_ptr<CClientDataDashboardChartDef>> records;
-        if (!Exchange(IdsRequest(COMM_TRANSACTION_284_GET_DASHBOARD_CHARTS, {user_id}),
+        if (!Exchange(IdsRequest(COMM_TRANSACTION_284_GET_DASHBOARD_CHARTS, user_id),
                       COMM_TRANSACTION_285_GET_DASHBOARD_CHARTS_RESULT, &reply) ||
             !reply.Read(kIdCountHead, dashboard_id, count) ||
             !reply.Entries(kIdCountHead.kSize, count, kChartEntry, &records)) {
@@ -187,7 +180,7 @@ bool CClientInterface::GetDashboardCharts(int64_t user_id, CBrixList& charts) {
 bool CClientInterface::GetDashboardChartFilterIds(CClientDataDashboardChartDef& chart) {
     CClientReply reply(this);
     std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> records;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_286_GET_DASHBOARD_CHART_FILTER_IDS, {chart.ID}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_286_GET_DASHBOARD_CHART_FILTER_IDS, chart.ID),
                   COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT, &reply) ||
         !reply.CountedList(kChartFilterIDEntry, &records)) {
         return false;
@@ -219,7 +212,7 @@ bool CClientInterface::GetDashboardChartFilterIds(CClientDataDashboardChartDef& 
 }
 
 int32_t CClientInterface::GetDashboardChartCount(int64_t user_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT, {user_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT, user_id),
                           COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT, 0);
 }
 
@@ -230,7 +223,7 @@ int32_t CClientInterface::AddSprint(CClientDataSprintDefinition& sprint) {
     int64_t id = -1;
     if (!Exchange(BuildRequest(COMM_TRANSACTION_290_ADD_SPRINT, kAddSprintRequest, sprint),
                   COMM_TRANSACTION_291_ADD_SPRINT_RESULT, &reply) ||
-        !reply.Read(kStatusIdReply, status, id)) {
+        !reply.Read(kStatusReply, status, id)) {
         return kNotConnected;
     }
     sprint.ID = id;
@@ -244,7 +237,7 @@ int32_t CClientInterface::UpdateSprint(CClientDataSprintDefinition& sprint) {
 }
 
 int32_t CClientInterface::DeleteSprint(int64_t sprint_id) {
-    return StatusExchange(IdsRequest(COMM_TRANSACTION_294_DELETE_SPRINT, {sprint_id}),
+    return StatusExchange(IdsRequest(COMM_TRANSACTION_294_DELETE_SPRINT, sprint_id),
                           COMM_TRANSACTION_295_DELETE_SPRINT_RESULT, 3);
 }
 
@@ -268,9 +261,9 @@ bool ReadSprints(const CClientReply& reply, CBrixOptimizedMap& sprints) {
 bool CClientInterface::GetReleaseSprints(int64_t product_id, int64_t target_release_id,
                                          CBrixOptimizedMap& sprints) {
     CClientReply reply(this);
-    return Exchange(IdsRequest(COMM_TRANSACTION_296_GET_RELEASE_SPRINTS,
-                               {product_id, target_release_id}),
-                    COMM_TRANSACTION_297_GET_RELEASE_SPRINTS_RESULT, &reply) &&
+    return Exchange(
+               IdsRequest(COMM_TRANSACTION_296_GET_RELEASE_SPRINTS, product_id, target_release_id),
+               COMM_TRANSACTION_297_GET_RELEASE_SPRINTS_RESULT, &reply) &&
            ReadSprints(reply, sprints);
 }
 
@@ -282,18 +275,18 @@ bool CClientInterface::GetSprints(CBrixOptimizedMap& sprints) {
 }
 
 bool CClientInterface::AddSprintUser(int64_t sprint_id, int64_t user_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_300_ADD_SPRINT_USER, {sprint_id, user_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_300_ADD_SPRINT_USER, sprint_id, user_id));
 }
 
 bool CClientInterface::ClearSprintUsers(int64_t sprint_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_301_CLEAR_SPRINT_USERS, {sprint_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_301_CLEAR_SPRINT_USERS, sprint_id));
 }
 
 bool CClientInterface::GetSprintUsers(int64_t sprint_id, CBrixList& user_ids) {
     CClientReply reply(this);
     int32_t count = 0;
     std::vector<int64_t> ids;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_302_GET_SPRINT_USERS, {sprint_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_302_GET_SPRINT_USERS, sprint_id),
                   COMM_TRANSACTION_303_GET_SPRINT_USERS_RESULT, &reply) ||
         !reply.Read(kCountHead, count) || !reply.Ids(kCountHead.kSize, count, &ids)) {
         return false;
@@ -306,12 +299,12 @@ bool CClientInterface::GetSprintUsers(int64_t sprint_id, CBrixList& user_ids) {
 }
 
 bool CClientInterface::AddItemToSprint(CClientDataSprintItemDefinition& sprint_item) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_304_ADD_ITEM_TO_SPRINT,
-                                 {sprint_item.SprintDefID, sprint_item.ItemID}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_304_ADD_ITEM_TO_SPRINT, sprint_item.SprintDefID,
+                                 sprint_item.ItemID));
 }
 
 bool CClientInterface::RemoveItemFromSprint(int64_t item_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_310_REMOVE_ITEM_FROM_SPRINT, {item_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_310_REMOVE_ITEM_FROM_SPRINT, item_id));
 }
 
 bool CClientInterface::GetSprintItems(CBrixList& sprint_items) {
@@ -347,18 +340,18 @@ bool CClientInterface::SetSprintItemOrder(int64_t sprint_id, CBrixList& item_ids
 }
 
 bool CClientInterface::LinkItems(int64_t item_id, int64_t other_item_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_311_LINK_ITEMS, {item_id, other_item_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_311_LINK_ITEMS, item_id, other_item_id));
 }
 
 bool CClientInterface::UnlinkItems(int64_t item_id, int64_t other_item_id) {
-    return SendAndAck(IdsRequest(COMM_TRANSACTION_312_UNLINK_ITEMS, {item_id, other_item_id}));
+    return SendAndAck(IdsRequest(COMM_TRANSACTION_312_UNLINK_ITEMS, item_id, other_item_id));
 }
 
 bool CClientInterface::GetItemLinks(int64_t item_id, CBrixOptimizedMap& linked_ids) {
     CClientReply reply(this);
     int32_t count = 0;
     std::vector<int64_t> ids;
-    if (!Exchange(IdsRequest(COMM_TRANSACTION_313_GET_ITEM_LINKS, {item_id}),
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_313_GET_ITEM_LINKS, item_id),
                   COMM_TRANSACTION_314_GET_ITEM_LINKS_RESULT, &reply) ||
         !reply.Read(kCountHead, count) || !reply.Ids(kCountHead.kSize, count, &ids)) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "client_protocol/client_body_cursor.h"
@@ -31,13 +32,6 @@ public:
         return offset >= 0 && offset <= end_ - body_ &&
                ReadBody(body_ + offset, end_, layout, args...) >= 0;
     }
-    bool I32(int64_t offset, int32_t* value) const {
-        return ReadBodyInt32(body_, end_, offset, value);
-    }
-    bool I64(int64_t offset, int64_t* value) const {
-        return ReadBodyInt64(body_, end_, offset, value);
-    }
-    bool U8(int64_t offset, uint8_t* value) const;
     // count int64 values from offset; false when negative or past the end.
     bool Ids(int64_t offset, int32_t count, std::vector<int64_t>* ids) const;
 
@@ -66,11 +60,42 @@ public:
         return Read(kCountHead, count) && Entries<Record>(kCountHead.kSize, count, layout, records);
     }
 
+    // A status (kStatusCountHead) with the entries after it, which follow
+    // only when it is 0. Returns the status, or unreadable when the reply
+    // does not hold what it says.
+    template <class Record, class Layout>
+    int32_t StatusList(const Layout& layout, std::vector<std::unique_ptr<Record>>* records,
+                       int32_t unreadable) const {
+        return StatusThen(unreadable, [&](int32_t count) {
+            return Entries<Record>(kStatusCountHead.kSize, count, layout, records);
+        });
+    }
+    // The same for a list of 64-bit ids.
+    int32_t StatusIds(std::vector<int64_t>* ids, int32_t unreadable) const {
+        return StatusThen(unreadable,
+                          [&](int32_t count) { return Ids(kStatusCountHead.kSize, count, ids); });
+    }
+
     const uint8_t* body() const { return body_; }
     const uint8_t* end() const { return end_; }
     int64_t size() const { return end_ - body_; }
 
 private:
+    // The status of a kStatusCountHead; when it is 0, read_list(count) reads
+    // what follows the head.
+    template <class ReadList>
+    int32_t StatusThen(int32_t unreadable, ReadList read_list) const {
+        int32_t status = 0;
+        int32_t count = 0;
+        if (!Read(kStatusReply, status)) {
+            return unreadable;
+        }
+        if (status != 0) {
+            return status;
+        }
+        return Read(kStatusCountHead, status, count) && read_list(count) ? status : unreadable;
+    }
+
     CClientInterface* owner_;
     CCommTransactionContext* context_ = nullptr;
     const uint8_t* body_ = nullptr;
@@ -125,6 +150,12 @@ uint8_t* CClientInterface::BuildRequest(int32_t type, const Layout& layout, Args
         return nullptr;
     }
     return request;
+}
+
+template <class... Ids>
+uint8_t* CClientInterface::IdsRequest(int32_t type, Ids... ids) {
+    static_assert((std::is_same_v<Ids, int64_t> && ...), "requests carry 64-bit ids");
+    return BuildRequest(type, kInt64Body, ids...);
 }
 
 template <class Record, class Layout>

@@ -10,17 +10,43 @@
 // written one behind the other. Each layout returns the body length; see
 // client_body_cursor.h.
 
-// Reply of an int32 status and the 64-bit id it speaks of (the new record's
-// id after an add).
-struct CStatusIdReplyLayout {
-    template <class Io>
-    int64_t operator()(Io& io, int32_t& status, int64_t& id) const {
-        io.I32(0, status);
-        io.I64(4, id);
-        return io.Finish(12);
+// Lays 64-bit values one behind the other from `at`; returns where they end.
+template <class Io, class... Values>
+int64_t Int64Run(Io& io, int64_t at, Values&... values) {
+    ((io.I64(at, values), at += 8), ...);
+    return at;
+}
+
+// A body of 64-bit values alone, one behind the other: the requests that
+// name records by their ids, and the replies of one id or count.
+struct CInt64BodyLayout {
+    template <class Io, class... Values>
+    int64_t operator()(Io& io, Values&... values) const {
+        return io.Finish(Int64Run(io, 0, values...));
     }
 };
-inline constexpr CStatusIdReplyLayout kStatusIdReply{};
+inline constexpr CInt64BodyLayout kInt64Body{};
+
+// Reply of an int32 status and the 64-bit values it speaks of, if any (the
+// new record's id after an add).
+struct CStatusReplyLayout {
+    template <class Io, class... Values>
+    int64_t operator()(Io& io, int32_t& status, Values&... values) const {
+        io.I32(0, status);
+        return io.Finish(Int64Run(io, 4, values...));
+    }
+};
+inline constexpr CStatusReplyLayout kStatusReply{};
+
+// Reply of a found byte and a spare byte, then the 64-bit values found.
+struct CFoundReplyLayout {
+    template <class Io, class... Values>
+    int64_t operator()(Io& io, uint8_t& found, Values&... values) const {
+        io.U8(0, found);
+        return io.Finish(Int64Run(io, 2, values...));
+    }
+};
+inline constexpr CFoundReplyLayout kFoundReply{};
 
 // The fixed fields in front of a reply's entries or ids, the entries' count
 // among them; kSize is where the entries begin.
@@ -93,15 +119,29 @@ struct CIdAndFlagRequestLayout {
 };
 inline constexpr CIdAndFlagRequestLayout kIdAndFlagRequest{};
 
-// A flag byte and a spare byte.
-struct CFlagRequestLayout {
+// A flag byte and a spare byte: a request's flag, or the generic boolean
+// reply.
+struct CFlagBodyLayout {
     template <class Io>
     int64_t operator()(Io& io, uint8_t& flag) const {
         io.U8(0, flag);
         return io.Finish(2);
     }
 };
-inline constexpr CFlagRequestLayout kFlagRequest{};
+inline constexpr CFlagBodyLayout kFlagBody{};
+
+// A user's rights level on a product: an entry of the product's access list,
+// which follows a kIdCountHead of the product.
+struct CUserAccessEntryLayout {
+    static constexpr int64_t kSize = 12;
+    template <class Io>
+    int64_t operator()(Io& io, int64_t& user_id, int32_t& level) const {
+        io.I64(0, user_id);
+        io.I32(8, level);
+        return io.Finish(kSize);
+    }
+};
+inline constexpr CUserAccessEntryLayout kUserAccessEntry{};
 
 // Two ids, then a release's version and description.
 struct CReleaseTextsRequestLayout {

@@ -108,7 +108,7 @@ inline const std::vector<CLayoutCase>& ClientLayoutCases() {
         Body<kAddChartRequest, int64_t, CClientDataDashboardChartDef>("add_chart_request"),
         Entry<kChartEntry, CClientDataDashboardChartDef>("chart_entry"),
         Body<kIdAndFlagRequest, int64_t, uint8_t>("id_and_flag_request"),
-        Body<kFlagRequest, uint8_t>("flag_request"),
+        Body<kFlagBody, uint8_t>("flag_request"),
         Body<kReleaseTextsRequest, int64_t, int64_t, S, S>("release_texts_request"),
         Body<kCopyReleaseRequest, int64_t, int64_t, int64_t, S, S>("copy_release_request"),
         Body<kWorkflowHistoryRequest, int64_t, int64_t, int64_t, Ids, Ids>(
@@ -122,6 +122,10 @@ inline const std::vector<CLayoutCase>& ClientLayoutCases() {
         Body<kLoginReply, int32_t, int64_t, S>("login_reply"),
         Body<kChangePasswordRequest, int64_t, S>("change_password_request"),
         Body<kGlobalOptionsReply, CGlobalOptions>("global_options_reply"),
+        Body<kInt64Body, int64_t, int64_t, int64_t>("int64_body"),
+        Body<kStatusReply, int32_t, int64_t, int64_t>("status_reply"),
+        Body<kFoundReply, uint8_t, int64_t, int64_t, int64_t>("found_reply"),
+        Body<kUserAccessEntry, int64_t, int32_t>("user_access_entry"),
     };
     return cases;
 }

@@ -3,10 +3,11 @@
 # lock guards a member (GUARDED_BY) with clang's thread-safety analysis, so
 # that a guarded member touched without its lock, a helper that needs the lock
 # called without it, or a lock left held fails the test run. Syntax only:
-# nothing is built, and the whole check takes seconds.
+# nothing is built.
 #
 #   scripts/check_thread_safety.sh        every listed source
 #   KORVANE_CLANGXX=clang++-14 ...        another clang
+#   KORVANE_CHECK_JOBS=2 ...              at most two at a time
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -16,10 +17,7 @@ if ! command -v "$clang" >/dev/null; then
     exit 1
 fi
 
-# The sources the analysis passes, one a line. Not yet checked: the database
-# engine (server/engine/), whose helpers still have to say which lock they
-# expect held and whose try-lock jobs the analysis cannot yet follow; its
-# headers count as outside code here, so what includes them is still checked.
+# The sources the analysis passes, one a line.
 sources=(
     foundation/sync/brix_lock.cpp
     foundation/storage/cache_memory_manager.cpp
@@ -40,16 +38,41 @@ sources=(
     server/app/server_database_manager.cpp
     server/app/server_group_manager.cpp
     server/app/server_user_manager.cpp
+    server/engine/blob_manager.cpp
+    server/engine/data_store.cpp
+    server/engine/database_backup.cpp
+    server/engine/database_integrity.cpp
+    server/engine/database_maintenance.cpp
+    server/engine/database_manager.cpp
+    server/engine/database_timers.cpp
+    server/engine/deleted_block_manager.cpp
+    server/engine/dictionary_manager.cpp
+    server/engine/engine_file.cpp
+    server/engine/entry_store.cpp
+    server/engine/folded_text_index.cpp
+    server/engine/index_close_timer.cpp
+    server/engine/index_manager.cpp
+    server/engine/index_row_set.cpp
+    server/engine/no_sql_database_interface.cpp
+    server/engine/no_sql_database_results.cpp
+    server/engine/no_sql_evaluator.cpp
+    server/engine/no_sql_processor.cpp
+    server/engine/no_sql_where_clause.cpp
+    server/engine/row_entry_slots.cpp
+    server/engine/store_file.cpp
+    server/engine/store_rewrite.cpp
+    server/engine/table_column.cpp
+    server/engine/table_manager.cpp
+    server/engine/table_row_update_info.cpp
+    server/engine/table_verify.cpp
+    server/engine/text_manager.cpp
 )
 
-status=0
-for source in "${sources[@]}"; do
-    if ! "$clang" -std=c++20 -fsyntax-only -I"$root" --system-header-prefix=server/engine/ \
-            -Wthread-safety -Wthread-safety-beta -Werror "$source"; then
-        status=1
-    fi
-done
-if [ "$status" -ne 0 ]; then
+# One clang a source, several at a time (KORVANE_CHECK_JOBS, else one a
+# processor): xargs fails when any of them does.
+jobs=${KORVANE_CHECK_JOBS:-$(nproc)}
+if ! printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -n 1 \
+        "$clang" -std=c++20 -fsyntax-only -I"$root" -Wthread-safety -Wthread-safety-beta -Werror; then
     echo "check_thread_safety: the lock annotations do not hold (above)" >&2
+    exit 1
 fi
-exit "$status"

@@ -302,7 +302,7 @@ TEST_F(ItemRequestsTest, RequestsAndRepliesFollowTheirLayouts) {
         {"availability",
          358,
          {},
-         {359, ScriptedBody().U8(1)},
+         {359, ScriptedBody().U8(1).Zero(1)},
          [&](CClientInterface& c) { EXPECT_TRUE(c.GetDatabaseAvailability()); }},
         {"workflow history of items",
          266,

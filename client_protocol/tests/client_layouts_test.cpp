@@ -11,6 +11,7 @@
 #include "client_protocol/client_conversation_layouts.h"
 #include "client_protocol/client_item_layouts.h"
 #include "client_protocol/client_planning_layouts.h"
+#include "client_protocol/client_request_layouts.h"
 
 namespace {
 
@@ -601,6 +602,49 @@ TEST(ClientLayouts, ProductEntryHasItsExactBytes) {
         0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // spare
     };
     EXPECT_EQ(Written(kProductEntry, product), expected);  // 46 + S("ab") + S("")
+}
+
+// The small bodies keep the bytes their fields had when each was written by
+// hand: ids one behind the other, a status before its ids, a found byte and a
+// spare byte before its ids, a user's level after the user's id.
+TEST(ClientLayouts, SmallBodiesHaveTheirExactBytes) {
+    int64_t a = 0x0102030405060708;
+    int64_t b = -1;
+    int32_t status = 0x11121314;
+    uint8_t found = 1;
+    int32_t level = 2;
+    const Bytes a_bytes = {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
+    const Bytes b_bytes(8, 0xFF);
+    const Bytes status_bytes = {0x14, 0x13, 0x12, 0x11};
+    const auto joined = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    EXPECT_EQ(Written(kInt64Body, a), a_bytes);
+    EXPECT_EQ(Written(kInt64Body, a, b, a), joined({a_bytes, b_bytes, a_bytes}));
+    EXPECT_EQ(Written(kStatusReply, status), status_bytes);
+    EXPECT_EQ(Written(kStatusReply, status, a, b), joined({status_bytes, a_bytes, b_bytes}));
+    EXPECT_EQ(Written(kFoundReply, found, b), joined({{1, 0}, b_bytes}));
+    EXPECT_EQ(Written(kFoundReply, found, a, b, a), joined({{1, 0}, a_bytes, b_bytes, a_bytes}));
+    EXPECT_EQ(Written(kFlagBody, found), Bytes({1, 0}));
+    EXPECT_EQ(Written(kUserAccessEntry, a, level), joined({a_bytes, {2, 0, 0, 0}}));
+
+    // A reader needs every field: one byte short is refused.
+    const Bytes body = joined({status_bytes, a_bytes, b_bytes});
+    int32_t read_status = 0;
+    int64_t read_a = 0;
+    int64_t read_b = 0;
+    EXPECT_EQ(
+        ReadBody(body.data(), body.data() + body.size(), kStatusReply, read_status, read_a, read_b),
+        20);
+    EXPECT_EQ(std::make_tuple(read_status, read_a, read_b), std::make_tuple(status, a, b));
+    auto cut = Exact(body.data(), body.size() - 1);
+    EXPECT_EQ(
+        ReadBody(cut.get(), cut.get() + body.size() - 1, kStatusReply, read_status, read_a, read_b),
+        -1);
 }
 
 TEST(ClientLayouts, AddItemWithEmptyTextsPutsEachRecordBehindTheLast) {

@@ -26,6 +26,8 @@
 #define RELEASE(...) KORVANE_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 // A function that may take the lock; it holds it when it returns the value given.
 #define TRY_ACQUIRE(...) KORVANE_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
+// A function that returns (a reference to) the lock named.
+#define RETURN_CAPABILITY(lock) KORVANE_THREAD_ANNOTATION(lock_returned(lock))
 // A function called only without the lock held (it takes it itself).
 #define EXCLUDES(...) KORVANE_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 // A function the checker does not follow: its locking is right for reasons

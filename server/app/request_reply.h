@@ -40,19 +40,6 @@ public:
         return body_ != nullptr && offset >= 0 && offset <= end_ - body_ &&
                ReadBody(body_ + offset, end_, layout, args...) >= 0;
     }
-    bool I32(int64_t offset, int32_t* value) const {
-        return ReadBodyInt32(body_, end_, offset, value);
-    }
-    bool I64(int64_t offset, int64_t* value) const {
-        return ReadBodyInt64(body_, end_, offset, value);
-    }
-    bool U8(int64_t offset, uint8_t* value) const {
-        if (body_ == nullptr || offset < 0 || offset >= end_ - body_) {
-            return false;
-        }
-        *value = body_[offset];
-        return true;
-    }
     // count int64 values from offset; false when negative or past the end.
     bool Ids(int64_t offset, int32_t count, std::vector<int64_t>* ids) const {
         ids->clear();
@@ -123,9 +110,6 @@ public:
     uint8_t* body() { return body_; }
     const uint8_t* end() const { return end_; }
 
-    void I32(int64_t offset, int32_t value) { Put(offset, &value, 4); }
-    void I64(int64_t offset, int64_t value) { Put(offset, &value, 8); }
-    void U8(int64_t offset, uint8_t value) { Put(offset, &value, 1); }
     // Writes with a layout at offset; returns the bytes it took (0 on a
     // fault, which also fails the reply).
     template <class Layout, class... Args>
@@ -151,13 +135,6 @@ private:
     bool Fits(int64_t offset, int64_t size) const {
         return body_ != nullptr && offset >= 0 && size >= 0 && offset <= end_ - body_ &&
                size <= (end_ - body_) - offset;
-    }
-    void Put(int64_t offset, const void* value, int64_t size) {
-        if (!Fits(offset, size)) {
-            ok_ = false;
-            return;
-        }
-        std::memcpy(body_ + offset, value, static_cast<size_t>(size));
     }
 
     CCommTransactionContext* context_;
@@ -206,15 +183,13 @@ bool SendAdminListReply(CCommTransactionContext* context, int32_t type, const La
 
 // A reply of one int32: a status or a count.
 inline bool SendInt32Reply(CCommTransactionContext* context, int32_t type, int32_t value) {
-    CServerReply reply(context, type, 4);
-    reply.I32(0, value);
-    return reply.Send();
+    return SendLayoutReply(context, type, kStatusReply, value);
 }
 
 // A reply of an int32 status and the 64-bit id it speaks of.
 inline bool SendInt32AndIdReply(CCommTransactionContext* context, int32_t type, int32_t status,
                                 int64_t id) {
-    return SendLayoutReply(context, type, kStatusIdReply, status, id);
+    return SendLayoutReply(context, type, kStatusReply, status, id);
 }
 
 // How a request is answered that its sender may not make (a user acting for
@@ -260,7 +235,8 @@ inline bool SendRefusal(CCommTransactionContext* context, const CRequestRefusal&
     }
     CServerReply reply(context, refusal.reply_type, refusal.body_length);
     if (refusal.body_length >= refusal.status_offset + 4) {
-        reply.I32(refusal.status_offset, refusal.status);
+        int32_t status = refusal.status;
+        reply.WriteAt(refusal.status_offset, kStatusReply, status);
     }
     return reply.Send();
 }

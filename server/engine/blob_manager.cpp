@@ -1,7 +1,6 @@
 #include "server/engine/blob_manager.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 CBLOBManager::CBLOBManager() {
@@ -12,7 +11,7 @@ CBLOBManager::CBLOBManager() {
 CBLOBManager::~CBLOBManager() = default;
 
 int64_t CBLOBManager::AddBLOB(const void* bytes, int64_t size) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (bytes == nullptr || size <= 0) {
         return -1;
     }
@@ -27,7 +26,7 @@ bool CBLOBManager::GetBLOB(int64_t id, void** buffer, int64_t* size) {
     *size = 0;
     // Locked like every other operation: a concurrent add or compaction
     // would otherwise move the block or the file under the read.
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const CDictionaryEntry* entry = dictionary_.GetEntry(id);
     // A deleted BLOB's space may already hold another one.
     if (entry == nullptr || entry->deleted != 0 ||
@@ -48,12 +47,12 @@ bool CBLOBManager::GetBLOB(int64_t id, void** buffer, int64_t* size) {
 }
 
 int64_t CBLOBManager::GetTotalSize() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return dictionary_.GetFileSize() + data_.GetTotalSize();
 }
 
 int32_t CBLOBManager::Verify() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (dictionary_.NeedsCompaction()) {
         Compact();
     }

@@ -1,7 +1,6 @@
 #include "server/engine/data_store.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/files/file_interface.h"
 #include "foundation/files/folders.h"
@@ -16,7 +15,7 @@ CDataStore::~CDataStore() {
 }
 
 void CDataStore::Reset() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     path_.Empty();
     reuse_ = true;
 }
@@ -39,7 +38,7 @@ bool CDataStore::CreateFresh() {
 }
 
 bool CDataStore::Open() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Close();
     if (path_.IsEmpty()) {
         return false;
@@ -104,7 +103,7 @@ bool CDataStore::ConvertFromVersion1() {
 }
 
 bool CDataStore::Close() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (reuse_ && !deleted_.GetFileName().IsEmpty() && file_.IsOpen()) {
         deleted_.SaveIfChanged();
     }
@@ -117,7 +116,7 @@ bool CDataStore::Close() {
 }
 
 bool CDataStore::Flush() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen()) {
         return false;
     }
@@ -129,7 +128,7 @@ bool CDataStore::Flush() {
 }
 
 bool CDataStore::WriteNewBlock(const void* bytes, int64_t size, int64_t* location) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (bytes == nullptr || size <= 0 || size > INT32_MAX || location == nullptr ||
         !file_.IsOpen()) {
         return false;
@@ -152,13 +151,13 @@ bool CDataStore::WriteNewBlock(const void* bytes, int64_t size, int64_t* locatio
 }
 
 bool CDataStore::OverwriteBlock(const void* bytes, int64_t size, int64_t location) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return bytes != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
            file_.WriteAt(kHeaderSize + location, bytes, size);
 }
 
 bool CDataStore::ReadBlock(void* buffer, int64_t size, int64_t location) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return buffer != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
            file_.ReadAt(kHeaderSize + location, buffer, size);
 }
@@ -169,7 +168,7 @@ bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& bloc
     // reading is skipped by starting a new piece.
     constexpr int64_t kPieceSize = 1 << 20;
     constexpr int64_t kLargestGap = 64 << 10;
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const int64_t payload = GetPayloadSize();
     std::vector<size_t> order(blocks.size());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -209,12 +208,12 @@ bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& bloc
 }
 
 bool CDataStore::Reload() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return file_.Reload();
 }
 
 bool CDataStore::FreeBlock(int64_t location, int64_t size) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen() || size <= 0 || location < 0) {
         return false;
     }
@@ -225,12 +224,12 @@ bool CDataStore::FreeBlock(int64_t location, int64_t size) {
 }
 
 void CDataStore::DiscardFreeBlocks() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     deleted_.Discard();
 }
 
 bool CDataStore::Truncate() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     DiscardFreeBlocks();
     if (!file_.IsOpen()) {
         return false;
@@ -240,7 +239,7 @@ bool CDataStore::Truncate() {
 }
 
 void CDataStore::DeleteFiles() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Close();
     if (!path_.IsEmpty()) {
         DeleteFile(path_);
@@ -252,7 +251,7 @@ void CDataStore::DeleteFiles() {
 }
 
 int64_t CDataStore::GetTotalSize() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen()) {
         return 0;
     }
@@ -260,7 +259,7 @@ int64_t CDataStore::GetTotalSize() {
 }
 
 int64_t CDataStore::GetPayloadSize() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     int64_t size = file_.IsOpen() ? file_.GetSize() - kHeaderSize : 0;
     return size > 0 ? size : 0;
 }
@@ -271,7 +270,7 @@ bool CDataStore::HoldsBlock(int64_t location, int64_t size) {
 }
 
 bool CDataStore::RebuildFreeBlocks(std::vector<std::pair<int64_t, int64_t>> live_blocks) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen()) {
         return false;
     }

@@ -34,7 +34,7 @@ public:
     void SetReuse(bool reuse) { reuse_ = reuse; }
     bool IsReuseOn() const { return reuse_; }
     CDeletedBlockManager& GetDeletedBlocks() { return deleted_; }
-    CBrixLock& GetLock() { return lock_; }
+    CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
     bool Open();
     // Writes the header and brings the file to the device.

@@ -1,7 +1,6 @@
 #include "server/engine/database_backup.h"
 
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -108,7 +107,7 @@ bool CDatabaseManager::ReadBackupHeader(CFileInterface& file, int64_t* id, int64
 }
 
 int32_t CDatabaseManager::Backup(const CBrixString& archive_path) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (VerifyIntegrity() != kIntegrityOk) {
         return kBackupCheckFailed;
     }
@@ -229,7 +228,7 @@ int32_t CDatabaseManager::Backup(const CBrixString& archive_path) {
 
 int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
                                   const CBrixString& target_folder) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CBrixString folder = target_folder;
     if (folder.IsEmpty()) {
         return kRestoreFolderNotEmpty;

@@ -1,13 +1,12 @@
 #include "server/engine/database_integrity.h"
 
-#include <mutex>
 #include <vector>
 
 #include "foundation/time/file_time.h"
 #include "server/engine/database_manager.h"
 
 int32_t CDatabaseManager::VerifyIntegrity() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     std::vector<CTableManager*> tables;
     for (CTableManager* table = GetFirstTable(); table != nullptr; table = GetNextTable()) {
         tables.push_back(table);

@@ -1,31 +1,8 @@
 // The timers' jobs: flushing while idle and purging after a quiet spell.
-#include <mutex>
 #include <vector>
 
 #include "foundation/time/file_time.h"
 #include "server/engine/database_manager.h"
-
-namespace {
-
-// Releases the database lock that a job took with TryLock.
-class TriedLock {
-public:
-    explicit TriedLock(CBrixLock& lock) : lock_(lock), held_(lock.TryLock()) {}
-    ~TriedLock() {
-        if (held_) {
-            lock_.Unlock();
-        }
-    }
-    TriedLock(const TriedLock&) = delete;
-    TriedLock& operator=(const TriedLock&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    CBrixLock& lock_;
-    bool held_;
-};
-
-}  // namespace
 
 bool CDatabaseManager::FlushWritten() {
     bool ok = blobs_.Flush();
@@ -37,8 +14,12 @@ bool CDatabaseManager::FlushWritten() {
 }
 
 void CDatabaseManager::FlushNext() {
-    TriedLock hold(lock_);
-    if (!hold.Held() || !open_) {
+    // A job never waits for the lock: a request under way has the database.
+    if (!lock_.TryLock()) {
+        return;
+    }
+    CLockHold hold(lock_, kAdoptLock);
+    if (!open_) {
         return;
     }
     // A power loss then costs at most the changes of one period, however
@@ -68,8 +49,11 @@ void CDatabaseManager::FlushNext() {
 }
 
 void CDatabaseManager::PurgeIfIdle() {
-    TriedLock hold(lock_);
-    if (!hold.Held() || !open_ || tables_by_name_.GetCount() == 0) {
+    if (!lock_.TryLock()) {
+        return;
+    }
+    CLockHold hold(lock_, kAdoptLock);
+    if (!open_ || tables_by_name_.GetCount() == 0) {
         return;
     }
     int64_t now = GetCurrentFileTime();

@@ -1,7 +1,6 @@
 #include "server/engine/database_manager.h"
 
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -25,6 +24,7 @@ CDatabaseManager::~CDatabaseManager() {
 }
 
 void CDatabaseManager::InitMembers() {
+    CLockHold hold(lock_);
     folder_.Empty();
     schema_path_.Empty();
     open_ = false;
@@ -34,12 +34,15 @@ void CDatabaseManager::InitMembers() {
 }
 
 void CDatabaseManager::Stamp() {
+    // Also reached around the table interface (NoteWrite), while the flush
+    // timer reads the stamps under the lock.
+    CLockHold hold(lock_);
     last_activity_ = GetCurrentFileTime();
     last_write_ = last_activity_;
 }
 
 void CDatabaseManager::SetDatabaseFolder(const CBrixString& folder) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     folder_ = folder;
 }
 
@@ -59,7 +62,7 @@ void CDatabaseManager::DeleteTables() {
 }
 
 bool CDatabaseManager::Open() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (open_) {
         Close();
     }
@@ -99,7 +102,7 @@ bool CDatabaseManager::Open() {
 }
 
 bool CDatabaseManager::Close() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     // A tick under way only tries the lock we hold, so waiting for it is safe.
     for (CCommSystemTimer* timer : {static_cast<CCommSystemTimer*>(flush_timer_.get()),
                                     static_cast<CCommSystemTimer*>(purge_timer_.get())}) {
@@ -230,7 +233,7 @@ void CDatabaseManager::EndTableIteration() {
 }
 
 CTableManager* CDatabaseManager::FindTable(const CBrixString& name) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (name.IsEmpty()) {
         return nullptr;
     }
@@ -238,12 +241,12 @@ CTableManager* CDatabaseManager::FindTable(const CBrixString& name) {
 }
 
 CTableManager* CDatabaseManager::FindTableByID(int32_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<CTableManager*>(tables_by_id_.Lookup(id));
 }
 
 int64_t CDatabaseManager::GetColumnID(const CBrixString& table_name, const CBrixString& column) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTable(table_name);
     if (table == nullptr) {
         return 0;
@@ -256,7 +259,7 @@ int64_t CDatabaseManager::GetColumnID(const CBrixString& table_name, const CBrix
 }
 
 bool CDatabaseManager::CreateTable(const CBrixString& name) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Stamp();
     if (name.IsEmpty() || name.GetLength() >= kNameFieldSize || FindTable(name) != nullptr ||
         folder_.IsEmpty() || next_table_id_ < 0) {
@@ -292,7 +295,7 @@ bool CDatabaseManager::CreateTable(const CBrixString& name) {
 
 bool CDatabaseManager::AddColumn(const CBrixString& table_name, const CBrixString& column,
                                  int32_t type, bool indexed, bool volatile_index) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Stamp();
     CTableManager* table = FindTable(table_name);
     if (table == nullptr) {
@@ -308,7 +311,7 @@ int32_t CDatabaseManager::GetRowCount(const CBrixString& table_name) {
 }
 
 bool CDatabaseManager::BeginInsertRow(const CBrixString& table_name, int32_t* table_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTable(table_name);
     if (table == nullptr) {
         return false;
@@ -322,7 +325,7 @@ bool CDatabaseManager::BeginInsertRow(const CBrixString& table_name, int32_t* ta
 
 bool CDatabaseManager::BeginUpdateRow(const CBrixString& table_name, int64_t row,
                                       int32_t* table_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTable(table_name);
     if (table == nullptr) {
         return false;
@@ -335,64 +338,64 @@ bool CDatabaseManager::BeginUpdateRow(const CBrixString& table_name, int64_t row
 
 bool CDatabaseManager::SetStringValue(int32_t table_id, const CBrixString& column,
                                       const CBrixString& value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->SetStringValue(column, value);
 }
 
 bool CDatabaseManager::SetBooleanValue(int32_t table_id, const CBrixString& column, bool value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->SetBooleanValue(column, value);
 }
 
 bool CDatabaseManager::SetIntegerValue(int32_t table_id, const CBrixString& column, int32_t value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->SetIntegerValue(column, value);
 }
 
 bool CDatabaseManager::SetInt64Value(int32_t table_id, const CBrixString& column, int64_t value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->SetInt64Value(column, value);
 }
 
 bool CDatabaseManager::SetDoubleValue(int32_t table_id, const CBrixString& column, double value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->SetDoubleValue(column, value);
 }
 
 bool CDatabaseManager::SetTimestampValue(int32_t table_id, const CBrixString& column,
                                          int64_t value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->SetTimestampValue(column, value);
 }
 
 int64_t CDatabaseManager::InsertRow(int32_t table_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Stamp();
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr ? table->InsertRow() : -1;
 }
 
 bool CDatabaseManager::CommitRowUpdate(int32_t table_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Stamp();
     CTableManager* table = FindTableByID(table_id);
     return table != nullptr && table->CommitRowUpdate();
 }
 
 bool CDatabaseManager::DeleteRow(const CBrixString& table_name, int64_t row) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableManager* table = FindTable(table_name);
     return table != nullptr && DeleteRowInTable(table, row);
 }
 
 bool CDatabaseManager::DeleteRowInTable(CTableManager* table, int64_t row) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (table == nullptr) {
         return false;
     }
@@ -401,7 +404,7 @@ bool CDatabaseManager::DeleteRowInTable(CTableManager* table, int64_t row) {
 }
 
 int32_t CDatabaseManager::RebuildIndexes() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (tables_by_name_.GetCount() == 0) {
         return 1;
     }
@@ -418,7 +421,7 @@ int32_t CDatabaseManager::RebuildIndexes() {
 }
 
 bool CDatabaseManager::CollectFileNames(CBrixList& list) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     list.AddKey(&schema_path_);
     blobs_.AddFileNames(list);
     std::vector<CTableManager*> tables;

@@ -49,9 +49,10 @@ public:
     bool AddColumn(const CBrixString& table, const CBrixString& column, int32_t type, bool indexed,
                    bool volatile_index);
     int32_t GetRowCount(const CBrixString& table);
-    CTableManager* GetFirstTable();
-    CTableManager* GetNextTable();
-    void EndTableIteration();
+    // Walks the tables by name; the caller holds the database lock.
+    CTableManager* GetFirstTable() REQUIRES(lock_);
+    CTableManager* GetNextTable() REQUIRES(lock_);
+    void EndTableIteration() REQUIRES(lock_);
 
     bool BeginInsertRow(const CBrixString& table, int32_t* table_id);
     bool BeginUpdateRow(const CBrixString& table, int64_t row, int32_t* table_id);
@@ -94,7 +95,7 @@ public:
     void FlushNext();
     // Every store written since its last flush, its files synced; the
     // caller holds the database lock.
-    bool FlushWritten();
+    bool FlushWritten() REQUIRES(lock_);
     void PurgeIfIdle();
     // Idle times before a flush and before a purge, in milliseconds.
     void SetFlushIdleTime(int64_t milliseconds) { flush_idle_ms_ = milliseconds; }
@@ -110,14 +111,20 @@ public:
     // activity all the same.
     void NoteWrite() { Stamp(); }
 
-    CBrixLock& GetLock() { return lock_; }
-    int64_t GetLastActivity() const { return last_activity_; }
-    int32_t GetNextTableID() const { return next_table_id_; }
+    CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
+    int64_t GetLastActivity() const {
+        CLockHold hold(lock_);
+        return last_activity_;
+    }
+    int32_t GetNextTableID() const {
+        CLockHold hold(lock_);
+        return next_table_id_;
+    }
 
 private:
-    bool LoadSchema();
-    bool SaveSchema();
-    void DeleteTables();
+    bool LoadSchema() REQUIRES(lock_);
+    bool SaveSchema() REQUIRES(lock_);
+    void DeleteTables() REQUIRES(lock_);
     void Stamp();
     CBrixString GetMarkerPath() const;
 
@@ -125,20 +132,20 @@ private:
     CBrixString schema_path_;
     CFileInterface schema_;
     // Guards the schema file, the table maps and the counters below; taken before a table's lock.
-    CBrixLock lock_;
+    mutable CBrixLock lock_;
     CBrixOptimizedMap tables_by_name_ GUARDED_BY(lock_);  // name id -> CTableManager, owned
     CBrixOptimizedMap tables_by_id_ GUARDED_BY(lock_);    // table id -> the same tables
-    int64_t last_activity_ = 0;
-    int32_t flush_position_ = 0;
-    int32_t next_table_id_ = 0;
+    int64_t last_activity_ GUARDED_BY(lock_) = 0;
+    int32_t flush_position_ GUARDED_BY(lock_) = 0;
+    int32_t next_table_id_ GUARDED_BY(lock_) = 0;
     CBLOBManager blobs_;
     bool open_ = false;
     bool unclean_stop_ = false;
     bool marked_ = false;  // the marker of this open is on disk
     // The purge measures idleness from the last write, which the flushes do
     // not renew; a purge runs once per quiet spell.
-    int64_t last_write_ = 0;
-    int64_t last_purge_ = 0;
+    int64_t last_write_ GUARDED_BY(lock_) = 0;
+    int64_t last_purge_ GUARDED_BY(lock_) = 0;
     int64_t flush_idle_ms_ = 60000;
     int64_t purge_idle_ms_ = 1800000;
     int32_t idle_purges_ = 0;

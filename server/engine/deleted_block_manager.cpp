@@ -15,6 +15,7 @@ CDeletedBlockManager::~CDeletedBlockManager() {
 }
 
 void CDeletedBlockManager::Reset() {
+    CLockHold hold(lock_);
     path_.Empty();
     head_ = nullptr;
     tail_ = nullptr;
@@ -23,6 +24,7 @@ void CDeletedBlockManager::Reset() {
 }
 
 bool CDeletedBlockManager::AddBlock(int64_t location, int64_t size) {
+    CLockHold hold(lock_);
     if (location < 0 || size <= 0) {
         return false;
     }
@@ -75,6 +77,7 @@ void CDeletedBlockManager::Unlink(Node* node) {
 }
 
 bool CDeletedBlockManager::TakeBlock(int64_t size, int64_t* location) {
+    CLockHold hold(lock_);
     if (size <= 0 || head_ == nullptr || location == nullptr) {
         return false;
     }
@@ -104,6 +107,7 @@ bool CDeletedBlockManager::TakeBlock(int64_t size, int64_t* location) {
 }
 
 void CDeletedBlockManager::Clear() {
+    CLockHold hold(lock_);
     Node* node = head_;
     while (node != nullptr) {
         Node* next = node->next;
@@ -117,6 +121,7 @@ void CDeletedBlockManager::Clear() {
 }
 
 bool CDeletedBlockManager::Save() {
+    CLockHold hold(lock_);
     if (path_.IsEmpty()) {
         return false;
     }
@@ -141,6 +146,7 @@ bool CDeletedBlockManager::Save() {
 }
 
 bool CDeletedBlockManager::Load() {
+    CLockHold hold(lock_);
     Clear();
     if (path_.IsEmpty() || !FileExists(path_) || !file_.OpenForReadWrite(path_)) {
         return false;

@@ -47,17 +47,25 @@ public:
     void Discard();
     int64_t GetFileSize();
 
-    int32_t GetCount() const { return count_; }
-    const Node* GetHead() const { return head_; }
+    int32_t GetCount() const {
+        CLockHold hold(lock_);
+        return count_;
+    }
+    // The first free block, for a look by tests: the list may change as soon
+    // as this returns.
+    const Node* GetHead() const {
+        CLockHold hold(lock_);
+        return head_;
+    }
 
 private:
-    void Insert(Node* node);
-    void Unlink(Node* node);
+    void Insert(Node* node) REQUIRES(lock_);
+    void Unlink(Node* node) REQUIRES(lock_);
 
     CBrixString path_;
     CFileInterface file_;
     // Guards the free-block list (head_, tail_, count_) and its file.
-    CBrixLock lock_;
+    mutable CBrixLock lock_;
     Node* head_ GUARDED_BY(lock_) = nullptr;
     Node* tail_ GUARDED_BY(lock_) = nullptr;
     int32_t count_ GUARDED_BY(lock_) = 0;

@@ -1,7 +1,6 @@
 #include "server/engine/dictionary_manager.h"
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -44,7 +43,7 @@ CDictionaryManager::~CDictionaryManager() {
 }
 
 void CDictionaryManager::Reset() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     path_.Empty();
     next_id_ = 0;
     live_count_ = 0;
@@ -73,7 +72,7 @@ bool CDictionaryManager::CreateFresh() {
 }
 
 bool CDictionaryManager::Open() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Close();
     if (path_.IsEmpty()) {
         return false;
@@ -158,7 +157,7 @@ bool CDictionaryManager::LoadEntries() {
 }
 
 bool CDictionaryManager::Close() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool ok = false;
     if (file_.IsOpen()) {
         ok = !file_.IsWritten() || WriteHeader();
@@ -170,12 +169,12 @@ bool CDictionaryManager::Close() {
 }
 
 bool CDictionaryManager::Flush() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return file_.IsOpen() && (!file_.IsWritten() || (WriteHeader() && file_.SyncWritten()));
 }
 
 int64_t CDictionaryManager::GetFileSize() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (file_.IsOpen()) {
         return file_.GetSize();
     }
@@ -184,7 +183,7 @@ int64_t CDictionaryManager::GetFileSize() {
 }
 
 bool CDictionaryManager::Truncate() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen()) {
         return false;
     }
@@ -195,7 +194,7 @@ bool CDictionaryManager::Truncate() {
 }
 
 void CDictionaryManager::DeleteFiles() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Truncate();
     Close();
     if (!path_.IsEmpty()) {
@@ -204,7 +203,7 @@ void CDictionaryManager::DeleteFiles() {
 }
 
 int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const int64_t number = (end_offset_ - kHeaderSize) / kEntrySize;
     if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX ||
         number >= static_cast<int64_t>(UINT32_MAX)) {
@@ -222,7 +221,7 @@ int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
 }
 
 bool CDictionaryManager::DeleteEntry(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (id == -1 || !file_.IsOpen()) {
         return false;
     }
@@ -243,12 +242,12 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
 }
 
 bool CDictionaryManager::HasEntry(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return id != -1 && map_.Contains(id);
 }
 
 const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (id == -1) {
         return nullptr;
     }
@@ -256,33 +255,33 @@ const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
 }
 
 const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return map_.GetFirst();
 }
 
 const CDictionaryEntry* CDictionaryManager::GetNextEntry() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return map_.GetNext();
 }
 
 void CDictionaryManager::EndIteration() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     map_.ResetCursor();
 }
 
 int32_t CDictionaryManager::GetEntryCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<int32_t>(map_.GetCount());
 }
 
 bool CDictionaryManager::NeedsCompaction() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return map_.GetCount() > 0 && live_count_ < map_.GetCount();
 }
 
 bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
                                             const Relocations* relocations) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     std::vector<uint8_t> bytes(kHeaderSize);
     EncodeHeader(bytes.data(), next_id_);
     for (const CDictionaryEntry* held = map_.GetFirst(); held != nullptr; held = map_.GetNext()) {
@@ -310,7 +309,7 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
 }
 
 bool CDictionaryManager::Compact(bool force) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen() || (!force && !NeedsCompaction())) {
         return false;
     }

@@ -58,15 +58,24 @@ public:
     virtual const CDictionaryEntry* GetNextEntry();
     virtual void EndIteration();
     virtual int32_t GetEntryCount();
-    virtual int64_t GetNextID() { return next_id_; }
+    virtual int64_t GetNextID() {
+        CLockHold hold(lock_);
+        return next_id_;
+    }
     virtual bool Compact(bool force);
     virtual bool NeedsCompaction();
     virtual void Reset();
-    virtual void SetNextID(int64_t id) { next_id_ = id; }
+    virtual void SetNextID(int64_t id) {
+        CLockHold hold(lock_);
+        next_id_ = id;
+    }
 
-    int32_t GetLiveCount() const { return live_count_; }
+    int32_t GetLiveCount() const {
+        CLockHold hold(lock_);
+        return live_count_;
+    }
     bool IsOpen() const { return file_.IsOpen(); }
-    CBrixLock& GetLock() { return lock_; }
+    CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
     // Writes a compacted copy (live entries only) to path, with the moved
     // entries' new locations and sizes. The open file and memory are left
@@ -74,16 +83,16 @@ public:
     bool WriteCompactedCopy(const CBrixString& path, const Relocations* relocations);
 
 private:
-    bool WriteHeader();
-    bool LoadEntries();
-    void FreeEntries();
-    bool CreateFresh();
+    bool WriteHeader() REQUIRES(lock_);
+    bool LoadEntries() REQUIRES(lock_);
+    void FreeEntries() REQUIRES(lock_);
+    bool CreateFresh() REQUIRES(lock_);
 
     CBrixString path_;
     CStoreFile file_;
     CChainedMap<CDictionaryEntry, &CDictionaryEntry::id> map_;  // by id
     // Guards map_, the counters and the dictionary file.
-    CBrixLock lock_;
+    mutable CBrixLock lock_;
     int64_t next_id_ GUARDED_BY(lock_) = 0;
     int32_t live_count_ GUARDED_BY(lock_) = 0;
     int64_t end_offset_ = kHeaderSize;  // where the next entry is appended

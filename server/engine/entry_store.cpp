@@ -1,7 +1,5 @@
 #include "server/engine/entry_store.h"
 
-#include <mutex>
-
 #include "foundation/files/folders.h"
 #include "foundation/text/brix_list.h"
 #include "server/engine/engine_file.h"
@@ -10,23 +8,23 @@
 CEntryStore::CEntryStore() = default;
 
 CEntryStore::~CEntryStore() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     dictionary_.Close();
     data_.Close();
 }
 
 void CEntryStore::SetDictionaryFileName(const CBrixString& path) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     dictionary_.SetFileName(path);
 }
 
 void CEntryStore::SetDataFileName(const CBrixString& path) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     data_.SetFileName(path);
 }
 
 bool CEntryStore::Open() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Close();
     // A rewrite cut short by a crash is finished before anything is read.
     if (!data_.GetFileName().IsEmpty()) {
@@ -38,37 +36,37 @@ bool CEntryStore::Open() {
 
 // The data before the dictionary whose entries point into it.
 bool CEntryStore::Close() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool ok = data_.Close();
     return dictionary_.Close() || ok;
 }
 
 bool CEntryStore::Flush() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool ok = data_.Flush();
     return dictionary_.Flush() || ok;
 }
 
 bool CEntryStore::Truncate() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool ok = dictionary_.Truncate();
     return data_.Truncate() && ok;
 }
 
 void CEntryStore::DeleteFiles() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Truncate();
     dictionary_.DeleteFiles();
     data_.DeleteFiles();
 }
 
 bool CEntryStore::NeedsCompaction() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return dictionary_.NeedsCompaction();
 }
 
 bool CEntryStore::Compact() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (dictionary_.GetEntryCount() == 0 || !dictionary_.NeedsCompaction()) {
         return false;
     }
@@ -76,7 +74,7 @@ bool CEntryStore::Compact() {
 }
 
 bool CEntryStore::DeleteEntry(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const CDictionaryEntry* entry = dictionary_.GetEntry(id);
     if (entry == nullptr || entry->deleted != 0) {
         return false;
@@ -92,7 +90,7 @@ bool CEntryStore::DeleteEntry(int64_t id) {
 }
 
 bool CEntryStore::AddFileNames(CBrixList& list) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool added = false;
     CBrixString paths[3] = {dictionary_.GetFileName(), data_.GetFileName(),
                             data_.GetDeletedBlocks().GetFileName()};
@@ -105,7 +103,7 @@ bool CEntryStore::AddFileNames(CBrixList& list) {
 }
 
 bool CEntryStore::RebuildFreeBlocks() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return data_.RebuildFreeBlocks(CollectLiveBlocks(dictionary_));
 }
 

@@ -35,7 +35,7 @@ public:
 
     CDictionaryManager& GetDictionary() { return dictionary_; }
     CDataStore& GetDataStore() { return data_; }
-    CBrixLock& GetLock() { return lock_; }
+    CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
 protected:
     // Writes a block and lists it; the entry id, or -1 (the block is freed).

@@ -1,7 +1,6 @@
 #include "server/engine/index_manager.h"
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -240,14 +239,14 @@ CIndexManager::~CIndexManager() {
 }
 
 void CIndexManager::Reset() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     path_.Empty();
     volatile_ = false;
     last_use_ = GetCurrentFileTime();
 }
 
 void CIndexManager::SetFileName(const CBrixString& path) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     path_ = path;
 }
 
@@ -271,7 +270,7 @@ bool CIndexManager::WriteHeader() {
 void CIndexManager::EnsureOpen() {
     bool rebuild = false;
     {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold hold(lock_);
         if (!file_.IsOpen()) {
             Open();
             rebuild = !complete_;
@@ -284,7 +283,7 @@ void CIndexManager::EnsureOpen() {
 }
 
 bool CIndexManager::Open() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Close();
     complete_ = true;
     if (path_.IsEmpty()) {
@@ -363,7 +362,7 @@ bool CIndexManager::Load() {
 }
 
 bool CIndexManager::Close() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (close_timer_) {
         close_timer_->Disable();
     }
@@ -380,7 +379,7 @@ bool CIndexManager::Close() {
 }
 
 bool CIndexManager::Truncate() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (file_.IsOpen()) {
         file_.Close();
     }
@@ -399,18 +398,18 @@ bool CIndexManager::Truncate() {
 
 bool CIndexManager::Flush() {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return file_.IsOpen() && FlagVacated() &&
            (!file_.IsWritten() || (WriteHeader() && file_.SyncWritten()));
 }
 
 bool CIndexManager::SaveHeader() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return file_.IsOpen() && FlagVacated() && WriteHeader();
 }
 
 bool CIndexManager::CloseIfIdle() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!file_.IsOpen() || SecondsBetween(last_use_, GetCurrentFileTime()) <= kIdleSeconds) {
         return false;
     }
@@ -442,7 +441,7 @@ bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
 
 bool CIndexManager::AddRow(int64_t row, int64_t key) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (row == -1 || !file_.IsOpen() || !AddToMemory(row, key)) {
         FlagVacated();
         return false;
@@ -493,7 +492,7 @@ bool CIndexManager::FlagVacated() {
 
 bool CIndexManager::RemoveRow(int64_t row, int64_t key) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (row == -1 || !file_.IsOpen() || !FlagVacated()) {
         return false;
     }
@@ -528,30 +527,30 @@ bool CIndexManager::RemoveRow(int64_t row, int64_t key) {
 
 CIndexManagerContainer* CIndexManager::FindContainer(int64_t key) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<CIndexManagerContainer*>(keys_.Lookup(key));
 }
 
 CIndexManagerContainer* CIndexManager::GetFirstContainer() {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<CIndexManagerContainer*>(keys_.GetFirst());
 }
 
 CIndexManagerContainer* CIndexManager::GetNextContainer() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<CIndexManagerContainer*>(keys_.GetNext());
 }
 
 void CIndexManager::EndContainerIteration() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     keys_.ResetCursor();
 }
 
 std::vector<CIndexManagerContainer*> CIndexManager::FindContainersBetween(int64_t low,
                                                                           int64_t high) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (!keys_ordered_) {
         ordered_keys_.clear();
         ordered_keys_.reserve(static_cast<size_t>(keys_.GetCount()));
@@ -587,29 +586,29 @@ std::vector<CIndexManagerContainer*> CIndexManager::FindContainersBetween(int64_
 
 bool CIndexManager::ContainsKey(int64_t key) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return flat_.ContainsKey(key);
 }
 
 bool CIndexManager::ContainsPair(int64_t key, int64_t row) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return flat_.ContainsPair(key, row);
 }
 
 int64_t CIndexManager::FindFirstRowForKey(int64_t key) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return flat_.FindFirstRowForKey(key);
 }
 
 int64_t CIndexManager::FindNextRowForKey(int64_t key) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return flat_.FindNextRowForKey(key);
 }
 
 bool CIndexManager::GetFirstPair(int64_t* key, int64_t* row) {
     EnsureOpen();
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return flat_.GetFirst(key, row);
 }

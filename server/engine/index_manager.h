@@ -158,12 +158,12 @@ public:
 
     int64_t GetEntryCount() const { return live_entries_; }
     int64_t GetKeyCount() const { return keys_.GetCount(); }
-    CBrixLock& GetLock() { return lock_; }
+    CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
 private:
-    bool Load();
+    bool Load() REQUIRES(lock_);
     bool WriteHeader();
-    void EmptyMemory();
+    void EmptyMemory() REQUIRES(lock_);
     bool AddToMemory(int64_t row, int64_t key);
     bool FlagEntry(int64_t entry);
     // Writes the deleted flag of an entry RemoveRow took out and AddRow did

@@ -1,7 +1,5 @@
 #include "server/engine/no_sql_database_interface.h"
 
-#include <mutex>
-
 CNoSQLDatabaseInterface::CNoSQLDatabaseInterface() {
     InitMembers();
 }
@@ -28,27 +26,27 @@ bool CNoSQLDatabaseInterface::BeginQuery() {
 }
 
 bool CNoSQLDatabaseInterface::Close() {
-    std::lock_guard<CBrixLock> hold(GetLock());
+    CLockHold hold(GetLock());
     bool closed = CDatabaseManager::Close();
     EmptyQuery();
     return closed;
 }
 
 int32_t CNoSQLDatabaseInterface::VerifyIntegrity() {
-    std::lock_guard<CBrixLock> hold(GetLock());
+    CLockHold hold(GetLock());
     EmptyQuery();
     return CDatabaseManager::VerifyIntegrity();
 }
 
 int32_t CNoSQLDatabaseInterface::Backup(const CBrixString& archive_path) {
-    std::lock_guard<CBrixLock> hold(GetLock());
+    CLockHold hold(GetLock());
     EmptyQuery();
     return CDatabaseManager::Backup(archive_path);
 }
 
 int32_t CNoSQLDatabaseInterface::Restore(const CBrixString& archive_path,
                                          const CBrixString& target_folder) {
-    std::lock_guard<CBrixLock> hold(GetLock());
+    CLockHold hold(GetLock());
     EmptyQuery();
     return CDatabaseManager::Restore(archive_path, target_folder);
 }

@@ -138,7 +138,7 @@ std::vector<CIndexManagerContainer*> CNoSQLEvaluator::KeyedContainers(
 }
 
 int64_t CNoSQLEvaluator::CountKeyedRows(CNoSQLWhereClauseSegment& segment) {
-    std::lock_guard<CBrixLock> hold(segment.column->GetIndex().GetLock());
+    CLockHold hold(segment.column->GetIndex().GetLock());
     int64_t count = 0;
     for (CIndexManagerContainer* container : KeyedContainers(segment)) {
         count += container->GetCount();
@@ -190,7 +190,7 @@ bool CNoSQLEvaluator::EvaluateNarrowestFirst(CNoSQLClauseLevel& top, CInclusionM
     // passing rows sit in the set just as they would after the union and
     // the filters that removed the others.
     CIndexManager& index = first.column->GetIndex();
-    std::lock_guard<CBrixLock> hold(index.GetLock());
+    CLockHold hold(index.GetLock());
     int64_t added = 0;
     int32_t buckets = rows.GetBucketCount();
     for (CIndexManagerContainer* container : KeyedContainers(first)) {
@@ -307,7 +307,7 @@ void CNoSQLEvaluator::KeepRowsInKeyRange(CNoSQLWhereClauseSegment& segment, int6
         return;
     }
     CIndexManager& index = segment.column->GetIndex();
-    std::lock_guard<CBrixLock> hold(index.GetLock());
+    CLockHold hold(index.GetLock());
     KeepRowsOfContainers(index.FindContainersBetween(low, high), rows);
 }
 
@@ -434,7 +434,7 @@ void CNoSQLEvaluator::AnswerFromKeyedIndex(CNoSQLWhereClauseSegment& segment, bo
         live = LiveRows();
     }
     CIndexManager& index = segment.column->GetIndex();
-    std::lock_guard<CBrixLock> hold(index.GetLock());
+    CLockHold hold(index.GetLock());
     if (segment.op == kNoSQLEqual || segment.op == kNoSQLNotEqual) {
         CIndexManagerContainer* container = index.FindContainer(ConditionKey(segment));
         bool any = container != nullptr && container->GetCount() > 0;
@@ -547,7 +547,7 @@ void CNoSQLEvaluator::AnswerFromFlatIndex(CNoSQLWhereClauseSegment& segment, boo
         live = LiveRows();
     }
     CIndexManager& index = segment.column->GetIndex();
-    std::lock_guard<CBrixLock> hold(index.GetLock());
+    CLockHold hold(index.GetLock());
     auto rows_of_key = [&](int64_t key) {
         std::vector<int64_t> found;
         for (int64_t row = index.FindFirstRowForKey(key); row != -1;

@@ -29,6 +29,8 @@ bool CNoSQLProcessor::Select() {
         std::vector<CTableColumn*> columns;
         CTableColumn* item_id = &where.GetItemIDColumn();
         if (where.GetSelectColumns().empty()) {
+            // The column map's walk is the table's: under its lock.
+            CLockHold hold(table->GetLock());
             for (CTableColumn* column = table->GetFirstColumn(); column != nullptr;
                  column = table->GetNextColumn()) {
                 columns.push_back(column);

@@ -1,7 +1,6 @@
 #include "server/engine/table_manager.h"
 
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -41,7 +40,7 @@ CTableManager::~CTableManager() {
 }
 
 void CTableManager::Reset() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     table_id_ = 0;
     SetDefinitionPath(CBrixString());
     pending_.Reset();
@@ -55,7 +54,7 @@ CBrixString CTableManager::MakeSuffixedPath(const CBrixString& path, const char*
 }
 
 void CTableManager::SetDefinitionPath(const CBrixString& path) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     definition_path_ = path;
     Close();
 }
@@ -76,7 +75,7 @@ void CTableManager::SetStoreFileNames() {
 }
 
 bool CTableManager::Open() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     Close();
     if (definition_path_.IsEmpty()) {
         return false;
@@ -111,7 +110,7 @@ bool CTableManager::Open() {
 }
 
 bool CTableManager::Close() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     pending_.DeleteValues();
     previous_.DeleteValues();
     // The rows' bytes reach the device before the dictionary that points at
@@ -125,7 +124,7 @@ bool CTableManager::Close() {
 }
 
 bool CTableManager::Flush() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     // As on close: the bytes before the dictionary entries that point at them.
     bool ok = data_.Flush();
     ok = text_.Flush() && ok;
@@ -140,7 +139,7 @@ bool CTableManager::Flush() {
 }
 
 bool CTableManager::OpenIndexes() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     std::vector<CTableColumn*> columns;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         columns.push_back(column);
@@ -158,7 +157,7 @@ bool CTableManager::OpenIndexes() {
 }
 
 bool CTableManager::CloseIndexes() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool did = false;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         did = column->GetIndex().Close() || did;
@@ -168,7 +167,7 @@ bool CTableManager::CloseIndexes() {
 }
 
 bool CTableManager::CollectFileNames(CBrixList& list) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     list.AddKey(&definition_path_);
     CBrixString paths[] = {dictionary_.GetFileName(), data_.GetFileName(),
                            data_.GetDeletedBlocks().GetFileName()};
@@ -202,7 +201,7 @@ CTableColumn* CTableManager::FindColumn(const CBrixString& name) {
 }
 
 CTableColumn* CTableManager::FindColumnByID(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return static_cast<CTableColumn*>(columns_.Lookup(id));
 }
 
@@ -225,7 +224,7 @@ void CTableManager::WatchIndex(CTableColumn* column) {
 
 bool CTableManager::AddColumn(const CBrixString& name, int32_t type, bool indexed,
                               bool volatile_index) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     // Names are stored in 120-byte fields with their terminator.
     if (name.IsEmpty() || name.GetLength() >= kNameFieldSize || HasColumn(name)) {
         return false;
@@ -348,12 +347,12 @@ bool CTableManager::WriteDefinition(const CBrixString& path, bool atomically) {
 }
 
 bool CTableManager::SaveDefinition() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return WriteDefinition(definition_path_, true);
 }
 
 bool CTableManager::LoadDefinition() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     DeleteColumns();
     if (definition_path_.IsEmpty() || !definition_.OpenForReadWrite(definition_path_)) {
         return false;
@@ -400,7 +399,7 @@ bool CTableManager::LoadDefinition() {
 }
 
 bool CTableManager::RebuildIndexes() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     DropFoldedIndexes();
     std::vector<CTableColumn*> columns;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
@@ -415,7 +414,7 @@ bool CTableManager::RebuildIndexes() {
 }
 
 bool CTableManager::RebuildIndex(CTableColumn* column) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (column == nullptr || !column->IsIndexed() || column->GetIndex().GetFileName().IsEmpty()) {
         return false;
     }
@@ -450,7 +449,7 @@ bool CTableManager::RebuildIndex(CTableColumn* column) {
 
 bool CTableManager::FindRowsIgnoringCase(CTableColumn* column, const CBrixString& text,
                                          std::vector<int64_t>& rows) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (column == nullptr || column->GetTable() != this || column->GetType() != kColumnText ||
         FindColumnByID(column->GetID()) != column) {
         return false;
@@ -545,7 +544,7 @@ void CTableManager::DropFoldedIndexes() {
 }
 
 bool CTableManager::RecoverAfterUncleanStop() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     bool ok = data_.RebuildFreeBlocks(CollectLiveBlocks(dictionary_));
     RebuildIndexes();
     DeleteUnreferencedTexts();
@@ -600,13 +599,13 @@ void CTableManager::DeleteUnreferencedTexts() {
 // ---- rows ----
 
 void CTableManager::BeginInsertRow() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     pending_.SetRowID(-1);
     pending_.ClearValues();
 }
 
 bool CTableManager::BeginUpdateRow(int64_t row) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (row == -1) {
         return false;
     }
@@ -630,37 +629,37 @@ CTableRowUpdateInfoValue* CTableManager::PendingValue(const CBrixString& column_
 }
 
 bool CTableManager::SetStringValue(const CBrixString& column, const CBrixString& value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnText);
     return pending != nullptr && pending->text.Assign(value);
 }
 
 bool CTableManager::SetBooleanValue(const CBrixString& column, bool value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnBoolean);
     return pending != nullptr && (pending->boolean = value, true);
 }
 
 bool CTableManager::SetIntegerValue(const CBrixString& column, int32_t value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnInt32);
     return pending != nullptr && (pending->int32 = value, true);
 }
 
 bool CTableManager::SetInt64Value(const CBrixString& column, int64_t value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnInt64);
     return pending != nullptr && (pending->int64 = value, true);
 }
 
 bool CTableManager::SetDoubleValue(const CBrixString& column, double value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnDouble);
     return pending != nullptr && (pending->real = value, true);
 }
 
 bool CTableManager::SetTimestampValue(const CBrixString& column, int64_t value) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnFileTime);
     return pending != nullptr && (pending->file_time = value, true);
 }
@@ -700,7 +699,7 @@ void CTableManager::RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row) {
 }
 
 int64_t CTableManager::InsertRow() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0) {
         return -1;
     }
@@ -755,7 +754,7 @@ int64_t CTableManager::InsertRow() {
 }
 
 bool CTableManager::CommitRowUpdate() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     int64_t row = pending_.GetRowID();
     if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0 || row == -1) {
         return false;
@@ -819,7 +818,7 @@ bool CTableManager::CommitRowUpdate() {
 }
 
 bool CTableManager::DeleteRow(int64_t row) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const CDictionaryEntry* entry = dictionary_.GetEntry(row);
     if (entry == nullptr || entry->deleted != 0) {
         return false;
@@ -886,22 +885,22 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
 }
 
 bool CTableManager::ReadRowIntoPending(int64_t row) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
 }
 
 bool CTableManager::ReadRowColumn(int64_t row, int64_t column_id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return ReadRowInto(pending_, row, Unpack::kOne, column_id, nullptr);
 }
 
 bool CTableManager::ReadRowColumns(int64_t row, const CInclusionMap& column_ids) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return ReadRowInto(pending_, row, Unpack::kSome, 0, &column_ids);
 }
 
 int64_t CTableManager::GetFirstRowID() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     for (auto* entry = dictionary_.GetFirstEntry(); entry != nullptr;
          entry = dictionary_.GetNextEntry()) {
         if (entry->deleted == 0) {
@@ -912,7 +911,7 @@ int64_t CTableManager::GetFirstRowID() {
 }
 
 int64_t CTableManager::GetNextRowID() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     for (auto* entry = dictionary_.GetNextEntry(); entry != nullptr;
          entry = dictionary_.GetNextEntry()) {
         if (entry->deleted == 0) {
@@ -923,17 +922,17 @@ int64_t CTableManager::GetNextRowID() {
 }
 
 void CTableManager::EndRowIteration() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     dictionary_.EndIteration();
 }
 
 int32_t CTableManager::GetRowCount() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     return dictionary_.GetLiveCount();
 }
 
 bool CTableManager::PurgeDeletedRows() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     if (dictionary_.GetEntryCount() == 0 || !dictionary_.NeedsCompaction()) {
         return false;
     }

@@ -52,10 +52,9 @@ public:
     CTableColumn* FindColumn(const CBrixString& name);
     CTableColumn* FindColumnByID(int64_t id);
     bool HasColumn(const CBrixString& name) { return FindColumn(name) != nullptr; }
-    CTableColumn* GetFirstColumn();
-    CTableColumn* GetNextColumn();
-    void EndColumnIteration();
-    int32_t GetColumnCount() const { return columns_.GetCount(); }
+    CTableColumn* GetFirstColumn() REQUIRES(lock_);
+    CTableColumn* GetNextColumn() REQUIRES(lock_);
+    void EndColumnIteration() REQUIRES(lock_);
     bool AddColumn(const CBrixString& name, int32_t type, bool indexed, bool volatile_index);
     bool SaveDefinition();
     bool LoadDefinition();
@@ -103,7 +102,7 @@ public:
     CDictionaryManager& GetDictionary() { return dictionary_; }
     CDataStore& GetDataStore() { return data_; }
     CTextManager& GetTextManager() { return text_; }
-    CBrixLock& GetLock() { return lock_; }
+    CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
 private:
     enum class Unpack { kAll, kOne, kSome };
@@ -112,16 +111,16 @@ private:
     bool LoadTextValue(CTableRowUpdateInfoValue& value);
     CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
     void SetStoreFileNames();
-    void DeleteColumns();
-    bool MigrateRows();
-    bool WriteDefinition(const CBrixString& path, bool atomically);
-    void PrepareIndexes();
+    void DeleteColumns() REQUIRES(lock_);
+    bool MigrateRows() REQUIRES(lock_);
+    bool WriteDefinition(const CBrixString& path, bool atomically) REQUIRES(lock_);
+    void PrepareIndexes() REQUIRES(lock_);
     void DeleteUnreferencedTexts();
     void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
     void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
     bool BuildFoldedIndex(CTableColumn* column);
     void ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, bool add);
-    void DropFoldedIndexes();
+    void DropFoldedIndexes() REQUIRES(lock_);
     void WatchIndex(CTableColumn* column);
     CBrixString MakeIndexPath(int64_t column_id) const;
 

@@ -105,6 +105,9 @@ bool CTableRowUpdateInfo::BuildValues() {
     if (table_ == nullptr) {
         return false;
     }
+    // The table's owners call this with its lock held; taking it again makes
+    // the walk of its columns safe from any caller.
+    CLockHold hold(table_->GetLock());
     for (CTableColumn* column = table_->GetFirstColumn(); column != nullptr;
          column = table_->GetNextColumn()) {
         auto* value = new (std::nothrow) CTableRowUpdateInfoValue();

@@ -1,12 +1,11 @@
 // The integrity check of one table: rows, their texts and the indexes.
-#include <mutex>
 #include <vector>
 
 #include "server/engine/database_integrity.h"
 #include "server/engine/table_manager.h"
 
 int32_t CTableManager::Verify() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     PurgeDeletedRows();
     CTableRowUpdateInfo scratch;
     scratch.SetTable(this);
@@ -72,7 +71,7 @@ int32_t CTableManager::Verify() {
 }
 
 int32_t CTableManager::VerifyIndexes() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     OpenIndexes();
     std::vector<CTableColumn*> columns;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
@@ -92,7 +91,7 @@ int32_t CTableManager::VerifyIndexes() {
         }
         CIndexManager& index = column->GetIndex();
         index.EnsureOpen();
-        std::lock_guard<CBrixLock> hold_index(index.GetLock());
+        CLockHold hold_index(index.GetLock());
         if (index.GetEntryCount() != live_rows) {
             return kIntegrityIndexCount;
         }

@@ -1,7 +1,6 @@
 #include "server/engine/text_manager.h"
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "server/engine/engine_file.h"
@@ -21,13 +20,13 @@ CTextManager::CTextManager() {
 CTextManager::~CTextManager() = default;
 
 void CTextManager::EnableCompression() {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     compress_ = true;
     data_.SetReuse(false);
 }
 
 int64_t CTextManager::AddText(const CBrixString& text) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     int32_t n = CVLStringManager::GetRecordSize(text);
     if (n <= 0) {
         return -1;
@@ -54,7 +53,7 @@ int64_t CTextManager::AddText(const CBrixString& text) {
 }
 
 bool CTextManager::GetText(int64_t id, CBrixString& text) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     text.Empty();
     const CDictionaryEntry* entry = dictionary_.GetEntry(id);
     // A deleted entry is still read: its block stays until compaction.
@@ -69,7 +68,7 @@ bool CTextManager::GetText(int64_t id, CBrixString& text) {
 
 bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
                             const std::function<bool(size_t, const CBrixString&)>& visit) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     std::vector<std::pair<int64_t, int64_t>> blocks;
     blocks.reserve(ids.size());
     for (int64_t id : ids) {
@@ -113,7 +112,7 @@ bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& 
 }
 
 bool CTextManager::HasText(int64_t id) {
-    std::lock_guard<CBrixLock> hold(lock_);
+    CLockHold hold(lock_);
     const CDictionaryEntry* entry = dictionary_.GetEntry(id);
     return entry != nullptr && entry->deleted == 0;
 }

@@ -50,6 +50,14 @@ int64_t AttachmentOwnerProduct(CKorvaneDatabaseInterface& db, int64_t item_id,
     return db.GetItem(item_id, item) ? item.ProductID : -1;
 }
 
+// The attachment a request names: the last of its three ids. The owner it
+// names first (item, document) is not trusted: rights follow the stored one.
+bool ReadNamedAttachment(const CServerRequestBody& body, int64_t* reference_id) {
+    int64_t named_item_id = -1;
+    int64_t named_document_id = -1;
+    return body.Read(kInt64Body, named_item_id, named_document_id, *reference_id);
+}
+
 }  // namespace
 
 bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionContext* context) {
@@ -117,7 +125,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
     CKorvaneDataItemExternalFileRef reference;
     if (!IsActiveUser(user)) {
         status = kStatusNotActive;
-    } else if (!body.I64(16, &reference_id) ||
+    } else if (!ReadNamedAttachment(body, &reference_id) ||
                !database_.GetExternalFileRef(reference_id, reference)) {
         status = kStatusFailed;
     } else if (!MayChangeAttachments(GetUserProductRights(
@@ -145,7 +153,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachmentData(
     CKorvaneDataItemExternalFileRef reference;
     CBlobBuffer blob;
     bool found = false;
-    if (IsActiveUser(user) && body.I64(16, &reference_id) &&
+    if (IsActiveUser(user) && ReadNamedAttachment(body, &reference_id) &&
         database_.GetExternalFileRef(reference_id, reference) &&
         GetUserProductRights(user, AttachmentOwnerProduct(database_, reference.ItemID,
                                                           reference.ConversationDocumentID)) !=

@@ -124,7 +124,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductItemTypes(CCommTransactio
     int64_t product_id = -1;
     COwnedRecords<CKorvaneDataItemType> types;
     // An unknown or inactive account has level "None" and sees nothing.
-    if (body.I64(0, &product_id) &&
+    if (body.Read(kInt64Body, product_id) &&
         GetUserProductRights(GetSession().user_id, product_id) != kRightsNone) {
         database_.GetProductItemTypes(product_id, types.list());
     }
@@ -229,7 +229,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
     COwnedRecords<CKorvaneDataUserItemFilter> filters;
     // Saved filters are private: only the logged-on user's own are listed, so a
     // request naming anyone else is refused like an inactive user.
-    if (body.I64(0, &owner) && owner == me && IsActiveUser(me)) {
+    if (body.Read(kInt64Body, owner) && owner == me && IsActiveUser(me)) {
         status = kFiltersRead;
         // A user without saved filters gets an empty list.
         database_.GetUserItemFilters(me, filters.list());

@@ -134,7 +134,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemComment(CCommTransactionC
         // The comment goes with its replies, their target users and
         // parentage, and the files attached to them (row first, then the
         // stored bytes).
-        if (body.I64(0, &comment_id) && database_.GetComment(comment_id, comment) &&
+        if (body.Read(kInt64Body, comment_id) && database_.GetComment(comment_id, comment) &&
             MayWriteComments(*this, user, comment.ItemID, comment.ConversationDocumentID) &&
             database_.DeleteComment(comment.ID)) {
             status = kStatusDone;

@@ -117,7 +117,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetComment(CCommTransactionContext*
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t comment_id = -1;
-    body.I64(0, &comment_id);
+    body.Read(kInt64Body, comment_id);
     CKorvaneDataComment comment;
     CBrixString none;
     CBrixString none_il;
@@ -146,7 +146,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddCommentTargetUser(
     }
     const CServerRequestBody body(context);
     CKorvaneDataCommentTargetUser target;
-    const bool read = body.I64(0, &target.CommentID) && body.I64(8, &target.TargetUserID);
+    const bool read = body.Read(kInt64Body, target.CommentID, target.TargetUserID);
     const bool added = read && target.CommentID != -1 && target.TargetUserID != -1 &&
                        MayWriteCommentId(*this, GetSession().user_id, target.CommentID) &&
                        GetDatabase().AddCommentTargetUser(target);
@@ -162,7 +162,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetCommentTargetUsers(
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t comment_id = -1;
-    body.I64(0, &comment_id);
+    body.Read(kInt64Body, comment_id);
     std::vector<int64_t> ids;
     CKorvaneDataComment comment;
     COwnedRecords<CKorvaneDataCommentTargetUser> targets;
@@ -183,8 +183,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddCommentParentage(CCommTransactio
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     CKorvaneDataCommentParentageMap parentage;
-    const bool read =
-        body.I64(0, &parentage.ParentCommentID) && body.I64(8, &parentage.ChildCommentID);
+    const bool read = body.Read(kInt64Body, parentage.ParentCommentID, parentage.ChildCommentID);
     const bool added = read && MayWriteCommentId(*this, me, parentage.ParentCommentID) &&
                        MayWriteCommentId(*this, me, parentage.ChildCommentID) &&
                        GetDatabase().AddCommentParentage(parentage);
@@ -199,7 +198,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteCommentParentage(
     }
     const CServerRequestBody body(context);
     int64_t comment_id = -1;
-    const bool deleted = body.I64(0, &comment_id) &&
+    const bool deleted = body.Read(kInt64Body, comment_id) &&
                          MayWriteCommentId(*this, GetSession().user_id, comment_id) &&
                          GetDatabase().DeleteCommentParentage(comment_id);
     return context->ReplyBool(deleted ? 1 : 0);
@@ -212,7 +211,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetCommentParentage(CCommTransactio
     }
     const CServerRequestBody body(context);
     int64_t item_id = -1;
-    body.I64(0, &item_id);
+    body.Read(kInt64Body, item_id);
     std::vector<int64_t> pairs;
     CBrixList responses;
     if (item_id != -1 && HasItemRightsLevel0To2(GetSession().user_id, item_id) &&
@@ -236,7 +235,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetMessages(CCommTransactionContext
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t recipient = -1;
-    body.I64(0, &recipient);
+    body.Read(kInt64Body, recipient);
     std::vector<std::unique_ptr<CClientDataMessage>> entries;
     COwnedRecords<CKorvaneDataMessage> messages;
     // Only the user's own inbox is read, whoever the request names.
@@ -259,7 +258,7 @@ bool CKorvaneServerDatabaseInterface::ProcessHasUnreadMessages(CCommTransactionC
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t recipient = -1;
-    body.I64(0, &recipient);
+    body.Read(kInt64Body, recipient);
     const bool unread = recipient == me && IsActiveUser(me) && GetDatabase().HasUnreadMessages(me);
     return context->ReplyBool(unread ? 1 : 0);
 }
@@ -294,7 +293,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteMessage(CCommTransactionConte
     int64_t message_id = -1;
     int32_t status = 1;
     CKorvaneDataMessage message;
-    if (body.I64(0, &user_id) && body.I64(8, &message_id) && user_id == me &&
+    if (body.Read(kInt64Body, user_id, message_id) && user_id == me &&
         FindOwnMessage(*this, me, message_id, &message)) {
         status = GetDatabase().DeleteMessage(message_id) ? 0 : 1;
     }
@@ -347,7 +346,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemWatch(CCommTransactionCon
     const int64_t me = GetSession().user_id;
     int64_t user_id = -1;
     int64_t item_id = -1;
-    const bool deleted = body.I64(0, &user_id) && body.I64(8, &item_id) && user_id == me &&
+    const bool deleted = body.Read(kInt64Body, user_id, item_id) && user_id == me &&
                          IsActiveUser(me) && GetDatabase().DeleteItemWatch(me, item_id);
     return context->ReplyBool(deleted ? 1 : 0);
 }
@@ -361,7 +360,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetWatchSteps(CCommTransactionConte
     int64_t item_type_id = -1;
     std::vector<int64_t> ids;
     CBrixList steps;
-    if (body.I64(0, &product_id) && body.I64(8, &item_type_id) && product_id != -1 &&
+    if (body.Read(kInt64Body, product_id, item_type_id) && product_id != -1 &&
         GetUserProductRights(GetSession().user_id, product_id) != kRightsNone &&
         GetDatabase().GetWatchableSteps(product_id, item_type_id, steps)) {
         for (CBrixListElement* e = steps.GetHead(); e != nullptr; e = e->next) {

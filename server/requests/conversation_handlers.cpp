@@ -63,16 +63,15 @@ bool ReplyGroupChange(S& self, CCommTransactionContext* context, int32_t type, C
     }
     int64_t group_id = -1;
     CKorvaneDataConversationGroup group;
-    const bool changed = CServerRequestBody(context).I64(0, &group_id) &&
+    const bool changed = CServerRequestBody(context).Read(kInt64Body, group_id) &&
                          MayChangeStoredGroup(self, me, group_id, &group) && change(group_id);
     return context->ReplyBool(changed ? 1 : 0);
 }
 
 bool SendAdded(CCommTransactionContext* context, int32_t type, bool added, int64_t id) {
-    CServerReply reply(context, type, 10);
-    reply.U8(0, added ? 1 : 0);
-    reply.I64(2, added ? id : -1);
-    return reply.Send();
+    uint8_t found = added ? 1 : 0;
+    int64_t new_id = added ? id : -1;
+    return SendLayoutReply(context, type, kFoundReply, found, new_id);
 }
 
 void ToClient(const CKorvaneDataConversationDocument& d, CClientDataConversationDocument& c) {
@@ -175,7 +174,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroups(
     int64_t parent_id = -1;
     RecordList<CClientDataConversationGroup> entries;
     COwnedRecordMap<CKorvaneDataConversationGroup> groups;
-    if (body.I64(0, &parent_id) && IsActiveUser(me) &&
+    if (body.Read(kInt64Body, parent_id) && IsActiveUser(me) &&
         GetDatabase().GetChildConversationGroups(parent_id, groups.map())) {
         groups.ForEach([&](CKorvaneDataConversationGroup& g) {
             if (!CanUserReadConversationGroup(me, g.ID)) {
@@ -282,7 +281,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteConversationTopic(
     const CServerRequestBody body(context);
     int64_t document_id = -1;
     CKorvaneDataConversationDocument document;
-    const bool deleted = body.I64(0, &document_id) && document_id != -1 &&
+    const bool deleted = body.Read(kInt64Body, document_id) && document_id != -1 &&
                          MayChangeStoredDocument(*this, me, document_id, &document) &&
                          GetDatabase().DeleteConversationDocument(document_id);
     return context->ReplyBool(deleted ? 1 : 0);
@@ -300,7 +299,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationDocument(
     CKorvaneDataConversationDocument document;
     CClientDataConversationDocument entry;
     uint8_t found = 1;
-    if (body.I64(0, &document_id) && document_id != -1 && IsActiveUser(me) &&
+    if (body.Read(kInt64Body, document_id) && document_id != -1 && IsActiveUser(me) &&
         GetDatabase().GetConversationDocument(document_id, document) &&
         CanUserReadConversationGroup(me, document.ParentGroupID)) {
         ToClient(document, entry);
@@ -325,7 +324,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationTemplates(
     const CServerRequestBody body(context);
     uint8_t without_text = 0;
     COwnedRecordMap<CKorvaneDataConversationDocument> documents;
-    if (body.Read(kFlagRequest, without_text) && IsActiveUser(GetSession().user_id)) {
+    if (body.Read(kFlagBody, without_text) && IsActiveUser(GetSession().user_id)) {
         GetDatabase().GetConversationTemplateDocuments(documents.map(), without_text != 0);
     }
     return SendDocuments(*this, context, COMM_TRANSACTION_329_GET_CONVERSATION_TEMPLATES_RESULT,
@@ -371,7 +370,7 @@ bool CKorvaneServerDatabaseInterface::ProcessMoveConversationGroup(
     CKorvaneDataConversationGroup group;
     // Both ends of the move: the group leaves its old parent for the new
     // one; the table refuses a parent inside the group's own subtree.
-    const bool moved = body.I64(0, &group_id) && body.I64(8, &parent_id) &&
+    const bool moved = body.Read(kInt64Body, group_id, parent_id) &&
                        MayChangeStoredGroup(*this, me, group_id, &group) &&
                        MayChangeGroup(*this, me, parent_id) &&
                        MayChangeGroup(*this, me, group.ParentGroupID) &&
@@ -390,7 +389,7 @@ bool CKorvaneServerDatabaseInterface::ProcessMoveConversationTopic(
     int64_t document_id = -1;
     int64_t group_id = -1;
     CKorvaneDataConversationDocument document;
-    const bool moved = body.I64(0, &document_id) && body.I64(8, &group_id) &&
+    const bool moved = body.Read(kInt64Body, document_id, group_id) &&
                        MayChangeStoredDocument(*this, me, document_id, &document) &&
                        MayChangeGroup(*this, me, group_id) &&
                        GetDatabase().SetConversationDocumentGroup(document_id, group_id);
@@ -406,7 +405,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationTopicUsers(
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t document_id = -1;
-    body.I64(0, &document_id);
+    body.Read(kInt64Body, document_id);
     std::vector<int64_t> ids;
     CKorvaneDataConversationDocument document;
     if (document_id != -1 && IsActiveUser(me) &&
@@ -437,10 +436,9 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemCount(CCommTransactionContex
     const CServerRequestBody body(context);
     // The client's byte is 1 for every item, 0 for active items only.
     uint8_t all_items = 0;
-    body.Read(kFlagRequest, all_items);
-    CServerReply reply(context, COMM_TRANSACTION_357_GET_ITEM_COUNT_RESULT, 8);
-    reply.I64(0, GetDatabase().GetItemCount(all_items != 0));
-    return reply.Send();
+    body.Read(kFlagBody, all_items);
+    int64_t count = GetDatabase().GetItemCount(all_items != 0);
+    return SendLayoutReply(context, COMM_TRANSACTION_357_GET_ITEM_COUNT_RESULT, kInt64Body, count);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDatabaseAvailability(
@@ -454,9 +452,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDatabaseAvailability(
     if (GetDatabase().GetBackupResults(results.list())) {
         results.ForEach([&](CKorvaneDataDatabaseBackupResults& r) { available = r.BackupRC; });
     }
-    CServerReply reply(context, COMM_TRANSACTION_359_GET_DATABASE_AVAILABILITY_RESULT, 2);
-    reply.U8(0, available);
-    return reply.Send();
+    return SendLayoutReply(context, COMM_TRANSACTION_359_GET_DATABASE_AVAILABILITY_RESULT,
+                           kFlagBody, available);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessEnsureItemChangeSet(CCommTransactionContext* context) {
@@ -467,7 +464,7 @@ bool CKorvaneServerDatabaseInterface::ProcessEnsureItemChangeSet(CCommTransactio
     const CServerRequestBody body(context);
     int64_t item_id = -1;
     // A change set is part of the item: full control of its product.
-    const bool created = body.I64(0, &item_id) && item_id != -1 &&
+    const bool created = body.Read(kInt64Body, item_id) && item_id != -1 &&
                          HasItemRightsLevel0(GetSession().user_id, item_id) &&
                          GetDatabase().EnsureItemChangeSet(item_id);
     return context->ReplyBool(created ? 1 : 0);
@@ -480,7 +477,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemChangeSets(CCommTransactionC
     }
     const CServerRequestBody body(context);
     int64_t item_id = -1;
-    body.I64(0, &item_id);
+    body.Read(kInt64Body, item_id);
     CKorvaneDBKVChangeDataMap row;
     uint8_t found = 0;
     CBrixString change_set;

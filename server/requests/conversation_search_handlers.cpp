@@ -234,7 +234,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationGroupPath(
     CServerRequestBody body(context);
     int64_t group_id = -1;
     std::vector<int64_t> path;
-    if (body.I64(0, &group_id) && IsActiveUser(user) && GetConversationGroupPath(group_id, path)) {
+    if (body.Read(kInt64Body, group_id) && IsActiveUser(user) &&
+        GetConversationGroupPath(group_id, path)) {
         for (int64_t id : path) {
             if (!CanUserReadConversationGroup(user, id)) {
                 path.clear();

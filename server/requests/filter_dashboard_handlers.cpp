@@ -21,11 +21,13 @@ constexpr int32_t kFilterRefused = 1;
 constexpr int32_t kFilterNameUsed = 3;
 constexpr int32_t kFilterNotStored = 4;
 
-// The acting user, when active and the one the request names first.
-bool IsOwnRequest(S& self, const CServerRequestBody& body, int64_t* user_id) {
+// The acting user, when active and the one the request names first; the ids
+// that follow the user's, when asked for, are read too (kInt64Body).
+template <class... Ids>
+bool IsOwnRequest(S& self, const CServerRequestBody& body, int64_t* user_id, Ids&... ids) {
     const int64_t me = self.GetSession().user_id;
     int64_t named = -1;
-    if (!body.I64(0, &named) || named != me || !self.IsActiveUser(me)) {
+    if (!body.Read(kInt64Body, named, ids...) || named != me || !self.IsActiveUser(me)) {
         return false;
     }
     *user_id = me;
@@ -33,9 +35,7 @@ bool IsOwnRequest(S& self, const CServerRequestBody& body, int64_t* user_id) {
 }
 
 bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
-    CServerReply reply(context, type, 8);
-    reply.I64(0, id);
-    return reply.Send();
+    return SendLayoutReply(context, type, kInt64Body, id);
 }
 
 // Whether the chart is one of the user's dashboard.
@@ -135,7 +135,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteUserItemFilter(
     int64_t me = -1;
     int64_t filter_id = -1;
     CKorvaneDataUserItemFilter filter;
-    const bool deleted = IsOwnRequest(*this, body, &me) && body.I64(8, &filter_id) &&
+    const bool deleted = IsOwnRequest(*this, body, &me, filter_id) &&
                          GetDatabase().GetUserItemFilter(filter_id, filter) &&
                          filter.UserID == me && GetDatabase().DeleteUserItemFilter(filter_id);
     return context->ReplyBool(deleted ? 1 : 0);
@@ -152,8 +152,8 @@ bool CKorvaneServerDatabaseInterface::ProcessSetItemTimestamps(CCommTransactionC
     int64_t modified = 0;
     // Rewriting an item's history is a change of the item: full control on
     // its product.
-    const bool set = body.I64(0, &item_id) && body.I64(8, &created) && body.I64(16, &modified) &&
-                     item_id != -1 && HasItemRightsLevel0(GetSession().user_id, item_id) &&
+    const bool set = body.Read(kInt64Body, item_id, created, modified) && item_id != -1 &&
+                     HasItemRightsLevel0(GetSession().user_id, item_id) &&
                      GetDatabase().SetItemTimestamps(item_id, created, modified);
     return context->ReplyBool(set ? 1 : 0);
 }
@@ -293,7 +293,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartFilterIds(
     int64_t chart_id = -1;
     std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> entries;
     COwnedRecords<CKorvaneDataDashboardChartFilterID> rows;
-    if (body.I64(0, &chart_id) && IsActiveUser(me) && IsOwnChart(*this, me, chart_id) &&
+    if (body.Read(kInt64Body, chart_id) && IsActiveUser(me) && IsOwnChart(*this, me, chart_id) &&
         GetDatabase().GetDashboardChartFilterIDs(chart_id, rows.list())) {
         rows.ForEach([&](CKorvaneDataDashboardChartFilterID& row) {
             auto entry = std::make_unique<CClientDataDashboardChartFilterID>();

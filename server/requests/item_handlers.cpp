@@ -203,7 +203,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* co
     CClientDataItem wire;
     CKorvaneDataItem item;
     int64_t item_id = -1;
-    if (!CServerRequestBody(context).I64(0, &item_id)) {
+    if (!CServerRequestBody(context).Read(kInt64Body, item_id)) {
         status = kItemNotFound;
     } else if (IsActiveUser(user_id)) {
         if (!database_.GetItem(item_id, item)) {
@@ -230,7 +230,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext*
     constexpr int32_t kReply = COMM_TRANSACTION_186_DELETE_ITEM_RESULT;
     const int64_t user_id = GetSession().user_id;
     int64_t item_id = -1;
-    if (!CServerRequestBody(context).I64(0, &item_id)) {
+    if (!CServerRequestBody(context).Read(kInt64Body, item_id)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
     CKorvaneDataItem item;
@@ -252,7 +252,7 @@ bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionCont
     CServerRequestBody body(context);
     int64_t item_id = -1;
     int64_t transition_id = -1;
-    if (!body.I64(0, &item_id) || !body.I64(8, &transition_id)) {
+    if (!body.Read(kInt64Body, item_id, transition_id)) {
         return SendInt32AndIdReply(context, kReply, kItemNotFound, -1);
     }
     CKorvaneDataItem item;
@@ -298,7 +298,7 @@ bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
     CServerRequestBody body(context);
     int64_t item_id = -1;
     int64_t assignee_id = -1;
-    if (!body.I64(0, &item_id) || !body.I64(8, &assignee_id)) {
+    if (!body.Read(kInt64Body, item_id, assignee_id)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
     CKorvaneDataItem item;

@@ -15,7 +15,7 @@ namespace {
 // the notice acts for the session's user and finds its recipients itself.
 bool ReadItemAndComment(CCommTransactionContext* context, int64_t* item_id, int64_t* comment_id) {
     CServerRequestBody body(context);
-    return body.I64(0, item_id) && body.I64(8, comment_id);
+    return body.Read(kInt64Body, *item_id, *comment_id);
 }
 
 // Statuses of the topic message reply.

@@ -9,6 +9,7 @@
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/requests/item_wire_records.h"
+#include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -67,8 +68,9 @@ int64_t StepOf(CBrixOptimizedMap& steps, int64_t workflow_id) {
 }
 
 bool ReplyEmptyList(CCommTransactionContext* context, int32_t type, int32_t status, int64_t spare) {
-    CServerReply reply(context, type, 8 + spare);
-    reply.I32(0, status);
+    CServerReply reply(context, type, kStatusCountHead.kSize + spare);
+    int32_t count = 0;
+    reply.WriteAt(0, kStatusCountHead, status, count);
     return reply.Send();
 }
 
@@ -128,7 +130,7 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
     database_.GetItemsStepEntryTimes(step_times);
 
     std::vector<CClientDataItem> entries(static_cast<size_t>(records.GetCount()));
-    int64_t length = 8 + kListReplySpare;
+    int64_t length = kStatusCountHead.kSize + kListReplySpare;
     size_t index = 0;
     for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext(), ++index) {
         const auto* item = static_cast<CKorvaneDataItem*>(v);
@@ -154,12 +156,10 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
     if (!reply.Ok()) {
         return ReplyEmptyList(context, kReply, kQueryFailed, kListReplySpare);
     }
-    reply.I32(0, kQueryOk);
-    reply.I32(4, static_cast<int32_t>(entries.size()));
-    int64_t at = 8;
-    for (CClientDataItem& entry : entries) {
-        at += reply.WriteAt(at, kItemEntry, entry);
-    }
+    int32_t status = kQueryOk;
+    int32_t count = static_cast<int32_t>(entries.size());
+    reply.WriteAt(0, kStatusCountHead, status, count);
+    WriteEntries(reply, kStatusCountHead.kSize, kItemEntry, entries);
     return reply.Send();
 }
 
@@ -189,14 +189,16 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItemsForChart(CCommTransaction
     DropUnseenRecords<CKorvaneDataItemForChart>(records, rights);
     LoadItemSprints(records, true);
 
-    const int64_t count = records.GetCount();
-    CServerReply reply(context, kReply, 8 + kChartReplySpare + kChartEntrySize * count);
+    int32_t status = kQueryOk;
+    int32_t count = records.GetCount();
+    CServerReply reply(
+        context, kReply,
+        kStatusCountHead.kSize + kChartReplySpare + kChartEntrySize * int64_t{count});
     if (!reply.Ok()) {
         return ReplyEmptyList(context, kReply, kQueryFailed, kChartReplySpare);
     }
-    reply.I32(0, kQueryOk);
-    reply.I32(4, static_cast<int32_t>(count));
-    int64_t at = 8;
+    reply.WriteAt(0, kStatusCountHead, status, count);
+    int64_t at = kStatusCountHead.kSize;
     for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext()) {
         CClientDataItemForChart entry;
         ChartItemToWire(*static_cast<CKorvaneDataItemForChart*>(v), entry);

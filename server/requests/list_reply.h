@@ -134,8 +134,7 @@ bool SendIdListReply(CCommTransactionContext* context, int32_t type, int64_t ids
     head(reply);
     int64_t at = ids_offset;
     for (int64_t id : ids) {
-        reply.I64(at, id);
-        at += 8;
+        at += reply.WriteAt(at, kInt64Body, id);
     }
     return reply.Send();
 }

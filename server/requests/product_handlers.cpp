@@ -163,7 +163,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteProductRelease(
     const int64_t user_id = GetSession().user_id;
     int32_t status = kReleaseDeleteFailed;
     CKorvaneDataProductRelease release;
-    if (!body.I64(0, &named_product_id) || !body.I64(8, &release_id)) {
+    if (!body.Read(kInt64Body, named_product_id, release_id)) {
         status = kReleaseDeleteFailed;
     } else if (!IsActiveUser(user_id)) {
         status = kReleaseDeleteRefused;
@@ -241,8 +241,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddProductDefinition(
     int64_t new_id = -1;
     CKorvaneDataProductRelease parent_release;
     CKorvaneDataProductDefinition existing;
-    if (!body.I64(0, &parent_product_id) || !body.I64(8, &parent_release_id) ||
-        !body.I64(16, &child_release_id)) {
+    if (!body.Read(kInt64Body, parent_product_id, parent_release_id, child_release_id)) {
         status = kDefinitionFailed;
     } else if (!IsActiveUser(user_id) ||
                GetUserProductRights(user_id, parent_product_id) != kRightsFullControl ||
@@ -276,8 +275,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProductDefinition(
     int32_t status = kDefinitionFailed;
     CKorvaneDataProductDefinition definition;
     CKorvaneDataProductDefinition existing;
-    if (!body.I64(0, &definition_id) || !body.I64(8, &named_product_id) ||
-        !body.I64(16, &child_release_id)) {
+    if (!body.Read(kInt64Body, definition_id, named_product_id, child_release_id)) {
         status = kDefinitionFailed;
     } else if (!IsActiveUser(user_id)) {
         status = kDefinitionRefused;
@@ -307,7 +305,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteProductDefinition(
     const int64_t user_id = GetSession().user_id;
     int32_t status = kDefinitionFailed;
     CKorvaneDataProductDefinition definition;
-    if (!body.I64(0, &named_product_id) || !body.I64(8, &definition_id)) {
+    if (!body.Read(kInt64Body, named_product_id, definition_id)) {
         status = kDefinitionFailed;
     } else if (!IsActiveUser(user_id)) {
         status = kDefinitionRefused;

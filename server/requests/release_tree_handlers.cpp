@@ -165,7 +165,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductDefinitionTree(
     int64_t release_id = -1;
     int32_t status = kTreeNotRead;
     std::vector<CClientDataProductDefinitionTreeEntry> entries;
-    if (body.I64(0, &product_id) && body.I64(8, &release_id) && IsActiveUser(user)) {
+    if (body.Read(kInt64Body, product_id, release_id) && IsActiveUser(user)) {
         std::vector<std::unique_ptr<CProductDefinitionTreeEntry>> tree;
         std::unordered_set<int64_t> visited;
         if (GetUserProductRights(user, product_id) == kRightsNone) {

@@ -171,7 +171,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteSprint(CCommTransactionContex
     }
     const CServerRequestBody body(context);
     int64_t sprint_id = -1;
-    body.I64(0, &sprint_id);
+    body.Read(kInt64Body, sprint_id);
     CKorvaneDataSprintDefinition sprint;
     int32_t status = 2;
     if (!IsActiveUser(GetSession().user_id)) {
@@ -198,8 +198,8 @@ bool CKorvaneServerDatabaseInterface::ProcessGetReleaseSprints(CCommTransactionC
     std::vector<std::unique_ptr<CClientDataSprintDefinition>> entries;
     COwnedRecords<CKorvaneDataSprintDefinition> sprints;
     bool found = false;
-    if (body.I64(0, &product_id) && body.I64(8, &release_id) && IsActiveUser(me) &&
-        product_id != -1 && GetUserProductRights(me, product_id) != kRightsNone) {
+    if (body.Read(kInt64Body, product_id, release_id) && IsActiveUser(me) && product_id != -1 &&
+        GetUserProductRights(me, product_id) != kRightsNone) {
         found = GetDatabase().GetReleaseSprints(product_id, release_id, sprints.list());
         sprints.ForEach([&](CKorvaneDataSprintDefinition& s) {
             entries.push_back(std::make_unique<CClientDataSprintDefinition>());
@@ -238,7 +238,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddSprintUser(CCommTransactionConte
     int64_t user_id = -1;
     CKorvaneDataSprintDefinition sprint;
     bool added = false;
-    if (body.I64(0, &sprint_id) && body.I64(8, &user_id) &&
+    if (body.Read(kInt64Body, sprint_id, user_id) &&
         SprintRights(*this, sprint_id, &sprint) == kRightsFullControl) {
         const int32_t level = GetUserProductRights(user_id, sprint.ProductID);
         added = (level == kRightsFullControl || level == kRightsReadOnly) &&
@@ -254,7 +254,8 @@ bool CKorvaneServerDatabaseInterface::ProcessClearSprintUsers(CCommTransactionCo
     }
     const CServerRequestBody body(context);
     int64_t sprint_id = -1;
-    const bool cleared = body.I64(0, &sprint_id) && HasFullControlOfSprint(*this, sprint_id) &&
+    const bool cleared = body.Read(kInt64Body, sprint_id) &&
+                         HasFullControlOfSprint(*this, sprint_id) &&
                          GetDatabase().ClearSprintUsers(sprint_id);
     return context->ReplyBool(cleared ? 1 : 0);
 }
@@ -268,7 +269,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprintUsers(CCommTransactionCont
     int64_t sprint_id = -1;
     std::vector<int64_t> ids;
     CBrixList users;
-    if (body.I64(0, &sprint_id) && HasFullControlOfSprint(*this, sprint_id) &&
+    if (body.Read(kInt64Body, sprint_id) && HasFullControlOfSprint(*this, sprint_id) &&
         GetDatabase().GetSprintUsers(sprint_id, users)) {
         for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
             ids.push_back(*static_cast<const int64_t*>(e->value));
@@ -287,7 +288,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemToSprint(CCommTransactionCon
     bool added = false;
     // Planning an item changes it: full control of the item's own product
     // too, and of the sprint it leaves.
-    if (body.I64(0, &entry.SprintDefID) && body.I64(8, &entry.ItemID) &&
+    if (body.Read(kInt64Body, entry.SprintDefID, entry.ItemID) &&
         HasFullControlOfSprint(*this, entry.SprintDefID) &&
         HasItemRightsLevel0(GetSession().user_id, entry.ItemID)) {
         if (MayLeaveSprint(*this, GetDatabase().GetItemSprintID(entry.ItemID))) {
@@ -307,7 +308,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprintItemEntries(
     }
     const CServerRequestBody body(context);
     int64_t sprint_id = -1;
-    body.I64(0, &sprint_id);
+    body.Read(kInt64Body, sprint_id);
     std::vector<std::unique_ptr<CClientDataSprintItemDefinition>> entries;
     CKorvaneDataSprintDefinition sprint;
     COwnedRecords<CKorvaneDataSprintItemDefinition> items;
@@ -374,7 +375,7 @@ bool CKorvaneServerDatabaseInterface::ProcessRemoveItemFromSprint(
     }
     const CServerRequestBody body(context);
     int64_t item_id = -1;
-    const bool removed = body.I64(0, &item_id) && item_id != -1 &&
+    const bool removed = body.Read(kInt64Body, item_id) && item_id != -1 &&
                          HasFullControlOfSprint(*this, GetDatabase().GetItemSprintID(item_id)) &&
                          GetDatabase().RemoveItemFromSprints(item_id);
     return context->ReplyBool(removed ? 1 : 0);
@@ -390,7 +391,7 @@ bool CKorvaneServerDatabaseInterface::ProcessLinkItems(CCommTransactionContext* 
     int64_t source = -1;
     int64_t target = -1;
     bool linked = false;
-    if (body.I64(0, &source) && body.I64(8, &target) && source != target &&
+    if (body.Read(kInt64Body, source, target) && source != target &&
         HasItemRightsLevel0(me, source) && HasItemRightsLevel0(me, target)) {
         linked = GetDatabase().ItemLinkExists(source, target) ||
                  GetDatabase().AddItemLink(source, target);
@@ -407,7 +408,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUnlinkItems(CCommTransactionContext
     const int64_t me = GetSession().user_id;
     int64_t source = -1;
     int64_t target = -1;
-    const bool unlinked = body.I64(0, &source) && body.I64(8, &target) &&
+    const bool unlinked = body.Read(kInt64Body, source, target) &&
                           HasItemRightsLevel0(me, source) && HasItemRightsLevel0(me, target) &&
                           GetDatabase().DeleteItemLink(source, target);
     return context->ReplyBool(unlinked ? 1 : 0);
@@ -424,7 +425,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemLinks(CCommTransactionContex
     std::vector<int64_t> ids;
     CBrixOptimizedMap linked;
     // Only links of an item the user may read, to items the user may read.
-    if (body.I64(0, &item_id) && HasItemRightsLevel0To2(me, item_id) &&
+    if (body.Read(kInt64Body, item_id) && HasItemRightsLevel0To2(me, item_id) &&
         GetDatabase().GetItemLinks(item_id, linked)) {
         for (void* v = linked.GetFirst(); v != nullptr; v = linked.GetNext()) {
             const int64_t other = *static_cast<int64_t*>(v);

@@ -80,11 +80,12 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateNotificationDefinition(
     CKorvaneDataNotificationDefinition definition;
     // The stored row, overwritten with every field the request carries; the
     // watch type stays as stored.
-    bool updated =
-        body.I64(0, &id) && id != -1 && database_.GetNotificationDefinition(id, definition) &&
-        body.Read(kAdminUpdateNotification, definition) && definition.ID == id &&
-        definition.IsValid() && !database_.FindDuplicateNotificationDefinition(definition) &&
-        database_.UpdateNotificationDefinition(definition);
+    bool updated = body.Read(kInt64Body, id) && id != -1 &&
+                   database_.GetNotificationDefinition(id, definition) &&
+                   body.Read(kAdminUpdateNotification, definition) && definition.ID == id &&
+                   definition.IsValid() &&
+                   !database_.FindDuplicateNotificationDefinition(definition) &&
+                   database_.UpdateNotificationDefinition(definition);
     return context->ReplyBool(updated ? 1 : 0);
 }
 

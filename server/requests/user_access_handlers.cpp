@@ -54,7 +54,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserProductAccess(
     int64_t user_id = -1;
     int64_t product_id = -1;
     int32_t level = kRightsNone;
-    if (body.I64(0, &user_id) && body.I64(8, &product_id) && IsActiveUser(GetSession().user_id) &&
+    if (body.Read(kInt64Body, user_id, product_id) && IsActiveUser(GetSession().user_id) &&
         IsActiveUser(user_id)) {
         level = GetUserProductRights(user_id, product_id);
     }
@@ -67,22 +67,21 @@ bool CKorvaneServerDatabaseInterface::ProcessGetProductUserAccessList(
         return false;
     }
     int64_t product_id = -1;
-    CServerRequestBody(context).I64(0, &product_id);
+    CServerRequestBody(context).Read(kInt64Body, product_id);
     std::vector<ActiveAccount> accounts;
     if (IsActiveUser(GetSession().user_id)) {
         accounts = ActiveAccounts(GetServer());
     }
-    const auto count = static_cast<int32_t>(accounts.size());
-    // The product id, the count, 12 bytes per account and 12 spare.
+    auto count = static_cast<int32_t>(accounts.size());
+    // The head, an entry per account and one entry's length spare.
     CServerReply reply(context, COMM_TRANSACTION_342_GET_PRODUCT_USER_ACCESS_LIST_RESULT,
-                       24 + 12 * int64_t{count});
-    reply.I64(0, product_id);
-    reply.I32(8, count);
-    int64_t at = 12;
+                       kIdCountHead.kSize + kUserAccessEntry.kSize * (int64_t{count} + 1));
+    reply.WriteAt(0, kIdCountHead, product_id, count);
+    int64_t at = kIdCountHead.kSize;
     for (const ActiveAccount& account : accounts) {
-        reply.I64(at, account.id);
-        reply.I32(at + 8, GetUserProductRights(account.id, product_id));
-        at += 12;
+        int64_t user_id = account.id;
+        int32_t level = GetUserProductRights(account.id, product_id);
+        at += reply.WriteAt(at, kUserAccessEntry, user_id, level);
     }
     return reply.Send();
 }
@@ -92,7 +91,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAccess(CCommTransactionConte
         return false;
     }
     int64_t item_id = -1;
-    const bool read = CServerRequestBody(context).I64(0, &item_id);
+    const bool read = CServerRequestBody(context).Read(kInt64Body, item_id);
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotFound;
     CKorvaneDataItem item;
@@ -105,11 +104,10 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAccess(CCommTransactionConte
     } else {
         status = kItemAccess;
     }
-    CServerReply reply(context, COMM_TRANSACTION_363_GET_ITEM_ACCESS_RESULT, 20);
-    reply.I32(0, status);
-    if (status == kItemAccess) {
-        reply.I64(4, item_id);
-        reply.I64(12, item.ItemNumber);
-    }
-    return reply.Send();
+    // The item's id and number only when it may be seen.
+    const bool seen = status == kItemAccess;
+    int64_t id = seen ? item_id : 0;
+    int64_t number = seen ? item.ItemNumber : 0;
+    return SendLayoutReply(context, COMM_TRANSACTION_363_GET_ITEM_ACCESS_RESULT, kStatusReply,
+                           status, id, number);
 }

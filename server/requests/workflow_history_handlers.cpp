@@ -181,7 +181,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemWorkflowHistory(
         return false;
     }
     int64_t item_id = -1;
-    const bool read = CServerRequestBody(context).I64(0, &item_id);
+    const bool read = CServerRequestBody(context).Read(kInt64Body, item_id);
     const int64_t user_id = GetSession().user_id;
     int32_t status = kHistoryListed;
     RecordList<CClientDataWorkflowHistory> entries;
@@ -216,7 +216,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemEditHistory(CCommTransaction
         return false;
     }
     int64_t item_id = -1;
-    const bool read = CServerRequestBody(context).I64(0, &item_id);
+    const bool read = CServerRequestBody(context).Read(kInt64Body, item_id);
     const int64_t user_id = GetSession().user_id;
     int32_t status = kHistoryListed;
     RecordList<CClientDataItemEditHistory> entries;

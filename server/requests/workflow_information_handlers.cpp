@@ -185,7 +185,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachments(CCommTransaction
     uint8_t allowed = 0;
     RecordList<CClientDataItemExternalFileRef> entries;
     CKorvaneDataItem item;
-    if (body.I64(0, &item_id) && body.I64(8, &comment_id) && IsActiveUser(user_id) &&
+    if (body.Read(kInt64Body, item_id, comment_id) && IsActiveUser(user_id) &&
         GetDatabase().GetItem(item_id, item)) {
         // Full control and read only list attachments; comment only does not.
         const int32_t level = GetUserProductRights(user_id, item.ProductID);
@@ -229,7 +229,7 @@ bool AnswerItemTypeWorkflow(CKorvaneServerDatabaseInterface& self, CCommTransact
     int64_t terminal = -1;
     int64_t resolve = -1;
     int64_t in_progress = -1;
-    if (body.I64(0, &product_id) && body.I64(8, &item_type_id) && self.IsActiveUser(user_id) &&
+    if (body.Read(kInt64Body, product_id, item_type_id) && self.IsActiveUser(user_id) &&
         self.GetUserProductRights(user_id, product_id) != kRightsNone) {
         found = self.GetDatabase().GetProductItemTypeWorkflow(product_id, item_type_id, schema_id,
                                                               workflow_id, entry, defer, terminal,
@@ -253,12 +253,9 @@ bool AnswerItemTypeWorkflow(CKorvaneServerDatabaseInterface& self, CCommTransact
             step = defer;
             break;
     }
-    CServerReply reply(context, type + 1, 26);
-    reply.U8(0, found ? 1 : 0);
-    reply.I64(2, schema_id);
-    reply.I64(10, workflow_id);
-    reply.I64(18, step);
-    return reply.Send();
+    uint8_t found_byte = found ? 1 : 0;
+    return SendLayoutReply(context, type + 1, kFoundReply, found_byte, schema_id, workflow_id,
+                           step);
 }
 
 }  // namespace
