@@ -4,6 +4,7 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
+#include "admin/resources/server_window_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -196,6 +197,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));
     RegisterServerDialogResources();
+    RegisterServerWindowResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);
