@@ -29,6 +29,7 @@ void CAboutUpdateText::SetText(const CBrixString& text, ui::COLORREF colour) {
 }
 
 void CAboutUpdateText::OnPaint(ui::DC& dc) {
+    dc.FillSolidRect(GetClientRect(), ui::GetSysColor(ui::COLOR_BTNFACE));
     const ui::Font previous = dc.SelectFont(GetFont().IsNull() ? ui::GetDialogFont() : GetFont());
     dc.SetBkMode(ui::TRANSPARENT);
     dc.SetTextColor(colour_);
