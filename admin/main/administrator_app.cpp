@@ -1,6 +1,7 @@
 #include "admin/main/administrator_app.h"
 
 #include "admin/resources/admin_resources.h"
+#include "admin/shell/system_server_service_control.h"
 #include "admin/shell/ui/main_frame.h"
 
 CAdministratorApp::CAdministratorApp() = default;
@@ -14,6 +15,12 @@ bool CAdministratorApp::InitInstance() {
     }
     RegisterAdminResources();
     RegisterAdminPanels();
+    RegisterAdminCommandRunners();
     frame_ = std::make_unique<CMainFrame>();
+    // This computer's server service as the system runs it: systemd, or
+    // the pid file where there is no systemd.
+    CAdminInterface& admin = frame_->GetAdminInterface();
+    admin.SetServiceControl(std::make_unique<CSystemServerServiceControl>(
+        admin.GetInstallFilePath(CBrixString("KorvaneServer"))));
     return frame_->Create();
 }

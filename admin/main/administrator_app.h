@@ -28,3 +28,6 @@ private:
 
 // Registers the panel of each task-panel command with the main display.
 void RegisterAdminPanels();
+// Registers the runner of each frame command whose window lives above the
+// shell (admin_command_runners.cpp).
+void RegisterAdminCommandRunners();

@@ -30,15 +30,24 @@ constexpr int32_t IDC_WAIT_TEXT = 2160;
 
 // Strings.
 constexpr int32_t IDS_OPTIONS_FILE = 6049;
+constexpr int32_t IDS_RESET_VIEW_POSITIONS = 6056;
 constexpr int32_t IDS_CONNECTION_LOST = 6058;
 constexpr int32_t IDS_GROUP_ITEM_DATA = 6071;
 constexpr int32_t IDS_FIND_NO_MORE = 6102;
 constexpr int32_t IDS_FIND_NOT_FOUND = 6103;
+constexpr int32_t IDS_RIBBON_GROUP_HELP = 6105;
+constexpr int32_t IDS_SUPPORT_MAIL_ADDRESS = 6106;
+constexpr int32_t IDS_RIBBON_GROUP_MANAGE_SERVER = 6108;
+constexpr int32_t IDS_RIBBON_GROUP_LOGIN = 6109;
+constexpr int32_t IDS_RIBBON_GROUP_SETUP = 6110;
+constexpr int32_t IDS_RIBBON_GROUP_START_STOP = 6111;
+constexpr int32_t IDS_RIBBON_GROUP_VIEW = 6112;
 constexpr int32_t IDS_HELP_FILE = 6113;
 constexpr int32_t IDS_ALREADY_LOGGED_IN = 6128;
 constexpr int32_t IDS_LOGIN_INCORRECT = 6129;
 constexpr int32_t IDS_LOGIN_INCORRECT_CAPS_LOCK = 6130;
 constexpr int32_t IDS_LOGIN_NO_SERVER = 6131;
+constexpr int32_t IDS_LOG_OUT_FAILED = 6132;
 constexpr int32_t IDS_NOT_LOGGED_IN = 6133;
 constexpr int32_t IDS_SELECT_LOG_IN = 6134;
 constexpr int32_t IDS_SELECT_PLACE_INTO_SERVICE = 6135;
@@ -59,8 +68,19 @@ constexpr int32_t IDS_GROUP_SERVER = 6265;
 constexpr int32_t IDS_SERVER_PANE = 6308;
 constexpr int32_t IDS_LOGGING_IN = 6309;
 constexpr int32_t IDS_LOGGING_OUT = 6310;
+constexpr int32_t IDS_PLACING_INTO_SERVICE = 6311;
+constexpr int32_t IDS_REMOVING_FROM_SERVICE = 6313;
+constexpr int32_t IDS_STARTING_LOCAL_SERVER = 6314;
+constexpr int32_t IDS_STOPPING_LOCAL_SERVER = 6315;
 constexpr int32_t IDS_NOT_LOGGED_IN_PANE = 6316;
 constexpr int32_t IDS_ADMINISTRATOR_PANE = 6317;
+constexpr int32_t IDS_STOP_WHILE_LOGGED_IN = 6318;
+constexpr int32_t IDS_RIBBON_TAB_HELP = 6319;
+constexpr int32_t IDS_RIBBON_TAB_NETWORK = 6321;
+constexpr int32_t IDS_RIBBON_TAB_SERVER = 6322;
+constexpr int32_t IDS_RIBBON_TAB_VIEW = 6323;
+constexpr int32_t IDS_LOCAL_SERVER_START_FAILED = 6327;
+constexpr int32_t IDS_LOCAL_SERVER_STOP_FAILED = 6329;
 constexpr int32_t IDS_WAIT_MESSAGE = 6337;
 constexpr int32_t IDS_CONNECTION_WILL_CLOSE = 6339;
 constexpr int32_t IDS_DATABASE_UNAVAILABLE = 6340;
@@ -73,13 +93,17 @@ constexpr int32_t IDB_ICON_ERROR = 1056;
 constexpr int32_t IDB_ICON_WARNING = 1057;
 constexpr int32_t IDB_TASK_PANEL_GLYPHS = 1062;
 constexpr int32_t IDB_VIEW_HEADER = 1063;
-constexpr int32_t IDR_MAINFRAME = 5000;  // the frame's icon; the command images
+constexpr int32_t IDR_MAINFRAME = 5000;  // the frame's icon and menu; the 20-pixel command images
+constexpr int32_t IDB_COMMANDS_SMALL = 5001;  // the 16-pixel command images
 
 // Menus.
+constexpr int32_t IDR_QUICK_ACCESS_MENU = 5002;
 constexpr int32_t IDR_LIST_HEADER_MENU = 5019;
 
-// Commands.
+// Commands. Each has a string of the same id: its description, a line
+// feed, its caption.
 constexpr int32_t ID_FIND = 4002;
+constexpr int32_t ID_SEND_SUPPORT_MAIL = 4003;
 constexpr int32_t ID_LOG_IN = 4004;
 constexpr int32_t ID_LOG_OUT = 4005;
 constexpr int32_t ID_MANAGE_ADMINISTRATORS = 4006;
@@ -87,17 +111,35 @@ constexpr int32_t ID_MANAGE_GROUPS = 4010;
 constexpr int32_t ID_MANAGE_ITEM_CATEGORIES = 4016;
 constexpr int32_t ID_MANAGE_ITEM_PRIORITIES = 4020;
 constexpr int32_t ID_MANAGE_ITEM_TYPES = 4024;
+constexpr int32_t ID_MANAGE_LOCAL_SERVER = 4028;
 constexpr int32_t ID_MANAGE_PRODUCTS = 4032;
+constexpr int32_t ID_MANAGE_REMOTE_SERVER = 4037;
+constexpr int32_t ID_BACKUP_DATABASE = 4038;
+constexpr int32_t ID_DATABASE_INTEGRITY_ANALYSIS = 4039;
+constexpr int32_t ID_RESTORE_DATABASE = 4040;
+constexpr int32_t ID_MANAGE_USER_ASSIGNMENTS = 4042;
 constexpr int32_t ID_MANAGE_USERS = 4043;
 constexpr int32_t ID_MANAGE_WORKFLOW = 4049;
 constexpr int32_t ID_MANAGE_WORKFLOW_SCHEMAS = 4058;
 constexpr int32_t ID_MANAGE_WORKFLOW_STEPS = 4059;
 constexpr int32_t ID_MANAGE_WORKFLOW_TRANSITIONS = 4063;
 constexpr int32_t ID_PLACE_LOCAL_SERVER_INTO_SERVICE = 4067;
+constexpr int32_t ID_REFRESH = 4070;
+constexpr int32_t ID_REMOVE_LOCAL_SERVER_FROM_SERVICE = 4071;
+constexpr int32_t ID_RESET_VIEW_POSITIONS = 4072;
 constexpr int32_t ID_SERVER_PROPERTIES = 4073;
+constexpr int32_t ID_GLOBAL_OPTIONS = 4074;
 constexpr int32_t ID_SETUP_NETWORK = 4078;
+constexpr int32_t ID_CONTEXT_HELP = 4079;
+constexpr int32_t ID_ADMINISTRATOR_HELP = 4080;
 constexpr int32_t ID_START_LOCAL_SERVER = 4081;
+constexpr int32_t ID_STOP_LOCAL_SERVER = 4082;
+constexpr int32_t ID_APP_ABOUT = 57664;
+constexpr int32_t ID_APP_EXIT = 57665;
+constexpr int32_t ID_VIEW_STATUS_BAR = 59393;
 
 // Help topics.
+constexpr int32_t kHelpTopicAdministrator = 1000;
+constexpr int32_t kHelpTopicFrame = 1002;
 constexpr int32_t kHelpTopicLogin = 1001;
 constexpr int32_t kHelpTopicSetupNetwork = 1029;

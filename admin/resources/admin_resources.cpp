@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/frame_command_resources.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
@@ -170,10 +171,14 @@ const StringTableEntry kStrings[] = {
     {ID_MANAGE_WORKFLOW_STEPS, "Manage the workflow steps\nManage Workflow Steps"},
     {ID_MANAGE_WORKFLOW_TRANSITIONS, "Manage the workflow transitions\nManage Workflow Transitions"},
     {ID_PLACE_LOCAL_SERVER_INTO_SERVICE,
-     "Place the local Korvane Server into service\nPlace Local Korvane Server Into Service"},
+     "Place the locally installed Korvane Server into service\nPlace Local Korvane Server Into "
+     "Service"},
     {ID_SERVER_PROPERTIES, "Display the server's properties\nDisplay Server Properties"},
-    {ID_SETUP_NETWORK, "Set the address of the Korvane Server\nSetup Network"},
-    {ID_START_LOCAL_SERVER, "Start the local Korvane Server\nStart Local Korvane Server"},
+    {ID_SETUP_NETWORK,
+     "Setup network connection information to communicate with the Korvane Server\nSetup "
+     "Network"},
+    {ID_START_LOCAL_SERVER,
+     "Start the Korvane Server installed on the local computer\nStart Local Korvane Server"},
 };
 
 }  // namespace
@@ -197,6 +202,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));
     RegisterServerDialogResources();
+    RegisterFrameCommandResources();
     RegisterServerWindowResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()

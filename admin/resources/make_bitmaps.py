@@ -90,26 +90,124 @@ def task_image(c, x, index):
         c.rect(x + 5, 5, x + 15, 7 + index % 4, WHITE)
 
 
+def server_box(c, x, colour=(100, 120, 140)):
+    c.rect(x + 2, 2, x + 12, 18, colour, DARK)
+    for y in (6, 10):
+        c.line(x + 4, y, x + 10, y, WHITE)
+
+
+def cylinder(c, x, colour=(90, 130, 180)):
+    c.rect(x + 3, 5, x + 14, 17, colour, DARK)
+    c.disc(x + 8.5, 5, 5.5, (140, 170, 210), DARK)
+
+
+def arrow(c, x, y, up, colour):
+    for i in range(5):
+        row = y - i if up else y + i
+        c.line(x - 4 + i, row, x + 4 - i, row, colour)
+
+
 def command_image(c, x, index):
-    """Bitmap 5000: command images of the not-logged-in page, 20 x 20."""
-    hue = [(60, 140, 90), (70, 120, 200), (200, 110, 50), (150, 90, 170)][index % 4]
+    """Bitmaps 5000 and 5001: one image a command, in the frame's strip
+    order, drawn at 20 x 20."""
+    green, red, blue, gold = (40, 160, 60), (200, 50, 40), (50, 100, 190), (220, 180, 40)
     if index == 0:  # Log In: a key
-        c.disc(x + 6, 10, 4, (220, 180, 40), DARK)
-        c.rect(x + 9, 9, x + 19, 12, (220, 180, 40), DARK)
+        c.disc(x + 6, 10, 4, gold, DARK)
+        c.rect(x + 9, 9, x + 19, 12, gold, DARK)
+    elif index == 1:  # Log Out: a door and an arrow leaving it
+        c.rect(x + 2, 2, x + 10, 18, (150, 110, 70), DARK)
+        c.rect(x + 11, 9, x + 17, 12, red)
+        for i in range(4):
+            c.line(x + 16 + i, 7 + i, x + 16 + i, 14 - i, red)
+    elif index in (2, 8, 9, 21):  # users, administrators, groups, assignments
+        person(c, x, blue)
+        if index == 8:
+            c.rect(x + 13, 1, x + 19, 7, gold, DARK)
+        elif index == 9:
+            person(c, x + 4, (90, 160, 90))
+        elif index == 21:
+            for y in (2, 5, 8):
+                c.line(x + 13, y, x + 19, y, DARK)
+    elif index == 3:  # Manage Local Server
+        server_box(c, x)
+        c.disc(x + 15, 14, 3, green, DARK)
+    elif index == 4:  # Manage Remote Server: a server far off
+        server_box(c, x)
+        c.line(x + 12, 10, x + 19, 10, DARK)
+        c.disc(x + 16, 5, 3, blue, DARK)
     elif index == 5:  # Start the local server: a green arrow
-        for i in range(8):
-            c.line(x + 6, 3 + i, x + 6 + i, 10, (40, 160, 60))
-            c.line(x + 6, 17 - i, x + 6 + i, 10, (40, 160, 60))
+        for i in range(11):
+            c.line(x + 5 + i, 3 + i * 0.65, x + 5 + i, 17 - i * 0.65, green)
+    elif index == 6:  # Stop: a red square
+        c.rect(x + 4, 4, x + 16, 16, red, DARK)
+    elif index in (7, 15):  # Help, About: a question mark, an i
+        c.disc(x + 10, 10, 8, blue, DARK)
+        if index == 7:
+            c.line(x + 7, 7, x + 10, 5, WHITE, 2)
+            c.line(x + 10, 5, x + 13, 8, WHITE, 2)
+            c.line(x + 13, 8, x + 10, 11, WHITE, 2)
+            c.rect(x + 9, 14, x + 12, 16, WHITE)
+        else:
+            c.rect(x + 9, 5, x + 12, 7, WHITE)
+            c.rect(x + 9, 9, x + 12, 16, WHITE)
+    elif index == 10:  # Global Options: a wheel
+        for angle in range(0, 360, 45):
+            dx, dy = math.cos(math.radians(angle)) * 8, math.sin(math.radians(angle)) * 8
+            c.line(x + 10, 10, x + 10 + dx, 10 + dy, DARK, 2)
+        c.disc(x + 10, 10, 5, (150, 150, 160), DARK)
+    elif index == 11:  # Refresh: a ring with an arrow head
+        c.disc(x + 10, 10, 8, green)
+        c.disc(x + 10, 10, 5, (0, 0, 0, 0))
+        arrow(c, x + 16, 6, True, DARK)
     elif index == 12:  # Place into service: a server with a plus
         c.rect(x + 2, 2, x + 12, 18, (100, 120, 140), DARK)
-        c.rect(x + 13, 9, x + 19, 11, (40, 160, 60))
-        c.rect(x + 15, 7, x + 17, 13, (40, 160, 60))
+        c.rect(x + 13, 9, x + 19, 11, green)
+        c.rect(x + 15, 7, x + 17, 13, green)
+    elif index == 13:  # Remove from service: a server with a minus
+        c.rect(x + 2, 2, x + 12, 18, (100, 120, 140), DARK)
+        c.rect(x + 13, 9, x + 19, 11, red)
+    elif index == 14:  # E-mail: an envelope
+        c.rect(x + 1, 4, x + 19, 16, WHITE, DARK)
+        c.line(x + 1, 4, x + 10, 11, DARK)
+        c.line(x + 10, 11, x + 18, 4, DARK)
     elif index == 16:  # Setup Network: two linked computers
         c.rect(x + 1, 2, x + 9, 9, (70, 120, 200), DARK)
         c.rect(x + 11, 11, x + 19, 18, (70, 120, 200), DARK)
         c.line(x + 5, 9, x + 15, 11, DARK)
-    else:
-        c.rect(x + 3, 3, x + 17, 17, hue, DARK)
+    elif index == 17:  # Reset view positions: two windows
+        c.rect(x + 1, 1, x + 12, 10, WHITE, DARK)
+        c.rect(x + 7, 8, x + 19, 18, WHITE, DARK)
+        c.rect(x + 8, 9, x + 18, 11, blue)
+    else:  # 18-20: backup, restore, integrity analysis: the database
+        cylinder(c, x)
+        if index == 18:
+            arrow(c, x + 15, 13, False, green)
+        elif index == 19:
+            arrow(c, x + 15, 17, True, blue)
+        else:
+            c.line(x + 11, 14, x + 14, 17, green, 2)
+            c.line(x + 14, 17, x + 19, 9, green, 2)
+
+
+def shrink(canvas, size):
+    """The strip of square images scaled to size x size each (box filter)."""
+    count = canvas.width // canvas.height
+    out = Canvas(count * size, size)
+    scale = canvas.height / size
+    for y in range(size):
+        for x in range(count * size):
+            total = [0.0, 0.0, 0.0, 0.0]
+            samples = 0
+            for sy in range(int(y * scale), int((y + 1) * scale)):
+                for sx in range(int(x * scale), int((x + 1) * scale)):
+                    r, g, b, a = canvas.pixels[sy][sx]
+                    total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
+                    samples += 1
+            alpha = total[3] / samples
+            if alpha > 0:
+                out.pixels[y][x] = (int(total[0] / total[3]), int(total[1] / total[3]),
+                                    int(total[2] / total[3]), int(alpha))
+    return out
 
 
 def message_icon(kind):
@@ -197,7 +295,9 @@ def backup_result_image(c, x, index):
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "bitmaps"), exist_ok=True)
     strip(12, 20, task_image).save("1003.png")
-    strip(17, 20, command_image).save("5000.png")
+    commands = strip(22, 20, command_image)
+    commands.save("5000.png")
+    shrink(commands, 16).save("5001.png")
     for number, kind in ((1054, "information"), (1055, "question"), (1056, "error"),
                          (1057, "warning")):
         message_icon(kind).save(f"{number}.png")

@@ -2,18 +2,18 @@
 
 #include <memory>
 
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/server/about_dialog.h"
 #include "admin/server/database_backup_dialog.h"
 #include "admin/server/database_integrity_analysis_dialog.h"
 #include "admin/server/database_restore_dialog.h"
 #include "admin/server/global_options_dialog.h"
 #include "admin/server/server_properties_panel.h"
+#include "admin/shell/ui/frame_command_runners.h"
 #include "admin/shell/ui/main_display.h"
 #include "admin/shell/ui/main_frame.h"
 
 namespace {
-
-constexpr int32_t kCommandServerProperties = 4073;
 
 template <class Dialog>
 void RunModal(CMainFrame* frame) {
@@ -28,11 +28,11 @@ struct ServerWindowCommand {
     void (*run)(CMainFrame* frame);
 };
 constexpr ServerWindowCommand kCommands[] = {
-    {4074, true, RunModal<CGlobalOptionsDialog>},
-    {4038, true, RunModal<CDatabaseBackupDialog>},
-    {4039, true, RunModal<CDatabaseIntegrityAnalysisDialog>},
-    {4040, true, RunModal<CDatabaseRestoreDialog>},
-    {57664, false, RunModal<CAboutDialog>},
+    {ID_GLOBAL_OPTIONS, true, RunModal<CGlobalOptionsDialog>},
+    {ID_BACKUP_DATABASE, true, RunModal<CDatabaseBackupDialog>},
+    {ID_DATABASE_INTEGRITY_ANALYSIS, true, RunModal<CDatabaseIntegrityAnalysisDialog>},
+    {ID_RESTORE_DATABASE, true, RunModal<CDatabaseRestoreDialog>},
+    {ID_APP_ABOUT, false, RunModal<CAboutDialog>},
 };
 
 }  // namespace
@@ -53,8 +53,17 @@ bool RunServerWindowCommand(CMainFrame* frame, int32_t command) {
     return false;
 }
 
+void RegisterServerWindowRunners() {
+    for (const ServerWindowCommand& entry : kCommands) {
+        const int32_t command = entry.command;
+        RegisterFrameCommandRunner(command, [command](CMainFrame* frame) {
+            RunServerWindowCommand(frame, command);
+        });
+    }
+}
+
 void RegisterServerPropertiesPanel() {
-    CMainDisplay::RegisterPanelCreator(kCommandServerProperties, [](CMainFrame* frame) {
+    CMainDisplay::RegisterPanelCreator(ID_SERVER_PROPERTIES, [](CMainFrame* frame) {
         auto panel = std::make_unique<CServerPropertiesPanel>();
         panel->SetMainFrame(frame);
         return std::unique_ptr<CTaskPanelContent>(std::move(panel));

@@ -5,6 +5,7 @@
 
 #include "admin/main/administrator_app.h"
 #include "admin/resources/admin_resources.h"
+#include "admin/shell/ui/frame_command_runners.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
@@ -36,6 +37,8 @@ void AdminFrameTest::SetUp() {
     RegisterAdminResources();
     CMainDisplay::RemovePanelCreators();
     RegisterAdminPanels();
+    RemoveFrameCommandRunners();
+    RegisterAdminCommandRunners();
 }
 
 void AdminFrameTest::TearDown() {

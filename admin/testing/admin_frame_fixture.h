@@ -80,6 +80,12 @@ protected:
     template <class D>
     static void WhileOpen(const std::function<void()>& open, const std::function<void(D&)>& act);
 
+    // Acts on the dialog of type D once it is open, whoever opens it (a
+    // posted command too), watched from a timer while the returned timer
+    // lives.
+    template <class D>
+    static std::unique_ptr<QTimer> WhenOpen(const std::function<void(D&)>& act);
+
     // Drives the log-in dialog through the Log In command: types the name
     // and password and presses Log In; then closes the dialog with Cancel
     // when it is still open (after a failure). caps_lock: the state the
@@ -111,4 +117,18 @@ void AdminFrameTest::WhileOpen(const std::function<void()>& open,
     QTimer::singleShot(0, drive);
     open();
     EXPECT_TRUE(acted);
+}
+
+template <class D>
+std::unique_ptr<QTimer> AdminFrameTest::WhenOpen(const std::function<void(D&)>& act) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* watch = timer.get();
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, act] {
+        if (D* dialog = FindOpenDialog<D>()) {
+            watch->stop();
+            act(*dialog);
+        }
+    });
+    timer->start(10);
+    return timer;
 }

@@ -22,16 +22,26 @@ namespace {
 constexpr const char* kCommand = "korvane_command";
 
 QString Caption(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 0)); }
-// The title over the description, as rich text, so that a long description
-// wraps to the theme's tooltip width.
-QString Tooltip(int32_t string_id) {
-    const QString description = ToQString(Resources::StringPart(string_id, 1));
-    if (description.isEmpty()) return description;
-    const QString title = Caption(string_id).remove(QLatin1Char('&'));
-    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), description.toHtmlEscaped());
-}
 
 }  // namespace
+
+void Ribbon::SetCommandCaptionLine(int32_t line) { caption_line_ = line == 1 ? 1 : 0; }
+
+QString Ribbon::CommandCaption(int32_t command_id) const {
+    const QString caption = ToQString(Resources::StringPart(command_id, caption_line_));
+    return caption.isEmpty() ? Caption(command_id) : caption;
+}
+
+// The title over the description, as rich text, so that a long description
+// wraps to the theme's tooltip width.
+QString Ribbon::CommandTooltip(int32_t command_id) const {
+    // A string of one line is a caption alone.
+    if (Resources::StringPart(command_id, 1).IsEmpty()) return QString();
+    const QString description = ToQString(Resources::StringPart(command_id, 1 - caption_line_));
+    if (description.isEmpty()) return description;
+    const QString title = CommandCaption(command_id).remove(QLatin1Char('&'));
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), description.toHtmlEscaped());
+}
 
 bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                            const CBrixString&) {
@@ -125,8 +135,8 @@ bool Ribbon::AddButton(int32_t tab, int32_t group, int32_t command_id, const QIc
     QWidget* box = GroupAt(tab, group);
     if (box == nullptr) return false;
     auto* button = new QToolButton();
-    button->setText(Caption(command_id));
-    button->setToolTip(Tooltip(command_id));
+    button->setText(CommandCaption(command_id));
+    button->setToolTip(CommandTooltip(command_id));
     button->setIcon(icon);
     button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
     button->setProperty(kCommand, command_id);
@@ -144,8 +154,8 @@ bool Ribbon::AddButton(int32_t tab, int32_t group, int32_t command_id, const QIc
 bool Ribbon::AddCheckBox(int32_t tab, int32_t group, int32_t command_id) {
     QWidget* box = GroupAt(tab, group);
     if (box == nullptr) return false;
-    auto* check = new QCheckBox(Caption(command_id));
-    check->setToolTip(Tooltip(command_id));
+    auto* check = new QCheckBox(CommandCaption(command_id));
+    check->setToolTip(CommandTooltip(command_id));
     check->setProperty(kCommand, command_id);
     check->setFocusPolicy(Qt::NoFocus);
     const WindowHandle self = GetHandle();
@@ -202,10 +212,16 @@ int32_t Ribbon::OpenApplicationMenu() {
 
 bool Ribbon::AddQuickAccess(int32_t command_id, bool hidden, const QIcon& icon) {
     if (quick_ == nullptr || HasQuickAccess(command_id)) return false;
-    QAction* action = quick_->addAction(icon, Caption(command_id));
-    action->setToolTip(Tooltip(command_id));
+    QAction* action = quick_->addAction(icon, CommandCaption(command_id));
+    action->setToolTip(CommandTooltip(command_id));
     action->setData(command_id);
     action->setVisible(!hidden);
+    // Pictures alone once every command has one; the tooltips name them.
+    bool pictures = true;
+    for (QAction* each : quick_->actions()) {
+        if (!each->isSeparator() && each->icon().isNull()) pictures = false;
+    }
+    quick_->setToolButtonStyle(pictures ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
     const WindowHandle self = GetHandle();
     QObject::connect(action, &QAction::triggered, quick_, [self, command_id] {
         if (const auto anchor = self.lock(); anchor && anchor->window) {

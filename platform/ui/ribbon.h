@@ -35,6 +35,11 @@ public:
     // A line that starts a new run of controls in the group.
     bool AddSeparator(int32_t tab, int32_t group);
 
+    // Which line of a command's string is its caption, the other line being
+    // its description: 0 (caption first) unless set to 1. Commands added
+    // later follow it; tabs and groups take the first line.
+    void SetCommandCaptionLine(int32_t line);
+
     bool AddQuickAccess(int32_t command_id, bool hidden = false, const QIcon& icon = QIcon());
     bool AddQuickAccessSeparator();
     bool HasQuickAccess(int32_t command_id) const;
@@ -80,6 +85,8 @@ private:
     Window* Target() const;
     void PlaceQuickAccess();
     void ShowPages(bool show);
+    QString CommandCaption(int32_t command_id) const;
+    QString CommandTooltip(int32_t command_id) const;
 
     QTabBar* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;
@@ -90,6 +97,7 @@ private:
     Menu app_menu_;
     bool quick_below_ = false;
     bool minimized_ = false;
+    int32_t caption_line_ = 0;
     WindowHandle target_;
 };
 

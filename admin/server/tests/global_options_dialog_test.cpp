@@ -10,6 +10,7 @@
 #include "foundation/options/global_options.h"
 #include "foundation/text/regional_format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/ribbon.h"
 #include "testing/patient_connections.h"
 
 namespace {
@@ -20,8 +21,11 @@ using GlobalOptionsTest = ServerWindowsTest;
 
 TEST_F(GlobalOptionsTest, DayFirstChosenHereIsWhatAClientReadsAtItsLogIn) {
     bool opened_enabled = false;
+    // Through the frame's command, as the ribbon runs it.
+    frame_->UpdateCommands();
+    ASSERT_TRUE(frame_->GetRibbonBar()->IsCommandEnabled(kGlobalOptionsCommand));
     WhileShown<CGlobalOptionsDialog>(
-        [&] { EXPECT_TRUE(RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand)); },
+        [&] { frame_->GetRibbonBar()->ExecuteCommand(kGlobalOptionsCommand); },
         [&](CGlobalOptionsDialog& dialog) {
             opened_enabled = dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled();
             EXPECT_TRUE(dialog.HasServerOptions());

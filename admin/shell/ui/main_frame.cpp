@@ -429,22 +429,6 @@ void CMainFrame::OnSize(int32_t type, int32_t cx, int32_t cy) {
     LayOutDisplays();
 }
 
-bool CMainFrame::OnCommand(int32_t id, int32_t code) {
-    switch (id) {
-    case ID_LOG_IN:
-        OnLogIn();
-        return true;
-    case ID_LOG_OUT:
-        LogOut();
-        return true;
-    case ID_SETUP_NETWORK:
-        OnSetupNetwork();
-        return true;
-    default:
-        return CApplicationMainFrame::OnCommand(id, code);
-    }
-}
-
 int64_t CMainFrame::OnMessage(uint32_t message, uint64_t w, int64_t l) {
     switch (message) {
     case kMsgUpdateStatusBar:

@@ -5,6 +5,7 @@
 
 #include "admin/shell/administrator_options.h"
 #include "admin/shell/ui/administrator_interface.h"
+#include "admin/shell/ui/frame_command_rules.h"
 #include "admin/shell/ui/main_display.h"
 #include "admin/shell/ui/main_display_not_logged_in_display.h"
 #include "client/ui/application_main_frame.h"
@@ -59,6 +60,25 @@ public:
     CBrixString GetServerText();
     bool IsThisComputer(const CBrixString& host);
 
+    // ---- Commands of the ribbon, the menus and the keys ----
+    // What enables the commands now; the service's state only when asked
+    // (it is kept for the service state lifetime).
+    CFrameCommandConditions GetCommandConditions(bool with_service_state);
+    bool IsCommandEnabled(int32_t command);
+    // How long a look at this computer's server service is reused by the
+    // command states; 0 looks again each time.
+    void SetServiceStateLifetimeMs(int32_t ms) { service_state_lifetime_ms_ = ms; }
+    void ForgetServiceState() { service_state_known_ = false; }
+    virtual void OnPlaceLocalServerIntoService();
+    virtual void OnRemoveLocalServerFromService();
+    virtual void OnStartLocalServer();
+    virtual void OnStopLocalServer();
+    virtual void OnManageLocalServer();
+    virtual void OnManageRemoteServer();
+    virtual void OnResetViewPositions();
+    virtual void OnContextHelp();
+    virtual void OnSendSupportMail();
+
     // ---- Views and status ----
     void SetLoggedInView(bool logged_in);
     void UpdateStatusBar();
@@ -112,10 +132,34 @@ public:
     void OnClose() override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     bool OnCommand(int32_t id, int32_t code) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
+    bool PreTranslateKey(const ui::KeyMessage& key) override;
     int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
+
+    // ---- Ribbon ----
+    bool BuildRibbon() override;
+    bool InitCommandIcons() override;
+    bool BuildMenus() override;
+    bool LoadCommandBarState() override;
+    bool SaveCommandBarState() override;
+
+    static constexpr int32_t kServiceStateLifetimeMs = 1000;
+    static constexpr int32_t kLargeIconSize = 20;
+    static constexpr int32_t kSmallIconSize = 16;
 
 private:
     void LayOutDisplays();
+    // Runs a frame command; false for a command that is not the frame's.
+    bool RunCommand(int32_t id);
+    // After the local service started: the status bar, and the log-in when
+    // nobody is logged in and the service runs.
+    void AfterLocalServerStarted();
+    // Before the local service stops or goes: when logged in while it runs,
+    // asks the question (No, the default, ends the command: false).
+    bool ConfirmLocalServerStop(int32_t question_id, bool* asked);
+    // The local service stopped or went: the logged-out view, unless a
+    // connection to another computer's server is still open.
+    void AfterLocalServerStopped(bool succeeded, int32_t failure_id);
 
     CAdministratorInterface admin_interface_;
     std::unique_ptr<CAdministratorOptions> options_;
@@ -123,4 +167,10 @@ private:
     CMainDisplayNotLoggedInDisplay not_logged_in_;
     CServerWaitRule wait_rule_;
     bool login_guard_ = false;
+    // The last look at this computer's server service.
+    bool service_state_known_ = false;
+    bool service_installed_ = false;
+    bool service_running_ = false;
+    int64_t service_state_time_ms_ = 0;
+    int32_t service_state_lifetime_ms_ = kServiceStateLifetimeMs;
 };

@@ -26,6 +26,7 @@ constexpr int32_t kShowBar = 32103;
 constexpr int32_t kRefresh = 32104;
 constexpr int32_t kHiddenQuick = 32105;
 constexpr int32_t kMenuId = 32106;
+constexpr int32_t kDescribed = 32107;
 constexpr int32_t kPanes[] = {0, 1, 2, 3};
 
 constexpr StringTableEntry kStrings[] = {
@@ -35,6 +36,7 @@ constexpr StringTableEntry kStrings[] = {
     {kShowBar, "Status Bar"},
     {kRefresh, "Refresh"},
     {kHiddenQuick, "Hidden"},
+    {kDescribed, "Make a new item from a template\nNew From Template"},
 };
 
 constexpr MenuEntry kMenuEntries[] = {
@@ -187,6 +189,27 @@ TEST_F(MainFrameTest, RibbonCommandsReachTheViewWithTheirStates) {
 
     demo.frame.ShowStatusBar(false);
     EXPECT_EQ(demo.frame.GetViewRect().bottom, demo.frame.GetClientRect().bottom);
+}
+
+TEST_F(MainFrameTest, CommandStringsMayGiveTheirDescriptionFirst) {
+    DemoFrame demo;
+    Ribbon* ribbon = demo.frame.GetRibbon();
+    ribbon->SetCommandCaptionLine(1);
+    const int32_t tab = ribbon->AddTab(kHomeTab);
+    const int32_t group = ribbon->AddGroup(tab, kItemsGroup);
+    ASSERT_TRUE(ribbon->AddButton(tab, group, kDescribed));
+    ASSERT_TRUE(ribbon->AddButton(tab, group, kRefresh));  // one line: the caption
+    ASSERT_TRUE(ribbon->AddQuickAccess(kDescribed));
+    QStringList texts;
+    QString tooltip;
+    for (QToolButton* button : ribbon->GetWidget()->findChildren<QToolButton*>()) {
+        texts << button->text();
+        if (button->text() == QStringLiteral("New From Template")) tooltip = button->toolTip();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("New From Template"))) << texts.join(',').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("Refresh")), 2);  // the first tab's and this one's
+    EXPECT_EQ(tooltip, QStringLiteral("<b>New From Template</b><br>Make a new item from a template"));
+    EXPECT_EQ(ToQString(ribbon->GetTabText(tab)), "Home");
 }
 
 TEST_F(MainFrameTest, AMinimisedRibbonGivesTheViewItsPagesAndADoubleClickRestoresIt) {

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "admin/protocol/server_options.h"
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/system_server_service_control.h"
 #include "admin/shell/tests/e2e/server_dialog_test.h"
+#include "admin/shell/ui/login_dialog.h"
 #include "admin/shell/ui/manage_local_server_dialog.h"
 #include "platform/pid_file.h"
 #include "platform/ui/messages.h"
@@ -120,6 +122,82 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheDialogAndStoppedAfte
 
     EXPECT_TRUE(admin.RemoveServerService());
     EXPECT_FALSE(admin.IsLocalServerServiceInstalled());
+}
+
+TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndStopsAfterAsking) {
+    CAdminInterface& admin = frame_->GetAdminInterface();
+    frame_->SetServiceStateLifetimeMs(0);
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
+        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
+        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        dialog.OnCommand(IDC_LOCAL_UPDATE, ui::BN_CLICKED);
+    });
+    ui::Ribbon* ribbon = frame_->GetRibbonBar();
+    auto enabled = [&](int32_t command) {
+        frame_->UpdateCommands();
+        return ribbon->IsCommandEnabled(command);
+    };
+    ASSERT_TRUE(enabled(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+    EXPECT_FALSE(enabled(ID_START_LOCAL_SERVER));
+    EXPECT_FALSE(enabled(ID_STOP_LOCAL_SERVER));
+    EXPECT_FALSE(enabled(ID_REMOVE_LOCAL_SERVER_FROM_SERVICE));
+
+    // Once the server runs, the logged-out frame opens the log-in itself.
+    bool asked_to_log_in = false;
+    const auto watch = WhenOpen<CLoginDialog>([&](CLoginDialog& dialog) {
+        asked_to_log_in = true;
+        // The pid file is locked before the server listens; a user types
+        // for longer than that.
+        EXPECT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); },
+                              kBoundMs));
+        dialog.SetCapsLockSource([] { return false; });
+        dialog.SetDlgItemText(IDC_LOGIN_USER, "admin");
+        dialog.SetDlgItemText(IDC_LOGIN_PASSWORD, kAdminPassword);
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        if (dialog.IsWindow() && dialog.GetResult() == -1) {
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        }
+    });
+    ASSERT_TRUE(ribbon->ExecuteCommand(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+    ASSERT_TRUE(WaitUntil([&] { return frame_->IsLoggedIn(); }, kBoundMs));
+    EXPECT_TRUE(asked_to_log_in);
+    EXPECT_TRUE(frame_->messages.empty());
+    const int pid = ServerPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(enabled(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+    EXPECT_FALSE(enabled(ID_START_LOCAL_SERVER));
+    EXPECT_TRUE(enabled(ID_STOP_LOCAL_SERVER));
+    EXPECT_TRUE(enabled(ID_REMOVE_LOCAL_SERVER_FROM_SERVICE));
+
+    // Stop while logged in asks; No leaves the server and the log-in alone.
+    frame_->answers = {ui::IDNO};
+    ASSERT_TRUE(ribbon->ExecuteCommand(ID_STOP_LOCAL_SERVER));
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "You are currently logged in to the locally running Korvane Server.\nYou will be "
+              "logged out of the server.\n\nDo you want to continue?");
+    EXPECT_EQ(frame_->messages[0].flags, 0x114u);
+    EXPECT_TRUE(frame_->IsLoggedIn());
+    EXPECT_EQ(ServerPid(), pid);
+    EXPECT_TRUE(platform::IsProcessAlive(pid));
+
+    // Yes logs out, then stops the server.
+    frame_->answers = {ui::IDYES};
+    ASSERT_TRUE(ribbon->ExecuteCommand(ID_STOP_LOCAL_SERVER));
+    EXPECT_EQ(frame_->messages.size(), 2u);
+    EXPECT_FALSE(frame_->IsLoggedIn());
+    EXPECT_TRUE(frame_->GetNotLoggedInDisplay().IsWindowVisible());
+    EXPECT_FALSE(platform::IsProcessAlive(pid));
+    EXPECT_EQ(ServerPid(), 0);
+    EXPECT_TRUE(enabled(ID_START_LOCAL_SERVER));
+    EXPECT_FALSE(enabled(ID_STOP_LOCAL_SERVER));
+
+    // Removed while it is stopped and nobody is logged in: nothing is asked.
+    ASSERT_TRUE(ribbon->ExecuteCommand(ID_REMOVE_LOCAL_SERVER_FROM_SERVICE));
+    EXPECT_EQ(frame_->messages.size(), 2u);
+    EXPECT_FALSE(admin.IsLocalServerServiceInstalled());
+    EXPECT_FALSE(enabled(ID_REMOVE_LOCAL_SERVER_FROM_SERVICE));
 }
 
 }  // namespace
