@@ -61,10 +61,7 @@ bool CDatabaseBackupDialog::OnInitDialog() {
     CreateResultDisplay();
     if (frame != nullptr) {
         CAdminInterface& admin = frame->GetAdminInterface();
-        admin.GetBackupSettings(opening_);
-        // Compared with the opening record, an edited record that is a fresh
-        // reset of its own would differ in its times alone, and OK would
-        // store defaults nobody chose: both start as the same record.
+        settings_loaded_ = admin.GetBackupSettings(opening_);
         settings_.CopyFrom(opening_);
         DeleteResults();
         admin.GetBackupResults(results_);
@@ -164,7 +161,12 @@ void CDatabaseBackupDialog::UpdateControls() {
         EnableControl(day.time, check_enabled && IsChecked(day.check));
         any_day = any_day || IsChecked(day.check);
     }
-    if (enabled) {
+    if (!settings_loaded_) {
+        // Without the server's schedule OK would store defaults nobody chose
+        // over it: nothing can be stored, and Cancel closes.
+        EnableControl(ui::IDOK, false);
+        EnableControl(IDC_BACKUP_NOW, false);
+    } else if (enabled) {
         const bool complete = !GetDlgItemText(IDC_BACKUP_FOLDER).IsEmpty() &&
                               !GetDlgItemText(IDC_BACKUP_BASE_NAME).IsEmpty() && (daily || any_day);
         EnableControl(ui::IDOK, complete);
@@ -223,6 +225,10 @@ void CDatabaseBackupDialog::OnOK() {
         EndDialog(ui::IDOK);
         return;
     }
+    if (!settings_loaded_) {
+        UpdateControls();
+        return;
+    }
     ReadControls();
     if (settings_.IsDifferent(opening_) && !frame->GetAdminInterface().SetBackupSettings(settings_)) {
         frame->ShowMessageByIdFormat(this, IDS_BACKUP_SETTINGS_FAILED, ui::MB_OK | ui::MB_ICONERROR);
@@ -236,7 +242,7 @@ void CDatabaseBackupDialog::OnBackupNow() {
     TakeTypedTimes();
     DisableForCommand();
     CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr) {
+    if (frame != nullptr && settings_loaded_) {
         CAdminInterface& admin = frame->GetAdminInterface();
         ReadControls();
         if (settings_.IsDifferent(opening_)) {

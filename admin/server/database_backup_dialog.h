@@ -46,6 +46,7 @@ public:
     CDatabaseBackupResultDisplay& GetResultDisplay() { return result_display_; }
     const CKorvaneDataDatabaseBackupSettings& GetOpeningSettings() const { return opening_; }
     bool HasSentSettings() const { return settings_sent_; }
+    bool HasServerSettings() const { return settings_loaded_; }
 
 private:
     void CreateResultDisplay();
@@ -62,6 +63,7 @@ private:
     CKorvaneDataDatabaseBackupSettings opening_;
     CBrixList results_;  // CKorvaneDataDatabaseBackupResults, owned
     bool settings_sent_ = false;
+    bool settings_loaded_ = false;  // the server's schedule was read
     bool ready_ = false;
 
     CGroupBox output_group_;

@@ -84,6 +84,14 @@ TEST_F(BackupDialogTest, DailyAtTwoIsStoredForEveryDayAndShownAgainFromSunday) {
             EXPECT_EQ(dialog.IsDlgButtonChecked(check), 1);
             EXPECT_FALSE(Enabled(dialog, check));
         }
+        // Clearing it keeps the seven days as they are, to edit one by one.
+        Click(dialog.GetDlgItem(IDC_BACKUP_DAILY), ui::Point{5, 5});
+        for (const int32_t check : kDayChecks) {
+            EXPECT_EQ(dialog.IsDlgButtonChecked(check), 1);
+            EXPECT_TRUE(Enabled(dialog, check));
+        }
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_DAILY_TIME));
+        Click(dialog.GetDlgItem(IDC_BACKUP_DAILY), ui::Point{5, 5});
         // The typed time goes to all seven days when OK takes it.
         daily.SetWindowText(CBrixString("200a"));
         dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
@@ -194,6 +202,28 @@ TEST_F(BackupDialogScriptedTest, OkWithNothingChangedSendsNothingAndARefusedStor
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text,
               "An error occurred updating the backup settings for the database.");
+}
+
+using BackupWithoutScheduleTest = ScriptedWindowsTest;
+
+TEST_F(BackupWithoutScheduleTest, AnUnreadScheduleIsNeverOverwritten) {
+    // The scripted server does not answer 343.
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) {
+            EXPECT_FALSE(dialog.HasServerSettings());
+            EXPECT_FALSE(Enabled(dialog, ui::IDOK));
+            EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_NOW));
+            EXPECT_TRUE(Enabled(dialog, ui::IDCANCEL));
+            dialog.OnOK();  // as if OK got through anyway
+            dialog.OnBackupNow();
+            EXPECT_TRUE(dialog.IsWindow());
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS), 1u);
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 0u);
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_349_START_BACKUP), 0u);
+    EXPECT_TRUE(frame_->messages.empty());
 }
 
 }  // namespace
