@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/options/site_secrets.h"
-#include "platform/https_download.h"
+#include "platform/https/https_download.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/https_download.h"
+#include "platform/https/https_download.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>

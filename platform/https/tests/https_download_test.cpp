@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/https_download.h"
+#include "platform/https/https_download.h"
 
 namespace platform {
 namespace {
