@@ -4,6 +4,7 @@ KORVANE_BUILD_PACKAGES=(
     zlib1g-dev libssl-dev
     libpng-dev libjpeg62-turbo-dev
     libc-ares-dev
+    libcurl4-openssl-dev
     libpodofo-dev libfontconfig-dev libfreetype-dev
     qt6-base-dev
     wamerican
@@ -14,6 +15,7 @@ KORVANE_TEST_PACKAGES=(
     libdynamite-dev tzdata
     pngcheck libjpeg-turbo-progs imagemagick
     python3-aiosmtpd
+    openssl  # a throwaway certificate for the loopback HTTPS server of the download tests
     poppler-utils qpdf locales
     clang  # the lock-annotation check (scripts/check_thread_safety.sh)
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine

@@ -5,6 +5,7 @@
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/frame_command_resources.h"
 #include "admin/resources/server_dialog_resource_ids.h"
+#include "admin/resources/server_window_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -202,6 +203,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     RegisterStringTable(kStrings, std::size(kStrings));
     RegisterServerDialogResources();
     RegisterFrameCommandResources();
+    RegisterServerWindowResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);

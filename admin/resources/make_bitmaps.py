@@ -265,6 +265,33 @@ def header_arrows():
     return c
 
 
+def about_banner():
+    """Bitmap 1000: the about dialog's banner, 550 x 60: a navy band fading
+    to blue with a stack of three drawers, the server's picture."""
+    c = Canvas(550, 60)
+    for x in range(550):
+        t = x / 549
+        colour = (int(20 + 50 * t), int(40 + 90 * t), int(110 + 110 * t))
+        for y in range(60):
+            c.put(x, y, colour)
+    for top in (10, 24, 38):
+        c.rect(20, top, 60, top + 12, (220, 225, 235), DARK)
+        c.line(34, top + 6, 46, top + 6, DARK)
+    c.rect(0, 58, 550, 60, (230, 190, 40))
+    return c
+
+
+def backup_result_image(c, x, index):
+    """Bitmap 1001: a backup result's outcome, 16 x 16: a green tick, a red
+    cross."""
+    if index == 0:
+        c.line(x + 3, 8, x + 6, 11, (40, 150, 60), 2)
+        c.line(x + 6, 11, x + 12, 4, (40, 150, 60), 2)
+    else:
+        c.line(x + 4, 4, x + 11, 11, (200, 40, 40), 2)
+        c.line(x + 11, 4, x + 4, 11, (200, 40, 40), 2)
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "bitmaps"), exist_ok=True)
     strip(12, 20, task_image).save("1003.png")
@@ -276,3 +303,5 @@ if __name__ == "__main__":
         message_icon(kind).save(f"{number}.png")
     glyphs().save("1062.png")
     header_arrows().save("1063.png")
+    about_banner().save("1000.png")
+    strip(2, 16, backup_result_image).save("1001.png")

@@ -25,6 +25,8 @@ public:
     const CBrixString& GetCaption() const { return caption_; }
     void SetFrameOnly(bool on) { frame_only_ = on; }
 
+    // The colour inside the frame and behind the caption.
+    void SetBackgroundColour(ui::COLORREF colour) { background_ = colour; }
     ui::COLORREF GetBackgroundColour() override { return background_; }
     void OnPaint(ui::DC& dc) override;
 

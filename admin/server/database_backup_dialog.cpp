@@ -1,0 +1,342 @@
+#include "admin/server/database_backup_dialog.h"
+
+#include "admin/resources/server_dialog_resource_ids.h"
+#include "admin/resources/server_window_resource_ids.h"
+#include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
+#include "client/ui/browse_for_folder.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
+#include "foundation/text/owned_records.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/services.h"
+
+namespace {
+
+// The check box and time field of each day, Monday first as the settings
+// hold them.
+struct DayControls {
+    int32_t check;
+    int32_t time;
+};
+constexpr DayControls kDays[CDatabaseBackupDialog::kDayCount] = {
+    {IDC_BACKUP_MONDAY, IDC_BACKUP_MONDAY_TIME},       {IDC_BACKUP_TUESDAY, IDC_BACKUP_TUESDAY_TIME},
+    {IDC_BACKUP_WEDNESDAY, IDC_BACKUP_WEDNESDAY_TIME}, {IDC_BACKUP_THURSDAY, IDC_BACKUP_THURSDAY_TIME},
+    {IDC_BACKUP_FRIDAY, IDC_BACKUP_FRIDAY_TIME},       {IDC_BACKUP_SATURDAY, IDC_BACKUP_SATURDAY_TIME},
+    {IDC_BACKUP_SUNDAY, IDC_BACKUP_SUNDAY_TIME},
+};
+constexpr int32_t kSunday = 6;
+
+// The results list lies this far inside its group.
+constexpr int32_t kListInset = 12;
+constexpr int32_t kListTopInset = 24;
+
+}  // namespace
+
+CDatabaseBackupDialog::CDatabaseBackupDialog(CMainFrame* frame)
+    : CAdminNonResizableDialog(IDD_DATABASE_BACKUP, frame), daily_time_(this) {
+    BindControl(IDC_BACKUP_OUTPUT_GROUP, &output_group_);
+    BindControl(IDC_BACKUP_SCHEDULE_GROUP, &schedule_group_);
+    BindControl(IDC_BACKUP_RESULTS_GROUP, &results_group_);
+    BindControl(IDC_BACKUP_DAILY_TIME, &daily_time_);
+    for (int32_t day = 0; day < kDayCount; ++day) {
+        day_times_[day] = std::make_unique<CDatabaseBackupTimePick>(this);
+        BindControl(kDays[day].time, day_times_[day].get());
+    }
+}
+
+CDatabaseBackupDialog::~CDatabaseBackupDialog() { DeleteResults(); }
+
+void CDatabaseBackupDialog::DeleteResults() {
+    DeleteOwnedRecords<CKorvaneDataDatabaseBackupResults>(results_);
+}
+
+bool CDatabaseBackupDialog::OnInitDialog() {
+    const bool result = CAdminNonResizableDialog::OnInitDialog();
+    CMainFrame* frame = GetMainFrame();
+    for (CGroupBox* group : {&output_group_, &schedule_group_, &results_group_}) {
+        group->AttachControls(this, frame);
+    }
+    CreateResultDisplay();
+    if (frame != nullptr) {
+        CAdminInterface& admin = frame->GetAdminInterface();
+        settings_loaded_ = admin.GetBackupSettings(opening_);
+        settings_.CopyFrom(opening_);
+        DeleteResults();
+        admin.GetBackupResults(results_);
+    }
+    LoadControls();
+    ready_ = true;
+    UpdateControls();
+    return result;
+}
+
+void CDatabaseBackupDialog::CreateResultDisplay() {
+    ui::Rect rect = results_group_.GetWindowRect();
+    ScreenToClient(rect);
+    rect.left += kListInset;
+    rect.right -= kListInset;
+    rect.bottom -= kListInset;
+    rect.top += kListTopInset;
+    result_display_.SetMainFrame(GetMainFrame());
+    result_display_.CreateDefault(this, rect);
+}
+
+void CDatabaseBackupDialog::LoadControls() {
+    CheckDlgButton(IDC_BACKUP_ENABLED, settings_.Enabled ? 1 : 0);
+    CheckDlgButton(IDC_BACKUP_TIMESTAMP, settings_.UseTimestampInFilename ? 1 : 0);
+    CheckDlgButton(IDC_BACKUP_DAILY, settings_.DailyEnabled ? 1 : 0);
+    SetDlgItemText(IDC_BACKUP_FOLDER, settings_.OutputPath);
+    SetDlgItemText(IDC_BACKUP_BASE_NAME, settings_.BaseFilename);
+    daily_time_.SetTime(settings_.DayTime[kSunday]);
+    daily_time_.ShowTime();
+    for (int32_t day = 0; day < kDayCount; ++day) {
+        CheckDlgButton(kDays[day].check, settings_.Day[day] ? 1 : 0);
+        day_times_[day]->SetTime(settings_.DayTime[day]);
+        day_times_[day]->ShowTime();
+    }
+    if (GetDlgItemText(IDC_BACKUP_BASE_NAME).IsEmpty()) {
+        SetDlgItemText(IDC_BACKUP_BASE_NAME, ui::Resources::String(IDS_DEFAULT_BACKUP_NAME));
+    }
+    RefillResults();
+}
+
+void CDatabaseBackupDialog::RefillResults() {
+    if (!result_display_.IsWindow()) {
+        return;
+    }
+    result_display_.SetRedraw(false);
+    result_display_.RemoveAllEntries();
+    SetCursorShape(ui::CursorShape::Wait);
+    for (CBrixListElement* e = results_.GetHead(); e != nullptr; e = e->next) {
+        const auto* record = static_cast<const CKorvaneDataDatabaseBackupResults*>(e->value);
+        if (record != nullptr) {
+            result_display_.AddEntry(new CDatabaseBackupResultDisplayEntry(*record));
+        }
+    }
+    SetCursorShape(ui::CursorShape::Arrow);
+    result_display_.RebuildDisplayList();
+    result_display_.AutoSizeColumns();
+    result_display_.SetRedraw(true);
+}
+
+void CDatabaseBackupDialog::ReadControls() {
+    settings_.Enabled = IsChecked(IDC_BACKUP_ENABLED);
+    settings_.UseTimestampInFilename = IsChecked(IDC_BACKUP_TIMESTAMP);
+    settings_.DailyEnabled = IsChecked(IDC_BACKUP_DAILY);
+    settings_.OutputPath = GetDlgItemText(IDC_BACKUP_FOLDER);
+    settings_.BaseFilename = GetDlgItemText(IDC_BACKUP_BASE_NAME);
+    // The daily field itself is not read: its time is in the seven days.
+    for (int32_t day = 0; day < kDayCount; ++day) {
+        settings_.Day[day] = IsChecked(kDays[day].check);
+        settings_.DayTime[day] = day_times_[day]->GetTime();
+    }
+}
+
+void CDatabaseBackupDialog::EnableControl(int32_t id, bool enable) {
+    if (ui::Window* control = GetDlgItem(id)) {
+        control->EnableWindow(enable);
+    }
+}
+
+void CDatabaseBackupDialog::UpdateControls() {
+    if (!ready_) {
+        return;
+    }
+    EnableControl(ui::IDCANCEL, true);
+    EnableControl(ui::ID_HELP, true);
+    EnableControl(IDC_BACKUP_CLEAR_RESULTS, result_display_.GetEntryCount() > 0);
+    const bool enabled = IsChecked(IDC_BACKUP_ENABLED);
+    const bool daily = IsChecked(IDC_BACKUP_DAILY);
+    for (const int32_t id : {IDC_BACKUP_FOLDER, IDC_BACKUP_BROWSE, IDC_BACKUP_BASE_NAME,
+                             IDC_BACKUP_TIMESTAMP, IDC_BACKUP_DAILY}) {
+        EnableControl(id, enabled);
+    }
+    EnableControl(IDC_BACKUP_DAILY_TIME, enabled && daily);
+    bool any_day = false;
+    for (const DayControls& day : kDays) {
+        const bool check_enabled = enabled && !daily;
+        EnableControl(day.check, check_enabled);
+        EnableControl(day.time, check_enabled && IsChecked(day.check));
+        any_day = any_day || IsChecked(day.check);
+    }
+    if (!settings_loaded_) {
+        // Without the server's schedule OK would store defaults nobody chose
+        // over it: nothing can be stored, and Cancel closes.
+        EnableControl(ui::IDOK, false);
+        EnableControl(IDC_BACKUP_NOW, false);
+    } else if (enabled) {
+        const bool complete = !GetDlgItemText(IDC_BACKUP_FOLDER).IsEmpty() &&
+                              !GetDlgItemText(IDC_BACKUP_BASE_NAME).IsEmpty() && (daily || any_day);
+        EnableControl(ui::IDOK, complete);
+        EnableControl(IDC_BACKUP_NOW, complete);
+    } else {
+        EnableControl(ui::IDOK, true);
+        EnableControl(IDC_BACKUP_NOW, false);
+    }
+}
+
+void CDatabaseBackupDialog::CopyDailyTimeToDays() {
+    for (const auto& pick : day_times_) {
+        pick->SetTime(daily_time_.GetTime());
+        pick->ShowTime();
+    }
+}
+
+void CDatabaseBackupDialog::OnDailyBackup() {
+    if (IsChecked(IDC_BACKUP_DAILY)) {
+        CopyDailyTimeToDays();
+        for (const DayControls& day : kDays) {
+            CheckDlgButton(day.check, 1);
+        }
+    }
+    UpdateControls();
+}
+
+void CDatabaseBackupDialog::TakeTypedTimes() {
+    if (daily_time_.IsWindowEnabled()) {
+        daily_time_.Refresh();
+    }
+    for (const auto& pick : day_times_) {
+        if (pick->IsWindowEnabled()) {
+            pick->Refresh();
+        }
+    }
+}
+
+void CDatabaseBackupDialog::DisableForCommand() {
+    for (const int32_t id : {static_cast<int32_t>(ui::IDOK), static_cast<int32_t>(ui::IDCANCEL),
+                             static_cast<int32_t>(ui::ID_HELP), IDC_BACKUP_NOW, IDC_BACKUP_ENABLED,
+                             IDC_BACKUP_DAILY, IDC_BACKUP_DAILY_TIME}) {
+        EnableControl(id, false);
+    }
+    for (const DayControls& day : kDays) {
+        EnableControl(day.check, false);
+        EnableControl(day.time, false);
+    }
+}
+
+void CDatabaseBackupDialog::OnOK() {
+    TakeTypedTimes();
+    DisableForCommand();
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        EndDialog(ui::IDOK);
+        return;
+    }
+    if (!settings_loaded_) {
+        UpdateControls();
+        return;
+    }
+    ReadControls();
+    if (settings_.IsDifferent(opening_) && !frame->GetAdminInterface().SetBackupSettings(settings_)) {
+        frame->ShowMessageByIdFormat(this, IDS_BACKUP_SETTINGS_FAILED, ui::MB_OK | ui::MB_ICONERROR);
+        UpdateControls();
+        return;
+    }
+    EndDialog(ui::IDOK);
+}
+
+void CDatabaseBackupDialog::OnBackupNow() {
+    TakeTypedTimes();
+    DisableForCommand();
+    CMainFrame* frame = GetMainFrame();
+    if (frame != nullptr && settings_loaded_) {
+        CAdminInterface& admin = frame->GetAdminInterface();
+        ReadControls();
+        if (settings_.IsDifferent(opening_)) {
+            if (!admin.SetBackupSettings(settings_)) {
+                frame->ShowMessageByIdFormat(this, IDS_BACKUP_START_FAILED,
+                                             ui::MB_OK | ui::MB_ICONERROR);
+                UpdateControls();
+                return;
+            }
+            settings_sent_ = true;
+        }
+        if (admin.StartBackup()) {
+            frame->ShowMessageByIdFormat(this, IDS_BACKUP_SCHEDULED, ui::MB_ICONINFORMATION);
+            EndDialog(ui::IDOK);
+            return;
+        }
+        frame->ShowMessageByIdFormat(this, IDS_BACKUP_START_FAILED, ui::MB_OK | ui::MB_ICONERROR);
+    }
+    UpdateControls();
+}
+
+void CDatabaseBackupDialog::OnClearResults() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    const int32_t answer =
+        frame->ShowMessageByIdFormat(this, IDS_CLEAR_BACKUP_RESULTS, ui::MB_YESNO | ui::MB_ICONERROR);
+    if (answer != ui::IDYES || !frame->GetAdminInterface().ClearBackupResults()) {
+        return;
+    }
+    DeleteResults();
+    RefillResults();
+    UpdateControls();
+}
+
+void CDatabaseBackupDialog::OnBrowse() {
+    CBrowseForFolder browser;
+    browser.owner_window = this;
+    browser.initial_folder = GetDlgItemText(IDC_BACKUP_FOLDER);
+    browser.title_string_id = IDS_BROWSE_BACKUP_FOLDER;
+    const CBrixString chosen = browser.Browse();
+    if (!chosen.IsEmpty()) {
+        if (IsInProgramFolder(chosen)) {
+            if (CMainFrame* frame = GetMainFrame()) {
+                frame->ShowMessageBox(this, FormatMessageById(IDS_FOLDER_IN_INSTALLATION, chosen),
+                                      ui::MB_OK | ui::MB_ICONERROR);
+            }
+        } else if (PathExists(chosen)) {
+            SetDlgItemText(IDC_BACKUP_FOLDER, chosen);
+        }
+    }
+    UpdateControls();
+}
+
+void CDatabaseBackupDialog::OnCancel() {
+    // A Backup Now stored changed settings: the schedule goes back to what
+    // it was when the dialog opened.
+    CMainFrame* frame = GetMainFrame();
+    if (settings_sent_ && frame != nullptr) {
+        frame->GetAdminInterface().SetBackupSettings(opening_);
+    }
+    CAdminNonResizableDialog::OnCancel();
+}
+
+void CDatabaseBackupDialog::OnHelp() {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowHelpTopic(kHelpTopicBackup);
+    }
+}
+
+bool CDatabaseBackupDialog::OnCommand(int32_t id, int32_t code) {
+    if (code == ui::EN_CHANGE) {
+        if (id == IDC_BACKUP_FOLDER || id == IDC_BACKUP_BASE_NAME) {
+            UpdateControls();
+            return true;
+        }
+        return CAdminNonResizableDialog::OnCommand(id, code);
+    }
+    if (code == ui::BN_CLICKED) {
+        switch (id) {
+        case IDC_BACKUP_NOW: OnBackupNow(); return true;
+        case IDC_BACKUP_CLEAR_RESULTS: OnClearResults(); return true;
+        case IDC_BACKUP_BROWSE: OnBrowse(); return true;
+        case IDC_BACKUP_DAILY: OnDailyBackup(); return true;
+        case IDC_BACKUP_ENABLED: UpdateControls(); return true;
+        default: break;
+        }
+        for (const DayControls& day : kDays) {
+            if (id == day.check) {
+                UpdateControls();
+                return true;
+            }
+        }
+    }
+    return CAdminNonResizableDialog::OnCommand(id, code);
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "admin/protocol/admin_transactions.h"
+#include "admin/resources/server_window_resource_ids.h"
+#include "admin/server/database_backup_dialog.h"
+#include "admin/server/server_window_commands.h"
+#include "admin/server/tests/server_windows_fixture.h"
+#include "foundation/time/file_time.h"
+#include "foundation/time/local_calendar.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+constexpr int32_t kBackupCommand = 4038;
+constexpr int32_t kDayChecks[] = {IDC_BACKUP_MONDAY,   IDC_BACKUP_TUESDAY, IDC_BACKUP_WEDNESDAY,
+                                  IDC_BACKUP_THURSDAY, IDC_BACKUP_FRIDAY,  IDC_BACKUP_SATURDAY,
+                                  IDC_BACKUP_SUNDAY};
+
+bool Enabled(ui::Dialog& dialog, int32_t id) { return dialog.GetDlgItem(id)->IsWindowEnabled(); }
+
+SYSTEMTIME LocalTimeOf(int64_t time) {
+    SYSTEMTIME local{};
+    ToLocalSystemTime(time, &local);
+    return local;
+}
+
+class BackupDialogTest : public ServerWindowsTest {
+protected:
+    // Opens the dialog through its command and acts on it.
+    void WithDialog(const std::function<void(CDatabaseBackupDialog&)>& act) {
+        WhileShown<CDatabaseBackupDialog>(
+            [&] { EXPECT_TRUE(RunServerWindowCommand(frame_.get(), kBackupCommand)); }, act);
+    }
+    std::string BackupFolder() {
+        const std::string folder = server_.PathInTemp("backups");
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+};
+
+TEST_F(BackupDialogTest, AnEnabledScheduleNeedsAFolderANameAndADay) {
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        // A new server: nothing scheduled, the default name shown.
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_BACKUP_BASE_NAME), CBrixString("KorvaneDatabase.dat"));
+        EXPECT_TRUE(Enabled(dialog, ui::IDOK));
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_NOW));
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_FOLDER));
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_CLEAR_RESULTS));
+
+        Click(dialog.GetDlgItem(IDC_BACKUP_ENABLED), ui::Point{5, 5});
+        Click(dialog.GetDlgItem(IDC_BACKUP_MONDAY), ui::Point{5, 5});
+        EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_FOLDER));
+        EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_MONDAY_TIME));
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_TUESDAY_TIME));
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_DAILY_TIME));
+        EXPECT_FALSE(Enabled(dialog, ui::IDOK)) << "no output folder";
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_NOW));
+
+        dialog.SetDlgItemText(IDC_BACKUP_FOLDER, CBrixString(BackupFolder().c_str()));
+        EXPECT_TRUE(Enabled(dialog, ui::IDOK));
+        EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_NOW));
+        dialog.SetDlgItemText(IDC_BACKUP_BASE_NAME, CBrixString());
+        EXPECT_FALSE(Enabled(dialog, ui::IDOK)) << "no base name";
+
+        dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
+TEST_F(BackupDialogTest, DailyAtTwoIsStoredForEveryDayAndShownAgainFromSunday) {
+    const std::string folder = BackupFolder();
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        Click(dialog.GetDlgItem(IDC_BACKUP_ENABLED), ui::Point{5, 5});
+        dialog.SetDlgItemText(IDC_BACKUP_FOLDER, CBrixString(folder.c_str()));
+        dialog.SetDlgItemText(IDC_BACKUP_BASE_NAME, CBrixString("nightly.dat"));
+        CDatabaseBackupTimePickDaily& daily = dialog.GetDailyTimePick();
+        Click(dialog.GetDlgItem(IDC_BACKUP_DAILY), ui::Point{5, 5});
+        EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_DAILY_TIME));
+        for (const int32_t check : kDayChecks) {
+            EXPECT_EQ(dialog.IsDlgButtonChecked(check), 1);
+            EXPECT_FALSE(Enabled(dialog, check));
+        }
+        // Clearing it keeps the seven days as they are, to edit one by one.
+        Click(dialog.GetDlgItem(IDC_BACKUP_DAILY), ui::Point{5, 5});
+        for (const int32_t check : kDayChecks) {
+            EXPECT_EQ(dialog.IsDlgButtonChecked(check), 1);
+            EXPECT_TRUE(Enabled(dialog, check));
+        }
+        EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_DAILY_TIME));
+        Click(dialog.GetDlgItem(IDC_BACKUP_DAILY), ui::Point{5, 5});
+        // The typed time goes to all seven days when OK takes it.
+        daily.SetWindowText(CBrixString("200a"));
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+
+    std::unique_ptr<CAdminInterface> reader = ConnectSecondAdministrator();
+    CKorvaneDataDatabaseBackupSettings stored;
+    ASSERT_TRUE(reader->GetBackupSettings(stored));
+    EXPECT_TRUE(stored.Enabled);
+    EXPECT_TRUE(stored.DailyEnabled);
+    EXPECT_EQ(std::string(CBrixString(stored.OutputPath).GetAnsi()), folder);
+    EXPECT_EQ(std::string(CBrixString(stored.BaseFilename).GetAnsi()), "nightly.dat");
+    for (int day = 0; day < 7; ++day) {
+        SCOPED_TRACE(day);
+        EXPECT_TRUE(stored.Day[day]);
+        const SYSTEMTIME local = LocalTimeOf(stored.DayTime[day]);
+        EXPECT_EQ(local.wHour, 2);
+        EXPECT_EQ(local.wMinute, 0);
+    }
+
+    // Sunday's time shows in the daily field, whatever else is stored.
+    SYSTEMTIME sunday = LocalTimeOf(stored.DayTime[6]);
+    sunday.wHour = 21;
+    sunday.wMinute = 45;
+    ASSERT_TRUE(LocalSystemTimeToFileTime(sunday, &stored.DayTime[6]));
+    stored.DailyEnabled = false;
+    stored.BaseFilename.Empty();
+    ASSERT_TRUE(reader->SetBackupSettings(stored));
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_BACKUP_DAILY), 0);
+        EXPECT_EQ(dialog.GetDailyTimePick().GetTime(), stored.DayTime[6]);
+        EXPECT_EQ(dialog.GetDayTimePick(6).GetTime(), stored.DayTime[6]);
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_BACKUP_BASE_NAME), CBrixString("KorvaneDatabase.dat"));
+        EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_SUNDAY_TIME));
+        dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+}
+
+// A scripted server holds a schedule; Backup Now stores a change, the start
+// is refused, and Cancel puts the schedule back.
+class BackupDialogScriptedTest : public ScriptedWindowsTest {
+protected:
+    void SetUp() override {
+        ScriptedWindowsTest::SetUp();
+        SYSTEMTIME two{};
+        ToLocalSystemTime(GetCurrentFileTime(), &two);
+        two.wHour = 2;
+        two.wMinute = 0;
+        two.wSecond = 0;
+        two.wMilliseconds = 0;
+        int64_t time = 0;
+        ASSERT_TRUE(LocalSystemTimeToFileTime(two, &time));
+        opening_.U8(1).U8(0).U8(0).U8(1);
+        for (int day = 0; day < 7; ++day) {
+            opening_.U8(day == 0 ? 1 : 0).U8(0).I64(time);
+        }
+        AdminTextsOf(opening_, {"kv.dat", "/srv/backups"});
+        scripted_.SetReply(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS,
+                           {COMM_TRANSACTION_344_GET_BACKUP_SETTINGS_RESULT, opening_});
+        scripted_.SetReply(COMM_TRANSACTION_346_GET_BACKUP_RESULTS,
+                           {COMM_TRANSACTION_347_GET_BACKUP_RESULTS_RESULT, ScriptedBody().I32(0)});
+        scripted_.SetReply(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS, AckReply(1));
+    }
+    ScriptedBody opening_;
+};
+
+TEST_F(BackupDialogScriptedTest, CancelAfterAFailedBackupNowRestoresTheOpeningSchedule) {
+    scripted_.SetReply(COMM_TRANSACTION_349_START_BACKUP, AckReply(0));
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) {
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_BACKUP_BASE_NAME), CBrixString("kv.dat"));
+            EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_NOW));
+            dialog.SetDlgItemText(IDC_BACKUP_BASE_NAME, CBrixString("changed.dat"));
+            dialog.OnCommand(IDC_BACKUP_NOW, ui::BN_CLICKED);
+            EXPECT_TRUE(dialog.IsWindow());
+            EXPECT_TRUE(dialog.HasSentSettings());
+            EXPECT_TRUE(Enabled(dialog, ui::IDCANCEL));
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "An error occurred starting the backup of the database.");
+    EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONERROR));
+    ASSERT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 2u);
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_349_START_BACKUP), 1u);
+    EXPECT_EQ(LastBody(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), std::vector<uint8_t>(opening_));
+}
+
+TEST_F(BackupDialogScriptedTest, OkWithNothingChangedSendsNothingAndARefusedStoreKeepsTheDialog) {
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) { dialog.OnCommand(ui::IDOK, ui::BN_CLICKED); });
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 0u);
+
+    scripted_.SetReply(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS, AckReply(0));
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) {
+            Click(dialog.GetDlgItem(IDC_BACKUP_ENABLED), ui::Point{5, 5});  // off
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_TRUE(dialog.IsWindow());
+            EXPECT_TRUE(Enabled(dialog, ui::IDOK));
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 1u) << "Cancel sends none";
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "An error occurred updating the backup settings for the database.");
+}
+
+using BackupWithoutScheduleTest = ScriptedWindowsTest;
+
+TEST_F(BackupWithoutScheduleTest, AnUnreadScheduleIsNeverOverwritten) {
+    // The scripted server does not answer 343.
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) {
+            EXPECT_FALSE(dialog.HasServerSettings());
+            EXPECT_FALSE(Enabled(dialog, ui::IDOK));
+            EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_NOW));
+            EXPECT_TRUE(Enabled(dialog, ui::IDCANCEL));
+            dialog.OnOK();  // as if OK got through anyway
+            dialog.OnBackupNow();
+            EXPECT_TRUE(dialog.IsWindow());
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS), 1u);
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 0u);
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_349_START_BACKUP), 0u);
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
+}  // namespace
