@@ -2,6 +2,7 @@
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/client_resources.h"
+#include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/server_address.h"
 #include "client/ui/toolkit_messages.h"
 #include "foundation/files/folders.h"
@@ -34,6 +35,7 @@ CBrixString ServerHost(const CClientOptions& options) {
 
 CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotLoggedInDisplay) {
     connection_.SetOwnerFrame(this);
+    unread_timer_.SetOwnerFrame(this);
     // The client waits for a reply until it comes, the connection ends or
     // the user cancels.
     wait_rule_.SetWithoutLimit(true);
@@ -48,6 +50,9 @@ CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotL
 }
 
 CMainFrame::~CMainFrame() {
+    unread_timer_.Enable(false);
+    // A closing panel may still store its settings in the options.
+    main_display_.Reset();
     ClearServerDataCaches();
     // The window goes before the options it reads.
     DestroyWindow();
@@ -71,13 +76,14 @@ bool CMainFrame::OnCreate() {
     if (!CApplicationMainFrame::OnCreate()) {
         return false;
     }
-    if (!not_logged_in_.Create(this)) {
+    if (!main_display_.Create(this, kMainDisplayId) || !not_logged_in_.Create(this)) {
         return false;
     }
     SetLoggedOutView();
     UpdateStatusTexts();
     LoadDictionaries();
     AutoLogIn();
+    unread_timer_.Enable(true);
     return true;
 }
 
@@ -85,28 +91,13 @@ void CMainFrame::OnClose() {
     if (!CanClosePanels()) {
         return;
     }
-    not_logged_in_.Invalidate();
+    // The panel stores its settings while its user's section is current,
+    // before the log-out makes "Client" current and the options are saved.
+    main_display_.Reset();
+    main_display_.Redraw();
     LogOutAndClearCaches();
     dictionary_.RemoveAllWords();
     CApplicationMainFrame::OnClose();
-}
-
-bool CMainFrame::OnCommand(int32_t id, int32_t code) {
-    switch (id) {
-        case kCommandLogIn:
-            if (!log_in_busy_) {
-                OnLogIn();
-            }
-            return true;
-        case kCommandHelp:
-            ShowHelpTopic(0);
-            return true;
-        case kCommandExit:
-            SendMessage(ui::WM_CLOSE);
-            return true;
-        default:
-            return CApplicationMainFrame::OnCommand(id, code);
-    }
 }
 
 bool CMainFrame::PreTranslateKey(const ui::KeyMessage& key) {
@@ -119,11 +110,25 @@ bool CMainFrame::PreTranslateKey(const ui::KeyMessage& key) {
 }
 
 int64_t CMainFrame::OnMessage(uint32_t message, uint64_t w, int64_t l) {
-    if (message == ui::kMsgConnectionLost) {
-        OnConnectionLost();
-        return 0;
+    switch (message) {
+        case ui::kMsgConnectionLost:
+            OnConnectionLost();
+            return 0;
+        case kMsgShowDefaultPanel:
+            OnShowDefaultPanel();
+            return 0;
+        case kMsgOpenConversation:
+            OnOpenConversation();
+            return 0;
+        case kMsgShowItemsPanel:
+            OnShowItemsPanel();
+            return 0;
+        case kMsgKitRefresh:
+            OnKitRefresh();
+            return 0;
+        default:
+            return CApplicationMainFrame::OnMessage(message, w, l);
     }
-    return CApplicationMainFrame::OnMessage(message, w, l);
 }
 
 // ---- Connection ----
@@ -160,11 +165,14 @@ bool CMainFrame::LogOutAndClearCaches() {
 // ---- Views and status ----
 
 void CMainFrame::SetLoggedOutView() {
-    if (!not_logged_in_.IsWindow()) {
-        return;
+    main_display_.Reset();
+    main_display_.SetActive(false);
+    if (not_logged_in_.IsWindow()) {
+        SetView(&not_logged_in_);
+        not_logged_in_.SetVisible(true);
     }
-    SetView(&not_logged_in_);
-    not_logged_in_.SetVisible(true);
+    SetCursorShape(ui::CursorShape::Arrow);
+    main_display_.Redraw();
 }
 
 bool CMainFrame::UpdateStatusTexts() {

@@ -6,8 +6,10 @@
 
 #include "client/shell/client_options.h"
 #include "client/shell/client_server_interface.h"
+#include "client/shell/main_display.h"
 #include "client/shell/server_data_caches.h"
 #include "client/shell/spelling_dictionary.h"
+#include "client/shell/unread_message_timer.h"
 #include "client/ui/application_main_frame.h"
 #include "client/ui/resource_messaging_display.h"
 #include "client/ui/server_wait_rule.h"
@@ -28,7 +30,9 @@ class CCommTransactionContext;
 // known), logged in and out any number of times, closed (the active panel
 // may refuse; the connection closes, the caches empty, the options are
 // saved), destroyed.
-class CMainFrame : public CApplicationMainFrame, public CServerDataCaches {
+class CMainFrame : public CApplicationMainFrame,
+                   public CServerDataCaches,
+                   public CTaskPanelContainerFrame {
 public:
     static constexpr int32_t kMinWidth = 950;
     static constexpr int32_t kMinHeight = 550;
@@ -48,7 +52,6 @@ public:
     // Unless the active panel refuses: log out, empty the caches and the
     // word list, then the base's close (which saves the options).
     void OnClose() override;
-    bool OnCommand(int32_t id, int32_t code) override;
     // The frame's keys (Ctrl+L, F1) from any of its windows.
     bool PreTranslateKey(const ui::KeyMessage& key) override;
     int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
@@ -82,7 +85,7 @@ public:
 
     // ---- Commands the log-in and panel Parts fill ----
     // Whether the active work panel lets the frame close.
-    virtual bool CanClosePanels() { return true; }
+    virtual bool CanClosePanels();
     bool IsLogInBusy() const { return log_in_busy_; }
     void SetLogInBusy(bool busy) { log_in_busy_ = busy; }
 
@@ -145,9 +148,6 @@ public:
     // the logged-out view returns; the caches and status panes stay until
     // the next log-in or log-out.
     virtual void OnConnectionLost();
-    // Stand-in until the main display comes: true hides the not-logged-in
-    // display, false shows it.
-    virtual void SetLoggedInView(bool logged_in);
     // The server as messages name it: option 6 as stored, else this
     // computer's name and port 8307.
     CBrixString GetServerText();
@@ -201,4 +201,76 @@ private:
 
     CServerWaitRule wait_rule_{[this] { return WaitDialogOwner(); }};
     std::function<bool()> caps_lock_ = ui::IsCapsLockOn;
+
+    // ==== Main display, frame commands and panel services ====
+    // (main_frame_commands.cpp, main_frame_panel_services.cpp)
+public:
+    // ---- Views ----
+    CMainDisplay& GetMainDisplay() { return main_display_; }
+    // true: the main display shown and the default panel posted (1165);
+    // false: the display reset and hidden, the not-logged-in display shown.
+    virtual void SetLoggedInView(bool logged_in);
+    // Where the displays go: the area between the ribbon and the status bar.
+    using CApplicationMainFrame::GetClientAreaRect;
+    bool GetClientAreaRect(ui::Rect& rect) override;
+    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+
+    // ---- Commands and messages ----
+    // A frame command runs only while its update handler enables it, so a
+    // key of a disabled command does nothing.
+    bool OnCommand(int32_t id, int32_t code) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
+    // F1: the shown panel's Help (WM_COMMAND 9), else the main window's topic.
+    virtual void OnHelp();
+    virtual void OnHelpContents();
+    // Asks, then removes every window position of the current section and
+    // saves the options file.
+    virtual void OnResetViewPositions();
+    // A new mail to customer support in the desktop's mail program.
+    virtual bool OnMailSupport();
+    // The customer-support address: the site setting
+    // KORVANE_SUPPORT_MAIL_ADDRESS (environment, else the site settings
+    // file), else the built-in address.
+    static CBrixString GetSupportMailAddress();
+    void OnShowDefaultPanel();
+    void OnShowItemsPanel();
+    // Opens the conversation document handed over (SetDocumentToOpen) and
+    // forgets it.
+    void OnOpenConversation();
+    void OnKitRefresh();
+    // The document message 1170 opens; -1 when none.
+    void SetDocumentToOpen(int64_t document_id) { document_to_open_ = document_id; }
+    int64_t GetDocumentToOpen() const { return document_to_open_; }
+
+    // ---- Ribbon ----
+    bool BuildRibbon() override;
+    bool InitCommandIcons() override;
+    bool BuildMenus() override;
+    // After the base's: the quick-access buttons Log In, Log Out, Setup
+    // Network and Help as options 37, 38, 50 and 49 say, once the options
+    // hold a command-bar state at all (option 35).
+    bool LoadCommandBarState() override;
+    bool SaveCommandBarState() override;
+
+    // ---- Unread messages ----
+    // Asks the server (request 232) and shows the Messages item with image
+    // 3 (unread messages) or 2; false while logged out or without the item.
+    bool UpdateUnreadMessageIndicator() override;
+    CUnreadMessageAvailableTimer& GetUnreadMessageTimer() { return unread_timer_; }
+
+    // ---- Panel services ----
+    // The chart type's name; empty for an index that is no chart type.
+    CBrixString GetChartTypeName(int32_t index) const;
+
+private:
+    // The answer of the frame's message box to a question of the string
+    // table.
+    int32_t AskQuestion(int32_t string_id, uint32_t style);
+    void LayOutDisplays();
+
+    CMainDisplay main_display_{this};
+    CUnreadMessageAvailableTimer unread_timer_;
+    int64_t document_to_open_ = -1;
 };
