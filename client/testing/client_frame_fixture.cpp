@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "client/resources/client_resources.h"
+#include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
+#include "client/shell/main_display_panel.h"
 #include "foundation/options/global_options.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_styles.h"
 
@@ -46,6 +49,14 @@ void ClientFrameTest::SetUp() {
     setenv("KORVANE_ADMIN_PASSWORD", kAdminPassword, 1);
     Scripted().SetWorkArea(ui::Rect{0, 0, 1600, 1000});
     RegisterClientResources();
+    CMainDisplay::RemovePanelCreators();
+    CMainDisplay::RegisterPanelCreator(
+        kCommandDashboardSummary,
+        [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
+            auto panel = std::make_unique<CMainDisplayPanel>();
+            panel->SetMainFrame(frame);
+            return panel;
+        });
 }
 
 void ClientFrameTest::TearDown() {
@@ -60,6 +71,7 @@ void ClientFrameTest::TearDown() {
     if (server_.IsRunning()) {
         server_.Stop();
     }
+    CMainDisplay::RemovePanelCreators();
     GuiTest::TearDown();
     unsetenv("KORVANE_USER_DATA_DIR");
     std::error_code ignored;
@@ -195,4 +207,14 @@ std::unique_ptr<CClientOptions> ClientFrameTest::ReadStoredOptions(const std::st
         options->SelectUser(CBrixString(section.c_str()));
     }
     return options;
+}
+
+int32_t ClientFrameTest::MarkedTaskCommand() const {
+    const CTaskPanelItem* item = frame_->GetMainDisplay().GetMainTaskPanel().GetSelectedItem();
+    return item != nullptr ? item->command : 0;
+}
+
+bool ClientFrameTest::IsCommandEnabled(int32_t command) const {
+    frame_->UpdateCommands();
+    return frame_->GetRibbonBar() != nullptr && frame_->GetRibbonBar()->IsCommandEnabled(command);
 }

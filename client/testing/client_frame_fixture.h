@@ -42,7 +42,9 @@ public:
 };
 
 // The real KorvaneServer on 127.0.0.1 (fresh data and database folders) with
-// one user, kUser, made through the administrator's library; a fresh
+// one user, kUser, made through the administrator's library; a plain stand-in
+// panel for the dashboard (24111), which a log-in shows first (a test may
+// register its own creators; every creator is removed after it); a fresh
 // per-user data folder for the client's options; the client's resources;
 // and the client's frame, made by CreateFrame.
 //
@@ -116,6 +118,10 @@ protected:
     // The client's options file read anew, with the section selected
     // ("Client" or a user name).
     std::unique_ptr<CClientOptions> ReadStoredOptions(const std::string& section);
+    // The command of the task panel's marked item; 0 when none.
+    int32_t MarkedTaskCommand() const;
+    // Whether the frame's ribbon enables the command now.
+    bool IsCommandEnabled(int32_t command) const;
     // The client's options file in the test's per-user folder.
     std::string OptionsFilePath() const { return user_folder_ + CClientOptions::kFileName; }
 

@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "client/resources/client_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/about_dialog.h"
 #include "client/shell/client_change_password_dialog.h"
 #include "client/testing/client_frame_fixture.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/services.h"
 
 namespace {
@@ -53,6 +56,9 @@ TEST_F(ClientConnectionTest, StoppingTheServerClosesOpenDialogsAndLogsOut) {
     EXPECT_TRUE(frame_->GetNotLoggedInDisplay().IsWindowVisible());
     // What is stored from now on belongs to nobody's section.
     EXPECT_EQ(Text(frame_->GetClientOptions()->GetCurrentUserName()), "Client");
+    EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), 0);
+    EXPECT_TRUE(IsCommandEnabled(kCommandLogIn));
+    EXPECT_FALSE(IsCommandEnabled(kCommandLogOut));
 }
 
 TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWorks) {
@@ -61,17 +67,18 @@ TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWork
     CreateFrame([&](CLoginDialog& dialog) { FillAndLogIn(dialog, kUser, kPassword, true); });
     ASSERT_TRUE(frame_->IsLoggedIn());
     EXPECT_FALSE(frame_->IsPasswordChangeAllowed());
-    frame_->OnChangePassword();  // nothing opens
+    EXPECT_FALSE(IsCommandEnabled(kCommandChangePassword));
 
     frame_->OnLogOut();
     ASSERT_TRUE(SetServerPolicies(false, true));
     LogInThroughDialog(kUser, kPassword, true);
     ASSERT_TRUE(frame_->IsLoggedIn());
     ASSERT_TRUE(frame_->IsPasswordChangeAllowed());
+    EXPECT_TRUE(IsCommandEnabled(kCommandChangePassword));
 
     const std::string changed = "Changed-Pass-2";
     WhileOpen<CClientChangePasswordDialog>(
-        [&] { frame_->OnChangePassword(); },
+        [&] { frame_->GetRibbonBar()->ExecuteCommand(kCommandChangePassword); },
         [&](CClientChangePasswordDialog& dialog) {
             EXPECT_EQ(Text(dialog.GetDlgItemText(kChangePasswordUserName)), kUser);
             // The remembered password fills both boxes.

@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "client/resources/client_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/communications_setup_dialog.h"
 #include "client/testing/client_frame_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/window_styles.h"
 
 namespace {
@@ -70,6 +73,12 @@ TEST_F(ClientLoginTest, TheDialogOpensByItselfAndAGoodLogInShowsTheUserAndServer
     EXPECT_EQ(Pane(3), "Korvane Server: 127.0.0.1");
     EXPECT_FALSE(frame_->GetNotLoggedInDisplay().IsWindowVisible());
     EXPECT_EQ(frame_->GetLoggedInUserId(), user_id_);
+    // The dashboard comes first, its item marked.
+    ProcessEvents();
+    EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), kCommandDashboardSummary);
+    EXPECT_EQ(MarkedTaskCommand(), kCommandDashboardSummary);
+    EXPECT_FALSE(IsCommandEnabled(kCommandLogIn));
+    EXPECT_TRUE(IsCommandEnabled(kCommandLogOut));
 
     // The server in both sections, the user name in "Client"; no password
     // without Remember.
@@ -93,7 +102,7 @@ TEST_F(ClientLoginTest, TheDialogOpensByItselfAndAGoodLogInShowsTheUserAndServer
     EXPECT_TRUE(frame_->IsLoggedIn());
 
     // Log Out: the not-logged-in display and panes, "Client" current.
-    frame_->OnLogOut();
+    EXPECT_TRUE(frame_->GetRibbonBar()->ExecuteCommand(kCommandLogOut));
     EXPECT_FALSE(frame_->IsLoggedIn());
     EXPECT_TRUE(frame_->messages.empty());
     EXPECT_TRUE(frame_->GetNotLoggedInDisplay().IsWindowVisible());
@@ -101,6 +110,9 @@ TEST_F(ClientLoginTest, TheDialogOpensByItselfAndAGoodLogInShowsTheUserAndServer
     EXPECT_EQ(Pane(3), "Korvane Server: 127.0.0.1");
     EXPECT_EQ(Text(frame_->GetClientOptions()->GetCurrentUserName()), "Client");
     EXPECT_FALSE(frame_->LogOut()) << "nobody is logged in";
+    EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), 0);
+    EXPECT_TRUE(IsCommandEnabled(kCommandLogIn));
+    EXPECT_FALSE(IsCommandEnabled(kCommandLogOut));
 }
 
 TEST_F(ClientLoginTest, AWrongPasswordKeepsTheDialogOpenAndNamesTheServer) {
