@@ -14,6 +14,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/window_styles.h"
+#include "transport/network_address.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ TEST_F(ClientLoginTest, SetupNetworkFromTheLogInDialogStoresTheServer) {
     const std::string port = std::to_string(server_.ClientPort());
     // Nothing stored: the log-in would go to this computer's port 8307.
     CreateFrameFor("", [&](CLoginDialog& dialog) {
+        EXPECT_EQ(Text(frame_->GetServerText()), Text(GetLocalHostName()) + ":8307");
         WhileOpen<CCommunicationsSetupDialog>(
             [&] { dialog.OnCommand(kLogInSetup, ui::BN_CLICKED); },
             [&](CCommunicationsSetupDialog& setup) {
