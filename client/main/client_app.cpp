@@ -15,6 +15,7 @@ bool CClientApp::InitInstance() {
         return false;
     }
     RegisterClientResources();
+    RegisterClientPanels();
     frame_ = std::make_unique<CMainFrame>();
     if (!frame_->Create()) {
         frame_.reset();

@@ -6,6 +6,10 @@
 
 class CMainFrame;
 
+// Registers the creators of the main display's work panels; once, before
+// the frame is made.
+void RegisterClientPanels();
+
 // The KorvaneClient program: one instance per user session, its resources
 // and its main frame.
 class CClientApp {

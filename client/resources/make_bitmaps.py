@@ -64,6 +64,124 @@ def log_in_key(size):
     return pixel
 
 
+def picture(size, *shapes):
+    """A picture of shapes drawn in order; each shape(x, y) gives a colour or None."""
+    def pixel(x, y):
+        colour = CLEAR
+        for shape in shapes:
+            c = shape(x, y)
+            if c is not None:
+                colour = c
+        return colour
+    return pixel
+
+
+def box(left, top, right, bottom, colour, filled=True):
+    """A rectangle, right and bottom included; outline only unless filled."""
+    def shape(x, y):
+        inside = left <= x <= right and top <= y <= bottom
+        edge = x in (left, right) or y in (top, bottom)
+        return colour if inside and (filled or edge) else None
+    return shape
+
+
+def disc(cx, cy, radius, colour, ring=0):
+    """A filled circle, or a ring of the given width."""
+    def shape(x, y):
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        return colour if d <= radius and (ring == 0 or d > radius - ring) else None
+    return shape
+
+
+def line(x1, y1, x2, y2, colour, width=1.0):
+    """A straight stroke between two points."""
+    def shape(x, y):
+        dx, dy = x2 - x1, y2 - y1
+        length = max((dx * dx + dy * dy) ** 0.5, 1e-9)
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / (length * length)))
+        d = ((x - x1 - t * dx) ** 2 + (y - y1 - t * dy) ** 2) ** 0.5
+        return colour if d <= width / 2 else None
+    return shape
+
+
+BLUE = (38, 96, 176, 255)
+DARK = (64, 72, 80, 255)
+GOLD = (196, 144, 32, 255)
+GREEN = (40, 150, 60, 255)
+RED = (200, 40, 40, 255)
+WHITE = (255, 255, 255, 255)
+PAPER = (250, 246, 230, 255)
+
+
+def envelope(s, dot=False):
+    shapes = [box(1, s // 4, s - 2, s - s // 4, PAPER), box(1, s // 4, s - 2, s - s // 4, DARK, False),
+              line(1, s // 4, s // 2, s // 2 + 1, DARK), line(s - 2, s // 4, s // 2, s // 2 + 1, DARK)]
+    if dot:
+        shapes.append(disc(s - 4, 4, 3, RED))
+    return picture(s, *shapes)
+
+
+def command_icons(s):
+    """The frame's commands: Log In, Log Out, Setup Network, Help, Mail,
+    Refresh, About, Reset View Positions, Change Password."""
+    m = s - 1
+    return [
+        log_in_key(s),
+        picture(s, box(3, 1, s // 2 + 2, m - 1, DARK, False), line(s // 2 - 2, s // 2, m - 1, s // 2, RED, 2),
+                line(m - 4, s // 2 - 3, m - 1, s // 2, RED, 2), line(m - 4, s // 2 + 3, m - 1, s // 2, RED, 2)),
+        picture(s, box(1, 2, s // 2 - 1, s // 2 - 2, BLUE, False), box(s // 2 + 1, s // 2 + 1, m - 1, m - 2, BLUE, False),
+                line(s // 4, s // 2 - 2, s // 4, m - 3, DARK), line(s // 4, m - 3, s // 2 + 1, m - 3, DARK)),
+        picture(s, disc(s // 2, s // 2, s // 2 - 1, BLUE), line(s // 2 - 2, s // 3, s // 2 + 2, s // 3, WHITE, 2),
+                line(s // 2 + 2, s // 3, s // 2, s // 2 + 1, WHITE, 2), disc(s // 2, m - 4, 1, WHITE)),
+        envelope(s),
+        picture(s, disc(s // 2, s // 2, s // 2 - 2, GREEN, 2), box(0, 0, s // 2, s // 2 - 1, CLEAR),
+                line(s // 2, 2, s // 2 + 4, 0, GREEN, 2), line(s // 2, 2, s // 2 + 4, 5, GREEN, 2)),
+        picture(s, disc(s // 2, s // 2, s // 2 - 1, BLUE), disc(s // 2, s // 4 + 1, 1, WHITE),
+                box(s // 2 - 1, s // 2 - 2, s // 2 + 1, m - 4, WHITE)),
+        picture(s, box(1, 2, m - 1, m - 2, DARK, False), box(1, 2, m - 1, 5, BLUE),
+                line(m - 4, m - 5, s // 3, s // 2, RED, 2), line(s // 3, s // 2, s // 3 + 4, s // 2, RED, 2),
+                line(s // 3, s // 2, s // 3, s // 2 + 4, RED, 2)),
+        picture(s, box(3, s // 2 - 1, m - 3, m - 1, GOLD), box(5, 2, m - 5, s // 2 + 1, DARK, False),
+                box(6, 3, m - 6, s // 2 - 1, CLEAR), disc(s // 2, s * 3 // 4, 1.5, DARK)),
+    ]
+
+
+def task_images(s):
+    """The task panel's items: 0 dashboard, 1 items, 2 and 3 messages (read,
+    unread), 4 product definitions, 5 spare, 6 conversations, 7 roadmap,
+    8 chart, 9 sprint board, 10 sprints."""
+    m = s - 1
+    bars = [box(3 + 5 * i, m - 3 - h, 6 + 5 * i, m - 2, c) for i, (h, c) in enumerate([(6, BLUE), (12, GREEN), (9, GOLD)])]
+    lines_of = [box(6, 4 + 4 * i, m - 3, 5 + 4 * i, DARK) for i in range(4)]
+    return [
+        picture(s, box(1, 1, m - 1, m - 1, DARK, False), *bars),
+        picture(s, box(2, 1, m - 2, m - 1, PAPER), box(2, 1, m - 2, m - 1, DARK, False), *lines_of),
+        envelope(s),
+        envelope(s, dot=True),
+        picture(s, box(2, 2, 8, 6, BLUE), box(10, 9, 16, 13, GREEN), box(10, 15, 16, 18, GOLD),
+                line(5, 6, 5, 16, DARK), line(5, 11, 10, 11, DARK), line(5, 16, 10, 16, DARK)),
+        picture(s, box(3, 3, m - 3, m - 3, BLUE, False)),
+        picture(s, disc(7, 8, 6, BLUE), disc(13, 12, 6, GREEN), line(4, 14, 2, 18, BLUE, 2)),
+        picture(s, line(2, m - 2, m - 2, 2, DARK, 2), box(4, 3, 5, m - 2, DARK), box(5, 3, 11, 7, RED)),
+        picture(s, box(1, 1, 1, m - 1, DARK), box(1, m - 1, m - 1, m - 1, DARK),
+                line(3, m - 4, 8, 9, BLUE, 2), line(8, 9, 12, 12, BLUE, 2), line(12, 12, m - 2, 3, BLUE, 2)),
+        picture(s, box(1, 2, m - 1, m - 2, DARK, False), box(7, 2, 7, m - 2, DARK), box(13, 2, 13, m - 2, DARK),
+                box(2, 5, 5, 8, GOLD), box(8, 9, 11, 12, GREEN), box(14, 5, 17, 8, BLUE)),
+        picture(s, box(2, 3, m - 2, m - 2, PAPER), box(2, 3, m - 2, m - 2, DARK, False), box(2, 3, m - 2, 6, RED),
+                line(6, 12, 9, 15, GREEN, 2), line(9, 15, 14, 9, GREEN, 2)),
+    ]
+
+
+def glyphs(s):
+    """The group headers' glyphs: expanded (pointing down), collapsed (right)."""
+    def down(x, y):
+        return DARK if 2 <= y <= 5 and abs(x - 4) <= 5 - y else CLEAR
+
+    def right(x, y):
+        return DARK if 2 <= x <= 5 and abs(y - 4) <= 5 - x else CLEAR
+    return [down, right]
+
+
 def icon(size):
     """The program's icon: a blue tile with a white check mark."""
     def pixel(x, y):
@@ -74,9 +192,66 @@ def icon(size):
     return pixel
 
 
+
+def message_icon(kind):
+    """The message box's icons, 32 x 32: a round sign (information, question,
+    error) or a warning triangle, with a white mark."""
+    dark = (40, 40, 48, 255)
+    white = (255, 255, 255, 255)
+    fill = {"information": (40, 100, 200, 255), "question": (40, 100, 200, 255),
+            "error": (200, 40, 40, 255), "warning": (240, 190, 30, 255)}[kind]
+
+    def mark(x, y):
+        if kind == "information":
+            return 14 <= x <= 17 and (7 <= y <= 10 or 13 <= y <= 25)
+        if kind == "question":
+            ring = ((x - 16) ** 2 + (y - 11) ** 2) ** 0.5
+            return (3 <= ring <= 5.5 and (y <= 11 or x >= 16)) or \
+                (15 <= x <= 17 and 16 <= y <= 19) or (15 <= x <= 17 and 22 <= y <= 24)
+        if kind == "error":
+            return 9 <= x <= 22 and 9 <= y <= 22 and (abs(x - y) <= 1 or abs(x + y - 31) <= 1)
+        return 15 <= x <= 17 and (11 <= y <= 21 or 24 <= y <= 26)
+
+    def pixel(x, y):
+        if kind == "warning":
+            half = (y - 3) * 14 / 26
+            if not (3 <= y <= 29 and abs(x - 16) <= half):
+                return CLEAR
+            edge = y == 29 or abs(x - 16) > half - 1.5
+            return dark if edge or mark(x, y) else fill
+        d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+        if d > 15:
+            return CLEAR
+        if d > 14:
+            return dark
+        return white if mark(x, y) else fill
+    return pixel
+
+
+def banner(width, height):
+    """The About box's banner: a blue band that lightens to the right, with
+    the program's tile at its left."""
+    tile = icon(32)
+
+    def pixel(x, y):
+        if 14 <= x < 46 and 14 <= y < 46:
+            picture = tile(x - 14, y - 14)
+            if picture[3]:
+                return picture
+        shade = x * 100 // width
+        return (20 + shade // 2, 60 + shade // 2, 140 + shade, 255)
+    return [[pixel(x, y) for x in range(width)] for y in range(height)]
+
 write_png("21008.png", strip(16, [radio(16, False), radio(16, True)]))
 write_png("21066.png", strip(12, [radio(12, False), radio(12, True)]))
 write_png("21083.png", strip(14, [arrow(14, True, False), arrow(14, False, False),
                                   arrow(14, True, True), arrow(14, False, True)]))
-write_png("25005.png", strip(20, [log_in_key(20)]))
+write_png("25005.png", strip(20, command_icons(20)))
+write_png("21020.png", strip(20, task_images(20)))
+write_png("21077.png", strip(9, glyphs(9)))
 write_png("9000.png", strip(32, [icon(32)]))
+write_png("21000.png", banner(550, 60))
+write_png("21053.png", strip(32, [message_icon("information")]))
+write_png("21054.png", strip(32, [message_icon("question")]))
+write_png("21055.png", strip(32, [message_icon("error")]))
+write_png("21056.png", strip(32, [message_icon("warning")]))

@@ -2,13 +2,14 @@
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/client_resources.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/server_address.h"
 #include "client/ui/toolkit_messages.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
-#include "transport/network_address.h"
 
 namespace {
 
@@ -24,19 +25,20 @@ CBrixString FormatWith(int32_t string_id, const CBrixString& value) {
 // The host of the stored server (option 6, "host:port"), else this
 // computer's name.
 CBrixString ServerHost(const CClientOptions& options) {
-    CBrixString stored;
     CBrixString host;
-    int32_t port = CClientInterface::kDefaultServerPort;
-    if (options.GetServerName(&stored)) {
-        ParseHostAndPort(stored, &host, &port);
-    }
-    return host.IsEmpty() ? GetLocalHostName() : host;
+    int32_t port = 0;
+    GetStoredServer(options, &host, &port);
+    return host;
 }
 
 }  // namespace
 
 CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotLoggedInDisplay) {
     connection_.SetOwnerFrame(this);
+    unread_timer_.SetOwnerFrame(this);
+    // The client waits for a reply until it comes, the connection ends or
+    // the user cancels.
+    wait_rule_.SetWithoutLimit(true);
     options_ = std::make_unique<CClientOptions>();
     SetOptions(options_.get());
     SetMinTrackSize(kMinWidth, kMinHeight);
@@ -48,6 +50,9 @@ CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotL
 }
 
 CMainFrame::~CMainFrame() {
+    unread_timer_.Enable(false);
+    // A closing panel may still store its settings in the options.
+    main_display_.Reset();
     ClearServerDataCaches();
     // The window goes before the options it reads.
     DestroyWindow();
@@ -71,13 +76,14 @@ bool CMainFrame::OnCreate() {
     if (!CApplicationMainFrame::OnCreate()) {
         return false;
     }
-    if (!not_logged_in_.Create(this)) {
+    if (!main_display_.Create(this, kMainDisplayId) || !not_logged_in_.Create(this)) {
         return false;
     }
     SetLoggedOutView();
     UpdateStatusTexts();
     LoadDictionaries();
     AutoLogIn();
+    unread_timer_.Enable(true);
     return true;
 }
 
@@ -85,28 +91,13 @@ void CMainFrame::OnClose() {
     if (!CanClosePanels()) {
         return;
     }
-    not_logged_in_.Invalidate();
+    // The panel stores its settings while its user's section is current,
+    // before the log-out makes "Client" current and the options are saved.
+    main_display_.Reset();
+    main_display_.Redraw();
     LogOutAndClearCaches();
     dictionary_.RemoveAllWords();
     CApplicationMainFrame::OnClose();
-}
-
-bool CMainFrame::OnCommand(int32_t id, int32_t code) {
-    switch (id) {
-        case kCommandLogIn:
-            if (!log_in_busy_) {
-                OnLogIn();
-            }
-            return true;
-        case kCommandHelp:
-            ShowHelpTopic(0);
-            return true;
-        case kCommandExit:
-            SendMessage(ui::WM_CLOSE);
-            return true;
-        default:
-            return CApplicationMainFrame::OnCommand(id, code);
-    }
 }
 
 bool CMainFrame::PreTranslateKey(const ui::KeyMessage& key) {
@@ -119,11 +110,25 @@ bool CMainFrame::PreTranslateKey(const ui::KeyMessage& key) {
 }
 
 int64_t CMainFrame::OnMessage(uint32_t message, uint64_t w, int64_t l) {
-    if (message == ui::kMsgConnectionLost) {
-        OnConnectionLost();
-        return 0;
+    switch (message) {
+        case ui::kMsgConnectionLost:
+            OnConnectionLost();
+            return 0;
+        case kMsgShowDefaultPanel:
+            OnShowDefaultPanel();
+            return 0;
+        case kMsgOpenConversation:
+            OnOpenConversation();
+            return 0;
+        case kMsgShowItemsPanel:
+            OnShowItemsPanel();
+            return 0;
+        case kMsgKitRefresh:
+            OnKitRefresh();
+            return 0;
+        default:
+            return CApplicationMainFrame::OnMessage(message, w, l);
     }
-    return CApplicationMainFrame::OnMessage(message, w, l);
 }
 
 // ---- Connection ----
@@ -157,24 +162,17 @@ bool CMainFrame::LogOutAndClearCaches() {
     return result;
 }
 
-void CMainFrame::OnConnectionLost() {
-    BroadcastConnectionLost();
-    ClearStatusText();
-    SetLoggedOutView();
-}
-
-bool CMainFrame::OnWaitingForServer(CCommTransactionContext* context, int64_t) {
-    return context != nullptr;
-}
-
 // ---- Views and status ----
 
 void CMainFrame::SetLoggedOutView() {
-    if (!not_logged_in_.IsWindow()) {
-        return;
+    main_display_.Reset();
+    main_display_.SetActive(false);
+    if (not_logged_in_.IsWindow()) {
+        SetView(&not_logged_in_);
+        not_logged_in_.SetVisible(true);
     }
-    SetView(&not_logged_in_);
-    not_logged_in_.SetVisible(true);
+    SetCursorShape(ui::CursorShape::Arrow);
+    main_display_.Redraw();
 }
 
 bool CMainFrame::UpdateStatusTexts() {

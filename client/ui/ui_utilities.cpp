@@ -56,6 +56,17 @@ void AddBitmapToImageList(int32_t bitmap_id, ui::ImageList* list) {
     }
 }
 
+std::vector<QImage> LoadImageStrip(int32_t bitmap_id, int32_t width) {
+    ui::ImageList list;
+    std::vector<QImage> images;
+    if (list.LoadFromBitmap(bitmap_id, width)) {
+        for (int32_t i = 0; i < list.GetImageCount(); ++i) {
+            images.push_back(list.GetImage(i));
+        }
+    }
+    return images;
+}
+
 bool ShellOpenFile(const CBrixString& path, ui::Window* owner) {
     const QString text = ui::ToQString(path);
     if (text.isEmpty()) {

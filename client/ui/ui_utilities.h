@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text/brix_string.h"
 #include "foundation/time/local_calendar.h"
@@ -14,6 +16,9 @@
 // Images: the bitmap resource cut into images `width` wide, with alpha.
 void LoadImageListFromBitmap(int32_t bitmap_id, ui::ImageList* list, int32_t width);
 void AddBitmapToImageList(int32_t bitmap_id, ui::ImageList* list);
+// The same images one by one (the task panels' item images and glyphs);
+// empty when the bitmap is missing.
+std::vector<QImage> LoadImageStrip(int32_t bitmap_id, int32_t width);
 
 // Opens a file with the desktop's handler, or an http, https or mailto URL.
 // A program, a script or a .desktop file opens only after the user said Yes

@@ -4,7 +4,7 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
-#include "platform/ui/image_list.h"
+#include "client/ui/ui_utilities.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 
@@ -40,17 +40,6 @@ std::map<int32_t, CAdminPanelCreator>& Creators() {
     return creators;
 }
 
-std::vector<QImage> LoadStrip(int32_t bitmap_id, int32_t width) {
-    ui::ImageList list;
-    std::vector<QImage> images;
-    if (list.LoadFromBitmap(bitmap_id, width)) {
-        for (int32_t i = 0; i < list.GetImageCount(); ++i) {
-            images.push_back(list.GetImage(i));
-        }
-    }
-    return images;
-}
-
 // The group key the task panel knows a group by: the hash of its title as
 // the panel holds it (the first line, in UTF-16).
 int32_t GroupKey(int32_t title_string_id) {
@@ -61,8 +50,8 @@ int32_t GroupKey(int32_t title_string_id) {
 }  // namespace
 
 bool CMainTaskPanel::Create(ui::Window* parent, int32_t id) {
-    SetItemImages(LoadStrip(IDB_TASK_PANEL, kTaskImageSize));
-    SetGroupGlyphs(LoadStrip(IDB_TASK_PANEL_GLYPHS, kGlyphSize));
+    SetItemImages(LoadImageStrip(IDB_TASK_PANEL, kTaskImageSize));
+    SetGroupGlyphs(LoadImageStrip(IDB_TASK_PANEL_GLYPHS, kGlyphSize));
     return CTaskPanelBase::Create(parent, id);
 }
 
