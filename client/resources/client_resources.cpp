@@ -4,6 +4,7 @@
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/main_frame_resources.h"
+#include "client/resources/shell_dialog_resources.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -74,5 +75,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterMainFrameResources();
+    RegisterShellDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -12,9 +12,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-#include "platform/ui/text.h"
 
 namespace {
 
@@ -35,13 +33,9 @@ bool Always(CMainFrame&) { return true; }
 bool LoggedIn(CMainFrame& frame) { return frame.IsLoggedIn(); }
 bool LoggedOut(CMainFrame& frame) { return !frame.IsLoggedIn(); }
 
-// The server's policy (option 23, stored at log-in) lets users change their
+// Logged in, and the server's policy (option 23) lets users change their
 // passwords.
-bool MayChangePassword(CMainFrame& frame) {
-    bool allowed = false;
-    CClientOptions* options = frame.GetClientOptions();
-    return frame.IsLoggedIn() && options != nullptr && options->GetOption23(&allowed) && allowed;
-}
+bool MayChangePassword(CMainFrame& frame) { return frame.IsPasswordChangeAllowed(); }
 
 const FrameCommand kFrameCommands[] = {
     {kCommandLogIn,
@@ -51,14 +45,9 @@ const FrameCommand kFrameCommands[] = {
          }
      },
      LoggedOut},
-    {kCommandLogOut,
-     [](CMainFrame& frame) {
-         frame.LogOutAndClearCaches();
-         frame.SetLoggedInView(false);
-     },
-     LoggedIn},
-    {kCommandSetupNetwork, nullptr, Always},
-    {kCommandChangePassword, nullptr, MayChangePassword},
+    {kCommandLogOut, [](CMainFrame& frame) { frame.OnLogOut(); }, LoggedIn},
+    {kCommandSetupNetwork, [](CMainFrame& frame) { frame.OnSetupNetwork(); }, Always},
+    {kCommandChangePassword, [](CMainFrame& frame) { frame.OnChangePassword(); }, MayChangePassword},
     {kCommandRefresh, nullptr, Always},
     {kCommandToggleStatusBar,
      [](CMainFrame& frame) {
@@ -70,7 +59,7 @@ const FrameCommand kFrameCommands[] = {
     {kCommandHelpContents, [](CMainFrame& frame) { frame.OnHelpContents(); }, Always},
     {kCommandHelp, [](CMainFrame& frame) { frame.OnHelp(); }, Always},
     {kCommandMailSupport, [](CMainFrame& frame) { frame.OnMailSupport(); }, Always},
-    {kCommandAbout, nullptr, Always},
+    {kCommandAbout, [](CMainFrame& frame) { frame.OnAbout(); }, Always},
     {kCommandExit, [](CMainFrame& frame) { frame.SendMessage(ui::WM_CLOSE); }, Always},
 };
 
@@ -236,7 +225,8 @@ void CMainFrame::OnResetViewPositions() {
     if (options == nullptr) {
         return;
     }
-    if (AskQuestion(kStringResetViewPositions, ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::IDYES) {
+    // The question icon with Yes and No.
+    if (ShowMessageById(kStringResetViewPositions, ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::IDYES) {
         return;
     }
     options->RemoveWindowPositions();
@@ -251,12 +241,6 @@ bool CMainFrame::OnMailSupport() {
     // A missing mail program is not reported, as with the system's mail
     // interface.
     return SendMailTo(GetSupportMailAddress(), CBrixString(), CBrixString());
-}
-
-int32_t CMainFrame::AskQuestion(int32_t string_id, uint32_t style) {
-    return ui::Services::Current().ShowMessageBox(this, ui::ToQString(ui::Resources::String(string_id)),
-                                                  ui::ToQString(ui::Resources::String(kClientFrameResource)),
-                                                  style);
 }
 
 // ---- Messages ----
