@@ -1,11 +1,8 @@
 // The main frame's commands, ribbon, views and window messages.
 
-#include <iterator>
-
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/main_frame_resources.h"
-#include "client/shell/application_options.h"
 #include "client/shell/main_frame.h"
 #include "client/ui/ui_utilities.h"
 #include "foundation/options/site_secrets.h"
