@@ -125,6 +125,75 @@ private:
     std::unique_ptr<CClientOptions> options_;
     bool log_in_busy_ = false;
 
+    // ==== Main display, frame commands and panel services ====
+    // (main_frame_commands.cpp, main_frame_panel_services.cpp)
+public:
+    // ---- Views ----
+    CMainDisplay& GetMainDisplay() { return main_display_; }
+    // true: the main display shown and the default panel posted (1165);
+    // false: the display reset and hidden, the not-logged-in display shown.
+    virtual void SetLoggedInView(bool logged_in);
+    // Where the displays go: the area between the ribbon and the status bar.
+    using CApplicationMainFrame::GetClientAreaRect;
+    bool GetClientAreaRect(ui::Rect& rect) override;
+    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+
+    // ---- Commands and messages ----
+    // A frame command runs only while its update handler enables it, so a
+    // key of a disabled command does nothing.
+    bool OnCommand(int32_t id, int32_t code) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
+    // F1: the shown panel's Help (WM_COMMAND 9), else the main window's topic.
+    virtual void OnHelp();
+    virtual void OnHelpContents();
+    // Asks, then removes every window position of the current section and
+    // saves the options file.
+    virtual void OnResetViewPositions();
+    // A new mail to customer support in the desktop's mail program.
+    virtual bool OnMailSupport();
+    // The customer-support address: the site setting
+    // KORVANE_SUPPORT_MAIL_ADDRESS (environment, else the site settings
+    // file), else the built-in address.
+    static CBrixString GetSupportMailAddress();
+    void OnShowDefaultPanel();
+    void OnShowItemsPanel();
+    // Opens the conversation document handed over (SetDocumentToOpen) and
+    // forgets it.
+    void OnOpenConversation();
+    void OnKitRefresh();
+    // The document message 1170 opens; -1 when none.
+    void SetDocumentToOpen(int64_t document_id) { document_to_open_ = document_id; }
+    int64_t GetDocumentToOpen() const { return document_to_open_; }
+
+    // ---- Ribbon ----
+    bool BuildRibbon() override;
+    bool InitCommandIcons() override;
+    bool BuildMenus() override;
+    // After the base's: the quick-access buttons Log In, Log Out, Setup
+    // Network and Help as options 37, 38, 50 and 49 say, once the options
+    // hold a command-bar state at all (option 35).
+    bool LoadCommandBarState() override;
+    bool SaveCommandBarState() override;
+
+    // ---- Unread messages ----
+    // Asks the server (request 232) and shows the Messages item with image
+    // 3 (unread messages) or 2; false while logged out or without the item.
+    bool UpdateUnreadMessageIndicator() override;
+    CUnreadMessageAvailableTimer& GetUnreadMessageTimer() { return unread_timer_; }
+
+    // ---- Panel services ----
+    // The chart type's name; empty for an index that is no chart type.
+    CBrixString GetChartTypeName(int32_t index) const;
+
+private:
+    void LayOutDisplays();
+
+    CMainDisplay main_display_{this};
+    CUnreadMessageAvailableTimer unread_timer_;
+    int64_t document_to_open_ = -1;
+
     // ==== Log-in, log-out, the lost connection, long waits, the shell's
     // dialogs, the message box and the panels' file services ====
 public:
@@ -201,76 +270,4 @@ private:
 
     CServerWaitRule wait_rule_{[this] { return WaitDialogOwner(); }};
     std::function<bool()> caps_lock_ = ui::IsCapsLockOn;
-
-    // ==== Main display, frame commands and panel services ====
-    // (main_frame_commands.cpp, main_frame_panel_services.cpp)
-public:
-    // ---- Views ----
-    CMainDisplay& GetMainDisplay() { return main_display_; }
-    // true: the main display shown and the default panel posted (1165);
-    // false: the display reset and hidden, the not-logged-in display shown.
-    virtual void SetLoggedInView(bool logged_in);
-    // Where the displays go: the area between the ribbon and the status bar.
-    using CApplicationMainFrame::GetClientAreaRect;
-    bool GetClientAreaRect(ui::Rect& rect) override;
-    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
-    bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
-    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
-
-    // ---- Commands and messages ----
-    // A frame command runs only while its update handler enables it, so a
-    // key of a disabled command does nothing.
-    bool OnCommand(int32_t id, int32_t code) override;
-    bool OnUpdateCommand(ui::CommandState& state) override;
-    // F1: the shown panel's Help (WM_COMMAND 9), else the main window's topic.
-    virtual void OnHelp();
-    virtual void OnHelpContents();
-    // Asks, then removes every window position of the current section and
-    // saves the options file.
-    virtual void OnResetViewPositions();
-    // A new mail to customer support in the desktop's mail program.
-    virtual bool OnMailSupport();
-    // The customer-support address: the site setting
-    // KORVANE_SUPPORT_MAIL_ADDRESS (environment, else the site settings
-    // file), else the built-in address.
-    static CBrixString GetSupportMailAddress();
-    void OnShowDefaultPanel();
-    void OnShowItemsPanel();
-    // Opens the conversation document handed over (SetDocumentToOpen) and
-    // forgets it.
-    void OnOpenConversation();
-    void OnKitRefresh();
-    // The document message 1170 opens; -1 when none.
-    void SetDocumentToOpen(int64_t document_id) { document_to_open_ = document_id; }
-    int64_t GetDocumentToOpen() const { return document_to_open_; }
-
-    // ---- Ribbon ----
-    bool BuildRibbon() override;
-    bool InitCommandIcons() override;
-    bool BuildMenus() override;
-    // After the base's: the quick-access buttons Log In, Log Out, Setup
-    // Network and Help as options 37, 38, 50 and 49 say, once the options
-    // hold a command-bar state at all (option 35).
-    bool LoadCommandBarState() override;
-    bool SaveCommandBarState() override;
-
-    // ---- Unread messages ----
-    // Asks the server (request 232) and shows the Messages item with image
-    // 3 (unread messages) or 2; false while logged out or without the item.
-    bool UpdateUnreadMessageIndicator() override;
-    CUnreadMessageAvailableTimer& GetUnreadMessageTimer() { return unread_timer_; }
-
-    // ---- Panel services ----
-    // The chart type's name; empty for an index that is no chart type.
-    CBrixString GetChartTypeName(int32_t index) const;
-
-private:
-    // The answer of the frame's message box to a question of the string
-    // table.
-    int32_t AskQuestion(int32_t string_id, uint32_t style);
-    void LayOutDisplays();
-
-    CMainDisplay main_display_{this};
-    CUnreadMessageAvailableTimer unread_timer_;
-    int64_t document_to_open_ = -1;
 };

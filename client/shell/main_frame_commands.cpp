@@ -1,20 +1,15 @@
 // The main frame's commands, ribbon, views and window messages.
 
-#include <iterator>
-
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/main_frame_resources.h"
-#include "client/shell/application_options.h"
 #include "client/shell/main_frame.h"
 #include "client/ui/ui_utilities.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-#include "platform/ui/text.h"
 
 namespace {
 
@@ -35,7 +30,7 @@ bool Always(CMainFrame&) { return true; }
 bool LoggedIn(CMainFrame& frame) { return frame.IsLoggedIn(); }
 bool LoggedOut(CMainFrame& frame) { return !frame.IsLoggedIn(); }
 
-// The server's policy (option 23, stored at log-in) lets users change their
+// Logged in, and the server's policy (option 23) lets users change their
 // passwords.
 bool MayChangePassword(CMainFrame& frame) { return frame.IsPasswordChangeAllowed(); }
 
@@ -227,7 +222,8 @@ void CMainFrame::OnResetViewPositions() {
     if (options == nullptr) {
         return;
     }
-    if (AskQuestion(kStringResetViewPositions, ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::IDYES) {
+    // The question icon with Yes and No.
+    if (ShowMessageById(kStringResetViewPositions, ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::IDYES) {
         return;
     }
     options->RemoveWindowPositions();
@@ -242,10 +238,6 @@ bool CMainFrame::OnMailSupport() {
     // A missing mail program is not reported, as with the system's mail
     // interface.
     return SendMailTo(GetSupportMailAddress(), CBrixString(), CBrixString());
-}
-
-int32_t CMainFrame::AskQuestion(int32_t string_id, uint32_t style) {
-    return ShowMessageById(string_id, style);
 }
 
 // ---- Messages ----

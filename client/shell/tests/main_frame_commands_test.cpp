@@ -62,8 +62,10 @@ TEST_F(MainFrameCommandsTest, CommandsAreEnabledByTheConnectionAndThePolicy) {
     EXPECT_FALSE(ribbon->IsCommandEnabled(kCommandChangePassword));
     // Nothing handles Refresh.
     EXPECT_FALSE(ribbon->IsCommandEnabled(kCommandRefresh));
+    EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandSetupNetwork));
     EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandHelpContents));
     EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandMailSupport));
+    EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandAbout));
 
     ASSERT_TRUE(LogIn());
     frame.UpdateCommands();
@@ -71,6 +73,11 @@ TEST_F(MainFrameCommandsTest, CommandsAreEnabledByTheConnectionAndThePolicy) {
     EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandLogOut));
     EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandResetViewPositions));
     EXPECT_FALSE(ribbon->IsCommandEnabled(kCommandRefresh));
+    // Change Password waits for the server's policy (option 23).
+    EXPECT_FALSE(ribbon->IsCommandEnabled(kCommandChangePassword));
+    frame.GetClientOptions()->SetOption23(true);
+    frame.UpdateCommands();
+    EXPECT_TRUE(ribbon->IsCommandEnabled(kCommandChangePassword));
 
     // Ctrl+L does nothing while logged in: Log In is disabled.
     const int log_ins = frame.log_ins;
@@ -159,15 +166,16 @@ TEST_F(MainFrameCommandsTest, ResetViewPositionsAsksAndOnYesRemovesEveryPosition
     int32_t left, top, right, bottom;
 
     // No changes nothing.
-    Scripted().QueueMessageBoxAnswer(ui::IDNO);
+    frame.answers.push_back(ui::IDNO);
     EXPECT_TRUE(frame.GetRibbonBar()->ExecuteCommand(kCommandResetViewPositions));
-    ASSERT_FALSE(Scripted().message_boxes.empty());
-    EXPECT_EQ(Scripted().message_boxes.back().text.toStdString(),
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_EQ(frame.messages.back().text,
               "Are you sure you want to reset all view window positions to their default locations?");
-    EXPECT_EQ(Scripted().message_boxes.back().flags, ui::MB_ICONQUESTION | ui::MB_YESNO);
+    // The question icon with Yes and No (36).
+    EXPECT_EQ(frame.messages.back().style, ui::MB_ICONQUESTION | ui::MB_YESNO);
     EXPECT_TRUE(options->GetWindowPosition(kClientOptionFindDialogPosition, &left, &top, &right, &bottom));
 
-    Scripted().QueueMessageBoxAnswer(ui::IDYES);
+    frame.answers.push_back(ui::IDYES);
     EXPECT_TRUE(frame.GetRibbonBar()->ExecuteCommand(kCommandResetViewPositions));
     EXPECT_FALSE(options->GetWindowPosition(kClientOptionSelectUserDialogPosition, &left, &top, &right, &bottom));
     EXPECT_FALSE(options->GetWindowPosition(kClientOptionFindDialogPosition, &left, &top, &right, &bottom));

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,31 +16,40 @@
 #include "client_protocol/client_transactions.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/services.h"
 #include "platform/ui/text.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 
 // The frame as the shell's tests drive it: Log In is counted instead of
-// opening its dialog, and the help pages may come from a test folder.
+// opening its dialog, message boxes are recorded and answered from a queue
+// (IDOK when it is empty), and the help pages may come from a test folder.
 class ShellTestFrame : public CMainFrame {
 public:
+    struct Message {
+        std::string text;
+        uint32_t style;
+    };
+
     void OnLogIn() override { ++log_ins; }
-    // The frame's message boxes go to the scripted services, which record
-    // and answer them.
-    int32_t ShowMessageBoxText(ui::Window* owner, const CBrixString& text, const CBrixString& caption,
-                               uint32_t style, bool) override {
-        if (text.IsEmpty() || caption.IsEmpty()) return 0;
-        return ui::Services::Current().ShowMessageBox(owner, ui::ToQString(text), ui::ToQString(caption),
-                                                      style);
-    }
     CBrixString GetHelpFilePath() const override {
         return help_folder.IsEmpty() ? CMainFrame::GetHelpFilePath() : help_folder;
+    }
+    int32_t ShowMessageBoxText(ui::Window*, const CBrixString& text, const CBrixString&, uint32_t style,
+                               bool) override {
+        messages.push_back(Message{ui::ToQString(text).toStdString(), style});
+        if (answers.empty()) {
+            return ui::IDOK;
+        }
+        const int32_t answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 
     int log_ins = 0;
     CBrixString help_folder;
+    std::vector<Message> messages;
+    std::deque<int32_t> answers;
 };
 
 // A work panel that records what the frame and the display ask of it.
