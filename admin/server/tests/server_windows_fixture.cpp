@@ -42,7 +42,18 @@ std::unique_ptr<CAdminInterface> ServerWindowsTest::ConnectSecondAdministrator()
     static constexpr char kReader[] = "reader";
     static constexpr char kReaderPassword[] = "Reader-Pass-1";
     EXPECT_TRUE(frame_->GetAdminInterface().AddAdministrator(kReader, kReaderPassword, false));
-    return ConnectReader(kReader, kReaderPassword);
+    // Patient: password hashing on a loaded machine may take seconds.
+    class PatientAdministrator : public CAdminInterface {
+    public:
+        bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
+            return waited_ms < 60000;
+        }
+    };
+    auto reader = std::make_unique<PatientAdministrator>();
+    reader->SetServerHost(CBrixString("127.0.0.1"));
+    reader->SetServerPort(server_.AdministratorPort());
+    EXPECT_EQ(reader->ConnectAndLogin(kReader, kReaderPassword), kAdminLoginSucceeded);
+    return reader;
 }
 
 void ScriptedWindowsTest::SetUp() {
