@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
@@ -196,6 +197,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));
     RegisterServerDialogResources();
+    RegisterListPanelResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);
