@@ -131,6 +131,10 @@ void CAdminListDisplay::OnEntryClicked() {
     if (owner_ != nullptr) owner_->OnListRowClicked();
 }
 
+void CAdminListDisplay::OnSelectionChanged() {
+    if (owner_ != nullptr) owner_->OnListSelectionChanged();
+}
+
 void CAdminListDisplay::OnEntryActivated() {
     if (owner_ != nullptr) owner_->OnListRowDoubleClicked();
 }

@@ -23,6 +23,7 @@ public:
     virtual ~CAdminListOwner() = default;
     virtual void OnListDeleteKey() {}
     virtual void OnListRowClicked() {}
+    virtual void OnListSelectionChanged() {}
     virtual void OnListRowDoubleClicked() {}
     virtual void OnListRowRightClicked() {}
 };
@@ -66,6 +67,7 @@ public:
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void OnDeleteKey() override;
     void OnEntryClicked() override;
+    void OnSelectionChanged() override;
     void OnEntryActivated() override;
     void OnContextMenuRequested() override;
 

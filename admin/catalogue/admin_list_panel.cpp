@@ -48,6 +48,14 @@ bool CAdminListPanel::Create(ui::Window* parent, int32_t id) {
     return true;
 }
 
+bool CAdminListPanel::Redraw() {
+    if (!IsWindow()) {
+        return false;
+    }
+    Invalidate();
+    return true;
+}
+
 void CAdminListPanel::LayoutChildren() {
     CAdminListDisplay& list = GetListDisplay();
     if (!IsWindow() || !list.IsWindow()) {
@@ -120,6 +128,12 @@ void CAdminListPanel::OnRButtonDown(uint32_t flags, ui::Point point) {
     ShowContextMenu(point);
     if (IsWindowAlive(self)) {
         Invalidate();
+    }
+}
+
+void CAdminListPanel::OnListSelectionChanged() {
+    if (IsWindow()) {
+        UpdateToolBarState();
     }
 }
 

@@ -31,6 +31,9 @@ public:
     virtual void LayoutChildren();
 
     bool Create(ui::Window* parent, int32_t id) override;
+    // Asks for a repaint rather than painting at once: the main display
+    // asks for it while it paints itself.
+    bool Redraw() override;
     bool OnCommand(int32_t id, int32_t code) override;
     bool OnUpdateCommand(ui::CommandState& state) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
@@ -38,6 +41,8 @@ public:
     void OnClose() override;
     void ClosePanel() override;
 
+    // The command bar follows the selection.
+    void OnListSelectionChanged() override;
     void OnListDeleteKey() override;
     void OnListRowDoubleClicked() override;
     void OnListRowRightClicked() override;

@@ -73,6 +73,9 @@ bool CSelectItemTypeDialog::LayoutChildren() {
 }
 
 void CSelectItemTypeDialog::UpdateControls() {
+    if (!ok_.IsWindow()) {
+        return;
+    }
     ok_.EnableWindow(!list_.GetRecords().IsEmpty() && list_.GetFirstSelectedRecord() != nullptr);
 }
 

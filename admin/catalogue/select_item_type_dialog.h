@@ -46,7 +46,7 @@ public:
     void OnHelp() override;
     bool LayoutChildren() override;
 
-    void OnListRowClicked() override { UpdateControls(); }
+    void OnListSelectionChanged() override { UpdateControls(); }
     void OnListRowDoubleClicked() override;
 
 private:

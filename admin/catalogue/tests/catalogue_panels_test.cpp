@@ -122,6 +122,8 @@ TEST_F(CataloguePanelsTest, EntriesAreAddedRenamedAndDeletedThroughThePanels) {
         EXPECT_EQ(RowTexts(list, row)[2], "0");
         EXPECT_EQ(list.GetEntryAt(row)->GetImage(), 1);
         EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Bug"});
+        EXPECT_TRUE(panel->GetToolBar()->IsButtonEnabled(k.kind.edit_command));
+        EXPECT_TRUE(panel->GetToolBar()->IsButtonEnabled(k.kind.delete_command));
         EXPECT_TRUE(Has(k.names(*reader_), "Bug"));
         EXPECT_TRUE(frame_->messages.empty());
 
@@ -189,7 +191,6 @@ TEST_F(CataloguePanelsTest, EntriesThatItemsUseCannotBeDeleted) {
 
         // Greyed on the bar and in the popup; the Delete key does nothing.
         list.SelectRow(row);
-        panel->UpdateToolBarState();
         ASSERT_NE(panel->GetToolBar(), nullptr);
         EXPECT_FALSE(panel->GetToolBar()->IsButtonEnabled(k.kind.delete_command));
         EXPECT_TRUE(panel->GetToolBar()->IsButtonEnabled(k.kind.edit_command));

@@ -83,7 +83,6 @@ TEST_F(ProductsPanelTest, AProductWithItemsCannotBeDeletedAndAnInactiveOneGoesAt
     ASSERT_GE(row, 0);
     EXPECT_EQ(RowTexts(list, row)[3], "1");
     list.SelectRow(row);
-    panel->UpdateToolBarState();
     EXPECT_FALSE(panel->GetToolBar()->IsButtonEnabled(ID_DELETE_PRODUCT));
     EXPECT_TRUE(panel->GetToolBar()->IsButtonEnabled(ID_EDIT_PRODUCT));
     panel->OnCommand(ID_DELETE_PRODUCT, 0);
@@ -133,7 +132,6 @@ TEST_F(ProductsPanelTest, TheChosenSchemaIsShownOnlyWhenTheServerTookIt) {
     CAdminListDisplay& list = panel->GetListDisplay();
     FillNamedDialog([&] { panel->OnCommand(ID_ADD_PRODUCT, 0); }, "Chooser", "");
     list.SelectRow(FindRow(list, "Chooser"));
-    panel->UpdateToolBarState();
     EXPECT_FALSE(panel->GetToolBar()->IsButtonEnabled(ID_SELECT_WORKFLOW_SCHEMA))
         << "no chooser yet";
 

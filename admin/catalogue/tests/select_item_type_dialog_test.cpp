@@ -68,8 +68,7 @@ TEST_F(SelectItemTypeDialogTest, ExcludedTypesAreNeverListedAndOkTakesTheSelecte
                       EXPECT_EQ(FindRow(list, "Defect"), -1);
                       EXPECT_FALSE(OkEnabled(d)) << "nothing selected yet";
                       list.SelectRow(0);
-                      d.UpdateControls();
-                      EXPECT_TRUE(OkEnabled(d));
+                      EXPECT_TRUE(OkEnabled(d)) << "the selection enables OK";
                       chosen = RowTexts(list, 0)[0];
                       d.OnCommand(ui::IDOK, ui::BN_CLICKED);
                   }),
