@@ -36,7 +36,13 @@ void CatalogueTest::SetUp() {
     frame_->messages.clear();
     // A second administrator: one account logs in only once at a time.
     ASSERT_TRUE(frame_->GetAdminInterface().AddAdministrator("reader", kReaderPassword, true));
-    reader_ = ConnectReader("reader", kReaderPassword);
+    // Patient: a loaded machine may answer later than the library's
+    // default quiet time.
+    auto reader = std::make_unique<PatientAdministrator>();
+    reader->SetServerHost(CBrixString("127.0.0.1"));
+    reader->SetServerPort(server_.AdministratorPort());
+    ASSERT_EQ(reader->ConnectAndLogin("reader", kReaderPassword), kAdminLoginSucceeded);
+    reader_ = std::move(reader);
 }
 
 void CatalogueTest::TearDown() {
