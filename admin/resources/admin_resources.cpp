@@ -4,6 +4,7 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/frame_command_resources.h"
+#include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
@@ -204,6 +205,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     RegisterServerDialogResources();
     RegisterFrameCommandResources();
     RegisterServerWindowResources();
+    RegisterListPanelResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);

@@ -292,6 +292,66 @@ def backup_result_image(c, x, index):
         c.line(x + 11, 4, x + 4, 11, (200, 40, 40), 2)
 
 
+# The list panels' command bars: one strip per panel and state (normal,
+# hot, disabled), 20 x 20, with an image per button in the bar's order.
+COMMAND_BAR_STATES = {"normal": 1.0, "hot": 1.25, "disabled": None}
+
+
+def shade(colour, state):
+    factor = COMMAND_BAR_STATES[state]
+    if factor is None:
+        grey = sum(colour) // 3
+        return (160 + grey // 4,) * 3
+    return tuple(min(255, int(part * factor)) for part in colour)
+
+
+def bar_button(c, x, kind, state):
+    ink = shade(DARK, state) if state != "disabled" else (170, 170, 170)
+    if kind == "add":  # a page with a green plus
+        c.rect(x + 3, 2, x + 14, 18, shade((250, 250, 250), state), ink)
+        c.rect(x + 11, 11, x + 19, 14, shade((40, 160, 60), state))
+        c.rect(x + 14, 8, x + 16, 17, shade((40, 160, 60), state))
+    elif kind == "edit":  # a page with a pencil
+        c.rect(x + 3, 2, x + 14, 18, shade((250, 250, 250), state), ink)
+        c.line(x + 8, 15, x + 18, 5, shade((220, 150, 40), state), 2)
+    elif kind == "schema":  # two boxes joined by an arrow
+        c.rect(x + 1, 2, x + 9, 8, shade((80, 110, 170), state), ink)
+        c.rect(x + 11, 12, x + 19, 18, shade((80, 110, 170), state), ink)
+        c.line(x + 5, 8, x + 15, 12, ink)
+    else:  # delete: a red cross
+        c.line(x + 4, 4, x + 16, 16, shade((200, 40, 40), state), 3)
+        c.line(x + 16, 4, x + 4, 16, shade((200, 40, 40), state), 3)
+
+
+def command_bar(kinds, state):
+    c = Canvas(len(kinds) * 20, 20)
+    for index, kind in enumerate(kinds):
+        bar_button(c, index * 20, kind, state)
+    return c
+
+
+def row_images(colour):
+    """The two row images of a list, 16 x 16: a record, then a record in use."""
+    c = Canvas(32, 16)
+    for index in range(2):
+        x = index * 16
+        c.rect(x + 2, 2, x + 14, 14, colour, DARK)
+        c.rect(x + 4, 5, x + 12, 7, WHITE)
+        if index == 1:
+            c.disc(x + 11, 11, 3.5, (40, 160, 60), DARK)
+    return c
+
+
+# Panel: (first bitmap of its three command bar strips, its buttons, its row
+# image bitmap, its colour).
+LIST_PANELS = [
+    (1012, ["add", "edit", "delete"], 1015, (90, 150, 120)),   # item categories
+    (1016, ["add", "edit", "delete"], 1019, (200, 160, 40)),   # item priorities
+    (1020, ["add", "edit", "delete"], 1023, (170, 80, 80)),    # item types
+    (1028, ["add", "edit", "schema", "delete"], 1031, (180, 140, 60)),  # products
+]
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "bitmaps"), exist_ok=True)
     strip(12, 20, task_image).save("1003.png")
@@ -305,3 +365,7 @@ if __name__ == "__main__":
     header_arrows().save("1063.png")
     about_banner().save("1000.png")
     strip(2, 16, backup_result_image).save("1001.png")
+    for first, kinds, rows, colour in LIST_PANELS:
+        for offset, state in enumerate(("normal", "hot", "disabled")):
+            command_bar(kinds, state).save(f"{first + offset}.png")
+        row_images(colour).save(f"{rows}.png")

@@ -1,0 +1,115 @@
+#include "admin/catalogue/name_description_dialog.h"
+
+#include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/services.h"
+
+namespace {
+
+CBrixString Trimmed(CBrixString text) {
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
+bool IsLoneBlank(const CBrixString& text) {
+    return text.GetLength() == 1 && text.GetFirstChar() == ' ';
+}
+
+}  // namespace
+
+CNameDescriptionDialog::CNameDescriptionDialog(const NamedRecordDialogDefinition& definition,
+                                               CMainFrame* frame, bool add_mode,
+                                               ui::Window* owner)
+    : CAdminNonResizableDialog(definition.template_id, frame, owner),
+      definition_(definition),
+      add_mode_(add_mode) {
+    BindControl(definition.name_control, &name_edit_);
+    BindControl(definition.description_control, &description_edit_);
+    BindControl(ui::IDOK, &ok_);
+}
+
+bool CNameDescriptionDialog::OnInitDialog() {
+    CAdminNonResizableDialog::OnInitDialog();
+    SetWindowText(ui::Resources::String(add_mode_ ? definition_.add_title
+                                                  : definition_.edit_title));
+    CBrixString name;
+    CBrixString description;
+    GetInitialTexts(&name, &description);
+    name_edit_.SetWindowText(name);
+    description_edit_.SetWindowText(description);
+    ok_.EnableWindow(false);
+    ApplyFieldRules();
+    initialised_ = true;
+    name_edit_.SetFocus();
+    return false;
+}
+
+void CNameDescriptionDialog::ApplyFieldRules() {
+    for (ui::Edit* field : {&name_edit_, &description_edit_}) {
+        if (IsLoneBlank(field->GetWindowText())) {
+            field->SetWindowText(CBrixString());
+        }
+    }
+    ok_.EnableWindow(!Trimmed(name_edit_.GetWindowText()).IsEmpty());
+}
+
+bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
+    if (code == ui::EN_CHANGE &&
+        (id == definition_.name_control || id == definition_.description_control)) {
+        if (initialised_ && GetMainFrame() != nullptr) {
+            ApplyFieldRules();
+        }
+        return true;
+    }
+    return CAdminNonResizableDialog::OnCommand(id, code);
+}
+
+void CNameDescriptionDialog::OnOK() {
+    CMainFrame* frame = GetMainFrame();
+    name_ = Trimmed(name_edit_.GetWindowText());
+    description_ = Trimmed(description_edit_.GetWindowText());
+    // Enter reaches OK even while the button is disabled.
+    if (name_.IsEmpty() || frame == nullptr) {
+        return;
+    }
+    frame->SetStatusTextById(add_mode_ ? definition_.adding_status : definition_.updating_status);
+    SetCursorShape(ui::CursorShape::Wait);
+    int32_t failure = 0;
+    if (add_mode_) {
+        int64_t id = -1;
+        const int32_t result = SendAdd(name_, description_, &id);
+        if (result == 0) {
+            new_id_ = id;
+        } else {
+            // Any answer but "exists" is an error, whatever its number.
+            failure = result == 1 ? definition_.exists_message : definition_.error_message;
+        }
+    } else if (!HasEditedRecord()) {
+        failure = definition_.error_message;
+    } else if (!SendUpdate(name_, description_)) {
+        failure = definition_.exists_message;
+    }
+    SetCursorShape(ui::CursorShape::Arrow);
+    frame->ClearStatusText();
+    if (failure != 0) {
+        ShowFailure(failure);
+        return;
+    }
+    EndDialog(ui::IDOK);
+}
+
+void CNameDescriptionDialog::ShowFailure(int32_t message_id) {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowMessageBox(this, FormatMessageById(message_id, name_), ui::MB_ICONERROR);
+    }
+    name_edit_.SetFocus();
+}
+
+void CNameDescriptionDialog::OnHelp() {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowHelpTopic(add_mode_ ? definition_.add_help : definition_.edit_help);
+    }
+}

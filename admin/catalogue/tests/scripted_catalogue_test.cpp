@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "admin/catalogue/admin_list_panel.h"
+#include "admin/catalogue/name_description_dialog.h"
+#include "admin/protocol/admin_transactions.h"
+#include "admin/resources/list_panel_resource_ids.h"
+#include "admin/testing/admin_frame_fixture.h"
+#include "platform/ui/messages.h"
+#include "testing/scripted_body.h"
+#include "testing/scripted_server.h"
+
+namespace {
+
+// Texts as an administrator body holds them, with the room behind them.
+ScriptedBody& AdminTexts(ScriptedBody& body, std::initializer_list<CBrixString> texts) {
+    return body.Texts(texts).Zero(8 * texts.size());
+}
+
+// The frame logged in to a scripted server, for answers the real server
+// never gives.
+class ScriptedCatalogueTest : public AdminFrameTest {
+protected:
+    void SetUp() override {
+        AdminFrameTest::SetUp();
+        ASSERT_TRUE(scripted_.Start());
+        scripted_.SetReply(COMM_TRANSACTION_23_ADMIN_LOGIN,
+                           {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT,
+                            ScriptedBody().U8(1).Zero(1).I32(0)});
+        ScriptedBody account;
+        account.U8(1).U8(1).I64(1);
+        account.Texts({"admin", ""}).Zero(16);
+        scripted_.SetReply(COMM_TRANSACTION_39_GET_ADMINISTRATORS,
+                           {COMM_TRANSACTION_40_GET_ADMINISTRATORS_RESULT,
+                            ScriptedBody().I32(1).Bytes(account)});
+        scripted_.SetReply(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY,
+                           {359, ScriptedBody().U8(1)});
+        CreateFrameFor("127.0.0.1:" + std::to_string(scripted_.GetPort()));
+        LogInThroughDialog("admin", "secret");
+        ASSERT_TRUE(frame_->IsLoggedIn());
+        frame_->messages.clear();
+    }
+    CAdminListPanel* Open(int32_t command) {
+        if (!frame_->GetMainDisplay().ShowPanel(command)) return nullptr;
+        ProcessEvents();
+        return dynamic_cast<CAdminListPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+    }
+
+    ScriptedServer scripted_;
+};
+
+TEST_F(ScriptedCatalogueTest, AFailedListRequestLeavesTheListEmptyWithoutAMessage) {
+    // Nothing answers 147 but the transport's "unsupported".
+    CAdminListPanel* panel = Open(4024);
+    ASSERT_NE(panel, nullptr);
+    ScriptedRequest request;
+    EXPECT_TRUE(scripted_.LastRequest(COMM_TRANSACTION_147_GET_ITEM_TYPES, &request));
+    EXPECT_EQ(panel->GetListDisplay().GetDisplayCount(), 0);
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
+TEST_F(ScriptedCatalogueTest, AFailedSchemaAssignmentIsShownAndLeavesNoSchema) {
+    ScriptedBody schema;
+    schema.I64(6).I64(60).I64(61).I32(0).I32(0);
+    AdminTexts(schema, {"Only", ""});
+    scripted_.SetReply(110, {111, ScriptedBody().I32(1).Bytes(schema)});
+    scripted_.SetReply(77, {78, ScriptedBody().I32(0)});
+    scripted_.SetReply(79, {80, ScriptedBody().I64(5).I32(0)});
+    // 81 goes unanswered but for "unsupported": the update fails.
+    CAdminListPanel* panel = Open(4032);
+    ASSERT_NE(panel, nullptr);
+    WhileOpen<CNameDescriptionDialog>(
+        [&] { panel->OnCommand(ID_ADD_PRODUCT, 0); },
+        [&](CNameDescriptionDialog& dialog) {
+            dialog.SetDlgItemText(IDC_PRODUCT_NAME, CBrixString("Widget"));
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+    ProcessEvents();
+    ScriptedRequest update;
+    ASSERT_TRUE(scripted_.LastRequest(81, &update));
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "An error occurred processing the product request.");
+    EXPECT_EQ(frame_->messages[0].flags, 16u);
+    CAdminListDisplay& list = panel->GetListDisplay();
+    ASSERT_EQ(list.GetDisplayCount(), 1);
+    CBrixString schema_text = list.GetEntryAt(0)->GetColumnText(2);
+    EXPECT_STREQ(schema_text.GetAnsi(), "<< Not Specified >>");
+}
+
+TEST_F(ScriptedCatalogueTest, AnyAddFailureButExistsShowsTheErrorText) {
+    scripted_.SetReply(77, {78, ScriptedBody().I32(0)});
+    scripted_.SetReply(110, {111, ScriptedBody().I32(0)});
+    // The server's failure answer for products is 2.
+    scripted_.SetReply(79, {80, ScriptedBody().I64(-1).I32(2)});
+    CAdminListPanel* panel = Open(4032);
+    ASSERT_NE(panel, nullptr);
+    WhileOpen<CNameDescriptionDialog>(
+        [&] { panel->OnCommand(ID_ADD_PRODUCT, 0); },
+        [&](CNameDescriptionDialog& dialog) {
+            dialog.SetDlgItemText(IDC_PRODUCT_NAME, CBrixString("Widget"));
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_TRUE(dialog.IsWindow()) << "the dialog stays open";
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "An error occurred processing the product request.");
+    EXPECT_EQ(panel->GetListDisplay().GetDisplayCount(), 0);
+}
+
+}  // namespace
