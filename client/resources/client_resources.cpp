@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
@@ -72,5 +73,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     ui::RegisterToolkitResources();
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
+    RegisterClientListResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
