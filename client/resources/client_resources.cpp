@@ -4,6 +4,7 @@
 
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
+#include "client/resources/shell_dialog_resources.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -73,6 +74,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     ui::RegisterToolkitResources();
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
+    RegisterShellDialogResources();
     RegisterClientListResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -74,12 +74,67 @@ def icon(size):
     return pixel
 
 
+
+def message_icon(kind):
+    """The message box's icons, 32 x 32: a round sign (information, question,
+    error) or a warning triangle, with a white mark."""
+    dark = (40, 40, 48, 255)
+    white = (255, 255, 255, 255)
+    fill = {"information": (40, 100, 200, 255), "question": (40, 100, 200, 255),
+            "error": (200, 40, 40, 255), "warning": (240, 190, 30, 255)}[kind]
+
+    def mark(x, y):
+        if kind == "information":
+            return 14 <= x <= 17 and (7 <= y <= 10 or 13 <= y <= 25)
+        if kind == "question":
+            ring = ((x - 16) ** 2 + (y - 11) ** 2) ** 0.5
+            return (3 <= ring <= 5.5 and (y <= 11 or x >= 16)) or \
+                (15 <= x <= 17 and 16 <= y <= 19) or (15 <= x <= 17 and 22 <= y <= 24)
+        if kind == "error":
+            return 9 <= x <= 22 and 9 <= y <= 22 and (abs(x - y) <= 1 or abs(x + y - 31) <= 1)
+        return 15 <= x <= 17 and (11 <= y <= 21 or 24 <= y <= 26)
+
+    def pixel(x, y):
+        if kind == "warning":
+            half = (y - 3) * 14 / 26
+            if not (3 <= y <= 29 and abs(x - 16) <= half):
+                return CLEAR
+            edge = y == 29 or abs(x - 16) > half - 1.5
+            return dark if edge or mark(x, y) else fill
+        d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+        if d > 15:
+            return CLEAR
+        if d > 14:
+            return dark
+        return white if mark(x, y) else fill
+    return pixel
+
+
+def banner(width, height):
+    """The About box's banner: a blue band that lightens to the right, with
+    the program's tile at its left."""
+    tile = icon(32)
+
+    def pixel(x, y):
+        if 14 <= x < 46 and 14 <= y < 46:
+            picture = tile(x - 14, y - 14)
+            if picture[3]:
+                return picture
+        shade = x * 100 // width
+        return (20 + shade // 2, 60 + shade // 2, 140 + shade, 255)
+    return [[pixel(x, y) for x in range(width)] for y in range(height)]
+
 write_png("21008.png", strip(16, [radio(16, False), radio(16, True)]))
 write_png("21066.png", strip(12, [radio(12, False), radio(12, True)]))
 write_png("21083.png", strip(14, [arrow(14, True, False), arrow(14, False, False),
                                   arrow(14, True, True), arrow(14, False, True)]))
 write_png("25005.png", strip(20, [log_in_key(20)]))
 write_png("9000.png", strip(32, [icon(32)]))
+write_png("21000.png", banner(550, 60))
+write_png("21053.png", strip(32, [message_icon("information")]))
+write_png("21054.png", strip(32, [message_icon("question")]))
+write_png("21055.png", strip(32, [message_icon("error")]))
+write_png("21056.png", strip(32, [message_icon("warning")]))
 
 
 def drop_icon(size):

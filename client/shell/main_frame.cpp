@@ -2,13 +2,13 @@
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/client_resources.h"
+#include "client/shell/server_address.h"
 #include "client/ui/toolkit_messages.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
-#include "transport/network_address.h"
 
 namespace {
 
@@ -24,19 +24,19 @@ CBrixString FormatWith(int32_t string_id, const CBrixString& value) {
 // The host of the stored server (option 6, "host:port"), else this
 // computer's name.
 CBrixString ServerHost(const CClientOptions& options) {
-    CBrixString stored;
     CBrixString host;
-    int32_t port = CClientInterface::kDefaultServerPort;
-    if (options.GetServerName(&stored)) {
-        ParseHostAndPort(stored, &host, &port);
-    }
-    return host.IsEmpty() ? GetLocalHostName() : host;
+    int32_t port = 0;
+    GetStoredServer(options, &host, &port);
+    return host;
 }
 
 }  // namespace
 
 CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotLoggedInDisplay) {
     connection_.SetOwnerFrame(this);
+    // The client waits for a reply until it comes, the connection ends or
+    // the user cancels.
+    wait_rule_.SetWithoutLimit(true);
     options_ = std::make_unique<CClientOptions>();
     SetOptions(options_.get());
     SetMinTrackSize(kMinWidth, kMinHeight);
@@ -155,16 +155,6 @@ bool CMainFrame::LogOutAndClearCaches() {
     UpdateStatusTexts();
     ClearServerDataCaches();
     return result;
-}
-
-void CMainFrame::OnConnectionLost() {
-    BroadcastConnectionLost();
-    ClearStatusText();
-    SetLoggedOutView();
-}
-
-bool CMainFrame::OnWaitingForServer(CCommTransactionContext* context, int64_t) {
-    return context != nullptr;
 }
 
 // ---- Views and status ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "client/shell/client_options.h"
@@ -9,7 +10,10 @@
 #include "client/shell/spelling_dictionary.h"
 #include "client/ui/application_main_frame.h"
 #include "client/ui/resource_messaging_display.h"
+#include "client/ui/server_wait_rule.h"
+#include "foundation/images/brix_image.h"
 #include "foundation/text/brix_string.h"
+#include "platform/ui/input_state.h"
 
 class CCommTransactionContext;
 
@@ -67,13 +71,6 @@ public:
     // Closes the connection (its result; false when not connected), makes
     // "Client" current, updates the status texts, empties the caches.
     virtual bool LogOutAndClearCaches();
-    // Message kMsgConnectionLost: the open dialogs close, the logged-out
-    // view returns; the caches stay until the next log-in or log-out.
-    virtual void OnConnectionLost();
-    // The questions of a long wait for a reply: keep waiting (the wait
-    // shows its own dialog from 60 s on), and the end of the wait.
-    virtual bool OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms);
-    virtual void EndWaitForServer() {}
 
     // ---- Views and status ----
     // The main display hidden, the not-logged-in display shown.
@@ -84,8 +81,6 @@ public:
     CResourceMessagingDisplay& GetNotLoggedInDisplay() { return not_logged_in_; }
 
     // ---- Commands the log-in and panel Parts fill ----
-    // Log In (Ctrl+L): ignored while one runs.
-    virtual void OnLogIn() {}
     // Whether the active work panel lets the frame close.
     virtual bool CanClosePanels() { return true; }
     bool IsLogInBusy() const { return log_in_busy_; }
@@ -126,4 +121,84 @@ private:
     CSpellingDictionary dictionary_;
     std::unique_ptr<CClientOptions> options_;
     bool log_in_busy_ = false;
+
+    // ==== Log-in, log-out, the lost connection, long waits, the shell's
+    // dialogs, the message box and the panels' file services ====
+public:
+    // Log In (Ctrl+L): the log-in dialog over the logged-out view, then the
+    // caches, the status texts and the logged-in view; a database the server
+    // reports unavailable logs out again. Ignored while a log-in runs and
+    // while a user is logged in (the command is disabled then).
+    virtual void OnLogIn();
+    // Connects to the stored server (this computer, port 8307, when none is
+    // stored) and logs in: 0 logged in, 1 already logged in, 2 wrong name or
+    // password, 3 no connection, 4 no log-in. On 0 and 1 the server goes
+    // into the current and the user's section as option 6 and the user name
+    // into "Client" as option 20; the password is the log-in dialog's to keep.
+    virtual int32_t LogIn(const CBrixString& user_name, const CBrixString& password);
+    // Log Out: says so when the disconnect failed.
+    virtual void OnLogOut();
+    // False when nobody is logged in; otherwise the logged-out view, the
+    // caches emptied, and whether the disconnect worked.
+    virtual bool LogOut();
+    // Message kMsgConnectionLost: the open dialogs close, the user is told,
+    // the logged-out view returns; the caches and status panes stay until
+    // the next log-in or log-out.
+    virtual void OnConnectionLost();
+    // Stand-in until the main display comes: true hides the not-logged-in
+    // display, false shows it.
+    virtual void SetLoggedInView(bool logged_in);
+    // The server as messages name it: option 6 as stored, else this
+    // computer's name and port 8307.
+    CBrixString GetServerText();
+    // The Caps Lock state the log-in consults (the keyboard's by default).
+    void SetCapsLockSource(std::function<bool()> source) { caps_lock_ = std::move(source); }
+    bool IsCapsLockOn() const { return caps_lock_ && caps_lock_(); }
+
+    // A reply waited for long: keep waiting? From the rule's threshold
+    // (60 s) on, the "Wait for Server Response" dialog shows and the wait
+    // goes on, without limit, until the reply, the connection's end or
+    // Cancel. Any thread may ask; the dialog lives on the GUI thread.
+    virtual bool OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms);
+    virtual bool BeginWaitForServer();
+    // False when a teardown is under way; true when a dialog was closed.
+    virtual bool DestroyWaitExecutor();
+    virtual void EndWaitForServer();
+    CServerWaitRule& GetWaitRule() { return wait_rule_; }
+
+    // ---- Shell dialogs ----
+    // Setup Network; true when it ended with OK (a changed server then gets
+    // the automatic log-in). The status texts are updated either way.
+    virtual bool OnSetupNetwork();
+    // Change Password: only while logged in and allowed by option 23.
+    virtual void OnChangePassword();
+    bool IsPasswordChangeAllowed();
+    virtual void OnAbout();
+
+    // ---- The client's message box ----
+    // Results 1 OK, 2 Cancel, 6 Yes, 7 No; 0 when the text is empty (nothing
+    // shows). The owner is the frame when none is given.
+    virtual int32_t ShowMessageById(int32_t string_id, uint32_t style);
+    virtual int32_t ShowMessageByIdForWindow(ui::Window* owner, int32_t string_id, uint32_t style);
+    virtual int32_t ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t style);
+    virtual int32_t ShowMessageBoxText(ui::Window* owner, const CBrixString& text,
+                                       const CBrixString& caption, uint32_t style, bool topmost);
+
+    // ---- Files for the panels ----
+    // A new temporary file path "tempImage...<extension>".
+    CBrixString GetTempImagePath(const CBrixString& extension);
+    // The image scaled into width x height with its proportions kept, as a
+    // JPEG file; false for an empty path, an invalid image or a failed write.
+    bool SaveImageAsJPEG(const CBrixString& path, int32_t width, int32_t height,
+                         const CBrixImage& image);
+    // The save chooser for a PDF file; ".pdf" added when the name lacks it
+    // (in any case); empty when cancelled.
+    CBrixString AskPDFFileName(int32_t title_string_id);
+
+private:
+    // The window that holds the keyboard focus (a dialog, say), else the frame.
+    ui::Window* WaitDialogOwner();
+
+    CServerWaitRule wait_rule_{[this] { return WaitDialogOwner(); }};
+    std::function<bool()> caps_lock_ = ui::IsCapsLockOn;
 };

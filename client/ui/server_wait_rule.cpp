@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "client/ui/wait_for_server_response_dialog.h"
+
 bool CServerWaitRule::OnWaitingForServer(bool waiting, int64_t elapsed_ms) {
     if (!waiting) {
         return false;
@@ -11,7 +13,10 @@ bool CServerWaitRule::OnWaitingForServer(bool waiting, int64_t elapsed_ms) {
         keep_waiting = executor_ != nullptr ? !executor_->IsCancelled() : BeginWaitForServer();
     }
     if (executor_ != nullptr) {
-        const int64_t fed = std::min<int64_t>(elapsed_ms * elapsed_scale_, INT32_MAX);
+        int64_t fed = std::min<int64_t>(elapsed_ms * elapsed_scale_, INT32_MAX);
+        if (without_limit_) {
+            fed = std::min<int64_t>(fed, CWaitForServerResponseDialog::kGiveUpMs - 1);
+        }
         executor_->Update(static_cast<int32_t>(fed));
     }
     if (!keep_waiting) {

@@ -35,6 +35,9 @@ public:
     // How the dialog's bar is fed: the elapsed time stretched by this factor,
     // so that tests with short waits see the bar move.
     void SetElapsedScale(int64_t scale) { elapsed_scale_ = scale; }
+    // The dialog gives the wait up when its bar is full (ten minutes); a
+    // program that waits without limit keeps the bar just short of full.
+    void SetWithoutLimit(bool without_limit) { without_limit_ = without_limit; }
 
 private:
     std::function<ui::Window*()> owner_;
@@ -42,5 +45,6 @@ private:
     int64_t dialog_after_ms_ = kDialogAfterMs;
     int64_t elapsed_scale_ = 1;
     bool tearing_down_ = false;
+    bool without_limit_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/client_resources.h"
@@ -32,7 +33,13 @@ class ObservedFrame : public CMainFrame {
 public:
     void OnLogIn() override { ++log_ins; }
     bool CanClosePanels() override { return !refuse_close; }
+    int32_t ShowMessageBoxText(ui::Window*, const CBrixString& text, const CBrixString&, uint32_t,
+                               bool) override {
+        messages.push_back(text);
+        return ui::IDOK;
+    }
     int log_ins = 0;
+    std::vector<CBrixString> messages;
     bool refuse_close = false;
 };
 
@@ -145,6 +152,8 @@ TEST_F(MainFrameTest, LostConnectionClosesRegisteredDialogsAndShowsTheLoggedOutV
     EXPECT_TRUE(WaitUntil([&] { return !dialog.IsWindow(); }));
     EXPECT_EQ(dialog.GetResult(), ui::IDCANCEL);
     EXPECT_TRUE(frame->GetNotLoggedInDisplay().IsWindowVisible());
+    ASSERT_EQ(frame->messages.size(), 1u);
+    EXPECT_TRUE(frame->messages[0] == "The network connection with the Korvane Server closed unexpectedly.");
 }
 
 TEST_F(MainFrameTest, WordListComesFromTheUsersFileAndIsEmptiedAtClose) {

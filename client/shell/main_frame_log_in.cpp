@@ -1,0 +1,110 @@
+// The main frame's log-in and log-out, the connection lost without the
+// client closing it, and long waits for a reply.
+
+#include "client/resources/shell_dialog_resource_ids.h"
+#include "client/shell/login_dialog.h"
+#include "client/shell/main_frame.h"
+#include "client/shell/server_address.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/services.h"
+#include "transport/network_address.h"
+
+void CMainFrame::OnLogIn() {
+    // A posted Log In finds a user logged in when the command is disabled.
+    if (IsLogInBusy() || IsLoggedIn()) {
+        return;
+    }
+    SetLogInBusy(true);
+    CLoginDialog dialog(this);
+    SetLoggedInView(false);
+    if (dialog.DoModal() == ui::IDOK && IsLoggedIn()) {
+        LoadServerDataCaches();
+        UpdateStatusTexts();
+        SetLoggedInView(true);
+        UpdateUnreadMessageIndicator();
+        if (!connection_.GetDatabaseAvailability()) {
+            LogOut();
+            ShowMessageById(kStringDatabaseUnavailable, ui::MB_ICONERROR);
+        }
+    }
+    SetLogInBusy(false);
+}
+
+int32_t CMainFrame::LogIn(const CBrixString& user_name, const CBrixString& password) {
+    CBrixString host;
+    int32_t port = 0;
+    GetStoredServer(*options_, &host, &port);
+    connection_.SetServerHost(host);
+    connection_.SetServerPort(port);
+    const int32_t result = connection_.LogIn(user_name, password);
+    if (result != 0 && result != 1) {
+        return result;
+    }
+    const CBrixString server = MakeHostAndPort(host, port);
+    options_->SetServerName(server);
+    // "Already logged in" leaves the connection closed: nobody's section.
+    const CBrixString section = GetUserSectionName();
+    if (!section.IsEmpty()) {
+        options_->SelectUser(section);
+        options_->SetServerName(server);
+    }
+    options_->GetClientSection();
+    options_->SetOption20(user_name);
+    if (!section.IsEmpty()) {
+        options_->SelectUser(section);
+    }
+    options_->Save();
+    return result;
+}
+
+void CMainFrame::OnLogOut() {
+    if (!IsLoggedIn()) {
+        return;
+    }
+    if (!LogOut()) {
+        ShowMessageById(kStringLogOutFailed, ui::MB_ICONEXCLAMATION);
+    }
+}
+
+bool CMainFrame::LogOut() {
+    if (!IsLoggedIn()) {
+        return false;
+    }
+    SetCursorShape(ui::CursorShape::Wait);
+    SetStatusTextById(kStringLoggingOut);
+    SetLoggedInView(false);
+    const bool closed = LogOutAndClearCaches();
+    ClearStatusText();
+    SetCursorShape(ui::CursorShape::Arrow);
+    return closed;
+}
+
+void CMainFrame::OnConnectionLost() {
+    BroadcastConnectionLost();
+    ClearStatusText();
+    // Nobody is logged in any more: what is stored from now on (the next
+    // log-in's server first of all) belongs in "Client".
+    options_->GetClientSection();
+    ShowMessageById(kStringConnectionLost, ui::MB_ICONERROR);
+    SetLoggedInView(false);
+}
+
+CBrixString CMainFrame::GetServerText() { return GetStoredServerText(*options_); }
+
+// ---- Waiting for the server ----
+
+ui::Window* CMainFrame::WaitDialogOwner() {
+    ui::Window* focus = ui::Window::GetFocus();
+    ui::Window* top = focus != nullptr ? focus->GetTopLevel() : nullptr;
+    return top != nullptr ? top : this;
+}
+
+bool CMainFrame::OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms) {
+    return wait_rule_.OnWaitingForServer(context != nullptr, elapsed_ms);
+}
+
+bool CMainFrame::BeginWaitForServer() { return wait_rule_.BeginWaitForServer(); }
+
+bool CMainFrame::DestroyWaitExecutor() { return wait_rule_.DestroyWaitExecutor(); }
+
+void CMainFrame::EndWaitForServer() { DestroyWaitExecutor(); }
