@@ -86,5 +86,8 @@ COptions* CClientColumnViewControl::GetListOptions() {
 }
 
 int32_t CClientColumnViewControl::ShowListMessage(const CBrixString& text, uint32_t flags) {
-    return CStoredLayoutColumnViewControl::ShowListMessage(text, flags);
+    if (frame_ == nullptr) {
+        return CStoredLayoutColumnViewControl::ShowListMessage(text, flags);
+    }
+    return frame_->ShowMessageBox(GetTopLevel(), text, flags);
 }

@@ -89,10 +89,6 @@ public:
     virtual bool FreePDFCharMetrics(CPDFCharMetrics* metrics);
     virtual double MeasurePDFText(const CBrixString& text, const CPDFCharMetrics* metrics);
 
-    // Where a publication goes: asked through the main frame's chooser; empty
-    // when the user cancels.
-    virtual CBrixString AskPDFFileName(int32_t title_string_id);
-
     // ---- The shared list base's hooks, with the client's options ----
     bool GetColumnLayout(CBrixString* text) override { return GetStoredColumnWidths(text); }
     bool SetColumnLayout(const CBrixString& text) override { return StoreColumnWidths(text); }

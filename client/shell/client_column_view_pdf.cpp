@@ -74,21 +74,6 @@ std::vector<CBrixString> CClientColumnViewControl::CellLines(const CBrixString& 
     return lines;
 }
 
-CBrixString CClientColumnViewControl::AskPDFFileName(int32_t title_string_id) {
-    ui::FileChooserRequest request;
-    request.title = ui::ToQString(ui::Resources::String(title_string_id));
-    request.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    request.confirm_overwrite = true;
-    QString file;
-    if (!ui::Services::Current().ChooseSaveFile(GetTopLevel(), request, &file) || file.isEmpty()) {
-        return CBrixString();
-    }
-    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        file += QStringLiteral(".pdf");
-    }
-    return ui::FromQString(file);
-}
-
 // ---- Measures ----
 
 CPDFCharMetrics* CClientColumnViewControl::AllocatePDFCharMetrics() { return new CPDFCharMetrics(); }
@@ -269,7 +254,7 @@ bool CClientColumnViewControl::PublishToPDF(int32_t title_string_id, int32_t fai
     if (frame_ == nullptr || GetDisplayCount() == 0) {
         return false;
     }
-    const CBrixString path = AskPDFFileName(title_string_id);
+    const CBrixString path = frame_->AskPDFFileName(title_string_id);
     if (path.IsEmpty()) {
         return false;
     }

@@ -81,7 +81,7 @@ protected:
     }
     std::vector<std::string> Messages() {
         std::vector<std::string> texts;
-        for (const auto& box : Scripted().message_boxes) texts.push_back(box.text.toStdString());
+        for (const ShownMessage& shown : frame_->messages) texts.push_back(shown.text);
         return texts;
     }
     void RunFind(const std::function<void(CFindDialog&)>& act) {
@@ -168,7 +168,7 @@ TEST_F(ClientColumnViewTest, FindReportsNoMoreAndNotFoundWithTheClientTexts) {
     });
     EXPECT_EQ(Messages(), (std::vector<std::string>{"No more occurrences of 'abc' were found.",
                                                     "The text 'never' was not found."}));
-    EXPECT_EQ(Scripted().message_boxes[0].flags & 0xF0, ui::MB_ICONINFORMATION);
+    EXPECT_EQ(frame_->messages[0].style & 0xF0, ui::MB_ICONINFORMATION);
     CBrixString kept;
     ASSERT_TRUE(frame_->GetClientOptions()->GetString(105, &kept));
     EXPECT_TRUE(kept == "never");
@@ -269,10 +269,10 @@ TEST_F(ClientColumnViewTest, AFileThatCannotBeWrittenNamesItInTheFailureMessage)
     EXPECT_FALSE(list_.PublishToPDFDefault());
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"The publish of '/proc/korvane/none.pdf' failed."});
-    EXPECT_EQ(Scripted().message_boxes[0].flags & 0xF0, ui::MB_ICONERROR);
+    EXPECT_EQ(frame_->messages[0].style & 0xF0, ui::MB_ICONERROR);
 
     // A cancelled chooser ends quietly.
-    Scripted().message_boxes.clear();
+    frame_->messages.clear();
     EXPECT_FALSE(list_.PublishToPDFDefault());
     EXPECT_TRUE(Messages().empty());
 }

@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
-#include <vector>
-#include <map>
 #include <tuple>
+#include <vector>
 
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/catalogue_records.h"
@@ -20,18 +20,12 @@
 #include "client/resources/client_list_resource_ids.h"
 #include "client/shell/select_catalogue_dialog.h"
 #include "client/shell/select_user_dialog.h"
-#include "list_test_frame.h"
-#include "platform/ui/messages.h"
+#include "client/testing/client_frame_fixture.h"
 #include "foundation/text/owned_records.h"
-#include "server/app/server_admin_manager.h"
+#include "platform/ui/messages.h"
 #include "server/productdb/default_data.h"
-#include "testing/patient_connections.h"
-#include "testing/server_process.h"
 
 namespace {
-
-constexpr char kAdministratorPassword[] = "pickers-admin-secret";
-constexpr char kPassword[] = "pick-pw";
 
 struct PickerData {
     int64_t alpha = -1, beta = -1;
@@ -52,33 +46,22 @@ public:
     std::vector<int64_t> omitted;
 };
 
-class SelectionDialogsTest : public ListFrameTest {
+class SelectionDialogsTest : public ClientFrameTest {
 protected:
-    static void SetUpTestSuite() {
-        ListFrameTest::SetUpTestSuite();
-        setenv(kSecretDefaultAdminPassword, kAdministratorPassword, 1);
-        server_ = new KorvaneServerProcess();
-        failure_ = Build();
+    // Alpha: the team has full control, outsiders no access. Beta: the team
+    // reads only, outsiders comment only. Dana (logged in), Erin and Gwen
+    // are in the team, Finn is an outsider.
+    void SetUp() override {
+        ClientFrameTest::SetUp();
+        ASSERT_TRUE(StartServer());
+        const std::string failed = Build();
+        ASSERT_TRUE(failed.empty()) << failed;
+        CreateFrameLoggedIn();
+        ASSERT_TRUE(frame_->IsLoggedIn());
     }
 
-    static void TearDownTestSuite() {
-        if (server_->IsRunning()) server_->Stop();
-        delete server_;
-        server_ = nullptr;
-        unsetenv(kSecretDefaultAdminPassword);
-    }
-
-    // Alpha: team full control, outsiders none. Beta: team read only,
-    // outsiders comment only. Dana, Erin and Gwen are in the team, Finn
-    // is an outsider.
-    static std::string Build() {
-        if (!server_->Start()) return "server did not start: " + server_->Output();
-        PatientAdministrator admin;
-        admin.SetServerHost(CBrixString("127.0.0.1"));
-        admin.SetServerPort(server_->AdministratorPort());
-        if (admin.ConnectAndLogin(CBrixString(kDefaultAdministratorName),
-                                  CBrixString(kAdministratorPassword)) != 0)
-            return "administrator log-on failed";
+    std::string Build() {
+        CAdminInterface& admin = *admin_;
         if (admin.AddProduct(CBrixString("Alpha"), CBrixString("first\r\nline"), &s_.alpha) != 0 ||
             admin.AddProduct(CBrixString("Beta"), CBrixString(), &s_.beta) != 0)
             return "products";
@@ -88,30 +71,24 @@ protected:
         if (const std::string failed = AddBasicSchema(admin, &schema); !failed.empty()) return failed;
         if (!admin.UpdateProduct(s_.alpha, CBrixString("Alpha"), CBrixString("first\r\nline"), schema))
             return "product schema";
-        const std::pair<const char*, std::pair<int32_t, int32_t>> groups[] = {
-            {"team", {0, 1}}, {"outsiders", {3, 2}}};
-        int64_t group_ids[2] = {-1, -1};
-        for (int i = 0; i < 2; ++i) {
-            if (admin.AddGroup(CBrixString(groups[i].first), CBrixString(), &group_ids[i]) != 0)
-                return "group";
+        int64_t outsiders = -1;
+        if (admin.AddGroup(CBrixString("outsiders"), CBrixString(), &outsiders) != 0) return "group";
+        const std::tuple<int64_t, const char*, int32_t, int32_t> policies[] = {
+            {group_id_, "team", 0, 1}, {outsiders, "outsiders", 3, 2}};
+        for (const auto& [group, name, alpha, beta] : policies) {
             CAdminDataGroup record;
-            record.GroupID = group_ids[i];
-            record.Name = CBrixString(groups[i].first);
+            record.GroupID = group;
+            record.Name = CBrixString(name);
             CKorvaneUserRightsManager rights;
-            rights.SetProductRights(s_.alpha, groups[i].second.first);
-            rights.SetProductRights(s_.beta, groups[i].second.second);
+            rights.SetProductRights(s_.alpha, alpha);
+            rights.SetProductRights(s_.beta, beta);
             if (!admin.SetGroupPolicy(record, rights)) return "policy";
         }
-        const std::tuple<const char*, const char*, int64_t*, int> users[] = {
-            {"dana", "Dana Park", &s_.dana, 0},
-            {"erin", "Erin Holt", &s_.erin, 0},
-            {"finn", "Finn Gray", &s_.finn, 1},
-            {"gwen", "Gwen Ward", &s_.gwen, 0}};
-        for (const auto& [name, full, id, group] : users) {
-            if (admin.AddUser(CBrixString(name), CBrixString(full), CBrixString(kPassword), id) != 0 ||
-                !admin.SetUserGroup(*id, group_ids[group]))
-                return std::string("user ") + name;
-        }
+        s_.dana = user_id_;
+        s_.erin = AddUser("erin", kPassword);
+        s_.finn = AddUser("finn", kPassword);
+        s_.gwen = AddUser("gwen", kPassword);
+        if (s_.finn == -1 || !admin.SetUserGroup(s_.finn, outsiders)) return "users";
         return "";
     }
 
@@ -135,20 +112,6 @@ protected:
             admin.AddItemTypeToSchema(*schema, workflow, type_id, &entry) != 0)
             return "schema";
         return "";
-    }
-
-    void SetUp() override {
-        ListFrameTest::SetUp();
-        ASSERT_TRUE(failure_.empty()) << failure_;
-        CClientServerInterface& connection = frame_->GetConnection();
-        connection.SetServerHost(CBrixString("127.0.0.1"));
-        connection.SetServerPort(server_->ClientPort());
-        ASSERT_EQ(connection.LogIn(CBrixString("dana"), CBrixString(kPassword)), 0);
-    }
-
-    void TearDown() override {
-        frame_->LogOutAndClearCaches();
-        ListFrameTest::TearDown();
     }
 
     // Runs the dialog; act drives it once it shows and must end it. The
@@ -189,14 +152,8 @@ protected:
         return at == names.end() ? -1 : static_cast<int32_t>(at - names.begin());
     }
 
-    static KorvaneServerProcess* server_;
-    static PickerData s_;
-    static std::string failure_;
+    PickerData s_;
 };
-
-KorvaneServerProcess* SelectionDialogsTest::server_ = nullptr;
-PickerData SelectionDialogsTest::s_;
-std::string SelectionDialogsTest::failure_;
 
 TEST_F(SelectionDialogsTest, AUserPickForAProductHidesUsersWithoutAccessButNotUnlistedOnes) {
     AccessOmittingDialog dialog(frame_.get());
