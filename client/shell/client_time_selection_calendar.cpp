@@ -132,6 +132,14 @@ void CClientTimeSelectionCalendar::OnHelp() {
     }
 }
 
+void CClientCalendarPicker::InstallFor(CMainFrame* frame) {
+    static CClientCalendarPicker* installed = nullptr;
+    CTimeSelectionCalendarDialog::SetCurrent(nullptr);
+    delete installed;
+    installed = frame != nullptr ? new CClientCalendarPicker(frame) : nullptr;
+    CTimeSelectionCalendarDialog::SetCurrent(installed);
+}
+
 bool CClientCalendarPicker::Pick(ui::Window* owner, ui::Point screen_point, int64_t initial,
                                  int32_t, bool date_only, int64_t* result) {
     CClientTimeSelectionCalendar calendar(owner);

@@ -57,6 +57,10 @@ public:
     bool Pick(ui::Window* owner, ui::Point screen_point, int64_t initial, int32_t help_id,
               bool date_only, int64_t* result) override;
 
+    // Makes the client's calendar the one of every date field, for the
+    // frame's windows; null takes it away again.
+    static void InstallFor(CMainFrame* frame);
+
 private:
     CMainFrame* frame_;
 };

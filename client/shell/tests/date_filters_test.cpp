@@ -49,7 +49,7 @@ protected:
         range_.MoveWindow(ui::Rect{10, 10, 400, 34});
     }
     void TearDown() override {
-        CTimeSelectionCalendarDialog::SetCurrent(nullptr);
+        CClientCalendarPicker::InstallFor(nullptr);
         ListFrameTest::TearDown();
         zone_.reset();
     }
@@ -165,8 +165,7 @@ TEST_F(DateFiltersTest, FutureTimesAreCutToNowAndAReversedRangeIsSwapped) {
 }
 
 TEST_F(DateFiltersTest, TheCalendarStaysInsideTheWorkAreaAndGivesTheDayAndTime) {
-    CClientCalendarPicker picker(frame_.get());
-    CTimeSelectionCalendarDialog::SetCurrent(&picker);
+    CClientCalendarPicker::InstallFor(frame_.get());
     CTimeSelection field;
     ASSERT_TRUE(field.Create(&parent_, 301));
     field.SetTime(Local(2024, 3, 15, 9, 30));
