@@ -1,11 +1,12 @@
 #include "client/main/client_app.h"
 
 #include "client/resources/client_resources.h"
+#include "client/shell/client_time_selection_calendar.h"
 #include "client/shell/main_frame.h"
 
 CClientApp::CClientApp() = default;
 
-CClientApp::~CClientApp() = default;
+CClientApp::~CClientApp() { CClientCalendarPicker::InstallFor(nullptr); }
 
 bool CClientApp::InitInstance() {
     // The search text is the running program's name.
@@ -21,5 +22,6 @@ bool CClientApp::InitInstance() {
         frame_.reset();
         return false;
     }
+    CClientCalendarPicker::InstallFor(frame_.get());
     return true;
 }

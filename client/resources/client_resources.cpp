@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/shell_dialog_resources.h"
@@ -76,5 +77,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterMainFrameResources();
     RegisterShellDialogResources();
+    RegisterClientListResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -255,3 +255,65 @@ write_png("21053.png", strip(32, [message_icon("information")]))
 write_png("21054.png", strip(32, [message_icon("question")]))
 write_png("21055.png", strip(32, [message_icon("error")]))
 write_png("21056.png", strip(32, [message_icon("warning")]))
+
+
+def drop_icon(size):
+    """The date range field's drop icon: a small calendar page with a
+    downward arrow below it."""
+    def pixel(x, y):
+        if 2 <= x <= 13 and 1 <= y <= 9:
+            if y <= 3:
+                return (38, 96, 176, 255)
+            if x in (2, 13) or y == 9:
+                return (112, 128, 144, 255)
+            return (255, 255, 255, 255)
+        reach = 4 - (y - 11)
+        if 11 <= y <= 14 and abs(x - 7.5) <= reach:
+            return (64, 72, 80, 255)
+        return CLEAR
+    return pixel
+
+
+def product_box(size, active):
+    """A product: a box, blue when active, grey when not."""
+    colour = (38, 96, 176, 255) if active else (150, 156, 162, 255)
+
+    def pixel(x, y):
+        if 2 <= x <= 13 and 4 <= y <= 13:
+            if x in (2, 13) or y in (4, 13) or y == 7:
+                return colour
+            return (255, 255, 255, 255)
+        if 4 <= x <= 11 and y in (2, 3):
+            return colour
+        return CLEAR
+    return pixel
+
+
+def step_arrow(size):
+    """A workflow step: a rounded tile with an arrow through it."""
+    def pixel(x, y):
+        if 1 <= x <= 14 and 3 <= y <= 12 and not ((x in (1, 14)) and (y in (3, 12))):
+            if 4 <= x <= 9 and 7 <= y <= 8:
+                return (255, 255, 255, 255)
+            if 10 <= x <= 12 and abs(y - 7.5) <= 12 - x + 0.5:
+                return (255, 255, 255, 255)
+            return (0, 140, 90, 255)
+        return CLEAR
+    return pixel
+
+
+def user_figure(size):
+    """A user: a head above shoulders."""
+    def pixel(x, y):
+        if ((x - 7.5) ** 2 + (y - 5) ** 2) ** 0.5 <= 3.2:
+            return (196, 144, 32, 255)
+        if y >= 10 and ((x - 7.5) ** 2 / 36 + (y - 15) ** 2 / 25) <= 1 and y <= 14:
+            return (38, 96, 176, 255)
+        return CLEAR
+    return pixel
+
+
+write_png("21015.png", strip(16, [drop_icon(16)]))
+write_png("21070.png", strip(16, [product_box(16, True), product_box(16, False)]))
+write_png("21071.png", strip(16, [step_arrow(16)]))
+write_png("21072.png", strip(16, [user_figure(16)]))

@@ -9,7 +9,7 @@
 
 #include "client/pdf/pdf_interface.h"
 #include "foundation/storage/checksum.h"
-#include "pdf_readers.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "pdf_test_folder.h"
 
 namespace fs = std::filesystem;

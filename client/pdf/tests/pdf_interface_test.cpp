@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "client/pdf/pdf_interface.h"
-#include "pdf_readers.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "pdf_test_folder.h"
 
 namespace fs = std::filesystem;

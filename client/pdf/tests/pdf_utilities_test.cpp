@@ -19,7 +19,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "foundation/time/date_text.h"
 #include "foundation/files/path_conversion.h"
-#include "pdf_readers.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "pdf_test_folder.h"
 
 namespace {

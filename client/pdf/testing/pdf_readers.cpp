@@ -1,4 +1,4 @@
-#include "pdf_readers.h"
+#include "client/pdf/testing/pdf_readers.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

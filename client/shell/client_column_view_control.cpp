@@ -1,0 +1,93 @@
+#include "client/shell/client_column_view_control.h"
+
+#include "client/resources/client_list_resource_ids.h"
+#include "client/resources/client_list_resources.h"
+#include "client/shell/main_frame.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/services.h"
+
+CClientColumnViewControl::CClientColumnViewControl()
+    : CStoredLayoutColumnViewControl(kClientFindDialog) {
+    ForwardToHeader(kMenuColumnViewHeader, 0);
+    SetHighlightBorder(true);
+    SetWrapTexts(true);
+    SetMultipleSelection(false);
+}
+
+// ---- Keys and commands ----
+
+void CClientColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    if (IsInputEnabled() && ui::IsControlKeyDown()) {
+        if (key == 'F') {
+            ShowFindDialog();
+            return;
+        }
+        if (key == 'W') {
+            FindNext();
+        }
+    }
+    CColumnViewControl::OnKeyDown(key, repeat, flags);
+}
+
+void CClientColumnViewControl::FindNext() {
+    if (GetEntryCount() == 0) {
+        return;
+    }
+    ResetColumnLayout();
+}
+
+bool CClientColumnViewControl::OnCommand(int32_t id, int32_t code) {
+    if (id == kCommandFind) {
+        ShowFindDialog();
+        return true;
+    }
+    if (id == kCommandPublishToPdf) {
+        PublishToPDFDefault();
+        return true;
+    }
+    return CStoredLayoutColumnViewControl::OnCommand(id, code);
+}
+
+bool CClientColumnViewControl::OnUpdateCommand(ui::CommandState& state) {
+    if (state.id == kCommandFind) {
+        OnUpdateFind(state);
+        return true;
+    }
+    if (state.id == kCommandPublishToPdf) {
+        OnUpdatePublish(state);
+        return true;
+    }
+    return CStoredLayoutColumnViewControl::OnUpdateCommand(state);
+}
+
+void CClientColumnViewControl::OnUpdateFind(ui::CommandState& state) {
+    state.Enable(GetSelectedCount() > 0);
+}
+
+void CClientColumnViewControl::OnUpdatePublish(ui::CommandState& state) {
+    state.Enable(CanPublish());
+}
+
+bool CClientColumnViewControl::PublishToPDFDefault() {
+    return PublishToPDF(kStringPublishItemsTitle, kStringPublishFailed);
+}
+
+// ---- Stored widths, options and messages ----
+
+bool CClientColumnViewControl::GetStoredColumnWidths(CBrixString* text) {
+    text->Empty();
+    return false;
+}
+
+bool CClientColumnViewControl::StoreColumnWidths(const CBrixString&) { return false; }
+
+COptions* CClientColumnViewControl::GetListOptions() {
+    return frame_ != nullptr ? frame_->GetClientOptions() : nullptr;
+}
+
+int32_t CClientColumnViewControl::ShowListMessage(const CBrixString& text, uint32_t flags) {
+    if (frame_ == nullptr) {
+        return CStoredLayoutColumnViewControl::ShowListMessage(text, flags);
+    }
+    return frame_->ShowMessageBox(GetTopLevel(), text, flags);
+}

@@ -1,0 +1,280 @@
+#include "client/shell/client_column_view_control.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/pdf/testing/pdf_readers.h"
+#include "client/resources/client_list_resource_ids.h"
+#include "client/resources/client_list_resources.h"
+#include "list_test_frame.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window_styles.h"
+
+namespace {
+
+constexpr int32_t kWidthsOption = 107;
+
+// A list keeping its widths in option 107 of the frame's options.
+class TestList : public CClientColumnViewControl {
+public:
+    bool GetStoredColumnWidths(CBrixString* text) override {
+        text->Empty();
+        return GetListOptions() != nullptr && GetListOptions()->GetString(kWidthsOption, text);
+    }
+    bool StoreColumnWidths(const CBrixString& text) override {
+        return GetListOptions() != nullptr && GetListOptions()->SetString(kWidthsOption, text);
+    }
+    CBrixString GetPDFTitle() override { return CBrixString("Open Items"); }
+    // Column widths forced for the publication; empty for measured ones.
+    double WritePDFCell(CPDFInterface& pdf, std::vector<double>& widths,
+                        const CPDFCharMetrics* metrics) override {
+        if (forced_pdf_widths.empty()) {
+            return CClientColumnViewControl::WritePDFCell(pdf, widths, metrics);
+        }
+        widths = forced_pdf_widths;
+        double total = 0;
+        for (double width : widths) total += width;
+        return total;
+    }
+
+    void AddRow(const std::vector<std::string>& texts) {
+        auto* entry = new CColumnViewControlEntry;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            entry->SetColumnTextA(static_cast<int32_t>(i), texts[i].c_str());
+        }
+        AddEntry(entry);
+    }
+    std::string Stored() {
+        CBrixString text;
+        GetStoredColumnWidths(&text);
+        return text.IsEmpty() ? std::string() : text.GetAnsi();
+    }
+    bool IsEnabled(int32_t command) {
+        ui::CommandState state;
+        state.id = command;
+        OnUpdateCommand(state);
+        return state.handled && state.enabled;
+    }
+
+    std::vector<double> forced_pdf_widths;
+};
+
+class ClientColumnViewTest : public ListFrameTest {
+protected:
+    void SetUp() override {
+        ListFrameTest::SetUp();
+        ASSERT_TRUE(parent_.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{50, 50, 650, 350}));
+        list_.SetMainFrame(frame_.get());
+        ASSERT_TRUE(list_.CreateDefault(&parent_, ui::Rect{0, 0, 600, 300}));
+        for (const char* title : {"Name", "Kind", "Size"}) {
+            list_.AddColumn(CBrixString(title), CColumnViewControlColumnEntry::kText);
+        }
+    }
+    void Fill(const std::vector<std::vector<std::string>>& rows) {
+        for (const auto& row : rows) list_.AddRow(row);
+        list_.RebuildDisplayListUnsorted();
+    }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const ShownMessage& shown : frame_->messages) texts.push_back(shown.text);
+        return texts;
+    }
+    void RunFind(const std::function<void(CFindDialog&)>& act) {
+        CFindDialog dialog(kClientFindDialog, &list_, &parent_);
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(WaitForActive(&dialog));
+            act(dialog);
+            dialog.OnCancel();
+        });
+        dialog.DoModal();
+    }
+    // Publishes to a file of the test folder; the path.
+    std::string Publish(bool* published) {
+        const std::string path = Path("list.pdf");
+        Scripted().QueueSaveFile(QString::fromStdString(path));
+        *published = list_.PublishToPDFDefault();
+        return path;
+    }
+    // "W x H" of every page, as pdfinfo reports them.
+    static std::vector<std::string> PageSizes(const std::string& pdf) {
+        const std::string report = pdf_readers::Run("pdfinfo -f 1 -l 1000 '" + pdf + "'", nullptr);
+        std::vector<std::string> sizes;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t size = line.find(" size:");
+            const size_t points = line.find(" pts");
+            if (line.rfind("Page", 0) == 0 && size != std::string::npos && points != std::string::npos) {
+                const size_t from = line.find_first_not_of(' ', size + 6);
+                sizes.push_back(line.substr(from, points - from));
+            }
+        }
+        return sizes;
+    }
+
+    ui::Window parent_;
+    TestList list_;
+};
+
+TEST_F(ClientColumnViewTest, StoredWidthsWinOverFittingAndAnEmptyTextFitsEveryColumn) {
+    Fill({{"a fairly long name in the first column", "kind", "a long size text here"}});
+    ASSERT_TRUE(list_.StoreColumnWidths(CBrixString("120,80")));
+    EXPECT_FALSE(list_.AutoSizeColumns()) << "restored, so the columns were not fitted";
+    EXPECT_EQ(list_.GetColumnWidth(0), 120);
+    EXPECT_EQ(list_.GetColumnWidth(1), 80);
+
+    ASSERT_TRUE(list_.StoreColumnWidths(CBrixString("")));
+    EXPECT_TRUE(list_.AutoSizeColumns());
+    const int32_t fitted[] = {list_.GetColumnWidth(0), list_.GetColumnWidth(1)};
+    EXPECT_NE(fitted[0], 120);
+    EXPECT_NE(fitted[1], 80);
+    list_.SetColumnWidth(0, 10);
+    list_.CColumnViewControl::AutoSizeColumns();
+    EXPECT_EQ(list_.GetColumnWidth(0), fitted[0]) << "the widths are the list's own fit";
+    EXPECT_EQ(list_.GetColumnWidth(1), fitted[1]);
+}
+
+TEST_F(ClientColumnViewTest, CtrlWFitsAndRewritesTheWidthsButNotOnAnEmptyList) {
+    list_.StoreColumnWidths(CBrixString("1,2,3"));
+    ASSERT_TRUE(WaitForActive(&parent_));
+    list_.SetFocus();
+    Key(Qt::Key_W, Qt::ControlModifier, &list_);
+    EXPECT_EQ(list_.Stored(), "1,2,3");
+
+    Fill({{"alpha", "text", "10"}, {"a much longer name", "kind", "20"}});
+    Key(Qt::Key_W, Qt::ControlModifier, &list_);
+    const std::string fitted = std::to_string(list_.GetColumnWidth(0)) + "," +
+                               std::to_string(list_.GetColumnWidth(1)) + "," +
+                               std::to_string(list_.GetColumnWidth(2));
+    EXPECT_EQ(list_.Stored(), fitted);
+    EXPECT_NE(fitted, "1,2,3");
+}
+
+TEST_F(ClientColumnViewTest, FindReportsNoMoreAndNotFoundWithTheClientTexts) {
+    Fill({{"abc", "x", "y"}, {"z", "abc", "w"}});
+    RunFind([&](CFindDialog& dialog) {
+        dialog.SetDlgItemText(kFindText, "abc");
+        EXPECT_TRUE(dialog.FindNext());
+        EXPECT_TRUE(dialog.FindNext());
+        EXPECT_EQ(list_.GetFindHitRow(), 1);
+        EXPECT_FALSE(dialog.FindNext()) << "past the last abc";
+        dialog.SetDlgItemText(kFindText, "never");
+        dialog.OnCommand(kFindText, ui::EN_CHANGE);
+        EXPECT_FALSE(dialog.FindNext());
+    });
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"No more occurrences of 'abc' were found.",
+                                                    "The text 'never' was not found."}));
+    EXPECT_EQ(frame_->messages[0].style & 0xF0, ui::MB_ICONINFORMATION);
+    CBrixString kept;
+    ASSERT_TRUE(frame_->GetClientOptions()->GetString(105, &kept));
+    EXPECT_TRUE(kept == "never");
+    int32_t left, top, width, height;
+    EXPECT_TRUE(frame_->GetClientOptions()->GetWindowPosition(106, &left, &top, &width, &height));
+    EXPECT_FALSE(list_.IsFindHitActive());
+}
+
+TEST_F(ClientColumnViewTest, PreviousFromTheFirstCellStartsAgainPastTheLastColumnOfRowZero) {
+    Fill({{"abc", "x", "y"}, {"z", "w", "v"}});
+    RunFind([&](CFindDialog& dialog) {
+        dialog.SetDlgItemText(kFindText, "abc");
+        ASSERT_TRUE(dialog.FindNext());
+        ASSERT_EQ(list_.GetFindHitRow(), 0);
+        ASSERT_EQ(list_.GetFindHitColumn(), 0);
+        EXPECT_TRUE(dialog.FindPrevious()) << "row 0 is searched again from its end";
+        EXPECT_EQ(list_.GetFindHitRow(), 0);
+        EXPECT_EQ(list_.GetFindHitColumn(), 0);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ClientColumnViewTest, FindNeedsASelectionAndPublishNeedsEntries) {
+    EXPECT_FALSE(list_.IsEnabled(kCommandFind));
+    EXPECT_FALSE(list_.IsEnabled(kCommandPublishToPdf));
+    Fill({{"Grüße", "x", "y"}});
+    EXPECT_FALSE(list_.IsEnabled(kCommandFind));
+    EXPECT_TRUE(list_.IsEnabled(kCommandPublishToPdf));
+    list_.SelectRow(0);
+    EXPECT_TRUE(list_.IsEnabled(kCommandFind));
+}
+
+TEST_F(ClientColumnViewTest, FindKeepsEveryCharacterOfTheText) {
+    Fill({{"Ünïcødé Grüße", "x", "y"}});
+    RunFind([&](CFindDialog& dialog) {
+        dialog.SetDlgItemText(kFindText, "grüße");
+        EXPECT_TRUE(dialog.FindNext());
+        dialog.SetDlgItemText(kFindText, "Grüßen");
+        dialog.OnCommand(kFindText, ui::EN_CHANGE);
+        EXPECT_FALSE(dialog.FindNext());
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The text 'Grüßen' was not found."});
+}
+
+TEST_F(ClientColumnViewTest, ALongNarrowListIsPublishedOnA4PagesEachWithItsBandAndNumber) {
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"Grüße", "greeting", "1"});
+    for (int i = 1; i < 200; ++i) {
+        rows.push_back({"row " + std::to_string(i), "kind", std::to_string(i)});
+    }
+    Fill(rows);
+    bool published = false;
+    const std::string pdf = Publish(&published);
+    ASSERT_TRUE(published);
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u) << "the file opens through the desktop";
+
+    const std::vector<std::string> sizes = PageSizes(pdf);
+    ASSERT_GE(sizes.size(), 2u);
+    for (const std::string& size : sizes) EXPECT_EQ(size, "595 x 842");
+
+    EXPECT_NE(pdf_readers::ReadText(pdf, 1).find("Grüße"), std::string::npos);
+    EXPECT_NE(pdf_readers::ReadText(pdf, 1).find("Open Items"), std::string::npos);
+    const std::vector<pdf_readers::Word> words = pdf_readers::ReadWords(pdf);
+    for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+        const std::string text = pdf_readers::ReadText(pdf, page);
+        EXPECT_NE(text.find("Name"), std::string::npos) << "the title band of page " << page;
+        EXPECT_NE(text.find("Size"), std::string::npos) << "the title band of page " << page;
+        bool numbered = false;
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i].page == page && words[i].text == "Page" &&
+                words[i + 1].text == std::to_string(page)) {
+                // The baseline at 6 points above the bottom edge: the word
+                // box ends a descent below it.
+                EXPECT_NEAR(842 - words[i].y_max, 6.0, 2.5);
+                numbered = true;
+            }
+        }
+        EXPECT_TRUE(numbered) << "Page " << page;
+    }
+}
+
+TEST_F(ClientColumnViewTest, WideColumnsWidenEveryPageAndKeepTheA4Proportion) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 250; ++i) rows.push_back({"row " + std::to_string(i), "k", "s"});
+    Fill(rows);
+    list_.forced_pdf_widths = {300, 300, 300};
+    bool published = false;
+    const std::string pdf = Publish(&published);
+    ASSERT_TRUE(published);
+    const std::vector<std::string> sizes = PageSizes(pdf);
+    ASSERT_GE(sizes.size(), 2u);
+    for (const std::string& size : sizes) EXPECT_EQ(size, "920 x 1301.92");
+}
+
+TEST_F(ClientColumnViewTest, AFileThatCannotBeWrittenNamesItInTheFailureMessage) {
+    Fill({{"alpha", "x", "y"}});
+    Scripted().QueueSaveFile("/proc/korvane/none.pdf");
+    EXPECT_FALSE(list_.PublishToPDFDefault());
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"The publish of '/proc/korvane/none.pdf' failed."});
+    EXPECT_EQ(frame_->messages[0].style & 0xF0, ui::MB_ICONERROR);
+
+    // A cancelled chooser ends quietly.
+    frame_->messages.clear();
+    EXPECT_FALSE(list_.PublishToPDFDefault());
+    EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
