@@ -36,7 +36,6 @@ constexpr int32_t IDS_GROUP_ITEM_DATA = 6071;
 constexpr int32_t IDS_FIND_NO_MORE = 6102;
 constexpr int32_t IDS_FIND_NOT_FOUND = 6103;
 constexpr int32_t IDS_RIBBON_GROUP_HELP = 6105;
-constexpr int32_t IDS_SUPPORT_MAIL_ADDRESS = 6106;
 constexpr int32_t IDS_RIBBON_GROUP_MANAGE_SERVER = 6108;
 constexpr int32_t IDS_RIBBON_GROUP_LOGIN = 6109;
 constexpr int32_t IDS_RIBBON_GROUP_SETUP = 6110;

@@ -48,7 +48,6 @@ const StringTableEntry kStrings[] = {
     {IDS_RIBBON_GROUP_VIEW, "&View"},
     {IDS_RIBBON_GROUP_HELP, "&Help"},
     // What the commands say.
-    {IDS_SUPPORT_MAIL_ADDRESS, "support@korvane.example"},
     {IDS_RESET_VIEW_POSITIONS,
      "Are you sure you want to reset all view window positions to their default locations?"},
     {IDS_LOG_OUT_FAILED, "The Korvane Server log out failed."},

@@ -153,10 +153,6 @@ public:
     virtual void OnResetViewPositions();
     // A new mail to customer support in the desktop's mail program.
     virtual bool OnMailSupport();
-    // The customer-support address: the site setting
-    // KORVANE_SUPPORT_MAIL_ADDRESS (environment, else the site settings
-    // file), else the built-in address.
-    static CBrixString GetSupportMailAddress();
     void OnShowDefaultPanel();
     void OnShowItemsPanel();
     // Opens the conversation document handed over (SetDocumentToOpen) and

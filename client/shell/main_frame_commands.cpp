@@ -5,7 +5,6 @@
 #include "client/resources/main_frame_resources.h"
 #include "client/shell/main_frame.h"
 #include "client/ui/ui_utilities.h"
-#include "foundation/options/site_secrets.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
@@ -113,8 +112,6 @@ const QuickAccessCommand kQuickAccessCommands[] = {
     {kCommandHelpContents, true, 49},
 };
 
-constexpr char kSupportMailSetting[] = "KORVANE_SUPPORT_MAIL_ADDRESS";
-constexpr char kDefaultSupportMailAddress[] = "support@korvane.example";
 constexpr int32_t kLargeIconSize = 20;
 
 }  // namespace
@@ -228,10 +225,6 @@ void CMainFrame::OnResetViewPositions() {
     }
     options->RemoveWindowPositions();
     options->Save();
-}
-
-CBrixString CMainFrame::GetSupportMailAddress() {
-    return GetSiteSecret(kSupportMailSetting, kDefaultSupportMailAddress);
 }
 
 bool CMainFrame::OnMailSupport() {

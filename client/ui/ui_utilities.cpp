@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "foundation/options/site_secrets.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
@@ -154,6 +155,10 @@ CBrixString GetClipboardText() {
         return CBrixString();
     }
     return ui::FromQString(text);
+}
+
+CBrixString GetSupportMailAddress() {
+    return GetSiteSecret("KORVANE_SUPPORT_MAIL_ADDRESS", "support@korvane.example");
 }
 
 bool SendMailTo(CBrixString address, CBrixString subject, CBrixString body) {

@@ -41,6 +41,10 @@ CBrixString GetClipboardText();
 // subject and body percent-encoded. False for an empty address (nothing is
 // asked of the desktop).
 bool SendMailTo(CBrixString address, CBrixString subject, CBrixString body);
+// Customer support's address, which both programs' Mail to Support write to:
+// the site setting KORVANE_SUPPORT_MAIL_ADDRESS (environment, else the site
+// settings file), else the built-in address.
+CBrixString GetSupportMailAddress();
 // Opens a help topic shipped with the program: `path` is the help folder
 // (topic n is <folder>/<n>.html, topic 0 <folder>/index.html) or one page.
 bool ShowHtmlHelp(const CBrixString& path, int32_t context_id);

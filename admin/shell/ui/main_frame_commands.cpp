@@ -240,5 +240,5 @@ void CMainFrame::OnContextHelp() {
 }
 
 void CMainFrame::OnSendSupportMail() {
-    SendMailTo(ui::Resources::String(IDS_SUPPORT_MAIL_ADDRESS), CBrixString(), CBrixString());
+    SendMailTo(GetSupportMailAddress(), CBrixString(), CBrixString());
 }
