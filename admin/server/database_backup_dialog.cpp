@@ -3,10 +3,7 @@
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
-#include "admin/shell/ui/message_text.h"
-#include "client/ui/browse_for_folder.h"
 #include "foundation/files/folders.h"
-#include "foundation/files/program_folders.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
@@ -280,21 +277,7 @@ void CDatabaseBackupDialog::OnClearResults() {
 }
 
 void CDatabaseBackupDialog::OnBrowse() {
-    CBrowseForFolder browser;
-    browser.owner_window = this;
-    browser.initial_folder = GetDlgItemText(IDC_BACKUP_FOLDER);
-    browser.title_string_id = IDS_BROWSE_BACKUP_FOLDER;
-    const CBrixString chosen = browser.Browse();
-    if (!chosen.IsEmpty()) {
-        if (IsInProgramFolder(chosen)) {
-            if (CMainFrame* frame = GetMainFrame()) {
-                frame->ShowMessageBox(this, FormatMessageById(IDS_FOLDER_IN_INSTALLATION, chosen),
-                                      ui::MB_OK | ui::MB_ICONERROR);
-            }
-        } else if (PathExists(chosen)) {
-            SetDlgItemText(IDC_BACKUP_FOLDER, chosen);
-        }
-    }
+    BrowseForDataFolder(IDC_BACKUP_FOLDER, IDS_BROWSE_BACKUP_FOLDER);
     UpdateControls();
 }
 

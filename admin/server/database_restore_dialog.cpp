@@ -8,9 +8,7 @@
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "client/ui/browse_for_file.h"
-#include "client/ui/browse_for_folder.h"
 #include "foundation/files/folders.h"
-#include "foundation/files/program_folders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 
@@ -119,21 +117,7 @@ void CDatabaseRestoreDialog::OnBrowseArchive() {
 }
 
 void CDatabaseRestoreDialog::OnBrowseFolder() {
-    CBrowseForFolder browser;
-    browser.owner_window = this;
-    browser.initial_folder = GetDlgItemText(IDC_RESTORE_FOLDER);
-    browser.title_string_id = IDS_BROWSE_RESTORE_FOLDER;
-    const CBrixString chosen = browser.Browse();
-    if (!chosen.IsEmpty()) {
-        if (IsInProgramFolder(chosen)) {
-            if (CMainFrame* frame = GetMainFrame()) {
-                frame->ShowMessageBox(this, FormatMessageById(IDS_FOLDER_IN_INSTALLATION, chosen),
-                                      ui::MB_OK | ui::MB_ICONERROR);
-            }
-        } else if (PathExists(chosen)) {
-            SetDlgItemText(IDC_RESTORE_FOLDER, chosen);
-        }
-    }
+    BrowseForDataFolder(IDC_RESTORE_FOLDER, IDS_BROWSE_RESTORE_FOLDER);
     UpdateControls();
 }
 

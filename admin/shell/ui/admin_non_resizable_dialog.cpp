@@ -1,6 +1,12 @@
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
 
+#include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
+#include "client/ui/browse_for_folder.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/program_folders.h"
+#include "platform/ui/services.h"
 
 CAdminNonResizableDialog::CAdminNonResizableDialog(int32_t template_id, CMainFrame* frame,
                                                    ui::Window* owner)
@@ -28,4 +34,24 @@ void CAdminNonResizableDialog::Unregister() {
         main_frame_->UnregisterOpenDialog(this);
     }
     registered_ = false;
+}
+
+void CAdminNonResizableDialog::BrowseForDataFolder(int32_t edit_id, int32_t title_string_id) {
+    CBrowseForFolder browser;
+    browser.owner_window = this;
+    browser.initial_folder = GetDlgItemText(edit_id);
+    browser.title_string_id = title_string_id;
+    const CBrixString chosen = browser.Browse();
+    if (chosen.IsEmpty()) {
+        return;
+    }
+    if (IsInProgramFolder(chosen)) {
+        if (main_frame_ != nullptr) {
+            main_frame_->ShowMessageBox(this,
+                                        FormatMessageById(IDS_FOLDER_IN_INSTALLATION, chosen),
+                                        ui::MB_OK | ui::MB_ICONERROR);
+        }
+    } else if (PathExists(chosen)) {
+        SetDlgItemText(edit_id, chosen);
+    }
 }

@@ -19,6 +19,12 @@ public:
     bool OnInitDialog() override;
     void OnDestroy() override;
 
+protected:
+    // The folder chooser for a data folder, starting at the edit field's
+    // text: a folder inside the program's installation is refused with a
+    // message saying so; a chosen folder that exists goes into the field.
+    void BrowseForDataFolder(int32_t edit_id, int32_t title_string_id);
+
 private:
     void Unregister();
 

@@ -7,7 +7,6 @@
 #include "admin/protocol/server_options.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
-#include "client/ui/browse_for_folder.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/messages.h"
@@ -293,20 +292,7 @@ void CManageLocalServerDialog::OnRemoveFromService() {
 }
 
 void CManageLocalServerDialog::OnBrowse() {
-    CBrowseForFolder browser;
-    browser.owner_window = this;
-    browser.initial_folder = Text(IDC_LOCAL_FOLDER);
-    browser.title_string_id = IDS_BROWSE_DATABASE_FOLDER;
-    const CBrixString chosen = browser.Browse();
-    if (chosen.IsEmpty()) {
-        UpdateControls();
-        return;
-    }
-    if (IsInProgramFolder(chosen)) {
-        ShowError(IDS_FOLDER_IN_INSTALLATION, chosen);
-    } else if (PathExists(chosen)) {
-        SetDlgItemText(IDC_LOCAL_FOLDER, chosen);
-    }
+    BrowseForDataFolder(IDC_LOCAL_FOLDER, IDS_BROWSE_DATABASE_FOLDER);
     UpdateControls();
 }
 

@@ -218,6 +218,9 @@ TEST(AdminCommandRunners, ARegisteredRunnerRunsUntilItIsRemoved) {
 }
 
 TEST_F(AdminRibbonTest, CommandsOfLaterWindowsRunFromTheirRunnersAndAreDisabledWithout) {
+    // The program's own runners are registered at set-up; this test stands
+    // in its own.
+    RemoveFrameCommandRunners();
     ASSERT_TRUE(StartServer());
     CreateFrame();
     LogInFromTheRibbon();

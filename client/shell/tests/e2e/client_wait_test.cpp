@@ -25,7 +25,7 @@ protected:
     }
     void LogIn(uint8_t database_available) {
         scripted_.SetReply(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY,
-                           {359, ScriptedBody().U8(database_available)});
+                           {359, ScriptedBody().U8(database_available).U8(0)});
         CreateFrameFor("127.0.0.1:" + std::to_string(scripted_.GetPort()),
                        [](CLoginDialog& dialog) { FillAndLogIn(dialog, "ada", "secret"); });
     }
