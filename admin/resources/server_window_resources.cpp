@@ -142,7 +142,7 @@ const StringTableEntry kStrings[] = {
     {IDS_DOWNLOAD_PATH, "downloads/%s"},
     {IDS_BROWSE_RESTORE_FOLDER, "Browse for Database Restore Folder"},
     {IDS_RESTORE_UNC_FOLDER,
-     "The database folder '%s' is a UNC (Universal Naming Convention) specification.\n\nUNC "
+     "The database folder '%s' is a UNC (Universal Naming Convention) path.\n\nUNC "
      "references to databases is not allowed due to network reliability issues."},
     {IDS_PROPERTY_ADMIN_PORT, "Administrator Port Number:"},
     {IDS_PROPERTY_CLIENT_PORT, "Client Port Number:"},

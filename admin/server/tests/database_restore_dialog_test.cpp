@@ -62,7 +62,7 @@ TEST_F(RestoreDialogTest, RestoreWaitsForBothPathsAndRefusesANetworkShareUnsent)
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text,
               "The database folder '\\\\srv\\db' is a UNC (Universal Naming Convention) "
-              "specification.\n\nUNC references to databases is not allowed due to network "
+              "path.\n\nUNC references to databases is not allowed due to network "
               "reliability issues.");
     EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONERROR));
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_350_RESTORE_DATABASE), 0u);
