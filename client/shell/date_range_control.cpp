@@ -91,21 +91,11 @@ bool CDateRangeControl::DrawSelectIcon() {
 }
 
 void CDateRangeControl::OnPaint(ui::DC& dc) {
-    if (!IsWindow()) {
-        return;
-    }
-    COffScreenDeviceContext* buffer = GetOffScreenDC();
-    buffer->bound_window = this;
-    buffer->background_colour = IsWindowEnabled() ? GetBackgroundColour() : kDisabledColour;
-    if (buffer->Create() && buffer->FillGradient(false)) {
-        BeginBufferedDraw();
+    PaintFieldBuffered(dc, [this] {
         SelectControlFont();
         DrawRangeText();
         DrawSelectIcon();
-        const ui::Rect client = GetClientRect();
-        dc.BitBlt(0, 0, client.Width(), client.Height(), *buffer->GetDC(), 0, 0);
-    }
-    buffer->Release();
+    });
 }
 
 void CDateRangeControl::OnLButtonDown(uint32_t, ui::Point point) {

@@ -14,8 +14,6 @@ class CMainFrame;
 // accepted range on to their filter (OnRangeChanged).
 class CDateRangeControl : public CNativeDisplayControl {
 public:
-    static constexpr ui::COLORREF kDisabledColour = ui::RGB(238, 238, 244);
-
     CDateRangeControl();
 
     bool Create(ui::Window* parent, int32_t id) override;

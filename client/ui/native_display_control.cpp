@@ -179,6 +179,22 @@ bool CNativeDisplayControl::EraseAroundChild(ui::Window* child) {
     return painted;
 }
 
+void CNativeDisplayControl::PaintFieldBuffered(ui::DC& dc, const std::function<void()>& draw) {
+    if (!IsWindow()) {
+        return;
+    }
+    COffScreenDeviceContext* buffer = GetOffScreenDC();
+    buffer->bound_window = this;
+    buffer->background_colour = IsWindowEnabled() ? GetBackgroundColour() : kDisabledFieldColour;
+    if (buffer->Create() && buffer->FillGradient(false)) {
+        BeginBufferedDraw();
+        draw();
+        const ui::Rect client = GetClientRect();
+        dc.BitBlt(0, 0, client.Width(), client.Height(), *buffer->GetDC(), 0, 0);
+    }
+    buffer->Release();
+}
+
 bool CNativeDisplayControl::BeginBufferedDraw() {
     SelectControlFont();
     if (!buffer_.HasDC()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,13 @@ public:
     virtual bool EraseAroundChild(ui::Window* child);
     virtual COffScreenDeviceContext* GetOffScreenDC() { return &buffer_; }
     virtual bool BeginBufferedDraw();
+    // A field's background while it is disabled.
+    static constexpr ui::COLORREF kDisabledFieldColour = ui::RGB(238, 238, 244);
+    // Paints the client area of a field through the off-screen buffer: its
+    // gradient on the background colour (kDisabledFieldColour while
+    // disabled), `draw` into the buffer after BeginBufferedDraw, then the
+    // buffer onto dc.
+    void PaintFieldBuffered(ui::DC& dc, const std::function<void()>& draw);
     virtual bool SelectControlFont();
     virtual bool SetFontFace(const CBrixString& face, int32_t height);
     virtual bool SetFontFrom(const ui::Font* font);

@@ -89,21 +89,11 @@ bool CTimeSelectionControl::DrawCalendarButton() {
 }
 
 void CTimeSelectionControl::OnPaint(ui::DC& dc) {
-    if (!IsWindow()) {
-        return;
-    }
-    COffScreenDeviceContext* buffer = GetOffScreenDC();
-    buffer->bound_window = this;
-    buffer->background_colour = IsWindowEnabled() ? GetBackgroundColour() : kDisabledColour;
-    if (buffer->Create() && buffer->FillGradient(false)) {
-        BeginBufferedDraw();
+    PaintFieldBuffered(dc, [this] {
         DrawTimeText();
         DrawCalendarButton();
         SelectControlFont();
-        const ui::Rect client = GetClientRect();
-        dc.BitBlt(0, 0, client.Width(), client.Height(), *buffer->GetDC(), 0, 0);
-    }
-    buffer->Release();
+    });
 }
 
 void CTimeSelectionControl::OnLButtonDown(uint32_t, ui::Point point) {

@@ -9,8 +9,6 @@
 // picture at its right end; a click asks for a new value (ShowCalendar).
 class CTimeSelectionControl : public CNativeDisplayControl {
 public:
-    static constexpr ui::COLORREF kDisabledColour = ui::RGB(238, 238, 244);
-
     CTimeSelectionControl();
 
     virtual bool CreateWithImages(ui::Window* parent, int32_t id, int32_t bitmap_id);
