@@ -82,19 +82,30 @@ uint32_t VirtualKeyFromQt(int key) {
     }
 }
 
+namespace {
+// How many paint handlers are running on the GUI thread. A window repainted
+// at once from inside a paint would make Qt paint recursively, which it
+// refuses; such a repaint is queued instead.
+int paint_depth = 0;
+}  // namespace
+
 // Turns the widgets' events into the owner's handler calls.
 class WindowEvents {
 public:
     static void Paint(Window* w, QWidget* widget) {
         DC dc(widget);
         if (dc.IsValid()) {
+            ++paint_depth;
             w->OnPaint(dc);
+            --paint_depth;
         }
     }
     static void NcPaint(Window* w, QWidget* widget) {
         DC dc(widget);
         if (dc.IsValid()) {
+            ++paint_depth;
             w->OnNcPaint(dc);
+            --paint_depth;
         }
     }
     static void FrameResized(Window* w) { w->PlaceClient(); }
@@ -661,7 +672,7 @@ void Window::InvalidateRect(const Rect& rect) {
 }
 
 void Window::UpdateWindow() {
-    if (IsWindow() && frame_->isVisible()) {
+    if (IsWindow() && frame_->isVisible() && paint_depth == 0) {
         frame_->repaint();
     }
 }
@@ -672,7 +683,7 @@ bool Window::RedrawWindow() {
     }
     frame_->update();
     client_->update();
-    if (frame_->isVisible()) {
+    if (frame_->isVisible() && paint_depth == 0) {
         frame_->repaint();
     }
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStringList>
 #include <thread>
 #include <vector>
 
@@ -193,6 +194,45 @@ TEST_F(WindowTest, PaintsThroughTheHandlerAndBorderFrame) {
     EXPECT_EQ(PixelAt(image, 29, 19), GetSysColor(COLOR_WINDOWFRAME));
     EXPECT_EQ(PixelAt(image, 1, 1), RGB(10, 20, 30));
     EXPECT_EQ(PixelAt(image, 28, 18), RGB(10, 20, 30));
+}
+
+// Paints, and from its paint redraws another window, as a container does
+// with the panel it holds.
+class RedrawingParent : public Window {
+public:
+    void OnPaint(DC& dc) override {
+        dc.FillSolidRect(GetClientRect(), RGB(200, 200, 200));
+        if (held != nullptr) held->RedrawWindow();
+    }
+    Window* held = nullptr;
+};
+
+QStringList qt_warnings;
+
+void KeepQtWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) qt_warnings << text;
+}
+
+TEST_F(WindowTest, ARedrawAskedDuringAPaintIsQueuedNotRecursive) {
+    RedrawingParent parent;
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 60, 40}));
+    Recorder child;
+    ASSERT_TRUE(child.CreateEx(&parent, 1, WS_CHILD | WS_VISIBLE, Rect{10, 10, 40, 30}));
+    parent.held = &child;
+    ProcessEvents();
+
+    qt_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepQtWarning);
+    parent.RedrawWindow();
+    ProcessEvents();
+    const QImage image = Grab(&parent);
+    qInstallMessageHandler(previous);
+
+    KeepImage(image, "redrawing-parent");
+    EXPECT_TRUE(qt_warnings.isEmpty()) << qt_warnings.join("\n").toStdString();
+    EXPECT_GT(child.paints, 0);
+    EXPECT_EQ(PixelAt(image, 20, 20), RGB(10, 20, 30));
+    EXPECT_EQ(PixelAt(image, 2, 2), RGB(200, 200, 200));
 }
 
 TEST_F(WindowTest, TimerTicksAtOnceThenEveryInterval) {
