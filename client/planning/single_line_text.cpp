@@ -2,13 +2,11 @@
 
 #include <QString>
 
+#include "client/shell/trimmed_text.h"
 #include "platform/ui/text.h"
 
 CBrixString MakeSingleLineText(const CBrixString& text) {
-    CBrixString trimmed(text);
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    QString line = ui::ToQString(trimmed);
+    QString line = ui::ToQString(TrimText(text));
     line.remove(QChar('\r'));
     line.remove(QChar('\n'));
     line.remove(QChar('\t'));
