@@ -1,5 +1,6 @@
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
+#include "client/planning/sprint_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"
 
@@ -18,5 +19,7 @@ std::unique_ptr<CTaskPanelContent> MakePanel(CMainFrame* frame, int32_t, int32_t
 // built (CMainDisplay::RegisterPanelCreator); a command without one shows
 // no panel.
 void RegisterClientPanels() {
-    CMainDisplay::RegisterPanelCreator(kCommandProductDefinitions, MakePanel<CManageProductDefinitionPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandProductDefinitions,
+                                       MakePanel<CManageProductDefinitionPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
 }

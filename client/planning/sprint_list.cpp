@@ -4,6 +4,7 @@
 #include "client/planning/single_line_text.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/application_options.h"
+#include "client/shell/display_fitting.h"
 #include "client/shell/main_frame.h"
 #include "client/ui/task_panel_control_base.h"
 #include "foundation/time/date_text.h"
@@ -196,6 +197,9 @@ void CManageSprintsControl::OnSprintSelectionChanged() {
     if (owner_panel_ != nullptr) {
         owner_panel_->UpdateToolBarState();
     }
+    if (ui::ToolBar* bar = GetToolBar()) {
+        bar->UpdateCommands();
+    }
 }
 
 bool CManageSprintsControl::CreateIn(ui::Window* parent, int32_t id) {
@@ -205,6 +209,14 @@ bool CManageSprintsControl::CreateIn(ui::Window* parent, int32_t id) {
     if (frame_ == nullptr) {
         return true;
     }
+    if (owner_panel_ != nullptr) {
+        CreateToolBar(kStringSprintsToolBar, kToolBarSprints, kBitmapSprintToolBar,
+                      kBitmapSprintToolBarHot, kBitmapSprintToolBarDisabled, 0, 20);
+        for (int32_t command :
+             {kCommandAddSprint, kCommandEditSprint, kCommandCopySprint, kCommandDeleteSprints}) {
+            SetToolBarButtonText(command);
+        }
+    }
     list_.SetMainFrame(frame_);
     if (!list_.CreateDefault(this, GetContentRect())) {
         return false;
@@ -212,7 +224,7 @@ bool CManageSprintsControl::CreateIn(ui::Window* parent, int32_t id) {
     list_.SetSortDescending(false);
     list_.SetRedraw(false);
     LoadSprints();
-    list_.MoveWindow(GetContentRect());
+    ResizeDisplay(*this, list_);
     list_.SetRedraw(true);
     Redraw();
     return true;
@@ -220,9 +232,8 @@ bool CManageSprintsControl::CreateIn(ui::Window* parent, int32_t id) {
 
 void CManageSprintsControl::OnSize(int32_t type, int32_t cx, int32_t cy) {
     CClientNativeDisplayControl::OnSize(type, cx, cy);
-    if (list_.IsWindow()) {
-        list_.MoveWindow(GetContentRect());
-    }
+    RepositionControlBars();
+    ResizeDisplay(*this, list_);
 }
 
 void CManageSprintsControl::OnClose() {

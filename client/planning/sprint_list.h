@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "client/shell/selection_dialog.h"
 #include "client/ui/client_native_display_control.h"
@@ -86,9 +87,21 @@ public:
 
     // The list's notifications.
     virtual void OnSprintSelectionChanged();
-    virtual void OnSprintActivated() {}
-    virtual void OnSprintRightClicked() {}
-    virtual void DeleteSelectedSprints() {}
+    virtual void OnSprintActivated() { OnEditSprint(); }
+    virtual void OnSprintRightClicked();
+    virtual void DeleteSelectedSprints() { OnDeleteSprints(); }
+
+    // ---- The commands (sprint_commands.cpp) ----
+    // Whether the user may change every selected sprint: full control on
+    // its product (a sprint or product not found passes).
+    bool MayEditSelected();
+    bool IsCommandEnabled(int32_t command);
+    void OnAddSprint();
+    void OnEditSprint();
+    void OnCopySprint();
+    void OnDeleteSprints();
+    bool OnCommand(int32_t id, int32_t code) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
 
     // The window with the list filling it, loaded.
     bool CreateIn(ui::Window* parent, int32_t id);
@@ -96,6 +109,10 @@ public:
     void OnClose() override;
 
 private:
+    // After a sprint was stored: its members sent, the list reloaded with
+    // its row selected.
+    void SendMembersAndShow(int64_t sprint_id, const std::vector<int64_t>& user_ids);
+
     CMainFrame* frame_ = nullptr;
     CTaskPanelControlBase* owner_panel_ = nullptr;
     CManageSprintsDisplay list_;

@@ -108,6 +108,15 @@ const ui::MenuEntry kPopupEntries[] = {
     {0, 0, "TaskPanelPopup"},
     {1, kCommandExpandAll, "&Expand All"},
     {1, kCommandCollapseAll, "&Collapse All"},
+    {0, 0, ""},
+    {0, 0, ""},
+    {0, 0, "ManageSprintsPopup"},
+    {1, 24107, "&Add Sprint..."},
+    {1, 24110, "&Edit Sprint..."},
+    {1, 0, nullptr},
+    {1, 24108, "&Copy Sprint..."},
+    {1, 0, nullptr},
+    {1, 24109, "&Delete..."},
 };
 
 const ui::MenuResource kMenus[] = {
