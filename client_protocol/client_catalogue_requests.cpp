@@ -238,9 +238,22 @@ int32_t CClientInterface::DeleteProductDefinition(int64_t product_id, int64_t de
 }
 
 int32_t CClientInterface::GetUserProductAccess(int64_t user_id, int64_t product_id) {
-    return StatusExchange(
-        IdsRequest(COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS, user_id, product_id),
-        COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, 3);
+    int32_t level = 3;
+    TryGetUserProductAccess(user_id, product_id, &level);
+    return level;
+}
+
+bool CClientInterface::TryGetUserProductAccess(int64_t user_id, int64_t product_id,
+                                               int32_t* level) {
+    CClientReply reply(this);
+    int32_t status = 0;
+    if (!Exchange(IdsRequest(COMM_TRANSACTION_165_GET_USER_PRODUCT_ACCESS, user_id, product_id),
+                  COMM_TRANSACTION_166_GET_USER_PRODUCT_ACCESS_RESULT, &reply) ||
+        !reply.Read(kStatusReply, status)) {
+        return false;
+    }
+    *level = status;
+    return true;
 }
 
 bool CClientInterface::GetProductUserAccessList(int64_t product_id, CBrixOptimizedMap& access) {

@@ -111,6 +111,9 @@ public:
                                     int64_t child_release_id);
     int32_t DeleteProductDefinition(int64_t product_id, int64_t definition_id);
     int32_t GetUserProductAccess(int64_t user_id, int64_t product_id);
+    // The user's rights level on the product into level; false, level
+    // untouched, when no answer came (not connected, no reply, another kind).
+    bool TryGetUserProductAccess(int64_t user_id, int64_t product_id, int32_t* level);
     bool GetProductUserAccessList(int64_t product_id, CBrixOptimizedMap& access);
     bool GetProductItemTypeWorkflow(int64_t product_id, int64_t item_type_id, int64_t* schema_id,
                                     int64_t* workflow_id, int64_t* entry_step_id);

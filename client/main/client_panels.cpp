@@ -1,7 +1,25 @@
 #include "client/main/client_app.h"
+#include "client/planning/release_panel.h"
+#include "client/planning/sprint_panel.h"
+#include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"
+
+namespace {
+
+template <typename Panel>
+std::unique_ptr<CTaskPanelContent> MakePanel(CMainFrame* frame, int32_t, int32_t) {
+    auto panel = std::make_unique<Panel>();
+    panel->SetMainFrame(frame);
+    return panel;
+}
+
+}  // namespace
 
 // The work panels of the task panel's commands, one line each as they are
 // built (CMainDisplay::RegisterPanelCreator); a command without one shows
 // no panel.
-void RegisterClientPanels() {}
+void RegisterClientPanels() {
+    CMainDisplay::RegisterPanelCreator(kCommandProductDefinitions,
+                                       MakePanel<CManageProductDefinitionPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
+}

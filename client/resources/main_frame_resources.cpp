@@ -91,6 +91,15 @@ const ui::MenuEntry kApplicationMenuEntries[] = {
 const ui::MenuEntry kPopupEntries[] = {
     {0, 0, "ManageItemsPopup"},
     {0, 0, "ManageProductDefinitionPopup"},
+    {1, 24096, "&Add Product Release..."},
+    {1, 24099, "&Edit Product Release..."},
+    {1, 0, nullptr},
+    {1, 24097, "&Copy Product Release..."},
+    {1, 0, nullptr},
+    {1, 24098, "&Delete Product Release"},
+    {1, 0, nullptr},
+    {1, 24095, "Activate Release"},
+    {1, 24100, "Inactivate Release"},
     {0, 0, "AttachmentsControlPopup"},
     {0, 0, ""},
     {0, 0, "TextEditControlPopup"},
@@ -99,6 +108,15 @@ const ui::MenuEntry kPopupEntries[] = {
     {0, 0, "TaskPanelPopup"},
     {1, kCommandExpandAll, "&Expand All"},
     {1, kCommandCollapseAll, "&Collapse All"},
+    {0, 0, ""},
+    {0, 0, ""},
+    {0, 0, "ManageSprintsPopup"},
+    {1, 24107, "&Add Sprint..."},
+    {1, 24110, "&Edit Sprint..."},
+    {1, 0, nullptr},
+    {1, 24108, "&Copy Sprint..."},
+    {1, 0, nullptr},
+    {1, 24109, "&Delete..."},
 };
 
 const ui::MenuResource kMenus[] = {

@@ -1,0 +1,14 @@
+#include "client/planning/single_line_text.h"
+
+#include <QString>
+
+#include "client/shell/trimmed_text.h"
+#include "platform/ui/text.h"
+
+CBrixString MakeSingleLineText(const CBrixString& text) {
+    QString line = ui::ToQString(TrimText(text));
+    line.remove(QChar('\r'));
+    line.remove(QChar('\n'));
+    line.remove(QChar('\t'));
+    return ui::FromQString(line);
+}

@@ -1,0 +1,215 @@
+// The sprints panel and the sprint dialog, through their windows, against
+// the seeded server.
+
+#include <algorithm>
+
+#include "client/planning/sprint_dialog.h"
+#include "client/planning/sprint_panel.h"
+#include "client/planning/tests/planning_fixture.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/resources/planning_resource_ids.h"
+#include "client/shell/main_display.h"
+#include "client/shell/select_user_dialog.h"
+#include "foundation/text/owned_records.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/services.h"
+
+namespace {
+
+class SprintPanel : public PlanningTest {
+protected:
+    void SetUp() override {
+        PlanningTest::SetUp();
+        CMainDisplay::RegisterPanelCreator(
+            kCommandManageSprints,
+            [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
+                auto panel = std::make_unique<CManageSprintsPanel>();
+                panel->SetMainFrame(frame);
+                return panel;
+            });
+    }
+
+    CManageSprintsControl& OpenPanel() {
+        ReloadCaches();
+        CMainDisplay& display = frame_->GetMainDisplay();
+        EXPECT_TRUE(display.ShowPanel(kCommandManageSprints, 0));
+        ProcessEvents();
+        auto* panel = dynamic_cast<CManageSprintsPanel*>(display.GetCurrentPanel());
+        EXPECT_NE(panel, nullptr);
+        return panel->GetControl();
+    }
+
+    // The sprint's members on the server.
+    std::vector<int64_t> ServerMembers(int64_t sprint) {
+        CBrixList users;
+        users.UseInt64Keys();
+        EXPECT_TRUE(client_->GetSprintUsers(sprint, users));
+        std::vector<int64_t> ids;
+        for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
+            ids.push_back(*static_cast<const int64_t*>(e->value));
+        }
+        users.RemoveAllKeys();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // Picks the product and release by their texts in the open dialog.
+    static void Choose(CAddSprintDialog& dialog, int32_t list_id, const char* text) {
+        auto* combo = dynamic_cast<ui::ComboBox*>(dialog.GetDlgItem(list_id));
+        ASSERT_NE(combo, nullptr);
+        const int32_t index = combo->FindStringExact(-1, CBrixString(text));
+        ASSERT_GE(index, 0) << text;
+        combo->SetCurSel(index);
+        dialog.OnCommand(list_id, ui::CBN_SELCHANGE);
+    }
+
+    static std::vector<std::string> ComboTexts(CAddSprintDialog& dialog, int32_t list_id) {
+        auto* combo = dynamic_cast<ui::ComboBox*>(dialog.GetDlgItem(list_id));
+        std::vector<std::string> texts;
+        for (int32_t i = 0; combo != nullptr && i < combo->GetCount(); ++i) {
+            texts.push_back(Text(combo->GetLBText(i)));
+        }
+        return texts;
+    }
+};
+
+TEST_F(SprintPanel, TheDialogOffersFullControlProductsAndOrdersItsDates) {
+    Start();
+    AddRelease(seeded_.p1, "1.0");
+    AddRelease(seeded_.p2, "2.0");
+    const int64_t now = 133000000000000000LL;
+    SetNow(now);
+    ReloadCaches();
+    CAddSprintDialog dialog(frame_.get(), kStringCopySprintCaption);
+    Run<CAddSprintDialog>(dialog, [&](CAddSprintDialog& d) {
+        // P3 has no schema (and no release): not offered.
+        EXPECT_EQ(ComboTexts(d, kAddSprintProduct), (std::vector<std::string>{"P1", "P2"}));
+        EXPECT_EQ(d.GetStartField().GetTime(), now);
+        EXPECT_EQ(d.GetEndField().GetTime(), now + 14 * kDay);
+        d.SetDlgItemText(kAddSprintName, CBrixString(" "));
+        d.UpdateControls();
+        EXPECT_EQ(Text(d.GetDlgItemText(kAddSprintName)), "");
+        EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        d.GetStartField().SetTime(now + 30 * kDay);
+        d.UpdateControls();
+        EXPECT_EQ(d.GetStartField().GetTime(), now + 14 * kDay);
+        EXPECT_EQ(d.GetEndField().GetTime(), now + 30 * kDay);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+}
+
+TEST_F(SprintPanel, AddEditCopyAndDeleteReachTheServer) {
+    Start();
+    const int64_t r1 = AddRelease(seeded_.p1, "1.0");
+    AddRelease(seeded_.p2, "2.0");
+    CManageSprintsControl& control = OpenPanel();
+
+    // Add "S1" on P1 1.0 with A and C: 290, then a 300 for each.
+    WhileOpen<CAddSprintDialog>(
+        [&] { control.OnCommand(kCommandAddSprint, 0); },
+        [&](CAddSprintDialog& d) {
+            d.SetDlgItemText(kAddSprintName, CBrixString("S1"));
+            Choose(d, kAddSprintProduct, "P1");
+            WhileOpen<CSelectUserDialog>([&] { d.OnSelectUsers(); },
+                                         [&](CSelectUserDialog& users) {
+                                             for (int64_t id : {seeded_.a.id, seeded_.c.id}) {
+                                                 users.GetDisplay().Lock();
+                                                 for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
+                                                     auto* e = static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
+                                                     if (e->GetObjectId() == id) users.GetDisplay().ToggleRowSelection(row);
+                                                 }
+                                                 users.GetDisplay().Unlock();
+                                             }
+                                             users.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                         });
+            d.UpdateControls();
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+    const int64_t s1 = control.GetSelectedSprintId();
+    ASSERT_NE(s1, -1);
+    EXPECT_EQ(control.FindRecordById(s1)->TargetReleaseID, r1);
+    std::vector<int64_t> expected = {seeded_.a.id, seeded_.c.id};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ServerMembers(s1), expected);
+
+    // "S1" again: refused by the server with 26608.
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandAddSprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    d.SetDlgItemText(kAddSprintName, CBrixString("S1"));
+                                    Choose(d, kAddSprintProduct, "P1");
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The sprint 'S1' for the specified product and target release already exists.");
+
+    // Renaming S2 of the same release to "S1": 26614, the cached record keeps "S2".
+    const int64_t s2 = AddSprint("S2", seeded_.p1, r1, 10);
+    control.LoadSprints();
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(s2));
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    d.SetDlgItemText(kAddSprintName, CBrixString("S1"));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[1].text,
+              "The sprint 'S1' for the specified product and target release already exists.");
+    EXPECT_EQ(Text(frame_->FindSprint(s2)->Name), "S2");
+
+    // Edit S1 to P2: C has no access to P2 and is dropped (165); the server
+    // then holds A only.
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(s1));
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    Choose(d, kAddSprintProduct, "P2");
+                                    EXPECT_EQ(d.GetUserIds(), (std::vector<int64_t>{seeded_.a.id}));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    EXPECT_EQ(ServerMembers(s1), (std::vector<int64_t>{seeded_.a.id}));
+    EXPECT_EQ(frame_->FindSprint(s1)->ProductID, seeded_.p2);
+
+    // Copy starts unnamed.
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(s1));
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandCopySprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    EXPECT_EQ(Text(d.GetDlgItemText(kAddSprintName)), "");
+                                    EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                    d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+                                });
+
+    // Deleting two sprints removes both.
+    control.GetDisplay().SelectAll();
+    frame_->answers.push_back(ui::IDYES);
+    control.OnCommand(kCommandDeleteSprints, 0);
+    EXPECT_EQ(control.GetDisplay().GetDisplayCount(), 0);
+    frame_->LoadSprintCache();
+    EXPECT_EQ(frame_->GetFirstSprint(), nullptr);
+    frame_->EndSprintIteration();
+}
+
+TEST_F(SprintPanel, ReadOnlyUserCannotChangeASprintOfTheProduct) {
+    SeededUser& b = seeded_.b;
+    Start(&b);
+    // B may not add to P2; A's session makes the sprint.
+    auto a = seeded_.LogOn(seeded_.a);
+    ASSERT_NE(a, nullptr);
+    int64_t release = -1;
+    ASSERT_EQ(a->AddProductRelease(seeded_.p2, CBrixString("2.0"), CBrixString(), &release), 0);
+    CClientDataSprintDefinition sprint;
+    sprint.Name = CBrixString("P2 sprint");
+    sprint.ProductID = seeded_.p2;
+    sprint.TargetReleaseID = release;
+    sprint.StartTime = GetCurrentFileTime();
+    sprint.EndTime = GetCurrentFileTime() + kDay;
+    ASSERT_EQ(a->AddSprint(sprint), 0);
+    CManageSprintsControl& control = OpenPanel();
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint.ID));
+    for (int32_t command : {kCommandEditSprint, kCommandCopySprint, kCommandDeleteSprints}) {
+        EXPECT_FALSE(control.IsCommandEnabled(command)) << command;
+    }
+    EXPECT_TRUE(control.IsCommandEnabled(kCommandAddSprint));
+}
+
+}  // namespace

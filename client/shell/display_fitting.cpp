@@ -1,0 +1,25 @@
+#include "client/shell/display_fitting.h"
+
+#include "client/ui/column_view_control.h"
+#include "client/ui/native_display_control.h"
+
+bool ResizeDisplay(CNativeDisplayControl& control, CColumnViewControl& list) {
+    if (!control.IsWindow() || !list.IsWindow()) {
+        return false;
+    }
+    list.SetRedraw(false);
+    list.MoveWindow(control.GetContentRect());
+    list.AutoSizeColumns();
+    list.UpdateScrollBarsAndLayout();
+    list.SetRedraw(true);
+    return list.RedrawWindow();
+}
+
+bool ResizeControl(CNativeDisplayControl& panel, CNativeDisplayControl& control) {
+    if (!panel.IsWindow() || !control.IsWindow()) {
+        return false;
+    }
+    control.MoveWindow(panel.GetContentRect());
+    control.Redraw();
+    return control.LayoutInParent();
+}

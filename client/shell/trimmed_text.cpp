@@ -1,0 +1,14 @@
+#include "client/shell/trimmed_text.h"
+
+#include "platform/ui/window.h"
+
+CBrixString TrimText(const CBrixString& text) {
+    CBrixString trimmed(text);
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    return trimmed;
+}
+
+CBrixString GetTrimmedText(const ui::Window* control) {
+    return control != nullptr ? TrimText(control->GetWindowText()) : CBrixString();
+}
