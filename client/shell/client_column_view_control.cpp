@@ -91,3 +91,43 @@ int32_t CClientColumnViewControl::ShowListMessage(const CBrixString& text, uint3
     }
     return frame_->ShowMessageBox(GetTopLevel(), text, flags);
 }
+
+// ---- Selection by the ids of the rows' server objects ----
+
+int64_t CClientColumnViewControl::GetEntryObjectId(const CColumnViewControlEntry&) const {
+    return -1;
+}
+
+bool CClientColumnViewControl::ForEachSelectedEntry(
+    const std::function<bool(CColumnViewControlEntry*)>& visitor) {
+    Lock();
+    bool any = false;
+    for (int32_t row = 0; row < GetDisplayCount(); ++row) {
+        CColumnViewControlEntry* entry = GetEntryAt(row);
+        if (entry != nullptr && entry->IsSelected() && visitor(entry)) any = true;
+    }
+    Unlock();
+    return any;
+}
+
+int64_t CClientColumnViewControl::GetFirstSelectedEntryId() {
+    Lock();
+    const CColumnViewControlEntry* entry = GetFirstSelectedEntry();
+    const int64_t id = entry != nullptr ? GetEntryObjectId(*entry) : -1;
+    Unlock();
+    return id;
+}
+
+bool CClientColumnViewControl::SelectEntryWithId(int64_t id) {
+    Lock();
+    bool selected = false;
+    for (int32_t row = 0; row < GetDisplayCount(); ++row) {
+        const CColumnViewControlEntry* entry = GetEntryAt(row);
+        if (entry != nullptr && GetEntryObjectId(*entry) == id) {
+            selected = SelectRow(row);
+            break;
+        }
+    }
+    Unlock();
+    return selected;
+}
