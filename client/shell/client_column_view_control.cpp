@@ -3,6 +3,7 @@
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/client_list_resources.h"
 #include "client/shell/main_frame.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/services.h"
 
@@ -90,6 +91,19 @@ int32_t CClientColumnViewControl::ShowListMessage(const CBrixString& text, uint3
         return CStoredLayoutColumnViewControl::ShowListMessage(text, flags);
     }
     return frame_->ShowMessageBox(GetTopLevel(), text, flags);
+}
+
+bool CClientColumnViewControl::LoadRowImages(int32_t bitmap_id) {
+    ui::ImageList images;
+    if (!images.LoadFromBitmap(bitmap_id, 16)) {
+        return false;
+    }
+    std::vector<QImage> pictures;
+    for (int32_t i = 0; i < images.GetImageCount(); ++i) {
+        pictures.push_back(images.GetImage(i));
+    }
+    SetRowImages(std::move(pictures));
+    return true;
 }
 
 // ---- Selection by the ids of the rows' server objects ----

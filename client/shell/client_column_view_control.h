@@ -90,6 +90,10 @@ public:
     virtual bool FreePDFCharMetrics(CPDFCharMetrics* metrics);
     virtual double MeasurePDFText(const CBrixString& text, const CPDFCharMetrics* metrics);
 
+    // The row pictures: a strip of 16-pixel images; entries number them
+    // from 1.
+    bool LoadRowImages(int32_t bitmap_id);
+
     // ---- Selection by the ids of the rows' server objects ----
     // The id of the object a row shows; -1 unless the list's rows carry one.
     virtual int64_t GetEntryObjectId(const CColumnViewControlEntry& entry) const;
