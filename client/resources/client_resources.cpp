@@ -4,6 +4,7 @@
 
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
+#include "client/pdf/pdf_filter_strings.h"
 #include "client/resources/item_view_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/shell_dialog_resources.h"
@@ -80,5 +81,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterShellDialogResources();
     RegisterClientListResources();
     RegisterItemViewResources();
+    // The filter block that heads published lists and charts.
+    RegisterPdfFilterSummaryStrings();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
