@@ -12,7 +12,9 @@
 #include "client/items/single_line_text.h"
 #include "client/items/testing/fake_caches.h"
 #include "client/testing/client_frame_fixture.h"
+#include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "foundation/text/regional_format.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/window_styles.h"
@@ -30,6 +32,10 @@ public:
         return found == records.end() ? nullptr : found->second.get();
     }
     void Requery() override { ++requeries; }
+    bool BuildItemFilter(CClientDataItemFilter* filter) override {
+        filter->AddProductID(kOtherProduct);
+        return true;
+    }
 
     CClientDataItem& Add(int64_t id) {
         auto record = std::make_unique<CClientDataItem>();
@@ -272,6 +278,18 @@ TEST_F(ManageItemsDisplayTest, FittedColumnsGiveTheSummary350Pixels) {
     ASSERT_TRUE(grid_.StoreColumnWidths(CBrixString("60,61,62,63,64,65,66,67")));
     EXPECT_FALSE(grid_.AutoSizeColumns());
     EXPECT_EQ(grid_.GetColumnWidth(CManageItemsDisplay::kSummary), 67);
+}
+
+TEST_F(ManageItemsDisplayTest, TheReportIsTitledItemReportAndHeadedByTheOwnersFilter) {
+    ASSERT_TRUE(grid_.AddItemEntry(&owner_.Add(1), 0));
+    grid_.RebuildDisplayList();
+    const std::string pdf = user_folder_ + "items.pdf";
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    ASSERT_TRUE(grid_.PublishToPDFDefault());
+    const std::string text = pdf_readers::ReadText(pdf, 1);
+    EXPECT_NE(text.find("Item Report"), std::string::npos) << text;
+    EXPECT_NE(text.find("Beta"), std::string::npos) << "the filter's product: " << text;
+    EXPECT_NE(text.find("item 1"), std::string::npos) << text;
 }
 
 TEST_F(ManageItemsDisplayTest, F5AsksTheOwnerToQueryAgain) {
