@@ -2,11 +2,11 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "client/items/cache_filter_names.h"
 #include "client/items/item_display_names.h"
 #include "client/items/manage_items_display_owner.h"
-#include "client/items/single_line_text.h"
 #include "client/pdf/pdf_utilities.h"
 #include "client/resources/item_view_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -85,7 +85,7 @@ CBrixString TimeText(int64_t time, bool set) {
 CBrixString ColumnText(int32_t column, const CClientDataItem& record, const RowNames& names,
                        bool single_line) {
     const auto line = [single_line](const CBrixString& text) {
-        return single_line ? MakeSingleLineText(text) : text;
+        return single_line ? CManageItemsDisplay::MakeSingleLineText(text) : text;
     };
     switch (column) {
     case CManageItemsDisplay::kItemNumber: {
@@ -102,7 +102,8 @@ CBrixString ColumnText(int32_t column, const CClientDataItem& record, const RowN
     case CManageItemsDisplay::kSummary: return line(record.Summary);
     case CManageItemsDisplay::kCurrentStep: return line(GetStepName(record));
     case CManageItemsDisplay::kSprint:
-        return names.sprint == nullptr ? CBrixString() : MakeSingleLineText(names.sprint->Name);
+        return names.sprint == nullptr ? CBrixString()
+                                       : CManageItemsDisplay::MakeSingleLineText(names.sprint->Name);
     case CManageItemsDisplay::kEstimatedHours: return FormatDecimalGrouped(record.EstimatedHours);
     case CManageItemsDisplay::kAssignedTo: return NameOf(names.assigned);
     case CManageItemsDisplay::kResolvedBy: return NameOf(names.resolver);
@@ -224,6 +225,21 @@ void CManageItemsDisplay::ClearItemEntries() {
 
 int64_t CManageItemsDisplay::GetEntryObjectId(const CColumnViewControlEntry& entry) const {
     return static_cast<const CManageItemsDisplayEntry&>(entry).item_id;
+}
+
+CBrixString CManageItemsDisplay::MakeSingleLineText(const CBrixString& text) {
+    CBrixString copy(text);
+    copy.TrimLeft();
+    copy.TrimRight();
+    copy.RemoveLineBreaksAndTabs();
+    const std::string line(copy.IsEmpty() ? "" : copy.GetAnsi());
+    std::string single;
+    single.reserve(line.size());
+    for (char c : line) {
+        if (c == ' ' && !single.empty() && single.back() == ' ') continue;
+        single.push_back(c);
+    }
+    return CBrixString(single.c_str());
 }
 
 // ---- Totals ----

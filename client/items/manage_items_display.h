@@ -68,6 +68,10 @@ public:
     void ClearTotalsText();
     // "Total Items Displayed: 1,234", then "  Total Inactive: 5" when any.
     static CBrixString MakeTotalsText(int64_t rows, int64_t inactive);
+    // A text as one line of a cell: tabs, line breaks and blanks trimmed at
+    // both ends, every tab and line break inside removed, runs of blanks made
+    // one blank. "\t a\r\n  b  \t" gives "a b".
+    static CBrixString MakeSingleLineText(const CBrixString& text);
 
     // ---- Sorting and grouping by the sort column ----
     bool SortByColumn(int32_t column) override;

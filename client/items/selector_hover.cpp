@@ -4,6 +4,7 @@
 
 #include "client/ui/toolkit_messages.h"
 #include "foundation/time/file_time.h"
+#include "platform/ui/active_window.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/window.h"
 
@@ -53,7 +54,7 @@ void CSelectorHover::OnTick() {
 }
 
 void CSelectorHover::OnHoverMessage(int64_t packed_point) {
-    if (IsShown() || !control_->IsWindow() || !control_->IsTopLevelActive()) {
+    if (IsShown() || !control_->IsWindow() || !ui::IsTopLevelActive(control_)) {
         return;
     }
     const ui::Point screen{ui::PointParamX(packed_point), ui::PointParamY(packed_point)};

@@ -20,6 +20,7 @@ bool RunCataloguePick(CMainFrame* frame, const std::vector<int64_t>& current, bo
         return false;
     }
     Dialog dialog(frame);
+    dialog.SetFrame(frame);
     const std::set<int64_t> preselection(current.begin(), current.end());
     dialog.SetCheckBoxes(!single);
     dialog.SetAllowClear(!single);

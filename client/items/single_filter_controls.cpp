@@ -37,6 +37,7 @@ bool CUserFilterControl::RunSelectionDialog(int64_t* user_id) {
         return false;
     }
     CSelectUserDialog dialog(GetFrame());
+    dialog.SetFrame(GetFrame());
     dialog.SetSelectedUserId(*user_id);
     if (dialog.DoModal() != ui::IDOK) {
         return false;

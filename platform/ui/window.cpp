@@ -430,8 +430,6 @@ Window* Window::GetTopLevel() const {
     return FromWidget(frame_->window());
 }
 
-bool Window::IsTopLevelActive() const { return IsWindow() && frame_->window()->isActiveWindow(); }
-
 std::vector<Window*> Window::GetChildren() const {
     std::vector<Window*> children;
     if (!IsWindow()) {

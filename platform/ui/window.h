@@ -116,9 +116,6 @@ public:
     // Direct children in creation order.
     std::vector<Window*> GetChildren() const;
     Window* GetTopLevel() const;
-    // Whether this window's top-level window is the active one (not while a
-    // dialog or another program is in front).
-    bool IsTopLevelActive() const;
 
     uint32_t GetStyle() const { return style_; }
     // False without a window; visible, enabled and border bits take effect.

@@ -9,7 +9,6 @@
 
 #include "client/items/item_display_names.h"
 #include "client/items/manage_items_display_owner.h"
-#include "client/items/single_line_text.h"
 #include "client/items/testing/fake_caches.h"
 #include "client/testing/client_frame_fixture.h"
 #include "client_protocol/client_item_filter.h"
@@ -116,7 +115,7 @@ TEST(SingleLineTextTest, TrimsRemovesBreaksAndFoldsBlanks) {
     const std::pair<const char*, const char*> cases[] = {
         {"\t a\r\n  b  \t", "a b"}, {"one\ttwo", "onetwo"}, {"a    b     c", "a b c"}, {"", ""}, {" \r\n\t ", ""}};
     for (const auto& [text, single] : cases) {
-        EXPECT_EQ(std::string(MakeSingleLineText(CBrixString(text)).GetAnsi()), single) << text;
+        EXPECT_EQ(std::string(CManageItemsDisplay::MakeSingleLineText(CBrixString(text)).GetAnsi()), single) << text;
     }
 }
 
