@@ -27,7 +27,10 @@ struct SeededUser {
 //
 //   SeededServer server;
 //   ASSERT_TRUE(server.Start()) << server.Failure();
-//   auto client = server.LogOn(server.a);   // read back what a view sent
+//   auto client = server.LogOn(server.b);   // read back what a view sent
+//
+// A user has one session: logging on as a user ends that user's earlier
+// session (a frame logged in as A reads back through its own connection).
 class SeededServer {
 public:
     static constexpr char kPassword[] = "Seeded-Pass-1";
@@ -41,7 +44,8 @@ public:
     ServerSessionFixture& Session() { return session_; }
     const SeededCatalogue& Catalogue() const { return catalogue_; }
 
-    // A client connected and logged on as the user; null on failure.
+    // A client connected and logged on as the user (ending the user's other
+    // session); null on failure.
     std::unique_ptr<CClientInterface> LogOn(const SeededUser& user);
 
     int64_t p1 = -1;

@@ -333,7 +333,7 @@ def magnifier():
                    line(9.5, 9.5, 14, 14, GOLD, width=2.4))
 
 
-def notebook(cover):
+def ring_notebook(cover):
     """A notebook: a cover with a binding of rings down its left side."""
     rings = [box(2, y, 4, y, DARK) for y in (3, 6, 9, 12)]
     return picture(16, box(3, 1, 13, 14, cover), box(3, 1, 13, 14, DARK, False),
@@ -368,8 +368,70 @@ def person():
 
 write_png("21035.png", strip(16, [document(GREEN), document(RED), magnifier()]))
 write_png("21057.png", strip(16, [plus_sign(), minus_sign()]))
-write_png("21061.png", strip(16, [notebook(BLUE)]))
-write_png("21062.png", strip(16, [notebook(GREEN)]))
+write_png("21061.png", strip(16, [ring_notebook(BLUE)]))
+write_png("21062.png", strip(16, [ring_notebook(GREEN)]))
 write_png("21074.png", strip(16, [running_figure()]))
 write_png("21076.png", strip(16, [step_tree()]))
 write_png("21082.png", strip(16, [person()]))
+# ---- Releases and sprints ----
+
+def notebook(colour):
+    """A release: a notebook with rings down its spine."""
+    return picture(16, box(3, 1, 13, 14, colour), box(5, 3, 11, 5, WHITE),
+                   *[box(1, y, 4, y, DARK) for y in (3, 6, 9, 12)])
+
+
+def sprint_clock(ended):
+    """A sprint: a clock face, green while running, grey once ended."""
+    colour = (150, 156, 162, 255) if ended else GREEN
+    return picture(16, disc(7.5, 7.5, 7, colour), disc(7.5, 7.5, 5, WHITE),
+                   line(7.5, 7.5, 7.5, 4, DARK), line(7.5, 7.5, 10, 8.5, DARK))
+
+
+def faded(pixel_of, factor):
+    """The picture with every colour mixed towards grey (disabled buttons)."""
+    def pixel(x, y):
+        r, g, b, a = pixel_of(x, y)
+        grey = (r + g + b) // 3
+        return (int(grey + (r - grey) * factor), int(grey + (g - grey) * factor),
+                int(grey + (b - grey) * factor), a)
+    return pixel
+
+
+def plus(colour):
+    return [line(13, 11, 13, 19, colour, 2), line(9, 15, 17, 15, colour, 2)]
+
+
+def release_commands(s, hot):
+    """Add, Edit, Copy, Delete, Toggle Show Inactive; hot ones a shade bluer."""
+    book = BLUE if not hot else (30, 120, 220, 255)
+    base = [box(2, 2, 11, 17, book), box(4, 4, 9, 6, WHITE)]
+    return [
+        picture(s, *base, *plus(GREEN)),
+        picture(s, *base, line(8, 17, 17, 8, GOLD, 2)),
+        picture(s, box(6, 1, 15, 13, book), box(2, 5, 11, 18, book), box(4, 7, 9, 9, WHITE)),
+        picture(s, *base, line(10, 10, 17, 17, RED, 2), line(17, 10, 10, 17, RED, 2)),
+        picture(s, box(2, 2, 11, 17, RED), box(8, 4, 17, 17, book)),
+    ]
+
+
+def sprint_commands(s, hot):
+    """Add, Edit, Copy, Delete a sprint."""
+    face = GREEN if not hot else (40, 190, 80, 255)
+    clock = [disc(8, 9, 7, face), disc(8, 9, 5, WHITE), line(8, 9, 8, 6, DARK)]
+    return [
+        picture(s, *clock, *plus(BLUE)),
+        picture(s, *clock, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, disc(12, 7, 6, face), *clock),
+        picture(s, *clock, line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+    ]
+
+
+write_png("21043.png", strip(16, [notebook(BLUE), notebook(RED)]))
+write_png("21052.png", strip(16, [sprint_clock(False), sprint_clock(True)]))
+write_png("21040.png", strip(20, release_commands(20, False)))
+write_png("21041.png", strip(20, release_commands(20, True)))
+write_png("21042.png", strip(20, [faded(p, 0.2) for p in release_commands(20, False)]))
+write_png("21049.png", strip(20, sprint_commands(20, False)))
+write_png("21050.png", strip(20, sprint_commands(20, True)))
+write_png("21051.png", strip(20, [faded(p, 0.2) for p in sprint_commands(20, False)]))

@@ -13,9 +13,11 @@
 //   TEST_F(MyTest, X) {
 //       LogInAs(seeded_.a);                    // starts the server first
 //       frame_->...;                           // drive the window
-//       auto client = seeded_.LogOn(seeded_.a);  // read back what reached it
+//       frame_->GetClientInterface()->...;     // read back what reached it
+//       auto other = seeded_.LogOn(seeded_.b);  // another user's view of it
 //   }
 //
+// Logging on as the frame's own user elsewhere would end the frame's session.
 // Everything of ClientFrameTest works against this server (WhileOpen,
 // ConnectClient, messages and answers); its own StartServer is not used.
 class SeededClientTest : public ClientFrameTest {
