@@ -8,6 +8,9 @@
 
 #include "client/items/set_filter_controls.h"
 #include "client/items/single_filter_controls.h"
+#include "client/main/filter_pickers.h"
+#include "client/planning/release_pickers.h"
+#include "client/planning/select_sprint_dialog.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/select_catalogue_dialog.h"
 #include "client/shell/select_user_dialog.h"
@@ -28,14 +31,16 @@ protected:
         control.MoveWindow(ui::Rect{10, 10, 300, 32});
         control.ShowWindow(ui::SW_SHOW);
     }
-    // Clicks the rows named, then OK.
+    // Clicks the rows with one of the names in their first two columns,
+    // then OK.
     static void Pick(CColumnViewControl& list, CSelectionDialog& dialog, const std::vector<std::string>& names) {
         ProcessEvents(20);  // the rows are laid out when painted
         for (int32_t row = 0; row < list.GetDisplayCount(); ++row) {
             CColumnViewControlEntry* entry = list.GetEntryAt(row);
-            const std::string name = entry->GetColumnText(0).GetAnsi();
+            const std::string first = entry->GetColumnText(0).GetAnsi();
+            const std::string second = entry->GetColumnText(1).GetAnsi();
             for (const std::string& wanted : names) {
-                if (name != wanted) continue;
+                if (first != wanted && second != wanted) continue;
                 const ui::Rect rect = entry->GetRowRect();
                 Click(&list, ui::Point{rect.left + 30, rect.top + rect.Height() / 2});
             }
@@ -65,6 +70,32 @@ TEST_F(FilterSelectorsE2ETest, ProductAndUserSelectorsTakeWhatTheirDialogsReturn
                                  [&](CSelectUserDialog& d) { Pick(d.GetDisplay(), d, {UserB().name}); });
     EXPECT_EQ(user.GetSelectedUser(), UserB().id);
     EXPECT_EQ(Text(user), UserB().name);
+}
+
+TEST_F(FilterSelectorsE2ETest, ReleaseAndSprintSelectorsOpenThePlanningPickers) {
+    RegisterFilterPickers();
+    LogInAs(UserA());
+    CProductReleaseFilterControl releases;
+    Place(releases);
+    releases.SetSingleProduct(Server().p1);
+    WhileOpen<CFilterSelectProductReleaseDialog>(
+        [&] { Click(&releases, ui::Point{20, 8}); },
+        [&](CFilterSelectProductReleaseDialog& d) { Pick(d.GetDisplay(), d, {"1.0"}); });
+    EXPECT_EQ(releases.GetSelectedIds(), (std::vector<int64_t>{Seed().releases[0]}));
+    EXPECT_EQ(Text(releases), "1.0");
+
+    // The sprint selector hears of every close, with the sprint then held.
+    struct Sprints : CSprintFilterControl {
+        void OnSelectionChanged(int64_t id) override { reported.push_back(id); }
+        std::vector<int64_t> reported;
+    } sprint;
+    Place(sprint);
+    WhileOpen<CSelectSprintDialog>([&] { Click(&sprint, ui::Point{20, 8}); },
+                                   [&](CSelectSprintDialog& d) { Pick(d.GetSprints().GetDisplay(), d, {"Sprint 1"}); });
+    WhileOpen<CSelectSprintDialog>([&] { Click(&sprint, ui::Point{20, 8}); },
+                                   [&](CSelectSprintDialog& d) { d.OnCancel(); });
+    EXPECT_EQ(sprint.reported, (std::vector<int64_t>{Seed().sprint, Seed().sprint}));
+    EXPECT_EQ(Text(sprint), "Sprint 1");
 }
 
 }  // namespace
