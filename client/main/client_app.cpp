@@ -1,5 +1,6 @@
 #include "client/main/client_app.h"
 
+#include "client/main/filter_pickers.h"
 #include "client/resources/client_resources.h"
 #include "client/shell/client_time_selection_calendar.h"
 #include "client/shell/main_frame.h"
@@ -17,6 +18,7 @@ bool CClientApp::InitInstance() {
     }
     RegisterClientResources();
     RegisterClientPanels();
+    RegisterFilterPickers();
     frame_ = std::make_unique<CMainFrame>();
     if (!frame_->Create()) {
         frame_.reset();

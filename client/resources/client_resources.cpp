@@ -2,8 +2,10 @@
 
 #include <iterator>
 
+#include "client/pdf/pdf_filter_strings.h"
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
+#include "client/resources/item_view_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
@@ -79,6 +81,9 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterMainFrameResources();
     RegisterShellDialogResources();
     RegisterClientListResources();
+    RegisterItemViewResources();
+    // The filter block that heads published lists and charts.
+    RegisterPdfFilterSummaryStrings();
     RegisterPlanningResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

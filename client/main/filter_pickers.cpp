@@ -1,0 +1,32 @@
+#include "client/main/filter_pickers.h"
+
+#include <set>
+
+#include "client/items/planning_pickers.h"
+#include "client/planning/release_pickers.h"
+#include "client/planning/select_sprint_dialog.h"
+#include "platform/ui/messages.h"
+
+void RegisterFilterPickers() {
+    SetReleasePicker([](CMainFrame* frame, const std::vector<int64_t>& products, bool single,
+                        std::vector<int64_t>* releases) {
+        if (frame == nullptr) return false;
+        const std::set<int64_t> current(releases->begin(), releases->end());
+        CFilterSelectProductReleaseDialog dialog(frame);
+        dialog.SetProducts(products);
+        dialog.SetPreSelection(&current);
+        dialog.SetMultipleSelection(!single);
+        if (dialog.DoModal() != ui::IDOK) return false;
+        *releases = dialog.GetResult();
+        return true;
+    });
+    SetSprintPicker([](CMainFrame* frame, bool clearing_allowed, int64_t* sprint) {
+        if (frame == nullptr) return false;
+        CSelectSprintDialog dialog(frame);
+        dialog.SetAllowClear(clearing_allowed);
+        dialog.SetChosenSprintId(*sprint);
+        if (dialog.DoModal() != ui::IDOK) return false;
+        *sprint = dialog.GetChosenSprintId();
+        return true;
+    });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives the item views' release and sprint selectors the planning views'
+// pickers. Called at program start.
+void RegisterFilterPickers();

@@ -1,0 +1,14 @@
+#include "platform/ui/active_window.h"
+
+#include <QWidget>
+
+#include "platform/ui/window.h"
+
+namespace ui {
+
+bool IsTopLevelActive(const Window* window) {
+    return window != nullptr && window->IsWindow() && window->GetWidget() != nullptr &&
+           window->GetWidget()->window()->isActiveWindow();
+}
+
+}  // namespace ui
