@@ -4,6 +4,7 @@
 
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
+#include "client/resources/item_view_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/ui/toolkit_resources.h"
@@ -78,5 +79,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterMainFrameResources();
     RegisterShellDialogResources();
     RegisterClientListResources();
+    RegisterItemViewResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

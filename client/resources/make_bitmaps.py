@@ -317,3 +317,59 @@ write_png("21015.png", strip(16, [drop_icon(16)]))
 write_png("21070.png", strip(16, [product_box(16, True), product_box(16, False)]))
 write_png("21071.png", strip(16, [step_arrow(16)]))
 write_png("21072.png", strip(16, [user_figure(16)]))
+
+
+# The item grid's rows, the filter selectors and the equal / not equal toggle.
+def document(mark):
+    """A sheet with a folded corner and a coloured mark at its foot."""
+    return picture(16, box(3, 1, 12, 14, WHITE), box(3, 1, 12, 14, DARK, False),
+                   line(5, 5, 10, 5, DARK), line(5, 7, 10, 7, DARK), line(5, 9, 8, 9, DARK),
+                   disc(11, 12, 3, mark))
+
+
+def magnifier():
+    """A lens on a handle."""
+    return picture(16, disc(6, 6, 4.5, (220, 236, 250, 255)), disc(6, 6, 5, DARK, ring=1.6),
+                   line(9.5, 9.5, 14, 14, GOLD, width=2.4))
+
+
+def notebook(cover):
+    """A notebook: a cover with a binding of rings down its left side."""
+    rings = [box(2, y, 4, y, DARK) for y in (3, 6, 9, 12)]
+    return picture(16, box(3, 1, 13, 14, cover), box(3, 1, 13, 14, DARK, False),
+                   box(6, 4, 11, 6, WHITE), *rings)
+
+
+def plus_sign():
+    return picture(16, box(7, 3, 8, 12, GREEN), box(3, 7, 12, 8, GREEN))
+
+
+def minus_sign():
+    return picture(16, box(3, 7, 12, 8, RED))
+
+
+def running_figure():
+    """A figure in mid-stride."""
+    return picture(16, disc(9, 2.5, 2, DARK), line(8, 5, 6, 10, BLUE, 2.2), line(6, 10, 3, 14, BLUE, 2),
+                   line(6, 10, 10, 12, BLUE, 2), line(10, 12, 11, 15, BLUE, 2),
+                   line(7.5, 6, 11, 8, BLUE, 1.8), line(7.5, 6, 4, 7, BLUE, 1.8))
+
+
+def step_tree():
+    """Three steps joined as a small tree."""
+    return picture(16, line(4, 4, 4, 12, DARK), line(4, 8, 11, 8, DARK), line(4, 12, 11, 12, DARK),
+                   box(1, 1, 6, 5, GREEN), box(9, 6, 14, 10, BLUE), box(9, 11, 14, 15, GOLD))
+
+
+def person():
+    """A head and shoulders."""
+    return picture(16, disc(7.5, 4.5, 3, GOLD), disc(7.5, 15, 6, BLUE), box(0, 15, 15, 15, CLEAR))
+
+
+write_png("21035.png", strip(16, [document(GREEN), document(RED), magnifier()]))
+write_png("21057.png", strip(16, [plus_sign(), minus_sign()]))
+write_png("21061.png", strip(16, [notebook(BLUE)]))
+write_png("21062.png", strip(16, [notebook(GREEN)]))
+write_png("21074.png", strip(16, [running_figure()]))
+write_png("21076.png", strip(16, [step_tree()]))
+write_png("21082.png", strip(16, [person()]))

@@ -3,6 +3,7 @@
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/client_list_resources.h"
 #include "client/shell/main_frame.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/services.h"
 
@@ -90,4 +91,57 @@ int32_t CClientColumnViewControl::ShowListMessage(const CBrixString& text, uint3
         return CStoredLayoutColumnViewControl::ShowListMessage(text, flags);
     }
     return frame_->ShowMessageBox(GetTopLevel(), text, flags);
+}
+
+bool CClientColumnViewControl::LoadRowImages(int32_t bitmap_id) {
+    ui::ImageList images;
+    if (!images.LoadFromBitmap(bitmap_id, 16)) {
+        return false;
+    }
+    std::vector<QImage> pictures;
+    for (int32_t i = 0; i < images.GetImageCount(); ++i) {
+        pictures.push_back(images.GetImage(i));
+    }
+    SetRowImages(std::move(pictures));
+    return true;
+}
+
+// ---- Selection by the ids of the rows' server objects ----
+
+int64_t CClientColumnViewControl::GetEntryObjectId(const CColumnViewControlEntry&) const {
+    return -1;
+}
+
+bool CClientColumnViewControl::ForEachSelectedEntry(
+    const std::function<bool(CColumnViewControlEntry*)>& visitor) {
+    Lock();
+    bool any = false;
+    for (int32_t row = 0; row < GetDisplayCount(); ++row) {
+        CColumnViewControlEntry* entry = GetEntryAt(row);
+        if (entry != nullptr && entry->IsSelected() && visitor(entry)) any = true;
+    }
+    Unlock();
+    return any;
+}
+
+int64_t CClientColumnViewControl::GetFirstSelectedEntryId() {
+    Lock();
+    const CColumnViewControlEntry* entry = GetFirstSelectedEntry();
+    const int64_t id = entry != nullptr ? GetEntryObjectId(*entry) : -1;
+    Unlock();
+    return id;
+}
+
+bool CClientColumnViewControl::SelectEntryWithId(int64_t id) {
+    Lock();
+    bool selected = false;
+    for (int32_t row = 0; row < GetDisplayCount(); ++row) {
+        const CColumnViewControlEntry* entry = GetEntryAt(row);
+        if (entry != nullptr && GetEntryObjectId(*entry) == id) {
+            selected = SelectRow(row);
+            break;
+        }
+    }
+    Unlock();
+    return selected;
 }

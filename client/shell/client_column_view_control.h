@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "client/ui/stored_layout_column_view.h"
@@ -88,6 +89,21 @@ public:
     virtual CPDFCharMetrics* AllocatePDFCharMetrics();
     virtual bool FreePDFCharMetrics(CPDFCharMetrics* metrics);
     virtual double MeasurePDFText(const CBrixString& text, const CPDFCharMetrics* metrics);
+
+    // The row pictures: a strip of 16-pixel images; entries number them
+    // from 1.
+    bool LoadRowImages(int32_t bitmap_id);
+
+    // ---- Selection by the ids of the rows' server objects ----
+    // The id of the object a row shows; -1 unless the list's rows carry one.
+    virtual int64_t GetEntryObjectId(const CColumnViewControlEntry& entry) const;
+    // Calls the visitor for every selected row in display order; true when
+    // any call returned true.
+    bool ForEachSelectedEntry(const std::function<bool(CColumnViewControlEntry*)>& visitor);
+    // The object id of the first selected row in display order; -1 for none.
+    int64_t GetFirstSelectedEntryId();
+    // Selects the row that shows the object; false when no row does.
+    bool SelectEntryWithId(int64_t id);
 
     // ---- The shared list base's hooks, with the client's options ----
     bool GetColumnLayout(CBrixString* text) override { return GetStoredColumnWidths(text); }

@@ -142,19 +142,6 @@ void CSelectionDialog::OnListDoubleClick() {
 
 // ---- The list ----
 
-bool CSelectionList::LoadRowImages(int32_t bitmap_id) {
-    ui::ImageList images;
-    if (!images.LoadFromBitmap(bitmap_id, 16)) {
-        return false;
-    }
-    std::vector<QImage> pictures;
-    for (int32_t i = 0; i < images.GetImageCount(); ++i) {
-        pictures.push_back(images.GetImage(i));
-    }
-    SetRowImages(std::move(pictures));
-    return true;
-}
-
 bool CSelectionList::GetStoredColumnWidths(CBrixString* text) {
     text->Empty();
     COptions* options = GetListOptions();

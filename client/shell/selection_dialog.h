@@ -93,9 +93,6 @@ public:
 
     // F5.
     virtual void Reload() {}
-    // The row pictures: a strip of 16-pixel images; entries number them
-    // from 1.
-    bool LoadRowImages(int32_t bitmap_id);
 
     bool GetStoredColumnWidths(CBrixString* text) override;
     bool StoreColumnWidths(const CBrixString& text) override;

@@ -130,8 +130,15 @@ public:
                                 const CClientDataWorkflowProductItemTypeStepInfo* record);
 
 protected:
-    // The product cache itself, for a subclass that fills it another way.
+    // The caches themselves, for a subclass that fills them another way.
     CServerDataCache<CClientDataProduct>& GetProductCache() { return products_; }
+    CServerDataCache<CClientDataProductRelease>& GetProductReleaseCache() { return releases_; }
+    CServerDataCache<CClientDataItemPriority>& GetItemPriorityCache() { return priorities_; }
+    CServerDataCache<CClientDataItemCategory>& GetItemCategoryCache() { return categories_; }
+    CServerDataCache<CClientDataItemType>& GetItemTypeCache() { return types_; }
+    CServerDataCache<CClientDataUser>& GetUserCache() { return users_; }
+    CServerDataCache<CClientDataWorkflowStep>& GetWorkflowStepCache() { return steps_; }
+    CServerDataCache<CClientDataSprintDefinition>& GetSprintCache() { return sprints_; }
 
 private:
     // Clears the cache, fetches into it and sorts it; false when the fetch

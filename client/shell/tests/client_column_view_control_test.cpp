@@ -30,6 +30,10 @@ public:
         return GetListOptions() != nullptr && GetListOptions()->SetString(kWidthsOption, text);
     }
     CBrixString GetPDFTitle() override { return CBrixString("Open Items"); }
+    // The rows show objects whose ids stand in the Size column.
+    int64_t GetEntryObjectId(const CColumnViewControlEntry& entry) const override {
+        return std::stoll(entry.GetColumnText(2).GetAnsi());
+    }
     // Column widths forced for the publication; empty for measured ones.
     double WritePDFCell(CPDFInterface& pdf, std::vector<double>& widths,
                         const CPDFCharMetrics* metrics) override {
@@ -278,3 +282,26 @@ TEST_F(ClientColumnViewTest, AFileThatCannotBeWrittenNamesItInTheFailureMessage)
 }
 
 }  // namespace
+
+TEST_F(ClientColumnViewTest, SelectionByObjectIdFollowsTheDisplayOrder) {
+    Fill({{"a", "x", "10"}, {"b", "x", "20"}, {"c", "x", "30"}});
+    list_.SetMultipleSelection(true);
+    std::vector<int64_t> visited;
+    const auto collect = [&](CColumnViewControlEntry* entry) {
+        visited.push_back(list_.GetEntryObjectId(*entry));
+        return false;
+    };
+    EXPECT_EQ(list_.GetFirstSelectedEntryId(), -1);
+    EXPECT_FALSE(list_.ForEachSelectedEntry(collect));
+    EXPECT_TRUE(visited.empty());
+
+    EXPECT_FALSE(list_.SelectEntryWithId(99));
+    ASSERT_TRUE(list_.SelectEntryWithId(10));
+    ASSERT_TRUE(list_.SelectEntryWithId(30));
+    ASSERT_TRUE(list_.SortByColumnDirection(0, false));
+    EXPECT_EQ(list_.GetFirstSelectedEntryId(), 30);
+    EXPECT_FALSE(list_.ForEachSelectedEntry(collect));
+    EXPECT_EQ(visited, (std::vector<int64_t>{30, 10}));
+    EXPECT_TRUE(list_.ForEachSelectedEntry(
+        [&](CColumnViewControlEntry* entry) { return list_.GetEntryObjectId(*entry) == 10; }));
+}
