@@ -62,7 +62,7 @@ void CChartDataManager::BuildPastDue(CChartFilter* chart_filter) {
             return;
         }
         CClientDataWorkflowProductItemTypeStepInfo steps;
-        if (chart_filter->FindItemTypeSteps(item.ProductID, item.ItemTypeID, &steps) &&
+        if (chart_filter->GetItemTypeSteps(item.ProductID, item.ItemTypeID, &steps) &&
             item.StepID != -1 &&
             (item.StepID == steps.DeferStepID || item.StepID == steps.TerminalStepID)) {
             return;

@@ -125,14 +125,14 @@ bool CChartDataManager::AddStepSplit(int64_t workflow_id, int64_t step_id, int32
 
 namespace {
 
-int64_t RoleStep(const CClientDataWorkflowProductItemTypeStepInfo& steps, int32_t role) {
+int64_t RoleStep(const CManageItemsWorkflowInfoItemEntry& entry, int32_t role) {
     switch (role) {
         case kChartEntryStep:
-            return steps.EntryStepID;
+            return entry.entry_step_id;
         case kChartTerminalStep:
-            return steps.TerminalStepID;
+            return entry.terminal_step_id;
         case kChartResolveStep:
-            return steps.ResolveStepID;
+            return entry.resolve_step_id;
         default:
             return -1;
     }
@@ -155,15 +155,18 @@ bool CChartDataManager::SplitBySteps(CChartFilter* chart_filter, int32_t role) {
     bool added = false;
     for (int64_t product : products) {
         if (filter_.ItemTypeID == -1) {
-            chart_filter->VisitProductItemTypes(
-                product, [&](const CClientDataWorkflowProductItemTypeStepInfo& steps) {
-                    added |= AddStepSplit(steps.WorkflowID, RoleStep(steps, role), role);
-                });
-        } else {
-            CClientDataWorkflowProductItemTypeStepInfo steps;
-            if (chart_filter->FindItemTypeSteps(product, filter_.ItemTypeID, &steps)) {
-                added |= AddStepSplit(steps.WorkflowID, RoleStep(steps, role), role);
+            CManageItemsWorkflowInfoEntry* info = chart_filter->FindWorkflowInfo(product);
+            if (info == nullptr) {
+                continue;
             }
+            for (const CManageItemsWorkflowInfoItemEntry* entry = info->GetFirstItemTypeEntry();
+                 entry != nullptr; entry = info->GetNextItemTypeEntry()) {
+                added |= AddStepSplit(entry->workflow_id, RoleStep(*entry, role), role);
+            }
+            info->EndItemTypeWalk();
+        } else if (const CManageItemsWorkflowInfoItemEntry* entry =
+                       chart_filter->FindItemTypeWorkflowInfo(product, filter_.ItemTypeID)) {
+            added |= AddStepSplit(entry->workflow_id, RoleStep(*entry, role), role);
         }
     }
     return added;

@@ -21,7 +21,7 @@ ItemRoles RolesOf(CChartFilter& chart_filter, const CClientDataItemForChart& ite
     ItemRoles roles;
     CClientDataWorkflowProductItemTypeStepInfo steps;
     if (item.StepID != -1 &&
-        chart_filter.FindItemTypeSteps(item.ProductID, item.ItemTypeID, &steps)) {
+        chart_filter.GetItemTypeSteps(item.ProductID, item.ItemTypeID, &steps)) {
         roles.deferred = item.StepID == steps.DeferStepID;
         roles.terminal = item.StepID == steps.TerminalStepID;
     }

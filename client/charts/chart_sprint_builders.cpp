@@ -26,7 +26,7 @@ struct SprintItemRoles {
 
 void RolesOf(CChartFilter& chart_filter, const CClientDataItemForChart& item,
              SprintItemRoles* roles) {
-    roles->known = chart_filter.FindItemTypeSteps(item.ProductID, item.ItemTypeID, &roles->steps);
+    roles->known = chart_filter.GetItemTypeSteps(item.ProductID, item.ItemTypeID, &roles->steps);
     if (roles->known && item.StepID != -1) {
         roles->deferred = item.StepID == roles->steps.DeferStepID;
         roles->terminal = item.StepID == roles->steps.TerminalStepID;

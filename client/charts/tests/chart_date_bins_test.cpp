@@ -234,7 +234,7 @@ TEST_F(ChartDateBinsTest, ComparisonsCountItemsByTheRoleOfTheirStepSplit) {
     host.AddProduct(1, "P1");
     manager.AddFilterProductID(1);
     TableFilter filter;
-    filter.rows = {{.product = 1, .item_type = 1, .workflow = 5, .entry = 50, .terminal = 59}};
+    filter.SetRows({{.product = 1, .item_type = 1, .workflow = 5, .entry = 50, .terminal = 59}});
     ASSERT_TRUE(manager.SplitByEntrySteps(&filter));
     ASSERT_TRUE(manager.SplitByTerminalSteps(&filter));
     const int64_t day = Local(2026, 1, 5, 10);

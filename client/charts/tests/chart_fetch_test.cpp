@@ -59,11 +59,11 @@ TEST_F(ChartFetchTest, ProductsTimesReleaseListsSendOneQueryEachAndRestoreTheFil
 
 TEST_F(ChartFetchTest, StepSplitsNameTheirWorkflowAndStepAndAreNotKept) {
     server.SetReply(183, ItemsReply({}));
-    chart_filter.rows = {{.product = 1, .item_type = 1, .workflow = 5, .entry = 50},
+    chart_filter.SetRows({{.product = 1, .item_type = 1, .workflow = 5, .entry = 50},
                          {.product = 1, .item_type = 2, .workflow = 6, .entry = 60},
                          {.product = 1, .item_type = 3, .workflow = 5, .entry = 50},  // same pair
                          {.product = 1, .item_type = 4, .workflow = 7},  // no entry step
-                         {.product = 2, .item_type = 1, .workflow = 8, .entry = 80}};
+                         {.product = 2, .item_type = 1, .workflow = 8, .entry = 80}});
     manager.AddFilterProductID(1);
     manager.AddFilterStepID(99);  // a step chosen in the filter is replaced
     ASSERT_TRUE(manager.SplitByEntrySteps(&chart_filter));
@@ -80,9 +80,9 @@ TEST_F(ChartFetchTest, StepSplitsNameTheirWorkflowAndStepAndAreNotKept) {
 TEST_F(ChartFetchTest, SplitsOfAChosenItemTypeAndOfEveryCachedProduct) {
     host.AddProduct(1, "P1");
     host.AddProduct(2, "P2");
-    chart_filter.rows = {{.product = 1, .item_type = 1, .workflow = 5, .terminal = 51},
+    chart_filter.SetRows({{.product = 1, .item_type = 1, .workflow = 5, .terminal = 51},
                          {.product = 1, .item_type = 2, .workflow = 6, .terminal = 61},
-                         {.product = 2, .item_type = 2, .workflow = 8, .terminal = 81}};
+                         {.product = 2, .item_type = 2, .workflow = 8, .terminal = 81}});
     // No product chosen: every cached product; item type 2 only.
     manager.GetFilter().ItemTypeID = 2;
     ASSERT_TRUE(manager.SplitByTerminalSteps(&chart_filter));

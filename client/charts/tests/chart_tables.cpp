@@ -52,45 +52,27 @@ void TableHost::AddSprint(int64_t id, int64_t product_id, const CBrixString& nam
     sprints_.map().SetAtPointer(id, sprint);
 }
 
-namespace {
-
-void FillSteps(const StepRow& row, CClientDataWorkflowProductItemTypeStepInfo* steps) {
-    steps->ProductID = row.product;
-    steps->ItemTypeID = row.item_type;
-    steps->WorkflowID = row.workflow;
-    steps->EntryStepID = row.entry;
-    steps->TerminalStepID = row.terminal;
-    steps->ResolveStepID = row.resolve;
-    steps->InProgressStepID = row.in_progress;
-    steps->DeferStepID = row.defer;
+CManageItemsWorkflowInfoEntry* TableFilter::FindWorkflowInfo(int64_t product_id) {
+    auto found = products_.find(product_id);
+    return found != products_.end() ? found->second.get() : nullptr;
 }
 
-}  // namespace
-
-bool TableFilter::FindItemTypeSteps(int64_t product_id, int64_t item_type_id,
-                                    CClientDataWorkflowProductItemTypeStepInfo* steps) {
-    for (const StepRow& row : rows) {
-        if (row.product == product_id && row.item_type == item_type_id) {
-            FillSteps(row, steps);
-            return true;
-        }
-    }
-    return false;
+const CManageItemsWorkflowInfoItemEntry* TableFilter::FindItemTypeWorkflowInfo(
+    int64_t product_id, int64_t item_type_id) {
+    CManageItemsWorkflowInfoEntry* info = FindWorkflowInfo(product_id);
+    return info != nullptr ? info->FindItemTypeEntry(item_type_id) : nullptr;
 }
 
-bool TableFilter::VisitProductItemTypes(
-    int64_t product_id,
-    const std::function<void(const CClientDataWorkflowProductItemTypeStepInfo&)>& visit) {
-    bool any = false;
+void TableFilter::SetRows(const std::vector<StepRow>& rows) {
+    products_.clear();
     for (const StepRow& row : rows) {
-        if (row.product == product_id) {
-            CClientDataWorkflowProductItemTypeStepInfo steps;
-            FillSteps(row, &steps);
-            visit(steps);
-            any = true;
+        std::unique_ptr<CManageItemsWorkflowInfoEntry>& info = products_[row.product];
+        if (info == nullptr) {
+            info = std::make_unique<CManageItemsWorkflowInfoEntry>(row.product);
         }
+        info->AddItemTypeSteps(row.item_type, row.workflow, row.entry, row.terminal, row.resolve,
+                               row.in_progress, row.defer);
     }
-    return any;
 }
 
 // ---- Records ----

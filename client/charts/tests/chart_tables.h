@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -70,18 +71,21 @@ struct StepRow {
     int64_t defer = -1;
 };
 
+// Workflow information made from rows, in the entries the chart filter
+// holds (the first row of a product and item type wins).
 class TableFilter : public CChartFilter {
 public:
     int32_t GetDisplayInterval() override { return interval; }
-    bool FindItemTypeSteps(int64_t product_id, int64_t item_type_id,
-                           CClientDataWorkflowProductItemTypeStepInfo* steps) override;
-    bool VisitProductItemTypes(
-        int64_t product_id,
-        const std::function<void(const CClientDataWorkflowProductItemTypeStepInfo&)>& visit)
-        override;
+    CManageItemsWorkflowInfoEntry* FindWorkflowInfo(int64_t product_id) override;
+    const CManageItemsWorkflowInfoItemEntry* FindItemTypeWorkflowInfo(
+        int64_t product_id, int64_t item_type_id) override;
 
-    std::vector<StepRow> rows;
+    void SetRows(const std::vector<StepRow>& rows);
+
     int32_t interval = kChartDay;
+
+private:
+    std::map<int64_t, std::unique_ptr<CManageItemsWorkflowInfoEntry>> products_;
 };
 
 // ---- Records ----
