@@ -179,7 +179,19 @@ std::vector<std::string> SeriesLabels(CChartDataManager& manager) {
     return labels;
 }
 
-// ---- Scripted server ----
+// ---- Fixtures ----
+
+void ChartTableTest::SetUp() {
+    GuiTest::SetUp();
+    zone_.emplace("Europe/Berlin");
+    SetNow(Local(2026, 3, 10, 12));
+    manager.SetHost(&host);
+}
+
+void ChartTableTest::TearDown() {
+    zone_.reset();
+    GuiTest::TearDown();
+}
 
 void ChartServerTest::SetUp() {
     GuiTest::SetUp();

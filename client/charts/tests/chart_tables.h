@@ -136,7 +136,21 @@ std::vector<std::string> BinStarts(CChartDataSeriesEntry* series);
 std::vector<std::string> SeriesLabels(CChartDataManager& manager);
 std::string Text(const CBrixString& text);
 
-// ---- A scripted server with a client logged on ----
+// ---- Fixtures ----
+
+// Berlin time, now fixed at 10 March 2026 12:00, and a manager bound to a
+// table host without a connection: for builders fed records directly.
+class ChartTableTest : public ui::testing::GuiTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::optional<TimeZoneScope> zone_;
+    TableHost host;
+    TableFilter chart_filter;
+    CChartDataManager manager;
+};
+
 
 // What a chart or history query named, read back from its bytes.
 struct SentQuery {
@@ -150,8 +164,7 @@ struct SentQuery {
 };
 void PrintTo(const SentQuery& query, std::ostream* out);
 
-// Berlin time, a fixed now, and a manager bound to a table host whose
-// connection is logged on to a scripted server.
+// The same with the host's connection logged on to a scripted server.
 class ChartServerTest : public ui::testing::GuiTest {
 protected:
     void SetUp() override;
