@@ -11,20 +11,23 @@ void CChartDataManager::SetShares(CChartDataSeriesEntry* series, int32_t total) 
     });
 }
 
+CChartDataHistogramEntry* CChartDataManager::CountInStepBin(CChartDataSeriesEntry* series,
+                                                           int64_t step_id) {
+    CClientDataWorkflowStep* step = host_->FindWorkflowStep(step_id);
+    CChartDataHistogramEntry* bin =
+        step != nullptr ? FindOrAddBin(series, step->Name, step->ID) : nullptr;
+    if (bin != nullptr) {
+        ++bin->count;
+    }
+    return bin;
+}
+
 void CChartDataManager::BuildStepEntries() {
     if (!HasMainFrame() || items_.IsEmpty()) {
         return;
     }
     CChartDataSeriesEntry* series = AddSeries(0);
-    items_.ForEach([&](CClientDataItemForChart& item) {
-        CClientDataWorkflowStep* step = host_->FindWorkflowStep(item.StepID);
-        if (step == nullptr) {
-            return;
-        }
-        if (CChartDataHistogramEntry* bin = FindOrAddBin(series, step->Name, step->ID)) {
-            ++bin->count;
-        }
-    });
+    items_.ForEach([&](CClientDataItemForChart& item) { CountInStepBin(series, item.StepID); });
     SortBins();
 }
 
@@ -35,12 +38,7 @@ void CChartDataManager::BuildActivityByStep() {
     CChartDataSeriesEntry* series = AddSeries(0);
     int32_t total = 0;
     workflow_history_.ForEach([&](CClientDataWorkflowHistory& record) {
-        CClientDataWorkflowStep* step = host_->FindWorkflowStep(record.TargetStepID);
-        if (step == nullptr) {
-            return;
-        }
-        if (CChartDataHistogramEntry* bin = FindOrAddBin(series, step->Name, step->ID)) {
-            ++bin->count;
+        if (CountInStepBin(series, record.TargetStepID) != nullptr) {
             ++total;
         }
     });

@@ -208,21 +208,21 @@ bool CChartDataManager::FetchByFilterLists() {
     if (history || (release_ids_.GetCount() == 0 && target_release_ids_.GetCount() == 0)) {
         return SendChartQuery();
     }
+    // One query per release, then per target release, each alone in the
+    // filter.
     bool any = false;
-    for (int64_t id : IdsOf(release_ids_)) {
-        filter_.ClearReleaseIDs();
-        filter_.ClearTargetReleaseIDs();
-        filter_.AddReleaseID(id);
-        any |= SendChartQuery();
-        filter_.ClearReleaseIDs();
-    }
-    for (int64_t id : IdsOf(target_release_ids_)) {
-        filter_.ClearReleaseIDs();
-        filter_.ClearTargetReleaseIDs();
-        filter_.AddTargetReleaseID(id);
-        any |= SendChartQuery();
-        filter_.ClearTargetReleaseIDs();
-    }
+    auto query_each = [&](CBrixOptimizedMap& ids, bool target) {
+        for (int64_t id : IdsOf(ids)) {
+            filter_.ClearReleaseIDs();
+            filter_.ClearTargetReleaseIDs();
+            target ? filter_.AddTargetReleaseID(id) : filter_.AddReleaseID(id);
+            any |= SendChartQuery();
+            filter_.ClearReleaseIDs();
+            filter_.ClearTargetReleaseIDs();
+        }
+    };
+    query_each(release_ids_, false);
+    query_each(target_release_ids_, true);
     return any;
 }
 
@@ -423,33 +423,12 @@ bool CChartDataManager::GetEditHistoryDateRange(int64_t* from, int64_t* to, bool
 
 namespace {
 
-// Re-inserts the entries of a map (series or bins) in natural label order.
+// Series or bins in natural label order.
 void SortMapByLabel(CBrixOptimizedMap& map) {
-    const int32_t count = map.GetCount();
-    if (count < 2) {
-        return;
-    }
-    CSortManagerElementArray array;
-    if (!array.Allocate(count)) {
-        return;
-    }
-    void** elements = array.GetElements();
-    int32_t n = 0;
-    for (void* v = map.GetFirst(); v != nullptr && n < count; v = map.GetNext()) {
-        elements[n++] = v;
-    }
-    map.ResetCursor();
-    CSortManager sorter;
-    sorter.SetComparisonFunction([](void* a, void* b) {
+    SortMapValues(map, [](void* a, void* b) {
         return CompareTextNatural(static_cast<CChartDataEntryBase*>(a)->label,
                                   static_cast<CChartDataEntryBase*>(b)->label);
     });
-    sorter.Sort(array);
-    map.RemoveAll();
-    for (int32_t i = 0; i < n; ++i) {
-        auto* entry = static_cast<CChartDataEntryBase*>(elements[i]);
-        map.SetAtPointer(entry->key, entry);
-    }
 }
 
 }  // namespace

@@ -180,7 +180,10 @@ private:
     // Counts a record in the bin of its date in its product's series.
     void CountInProductSeries(int64_t product_id, int64_t date, int64_t from, int64_t to,
                               int32_t interval);
-    // A category bin with its percentage of the total, colours as given.
+    // Counts one in the bin of a cached step (key its id, label its name);
+    // null, nothing counted, for a step not in the cache.
+    CChartDataHistogramEntry* CountInStepBin(CChartDataSeriesEntry* series, int64_t step_id);
+    // Each bin's percentage of the total.
     void SetShares(CChartDataSeriesEntry* series, int32_t total);
     // The completion bins of one roadmap series.
     void AddCompletionBins(CChartDataSeriesEntry* series, int32_t completed,

@@ -244,24 +244,28 @@ void PrintTo(const SentQuery& q, std::ostream* out) {
     *out << "}";
 }
 
-std::vector<SentQuery> ChartServerTest::SentChartQueries() {
+namespace {
+
+// The queries of one type in the order sent, read with their layout.
+template <class Layout>
+std::vector<SentQuery> ReadQueries(ScriptedServer& server, int32_t type, const Layout& layout) {
     std::vector<SentQuery> queries;
     for (const ScriptedRequest& request : server.Requests()) {
-        if (request.type == 183) {
-            queries.push_back(ReadQuery(request, kChartQueryRequest));
+        if (request.type == type) {
+            queries.push_back(ReadQuery(request, layout));
         }
     }
     return queries;
 }
 
+}  // namespace
+
+std::vector<SentQuery> ChartServerTest::SentChartQueries() {
+    return ReadQueries(server, 183, kChartQueryRequest);
+}
+
 std::vector<SentQuery> ChartServerTest::SentHistoryQueries() {
-    std::vector<SentQuery> queries;
-    for (const ScriptedRequest& request : server.Requests()) {
-        if (request.type == 268) {
-            queries.push_back(ReadQuery(request, kWorkflowHistoryQueryRequest));
-        }
-    }
-    return queries;
+    return ReadQueries(server, 268, kWorkflowHistoryQueryRequest);
 }
 
 std::vector<int32_t> ChartServerTest::SentTypes() {
