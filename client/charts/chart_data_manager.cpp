@@ -37,10 +37,6 @@ bool CChartDataManager::HasMainFrame() {
     return host_ != nullptr && host_->HasMainFrame();
 }
 
-bool CChartDataManager::CanFetch() {
-    return HasMainFrame() && GetClientInterface() != nullptr;
-}
-
 void CChartDataManager::Reset() {
     release_ids_.RemoveAllAndFreeValues();
     target_release_ids_.RemoveAllAndFreeValues();

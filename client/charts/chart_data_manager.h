@@ -156,8 +156,6 @@ public:
     bool HasSubcomponents() const { return subcomponents_found_ != 0; }
 
 private:
-    // Host, main frame and connection are there.
-    bool CanFetch();
     bool HasMainFrame();
     bool SplitBySteps(CChartFilter* chart_filter, int32_t role);
     bool AddStepSplit(int64_t workflow_id, int64_t step_id, int32_t role);
