@@ -60,31 +60,8 @@ bool CServerDataCache<Record>::Clear() {
 
 template <typename Record>
 bool CServerDataCache<Record>::Sort() {
-    const int32_t count = map_.GetCount();
-    if (count < 2) {
-        return false;
-    }
-    CSortManagerElementArray array;
-    if (!array.Allocate(count)) {
-        return false;
-    }
-    void** elements = array.GetElements();
-    int32_t n = 0;
-    for (void* value = map_.GetFirst(); value != nullptr && n < count; value = map_.GetNext()) {
-        elements[n++] = value;
-    }
-    map_.ResetCursor();
-    CSortManager sorter;
-    sorter.SetComparisonFunction([](void* a, void* b) {
-        const CBrixString& x = CacheRecordName(*static_cast<Record*>(a));
-        const CBrixString& y = CacheRecordName(*static_cast<Record*>(b));
-        return x.CompareNoCase(y);
+    return SortMapValues(map_, [](void* a, void* b) {
+        return CacheRecordName(*static_cast<Record*>(a))
+            .CompareNoCase(CacheRecordName(*static_cast<Record*>(b)));
     });
-    const bool sorted = sorter.Sort(array);
-    map_.RemoveAll();
-    for (int32_t i = 0; i < n; ++i) {
-        Record* record = static_cast<Record*>(elements[i]);
-        map_.SetAtPointer(record->ID, record);
-    }
-    return sorted;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 
 #include "foundation/text/brix_list.h"
 
@@ -273,6 +274,37 @@ bool CSortManager::SortList(CBrixList& list) {
     for (CBrixListElement* element = list.GetHead(); element != nullptr && i < count;
          element = element->next) {
         element->value = array.GetElements()[i++];
+    }
+    return true;
+}
+
+bool SortMapValues(CBrixOptimizedMap& map, const CSortManager::ComparisonFunction& compare) {
+    const int32_t count = map.GetCount();
+    if (count < 2) {
+        return false;
+    }
+    CSortManagerElementArray array;
+    if (!array.Allocate(count)) {
+        return false;
+    }
+    void** elements = array.GetElements();
+    std::unordered_map<void*, int64_t> keys;
+    int32_t n = 0;
+    for (void* value = map.GetFirst(); value != nullptr && n < count; value = map.GetNext()) {
+        int64_t key = 0;
+        map.GetCurrentKey(&key);
+        keys.emplace(value, key);
+        elements[n++] = value;
+    }
+    map.ResetCursor();
+    CSortManager sorter;
+    sorter.SetComparisonFunction(compare);
+    if (!sorter.Sort(array)) {
+        return false;
+    }
+    map.RemoveAll();
+    for (int32_t i = 0; i < n; ++i) {
+        map.SetAtPointer(keys[elements[i]], elements[i]);
     }
     return true;
 }

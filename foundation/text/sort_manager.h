@@ -111,3 +111,9 @@ private:
     bool normalize_ = true;
     bool tieBreak_ = true;
 };
+
+// Re-inserts the values of a map in the order compare gives (the heap sort
+// above; equal values keep their order), each under the key it was held
+// under. The values are not touched. False for fewer than two values or
+// when memory runs out; a failed sort leaves the order as it was.
+bool SortMapValues(CBrixOptimizedMap& map, const CSortManager::ComparisonFunction& compare);
