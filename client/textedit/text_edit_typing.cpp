@@ -212,7 +212,7 @@ bool CTextEditControl::HandleCharacter(char16_t c) {
         typed = CTextEditString(c == kTab ? u"   " : one);
     }
     if (c != kTab) {
-        MakeUndoEntry();
+        PushUndoEntry();
     }
     selection_.word_mode = false;
     bool handled = false;
@@ -226,7 +226,7 @@ bool CTextEditControl::HandleCharacter(char16_t c) {
         const TextEditPosition caret = GetCaretPosition();
         handled = InsertTypedCharacter(typed, caret.line, caret.index);
     }
-    CaptureUndoState();
+    CaptureAfterState();
     RedrawControl();
     if (handled) {
         MarkModified();
