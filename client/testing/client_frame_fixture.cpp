@@ -124,7 +124,7 @@ bool ClientFrameTest::SetServerPolicies(bool remember_forbidden, bool password_c
 }
 
 std::string ClientFrameTest::ServerAddress() const {
-    return "127.0.0.1:" + std::to_string(server_.ClientPort());
+    return "127.0.0.1:" + std::to_string(ClientPort());
 }
 
 void ClientFrameTest::CreateFrameFor(const std::string& address,
@@ -188,7 +188,7 @@ std::unique_ptr<PatientClient> ClientFrameTest::ConnectClient(const std::string&
                                                               const std::string& password) {
     auto client = std::make_unique<PatientClient>();
     client->SetServerHost(CBrixString("127.0.0.1"));
-    client->SetServerPort(server_.ClientPort());
+    client->SetServerPort(ClientPort());
     const int32_t result =
         client->ConnectToServer(CBrixString(user.c_str()), CBrixString(password.c_str()));
     if (result != 0) {

@@ -75,6 +75,9 @@ protected:
     // The server's policies: remembering the log-in forbidden, users may
     // change their password.
     bool SetServerPolicies(bool remember_forbidden, bool password_change_allowed);
+    // The client port of the server the frame logs in to: server_'s here, a
+    // fixture with a server of its own answers with that server's port.
+    virtual int32_t ClientPort() const { return server_.ClientPort(); }
     // "127.0.0.1:<client port>".
     std::string ServerAddress() const;
 

@@ -14,7 +14,7 @@
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/client_records_util.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
 namespace {

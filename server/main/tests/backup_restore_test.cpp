@@ -14,7 +14,7 @@
 
 #include "client_protocol/client_catalogue_records.h"
 #include "server/main/tests/record_lists.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
 namespace {

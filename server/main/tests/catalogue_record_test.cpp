@@ -15,7 +15,7 @@
 #include "admin/shell/admin_request.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "server/main/tests/record_lists.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "transport/transaction_header.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/server_records.h"

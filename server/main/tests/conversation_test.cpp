@@ -6,7 +6,7 @@
 
 #include "foundation/text/owned_records.h"
 #include "server/main/tests/database_seed.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
 // Conversation groups, topics and templates through the client library

@@ -14,8 +14,8 @@
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/brix_list.h"
-#include "server/main/tests/catalogue_seed.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/catalogue_seed.h"
+#include "testing/server_session_fixture.h"
 
 // The server killed with SIGKILL at random moments while several clients add,
 // change and attach: after each restart every change whose reply reached a

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/productdb/default_data.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/server_records.h"

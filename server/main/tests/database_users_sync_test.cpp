@@ -5,8 +5,8 @@
 #include <string>
 
 #include "client_protocol/client_item_records.h"
-#include "server/main/tests/catalogue_seed.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/catalogue_seed.h"
+#include "testing/server_session_fixture.h"
 #include "server/productdb/korvane_database_interface.h"
 
 // The database's users table follows the server's accounts from its start and

@@ -8,7 +8,7 @@
 #include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
 #include "server/main/tests/raw_request.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
 // Saved filters and dashboards with their charts through the client library

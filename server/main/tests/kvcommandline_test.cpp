@@ -13,8 +13,8 @@
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/owned_records.h"
-#include "server/main/tests/catalogue_seed.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/catalogue_seed.h"
+#include "testing/server_session_fixture.h"
 #include "testing/command_line_program.h"
 
 // The real KVCommandLine against the real server: every keyword in one run,

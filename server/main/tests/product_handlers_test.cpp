@@ -9,7 +9,7 @@
 #include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/client_records_util.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "foundation/time/file_time.h"
 #include "foundation/time/local_calendar.h"
 #include "server/main/tests/record_lists.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 
 // Suites whose tests share one server. Suite is the suite's own class, so
 // that each suite keeps its own state.

@@ -11,7 +11,7 @@
 #include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "server/requests/server_transactions.h"
 

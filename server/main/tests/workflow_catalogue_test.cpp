@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "server/main/tests/record_lists.h"
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
 namespace {

@@ -42,6 +42,7 @@ public:
     const std::string& Failure() const { return failure_; }
 
     KorvaneServerProcess& Server() { return server_; }
+    const KorvaneServerProcess& Server() const { return server_; }
     CAdminInterface& Admin() { return *admin_; }
 
     // A group whose policy gives each product its level (0 full control,

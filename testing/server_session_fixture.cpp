@@ -1,4 +1,4 @@
-#include "server/main/tests/server_session_fixture.h"
+#include "testing/server_session_fixture.h"
 
 #include <cstdlib>
 
@@ -15,11 +15,7 @@ CBrixString Text(const std::string& text) {
 
 }  // namespace
 
-ServerSessionFixture::ServerSessionFixture() {
-    // The server reads the built-in administrator's password from here when
-    // it creates the account in a new configuration.
-    setenv(kSecretDefaultAdminPassword, kAdministratorPassword, 1);
-}
+ServerSessionFixture::ServerSessionFixture() = default;
 
 ServerSessionFixture::~ServerSessionFixture() {
     if (admin_) {
@@ -41,6 +37,10 @@ bool ServerSessionFixture::Start(const std::vector<std::string>& arguments) {
 }
 
 bool ServerSessionFixture::StartServer() {
+    // The server reads the built-in administrator's password from here when
+    // it creates the account in a new configuration. Set at each start, as a
+    // desktop fixture sets its own between construction and start.
+    setenv(kSecretDefaultAdminPassword, kAdministratorPassword, 1);
     if (!server_.Start(options_)) {
         failure_ = "the server did not start: " + server_.Output();
         return false;

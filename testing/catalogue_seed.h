@@ -28,7 +28,9 @@ struct SeededCatalogue {
     const Transition* FirstTransitionFrom(int64_t step_id) const;
 };
 
-// Creates the database in folder with its default data and the products
-// named; false with the reason in failure.
+// Creates the database in folder with its default data, the products named
+// and the product without a schema, named without_workflow_name; false with
+// the reason in failure.
 bool SeedCatalogue(const std::string& folder, const std::vector<std::string>& product_names,
-                   SeededCatalogue* catalogue, std::string* failure);
+                   SeededCatalogue* catalogue, std::string* failure,
+                   const std::string& without_workflow_name = "Without workflow");

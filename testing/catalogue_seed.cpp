@@ -1,4 +1,4 @@
-#include "server/main/tests/catalogue_seed.h"
+#include "testing/catalogue_seed.h"
 
 #include "foundation/text/owned_records.h"
 #include "server/productdb/default_data.h"
@@ -16,7 +16,8 @@ const SeededCatalogue::Transition* SeededCatalogue::FirstTransitionFrom(int64_t 
 namespace {
 
 bool Fill(CKorvaneDatabaseInterface& db, const std::vector<std::string>& product_names,
-          SeededCatalogue* catalogue, std::string* failure) {
+          const std::string& without_workflow_name, SeededCatalogue* catalogue,
+          std::string* failure) {
     catalogue->schema_id = db.FindWorkflowSchemaID(CBrixString(kBasicSchemaName));
     catalogue->workflow_id = db.FindWorkflowID(CBrixString(kBasicWorkflowName));
     catalogue->entry_step_id = db.GetWorkflowEntryStepID(catalogue->workflow_id);
@@ -62,7 +63,7 @@ bool Fill(CKorvaneDatabaseInterface& db, const std::vector<std::string>& product
         catalogue->product_ids.push_back(product.ID);
     }
     int64_t id = -1;
-    if (!db.AddProduct(CBrixString("Without workflow"), CBrixString(), id)) {
+    if (!db.AddProduct(CBrixString(without_workflow_name.c_str()), CBrixString(), id)) {
         *failure = "product without workflow not stored";
         return false;
     }
@@ -73,14 +74,15 @@ bool Fill(CKorvaneDatabaseInterface& db, const std::vector<std::string>& product
 }  // namespace
 
 bool SeedCatalogue(const std::string& folder, const std::vector<std::string>& product_names,
-                   SeededCatalogue* catalogue, std::string* failure) {
+                   SeededCatalogue* catalogue, std::string* failure,
+                   const std::string& without_workflow_name) {
     CKorvaneDatabaseInterface db;
     db.SetDatabaseFolder(CBrixString(folder.c_str()));
     if (!db.OpenDatabase()) {
         *failure = "the database could not be created in " + folder;
         return false;
     }
-    const bool filled = Fill(db, product_names, catalogue, failure);
+    const bool filled = Fill(db, product_names, without_workflow_name, catalogue, failure);
     db.CloseDatabase();
     return filled;
 }
