@@ -218,7 +218,7 @@ public:
                                          const CTextEditApplyFontChangeParams& params);
     bool DeriveCurrentFont(const CTextEditApplyFontChangeParams& params);
     // Each target document line's bullet flips on its own (level 0, the
-    // type given). No undo entry of its own.
+    // type given).
     virtual bool ToggleBullets(int32_t type);
     // One level up or down (0..20) on the target lines with a bullet; marks
     // the document modified even when nothing changed.
@@ -432,6 +432,8 @@ public:
     bool button_down = false;
     bool modified = false;
     bool capturing = false;
+    // A picture drag has made its undo entry.
+    bool picture_moved = false;
     int32_t next_picture_id = 1;
     ui::Size largest_picture;
     int32_t painted_first = -1;

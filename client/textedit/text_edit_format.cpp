@@ -249,16 +249,19 @@ std::vector<CTextEditDisplayEntryText*> CTextEditControl::GetTargetLines() {
 bool CTextEditControl::ToggleBullets(int32_t type) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     const std::vector<CTextEditDisplayEntryText*> lines = GetTargetLines();
+    if (lines.empty()) {
+        return false;
+    }
+    // An entry of its own, so that undo takes back this change alone.
+    PushUndoEntry();
     for (CTextEditDisplayEntryText* line : lines) {
         line->bullet.on = !line->bullet.on;
         line->bullet.level = 0;
         line->bullet.type = type;
     }
-    if (lines.empty()) {
-        return false;
-    }
     RebuildLineEntries();
     LayoutDocument();
+    CaptureAfterState();
     MarkModified();
     return true;
 }

@@ -268,6 +268,12 @@ void CTextEditControl::DragTo(ui::Point point) {
     }
     CTextEditDisplayEntryImage* picture = FindPictureAt(point);
     if (picture != nullptr && picture->selected) {
+        // One undo entry for the whole drag; the button's release captures
+        // where it ends.
+        if (!picture_moved) {
+            PushUndoEntry();
+            picture_moved = true;
+        }
         picture->layout.horizontal_offset =
             std::max(picture->layout.working_value + point.x - selection_.mouse_down_x, 0);
         MarkModified();
@@ -338,6 +344,10 @@ void CTextEditControl::OnLButtonUp(uint32_t, ui::Point) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     button_down = false;
     ReleaseCapture();
+    if (picture_moved) {
+        CaptureAfterState();
+        picture_moved = false;
+    }
     selection_.word_mode = false;
     if (GetSelectedPicture() == nullptr && (!selection_.HasSelection() || !selection_.made)) {
         ClearSelection();  // a click without dragging leaves no selection

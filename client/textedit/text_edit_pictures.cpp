@@ -167,7 +167,9 @@ void CTextEditControl::OnDropFiles(const std::vector<CBrixString>& paths, ui::Po
             kept.push_back(trimmed);
         }
     }
+    PushUndoEntry();
     InsertPictureFiles(kept);
+    CaptureAfterState();
     RedrawControl();
     MarkModified();
 }

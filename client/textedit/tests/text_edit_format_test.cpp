@@ -142,7 +142,12 @@ TEST_F(FormatTest, BulletFlipsEachSelectedLine) {
     EXPECT_EQ(level, 0);
     EXPECT_FALSE(Bullet(1));
     EXPECT_TRUE(Bullet(2));
-    EXPECT_EQ(Control().GetUndoCount(), 0u);  // no entry of its own
+    // Undo takes back the bullets alone.
+    Control().Undo();
+    EXPECT_FALSE(Bullet(0));
+    EXPECT_TRUE(Bullet(1, &level));
+    EXPECT_EQ(level, 3);
+    EXPECT_FALSE(Bullet(2));
 }
 
 TEST_F(FormatTest, TabAndCtrlTabChangeTheBulletLevelWithinItsRange) {

@@ -59,7 +59,12 @@ TEST_F(PicturesTest, DroppedImageFilesStandBelowTheCaretLineTheLastDroppedNeares
                           {ImageFile("one.png", 20, 10), text_file, ImageFile("two.png", 30, 12)}));
     EXPECT_EQ(Chain(), "top|[two.png]||[one.png]|bottom");
     EXPECT_TRUE(Control().modified);
-    EXPECT_EQ(Control().GetUndoCount(), 0u);
+    // One undo takes the whole drop back.
+    Control().Undo();
+    EXPECT_EQ(Text(), "top\r\nbottom");
+    for (CTextEditDisplayEntryImage* picture : Pictures()) {
+        EXPECT_FALSE(picture->shown);
+    }
 
     // On an empty document a picture stands between two empty lines.
     Control().ClearDocument();
@@ -108,6 +113,8 @@ TEST_F(PicturesTest, ASelectedPictureDraggedLeftStopsAtTheMargin) {
     Release(&Control(), ui::Point{press.x - 30, press.y});
     EXPECT_EQ(picture->layout.horizontal_offset, 0);
     EXPECT_TRUE(Control().modified);
+    Control().Undo();
+    EXPECT_EQ(picture->layout.horizontal_offset, 20);
 }
 
 TEST_F(PicturesTest, StoredPositionsLeaveOutHiddenAndUnstoredPictures) {
