@@ -149,4 +149,33 @@ TEST_F(UndoTest, AnotherTextLeavesNothingToUndo) {
     }
 }
 
+TEST_F(UndoTest, ACopiedDocumentKeepsFormatsAndPicturesAndHasNothingToUndo) {
+    SetText("plain\r\nitem\r\n");
+    Control().GetSelection().SetRange(0, 0, 0, 2);
+    Control().ToggleBold();
+    Control().SetLineBullet(1, 1, CTextEditBulletInfo::kTypeBullet);
+    Control().SetLineRule(2, 2, 0x00FF00);
+    QImage image(14, 6, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(QString::fromStdString(Path("yellow.png"))));
+    Caret(0, 0);
+    ASSERT_TRUE(Control().InsertPictureFile(CBrixString(Path("yellow.png").c_str())));
+
+    CTextEditControl copy;
+    copy.SetPageRectangle(ui::Rect{0, 0, 500, 300});
+    copy.SetText(CBrixString("old"));
+    copy.PushUndoEntry();
+    ASSERT_TRUE(copy.CopyDocument(Control()));
+    EXPECT_TRUE(copy.GetText() == Control().GetText());
+    EXPECT_TRUE(copy.GetFormattingString() == Control().GetFormattingString());
+    Control().StoreImagePositions(true);
+    EXPECT_TRUE(copy.GetImageLayoutText() == Control().GetImageLayoutText());
+    CTextEditDisplayEntryImage* picture = copy.GetFirstImageEntry();
+    copy.EndImageWalk();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->picture.GetWidth(), 14);
+    EXPECT_EQ(copy.GetUndoCount(), 0u);
+    EXPECT_FALSE(copy.Undo());
+}
+
 }  // namespace
