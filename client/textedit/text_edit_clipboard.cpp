@@ -28,26 +28,6 @@ CTextEditString DisplayText(const CTextEditDisplayLine* display_line) {
     return display_line->placeholder ? CTextEditString(u"") : display_line->text;
 }
 
-// Pasted text cut at every line break: CR LF, a lone CR or a lone LF.
-std::vector<CTextEditString> SplitAtAnyLineBreak(const CTextEditString& text) {
-    std::vector<CTextEditString> pieces;
-    int32_t start = 0;
-    const int32_t length = text.GetLength();
-    for (int32_t i = 0; i < length; ++i) {
-        const char16_t c = text.GetCharAt(i);
-        if (c != u'\r' && c != u'\n') {
-            continue;
-        }
-        pieces.push_back(i > start ? text.MidStyled(start, i - 1) : CTextEditString(u""));
-        if (c == u'\r' && text.GetCharAt(i + 1) == u'\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    pieces.push_back(start < length ? text.MidStyled(start) : CTextEditString(u""));
-    return pieces;
-}
-
 }  // namespace
 
 // ---- Copy ----

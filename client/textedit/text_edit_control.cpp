@@ -135,26 +135,16 @@ CBrixString CTextEditControl::GetText() {
 bool CTextEditControl::SetText(const CBrixString& text, bool relayout) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     ClearDocument();
-    CTextEditString all(text);
-    const int32_t length = all.GetLength();
-    bool made = false;
-    int32_t start = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const char16_t c = all.GetCharAt(i);
-        if (c != u'\r' && c != u'\n') {
-            continue;
-        }
-        made |= AppendLine(i > start ? WithoutLineBreaksAndTabs(all.MidStyled(start, i - 1))
-                                     : CTextEditString(u""));
-        if (c == u'\r' && all.GetCharAt(i + 1) == u'\n') {
-            ++i;
-        }
-        start = i + 1;
+    std::vector<CTextEditString> pieces;
+    if (!text.IsEmpty()) {
+        pieces = SplitAtAnyLineBreak(CTextEditString(text));
     }
-    if (start < length) {
-        made |= AppendLine(WithoutLineBreaksAndTabs(all.MidStyled(start, length - 1)));
-    } else if (length >= 3) {
-        made |= AppendLine(CTextEditString(u""));  // the text ended with a line break
+    if (text.GetLength() < 3 && pieces.size() > 1 && pieces.back().IsEmpty()) {
+        pieces.pop_back();  // only a longer text's closing line break adds a line
+    }
+    bool made = false;
+    for (const CTextEditString& piece : pieces) {
+        made |= AppendLine(WithoutLineBreaksAndTabs(piece));
     }
     ReapplyLineFonts();
     if (relayout) {
@@ -359,15 +349,24 @@ bool CTextEditControl::AppendLine(const CTextEditString& text) {
 }
 
 void CTextEditControl::LinkEntryAtEnd(CTextEditDisplayEntryBase* entry) {
+    LinkEntryAfter(entry, last_entry_);
+}
+
+void CTextEditControl::LinkEntryAfter(CTextEditDisplayEntryBase* entry,
+                                      CTextEditDisplayEntryBase* after) {
     entry->owner = this;
-    entry->next = nullptr;
-    entry->previous = last_entry_;
-    if (last_entry_ != nullptr) {
-        last_entry_->next = entry;
+    entry->previous = after;
+    entry->next = after != nullptr ? after->next : first_entry_;
+    if (entry->next != nullptr) {
+        entry->next->previous = entry;
+    } else {
+        last_entry_ = entry;
+    }
+    if (after != nullptr) {
+        after->next = entry;
     } else {
         first_entry_ = entry;
     }
-    last_entry_ = entry;
 }
 
 bool CTextEditControl::InsertLineAfter(const CTextEditString& text,
@@ -377,14 +376,7 @@ bool CTextEditControl::InsertLineAfter(const CTextEditString& text,
     }
     std::lock_guard<CBrixLock> hold(document_lock_);
     CTextEditDisplayEntryText* line = CreateLine(text);
-    line->previous = after;
-    line->next = after->next;
-    if (after->next != nullptr) {
-        after->next->previous = line;
-    } else {
-        last_entry_ = line;
-    }
-    after->next = line;
+    LinkEntryAfter(line, after);
     RenumberLines();
     if (after->bullet.on && !after->text.IsEmpty()) {
         line->bullet.on = true;

@@ -473,8 +473,12 @@ private:
     std::unordered_map<int32_t, CTextEditDisplayEntryText*> line_index_;
     std::vector<CTextEditDisplayEntryImage*> picture_index_;
     // Newest first.
-    std::deque<std::unique_ptr<CTextEditUndoEntry>> undo_list_;
-    std::deque<std::unique_ptr<CTextEditUndoEntry>> redo_list_;
+    using UndoList = std::deque<std::unique_ptr<CTextEditUndoEntry>>;
+    // Takes the newest entry of from, restores its state before (or after)
+    // and puts it on to.
+    bool StepHistory(UndoList* from, UndoList* to, bool before);
+    UndoList undo_list_;
+    UndoList redo_list_;
     size_t picture_walk_ = 0;
     ui::Rect page_rectangle_;
     ui::DC* paint_dc_ = nullptr;

@@ -37,23 +37,6 @@ CBrixString FileNamePart(const CBrixString& path) {
 
 // ---- Linking ----
 
-void CTextEditControl::LinkEntryAfter(CTextEditDisplayEntryBase* entry,
-                                      CTextEditDisplayEntryBase* after) {
-    entry->owner = this;
-    entry->previous = after;
-    entry->next = after != nullptr ? after->next : first_entry_;
-    if (entry->next != nullptr) {
-        entry->next->previous = entry;
-    } else {
-        last_entry_ = entry;
-    }
-    if (after != nullptr) {
-        after->next = entry;
-    } else {
-        first_entry_ = entry;
-    }
-}
-
 bool CTextEditControl::EnsureLinesAroundPicture(CTextEditDisplayEntryImage* picture) {
     bool made = false;
     if (IsPictureOrNone(ShownNeighbour(picture, true))) {

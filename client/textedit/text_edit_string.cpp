@@ -281,3 +281,22 @@ CTextEditString WithoutLineBreaksAndTabs(const CTextEditString& text) {
     }
     return result;
 }
+
+std::vector<CTextEditString> SplitAtAnyLineBreak(const CTextEditString& text) {
+    std::vector<CTextEditString> pieces;
+    int32_t start = 0;
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t c = text.GetCharAt(i);
+        if (c != u'\r' && c != u'\n') {
+            continue;
+        }
+        pieces.push_back(i > start ? text.MidStyled(start, i - 1) : CTextEditString(u""));
+        if (c == u'\r' && text.GetCharAt(i + 1) == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    pieces.push_back(start < length ? text.MidStyled(start) : CTextEditString(u""));
+    return pieces;
+}

@@ -85,15 +85,7 @@ CTextEditDisplayEntryText* CTextEditControl::InsertLineBefore(const CTextEditStr
                                                               CTextEditDisplayEntryText* before) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     CTextEditDisplayEntryText* line = CreateLine(text);
-    line->owner = this;
-    line->next = before;
-    line->previous = before->previous;
-    if (before->previous != nullptr) {
-        before->previous->next = line;
-    } else {
-        first_entry_ = line;
-    }
-    before->previous = line;
+    LinkEntryAfter(line, before->previous);
     RenumberLines();
     return line;
 }

@@ -46,33 +46,19 @@ bool CTextEditControl::CaptureUndoState(CTextEditUndoEntry* entry, CTextEditUndo
     return true;
 }
 
-bool CTextEditControl::Undo() {
-    bool restored = false;
-    {
-        std::lock_guard<CBrixLock> hold(document_lock_);
-        if (!undo_list_.empty()) {
-            std::unique_ptr<CTextEditUndoEntry> entry = std::move(undo_list_.front());
-            undo_list_.pop_front();
-            restored = entry->Restore(entry->before);
-            redo_list_.push_front(std::move(entry));
-        }
-    }
-    RedrawControl();
-    if (restored) {
-        MarkModified();
-    }
-    return restored;
-}
+bool CTextEditControl::Undo() { return StepHistory(&undo_list_, &redo_list_, true); }
 
-bool CTextEditControl::Redo() {
+bool CTextEditControl::Redo() { return StepHistory(&redo_list_, &undo_list_, false); }
+
+bool CTextEditControl::StepHistory(UndoList* from, UndoList* to, bool before) {
     bool restored = false;
     {
         std::lock_guard<CBrixLock> hold(document_lock_);
-        if (!redo_list_.empty()) {
-            std::unique_ptr<CTextEditUndoEntry> entry = std::move(redo_list_.front());
-            redo_list_.pop_front();
-            restored = entry->Restore(entry->after);
-            undo_list_.push_front(std::move(entry));
+        if (!from->empty()) {
+            std::unique_ptr<CTextEditUndoEntry> entry = std::move(from->front());
+            from->pop_front();
+            restored = entry->Restore(before ? entry->before : entry->after);
+            to->push_front(std::move(entry));
         }
     }
     RedrawControl();

@@ -16,13 +16,7 @@ protected:
         frame_.options.SetAddCommentEditorFlag177(false);
         ui::Services::SetCurrent(&qt_services_);
         Open();
-        other_parent_ = std::make_unique<ui::Window>();
-        ASSERT_TRUE(other_parent_->CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{640, 0, 1260, 440}));
-        other_ = std::make_unique<CTextEditor>();
-        other_->SetOwnerFrame(&frame_);
-        other_->SetMainFrame(&frame_);
-        ASSERT_TRUE(other_->Create(other_parent_.get(), 100));
-        other_->MoveWindow(ui::Rect{0, 0, 600, 400});
+        OpenEditor(ui::Rect{640, 0, 1260, 440}, &other_parent_, &other_);
         ProcessEvents(10);
     }
     void TearDown() override {
