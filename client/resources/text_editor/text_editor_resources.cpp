@@ -3,7 +3,9 @@
 #include <cstddef>
 
 #include "foundation/text/string_table.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/window_styles.h"
 
 namespace text_editor_resources {
 
@@ -20,6 +22,25 @@ const int32_t kToolBarCommands[] = {
 const ui::ToolBarResource kToolBars[] = {
     {kToolBar, kButtonSize, kButtonSize, kToolBarCommands,
      sizeof(kToolBarCommands) / sizeof(kToolBarCommands[0])},
+};
+
+using ui::ControlKind;
+using ui::DialogItem;
+
+constexpr uint32_t kTab = ui::WS_TABSTOP;
+
+const DialogItem kLineSetupItems[] = {
+    {-1, ControlKind::Static, "Line Width:", 7, 9, 45, 8, 0},
+    {kLineSetupWidth, ControlKind::ComboBox, "", 55, 7, 60, 120,
+     kTab | ui::CBS_DROPDOWNLIST | ui::WS_VSCROLL},
+    {ui::IDOK, ControlKind::DefPushButton, "&OK", 130, 7, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 130, 24, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "Help", 130, 41, 50, 14, kTab},
+};
+
+const ui::DialogTemplate kDialogs[] = {
+    {kLineSetupDialog, "Line Setup", 187, 59, 0, kLineSetupItems,
+     sizeof(kLineSetupItems) / sizeof(kLineSetupItems[0])},
 };
 
 const StringTableEntry kStrings[] = {
@@ -78,6 +99,7 @@ const size_t kTextEditControlPopupCount =
 
 void Register() {
     ui::Resources::RegisterToolBars(kToolBars, sizeof(kToolBars) / sizeof(kToolBars[0]));
+    ui::Resources::RegisterDialogs(kDialogs, sizeof(kDialogs) / sizeof(kDialogs[0]));
     RegisterStringTable(kStrings, sizeof(kStrings) / sizeof(kStrings[0]));
 }
 

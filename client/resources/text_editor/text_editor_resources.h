@@ -39,6 +39,11 @@ constexpr int32_t kStrikeOut = 24146;
 constexpr int32_t kUnderline = 24147;
 constexpr int32_t kHelp = 9;
 
+// The Line Setup dialog.
+constexpr int32_t kLineSetupDialog = 23053;
+constexpr int32_t kLineSetupWidth = 22171;
+constexpr int32_t kLineSetupHelpTopic = 1040;
+
 // The edit control's context menu, popup 4 ("TextEditControlPopup") of the
 // client's menu resource 25016; entries of depth 0, a null text for a
 // separator. The menu resource takes this table as that popup.
@@ -47,7 +52,7 @@ constexpr int32_t kTextEditControlPopupPosition = 4;
 extern const ui::MenuEntry kTextEditControlPopup[];
 extern const size_t kTextEditControlPopupCount;
 
-// Registers the tool bar and the texts; the client calls it once at start.
+// Registers the tool bar, the dialogs and the texts; the client calls it once at start.
 void Register();
 
 }  // namespace text_editor_resources
