@@ -6,6 +6,7 @@
 
 #include "client/resources/text_editor/text_editor_resources.h"
 #include "client/textedit/text_edit_line_setup_dialog.h"
+#include "client/textedit/text_editor_search_and_replace_dialog.h"
 #include "client/ui/application_main_frame.h"
 #include "platform/ui/control_notify.h"
 #include "platform/ui/messages.h"
@@ -412,6 +413,18 @@ void CTextEditor::OnHorizontalLine() {
     UpdateScrollRanges();
     UpdateScrollPositions();
     RefreshToolBar();
+}
+
+void CTextEditor::OnFind() {
+    CTextEditorFindDialog dialog;
+    dialog.SetEditor(this);
+    dialog.DoModal();
+}
+
+void CTextEditor::OnSearchAndReplace() {
+    CTextEditorSearchAndReplaceDialog dialog;
+    dialog.SetEditor(this);
+    dialog.DoModal();
 }
 
 void CTextEditor::RedrawAll() {

@@ -78,9 +78,9 @@ public:
     void RefreshToolBar() override;
     void SyncSizeBox() override;
     void OnAddWordToDictionary() override;
-    // The Find and Search and Replace dialogs come with the editor's dialogs.
-    void OnFind() override {}
-    void OnSearchAndReplace() override {}
+    // The Find Text and Search and Replace Text dialogs on this editor.
+    void OnFind() override;
+    void OnSearchAndReplace() override;
 
     // ---- Commands ----
     void OnToggleAutoCorrect();

@@ -38,7 +38,32 @@ const DialogItem kLineSetupItems[] = {
     {ui::ID_HELP, ControlKind::PushButton, "Help", 130, 41, 50, 14, kTab},
 };
 
+const DialogItem kFindItems[] = {
+    {-1, ControlKind::Static, "Find Text:", 7, 9, 45, 8, 0},
+    {kFindText, ControlKind::Edit, "", 55, 7, 175, 12, kTab | ui::ES_AUTOHSCROLL},
+    {kFindCaseSensitive, ControlKind::CheckBox, "&Case Sensitive", 55, 24, 100, 10, kTab},
+    {kFindPrevious, ControlKind::DefPushButton, "Previous", 238, 7, 50, 14, kTab},
+    {kFindNext, ControlKind::DefPushButton, "Next", 238, 24, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 238, 37, 50, 14, kTab},
+};
+
+const DialogItem kReplaceItems[] = {
+    {-1, ControlKind::Static, "Find Text:", 7, 9, 45, 8, 0},
+    {kFindText, ControlKind::Edit, "", 55, 7, 175, 12, kTab | ui::ES_AUTOHSCROLL},
+    {-1, ControlKind::Static, "Replace Text:", 7, 27, 45, 8, 0},
+    {kReplaceText, ControlKind::Edit, "", 55, 25, 175, 12, kTab | ui::ES_AUTOHSCROLL},
+    {kFindCaseSensitive, ControlKind::CheckBox, "&Case Sensitive", 55, 42, 100, 10, kTab},
+    {kFindPrevious, ControlKind::DefPushButton, "Previous", 238, 7, 50, 14, kTab},
+    {kFindNext, ControlKind::DefPushButton, "Next", 238, 24, 50, 14, kTab},
+    {kReplaceOne, ControlKind::PushButton, "Replace", 238, 41, 50, 14, kTab},
+    {kReplaceAll, ControlKind::PushButton, "Replace All", 238, 58, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 183, 62, 50, 14, kTab},
+};
+
 const ui::DialogTemplate kDialogs[] = {
+    {kFindDialog, "Find Text", 295, 54, 0, kFindItems, sizeof(kFindItems) / sizeof(kFindItems[0])},
+    {kReplaceDialog, "Search and Replace Text", 295, 82, 0, kReplaceItems,
+     sizeof(kReplaceItems) / sizeof(kReplaceItems[0])},
     {kLineSetupDialog, "Line Setup", 187, 59, 0, kLineSetupItems,
      sizeof(kLineSetupItems) / sizeof(kLineSetupItems[0])},
 };
@@ -65,6 +90,8 @@ const StringTableEntry kStrings[] = {
     {kCopy, "Copy\nCopy the selected text to the clipboard"},
     {kPaste, "Paste\nPaste the selected text from the clipboard"},
     {kHelp, "Help"},
+    {kStringNoMoreOccurrences, "No more occurrences of '%s' were found."},
+    {kStringTextNotFound, "The text '%s' was not found."},
 };
 
 }  // namespace

@@ -44,6 +44,21 @@ constexpr int32_t kLineSetupDialog = 23053;
 constexpr int32_t kLineSetupWidth = 22171;
 constexpr int32_t kLineSetupHelpTopic = 1040;
 
+// The Find Text and Search and Replace Text dialogs and their messages.
+constexpr int32_t kFindDialog = 23054;
+constexpr int32_t kReplaceDialog = 23055;
+constexpr int32_t kFindCaseSensitive = 22172;
+constexpr int32_t kFindNext = 22173;
+constexpr int32_t kFindPrevious = 22174;
+constexpr int32_t kFindText = 22175;
+constexpr int32_t kReplaceOne = 22176;
+constexpr int32_t kReplaceAll = 22177;
+constexpr int32_t kReplaceText = 22178;
+constexpr int32_t kFindHelpTopic = 1042;
+constexpr int32_t kReplaceHelpTopic = 1041;
+constexpr int32_t kStringNoMoreOccurrences = 26311;
+constexpr int32_t kStringTextNotFound = 26312;
+
 // The edit control's context menu, popup 4 ("TextEditControlPopup") of the
 // client's menu resource 25016; entries of depth 0, a null text for a
 // separator. The menu resource takes this table as that popup.
