@@ -147,30 +147,18 @@ void CTextEditorFindDialog::ShowFailure() {
     editor_->GetMainFrame()->ShowMessageBox(this, message, ui::MB_ICONINFORMATION);
 }
 
-void CTextEditorFindDialog::OnNext() {
-    if (!HasFrame() || editor_ == nullptr || GetFindText().IsEmpty()) {
-        return;
-    }
-    find_text = GetFindText();
-    options_->SetString(kFindTextOption, find_text);
-    options_->Save();
-    if (FindNext()) {
-        found_before = true;
-    } else {
-        ShowFailure();
-        found_before = false;
-    }
-    UpdateButtons();
-}
+void CTextEditorFindDialog::OnNext() { OnSearch(true); }
 
-void CTextEditorFindDialog::OnPrevious() {
+void CTextEditorFindDialog::OnPrevious() { OnSearch(false); }
+
+void CTextEditorFindDialog::OnSearch(bool forward) {
     if (!HasFrame() || editor_ == nullptr || GetFindText().IsEmpty()) {
         return;
     }
     find_text = GetFindText();
     options_->SetString(kFindTextOption, find_text);
     options_->Save();
-    if (FindPrevious()) {
+    if (Find(forward)) {
         found_before = true;
     } else {
         ShowFailure();

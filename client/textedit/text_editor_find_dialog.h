@@ -57,6 +57,8 @@ public:
 protected:
     bool HasFrame() const { return options_ != nullptr; }
     bool Find(bool forward);
+    // Next or Previous: stores the find text, searches, tells a failure.
+    void OnSearch(bool forward);
     void ShowFailure();
 
     CTextEditor* editor_ = nullptr;
