@@ -17,26 +17,6 @@ constexpr char kTypingSet[] =
 // and the underscore do not.
 constexpr char kWordBreakSet[] = ", .<>/?{}[]()|\\-+=;:!\"`@#$%^&*";
 
-bool IsLineBreakOrTab(char16_t c) {
-    return c == u'\r' || c == u'\n' || c == u'\t';
-}
-
-// The text without CR, LF and TAB, each character keeping its id.
-CTextEditString WithoutLineBreaks(const CTextEditString& text) {
-    CTextEditString result(CBrixString(u""));
-    int32_t start = 0;
-    const int32_t length = text.GetLength();
-    for (int32_t i = 0; i <= length; ++i) {
-        if (i == length || IsLineBreakOrTab(text.GetCharAt(i))) {
-            if (i > start) {
-                result.AppendStyled(text.MidStyled(start, i - 1));
-            }
-            start = i + 1;
-        }
-    }
-    return result;
-}
-
 }  // namespace
 
 CTextEditControl::CTextEditControl() {
@@ -46,6 +26,7 @@ CTextEditControl::CTextEditControl() {
 
 CTextEditControl::~CTextEditControl() {
     std::lock_guard<CBrixLock> hold(document_lock_);
+    ClearUndoLists();
     DeleteAllEntries();
     fonts_.SetDocument(nullptr);
 }
@@ -68,6 +49,7 @@ bool CTextEditControl::Create(ui::Window* parent, int32_t id) {
         return false;
     }
     SetStaticEdge();
+    DragAcceptFiles(true);
     ShowCaret(false);
     MeasureLargestPicture();
     cursor_.EnableTimer(true);
@@ -153,25 +135,16 @@ CBrixString CTextEditControl::GetText() {
 bool CTextEditControl::SetText(const CBrixString& text, bool relayout) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     ClearDocument();
-    CTextEditString all(text);
-    const int32_t length = all.GetLength();
-    bool made = false;
-    int32_t start = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const char16_t c = all.GetCharAt(i);
-        if (c != u'\r' && c != u'\n') {
-            continue;
-        }
-        made |= AppendLine(i > start ? all.MidStyled(start, i - 1) : CTextEditString(u""));
-        if (c == u'\r' && all.GetCharAt(i + 1) == u'\n') {
-            ++i;
-        }
-        start = i + 1;
+    std::vector<CTextEditString> pieces;
+    if (!text.IsEmpty()) {
+        pieces = SplitAtAnyLineBreak(CTextEditString(text));
     }
-    if (start < length) {
-        made |= AppendLine(all.MidStyled(start, length - 1));
-    } else if (length >= 3) {
-        made |= AppendLine(CTextEditString(u""));  // the text ended with a line break
+    if (text.GetLength() < 3 && pieces.size() > 1 && pieces.back().IsEmpty()) {
+        pieces.pop_back();  // only a longer text's closing line break adds a line
+    }
+    bool made = false;
+    for (const CTextEditString& piece : pieces) {
+        made |= AppendLine(WithoutLineBreaksAndTabs(piece));
     }
     ReapplyLineFonts();
     if (relayout) {
@@ -179,6 +152,107 @@ bool CTextEditControl::SetText(const CBrixString& text, bool relayout) {
         LayoutDocument();
     }
     return made;
+}
+
+bool CTextEditControl::SetStyledText(const CTextEditString& text) {
+    if (text.IsEmpty()) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(document_lock_);
+    bool made = false;
+    std::vector<CTextEditString> pieces = SplitAtLineBreaks(text);
+    if (pieces.size() > 1 && pieces.back().IsEmpty()) {
+        pieces.pop_back();  // a closing line break makes no line of its own
+    }
+    for (const CTextEditString& piece : pieces) {
+        made |= AppendLine(piece);
+    }
+    RebuildLineEntries();
+    LayoutDocument();
+    return made;
+}
+
+bool CTextEditControl::GetStyledTextWithBreaks(CTextEditString* text) {
+    std::lock_guard<CBrixLock> hold(document_lock_);
+    *text = CTextEditString(u"");
+    bool first = true;
+    for (auto* entry = first_entry_; entry != nullptr; entry = entry->next) {
+        if (entry->kind != CTextEditDisplayEntryBase::kTextKind) {
+            continue;
+        }
+        if (!first) {
+            text->AppendWide(u"\r\n");
+        }
+        first = false;
+        text->AppendStyled(static_cast<CTextEditDisplayEntryText*>(entry)->text);
+    }
+    return !first;
+}
+
+bool CTextEditControl::SetStyledTextWithBreaks(const CTextEditString& text) {
+    std::lock_guard<CBrixLock> hold(document_lock_);
+    const std::vector<CTextEditString> pieces = SplitAtLineBreaks(text);
+    bool changed = false;
+    int32_t number = 0;
+    for (const CTextEditString& piece : pieces) {
+        if (CTextEditDisplayEntryText* line = GetLine(number)) {
+            line->bullet = CTextEditBulletInfo();
+            line->line = CTextEditLineInfo();
+            line->text = WithoutLineBreaksAndTabs(piece);
+            changed = true;
+        } else {
+            changed |= AppendLine(WithoutLineBreaksAndTabs(piece));
+        }
+        ++number;
+    }
+    // The lines beyond the pieces go, from the end backwards.
+    for (int32_t last = GetDocumentLineCount() - 1; last >= std::max(number, 1); --last) {
+        CTextEditDisplayEntryText* line = GetLine(last);
+        UnlinkEntry(line);
+        delete line;
+        changed = true;
+    }
+    if (pieces.empty()) {
+        if (CTextEditDisplayEntryText* line = GetLine(0)) {
+            line->bullet = CTextEditBulletInfo();
+            line->line = CTextEditLineInfo();
+            line->text = CTextEditString(u"");
+            changed = true;
+        }
+    }
+    RenumberLines();
+    RebuildLineEntries();
+    return changed;
+}
+
+bool CTextEditControl::CopyDocument(CTextEditControl& source) {
+    if (&source == this) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(document_lock_);
+    std::lock_guard<CBrixLock> hold_source(source.document_lock_);
+    ClearDocument();
+    main_frame_ = source.main_frame_;
+    largest_picture = source.largest_picture;
+    const CBrixString formatting = source.GetFormattingString();
+    SetText(source.GetText(), true);
+    if (GetDocumentLineCount() == source.GetDocumentLineCount()) {
+        for (int32_t number = 0; number < GetDocumentLineCount(); ++number) {
+            GetLine(number)->text = source.GetLine(number)->text;
+        }
+    }
+    SetFormattingString(formatting);
+    for (CTextEditDisplayEntryImage* picture : source.picture_index_) {
+        if (picture->shown) {
+            picture->UpdateLineNumber();
+            AddPictureCopy(picture->layout, picture->picture);
+        }
+    }
+    EnsureLinesAroundPictures();
+    RebuildLineEntries();
+    LayoutDocument();
+    StoreImagePositions(true);
+    return true;
 }
 
 CBrixString CTextEditControl::GetFormattingString() {
@@ -267,22 +341,32 @@ CTextEditDisplayEntryText* CTextEditControl::CreateLine(const CTextEditString& t
 bool CTextEditControl::AppendLine(const CTextEditString& text) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     CTextEditDisplayEntryText* line = CreateLine(text);
-    line->text = WithoutLineBreaks(line->text);
+    ApplyListMarker(line);
+    line->text = WithoutLineBreaksAndTabs(line->text);
     line_index_[line->line_number] = line;
     LinkEntryAtEnd(line);
     return true;
 }
 
 void CTextEditControl::LinkEntryAtEnd(CTextEditDisplayEntryBase* entry) {
+    LinkEntryAfter(entry, last_entry_);
+}
+
+void CTextEditControl::LinkEntryAfter(CTextEditDisplayEntryBase* entry,
+                                      CTextEditDisplayEntryBase* after) {
     entry->owner = this;
-    entry->next = nullptr;
-    entry->previous = last_entry_;
-    if (last_entry_ != nullptr) {
-        last_entry_->next = entry;
+    entry->previous = after;
+    entry->next = after != nullptr ? after->next : first_entry_;
+    if (entry->next != nullptr) {
+        entry->next->previous = entry;
+    } else {
+        last_entry_ = entry;
+    }
+    if (after != nullptr) {
+        after->next = entry;
     } else {
         first_entry_ = entry;
     }
-    last_entry_ = entry;
 }
 
 bool CTextEditControl::InsertLineAfter(const CTextEditString& text,
@@ -292,14 +376,7 @@ bool CTextEditControl::InsertLineAfter(const CTextEditString& text,
     }
     std::lock_guard<CBrixLock> hold(document_lock_);
     CTextEditDisplayEntryText* line = CreateLine(text);
-    line->previous = after;
-    line->next = after->next;
-    if (after->next != nullptr) {
-        after->next->previous = line;
-    } else {
-        last_entry_ = line;
-    }
-    after->next = line;
+    LinkEntryAfter(line, after);
     RenumberLines();
     if (after->bullet.on && !after->text.IsEmpty()) {
         line->bullet.on = true;
@@ -352,7 +429,7 @@ bool CTextEditControl::SetLineText(int32_t line_number, const CTextEditString& t
     }
     line->bullet.on = false;
     line->line.on = false;
-    line->text = WithoutLineBreaks(CTextEditString(static_cast<const CBrixString&>(text)));
+    line->text = WithoutLineBreaksAndTabs(CTextEditString(static_cast<const CBrixString&>(text)));
     return true;
 }
 
@@ -539,6 +616,8 @@ void CTextEditControl::DeleteAllEntries() {
 bool CTextEditControl::ClearDocument() {
     std::lock_guard<CBrixLock> hold(document_lock_);
     const bool had = first_entry_ != nullptr;
+    // Another text follows: an undo must not bring the old one into it.
+    ClearUndoLists();
     DeleteAllEntries();
     scroll_offset = ui::Point{0, 0};
     selection_.Reset();
@@ -572,7 +651,8 @@ bool CTextEditControl::HasPictureBetween(int32_t display_line_a, int32_t display
         return false;
     }
     for (auto* entry = a->next; entry != nullptr && entry != b; entry = entry->next) {
-        if (entry->kind == CTextEditDisplayEntryBase::kImageKind) {
+        if (entry->kind == CTextEditDisplayEntryBase::kImageKind &&
+            static_cast<CTextEditDisplayEntryImage*>(entry)->shown) {
             return true;
         }
     }
@@ -581,7 +661,7 @@ bool CTextEditControl::HasPictureBetween(int32_t display_line_a, int32_t display
 
 CTextEditDisplayEntryImage* CTextEditControl::GetSelectedPicture() const {
     for (CTextEditDisplayEntryImage* picture : picture_index_) {
-        if (picture->selected) {
+        if (picture->selected && picture->shown) {
             return picture;
         }
     }

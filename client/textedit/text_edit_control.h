@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "client/textedit/text_edit_main_frame.h"
 #include "client/textedit/text_edit_owner_editor.h"
 #include "client/textedit/text_edit_selection_manager.h"
+#include "client/textedit/text_edit_undo_entry.h"
 #include "client/textedit/text_font_manager.h"
 #include "client/ui/client_native_display_control.h"
 #include "foundation/sync/brix_lock.h"
@@ -75,6 +78,16 @@ public:
     // line. Every character takes the default font; with relayout the lines
     // are wrapped and laid out. False when no line was made.
     virtual bool SetText(const CBrixString& text, bool relayout = true);
+    // Appends the pieces between CR LFs as document lines with their fonts;
+    // list markers at their starts become bullets.
+    virtual bool SetStyledText(const CTextEditString& text);
+    // The document lines' styled texts joined by CR LF; false when empty.
+    bool GetStyledTextWithBreaks(CTextEditString* text);
+    // Document line i takes piece i (bullet and rule off); lines beyond the
+    // pieces go.
+    bool SetStyledTextWithBreaks(const CTextEditString& text);
+    // This control takes the other's text, formats and shown pictures.
+    bool CopyDocument(CTextEditControl& source);
     // Every document line rebuilds its text, then the font table writes.
     CBrixString GetFormattingString();
     // Applies a formatting string to the text just set, then wraps and lays
@@ -179,32 +192,119 @@ public:
     // once per document offset, when the owner's Auto Correct is on.
     virtual bool AutoCorrectWord(int32_t line, int32_t index, int32_t* change, bool rebuild);
 
-    // ---- Slots of formats, clipboard, pictures and undo ----
-    // The format, clipboard, picture and undo layers fill these in.
-    virtual bool DeleteSelectedPicture() { return false; }
-    virtual bool ApplyFontChange(const CTextEditApplyFontChangeParams& /*params*/) { return false; }
-    virtual bool Copy() { return false; }
-    virtual bool Paste() { return false; }
-    virtual bool Cut() { return false; }
-    virtual bool CopyLine(int32_t /*line*/) { return false; }
-    virtual bool ToggleBold() { return false; }
-    virtual bool ToggleItalic() { return false; }
-    virtual bool ToggleUnderline() { return false; }
-    virtual bool ToggleStrikeOut() { return false; }
-    virtual bool ToggleBullets(int32_t /*type*/) { return false; }
-    virtual bool ChooseColor() { return false; }
-    virtual bool ChooseFont() { return false; }
-    // The selection (or the typing font) takes the size.
-    virtual bool SetFontSize(int32_t /*size*/) { return false; }
-    // Raises (or lowers) the bullet level of the caret's line; false when
-    // the line has no bullet.
-    virtual bool ChangeBulletLevel(bool /*increase*/) { return false; }
-    virtual bool EnsureLinesAroundPictures() { return false; }
-    // Undo entries: one is made before an edit and takes the state after it.
-    virtual bool MakeUndoEntry() { return false; }
-    virtual void CaptureUndoState() {}
-    virtual bool Undo() { return false; }
-    virtual bool Redo() { return false; }
+    // ---- Format commands (text_edit_format.cpp) ----
+    // One undo entry; the selected characters (or the one after the caret,
+    // or at a line's end only the typing font) take the change. Always
+    // false.
+    virtual bool ApplyFontChange(const CTextEditApplyFontChangeParams& params);
+    virtual bool ToggleBold();
+    virtual bool ToggleItalic();
+    virtual bool ToggleUnderline();
+    virtual bool ToggleStrikeOut();
+    // The colour chooser; on a horizontal line its colour, else the fonts'.
+    virtual bool ChooseColor();
+    // The font chooser's face and size (its style choice is not used).
+    virtual bool ChooseFont();
+    // The selection (or the typing font) takes the size, stored as -|size|.
+    virtual bool SetFontSize(int32_t size);
+    // Characters at document offsets first..last (both included) take the
+    // change; the last one's new font becomes current. Without document
+    // lines only the current font changes.
+    bool ApplyFontChangeToRange(int32_t first, int32_t last,
+                                const CTextEditApplyFontChangeParams& params);
+    // The table's font with the change applied (added when new); null when
+    // the id names no font.
+    CTextFontDefinitionEntry* DeriveFont(int64_t font_id,
+                                         const CTextEditApplyFontChangeParams& params);
+    bool DeriveCurrentFont(const CTextEditApplyFontChangeParams& params);
+    // Each target document line's bullet flips on its own (level 0, the
+    // type given).
+    virtual bool ToggleBullets(int32_t type);
+    // One level up or down (0..20) on the target lines with a bullet; marks
+    // the document modified even when nothing changed.
+    virtual bool ChangeBulletLevel(bool increase);
+    bool IsBulletAtCaret();
+    // Every target line is a horizontal line.
+    bool HasHorizontalLine();
+    // The selected horizontal lines take the colour; without a selection
+    // the caret's document line takes it.
+    bool SetHorizontalLineColour(ui::COLORREF colour);
+    // The document lines of the selected display lines, or of the caret's,
+    // each once.
+    std::vector<CTextEditDisplayEntryText*> GetTargetLines();
+
+    // ---- Clipboard (text_edit_clipboard.cpp) ----
+    // The selection, else the caret's display line with a line break.
+    virtual bool Copy();
+    virtual bool Paste();
+    // One undo entry: copies and deletes the selection.
+    virtual bool Cut();
+    virtual bool CopyLine(int32_t line);
+    bool CopySelectedText();
+    // The selected characters with their fonts, CR LF between document
+    // lines.
+    CTextEditString GetSelectedStyledText();
+    bool PasteFromClipboard();
+    bool PastePicture();
+    // The formatting string's bytes and one NUL under the editor's own type.
+    bool PutFormattingOnClipboard(const CBrixString& formatting);
+    bool HasFormattingOnClipboard();
+    CBrixString GetFormattingFromClipboard();
+    // Puts text and formatting on the clipboard, in that order.
+    bool PutOnClipboard(const CTextEditString& text, const CBrixString& formatting);
+
+    // ---- List markers (text_edit_list_marker.cpp) ----
+    struct ListMarker {
+        int32_t index = -1;
+        int32_t length = 0;
+        int32_t kind = 0;
+        bool numbered = false;
+    };
+    // The list marker of a document line's text; index -1 when none.
+    ListMarker FindListMarker(const CTextEditDisplayEntryText* line) const;
+    // Turns a marker at the start of the line (after its leading TABs)
+    // into bullet settings; false when there is none.
+    bool ApplyListMarker(CTextEditDisplayEntryText* line);
+
+    // ---- Pictures (text_edit_pictures.cpp) ----
+    // Links a prepared picture after the caret's document line; false
+    // without a caret or when its id is taken.
+    bool InsertPictureAtCaret(CTextEditDisplayEntryImage* picture);
+    bool InsertPictureFile(const CBrixString& path);
+    // Each path in order; true when one was inserted.
+    bool InsertPictureFiles(const std::vector<CBrixString>& paths);
+    void OnDropFiles(const std::vector<CBrixString>& paths, ui::Point point) override;
+    // Replaces the pictures by those the layout text names, downloaded as
+    // attachments of the owners.
+    bool LoadImages(int64_t first_owner_id, int64_t second_owner_id, const CBrixString& layout);
+    bool AddPictureCopy(const CImageLayoutManagerEntry& layout, const CBrixImage& image);
+    // Hides the first selected picture (which leaves the selection).
+    virtual bool DeleteSelectedPicture();
+    bool RemoveAllPictures();
+    // Writes the shown pictures with an id into the picture layout.
+    bool StoreImagePositions(bool empty_first);
+    // Shows the pictures the layout names at their places, hides the rest.
+    bool ApplyImageLayout();
+    // Links a picture after the document line of a display line (the end
+    // of the chain when there is none), after pictures already placed there.
+    void LinkPictureAfterLine(CTextEditDisplayEntryImage* picture, int32_t display_line,
+                              const std::set<CTextEditDisplayEntryBase*>& placed);
+    virtual bool EnsureLinesAroundPictures();
+    bool MarkPicturesInSelection();
+
+    // ---- Undo (text_edit_undo.cpp) ----
+    static constexpr size_t kUndoLimit = 25;
+    // A new entry with the state before an edit; empties the redo list.
+    bool PushUndoEntry();
+    // The state after the edit into the newest entry.
+    bool CaptureAfterState();
+    bool CaptureUndoState(CTextEditUndoEntry* entry, CTextEditUndoState* state);
+    virtual bool Undo();
+    virtual bool Redo();
+    bool ClearRedoList();
+    void ClearUndoLists();
+    size_t GetUndoCount() const { return undo_list_.size(); }
+    size_t GetRedoCount() const { return redo_list_.size(); }
     virtual bool RenderToPdf() { return false; }
     // The editor's context menu at a client point; needs the main frame and
     // an editable owner editor, which carries the chosen command out.
@@ -332,6 +432,8 @@ public:
     bool button_down = false;
     bool modified = false;
     bool capturing = false;
+    // A picture drag has made its undo entry.
+    bool picture_moved = false;
     int32_t next_picture_id = 1;
     ui::Size largest_picture;
     int32_t painted_first = -1;
@@ -350,6 +452,11 @@ private:
     // The display line's text becomes text; its document line takes it.
     void ReplaceDisplayText(CTextEditDisplayLine* display_line, const CTextEditString& text);
     void DeleteAllEntries();
+    // Links an entry after another (null: at the front).
+    void LinkEntryAfter(CTextEditDisplayEntryBase* entry, CTextEditDisplayEntryBase* after);
+    // An empty document line after a shown picture that is last or followed
+    // by a picture, and one before it likewise; true when one was made.
+    bool EnsureLinesAroundPicture(CTextEditDisplayEntryImage* picture);
     void ScrollBy(bool vertical, int32_t code, int32_t pos);
 
     CTextEditOwnerEditor* owner_editor_ = nullptr;
@@ -365,6 +472,13 @@ private:
     CTextEditDisplayEntryBase* last_entry_ = nullptr;
     std::unordered_map<int32_t, CTextEditDisplayEntryText*> line_index_;
     std::vector<CTextEditDisplayEntryImage*> picture_index_;
+    // Newest first.
+    using UndoList = std::deque<std::unique_ptr<CTextEditUndoEntry>>;
+    // Takes the newest entry of from, restores its state before (or after)
+    // and puts it on to.
+    bool StepHistory(UndoList* from, UndoList* to, bool before);
+    UndoList undo_list_;
+    UndoList redo_list_;
     size_t picture_walk_ = 0;
     ui::Rect page_rectangle_;
     ui::DC* paint_dc_ = nullptr;

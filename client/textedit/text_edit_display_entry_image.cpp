@@ -13,6 +13,19 @@ bool CTextEditDisplayEntryImage::Layout(int32_t* y) {
     return true;
 }
 
+void CTextEditDisplayEntryImage::UpdateLineNumber() {
+    layout.line_index = 0;
+    for (auto* entry = previous; entry != nullptr; entry = entry->previous) {
+        if (entry->kind == kTextKind) {
+            const auto* line = static_cast<CTextEditDisplayEntryText*>(entry);
+            if (const CTextEditDisplayLine* first = line->GetDisplayLine(0)) {
+                layout.line_index = first->number;
+            }
+            return;
+        }
+    }
+}
+
 bool CTextEditDisplayEntryImage::Draw() {
     ui::DC* dc = owner != nullptr ? owner->GetPaintDC() : nullptr;
     if (dc == nullptr || !shown || !picture.IsValid()) {

@@ -22,6 +22,9 @@ public:
     // framed by three rectangles.
     bool MakeSelectedLook(ui::COLORREF tint);
     void SetImageName(const CBrixString& image_name) { name = image_name; }
+    // The layout's line becomes the first display line of the nearest
+    // document line before the picture (0 when there is none).
+    void UpdateLineNumber();
 
     CImageLayoutManagerEntry layout;
     CBrixImage picture;

@@ -188,7 +188,11 @@ void CTextEditControl::SelectAll() {
         selection_.made = true;
         PlaceCaret(count - 1, end);
     }
-    SetPicturesSelected(true);
+    for (CTextEditDisplayEntryImage* picture = GetFirstImageEntry(); picture != nullptr;
+         picture = GetNextImageEntry()) {
+        picture->selected = picture->shown;
+    }
+    EndImageWalk();
     RedrawControl();
 }
 
@@ -225,18 +229,7 @@ void CTextEditControl::ExtendSelection(int32_t line, int32_t pos) {
     }
     selection_.ExtendTo(end.line, end.index);
     PlaceCaret(line, pos);
-    const int32_t first = selection_.start.line;
-    const int32_t last = selection_.end.line;
-    CTextEditDisplayEntryText* first_line = FindLineOfDisplayLine(first);
-    CTextEditDisplayEntryText* last_line = FindLineOfDisplayLine(last);
-    if (first_line != nullptr && last_line != nullptr) {
-        for (auto* entry = first_line->next; entry != nullptr && entry != last_line;
-             entry = entry->next) {
-            if (entry->kind == CTextEditDisplayEntryBase::kImageKind) {
-                static_cast<CTextEditDisplayEntryImage*>(entry)->selected = true;
-            }
-        }
-    }
+    MarkPicturesInSelection();
 }
 
 void CTextEditControl::ExtendSelectionByKey(bool leftwards) {
@@ -275,6 +268,12 @@ void CTextEditControl::DragTo(ui::Point point) {
     }
     CTextEditDisplayEntryImage* picture = FindPictureAt(point);
     if (picture != nullptr && picture->selected) {
+        // One undo entry for the whole drag; the button's release captures
+        // where it ends.
+        if (!picture_moved) {
+            PushUndoEntry();
+            picture_moved = true;
+        }
         picture->layout.horizontal_offset =
             std::max(picture->layout.working_value + point.x - selection_.mouse_down_x, 0);
         MarkModified();
@@ -345,6 +344,10 @@ void CTextEditControl::OnLButtonUp(uint32_t, ui::Point) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     button_down = false;
     ReleaseCapture();
+    if (picture_moved) {
+        CaptureAfterState();
+        picture_moved = false;
+    }
     selection_.word_mode = false;
     if (GetSelectedPicture() == nullptr && (!selection_.HasSelection() || !selection_.made)) {
         ClearSelection();  // a click without dragging leaves no selection
@@ -460,7 +463,7 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
         if (selection_.HasSelection()) {
             Cut();
         } else {
-            undo_made = MakeUndoEntry();
+            undo_made = PushUndoEntry();
             CutLine(caret.line);
         }
     } else {
@@ -470,7 +473,7 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
                 Undo();
                 handled = ends_selection = false;
             } else if (display_line != nullptr) {
-                undo_made = MakeUndoEntry();
+                undo_made = PushUndoEntry();
                 if (ctrl) {
                     DeleteLine(caret.line);
                     EnsureLinesAroundPictures();
@@ -496,7 +499,7 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
                 handled = ends_selection = false;
                 break;
             }
-            undo_made = MakeUndoEntry();
+            undo_made = PushUndoEntry();
             {
                 RefreshLineOffsets();
                 const int32_t offset = PositionToOffset(caret.line, caret.index);
@@ -631,11 +634,11 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
             extend(false);
             break;
         case ui::VK_INSERT:
-            undo_made = MakeUndoEntry();
+            undo_made = PushUndoEntry();
             insert_mode = !insert_mode;
             break;
         case ui::VK_DELETE: {
-            undo_made = MakeUndoEntry();
+            undo_made = PushUndoEntry();
             bool picture_deleted = false;
             if (GetSelectedPicture() != nullptr) {
                 picture_deleted = DeleteSelectedPicture();
@@ -655,7 +658,7 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
             }
             switch (key) {
             case 'A':
-                undo_made = MakeUndoEntry();
+                undo_made = PushUndoEntry();
                 SelectAll();
                 break;
             case 'B': ToggleBold(); break;
@@ -693,7 +696,7 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
     UpdateOwnerScrollRanges();
     UpdateOwnerScrollPositions();
     if (undo_made) {
-        CaptureUndoState();
+        CaptureAfterState();
     }
     RedrawControl();
     return handled;

@@ -202,7 +202,7 @@ bool CTextEditControl::IsDisplayLineVisible(int32_t display_line) {
 CTextEditDisplayEntryImage* CTextEditControl::FindPictureAt(ui::Point point) const {
     for (CTextEditDisplayEntryImage* picture : picture_index_) {
         const ui::Rect& r = picture->rectangle;
-        if (!r.IsEmpty() && point.y >= r.top - scroll_offset.y &&
+        if (picture->shown && !r.IsEmpty() && point.y >= r.top - scroll_offset.y &&
             point.y < r.bottom - scroll_offset.y) {
             return picture;
         }

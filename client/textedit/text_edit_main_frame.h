@@ -4,6 +4,10 @@
 
 #include "foundation/text/brix_string.h"
 
+namespace ui {
+class Window;
+}
+
 // What the rich text editor needs of the client's main frame: the word list
 // for spelling and the Auto Correct choice kept in the client options. The
 // client's main frame implements it; a control without one checks no
@@ -27,4 +31,7 @@ public:
     virtual bool SetAutoCorrectOption(bool on) = 0;
     // Opens the client's help at a topic.
     virtual void ShowHelpTopic(int32_t /*topic*/) {}
+    // A message of the editor's dialogs; the button pressed. Through the
+    // desktop services unless the frame shows its own.
+    virtual int32_t ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t style);
 };

@@ -240,3 +240,63 @@ bool CTextEditString::IsPairStart(int32_t index) const {
     const char16_t next = GetCharAt(index + 1);
     return next >= 0xDC00 && next <= 0xDFFF;
 }
+
+std::vector<CTextEditString> SplitAtLineBreaks(const CTextEditString& text) {
+    std::vector<CTextEditString> pieces;
+    const int32_t length = text.GetLength();
+    if (length == 0) {
+        return pieces;
+    }
+    int32_t start = 0;
+    for (int32_t i = 0; i + 1 < length; ++i) {
+        if (text.GetCharAt(i) == u'\r' && text.GetCharAt(i + 1) == u'\n') {
+            pieces.push_back(i > start ? text.MidStyled(start, i - 1) : CTextEditString(u""));
+            start = i + 2;
+            ++i;
+        }
+    }
+    pieces.push_back(start < length ? text.MidStyled(start) : CTextEditString(u""));
+    return pieces;
+}
+
+namespace {
+
+bool IsLineBreakOrTab(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == u'\t';
+}
+
+}  // namespace
+
+CTextEditString WithoutLineBreaksAndTabs(const CTextEditString& text) {
+    CTextEditString result(CBrixString(u""));
+    int32_t start = 0;
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i <= length; ++i) {
+        if (i == length || IsLineBreakOrTab(text.GetCharAt(i))) {
+            if (i > start) {
+                result.AppendStyled(text.MidStyled(start, i - 1));
+            }
+            start = i + 1;
+        }
+    }
+    return result;
+}
+
+std::vector<CTextEditString> SplitAtAnyLineBreak(const CTextEditString& text) {
+    std::vector<CTextEditString> pieces;
+    int32_t start = 0;
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t c = text.GetCharAt(i);
+        if (c != u'\r' && c != u'\n') {
+            continue;
+        }
+        pieces.push_back(i > start ? text.MidStyled(start, i - 1) : CTextEditString(u""));
+        if (c == u'\r' && text.GetCharAt(i + 1) == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    pieces.push_back(start < length ? text.MidStyled(start) : CTextEditString(u""));
+    return pieces;
+}

@@ -71,3 +71,13 @@ private:
 
     std::vector<int64_t> ids_;
 };
+
+// The pieces of a styled text between its CR LF pairs, with their fonts; a
+// text ending in CR LF ends with an empty piece, an empty text has none.
+std::vector<CTextEditString> SplitAtLineBreaks(const CTextEditString& text);
+// The pieces between line breaks of every kind: CR LF, a lone CR or a lone
+// LF. A text ending in a break ends with an empty piece; an empty text is
+// one empty piece.
+std::vector<CTextEditString> SplitAtAnyLineBreak(const CTextEditString& text);
+// The text without CR, LF and TAB, each character keeping its font.
+CTextEditString WithoutLineBreaksAndTabs(const CTextEditString& text);

@@ -85,15 +85,7 @@ CTextEditDisplayEntryText* CTextEditControl::InsertLineBefore(const CTextEditStr
                                                               CTextEditDisplayEntryText* before) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     CTextEditDisplayEntryText* line = CreateLine(text);
-    line->owner = this;
-    line->next = before;
-    line->previous = before->previous;
-    if (before->previous != nullptr) {
-        before->previous->next = line;
-    } else {
-        first_entry_ = line;
-    }
-    before->previous = line;
+    LinkEntryAfter(line, before->previous);
     RenumberLines();
     return line;
 }
@@ -212,7 +204,7 @@ bool CTextEditControl::HandleCharacter(char16_t c) {
         typed = CTextEditString(c == kTab ? u"   " : one);
     }
     if (c != kTab) {
-        MakeUndoEntry();
+        PushUndoEntry();
     }
     selection_.word_mode = false;
     bool handled = false;
@@ -226,7 +218,7 @@ bool CTextEditControl::HandleCharacter(char16_t c) {
         const TextEditPosition caret = GetCaretPosition();
         handled = InsertTypedCharacter(typed, caret.line, caret.index);
     }
-    CaptureUndoState();
+    CaptureAfterState();
     RedrawControl();
     if (handled) {
         MarkModified();

@@ -5,6 +5,9 @@
 #include <mutex>
 
 #include "client/resources/text_editor/text_editor_resources.h"
+#include "client/textedit/text_edit_line_setup_dialog.h"
+#include "client/textedit/text_editor_search_and_replace_dialog.h"
+#include "client/ui/application_main_frame.h"
 #include "platform/ui/control_notify.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/tool_bar.h"
@@ -374,6 +377,54 @@ void CTextEditor::OnToggleAutoCorrect() {
     }
     auto_correct_ = !auto_correct_;
     main_frame_->SetAutoCorrectOption(auto_correct_);
+}
+
+void CTextEditor::OnHorizontalLine() {
+    if (main_frame_ == nullptr || edit_.GetDocumentLineCount() == 0 || !CanInsertLine()) {
+        return;
+    }
+    CTextEditDisplayEntryText* line = edit_.FindLineOfDisplayLine(edit_.GetCaretPosition().line);
+    if (line == nullptr) {
+        return;
+    }
+    CTextEditLineSetupDialog dialog;
+    dialog.SetFrame(dynamic_cast<CApplicationMainFrame*>(GetOwnerFrame()));
+    dialog.SetMainFrame(main_frame_);
+    dialog.width = line->line.width;
+    if (dialog.DoModal() != ui::IDOK) {
+        return;
+    }
+    {
+        std::lock_guard<CBrixLock> hold(edit_.GetDocumentLock());
+        // The dialog may have run while the document changed under it.
+        line = edit_.FindLineOfDisplayLine(edit_.GetCaretPosition().line);
+        if (line == nullptr) {
+            return;
+        }
+        edit_.PushUndoEntry();
+        line->line.width = dialog.width;
+        line->line.on = true;
+        edit_.RebuildLineEntries();
+        edit_.LayoutDocument();
+        edit_.CaptureAfterState();
+    }
+    edit_.MarkModified();
+    RedrawAll();
+    UpdateScrollRanges();
+    UpdateScrollPositions();
+    RefreshToolBar();
+}
+
+void CTextEditor::OnFind() {
+    CTextEditorFindDialog dialog;
+    dialog.SetEditor(this);
+    dialog.DoModal();
+}
+
+void CTextEditor::OnSearchAndReplace() {
+    CTextEditorSearchAndReplaceDialog dialog;
+    dialog.SetEditor(this);
+    dialog.DoModal();
 }
 
 void CTextEditor::RedrawAll() {

@@ -78,17 +78,18 @@ public:
     void RefreshToolBar() override;
     void SyncSizeBox() override;
     void OnAddWordToDictionary() override;
-    // The Find and Search and Replace dialogs come with the editor's dialogs.
-    void OnFind() override {}
-    void OnSearchAndReplace() override {}
+    // The Find Text and Search and Replace Text dialogs on this editor.
+    void OnFind() override;
+    void OnSearchAndReplace() override;
 
     // ---- Commands ----
     void OnToggleAutoCorrect();
     void OnFontIncrease();
     void OnFontDecrease();
     void OnSizeBoxChanged();
-    // The Line Setup dialog comes with the editor's dialogs.
-    virtual void OnHorizontalLine() {}
+    // On a line of blanks only: the Line Setup dialog, and on OK the line
+    // becomes a horizontal line of the chosen width (one undo entry).
+    virtual void OnHorizontalLine();
     int32_t FindSizeIndex(int32_t size) const;
     bool SelectSizeInBox(int32_t size);
     int32_t GetBoxSize();

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdlib>
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
@@ -134,6 +137,35 @@ bool QtServices::ChooseFolder(Window* owner, const QString& title, const QString
     dialog.setOption(QFileDialog::ReadOnly, !allow_new_folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *folder = dialog.selectedFiles().first();
+    return true;
+}
+
+bool QtServices::ChooseFont(Window* owner, FontChoice* font) {
+    QFont initial(font->face);
+    if (font->height != 0) initial.setPixelSize(std::abs(font->height));
+    initial.setBold(font->bold);
+    initial.setItalic(font->italic);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, OwnerWidget(owner), QString(),
+                                              QFontDialog::ScalableFonts);
+    if (!ok) return false;
+    font->face = chosen.family();
+    int32_t pixels = chosen.pixelSize();
+    if (pixels <= 0) {
+        // A size in points: pixels at the screen's resolution.
+        pixels = static_cast<int32_t>(chosen.pointSizeF() * GetScreenDpiY() / 72.0 + 0.5);
+    }
+    font->height = -pixels;
+    font->bold = chosen.bold();
+    font->italic = chosen.italic();
+    return true;
+}
+
+bool QtServices::ChooseColour(Window* owner, COLORREF initial, COLORREF* chosen) {
+    const QColor colour = QColorDialog::getColor(ToQColor(initial), OwnerWidget(owner));
+    if (!colour.isValid()) return false;
+    *chosen = RGB(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+                  static_cast<uint8_t>(colour.blue()));
     return true;
 }
 

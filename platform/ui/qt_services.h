@@ -19,6 +19,8 @@ public:
     bool ChooseSaveFile(Window* owner, const FileChooserRequest& request, QString* file) override;
     bool ChooseFolder(Window* owner, const QString& title, const QString& initial,
                       bool allow_new_folder, QString* folder) override;
+    bool ChooseFont(Window* owner, FontChoice* font) override;
+    bool ChooseColour(Window* owner, COLORREF initial, COLORREF* chosen) override;
     int32_t ShowMessageBox(Window* owner, const QString& text, const QString& caption,
                            uint32_t flags) override;
     int32_t TrackMenu(Window* owner, const Menu& menu, Point screen_point) override;

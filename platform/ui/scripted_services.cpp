@@ -90,6 +90,22 @@ bool ScriptedServices::ChooseFolder(Window*, const QString& title, const QString
     return true;
 }
 
+bool ScriptedServices::ChooseFont(Window*, FontChoice* font) {
+    fonts_offered.push_back(*font);
+    if (font_answers_.empty()) return false;
+    *font = font_answers_.front();
+    font_answers_.pop_front();
+    return true;
+}
+
+bool ScriptedServices::ChooseColour(Window*, COLORREF initial, COLORREF* chosen) {
+    colours_offered.push_back(initial);
+    if (colour_answers_.empty()) return false;
+    *chosen = colour_answers_.front();
+    colour_answers_.pop_front();
+    return true;
+}
+
 int32_t ScriptedServices::ShowMessageBox(Window*, const QString& text, const QString& caption,
                                          uint32_t flags) {
     message_boxes.push_back({text, caption, flags});

@@ -24,6 +24,8 @@ public:
     void QueueOpenFiles(const QStringList& files) { open_answers_.push_back(files); }
     void QueueSaveFile(const QString& file) { save_answers_.push_back(file); }
     void QueueFolder(const QString& folder) { folder_answers_.push_back(folder); }
+    void QueueFont(const FontChoice& font) { font_answers_.push_back(font); }
+    void QueueColour(COLORREF colour) { colour_answers_.push_back(colour); }
     void QueueMessageBoxAnswer(int32_t answer) { box_answers_.push_back(answer); }
     void QueueMenuChoice(int32_t command) { menu_answers_.push_back(command); }
     void SetWorkArea(const Rect& area) { work_area_ = area; }
@@ -35,6 +37,9 @@ public:
     std::vector<QUrl> opened_urls;
     std::vector<MessageBoxCall> message_boxes;
     std::vector<FileChooserRequest> chooser_requests;
+    // The fonts and colours the choosers started on.
+    std::vector<FontChoice> fonts_offered;
+    std::vector<COLORREF> colours_offered;
     int32_t menus_tracked = 0;
     int32_t clipboard_writes = 0;
 
@@ -49,6 +54,8 @@ public:
     bool ChooseSaveFile(Window* owner, const FileChooserRequest& request, QString* file) override;
     bool ChooseFolder(Window* owner, const QString& title, const QString& initial,
                       bool allow_new_folder, QString* folder) override;
+    bool ChooseFont(Window* owner, FontChoice* font) override;
+    bool ChooseColour(Window* owner, COLORREF initial, COLORREF* chosen) override;
     int32_t ShowMessageBox(Window* owner, const QString& text, const QString& caption,
                            uint32_t flags) override;
     int32_t TrackMenu(Window* owner, const Menu& menu, Point screen_point) override;
@@ -61,6 +68,8 @@ private:
     std::deque<QStringList> open_answers_;
     std::deque<QString> save_answers_;
     std::deque<QString> folder_answers_;
+    std::deque<FontChoice> font_answers_;
+    std::deque<COLORREF> colour_answers_;
     std::deque<int32_t> box_answers_;
     std::deque<int32_t> menu_answers_;
     std::map<QString, QByteArray> clipboard_;

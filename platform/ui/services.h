@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
 
 namespace ui {
@@ -40,6 +41,16 @@ struct FileChooserRequest {
     bool confirm_overwrite = false;
 };
 
+// What a font chooser starts on and returns: a face and a character height
+// in pixels (negative, as fonts are described), with the chooser's style
+// choice beside them.
+struct FontChoice {
+    QString face;
+    int32_t height = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 // The desktop's services the programs use, behind one interface: a Qt
 // implementation for the programs and a scripted one for tests. The current
 // services are the Qt ones until a test puts others in place.
@@ -67,6 +78,11 @@ public:
     virtual bool ChooseSaveFile(Window* owner, const FileChooserRequest& request, QString* file) = 0;
     virtual bool ChooseFolder(Window* owner, const QString& title, const QString& initial,
                               bool allow_new_folder, QString* folder) = 0;
+    // A font chooser over scalable fonts; font holds the start and takes the
+    // choice.
+    virtual bool ChooseFont(Window* owner, FontChoice* font) = 0;
+    // A colour chooser starting on initial.
+    virtual bool ChooseColour(Window* owner, COLORREF initial, COLORREF* chosen) = 0;
     // The button pressed (IDOK, IDCANCEL, IDYES, IDNO).
     virtual int32_t ShowMessageBox(Window* owner, const QString& text, const QString& caption,
                                    uint32_t flags) = 0;

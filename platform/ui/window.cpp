@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -184,6 +186,21 @@ public:
         }
     }
 
+    // The local files of a drag; empty when it carries none.
+    static std::vector<CBrixString> LocalFiles(const QMimeData* data) {
+        std::vector<CBrixString> paths;
+        if (data == nullptr || !data->hasUrls()) return paths;
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+        }
+        return paths;
+    }
+    static bool DragEnter(QDragEnterEvent* e) { return !LocalFiles(e->mimeData()).empty(); }
+    static void Drop(Window* w, QDropEvent* e) {
+        const std::vector<CBrixString> paths = LocalFiles(e->mimeData());
+        if (!paths.empty()) w->OnDropFiles(paths, ToPoint(e->position()));
+    }
+
     static void Focus(Window* w, bool in) {
         if (in) w->OnSetFocus(nullptr);
         else w->OnKillFocus(nullptr);
@@ -241,6 +258,15 @@ protected:
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (owner_) WindowEvents::Key(owner_, e, false);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (owner_ && WindowEvents::DragEnter(e)) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (owner_) {
+            e->acceptProposedAction();
+            WindowEvents::Drop(owner_, e);
+        }
     }
     void focusInEvent(QFocusEvent*) override {
         if (owner_) WindowEvents::Focus(owner_, true);
@@ -628,6 +654,12 @@ void Window::ReleaseCapture() {
 }
 
 bool Window::HasCapture() const { return IsWindow() && QWidget::mouseGrabber() == client_.data(); }
+
+void Window::DragAcceptFiles(bool accept) {
+    if (IsWindow()) {
+        client_->setAcceptDrops(accept);
+    }
+}
 
 void Window::SetCursorShape(CursorShape shape) {
     if (IsWindow()) {

@@ -147,6 +147,8 @@ public:
     static void ReleaseCapture();
     bool HasCapture() const;
     void SetCursorShape(CursorShape shape);
+    // Lets files of the desktop be dropped on the window (OnDropFiles).
+    void DragAcceptFiles(bool accept = true);
     // Gives this window the keyboard focus; the window that had it, or null.
     Window* SetFocus();
     static Window* GetFocus();
@@ -187,6 +189,9 @@ public:
     virtual void OnMouseLeave();
     // point in screen coordinates.
     virtual void OnContextMenu(Window* window, Point point);
+    // Local files dropped on a window that accepts them, in the order the
+    // drop lists them; other dropped URLs are left out.
+    virtual void OnDropFiles(const std::vector<CBrixString>& /*paths*/, Point /*point*/) {}
     virtual void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags);
     virtual void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags);
     // One key press gives OnKeyDown and then, for keys with a character,

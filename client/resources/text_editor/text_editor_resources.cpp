@@ -3,7 +3,9 @@
 #include <cstddef>
 
 #include "foundation/text/string_table.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/window_styles.h"
 
 namespace text_editor_resources {
 
@@ -20,6 +22,50 @@ const int32_t kToolBarCommands[] = {
 const ui::ToolBarResource kToolBars[] = {
     {kToolBar, kButtonSize, kButtonSize, kToolBarCommands,
      sizeof(kToolBarCommands) / sizeof(kToolBarCommands[0])},
+};
+
+using ui::ControlKind;
+using ui::DialogItem;
+
+constexpr uint32_t kTab = ui::WS_TABSTOP;
+
+const DialogItem kLineSetupItems[] = {
+    {-1, ControlKind::Static, "Line Width:", 7, 9, 45, 8, 0},
+    {kLineSetupWidth, ControlKind::ComboBox, "", 55, 7, 60, 120,
+     kTab | ui::CBS_DROPDOWNLIST | ui::WS_VSCROLL},
+    {ui::IDOK, ControlKind::DefPushButton, "&OK", 130, 7, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 130, 24, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "Help", 130, 41, 50, 14, kTab},
+};
+
+const DialogItem kFindItems[] = {
+    {-1, ControlKind::Static, "Find Text:", 7, 9, 45, 8, 0},
+    {kFindText, ControlKind::Edit, "", 55, 7, 175, 12, kTab | ui::ES_AUTOHSCROLL},
+    {kFindCaseSensitive, ControlKind::CheckBox, "&Case Sensitive", 55, 24, 100, 10, kTab},
+    {kFindPrevious, ControlKind::DefPushButton, "Previous", 238, 7, 50, 14, kTab},
+    {kFindNext, ControlKind::DefPushButton, "Next", 238, 24, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 238, 37, 50, 14, kTab},
+};
+
+const DialogItem kReplaceItems[] = {
+    {-1, ControlKind::Static, "Find Text:", 7, 9, 45, 8, 0},
+    {kFindText, ControlKind::Edit, "", 55, 7, 175, 12, kTab | ui::ES_AUTOHSCROLL},
+    {-1, ControlKind::Static, "Replace Text:", 7, 27, 45, 8, 0},
+    {kReplaceText, ControlKind::Edit, "", 55, 25, 175, 12, kTab | ui::ES_AUTOHSCROLL},
+    {kFindCaseSensitive, ControlKind::CheckBox, "&Case Sensitive", 55, 42, 100, 10, kTab},
+    {kFindPrevious, ControlKind::DefPushButton, "Previous", 238, 7, 50, 14, kTab},
+    {kFindNext, ControlKind::DefPushButton, "Next", 238, 24, 50, 14, kTab},
+    {kReplaceOne, ControlKind::PushButton, "Replace", 238, 41, 50, 14, kTab},
+    {kReplaceAll, ControlKind::PushButton, "Replace All", 238, 58, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 183, 62, 50, 14, kTab},
+};
+
+const ui::DialogTemplate kDialogs[] = {
+    {kFindDialog, "Find Text", 295, 54, 0, kFindItems, sizeof(kFindItems) / sizeof(kFindItems[0])},
+    {kReplaceDialog, "Search and Replace Text", 295, 82, 0, kReplaceItems,
+     sizeof(kReplaceItems) / sizeof(kReplaceItems[0])},
+    {kLineSetupDialog, "Line Setup", 187, 59, 0, kLineSetupItems,
+     sizeof(kLineSetupItems) / sizeof(kLineSetupItems[0])},
 };
 
 const StringTableEntry kStrings[] = {
@@ -44,6 +90,8 @@ const StringTableEntry kStrings[] = {
     {kCopy, "Copy\nCopy the selected text to the clipboard"},
     {kPaste, "Paste\nPaste the selected text from the clipboard"},
     {kHelp, "Help"},
+    {kStringNoMoreOccurrences, "No more occurrences of '%s' were found."},
+    {kStringTextNotFound, "The text '%s' was not found."},
 };
 
 }  // namespace
@@ -78,6 +126,7 @@ const size_t kTextEditControlPopupCount =
 
 void Register() {
     ui::Resources::RegisterToolBars(kToolBars, sizeof(kToolBars) / sizeof(kToolBars[0]));
+    ui::Resources::RegisterDialogs(kDialogs, sizeof(kDialogs) / sizeof(kDialogs[0]));
     RegisterStringTable(kStrings, sizeof(kStrings) / sizeof(kStrings[0]));
 }
 

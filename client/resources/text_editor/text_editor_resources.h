@@ -39,6 +39,26 @@ constexpr int32_t kStrikeOut = 24146;
 constexpr int32_t kUnderline = 24147;
 constexpr int32_t kHelp = 9;
 
+// The Line Setup dialog.
+constexpr int32_t kLineSetupDialog = 23053;
+constexpr int32_t kLineSetupWidth = 22171;
+constexpr int32_t kLineSetupHelpTopic = 1040;
+
+// The Find Text and Search and Replace Text dialogs and their messages.
+constexpr int32_t kFindDialog = 23054;
+constexpr int32_t kReplaceDialog = 23055;
+constexpr int32_t kFindCaseSensitive = 22172;
+constexpr int32_t kFindNext = 22173;
+constexpr int32_t kFindPrevious = 22174;
+constexpr int32_t kFindText = 22175;
+constexpr int32_t kReplaceOne = 22176;
+constexpr int32_t kReplaceAll = 22177;
+constexpr int32_t kReplaceText = 22178;
+constexpr int32_t kFindHelpTopic = 1042;
+constexpr int32_t kReplaceHelpTopic = 1041;
+constexpr int32_t kStringNoMoreOccurrences = 26311;
+constexpr int32_t kStringTextNotFound = 26312;
+
 // The edit control's context menu, popup 4 ("TextEditControlPopup") of the
 // client's menu resource 25016; entries of depth 0, a null text for a
 // separator. The menu resource takes this table as that popup.
@@ -47,7 +67,7 @@ constexpr int32_t kTextEditControlPopupPosition = 4;
 extern const ui::MenuEntry kTextEditControlPopup[];
 extern const size_t kTextEditControlPopupCount;
 
-// Registers the tool bar and the texts; the client calls it once at start.
+// Registers the tool bar, the dialogs and the texts; the client calls it once at start.
 void Register();
 
 }  // namespace text_editor_resources

@@ -77,17 +77,25 @@ protected:
 
     // Makes the editor; before it, tests may change the frame's options.
     void Open(bool read_only = false) {
-        parent_ = std::make_unique<ui::Window>();
-        ASSERT_TRUE(parent_->CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{0, 0, 620, 440}));
-        editor_ = std::make_unique<CTextEditor>();
-        editor_->SetOwnerFrame(&frame_);
-        editor_->SetMainFrame(&frame_);
-        ASSERT_TRUE(editor_->Create(parent_.get(), 100));
-        editor_->MoveWindow(ui::Rect{0, 0, 600, 400});
+        OpenEditor(ui::Rect{0, 0, 620, 440}, &parent_, &editor_);
+        ASSERT_TRUE(editor_ && editor_->IsWindow());
         editor_->SetReadOnly(read_only);
         WaitForActive(parent_.get());
         editor_->SetFocusToEditControl();
         ProcessEvents(10);
+    }
+
+    // A 600 x 400 editor of the frame in a new top-level window at the
+    // screen rectangle.
+    void OpenEditor(const ui::Rect& screen, std::unique_ptr<ui::Window>* parent,
+                    std::unique_ptr<CTextEditor>* editor) {
+        *parent = std::make_unique<ui::Window>();
+        ASSERT_TRUE((*parent)->CreateEx(nullptr, 0, ui::WS_VISIBLE, screen));
+        *editor = std::make_unique<CTextEditor>();
+        (*editor)->SetOwnerFrame(&frame_);
+        (*editor)->SetMainFrame(&frame_);
+        ASSERT_TRUE((*editor)->Create(parent->get(), 100));
+        (*editor)->MoveWindow(ui::Rect{0, 0, 600, 400});
     }
 
     CTextEditControl& Control() { return editor_->GetEditControl(); }

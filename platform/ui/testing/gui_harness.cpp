@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
@@ -166,6 +169,25 @@ void GuiTest::MouseMove(Window* window, Point point) {
                      widget->mapToGlobal(QPointF(point.x, point.y)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+bool GuiTest::DropFiles(Window* window, Point point, const QStringList& paths) {
+    QWidget* widget = window->GetClientWidget();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.push_back(QUrl::fromLocalFile(path));
+    }
+    data.setUrls(urls);
+    const QPoint at(point.x, point.y);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted() || !widget->acceptDrops()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    return true;
 }
 
 void GuiTest::Wheel(Window* window, Point point, int delta) {

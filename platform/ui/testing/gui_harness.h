@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <string>
@@ -55,6 +56,9 @@ protected:
     static void Press(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton);
     static void Release(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton);
     static void MouseMove(Window* window, Point point);
+    // Files of the desktop dragged onto the window and dropped at point, as
+    // local file URLs; true when the window took the drag.
+    static bool DropFiles(Window* window, Point point, const QStringList& paths);
     // delta: 120 a notch.
     static void Wheel(Window* window, Point point, int delta);
     // A key press and release to the widget that has the focus (or to the
