@@ -14,6 +14,7 @@ CStoreFile::~CStoreFile() {
 void CStoreFile::Reset() {
     size_ = 0;
     written_ = false;
+    last_read_end_ = -1;
     for (Page& page : pages_) {
         page.index = -1;
         std::vector<uint8_t>().swap(page.bytes);
@@ -44,6 +45,19 @@ const CStoreFile::Page* CStoreFile::PageAt(int64_t offset) {
     oldest->index = index;
     oldest->last_use = ++uses_;
     return oldest;
+}
+
+bool CStoreFile::KeepsPiece(int64_t offset, int64_t count) const {
+    for (int64_t index = offset / kPageSize; index <= (offset + count - 1) / kPageSize; ++index) {
+        bool kept = false;
+        for (const Page& page : pages_) {
+            kept = kept || page.index == index;
+        }
+        if (!kept) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CStoreFile::DropPages(int64_t offset, int64_t count) {
@@ -98,9 +112,14 @@ bool CStoreFile::ReadAt(int64_t offset, void* buffer, int64_t count) {
     if (!file_.IsOpen() || offset < 0 || count <= 0 || offset > size_ || count > size_ - offset) {
         return false;
     }
-    // Pieces of at most two pages go through the kept pages; larger reads
-    // (loads, copies) straight to the file, so they do not push them out.
-    if (count > kPageSize) {
+    // Pieces of at most a page that walk forward, or that the kept pages
+    // hold, go through them; others straight to the file: larger reads
+    // (loads, copies) so they do not push the pages out, and reads elsewhere
+    // so they take only their own bytes.
+    const bool forward = last_read_end_ >= 0 && offset >= last_read_end_ &&
+                         offset - last_read_end_ < kPageSize;
+    last_read_end_ = offset + count;
+    if (count > kPageSize || (!forward && !KeepsPiece(offset, count))) {
         size_t got = 0;
         return file_.ReadAt(offset, buffer, static_cast<size_t>(count), &got) == 0 &&
                got == static_cast<size_t>(count);

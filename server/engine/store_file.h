@@ -12,9 +12,12 @@
 // system call each, no seek), the size is kept here instead of being asked
 // of the system at every append, and the file remembers whether it was
 // written since its data last reached the device, so that a flush syncs the
-// files it wrote and no others. The last few pages read are kept: the texts
-// of a row lie side by side, so one read of a page serves all of them. A
-// write drops the pages it touches. Nothing locks it: its store does.
+// files it wrote and no others. A read that walks forward from the last one
+// (a scan of rows, or of their texts, in file order) reads whole pages and
+// the last few are kept, so one read of a page serves the blocks it holds; a
+// read elsewhere (a row found by an index) takes only its own bytes, as the
+// rest of its page is seldom asked for. A write drops the pages it touches.
+// Nothing locks it: its store does.
 class CStoreFile {
 public:
     using Piece = platform::PosixFile::Piece;
@@ -66,6 +69,8 @@ private:
     void Reset();
     // The page that holds byte offset, read when not kept; null on failure.
     const Page* PageAt(int64_t offset);
+    // True when every page the piece touches is kept.
+    bool KeepsPiece(int64_t offset, int64_t count) const;
     void DropPages(int64_t offset, int64_t count);
 
     platform::PosixFile file_;
@@ -73,4 +78,5 @@ private:
     bool written_ = false;
     std::array<Page, kPagesKept> pages_;
     uint64_t uses_ = 0;
+    int64_t last_read_end_ = -1;  // where the last read ended; -1 before any
 };
