@@ -83,7 +83,8 @@ bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
         blocks.emplace_back(entry->location, entry->size);
     }
     CBrixString text;
-    return data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) {
+    // ReadBlocks calls back before it returns: the lock is still held.
+    return data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) REQUIRES(lock_) {
         return DecodeBlock(block, blocks[index].second, text) && visit(index, text);
     });
 }
