@@ -241,7 +241,8 @@ bool CNoSQLDatabaseResults::SortByColumnID(int64_t column_id, bool ascending) {
         sort_keys_.resize(static_cast<size_t>(row_count_));
     }
     for (int32_t row = 0; row < row_count_; ++row) {
-        slots[row] = &values_[static_cast<size_t>(row) * width + static_cast<size_t>(sort_position_)];
+        slots[row] =
+            &values_[static_cast<size_t>(row) * width + static_cast<size_t>(sort_position_)];
         if (text) {
             sort_keys_[static_cast<size_t>(row)] = std::make_unique<CColumnTextSortContext>();
             sort_keys_[static_cast<size_t>(row)]->SetText(Text(row, sort_position_));
@@ -253,7 +254,8 @@ bool CNoSQLDatabaseResults::SortByColumnID(int64_t column_id, bool ascending) {
         std::vector<int64_t> values(values_.size());
         std::vector<CBrixString> texts(texts_.size());
         for (size_t i = 0; i < static_cast<size_t>(row_count_); ++i) {
-            const size_t from = static_cast<size_t>(static_cast<int64_t*>(slots[i]) - values_.data()) / width;
+            const size_t from =
+                static_cast<size_t>(static_cast<int64_t*>(slots[i]) - values_.data()) / width;
             std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(from * width), width,
                         values.begin() + static_cast<std::ptrdiff_t>(i * width));
             for (size_t c = 0; c < text_width_; ++c) {

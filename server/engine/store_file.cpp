@@ -116,8 +116,8 @@ bool CStoreFile::ReadAt(int64_t offset, void* buffer, int64_t count) {
     // hold, go through them; others straight to the file: larger reads
     // (loads, copies) so they do not push the pages out, and reads elsewhere
     // so they take only their own bytes.
-    const bool forward = last_read_end_ >= 0 && offset >= last_read_end_ &&
-                         offset - last_read_end_ < kPageSize;
+    const bool forward =
+        last_read_end_ >= 0 && offset >= last_read_end_ && offset - last_read_end_ < kPageSize;
     last_read_end_ = offset + count;
     if (count > kPageSize || (!forward && !KeepsPiece(offset, count))) {
         size_t got = 0;

@@ -859,14 +859,18 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
     db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
     ASSERT_TRUE(db.Open());
     const char* const texts[] = {"A", "B", "C", "E"};
+    const struct {
+        const char* name;
+        int32_t type;
+        bool indexed;
+    } columns[] = {{"Key", kColumnInt32, true}, {"A", kColumnText, false},
+                   {"N", kColumnInt64, false},  {"B", kColumnText, true},
+                   {"D", kColumnDouble, false}, {"C", kColumnText, false},
+                   {"E", kColumnText, false}};
     ASSERT_TRUE(db.CreateTable("Items"));
-    ASSERT_TRUE(db.AddColumn("Items", "Key", kColumnInt32, true, false));
-    ASSERT_TRUE(db.AddColumn("Items", "A", kColumnText, false, false));
-    ASSERT_TRUE(db.AddColumn("Items", "N", kColumnInt64, false, false));
-    ASSERT_TRUE(db.AddColumn("Items", "B", kColumnText, true, false));
-    ASSERT_TRUE(db.AddColumn("Items", "D", kColumnDouble, false, false));
-    ASSERT_TRUE(db.AddColumn("Items", "C", kColumnText, false, false));
-    ASSERT_TRUE(db.AddColumn("Items", "E", kColumnText, false, false));
+    for (const auto& column : columns) {
+        ASSERT_TRUE(db.AddColumn("Items", column.name, column.type, column.indexed, false));
+    }
     CTableManager* table = db.FindTable("Items");
     ASSERT_TRUE(table->Open());
 
