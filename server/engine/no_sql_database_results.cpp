@@ -56,14 +56,22 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
             wanted.Add(column->GetID());
         }
     }
-    const size_t width = columns_.size();
-    values_.resize(static_cast<size_t>(rows.GetCount()) * width);
-    texts_.resize(static_cast<size_t>(rows.GetCount()) * text_width_);
-    int64_t* values = values_.data();
-    CBrixString* texts = texts_.data();
+    // The rows keep the set's order but are read in the order of their ids,
+    // which is by and large where their records and texts lie in the files:
+    // so rows that lie close together are read one after the other.
+    std::vector<std::pair<int64_t, size_t>> reads;  // row id, place in the results
+    reads.reserve(static_cast<size_t>(rows.GetCount()));
     for (const CInclusionMapEntry* entry = rows.GetFirst(); entry != nullptr;
          entry = rows.GetNext()) {
-        int64_t row = entry->key;
+        reads.emplace_back(entry->key, reads.size());
+    }
+    std::sort(reads.begin(), reads.end());
+    const size_t width = columns_.size();
+    values_.resize(reads.size() * width);
+    texts_.resize(reads.size() * text_width_);
+    for (const auto& [row, place] : reads) {
+        int64_t* values = &values_[place * width];
+        CBrixString* texts = text_width_ > 0 ? &texts_[place * text_width_] : nullptr;
         if (!table->ReadRowColumns(row, wanted)) {
             RemoveAll();
             return false;
@@ -100,10 +108,8 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
                     break;
             }
         }
-        values += width;
-        texts += text_width_;
-        ++row_count_;
     }
+    row_count_ = static_cast<int32_t>(reads.size());
     return true;
 }
 
