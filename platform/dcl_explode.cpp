@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -64,10 +65,16 @@ constexpr auto kDistanceTable =
     MakeSymbolTable<dcl::kDistanceSymbols, kDistancePeekBits>(dcl::kDistanceCodes);
 constexpr auto kLiteralTable = MakeSymbolTable<256, kMaxCodeBits>(dcl::kLiteralCodes);
 
+// One load on a little-endian host: the byte loop is not folded into it by
+// every compiler, and it runs once per code.
 inline uint64_t LoadLittleEndian64(const uint8_t* p) {
     uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | p[i];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, sizeof(value));
+    } else {
+        for (int i = 7; i >= 0; --i) {
+            value = (value << 8) | p[i];
+        }
     }
     return value;
 }

@@ -1,5 +1,6 @@
 #include "server/engine/no_sql_database_results.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/time/file_time.h"
@@ -9,8 +10,7 @@
 #include "server/engine/table_row_update_info.h"
 
 int CNoSQLDatabaseResultsSortManager::Compare(void* a, void* b) {
-    return results_->CompareCells(static_cast<const CNoSQLResultCell*>(a),
-                                  static_cast<const CNoSQLResultCell*>(b));
+    return results_->CompareRows(static_cast<const int64_t*>(a), static_cast<const int64_t*>(b));
 }
 
 CNoSQLDatabaseResults::CNoSQLDatabaseResults() : sorter_(this) {
@@ -29,7 +29,10 @@ bool CNoSQLDatabaseResults::RemoveAll() {
     positions_.clear();
     columns_.clear();
     types_.clear();
-    grid_.clear();
+    text_slots_.clear();
+    text_width_ = 0;
+    values_.clear();
+    texts_.clear();
     sort_keys_.clear();
     return true;
 }
@@ -42,6 +45,7 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
     for (size_t i = 0; i < columns_.size(); ++i) {
         positions_[columns_[i]->GetID()] = static_cast<int32_t>(i);
         types_.push_back(columns_[i] == item_id_column ? kColumnInt64 : columns_[i]->GetType());
+        text_slots_.push_back(types_[i] == kColumnText ? static_cast<int32_t>(text_width_++) : -1);
     }
     if (rows.GetCount() == 0) {
         return true;
@@ -52,21 +56,30 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
             wanted.Add(column->GetID());
         }
     }
-    size_t width = columns_.size();
-    grid_.resize(static_cast<size_t>(rows.GetCount()) * width);
-    size_t next = 0;
+    // The rows keep the set's order but are read in the order of their ids,
+    // which is by and large where their records and texts lie in the files:
+    // so rows that lie close together are read one after the other.
+    std::vector<std::pair<int64_t, size_t>> reads;  // row id, place in the results
+    reads.reserve(static_cast<size_t>(rows.GetCount()));
     for (const CInclusionMapEntry* entry = rows.GetFirst(); entry != nullptr;
          entry = rows.GetNext()) {
-        int64_t row = entry->key;
+        reads.emplace_back(entry->key, reads.size());
+    }
+    std::sort(reads.begin(), reads.end());
+    const size_t width = columns_.size();
+    values_.resize(reads.size() * width);
+    texts_.resize(reads.size() * text_width_);
+    for (const auto& [row, place] : reads) {
+        int64_t* values = &values_[place * width];
+        CBrixString* texts = text_width_ > 0 ? &texts_[place * text_width_] : nullptr;
         if (!table->ReadRowColumns(row, wanted)) {
             RemoveAll();
             return false;
         }
         CTableRowUpdateInfo& read = table->GetPendingRow();
         for (size_t i = 0; i < width; ++i) {
-            CNoSQLResultCell& cell = grid_[next + i];
             if (columns_[i] == item_id_column) {
-                cell.bits = row;
+                values[i] = row;
                 continue;
             }
             const CTableRowUpdateInfoValue* value = read.FindValue(columns_[i]->GetID());
@@ -76,81 +89,80 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
             }
             switch (types_[i]) {
                 case kColumnText:
-                    cell.text = value->text;
+                    texts[text_slots_[i]] = value->text;
                     break;
                 case kColumnBoolean:
-                    cell.bits = value->boolean ? 1 : 0;
+                    values[i] = value->boolean ? 1 : 0;
                     break;
                 case kColumnInt32:
-                    cell.bits = value->int32;
+                    values[i] = value->int32;
                     break;
                 case kColumnInt64:
-                    cell.bits = value->int64;
+                    values[i] = value->int64;
                     break;
                 case kColumnDouble:
-                    std::memcpy(&cell.bits, &value->real, sizeof(cell.bits));
+                    std::memcpy(&values[i], &value->real, sizeof(values[i]));
                     break;
                 default:
-                    cell.bits = value->file_time;
+                    values[i] = value->file_time;
                     break;
             }
         }
-        next += width;
-        ++row_count_;
     }
+    row_count_ = static_cast<int32_t>(reads.size());
     return true;
 }
 
-const CNoSQLResultCell* CNoSQLDatabaseResults::FindCell(int32_t row, int64_t column_id,
-                                                        int32_t type) const {
+int32_t CNoSQLDatabaseResults::FindPosition(int32_t row, int64_t column_id, int32_t type) const {
     if (row < 0 || row >= row_count_) {
-        return nullptr;
+        return -1;
     }
     auto found = positions_.find(column_id);
     if (found == positions_.end() || types_[static_cast<size_t>(found->second)] != type) {
-        return nullptr;
+        return -1;
     }
-    return &grid_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(found->second)];
+    return found->second;
 }
 
 bool CNoSQLDatabaseResults::GetStringValueByID(int32_t row, int64_t id, CBrixString& value) {
-    const CNoSQLResultCell* cell = FindCell(row, id, kColumnText);
-    return cell != nullptr && (value = cell->text, true);
+    const int32_t position = FindPosition(row, id, kColumnText);
+    return position >= 0 && (value = Text(row, position), true);
 }
 
 bool CNoSQLDatabaseResults::GetBooleanValueByID(int32_t row, int64_t id, bool& value) {
-    const CNoSQLResultCell* cell = FindCell(row, id, kColumnBoolean);
-    return cell != nullptr && (value = cell->bits != 0, true);
+    const int32_t position = FindPosition(row, id, kColumnBoolean);
+    return position >= 0 && (value = Bits(row, position) != 0, true);
 }
 
 bool CNoSQLDatabaseResults::GetIntegerValueByID(int32_t row, int64_t id, int32_t& value) {
-    const CNoSQLResultCell* cell = FindCell(row, id, kColumnInt32);
-    return cell != nullptr && (value = static_cast<int32_t>(cell->bits), true);
+    const int32_t position = FindPosition(row, id, kColumnInt32);
+    return position >= 0 && (value = static_cast<int32_t>(Bits(row, position)), true);
 }
 
 bool CNoSQLDatabaseResults::GetInt64ValueByID(int32_t row, int64_t id, int64_t& value) {
-    const CNoSQLResultCell* cell = FindCell(row, id, kColumnInt64);
-    return cell != nullptr && (value = cell->bits, true);
+    const int32_t position = FindPosition(row, id, kColumnInt64);
+    return position >= 0 && (value = Bits(row, position), true);
 }
 
 bool CNoSQLDatabaseResults::GetDoubleValueByID(int32_t row, int64_t id, double& value) {
-    const CNoSQLResultCell* cell = FindCell(row, id, kColumnDouble);
-    if (cell == nullptr) {
+    const int32_t position = FindPosition(row, id, kColumnDouble);
+    if (position < 0) {
         return false;
     }
-    std::memcpy(&value, &cell->bits, sizeof(value));
+    const int64_t bits = Bits(row, position);
+    std::memcpy(&value, &bits, sizeof(value));
     return true;
 }
 
 bool CNoSQLDatabaseResults::GetTimestampValueByID(int32_t row, int64_t id, int64_t& value) {
-    const CNoSQLResultCell* cell = FindCell(row, id, kColumnFileTime);
-    if (cell == nullptr) {
+    const int32_t position = FindPosition(row, id, kColumnFileTime);
+    if (position < 0) {
         value = GetCurrentFileTime();
         return false;
     }
     // A stored 0 means "no date": it reads as 0, never as now.
-    value = cell->bits;
-    return cell->bits != 0;
+    value = Bits(row, position);
+    return value != 0;
 }
 
 bool CNoSQLDatabaseResults::GetStringValue(int32_t row, const CBrixString& column,
@@ -180,37 +192,36 @@ bool CNoSQLDatabaseResults::GetTimestampValue(int32_t row, const CBrixString& co
     return GetTimestampValueByID(row, GetNameID(column), value);
 }
 
-int CNoSQLDatabaseResults::CompareCells(const CNoSQLResultCell* a,
-                                        const CNoSQLResultCell* b) const {
+int CNoSQLDatabaseResults::CompareRows(const int64_t* a, const int64_t* b) const {
+    const size_t width = columns_.size();
+    const auto row_a = static_cast<int32_t>(static_cast<size_t>(a - values_.data()) / width);
+    const auto row_b = static_cast<int32_t>(static_cast<size_t>(b - values_.data()) / width);
     switch (types_[static_cast<size_t>(sort_position_)]) {
         case kColumnText: {
-            size_t width = columns_.size();
-            size_t row_a = static_cast<size_t>(a - grid_.data()) / width;
-            size_t row_b = static_cast<size_t>(b - grid_.data()) / width;
             const CColumnTextSortContext* key_a =
-                row_a < sort_keys_.size() ? sort_keys_[row_a].get() : nullptr;
+                static_cast<size_t>(row_a) < sort_keys_.size() ? sort_keys_[row_a].get() : nullptr;
             const CColumnTextSortContext* key_b =
-                row_b < sort_keys_.size() ? sort_keys_[row_b].get() : nullptr;
+                static_cast<size_t>(row_b) < sort_keys_.size() ? sort_keys_[row_b].get() : nullptr;
             if (key_a != nullptr && key_b != nullptr) {
                 return key_a->Compare(*key_b);
             }
-            return a->text.CompareNoCase(b->text);
+            return Text(row_a, sort_position_).CompareNoCase(Text(row_b, sort_position_));
         }
         case kColumnBoolean:
-            return (a->bits != 0 ? 1 : 0) - (b->bits != 0 ? 1 : 0);
+            return (*a != 0 ? 1 : 0) - (*b != 0 ? 1 : 0);
         case kColumnDouble: {
             double x = 0;
             double y = 0;
-            std::memcpy(&x, &a->bits, sizeof(x));
-            std::memcpy(&y, &b->bits, sizeof(y));
+            std::memcpy(&x, a, sizeof(x));
+            std::memcpy(&y, b, sizeof(y));
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case kColumnInt32:
-            return static_cast<int32_t>(a->bits) < static_cast<int32_t>(b->bits)
+            return static_cast<int32_t>(*a) < static_cast<int32_t>(*b)
                        ? -1
-                       : (static_cast<int32_t>(a->bits) > static_cast<int32_t>(b->bits) ? 1 : 0);
+                       : (static_cast<int32_t>(*a) > static_cast<int32_t>(*b) ? 1 : 0);
         default:
-            return a->bits < b->bits ? -1 : (a->bits > b->bits ? 1 : 0);
+            return *a < *b ? -1 : (*a > *b ? 1 : 0);
     }
 }
 
@@ -224,7 +235,7 @@ bool CNoSQLDatabaseResults::SortByColumnID(int64_t column_id, bool ascending) {
         return false;
     }
     sort_position_ = found->second;
-    size_t width = columns_.size();
+    const size_t width = columns_.size();
     CSortManagerElementArray elements;
     if (!elements.Allocate(row_count_)) {
         return false;
@@ -236,27 +247,29 @@ bool CNoSQLDatabaseResults::SortByColumnID(int64_t column_id, bool ascending) {
         sort_keys_.resize(static_cast<size_t>(row_count_));
     }
     for (int32_t row = 0; row < row_count_; ++row) {
-        CNoSQLResultCell* cell =
-            &grid_[static_cast<size_t>(row) * width + static_cast<size_t>(sort_position_)];
-        slots[row] = cell;
+        slots[row] =
+            &values_[static_cast<size_t>(row) * width + static_cast<size_t>(sort_position_)];
         if (text) {
             sort_keys_[static_cast<size_t>(row)] = std::make_unique<CColumnTextSortContext>();
-            sort_keys_[static_cast<size_t>(row)]->SetText(cell->text);
+            sort_keys_[static_cast<size_t>(row)]->SetText(Text(row, sort_position_));
         }
     }
     sorter_.SetDirection(ascending ? 0 : 1);
     bool sorted = sorter_.Sort(elements);
     if (sorted) {
-        std::vector<CNoSQLResultCell> reordered(grid_.size());
-        for (int32_t i = 0; i < row_count_; ++i) {
-            size_t from =
-                static_cast<size_t>(static_cast<CNoSQLResultCell*>(slots[i]) - grid_.data()) /
-                width;
-            for (size_t c = 0; c < width; ++c) {
-                reordered[static_cast<size_t>(i) * width + c] = std::move(grid_[from * width + c]);
+        std::vector<int64_t> values(values_.size());
+        std::vector<CBrixString> texts(texts_.size());
+        for (size_t i = 0; i < static_cast<size_t>(row_count_); ++i) {
+            const size_t from =
+                static_cast<size_t>(static_cast<int64_t*>(slots[i]) - values_.data()) / width;
+            std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(from * width), width,
+                        values.begin() + static_cast<std::ptrdiff_t>(i * width));
+            for (size_t c = 0; c < text_width_; ++c) {
+                texts[i * text_width_ + c] = texts_[from * text_width_ + c];
             }
         }
-        grid_ = std::move(reordered);
+        values_ = std::move(values);
+        texts_ = std::move(texts);
     }
     sort_keys_.clear();
     return sorted;

@@ -14,14 +14,8 @@ class CTableColumn;
 class CTableManager;
 class CNoSQLDatabaseResults;
 
-// One value of the grid: texts as text, every other type in 64 bits (a
-// double by its bit pattern).
-struct CNoSQLResultCell {
-    int64_t bits = 0;
-    CBrixString text;
-};
-
-// Orders the cells of the sort column.
+// Orders the rows by the sort column: its elements point at the rows' values
+// of that column.
 class CNoSQLDatabaseResultsSortManager : public CSortManager {
 public:
     explicit CNoSQLDatabaseResultsSortManager(CNoSQLDatabaseResults* results) : results_(results) {}
@@ -31,8 +25,9 @@ private:
     CNoSQLDatabaseResults* results_;
 };
 
-// The rows of the last select: one cell per row and result column, in the
-// row set's order until sorted by a column.
+// The rows of the last select, in the row set's order until sorted by a
+// column: one 64-bit value per row and result column (a double by its bit
+// pattern; unused for texts), and one text per row and text column.
 class CNoSQLDatabaseResults {
 public:
     CNoSQLDatabaseResults();
@@ -71,17 +66,27 @@ public:
 
 private:
     friend class CNoSQLDatabaseResultsSortManager;
-    // The cell, or null when the row or column is out of range or the
-    // column's type is not the one asked for.
-    const CNoSQLResultCell* FindCell(int32_t row, int64_t column_id, int32_t type) const;
-    int CompareCells(const CNoSQLResultCell* a, const CNoSQLResultCell* b) const;
+    // The column's position, or -1 when the row or column is out of range or
+    // the column's type is not the one asked for.
+    int32_t FindPosition(int32_t row, int64_t column_id, int32_t type) const;
+    int64_t Bits(int32_t row, int32_t position) const {
+        return values_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(position)];
+    }
+    const CBrixString& Text(int32_t row, int32_t position) const {
+        return texts_[static_cast<size_t>(row) * text_width_ +
+                      static_cast<size_t>(text_slots_[static_cast<size_t>(position)])];
+    }
+    int CompareRows(const int64_t* a, const int64_t* b) const;
 
     CTableManager* table_ = nullptr;
     int32_t row_count_ = 0;
     std::unordered_map<int64_t, int32_t> positions_;  // column id -> position
     std::vector<CTableColumn*> columns_;
     std::vector<int32_t> types_;
-    std::vector<CNoSQLResultCell> grid_;  // row-major
+    std::vector<int32_t> text_slots_;  // per position: its place among the texts, or -1
+    size_t text_width_ = 0;            // text columns
+    std::vector<int64_t> values_;      // row-major
+    std::vector<CBrixString> texts_;   // row-major
     CNoSQLDatabaseResultsSortManager sorter_;
     // During a sort: the sort column, and a text key per row for texts.
     int32_t sort_position_ = 0;

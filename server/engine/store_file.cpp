@@ -7,6 +7,10 @@
 #include "foundation/files/file_interface.h"
 #include "foundation/files/path_conversion.h"
 
+CStoreFile::CStoreFile() {
+    Reset();
+}
+
 CStoreFile::~CStoreFile() {
     Close();
 }
@@ -14,6 +18,9 @@ CStoreFile::~CStoreFile() {
 void CStoreFile::Reset() {
     size_ = 0;
     written_ = false;
+    last_read_end_ = -1;
+    read_in_part_.fill(-1);
+    next_remembered_ = 0;
     for (Page& page : pages_) {
         page.index = -1;
         std::vector<uint8_t>().swap(page.bytes);
@@ -44,6 +51,43 @@ const CStoreFile::Page* CStoreFile::PageAt(int64_t offset) {
     oldest->index = index;
     oldest->last_use = ++uses_;
     return oldest;
+}
+
+bool CStoreFile::KeepsPiece(int64_t offset, int64_t count) const {
+    for (int64_t index = offset / kPageSize; index <= (offset + count - 1) / kPageSize; ++index) {
+        bool kept = false;
+        for (const Page& page : pages_) {
+            kept = kept || page.index == index;
+        }
+        if (!kept) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CStoreFile::ReadsWholePages(int64_t offset, int64_t count) {
+    const bool forward =
+        last_read_end_ >= 0 && offset >= last_read_end_ && offset - last_read_end_ < kPageSize;
+    last_read_end_ = offset + count;
+    if (count > kPageSize) {
+        return false;
+    }
+    if (forward || KeepsPiece(offset, count)) {
+        return true;
+    }
+    const int64_t first = offset / kPageSize;
+    const int64_t last = (offset + count - 1) / kPageSize;
+    for (const int64_t page : read_in_part_) {
+        if (page == first || page == last) {
+            return true;
+        }
+    }
+    for (int64_t page = first; page <= last; ++page) {
+        read_in_part_[next_remembered_] = page;
+        next_remembered_ = (next_remembered_ + 1) % kPagesRemembered;
+    }
+    return false;
 }
 
 void CStoreFile::DropPages(int64_t offset, int64_t count) {
@@ -98,9 +142,10 @@ bool CStoreFile::ReadAt(int64_t offset, void* buffer, int64_t count) {
     if (!file_.IsOpen() || offset < 0 || count <= 0 || offset > size_ || count > size_ - offset) {
         return false;
     }
-    // Pieces of at most two pages go through the kept pages; larger reads
-    // (loads, copies) straight to the file, so they do not push them out.
-    if (count > kPageSize) {
+    // Larger reads (loads, copies) go straight to the file, so they do not
+    // push the kept pages out; so do reads that show no sign of a neighbour
+    // being read soon, so they take only their own bytes.
+    if (!ReadsWholePages(offset, count)) {
         size_t got = 0;
         return file_.ReadAt(offset, buffer, static_cast<size_t>(count), &got) == 0 &&
                got == static_cast<size_t>(count);

@@ -12,14 +12,18 @@
 // system call each, no seek), the size is kept here instead of being asked
 // of the system at every append, and the file remembers whether it was
 // written since its data last reached the device, so that a flush syncs the
-// files it wrote and no others. The last few pages read are kept: the texts
-// of a row lie side by side, so one read of a page serves all of them. A
-// write drops the pages it touches. Nothing locks it: its store does.
+// files it wrote and no others. A read that walks forward from the last one
+// (a scan of rows, or of their texts, in file order), or that comes back to
+// a page read a little earlier, reads whole pages, and the last few are
+// kept, so one read of a page serves the blocks it holds; any other read (a
+// row found by an index) takes only its own bytes, as the rest of its page
+// is seldom asked for. A write drops the pages it touches. Nothing locks it:
+// its store does.
 class CStoreFile {
 public:
     using Piece = platform::PosixFile::Piece;
 
-    CStoreFile() = default;
+    CStoreFile();
     ~CStoreFile();
     CStoreFile(const CStoreFile&) = delete;
     CStoreFile& operator=(const CStoreFile&) = delete;
@@ -55,6 +59,9 @@ public:
 
     static constexpr int64_t kPageSize = 8192;
     static constexpr size_t kPagesKept = 8;
+    // Pages last read in part, without keeping them: a read that comes back
+    // to one of them reads and keeps the whole page.
+    static constexpr size_t kPagesRemembered = 16;
 
 private:
     struct Page {
@@ -66,6 +73,11 @@ private:
     void Reset();
     // The page that holds byte offset, read when not kept; null on failure.
     const Page* PageAt(int64_t offset);
+    // True when every page the piece touches is kept.
+    bool KeepsPiece(int64_t offset, int64_t count) const;
+    // Whether a read of the piece goes through the kept pages; notes where
+    // it ends, and the pages it reads in part when it does not.
+    bool ReadsWholePages(int64_t offset, int64_t count);
     void DropPages(int64_t offset, int64_t count);
 
     platform::PosixFile file_;
@@ -73,4 +85,7 @@ private:
     bool written_ = false;
     std::array<Page, kPagesKept> pages_;
     uint64_t uses_ = 0;
+    int64_t last_read_end_ = -1;  // where the last read ended; -1 before any
+    std::array<int64_t, kPagesRemembered> read_in_part_;
+    size_t next_remembered_ = 0;
 };

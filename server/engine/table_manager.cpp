@@ -847,19 +847,6 @@ bool CTableManager::DeleteRow(int64_t row) {
     return ok;
 }
 
-bool CTableManager::LoadTextValue(CTableRowUpdateInfoValue& value) {
-    value.text.Empty();
-    value.stored_text.Empty();
-    if (value.text_id == -1) {
-        return true;
-    }
-    if (!text_.GetText(value.text_id, value.stored_text)) {
-        return false;
-    }
-    value.text = value.stored_text;
-    return true;
-}
-
 bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which,
                                 int64_t column_id, const CInclusionMap* column_ids) {
     const CDictionaryEntry* entry = dictionary_.GetEntry(row);
@@ -868,7 +855,10 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
         !data_.ReadBlock(info.GetBuffer(), entry->size, entry->location)) {
         return false;
     }
-    bool ok = true;
+    // A row's texts lie side by side in the text file: they are read
+    // together, in one piece, instead of one read each.
+    std::vector<CTableRowUpdateInfoValue*> texts;
+    std::vector<int64_t> text_ids;
     for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
         int64_t id = value->column != nullptr ? value->column->GetID() : 0;
         if ((which == Unpack::kOne && id != column_id) ||
@@ -876,11 +866,33 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
             continue;
         }
         info.UnpackValue(*value);
-        if (value->type == kColumnText) {
-            ok = LoadTextValue(*value) && ok;
+        if (value->type != kColumnText) {
+            continue;
+        }
+        if (value->text_id == -1) {
+            value->text.Empty();
+            value->stored_text.Empty();
+        } else {
+            texts.push_back(value);
+            text_ids.push_back(value->text_id);
         }
     }
     info.EndValueIteration();
+    if (text_ids.empty()) {
+        return true;
+    }
+    const bool ok = text_.GetTexts(text_ids, [&](size_t index, const CBrixString& text) {
+        texts[index]->stored_text = text;
+        texts[index]->text = text;
+        return true;
+    });
+    if (!ok) {
+        // No text of the row is left from an earlier read.
+        for (CTableRowUpdateInfoValue* value : texts) {
+            value->text.Empty();
+            value->stored_text.Empty();
+        }
+    }
     return ok;
 }
 

@@ -108,7 +108,6 @@ private:
     enum class Unpack { kAll, kOne, kSome };
     bool ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which, int64_t column_id,
                      const CInclusionMap* column_ids);
-    bool LoadTextValue(CTableRowUpdateInfoValue& value);
     CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
     void SetStoreFileNames();
     void DeleteColumns() REQUIRES(lock_);

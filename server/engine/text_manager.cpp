@@ -11,6 +11,10 @@ namespace {
 // beyond it is corrupt and no buffer is made for it.
 constexpr int64_t kMaxExpansion = 1024;
 
+// Room for expanded records is kept between texts up to this size; a larger
+// text's goes after it is read.
+constexpr size_t kLargestKeptRecord = 64 * 1024;
+
 }  // namespace
 
 CTextManager::CTextManager() {
@@ -79,32 +83,37 @@ bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
         blocks.emplace_back(entry->location, entry->size);
     }
     CBrixString text;
-    return data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) {
+    // ReadBlocks calls back before it returns: the lock is still held.
+    return data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) REQUIRES(lock_) {
         return DecodeBlock(block, blocks[index].second, text) && visit(index, text);
     });
 }
 
 bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) {
     text.Empty();
-    int64_t length = DecodeInt64(block + 2);
-    int64_t stored = size - kPrefixSize;
-    std::vector<uint8_t> expanded;
-    const uint8_t* record = block + kPrefixSize;
-    int64_t record_size = stored;
-    if (block[0] != 0) {
-        if (length <= 0 || length > INT32_MAX || length > stored * kMaxExpansion) {
-            return false;
-        }
-        expanded.resize(static_cast<size_t>(length));
-        int32_t expanded_size = static_cast<int32_t>(length);
-        if (!compression_.Decompress(record, static_cast<int32_t>(stored), expanded.data(),
-                                     &expanded_size)) {
-            return false;
-        }
-        record = expanded.data();
-        record_size = expanded_size;
+    const int64_t length = DecodeInt64(block + 2);
+    const int64_t stored = size - kPrefixSize;
+    if (block[0] == 0) {
+        return ReadRecord(block + kPrefixSize, stored, text);
     }
-    if (!strings_.SetCursor(static_cast<const void*>(record), record + record_size)) {
+    if (length <= 0 || length > INT32_MAX || length > stored * kMaxExpansion) {
+        return false;
+    }
+    if (expanded_.size() < static_cast<size_t>(length)) {
+        expanded_.resize(static_cast<size_t>(length));
+    }
+    int32_t expanded_size = static_cast<int32_t>(length);
+    const bool read = compression_.Decompress(block + kPrefixSize, static_cast<int32_t>(stored),
+                                              expanded_.data(), &expanded_size) &&
+                      ReadRecord(expanded_.data(), expanded_size, text);
+    if (expanded_.size() > kLargestKeptRecord) {
+        std::vector<uint8_t>().swap(expanded_);
+    }
+    return read;
+}
+
+bool CTextManager::ReadRecord(const uint8_t* record, int64_t size, CBrixString& text) {
+    if (!strings_.SetCursor(static_cast<const void*>(record), record + size)) {
         return false;
     }
     strings_.ReadString(text);

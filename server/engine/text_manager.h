@@ -32,9 +32,12 @@ public:
     void EnableCompression();
 
 private:
-    bool DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text);
+    bool DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) REQUIRES(lock_);
+    bool ReadRecord(const uint8_t* record, int64_t size, CBrixString& text) REQUIRES(lock_);
 
-    CVLStringManager strings_;
-    CCompressionManager compression_;
+    CVLStringManager strings_ GUARDED_BY(lock_);
+    CCompressionManager compression_ GUARDED_BY(lock_);
+    // The last expanded record: kept for its room, one text after another.
+    std::vector<uint8_t> expanded_ GUARDED_BY(lock_);
     bool compress_ = true;
 };

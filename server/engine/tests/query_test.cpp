@@ -847,3 +847,151 @@ TEST(QueryDifferentialTest, AndedRangesOverKeyedIndexesKeepTheRowsAndTheirOrder)
     const std::vector<int64_t> after = select("Keyed", cases[0], false);
     EXPECT_EQ(std::count(after.begin(), after.end(), added), 1);
 }
+
+// Whole rows found through an index carry every value as last written: texts
+// short and long, compressed or not, empty, rewritten (so a row's texts no
+// longer lie in column order), read right after the write that changed them,
+// after deletes, after the deleted rows are purged and the texts compacted,
+// and after sorting, which moves each row's values together.
+TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
+    TempFolder folder;
+    CNoSQLDatabaseInterface db;
+    db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
+    ASSERT_TRUE(db.Open());
+    const char* const texts[] = {"A", "B", "C", "E"};
+    const struct {
+        const char* name;
+        int32_t type;
+        bool indexed;
+    } columns[] = {{"Key", kColumnInt32, true}, {"A", kColumnText, false},
+                   {"N", kColumnInt64, false},  {"B", kColumnText, true},
+                   {"D", kColumnDouble, false}, {"C", kColumnText, false},
+                   {"E", kColumnText, false}};
+    ASSERT_TRUE(db.CreateTable("Items"));
+    for (const auto& column : columns) {
+        ASSERT_TRUE(db.AddColumn("Items", column.name, column.type, column.indexed, false));
+    }
+    CTableManager* table = db.FindTable("Items");
+    ASSERT_TRUE(table->Open());
+
+    std::mt19937 random(20261214);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Empty, short, repetitive (compressed), random letters (stored as they
+    // are), longer than a page, and longer than the room kept for expanding.
+    auto make_text = [&]() {
+        static const int kLengths[] = {0, 5, 300, 300, 9000, 70000};
+        const int kind = pick(6);
+        std::string text;
+        while (static_cast<int>(text.size()) < kLengths[kind]) {
+            if (kind == 3) {
+                text += static_cast<char>('a' + pick(26));
+            } else {
+                text += kind == 1 ? "x" : "lorem ipsum ";
+                text += std::to_string(pick(1000));
+            }
+        }
+        return text;
+    };
+    struct Values {
+        int32_t key;
+        int64_t n;
+        double d;
+        std::string texts[4];
+    };
+    std::map<int64_t, Values> model;
+    for (int r = 0; r < 120; ++r) {
+        Values values{pick(6), static_cast<int64_t>(random()), pick(100000) / 7.0, {}};
+        int32_t id = -1;
+        ASSERT_TRUE(db.BeginInsertRow("Items", &id));
+        db.SetIntegerValue(id, "Key", values.key);
+        db.SetInt64Value(id, "N", values.n);
+        db.SetDoubleValue(id, "D", values.d);
+        for (int t = 0; t < 4; ++t) {
+            values.texts[t] = make_text();
+            db.SetStringValue(id, texts[t], CBrixString(values.texts[t].c_str()));
+        }
+        const int64_t row = db.InsertRow(id);
+        ASSERT_GE(row, 0);
+        model[row] = values;
+    }
+    auto random_row = [&]() {
+        auto at = model.begin();
+        std::advance(at, pick(static_cast<int>(model.size())));
+        return at;
+    };
+    // Every result row against the model, sorted by a text column when one is
+    // named.
+    auto check = [&](int32_t key, const char* sort_text, int step) {
+        db.BeginQuery();
+        ASSERT_TRUE(db.SetTable("Items"));
+        ASSERT_TRUE(db.AddIntegerCondition("Key", 0, key));
+        ASSERT_TRUE(db.Select());
+        CNoSQLDatabaseResults& results = db.GetResults();
+        if (sort_text != nullptr) {
+            ASSERT_EQ(results.SortByColumn(sort_text, true), results.GetRowCount() > 1);
+        }
+        RowSet expected;
+        for (const auto& [row, values] : model) {
+            if (values.key == key) {
+                expected.insert(row);
+            }
+        }
+        RowSet found;
+        for (int32_t r = 0; r < results.GetRowCount(); ++r) {
+            int64_t row = -1;
+            ASSERT_TRUE(results.GetInt64Value(r, kItemIdColumnName, row));
+            found.insert(row);
+            ASSERT_TRUE(model.count(row)) << "step " << step;
+            const Values& values = model[row];
+            int64_t n = 0;
+            double d = 0;
+            EXPECT_TRUE(results.GetInt64Value(r, "N", n));
+            EXPECT_TRUE(results.GetDoubleValue(r, "D", d));
+            EXPECT_EQ(n, values.n) << "step " << step;
+            EXPECT_EQ(d, values.d) << "step " << step;
+            for (int t = 0; t < 4; ++t) {
+                CBrixString text;
+                ASSERT_TRUE(results.GetStringValue(r, texts[t], text));
+                ASSERT_EQ(std::string(text.GetAnsi()), values.texts[t])
+                    << "step " << step << " row " << row << " column " << texts[t];
+            }
+        }
+        EXPECT_EQ(found, expected) << "step " << step;
+    };
+
+    for (int step = 0; step < 400 && !model.empty(); ++step) {
+        const int action = pick(10);
+        if (action < 4) {
+            // A text rewritten, then its row read back at once.
+            auto at = random_row();
+            const int t = pick(4);
+            at->second.texts[t] = make_text();
+            db.BeginQuery();
+            ASSERT_TRUE(db.SetTable("Items"));
+            ASSERT_TRUE(db.AddInt64Condition(kItemIdColumnName, 0, at->first));
+            ASSERT_TRUE(db.SetStringColumnValue(texts[t], at->second.texts[t].c_str()));
+            ASSERT_TRUE(db.Update());
+            check(at->second.key, nullptr, step);
+        } else if (action < 6) {
+            auto at = random_row();
+            at->second.key = pick(6);
+            db.BeginQuery();
+            ASSERT_TRUE(db.SetTable("Items"));
+            ASSERT_TRUE(db.AddInt64Condition(kItemIdColumnName, 0, at->first));
+            ASSERT_TRUE(db.SetIntegerColumnValue("Key", at->second.key));
+            ASSERT_TRUE(db.Update());
+            check(at->second.key, nullptr, step);
+        } else if (action == 6) {
+            auto at = random_row();
+            const int32_t key = at->second.key;
+            ASSERT_TRUE(db.DeleteRow("Items", at->first));
+            model.erase(at);
+            check(key, nullptr, step);
+        } else if (action == 7 && step % 5 == 0) {
+            table->PurgeDeletedRows();
+            check(pick(6), nullptr, step);
+        } else {
+            check(pick(6), texts[pick(4)], step);
+        }
+    }
+}
