@@ -10,11 +10,11 @@
 constexpr int32_t IDD_ADD_ADMINISTRATOR = 3004;
 constexpr int32_t IDD_ADD_GROUP = 3005;
 constexpr int32_t IDD_ADD_USER = 3012;
-constexpr int32_t IDD_SELECT_GROUP = 3018;
+constexpr int32_t IDD_COPY_GROUP = 3018;
 constexpr int32_t IDD_MANAGE_USER_ASSIGNMENTS = 3033;
-constexpr int32_t IDD_SET_POLICY = 3035;
+constexpr int32_t IDD_SELECT_GROUP = 3035;
 constexpr int32_t IDD_SELECT_USER = 3039;
-constexpr int32_t IDD_COPY_GROUP = 3042;
+constexpr int32_t IDD_SET_POLICY = 3042;
 
 // Controls.
 constexpr int32_t IDC_ADMINISTRATOR_MAY_EDIT = 2023;
@@ -36,8 +36,57 @@ constexpr int32_t IDC_SELECT_GROUP_LIST = 2203;
 constexpr int32_t IDC_USER_ASSIGNMENTS_LIST = 2204;
 constexpr int32_t IDC_SET_POLICY_LIST = 2205;
 
+// Tool bars.
+constexpr int32_t IDR_TOOLBAR_SET_POLICY = 5016;
+
+// Commands of the panels and dialogs.
+constexpr int32_t ID_ADD_ADMINISTRATOR = 4007;
+constexpr int32_t ID_DELETE_ADMINISTRATOR = 4008;
+constexpr int32_t ID_EDIT_ADMINISTRATOR = 4009;
+constexpr int32_t ID_ADD_GROUP = 4011;
+constexpr int32_t ID_COPY_GROUP = 4012;
+constexpr int32_t ID_DELETE_GROUP = 4013;
+constexpr int32_t ID_EDIT_GROUP = 4014;
+constexpr int32_t ID_SET_GROUP_POLICY = 4015;
+constexpr int32_t ID_SELECT_USER_TO_ASSIGN = 4041;
+constexpr int32_t ID_ADD_USER = 4044;
+constexpr int32_t ID_DELETE_USER = 4045;
+constexpr int32_t ID_EDIT_USER = 4046;
+constexpr int32_t ID_FORCE_LOG_OUT = 4047;
+constexpr int32_t ID_SELECT_USER_GROUP = 4048;
+constexpr int32_t ID_DISALLOW_ALL = 4075;
+constexpr int32_t ID_ENABLE_ALL = 4076;
+constexpr int32_t ID_ENABLE_PRODUCT_ONLY = 4077;
+
+// Strings.
+constexpr int32_t IDS_ADD_USER = 6033;
+constexpr int32_t IDS_USER_ERROR = 6034;
+constexpr int32_t IDS_USER_EXISTS = 6036;
+constexpr int32_t IDS_EDIT_USER = 6098;
+constexpr int32_t IDS_MADE_USER_ASSIGNMENTS = 6198;
+constexpr int32_t IDS_USER_INFORMATION = 6208;
+constexpr int32_t IDS_ADDING_USER = 6288;
+constexpr int32_t IDS_UPDATING_USER = 6303;
+constexpr int32_t IDS_ACCOUNT_EDIT_LOCKED = 6338;
+constexpr int32_t IDS_DELETE_USERS_QUESTION = 6360;
+constexpr int32_t IDS_DELETE_USER_ERROR = 6361;
+constexpr int32_t IDS_FORCE_LOG_OUT_QUESTION = 6375;
+constexpr int32_t IDS_FORCE_LOG_OUT_ERROR = 6376;
+constexpr int32_t IDS_USERS_GROUP_LATER = 6379;
+constexpr int32_t IDS_USER_GROUP_LATER = 6380;
+constexpr int32_t IDS_SET_USER_GROUP_ERROR = 6381;
+// The users panel's header labels (numbers of this program's choosing).
+constexpr int32_t IDS_ACTIVE_USERS = 6912;
+constexpr int32_t IDS_LAST_LOG_IN = 6913;
+constexpr int32_t IDS_LOGGED_IN_USERS = 6914;
+constexpr int32_t IDS_LOGGED_OUT_USERS = 6915;
+
 // Help topics.
+constexpr int32_t kHelpTopicAddUser = 1007;
+constexpr int32_t kHelpTopicEditUser = 1014;
+constexpr int32_t kHelpTopicSelectGroup = 1027;
 constexpr int32_t kHelpTopicSelectUser = 1060;
+constexpr int32_t kHelpTopicUserAssignments = 1061;
 
 // Strings of the lists (numbers of this program's choosing).
 constexpr int32_t IDS_USER_LOGGED_IN_YES = 6910;
