@@ -15,9 +15,9 @@ using ui::DialogTemplate;
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
-// The dialog makes its list above the buttons and lays both out again
-// when it is resized.
-const DialogItem kSelectUserItems[] = {
+// The list dialogs make their list above the buttons and lay both out
+// again when they are resized.
+const DialogItem kListDialogItems[] = {
     {ui::IDOK, ControlKind::DefPushButton, "OK", 213, 184, 50, 14, kTab},
     {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 268, 184, 50, 14, kTab},
     {ui::ID_HELP, ControlKind::PushButton, "&Help", 323, 184, 50, 14, kTab},
@@ -48,11 +48,13 @@ const DialogItem kSelectGroupItems[] = {
 };
 
 const DialogTemplate kDialogs[] = {
+    {IDD_MANAGE_USER_ASSIGNMENTS, "Manage User Assignments", 380, 205, ui::WS_THICKFRAME,
+     kListDialogItems, std::size(kListDialogItems)},
     {IDD_ADD_USER, "Add User", 260, 105, 0, kAddUserItems, std::size(kAddUserItems)},
     {IDD_SELECT_GROUP, "Select Group", 325, 185, ui::WS_THICKFRAME, kSelectGroupItems,
      std::size(kSelectGroupItems)},
-    {IDD_SELECT_USER, "Select User", 380, 205, ui::WS_THICKFRAME, kSelectUserItems,
-     std::size(kSelectUserItems)},
+    {IDD_SELECT_USER, "Select User", 380, 205, ui::WS_THICKFRAME, kListDialogItems,
+     std::size(kListDialogItems)},
 };
 
 // Tool bars: the buttons in the order the panels add them.
