@@ -59,36 +59,13 @@ bool CManageUsersPanel::Create(ui::Window* parent, int32_t id) {
 }
 
 void CManageUsersPanel::LoadRecords() {
-    CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr && frame->IsLoggedIn()) {
-        const ui::WindowHandle self = GetHandle();
-        holds_lock_ = frame->AcquireAccountEditLock();
-        if (!IsWindowAlive(self)) {
-            return;
-        }
-        if (!holds_lock_) {
-            frame->ShowMessageBox(this, ui::Resources::String(IDS_ACCOUNT_EDIT_LOCKED),
-                                  ui::MB_ICONERROR);
-            if (!IsWindowAlive(self)) {
-                return;
-            }
-        }
-    }
-    list_.RefreshList();
-}
-
-void CManageUsersPanel::ReleaseLock() {
-    if (!holds_lock_) {
-        return;
-    }
-    holds_lock_ = false;
-    if (CMainFrame* frame = GetMainFrame()) {
-        frame->ReleaseAccountEditLock();
+    if (lock_.Acquire(GetMainFrame(), this)) {
+        list_.RefreshList();
     }
 }
 
 void CManageUsersPanel::ReleaseRecords() {
-    ReleaseLock();
+    lock_.Release(GetMainFrame());
     list_.DeleteAllRecords();
     groups_.RemoveAll();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "admin/catalogue/account_edit_lock.h"
 #include "admin/catalogue/admin_list_panel.h"
 #include "admin/catalogue/record_map.h"
 #include "admin/catalogue/users_display.h"
@@ -35,7 +36,7 @@ public:
     CAdminListDisplay& GetListDisplay() override { return list_; }
     CManageUsersDisplay& GetList() { return list_; }
     CUserSummaryHeader& GetHeader() { return header_; }
-    bool HoldsAccountEditLock() const { return holds_lock_; }
+    bool HoldsAccountEditLock() const { return lock_.IsHeld(); }
 
     // The header's label and value pairs, row by row.
     std::vector<std::pair<int32_t, CBrixString>> GetSummary() const;
@@ -60,12 +61,11 @@ protected:
 private:
     // The logged-in users and the latest log-in again, and the header.
     void CountSummary();
-    void ReleaseLock();
 
     CManageUsersDisplay list_;
     CRecordMap<CAdminDataGroup> groups_;
     CUserSummaryHeader header_{this};
     int32_t logged_in_ = 0;
     int64_t latest_login_ = 0;
-    bool holds_lock_ = false;
+    CAccountEditLock lock_;
 };

@@ -75,6 +75,12 @@ constexpr int32_t IDS_FORCE_LOG_OUT_ERROR = 6376;
 constexpr int32_t IDS_USERS_GROUP_LATER = 6379;
 constexpr int32_t IDS_USER_GROUP_LATER = 6380;
 constexpr int32_t IDS_SET_USER_GROUP_ERROR = 6381;
+constexpr int32_t IDS_ADD_ADMINISTRATOR_ERROR = 6011;
+constexpr int32_t IDS_ADMINISTRATOR_EXISTS = 6050;
+constexpr int32_t IDS_DELETE_ADMINISTRATOR_ERROR = 6084;
+constexpr int32_t IDS_DELETE_ADMINISTRATOR_QUESTION = 6085;
+constexpr int32_t IDS_CHANGE_ADMINISTRATOR_ERROR = 6090;
+constexpr int32_t IDS_EDIT_ADMINISTRATOR = 6091;
 // The users panel's header labels (numbers of this program's choosing).
 constexpr int32_t IDS_ACTIVE_USERS = 6912;
 constexpr int32_t IDS_LAST_LOG_IN = 6913;
@@ -82,7 +88,9 @@ constexpr int32_t IDS_LOGGED_IN_USERS = 6914;
 constexpr int32_t IDS_LOGGED_OUT_USERS = 6915;
 
 // Help topics.
+constexpr int32_t kHelpTopicAddAdministrator = 1005;
 constexpr int32_t kHelpTopicAddUser = 1007;
+constexpr int32_t kHelpTopicEditAdministrator = 1012;
 constexpr int32_t kHelpTopicEditUser = 1014;
 constexpr int32_t kHelpTopicSelectGroup = 1027;
 constexpr int32_t kHelpTopicSelectUser = 1060;

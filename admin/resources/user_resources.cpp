@@ -40,6 +40,20 @@ const DialogItem kAddUserItems[] = {
     {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 84, 50, 14, kTab},
 };
 
+const DialogItem kAddAdministratorItems[] = {
+    {-1, ControlKind::Static, "User Name:", 7, 9, 70, 8, 0},
+    {IDC_ADMINISTRATOR_NAME, ControlKind::Edit, "", 80, 7, 173, 12, kField},
+    {-1, ControlKind::Static, "Password:", 7, 27, 70, 8, 0},
+    {IDC_ADMINISTRATOR_PASSWORD, ControlKind::Edit, "", 80, 25, 173, 12, kMasked},
+    {-1, ControlKind::Static, "Confirm Password:", 7, 45, 70, 8, 0},
+    {IDC_ADMINISTRATOR_CONFIRM, ControlKind::Edit, "", 80, 43, 173, 12, kMasked},
+    {IDC_ADMINISTRATOR_MAY_EDIT, ControlKind::CheckBox, "&Allow editing of administrator accounts",
+     80, 62, 173, 10, kTab},
+    {ui::IDOK, ControlKind::DefPushButton, "OK", 93, 84, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 84, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 84, 50, 14, kTab},
+};
+
 const DialogItem kSelectGroupItems[] = {
     {ui::IDOK, ControlKind::DefPushButton, "OK", 103, 164, 50, 14, kTab},
     {IDC_SELECT_GROUP_CLEAR, ControlKind::PushButton, "Clear", 158, 164, 50, 14, kTab},
@@ -51,6 +65,8 @@ const DialogTemplate kDialogs[] = {
     {IDD_MANAGE_USER_ASSIGNMENTS, "Manage User Assignments", 380, 205, ui::WS_THICKFRAME,
      kListDialogItems, std::size(kListDialogItems)},
     {IDD_ADD_USER, "Add User", 260, 105, 0, kAddUserItems, std::size(kAddUserItems)},
+    {IDD_ADD_ADMINISTRATOR, "Add Administrator", 260, 105, 0, kAddAdministratorItems,
+     std::size(kAddAdministratorItems)},
     {IDD_SELECT_GROUP, "Select Group", 325, 185, ui::WS_THICKFRAME, kSelectGroupItems,
      std::size(kSelectGroupItems)},
     {IDD_SELECT_USER, "Select User", 380, 205, ui::WS_THICKFRAME, kListDialogItems,
@@ -118,6 +134,13 @@ const StringTableEntry kStrings[] = {
      "until the next time they log in."},
     {IDS_SET_USER_GROUP_ERROR, "An error occurred setting the group associated for user '%s'."},
     {IDS_MADE_USER_ASSIGNMENTS, "Made %ld user assignments."},
+    // Administrators.
+    {IDS_EDIT_ADMINISTRATOR, "Edit Administrator"},
+    {IDS_ADMINISTRATOR_EXISTS, "The administrator user name '%s' already exists."},
+    {IDS_ADD_ADMINISTRATOR_ERROR, "An error occurred adding administrator '%s'."},
+    {IDS_CHANGE_ADMINISTRATOR_ERROR, "An error occurred changing administrator '%s'."},
+    {IDS_DELETE_ADMINISTRATOR_QUESTION, "Are you sure you want to delete administrator '%s'?"},
+    {IDS_DELETE_ADMINISTRATOR_ERROR, "An error occurred deleting administrator '%s'."},
     {IDS_USER_LOGGED_IN_YES, "Yes"},
     {IDS_USER_LOGGED_IN_NO, "No"},
 };
