@@ -118,13 +118,14 @@ protected:
     virtual CBrixString GetColumnText(const Record& record, int32_t column) {
         return Traits::ColumnText(record, column);
     }
+    virtual int32_t GetRowImage(const Record& record) { return Traits::RowImage(record); }
 
 private:
     void WriteRow(CAdminListEntry& row, const Record& record) {
         for (int32_t column = 0; column < GetColumnCount(); ++column) {
             row.SetColumnText(column, GetColumnText(record, column));
         }
-        row.SetImage(Traits::RowImage(record));
+        row.SetImage(GetRowImage(record));
     }
 
     CRecordMap<Record> records_;

@@ -30,11 +30,26 @@ constexpr int32_t IDC_USER_NAME = 2047;
 constexpr int32_t IDC_COPY_GROUP_NEW_NAME = 2062;
 constexpr int32_t IDC_COPY_GROUP_SOURCE = 2063;
 constexpr int32_t IDC_SELECT_GROUP_CLEAR = 2149;
+constexpr int32_t IDC_POLICY_CHANGE_PASSWORD = 2150;
+constexpr int32_t IDC_POLICY_OPTIONS_BOX = 2151;
+constexpr int32_t IDC_POLICY_EXPLICIT_LOGIN = 2152;
+constexpr int32_t IDC_POLICY_FULL_CONTROL = 2153;
+constexpr int32_t IDC_POLICY_COMMENT_ONLY = 2154;
+constexpr int32_t IDC_POLICY_RIGHTS_BOX = 2155;
+constexpr int32_t IDC_POLICY_NONE = 2156;
+constexpr int32_t IDC_POLICY_READ_ONLY = 2157;
 // Lists the dialogs make themselves (numbers of this program's choosing).
 constexpr int32_t IDC_SELECT_USER_LIST = 2202;
 constexpr int32_t IDC_SELECT_GROUP_LIST = 2203;
 constexpr int32_t IDC_USER_ASSIGNMENTS_LIST = 2204;
 constexpr int32_t IDC_SET_POLICY_LIST = 2205;
+
+// Bitmaps of the policy dialog: its command bar (normal, hot, disabled)
+// and its row images.
+constexpr int32_t IDB_POLICY_TOOLBAR = 1058;
+constexpr int32_t IDB_POLICY_TOOLBAR_HOT = 1059;
+constexpr int32_t IDB_POLICY_TOOLBAR_DISABLED = 1060;
+constexpr int32_t IDB_POLICY_ROWS = 1061;
 
 // Tool bars.
 constexpr int32_t IDR_TOOLBAR_SET_POLICY = 5016;
@@ -81,6 +96,26 @@ constexpr int32_t IDS_DELETE_ADMINISTRATOR_ERROR = 6084;
 constexpr int32_t IDS_DELETE_ADMINISTRATOR_QUESTION = 6085;
 constexpr int32_t IDS_CHANGE_ADMINISTRATOR_ERROR = 6090;
 constexpr int32_t IDS_EDIT_ADMINISTRATOR = 6091;
+constexpr int32_t IDS_ADD_GROUP = 6012;
+constexpr int32_t IDS_GROUP_ERROR = 6013;
+constexpr int32_t IDS_GROUP_EXISTS = 6014;
+constexpr int32_t IDS_COPY_GROUP_ERROR = 6059;
+constexpr int32_t IDS_COPY_GROUP_EXISTS = 6060;
+constexpr int32_t IDS_EDIT_GROUP = 6092;
+constexpr int32_t IDS_SELECT_GROUP_TOOLBAR = 6249;
+constexpr int32_t IDS_SET_POLICY_ERROR = 6272;
+constexpr int32_t IDS_SET_POLICY_TITLE = 6273;
+constexpr int32_t IDS_SET_POLICY_TOOLBAR = 6274;
+constexpr int32_t IDS_SAVE_POLICY_QUESTION = 6275;
+constexpr int32_t IDS_RIGHTS_FULL_CONTROL = 6276;
+constexpr int32_t IDS_RIGHTS_COMMENT_ONLY = 6277;
+constexpr int32_t IDS_RIGHTS_NONE = 6278;
+constexpr int32_t IDS_RIGHTS_READ_ONLY = 6279;
+constexpr int32_t IDS_ADDING_GROUP = 6281;
+constexpr int32_t IDS_COPYING_GROUP = 6293;
+constexpr int32_t IDS_UPDATING_GROUP = 6297;
+constexpr int32_t IDS_DELETE_GROUP_QUESTION = 6341;
+constexpr int32_t IDS_DELETE_GROUP_ERROR = 6342;
 // The users panel's header labels (numbers of this program's choosing).
 constexpr int32_t IDS_ACTIVE_USERS = 6912;
 constexpr int32_t IDS_LAST_LOG_IN = 6913;
@@ -89,10 +124,14 @@ constexpr int32_t IDS_LOGGED_OUT_USERS = 6915;
 
 // Help topics.
 constexpr int32_t kHelpTopicAddAdministrator = 1005;
+constexpr int32_t kHelpTopicAddGroup = 1006;
 constexpr int32_t kHelpTopicAddUser = 1007;
+constexpr int32_t kHelpTopicCopyGroup = 1011;
 constexpr int32_t kHelpTopicEditAdministrator = 1012;
+constexpr int32_t kHelpTopicEditGroup = 1013;
 constexpr int32_t kHelpTopicEditUser = 1014;
 constexpr int32_t kHelpTopicSelectGroup = 1027;
+constexpr int32_t kHelpTopicSetPolicy = 1028;
 constexpr int32_t kHelpTopicSelectUser = 1060;
 constexpr int32_t kHelpTopicUserAssignments = 1061;
 

@@ -54,6 +54,45 @@ const DialogItem kAddAdministratorItems[] = {
     {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 84, 50, 14, kTab},
 };
 
+const DialogItem kAddGroupItems[] = {
+    {-1, ControlKind::Static, "Group Name:", 7, 9, 70, 8, 0},
+    {IDC_GROUP_NAME, ControlKind::Edit, "", 80, 7, 173, 12, kField},
+    {-1, ControlKind::Static, "Description:", 7, 27, 70, 8, 0},
+    {IDC_GROUP_DESCRIPTION, ControlKind::Edit, "", 80, 25, 173, 64,
+     kTab | ui::ES_MULTILINE | ui::ES_WANTRETURN | ui::ES_AUTOVSCROLL | ui::WS_VSCROLL},
+    {ui::IDOK, ControlKind::DefPushButton, "OK", 93, 98, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 98, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 98, 50, 14, kTab},
+};
+
+const DialogItem kCopyGroupItems[] = {
+    {-1, ControlKind::Static, "Group to Copy:", 7, 9, 70, 8, 0},
+    {IDC_COPY_GROUP_SOURCE, ControlKind::Edit, "", 80, 7, 173, 12, kField},
+    {-1, ControlKind::Static, "New Group Name:", 7, 27, 70, 8, 0},
+    {IDC_COPY_GROUP_NEW_NAME, ControlKind::Edit, "", 80, 25, 173, 12, kField},
+    {ui::IDOK, ControlKind::DefPushButton, "OK", 93, 48, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 48, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 48, 50, 14, kTab},
+};
+
+// The policy dialog lays its controls out itself; the template gives their
+// sizes.
+const DialogItem kSetPolicyItems[] = {
+    {IDC_POLICY_OPTIONS_BOX, ControlKind::GroupBox, "User Options", 7, 4, 346, 52, 0},
+    {IDC_POLICY_EXPLICIT_LOGIN, ControlKind::CheckBox, "Require &Explicit User Log In", 15, 16,
+     200, 10, kTab},
+    {IDC_POLICY_CHANGE_PASSWORD, ControlKind::CheckBox,
+     "Allow Users to Change Their &Passwords", 15, 34, 200, 10, kTab},
+    {IDC_POLICY_RIGHTS_BOX, ControlKind::GroupBox, "Product Rights", 263, 64, 90, 80, 0},
+    {IDC_POLICY_FULL_CONTROL, ControlKind::RadioButton, "Full Control", 271, 76, 75, 10, kTab},
+    {IDC_POLICY_READ_ONLY, ControlKind::RadioButton, "Read Only", 271, 90, 75, 10, 0},
+    {IDC_POLICY_COMMENT_ONLY, ControlKind::RadioButton, "Comment Only", 271, 104, 75, 10, 0},
+    {IDC_POLICY_NONE, ControlKind::RadioButton, "None", 271, 118, 75, 10, 0},
+    {ui::IDOK, ControlKind::DefPushButton, "&OK", 193, 204, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 248, 204, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 303, 204, 50, 14, kTab},
+};
+
 const DialogItem kSelectGroupItems[] = {
     {ui::IDOK, ControlKind::DefPushButton, "OK", 103, 164, 50, 14, kTab},
     {IDC_SELECT_GROUP_CLEAR, ControlKind::PushButton, "Clear", 158, 164, 50, 14, kTab},
@@ -67,6 +106,10 @@ const DialogTemplate kDialogs[] = {
     {IDD_ADD_USER, "Add User", 260, 105, 0, kAddUserItems, std::size(kAddUserItems)},
     {IDD_ADD_ADMINISTRATOR, "Add Administrator", 260, 105, 0, kAddAdministratorItems,
      std::size(kAddAdministratorItems)},
+    {IDD_ADD_GROUP, "Add Group", 260, 119, 0, kAddGroupItems, std::size(kAddGroupItems)},
+    {IDD_COPY_GROUP, "Copy Group", 260, 69, 0, kCopyGroupItems, std::size(kCopyGroupItems)},
+    {IDD_SET_POLICY, "Set Policy", 360, 225, ui::WS_THICKFRAME, kSetPolicyItems,
+     std::size(kSetPolicyItems)},
     {IDD_SELECT_GROUP, "Select Group", 325, 185, ui::WS_THICKFRAME, kSelectGroupItems,
      std::size(kSelectGroupItems)},
     {IDD_SELECT_USER, "Select User", 380, 205, ui::WS_THICKFRAME, kListDialogItems,
@@ -134,6 +177,27 @@ const StringTableEntry kStrings[] = {
      "until the next time they log in."},
     {IDS_SET_USER_GROUP_ERROR, "An error occurred setting the group associated for user '%s'."},
     {IDS_MADE_USER_ASSIGNMENTS, "Made %ld user assignments."},
+    // Groups and their policy.
+    {IDS_ADD_GROUP, "Add Group"},
+    {IDS_EDIT_GROUP, "Edit Group"},
+    {IDS_ADDING_GROUP, "Adding group..."},
+    {IDS_UPDATING_GROUP, "Updating group..."},
+    {IDS_GROUP_EXISTS, "The group name '%s' already exists."},
+    {IDS_GROUP_ERROR, "An error occurred processing the group request."},
+    {IDS_COPYING_GROUP, "Copying group..."},
+    {IDS_COPY_GROUP_EXISTS, "The group name '%s' already exists."},
+    {IDS_COPY_GROUP_ERROR, "An error occurred copying the group '%s'."},
+    {IDS_DELETE_GROUP_QUESTION, "Are you sure you want to delete group '%s'?"},
+    {IDS_DELETE_GROUP_ERROR, "An error occurred deleting group '%s'."},
+    {IDS_SELECT_GROUP_TOOLBAR, "Select Group Toolbar"},
+    {IDS_SET_POLICY_TITLE, "Set Policy for %s"},
+    {IDS_SET_POLICY_TOOLBAR, "Set Policy Toolbar"},
+    {IDS_SET_POLICY_ERROR, "An error occurred setting the policy for %s."},
+    {IDS_SAVE_POLICY_QUESTION, "The policy has been updated.\n\nDo you want to save your changes?"},
+    {IDS_RIGHTS_FULL_CONTROL, "Full Control"},
+    {IDS_RIGHTS_READ_ONLY, "Read Only"},
+    {IDS_RIGHTS_COMMENT_ONLY, "Comment Only"},
+    {IDS_RIGHTS_NONE, "None"},
     // Administrators.
     {IDS_EDIT_ADMINISTRATOR, "Edit Administrator"},
     {IDS_ADMINISTRATOR_EXISTS, "The administrator user name '%s' already exists."},
