@@ -39,8 +39,7 @@ bool CAddAdministratorDialog::OnInitDialog() {
     // The lists carry no passwords: both fields start empty, and an edit
     // that leaves them so keeps the password.
     name_edit_.SetWindowText(account_.user_name);
-    may_edit_box_.SetCheck(account_.may_edit_administrators ? ui::BST_CHECKED
-                                                            : ui::BST_UNCHECKED);
+    may_edit_box_.SetCheck(account_.may_edit_administrators ? ui::BST_CHECKED : ui::BST_UNCHECKED);
     may_edit_box_.EnableWindow(!account_.own_account);
     ApplyFieldRules();
     name_edit_.SetFocus();
@@ -55,9 +54,9 @@ void CAddAdministratorDialog::ApplyFieldRules() {
 }
 
 bool CAddAdministratorDialog::OnCommand(int32_t id, int32_t code) {
-    if (code == ui::EN_CHANGE && (id == IDC_ADMINISTRATOR_NAME ||
-                                  id == IDC_ADMINISTRATOR_PASSWORD ||
-                                  id == IDC_ADMINISTRATOR_CONFIRM)) {
+    if (code == ui::EN_CHANGE &&
+        (id == IDC_ADMINISTRATOR_NAME || id == IDC_ADMINISTRATOR_PASSWORD ||
+         id == IDC_ADMINISTRATOR_CONFIRM)) {
         ApplyFieldRules();
         return true;
     }

@@ -1,6 +1,7 @@
 #include "admin/catalogue/add_user_dialog.h"
 
 #include "admin/catalogue/admin_list_display.h"
+#include "admin/catalogue/field_text.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
@@ -13,16 +14,6 @@ namespace {
 // The answers of the add request.
 constexpr int32_t kAdded = 0;
 constexpr int32_t kNameExists = 1;
-
-CBrixString Trimmed(CBrixString text) {
-    text.TrimLeft();
-    text.TrimRight();
-    return text;
-}
-
-bool IsLoneBlank(const CBrixString& text) {
-    return text.GetLength() == 1 && text.GetFirstChar() == ' ';
-}
 
 }  // namespace
 
@@ -49,8 +40,8 @@ bool CAddUserDialog::OnInitDialog() {
 }
 
 void CAddUserDialog::ApplyFieldRules() {
-    ok_.EnableWindow(!Trimmed(name_edit_.GetWindowText()).IsEmpty() &&
-                     !Trimmed(full_name_edit_.GetWindowText()).IsEmpty() &&
+    ok_.EnableWindow(!TrimmedText(name_edit_.GetWindowText()).IsEmpty() &&
+                     !TrimmedText(full_name_edit_.GetWindowText()).IsEmpty() &&
                      password_edit_.GetWindowText() == confirm_edit_.GetWindowText());
     for (ui::Edit* field : {&name_edit_, &full_name_edit_}) {
         if (IsLoneBlank(field->GetWindowText())) {
@@ -76,8 +67,8 @@ void CAddUserDialog::OnOK() {
     if (frame == nullptr || !ok_.IsWindowEnabled()) {
         return;
     }
-    user_name_ = Trimmed(name_edit_.GetWindowText());
-    full_name_ = Trimmed(full_name_edit_.GetWindowText());
+    user_name_ = TrimmedText(name_edit_.GetWindowText());
+    full_name_ = TrimmedText(full_name_edit_.GetWindowText());
     const CBrixString password = password_edit_.GetWindowText();
     frame->SetStatusTextById(edited_ == nullptr ? IDS_ADDING_USER : IDS_UPDATING_USER);
     SetCursorShape(ui::CursorShape::Wait);

@@ -15,7 +15,9 @@ struct SplitName {
     CBrixString text;
 };
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 std::u16string Units(const CBrixString& name) {
     CBrixString copy = name;
@@ -25,21 +27,25 @@ std::u16string Units(const CBrixString& name) {
 
 bool HasDigit(const std::u16string& name) {
     for (char16_t c : name) {
-        if (IsDigit(c)) return true;
+        if (IsDigit(c))
+            return true;
     }
     return false;
 }
 
-bool IsSeparator(char16_t c) { return c == u' ' || c == u',' || c == u'.'; }
+bool IsSeparator(char16_t c) {
+    return c == u' ' || c == u',' || c == u'.';
+}
 
 // Whether the separator at i stands between two digits ("1,000").
 bool IsBetweenDigits(const std::u16string& name, size_t i) {
     size_t before = i;
-    while (before > 0 && IsSeparator(name[before - 1])) --before;
+    while (before > 0 && IsSeparator(name[before - 1]))
+        --before;
     size_t after = i;
-    while (after < name.size() && IsSeparator(name[after])) ++after;
-    return before > 0 && IsDigit(name[before - 1]) && after < name.size() &&
-           IsDigit(name[after]);
+    while (after < name.size() && IsSeparator(name[after]))
+        ++after;
+    return before > 0 && IsDigit(name[before - 1]) && after < name.size() && IsDigit(name[after]);
 }
 
 SplitName Split(const std::u16string& name) {
@@ -66,9 +72,13 @@ SplitName Split(const std::u16string& name) {
     return split;
 }
 
-int Sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+int Sign(int64_t value) {
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
 
-int CompareNumbers(int64_t a, int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+int CompareNumbers(int64_t a, int64_t b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 }  // namespace
 

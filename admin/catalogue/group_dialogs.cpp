@@ -14,9 +14,9 @@ namespace {
 constexpr int32_t kNameExists = 1;
 
 const NamedRecordDialogDefinition kGroupDialog = {
-    IDD_ADD_GROUP,      IDC_GROUP_NAME,     IDC_GROUP_DESCRIPTION,  IDS_ADD_GROUP,
-    IDS_EDIT_GROUP,     IDS_ADDING_GROUP,   IDS_UPDATING_GROUP,     IDS_GROUP_EXISTS,
-    IDS_GROUP_ERROR,    kHelpTopicAddGroup, kHelpTopicEditGroup,
+    IDD_ADD_GROUP,   IDC_GROUP_NAME,     IDC_GROUP_DESCRIPTION, IDS_ADD_GROUP,
+    IDS_EDIT_GROUP,  IDS_ADDING_GROUP,   IDS_UPDATING_GROUP,    IDS_GROUP_EXISTS,
+    IDS_GROUP_ERROR, kHelpTopicAddGroup, kHelpTopicEditGroup,
 };
 
 }  // namespace

@@ -18,8 +18,7 @@ public:
 
 protected:
     void GetInitialTexts(CBrixString* name, CBrixString* description) override;
-    int32_t SendAdd(const CBrixString& name, const CBrixString& description,
-                    int64_t* id) override;
+    int32_t SendAdd(const CBrixString& name, const CBrixString& description, int64_t* id) override;
     bool HasEditedRecord() const override { return edited_ != nullptr; }
     bool SendUpdate(const CBrixString& name, const CBrixString& description) override;
 
@@ -32,8 +31,7 @@ private:
 // as typed.
 class CCopyGroupDialog : public CAdminNonResizableDialog {
 public:
-    CCopyGroupDialog(CMainFrame* frame, const CAdminDataGroup& source,
-                     ui::Window* owner = nullptr);
+    CCopyGroupDialog(CMainFrame* frame, const CAdminDataGroup& source, ui::Window* owner = nullptr);
 
     bool OnInitDialog() override;
     void OnOK() override;

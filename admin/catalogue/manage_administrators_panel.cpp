@@ -90,8 +90,8 @@ void CManageAdministratorsPanel::OnAddAdministrator() {
     if (added) {
         list_.RefreshListWithWaitCursor();
     } else {
-        frame->ShowMessageBox(this, FormatMessageById(IDS_ADD_ADMINISTRATOR_ERROR,
-                                                      dialog.GetUserName()),
+        frame->ShowMessageBox(this,
+                              FormatMessageById(IDS_ADD_ADMINISTRATOR_ERROR, dialog.GetUserName()),
                               ui::MB_ICONERROR);
     }
 }
@@ -116,9 +116,8 @@ void CManageAdministratorsPanel::OnEditAdministrator() {
     if (dialog.DoModal() != ui::IDOK || !IsWindowAlive(self) || dialog.GetUserName().IsEmpty()) {
         return;
     }
-    const bool updated = server.UpdateAdministrator(old_name, dialog.GetUserName(),
-                                                    dialog.GetPassword(),
-                                                    dialog.GetMayEditAdministrators());
+    const bool updated = server.UpdateAdministrator(
+        old_name, dialog.GetUserName(), dialog.GetPassword(), dialog.GetMayEditAdministrators());
     if (!IsWindowAlive(self)) {
         return;
     }
@@ -193,6 +192,10 @@ bool CManageAdministratorsPanel::GetCommandState(int32_t command, bool* enabled)
     }
 }
 
-int32_t CManageAdministratorsPanel::GetEditCommand() const { return ID_EDIT_ADMINISTRATOR; }
+int32_t CManageAdministratorsPanel::GetEditCommand() const {
+    return ID_EDIT_ADMINISTRATOR;
+}
 
-int32_t CManageAdministratorsPanel::GetDeleteCommand() const { return ID_DELETE_ADMINISTRATOR; }
+int32_t CManageAdministratorsPanel::GetDeleteCommand() const {
+    return ID_DELETE_ADMINISTRATOR;
+}

@@ -113,8 +113,7 @@ void CManageGroupsPanel::OnDeleteGroup() {
     const CBrixString name = group->Name;
     const ui::WindowHandle self = GetHandle();
     if (frame->ShowMessageBox(this, FormatMessageById(IDS_DELETE_GROUP_QUESTION, name),
-                              ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2) !=
-            ui::IDYES ||
+                              ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2) != ui::IDYES ||
         !IsWindowAlive(self)) {
         return;
     }
@@ -167,6 +166,10 @@ bool CManageGroupsPanel::GetCommandState(int32_t command, bool* enabled) {
     }
 }
 
-int32_t CManageGroupsPanel::GetEditCommand() const { return ID_EDIT_GROUP; }
+int32_t CManageGroupsPanel::GetEditCommand() const {
+    return ID_EDIT_GROUP;
+}
 
-int32_t CManageGroupsPanel::GetDeleteCommand() const { return ID_DELETE_GROUP; }
+int32_t CManageGroupsPanel::GetDeleteCommand() const {
+    return ID_DELETE_GROUP;
+}

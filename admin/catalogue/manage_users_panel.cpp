@@ -204,9 +204,9 @@ void CManageUsersPanel::OnSelectGroup() {
         }
     }
     if (changed > 0 && logged_in != nullptr) {
-        const CBrixString text =
-            users.size() == 1 ? FormatMessageById(IDS_USER_GROUP_LATER, logged_in->UserName)
-                              : ui::Resources::String(IDS_USERS_GROUP_LATER);
+        const CBrixString text = users.size() == 1
+                                     ? FormatMessageById(IDS_USER_GROUP_LATER, logged_in->UserName)
+                                     : ui::Resources::String(IDS_USERS_GROUP_LATER);
         frame->ShowMessageBox(this, text, ui::MB_ICONINFORMATION);
         if (!IsWindowAlive(self)) {
             return;
@@ -342,6 +342,10 @@ bool CManageUsersPanel::GetCommandState(int32_t command, bool* enabled) {
     }
 }
 
-int32_t CManageUsersPanel::GetEditCommand() const { return ID_EDIT_USER; }
+int32_t CManageUsersPanel::GetEditCommand() const {
+    return ID_EDIT_USER;
+}
 
-int32_t CManageUsersPanel::GetDeleteCommand() const { return ID_DELETE_USER; }
+int32_t CManageUsersPanel::GetDeleteCommand() const {
+    return ID_DELETE_USER;
+}

@@ -21,8 +21,7 @@ void CSelectGroupDialog::LoadList() {
 }
 
 bool CSelectGroupDialog::HasChoice() {
-    return !list_.GetRecords().IsEmpty() &&
-           (cleared_ || list_.GetFirstSelectedRecord() != nullptr);
+    return !list_.GetRecords().IsEmpty() && (cleared_ || list_.GetFirstSelectedRecord() != nullptr);
 }
 
 void CSelectGroupDialog::UpdateControls() {

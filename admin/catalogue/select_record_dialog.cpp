@@ -31,8 +31,7 @@ bool CSelectRecordDialog::OnInitDialog() {
         int32_t top = 0;
         int32_t width = 0;
         int32_t height = 0;
-        if (options->GetWindowPosition(definition_.position_option, &left, &top, &width,
-                                       &height) &&
+        if (options->GetWindowPosition(definition_.position_option, &left, &top, &width, &height) &&
             width > 0 && height > 0) {
             MoveWindow(left, top, width, height);
         }

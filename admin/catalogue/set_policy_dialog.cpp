@@ -1,14 +1,12 @@
 #include "admin/catalogue/set_policy_dialog.h"
 
 #include <iterator>
-#include <vector>
 
 #include "admin/catalogue/list_row_text.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/administrator_options.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
-#include "platform/ui/image_list.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -48,20 +46,10 @@ bool CSetPolicyDisplay::CreateColumns() {
 }
 
 bool CSetPolicyDisplay::LoadImages() {
-    ui::ImageList images;
-    if (!images.LoadFromBitmap(IDB_POLICY_ROWS, kRowImageSize)) {
-        return false;
-    }
-    std::vector<QImage> rows;
-    for (int32_t i = 0; i < images.GetImageCount(); ++i) {
-        rows.push_back(images.GetImage(i));
-    }
-    SetRowImages(std::move(rows));
-    return true;
+    return LoadRowImages(IDB_POLICY_ROWS);
 }
 
-CBrixString CSetPolicyDisplay::GetColumnText(const CKorvaneDataProduct& product,
-                                             int32_t column) {
+CBrixString CSetPolicyDisplay::GetColumnText(const CKorvaneDataProduct& product, int32_t column) {
     switch (column) {
         case 0:
             return product.Name;
@@ -78,8 +66,7 @@ CBrixString CSetPolicyDisplay::GetColumnText(const CKorvaneDataProduct& product,
 }
 
 int32_t CSetPolicyDisplay::GetRowImage(const CKorvaneDataProduct& product) {
-    return product.ID != -1 && rights_->GetProductRights(product.ID) == kRightsFullControl ? 1
-                                                                                          : 2;
+    return product.ID != -1 && rights_->GetProductRights(product.ID) == kRightsFullControl ? 1 : 2;
 }
 
 void CSetPolicyDisplay::ApplyRightsToAll(int32_t level) {
@@ -117,8 +104,7 @@ bool CSetPolicyDialog::OnInitDialog() {
         SetWindowText(FormatMessageById(IDS_SET_POLICY_TITLE, group_->Name));
         explicit_login_.SetCheck(group_->ExplicitLoginRequired ? ui::BST_CHECKED
                                                                : ui::BST_UNCHECKED);
-        change_password_.SetCheck(group_->MayChangePassword ? ui::BST_CHECKED
-                                                            : ui::BST_UNCHECKED);
+        change_password_.SetCheck(group_->MayChangePassword ? ui::BST_CHECKED : ui::BST_UNCHECKED);
     }
     // The command bar is the dialog's own child: the resizable base's
     // docked bar repaints itself from the dialog's paint, which recurses.
@@ -187,8 +173,8 @@ bool CSetPolicyDialog::LayoutChildren() {
     ui::Rect content = GetLayoutRect();
     if (tool_bar_.IsWindow()) {
         const int32_t height = tool_bar_.GetHeight() > 0 ? tool_bar_.GetHeight() : kBarHeight;
-        tool_bar_.MoveWindow(ui::Rect{content.left, content.top, content.right,
-                                      content.top + height});
+        tool_bar_.MoveWindow(
+            ui::Rect{content.left, content.top, content.right, content.top + height});
         content.top += height;
     }
     const ui::Rect check = explicit_login_.GetWindowRect();
@@ -207,21 +193,21 @@ bool CSetPolicyDialog::LayoutChildren() {
     const int32_t buttons_top = content.bottom - kSpacing - button.Height();
     const ui::Rect box = rights_box_.GetWindowRect();
     const int32_t box_left = content.right - kSpacing - box.Width();
-    rights_box_.MoveWindow(ui::Rect{box_left, list_top, box_left + box.Width(),
-                                    list_top + box.Height()});
+    rights_box_.MoveWindow(
+        ui::Rect{box_left, list_top, box_left + box.Width(), list_top + box.Height()});
     list_.MoveWindow(ui::Rect{content.left + kSpacing, list_top, box_left - kSpacing,
                               buttons_top - 24 + button.Height() / 2});
     const ui::Rect radio = levels_[0].GetWindowRect();
     int32_t radio_top = list_top + 18;
     for (ui::Button& level : levels_) {
-        level.MoveWindow(ui::Rect{box_left + kSpacing, radio_top, box_left + kSpacing +
-                                  radio.Width(), radio_top + radio.Height()});
+        level.MoveWindow(ui::Rect{box_left + kSpacing, radio_top,
+                                  box_left + kSpacing + radio.Width(), radio_top + radio.Height()});
         radio_top += radio.Height() + kRadioGap;
     }
     int32_t right = content.right - kSpacing;
     for (ui::Button* each : {&help_, &cancel_, &ok_}) {
-        each->MoveWindow(ui::Rect{right - button.Width(), buttons_top, right,
-                                  buttons_top + button.Height()});
+        each->MoveWindow(
+            ui::Rect{right - button.Width(), buttons_top, right, buttons_top + button.Height()});
         right -= button.Width() + kSpacing;
     }
     return true;
@@ -312,8 +298,8 @@ bool CSetPolicyDialog::OnUpdateCommand(ui::CommandState& state) {
 
 void CSetPolicyDialog::StorePosition() {
     CMainFrame* frame = GetMainFrame();
-    if (CAdministratorOptions* options = frame != nullptr ? frame->GetAdministratorOptions()
-                                                          : nullptr) {
+    if (CAdministratorOptions* options =
+            frame != nullptr ? frame->GetAdministratorOptions() : nullptr) {
         const ui::Rect place = GetWindowRect();
         options->SetWindowPosition(kAdminOptionSetPolicyDialogPosition, place.left, place.top,
                                    place.Width(), place.Height());

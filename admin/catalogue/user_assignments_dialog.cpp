@@ -136,8 +136,8 @@ void CManageUserAssignmentsDialog::OnOK() {
     if (frame != nullptr && HasChoice()) {
         const ui::WindowHandle self = GetHandle();
         CWaitCursorScope wait(this);
-        for (ui::Window* control : std::initializer_list<ui::Window*>{&ok_, &cancel_, &help_,
-                                                                      &list_}) {
+        for (ui::Window* control :
+             std::initializer_list<ui::Window*>{&ok_, &cancel_, &help_, &list_}) {
             control->EnableWindow(false);
         }
         std::vector<std::pair<int64_t, int64_t>> sent;
@@ -148,8 +148,8 @@ void CManageUserAssignmentsDialog::OnOK() {
         }
         made_ = 0;
         for (const auto& [database_id, system_id] : sent) {
-            const bool taken = frame->GetAdminInterface().ApplyUserAssignments(database_id,
-                                                                              system_id);
+            const bool taken =
+                frame->GetAdminInterface().ApplyUserAssignments(database_id, system_id);
             if (!IsWindowAlive(self)) {
                 return;
             }

@@ -1,7 +1,6 @@
 #include "admin/catalogue/users_display.h"
 
-CManageUsersDisplay::CManageUsersDisplay(EAdminList list)
-    : CCatalogueDisplay<UserAccounts>(list) {}
+CManageUsersDisplay::CManageUsersDisplay(EAdminList list) : CCatalogueDisplay<UserAccounts>(list) {}
 
 bool CManageUsersDisplay::RefreshList() {
     if (groups_ != nullptr) {

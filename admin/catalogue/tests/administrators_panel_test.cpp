@@ -25,13 +25,13 @@ TEST(AdministratorOrderTest, NamesWithNumbersCompareByTextThenNumber) {
     const Case cases[] = {
         {"admin2", "admin10", -1},
         {"admin10", "admin2", 1},
-        {"Admin2", "admin2", 0},          // letter case aside
-        {"b1", "2a", -1},                 // the second begins with a digit: numbers
-        {"2a", "b1", -1},                 // otherwise whole names: not symmetric
-        {"", "admin", -1},                // an empty name first
+        {"Admin2", "admin2", 0},  // letter case aside
+        {"b1", "2a", -1},         // the second begins with a digit: numbers
+        {"2a", "b1", -1},         // otherwise whole names: not symmetric
+        {"", "admin", -1},        // an empty name first
         {"admin", "", 1},
-        {"beta", "Alpha", 1},             // no digits: whole names
-        {"user 1,000", "user 999", 1},    // separators between digits are skipped
+        {"beta", "Alpha", 1},                // no digits: whole names
+        {"user 1,000", "user 999", 1},       // separators between digits are skipped
         {"x99999999999999999999", "x1", 1},  // too long for 64 bits: the largest
     };
     for (const Case& c : cases) {
@@ -79,7 +79,8 @@ protected:
         reader_->GetAdministrators(accounts.list());
         bool right = false;
         accounts.ForEach([&](CAdminDataAdministrator& a) {
-            if (name == CBrixString(a.UserName).GetAnsi()) right = a.MayEditAdministrators;
+            if (name == CBrixString(a.UserName).GetAnsi())
+                right = a.MayEditAdministrators;
         });
         return right;
     }

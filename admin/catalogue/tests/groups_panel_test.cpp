@@ -34,7 +34,8 @@ protected:
         CKorvaneUserRightsManager rights;
         EXPECT_TRUE(reader_->GetGroupPolicy(group, rights));
         std::map<int64_t, int32_t> levels;
-        for (int64_t id : rights.GetProductIds()) levels[id] = rights.GetProductRights(id);
+        for (int64_t id : rights.GetProductIds())
+            levels[id] = rights.GetProductRights(id);
         return levels;
     }
     // Runs Set Policy on the selected group and acts on the dialog, which
@@ -69,11 +70,13 @@ TEST_F(GroupsPanelTest, ANewGroupTakesTheGlobalLogInFlags) {
     ASSERT_TRUE(reader_->SetGlobalOptions(options));
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
-    WhileOpen<CAddGroupDialog>([&] { panel->OnAddGroup(); }, [&](CAddGroupDialog& d) {
-        d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Testers"));
-        d.SetDlgItemText(IDC_GROUP_DESCRIPTION, CBrixString("Line one\r\nline two"));
-        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-    });
+    WhileOpen<CAddGroupDialog>([&] { panel->OnAddGroup(); },
+                               [&](CAddGroupDialog& d) {
+                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Testers"));
+                                   d.SetDlgItemText(IDC_GROUP_DESCRIPTION,
+                                                    CBrixString("Line one\r\nline two"));
+                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                               });
     ProcessEvents();
     CAdminListDisplay& list = panel->GetList();
     EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Testers"});
@@ -98,14 +101,16 @@ TEST_F(GroupsPanelTest, UsersCountAndACopyToAnExistingNameIsRefused) {
     EXPECT_EQ(list.GetEntryAt(FindRow(list, "Spare"))->GetImage(), 1);
 
     SelectGroup(*panel, "Spare");
-    WhileOpen<CCopyGroupDialog>([&] { panel->OnCopyGroup(); }, [&](CCopyGroupDialog& d) {
-        EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-        d.SetDlgItemText(IDC_COPY_GROUP_NEW_NAME, CBrixString("Used"));
-        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-        EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1);
-        d.SetDlgItemText(IDC_COPY_GROUP_NEW_NAME, CBrixString("Spare Copy"));
-        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-    });
+    WhileOpen<CCopyGroupDialog>([&] { panel->OnCopyGroup(); },
+                                [&](CCopyGroupDialog& d) {
+                                    EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                    d.SetDlgItemText(IDC_COPY_GROUP_NEW_NAME, CBrixString("Used"));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                    EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1);
+                                    d.SetDlgItemText(IDC_COPY_GROUP_NEW_NAME,
+                                                     CBrixString("Spare Copy"));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
     ProcessEvents();
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text, "The group name 'Used' already exists.");
@@ -147,8 +152,7 @@ TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
         EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         for (const char* name : {"A", "B", "C"}) {
             const int32_t row = FindRow(list, name);
-            EXPECT_EQ(list.GetEntryAt(row)->GetImage(), std::string(name) == "B" ? 1 : 2)
-                << name;
+            EXPECT_EQ(list.GetEntryAt(row)->GetImage(), std::string(name) == "B" ? 1 : 2) << name;
             EXPECT_EQ(RowTexts(list, row)[3], std::string(name) == "B" ? "Full Control" : "None");
         }
         d.OnCommand(ui::IDOK, ui::BN_CLICKED);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -20,23 +19,7 @@ protected:
     }
     // Opens the dialog, acts on it once it shows, and returns how it ended.
     int64_t Run(CSelectUserDialog& dialog, const std::function<void(CSelectUserDialog&)>& act) {
-        bool acted = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (acted || !dialog.IsWindow() || !dialog.IsWindowVisible()) return;
-            acted = true;
-            poll.stop();
-            act(dialog);
-            if (dialog.IsWindow() && dialog.GetResult() == -1) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog.EndDialog(ui::IDCANCEL);
-            }
-        });
-        poll.start();
-        const int64_t result = dialog.DoModal();
-        EXPECT_TRUE(acted);
-        return result;
+        return RunShown(dialog, [&] { act(dialog); });
     }
     static bool OkEnabled(CSelectUserDialog& dialog) {
         return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled();
@@ -60,9 +43,9 @@ TEST_F(SelectUserDialogTest, OpensOnThePreselectedUserAndOkTakesTheChoice) {
                       // The dialog keeps no groups: the group column stays
                       // empty; nobody has logged in.
                       EXPECT_EQ(RowTexts(list, FindRow(list, "bob")),
-                                (std::vector<std::string>{
-                                    "bob", "Bob Baker", RowTexts(list, FindRow(list, "bob"))[2],
-                                    "Never Logged In", "0", "No", ""}));
+                                (std::vector<std::string>{"bob", "Bob Baker",
+                                                          RowTexts(list, FindRow(list, "bob"))[2],
+                                                          "Never Logged In", "0", "No", ""}));
                       d.OnCommand(ui::IDOK, ui::BN_CLICKED);
                   }),
               ui::IDOK);

@@ -23,7 +23,8 @@ protected:
         auto watch = WhenOpen<CManageUserAssignmentsDialog>([&](CManageUserAssignmentsDialog& d) {
             acted = true;
             act(d);
-            if (d.IsWindow() && d.GetResult() == -1) d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+            if (d.IsWindow() && d.GetResult() == -1)
+                d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
         });
         frame_->GetRibbonBar()->ExecuteCommand(ID_MANAGE_USER_ASSIGNMENTS);
         EXPECT_TRUE(acted);
@@ -49,7 +50,8 @@ TEST_F(UserAssignmentsTest, ADatabaseUserWithoutAccountIsAssignedAndTheAnalysisR
     reader_->GetUsers(users.list(), true);
     int64_t maker = -1;
     users.ForEach([&](CAdminDataUser& u) {
-        if (std::string(CBrixString(u.UserName).GetAnsi()) == "maker") maker = u.UserID;
+        if (std::string(CBrixString(u.UserName).GetAnsi()) == "maker")
+            maker = u.UserID;
     });
     ASSERT_NE(maker, -1);
     reader_->ForceLogOut(maker);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin/catalogue/add_user_dialog.h"
@@ -33,7 +33,8 @@ protected:
         auto client = std::make_unique<PatientClient>();
         client->SetServerHost(CBrixString("127.0.0.1"));
         client->SetServerPort(server_.ClientPort());
-        if (client->ConnectToServer(name.c_str(), password.c_str()) != 0) return nullptr;
+        if (client->ConnectToServer(name.c_str(), password.c_str()) != 0)
+            return nullptr;
         return client;
     }
     CManageUsersPanel* OpenUsers() {
@@ -56,7 +57,8 @@ protected:
     }
     void SelectNames(CAdminListDisplay& list, const std::vector<std::string>& names) {
         list.DeselectAll();
-        for (const std::string& name : names) list.SelectRow(FindRow(list, name));
+        for (const std::string& name : names)
+            list.SelectRow(FindRow(list, name));
     }
     bool Enabled(CManageUsersPanel& panel, int32_t command) {
         ui::CommandState state;
@@ -66,7 +68,8 @@ protected:
     }
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
-        for (const ShownMessage& m : frame_->messages) texts.push_back(m.text);
+        for (const ShownMessage& m : frame_->messages)
+            texts.push_back(m.text);
         return texts;
     }
     // Fills the add or edit dialog and presses OK; cancels it when it is
@@ -80,9 +83,11 @@ protected:
             d.SetDlgItemText(IDC_USER_FULL_NAME, CBrixString(full.c_str()));
             d.SetDlgItemText(IDC_USER_PASSWORD, CBrixString(password.c_str()));
             d.SetDlgItemText(IDC_USER_CONFIRM, CBrixString(confirm.c_str()));
-            if (check) check(d);
+            if (check)
+                check(d);
             d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-            if (d.IsWindow() && d.GetResult() == -1) d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+            if (d.IsWindow() && d.GetResult() == -1)
+                d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
         });
         ProcessEvents();
     }
@@ -126,19 +131,21 @@ TEST_F(UsersPanelTest, OkFollowsTheFieldRules) {
         {" ", "Ann", "pw", "pw", false},            // a lone blank is emptied
         {"ann", "Ann", "pw", "pw", true},
     };
-    WhileOpen<CAddUserDialog>([&] { panel->OnAddUser(); }, [&](CAddUserDialog& d) {
-        for (const Case& c : cases) {
-            d.SetDlgItemText(IDC_USER_NAME, CBrixString(c.name));
-            d.SetDlgItemText(IDC_USER_FULL_NAME, CBrixString(c.full));
-            d.SetDlgItemText(IDC_USER_PASSWORD, CBrixString(c.password));
-            d.SetDlgItemText(IDC_USER_CONFIRM, CBrixString(c.confirm));
-            EXPECT_EQ(d.GetDlgItem(ui::IDOK)->IsWindowEnabled(), c.ok)
-                << c.name << "/" << c.full << "/" << c.password << "/" << c.confirm;
-        }
-        d.SetDlgItemText(IDC_USER_NAME, CBrixString(" "));
-        EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_NAME).GetAnsi()), "");
-        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
-    });
+    WhileOpen<CAddUserDialog>(
+        [&] { panel->OnAddUser(); },
+        [&](CAddUserDialog& d) {
+            for (const Case& c : cases) {
+                d.SetDlgItemText(IDC_USER_NAME, CBrixString(c.name));
+                d.SetDlgItemText(IDC_USER_FULL_NAME, CBrixString(c.full));
+                d.SetDlgItemText(IDC_USER_PASSWORD, CBrixString(c.password));
+                d.SetDlgItemText(IDC_USER_CONFIRM, CBrixString(c.confirm));
+                EXPECT_EQ(d.GetDlgItem(ui::IDOK)->IsWindowEnabled(), c.ok)
+                    << c.name << "/" << c.full << "/" << c.password << "/" << c.confirm;
+            }
+            d.SetDlgItemText(IDC_USER_NAME, CBrixString(" "));
+            EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_NAME).GetAnsi()), "");
+            d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
 }
 
 TEST_F(UsersPanelTest, AnEditWithEmptyPasswordFieldsKeepsThePassword) {
@@ -147,10 +154,9 @@ TEST_F(UsersPanelTest, AnEditWithEmptyPasswordFieldsKeepsThePassword) {
     ASSERT_NE(panel, nullptr);
     CAdminListDisplay& list = panel->GetList();
     SelectNames(list, {"bob"});
-    FillUserDialog([&] { panel->OnEditUser(); }, "robert", "Robert Baker", "", "",
-                   [&](CAddUserDialog& d) {
-                       EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-                   });
+    FillUserDialog(
+        [&] { panel->OnEditUser(); }, "robert", "Robert Baker", "", "",
+        [&](CAddUserDialog& d) { EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled()); });
     EXPECT_TRUE(frame_->messages.empty());
     EXPECT_EQ(RowTexts(list, FindRow(list, "robert"))[1], "Robert Baker");
     EXPECT_NE(LogInClient("robert", kPassword), nullptr) << "the old password still holds";
@@ -253,9 +259,9 @@ TEST_F(UsersPanelTest, ForceLogOutEndsTheClientsSession) {
     EXPECT_TRUE(Enabled(*panel, ID_FORCE_LOG_OUT));
     frame_->answers.push_back(ui::IDYES);
     panel->OnForceLogOut();
-    EXPECT_TRUE(frame_->messages.size() == 1 && frame_->messages[0].flags ==
-                                                     (ui::MB_YESNO | ui::MB_ICONQUESTION |
-                                                      ui::MB_DEFBUTTON2));
+    EXPECT_TRUE(frame_->messages.size() == 1 &&
+                frame_->messages[0].flags ==
+                    (ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2));
     EXPECT_EQ(RowTexts(list, FindRow(list, "ann"))[5], "No");
     EXPECT_FALSE(ServerUser("ann")->LoggedIn);
     EXPECT_TRUE(WaitUntil([&] { return !client->IsConnected(); }));
@@ -273,9 +279,9 @@ TEST_F(UsersPanelTest, DeletingStopsAtTheFirstFailure) {
     SelectNames(list, {"ann", "bob", "cat"});
     frame_->answers.push_back(ui::IDYES);
     panel->OnDeleteUser();
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  "Are you sure you want to delete the selected users?",
-                                  "An error occurred deleting user 'bob'."}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Are you sure you want to delete the selected users?",
+                                        "An error occurred deleting user 'bob'."}));
     EXPECT_EQ(ServerUser("ann"), nullptr);
     EXPECT_NE(ServerUser("cat"), nullptr);
     EXPECT_EQ(FindRow(list, "ann"), -1);
