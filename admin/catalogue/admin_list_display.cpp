@@ -56,9 +56,11 @@ bool CAdminListDisplay::CreateColumns() {
     return true;
 }
 
-bool CAdminListDisplay::LoadImages() {
+bool CAdminListDisplay::LoadImages() { return LoadRowImages(GetAdminList(list_).image_bitmap); }
+
+bool CAdminListDisplay::LoadRowImages(int32_t bitmap) {
     ui::ImageList images;
-    if (!images.LoadFromBitmap(GetAdminList(list_).image_bitmap, kRowImageSize)) {
+    if (!images.LoadFromBitmap(bitmap, kRowImageSize)) {
         return false;
     }
     std::vector<QImage> rows;

@@ -71,6 +71,10 @@ public:
     void OnEntryActivated() override;
     void OnContextMenuRequested() override;
 
+protected:
+    // The row images of a bitmap of 16-pixel images.
+    bool LoadRowImages(int32_t bitmap);
+
 private:
     EAdminList list_;
     CAdminListOwner* owner_ = nullptr;

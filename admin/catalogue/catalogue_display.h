@@ -23,13 +23,13 @@ public:
     // The row of a record, not yet sorted into place.
     bool AddRow(const Record& record) {
         auto* row = new CAdminListEntry;
-        row->SetRecordId(record.ID);
+        row->SetRecordId(RecordId(record));
         WriteRow(*row, record);
         return AddEntry(row);
     }
     // Rewrites the texts and the image of the record's row.
     bool UpdateRow(const Record& record) {
-        CAdminListEntry* row = FindRowByRecordId(record.ID);
+        CAdminListEntry* row = FindRowByRecordId(RecordId(record));
         if (row == nullptr) {
             return false;
         }
@@ -70,7 +70,7 @@ public:
             for (void* value = list.RemoveHead(); value != nullptr; value = list.RemoveHead()) {
                 auto* record = static_cast<Record*>(value);
                 if (KeepRecord(*record)) {
-                    records_.Insert(record->ID, record);
+                    records_.Insert(RecordId(*record), record);
                 } else {
                     delete record;
                 }
@@ -110,18 +110,22 @@ public:
     CRecordMap<Record>& GetRecords() { return records_; }
 
 protected:
+    // The id the record is kept and found by: the base's ID by default;
+    // the account records keep theirs in a field of their own.
+    virtual int64_t RecordId(const Record& record) const { return record.ID; }
     // Whether a listed record is kept; every one by default.
     virtual bool KeepRecord(const Record&) { return true; }
     virtual CBrixString GetColumnText(const Record& record, int32_t column) {
         return Traits::ColumnText(record, column);
     }
+    virtual int32_t GetRowImage(const Record& record) { return Traits::RowImage(record); }
 
 private:
     void WriteRow(CAdminListEntry& row, const Record& record) {
         for (int32_t column = 0; column < GetColumnCount(); ++column) {
             row.SetColumnText(column, GetColumnText(record, column));
         }
-        row.SetImage(Traits::RowImage(record));
+        row.SetImage(GetRowImage(record));
     }
 
     CRecordMap<Record> records_;

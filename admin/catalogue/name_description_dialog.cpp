@@ -1,24 +1,11 @@
 #include "admin/catalogue/name_description_dialog.h"
 
+#include "admin/catalogue/field_text.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-
-namespace {
-
-CBrixString Trimmed(CBrixString text) {
-    text.TrimLeft();
-    text.TrimRight();
-    return text;
-}
-
-bool IsLoneBlank(const CBrixString& text) {
-    return text.GetLength() == 1 && text.GetFirstChar() == ' ';
-}
-
-}  // namespace
 
 CNameDescriptionDialog::CNameDescriptionDialog(const NamedRecordDialogDefinition& definition,
                                                CMainFrame* frame, bool add_mode,
@@ -53,7 +40,7 @@ void CNameDescriptionDialog::ApplyFieldRules() {
             field->SetWindowText(CBrixString());
         }
     }
-    ok_.EnableWindow(!Trimmed(name_edit_.GetWindowText()).IsEmpty());
+    ok_.EnableWindow(!TrimmedText(name_edit_.GetWindowText()).IsEmpty());
 }
 
 bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
@@ -69,8 +56,8 @@ bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
 
 void CNameDescriptionDialog::OnOK() {
     CMainFrame* frame = GetMainFrame();
-    name_ = Trimmed(name_edit_.GetWindowText());
-    description_ = Trimmed(description_edit_.GetWindowText());
+    name_ = TrimmedText(name_edit_.GetWindowText());
+    description_ = TrimmedText(description_edit_.GetWindowText());
     // Enter reaches OK even while the button is disabled.
     if (name_.IsEmpty() || frame == nullptr) {
         return;

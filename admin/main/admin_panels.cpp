@@ -1,3 +1,4 @@
+#include "admin/catalogue/account_panels.h"
 #include "admin/catalogue/catalogue_panels.h"
 #include "admin/main/administrator_app.h"
 #include "admin/server/server_window_commands.h"
@@ -8,4 +9,5 @@
 void RegisterAdminPanels() {
     RegisterServerPropertiesPanel();
     RegisterCataloguePanels();
+    RegisterAccountPanels();
 }

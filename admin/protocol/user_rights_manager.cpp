@@ -68,6 +68,16 @@ bool CKorvaneUserRightsManager::RemoveAll() {
     return true;
 }
 
+std::vector<int64_t> CKorvaneUserRightsManager::GetProductIds() {
+    CLockHold guard(lock_);
+    std::vector<int64_t> ids;
+    for (auto* entry = BeginIteration(); entry != nullptr; entry = NextEntry()) {
+        ids.push_back(entry->product_id);
+    }
+    EndIteration();
+    return ids;
+}
+
 CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::BeginIteration() {
     return static_cast<CKorvaneUserRightsManagerProduct*>(entries_.GetFirst());
 }

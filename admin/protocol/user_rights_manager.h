@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
@@ -49,6 +50,9 @@ public:
         CLockHold hold(lock_);
         return entries_.GetCount();
     }
+
+    // The products that have an entry, in the order of the entries.
+    std::vector<int64_t> GetProductIds();
 
     // One walk at a time, under the lock throughout.
     CKorvaneUserRightsManagerProduct* BeginIteration() REQUIRES(lock_);

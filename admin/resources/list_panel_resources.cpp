@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "admin/resources/list_panel_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
 #include "foundation/text/string_table.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
@@ -61,8 +62,21 @@ const DialogTemplate kDialogs[] = {
 // panel not yet built has its sub-menu without items.
 const ui::MenuEntry kPopupEntries[] = {
     {0, 0, "ManageUsersPopup"},
+    {1, ID_ADD_USER, "&Add User..."},
+    {1, ID_EDIT_USER, "&Edit User..."},
+    {1, ID_SELECT_USER_GROUP, "Select &Group..."},
+    {1, ID_FORCE_LOG_OUT, "&Force Log Out"},
+    {1, ID_DELETE_USER, "&Delete User"},
     {0, 0, "ManageGroupsPopup"},
+    {1, ID_ADD_GROUP, "&Add Group..."},
+    {1, ID_EDIT_GROUP, "&Edit Group..."},
+    {1, ID_SET_GROUP_POLICY, "&Set Group Policy..."},
+    {1, ID_COPY_GROUP, "&Copy Group..."},
+    {1, ID_DELETE_GROUP, "&Delete Group"},
     {0, 0, "ManageAdministratorsPopup"},
+    {1, ID_ADD_ADMINISTRATOR, "&Add Administrator..."},
+    {1, ID_EDIT_ADMINISTRATOR, "&Edit Administrator..."},
+    {1, ID_DELETE_ADMINISTRATOR, "&Delete Administrator"},
     {0, 0, "ManageProductsPopup"},
     {1, ID_ADD_PRODUCT, "&Add Product..."},
     {1, ID_EDIT_PRODUCT, "&Edit Product..."},
@@ -86,6 +100,7 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, ID_EDIT_ITEM_CATEGORY, "&Edit Item Category..."},
     {1, ID_DELETE_ITEM_CATEGORY, "&Delete Item Category"},
     {0, 0, "ManageUserAssignmentsPopup"},
+    {1, ID_SELECT_USER_TO_ASSIGN, "&Select User to Assign..."},
 };
 const ui::MenuResource kMenus[] = {
     {IDR_LIST_PANEL_POPUPS, kPopupEntries, std::size(kPopupEntries)}};

@@ -1,5 +1,6 @@
 #include "admin/catalogue/tests/catalogue_fixture.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "admin/protocol/admin_records.h"
@@ -117,6 +118,28 @@ void CatalogueTest::FillNamedDialog(const std::function<void()>& open, const std
         }
     });
     ProcessEvents();
+}
+
+int64_t CatalogueTest::RunShown(ui::Dialog& dialog, const std::function<void()>& act) {
+    // The dialog's requests while it opens run timers: act only once it
+    // shows.
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (acted || !dialog.IsWindow() || !dialog.IsWindowVisible()) return;
+        acted = true;
+        poll.stop();
+        act();
+        if (dialog.IsWindow() && dialog.GetResult() == -1) {
+            ADD_FAILURE() << "the dialog is still open";
+            dialog.EndDialog(ui::IDCANCEL);
+        }
+    });
+    poll.start();
+    const int64_t result = dialog.DoModal();
+    EXPECT_TRUE(acted);
+    return result;
 }
 
 int64_t CatalogueTest::BasicSchemaId() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "admin/catalogue/name_description_dialog.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "client_protocol/client_interface.h"
+#include "platform/ui/dialog.h"
 
 // The frame logged in to the real server as admin, a second administrator
 // connection to read back and change what the panels show, and a user of
@@ -34,6 +36,11 @@ protected:
     void FillNamedDialog(const std::function<void()>& open, const std::string& name,
                          const std::string& description,
                          const std::function<void(CNameDescriptionDialog&)>& check = {});
+
+    // Opens a dialog that asks the server while it opens, acts on it once it
+    // shows (act must end it; a dialog still open fails the test and is
+    // cancelled), and returns how it ended.
+    static int64_t RunShown(ui::Dialog& dialog, const std::function<void()>& act);
 
     // The basic schema and workflow of a new database.
     int64_t BasicSchemaId();

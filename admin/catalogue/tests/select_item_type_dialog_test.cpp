@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <set>
@@ -27,28 +26,10 @@ protected:
         });
         return ids;
     }
-    // Opens the dialog, acts on it, and returns how it ended.
+    // Opens the dialog, acts on it once it shows, and returns how it ended.
     int64_t Run(CSelectItemTypeDialog& dialog,
                 const std::function<void(CSelectItemTypeDialog&)>& act) {
-        // The dialog asks the server while it opens, and that wait runs
-        // timers: act only once it shows.
-        bool acted = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (acted || !dialog.IsWindow() || !dialog.IsWindowVisible()) return;
-            acted = true;
-            poll.stop();
-            act(dialog);
-            if (dialog.IsWindow() && dialog.GetResult() == -1) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog.EndDialog(ui::IDCANCEL);
-            }
-        });
-        poll.start();
-        const int64_t result = dialog.DoModal();
-        EXPECT_TRUE(acted);
-        return result;
+        return RunShown(dialog, [&] { act(dialog); });
     }
     static bool OkEnabled(CSelectItemTypeDialog& dialog) {
         return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled();

@@ -1,0 +1,22 @@
+#pragma once
+
+class CMainFrame;
+namespace ui {
+class Window;
+}
+
+// The account-edit lock a users or administrators panel holds while it is
+// open. The server grants it to one logged-in administrator at a time;
+// a refusal is told (the panel opens all the same).
+class CAccountEditLock {
+public:
+    // Asks for the lock when the frame is logged in; says so when another
+    // administrator holds it. False when the owner went meanwhile.
+    bool Acquire(CMainFrame* frame, ui::Window* owner);
+    // Gives back a lock that is held.
+    void Release(CMainFrame* frame);
+    bool IsHeld() const { return held_; }
+
+private:
+    bool held_ = false;
+};

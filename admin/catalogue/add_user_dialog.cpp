@@ -1,0 +1,114 @@
+#include "admin/catalogue/add_user_dialog.h"
+
+#include "admin/catalogue/admin_list_display.h"
+#include "admin/catalogue/field_text.h"
+#include "admin/resources/user_resource_ids.h"
+#include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/services.h"
+
+namespace {
+
+// The answers of the add request.
+constexpr int32_t kAdded = 0;
+constexpr int32_t kNameExists = 1;
+
+}  // namespace
+
+CAddUserDialog::CAddUserDialog(CMainFrame* frame, CAdminDataUser* edited, ui::Window* owner)
+    : CAdminNonResizableDialog(IDD_ADD_USER, frame, owner), edited_(edited) {
+    BindControl(IDC_USER_NAME, &name_edit_);
+    BindControl(IDC_USER_FULL_NAME, &full_name_edit_);
+    BindControl(IDC_USER_PASSWORD, &password_edit_);
+    BindControl(IDC_USER_CONFIRM, &confirm_edit_);
+    BindControl(ui::IDOK, &ok_);
+}
+
+bool CAddUserDialog::OnInitDialog() {
+    CAdminNonResizableDialog::OnInitDialog();
+    SetWindowText(ui::Resources::String(edited_ == nullptr ? IDS_ADD_USER : IDS_EDIT_USER));
+    if (edited_ != nullptr) {
+        name_edit_.SetWindowText(edited_->UserName);
+        full_name_edit_.SetWindowText(edited_->FullName);
+    }
+    ApplyFieldRules();
+    initialised_ = true;
+    name_edit_.SetFocus();
+    return false;
+}
+
+void CAddUserDialog::ApplyFieldRules() {
+    ok_.EnableWindow(!TrimmedText(name_edit_.GetWindowText()).IsEmpty() &&
+                     !TrimmedText(full_name_edit_.GetWindowText()).IsEmpty() &&
+                     password_edit_.GetWindowText() == confirm_edit_.GetWindowText());
+    for (ui::Edit* field : {&name_edit_, &full_name_edit_}) {
+        if (IsLoneBlank(field->GetWindowText())) {
+            field->SetWindowText(CBrixString());
+        }
+    }
+}
+
+bool CAddUserDialog::OnCommand(int32_t id, int32_t code) {
+    if (code == ui::EN_CHANGE && (id == IDC_USER_NAME || id == IDC_USER_FULL_NAME ||
+                                  id == IDC_USER_PASSWORD || id == IDC_USER_CONFIRM)) {
+        if (initialised_) {
+            ApplyFieldRules();
+        }
+        return true;
+    }
+    return CAdminNonResizableDialog::OnCommand(id, code);
+}
+
+void CAddUserDialog::OnOK() {
+    CMainFrame* frame = GetMainFrame();
+    // Enter reaches OK even while the button is disabled.
+    if (frame == nullptr || !ok_.IsWindowEnabled()) {
+        return;
+    }
+    user_name_ = TrimmedText(name_edit_.GetWindowText());
+    full_name_ = TrimmedText(full_name_edit_.GetWindowText());
+    const CBrixString password = password_edit_.GetWindowText();
+    frame->SetStatusTextById(edited_ == nullptr ? IDS_ADDING_USER : IDS_UPDATING_USER);
+    SetCursorShape(ui::CursorShape::Wait);
+    const ui::WindowHandle self = GetHandle();
+    int32_t failure = 0;
+    if (edited_ == nullptr) {
+        int64_t id = -1;
+        const int32_t result = frame->AddUser(user_name_, full_name_, password, &id);
+        if (result == kAdded) {
+            new_id_ = id;
+        } else {
+            failure = result == kNameExists ? IDS_USER_EXISTS : IDS_USER_ERROR;
+        }
+    } else if (frame->UpdateUser(edited_->UserID, user_name_, full_name_, password)) {
+        edited_->UserName = user_name_;
+        edited_->FullName = full_name_;
+    } else {
+        failure = IDS_USER_EXISTS;
+    }
+    if (!IsWindowAlive(self)) {
+        return;
+    }
+    SetCursorShape(ui::CursorShape::Arrow);
+    frame->ClearStatusText();
+    if (failure != 0) {
+        ShowFailure(failure);
+        return;
+    }
+    EndDialog(ui::IDOK);
+}
+
+void CAddUserDialog::ShowFailure(int32_t message_id) {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowMessageBox(this, FormatMessageById(message_id, user_name_), ui::MB_ICONERROR);
+    }
+    name_edit_.SetFocus();
+}
+
+void CAddUserDialog::OnHelp() {
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowHelpTopic(edited_ == nullptr ? kHelpTopicAddUser : kHelpTopicEditUser);
+    }
+}

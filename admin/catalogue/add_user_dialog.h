@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "admin/protocol/admin_records.h"
+#include "admin/shell/ui/admin_non_resizable_dialog.h"
+#include "foundation/text/brix_string.h"
+#include "platform/ui/button.h"
+#include "platform/ui/edit.h"
+
+// "Add User" and "Edit User": user name, full name, password and its
+// confirmation. OK is enabled while the name and the full name hold more
+// than blanks and the two password fields are equal, letter case
+// included; a name field holding a lone blank is emptied. On OK the dialog
+// sends its own request and closes only when the server took it.
+//
+// The lists carry no passwords: the edit dialog opens with both password
+// fields empty, and an edit that leaves them empty keeps the password.
+class CAddUserDialog : public CAdminNonResizableDialog {
+public:
+    // Add mode without a record; edit mode for the record, which takes the
+    // new names when the server stored them.
+    CAddUserDialog(CMainFrame* frame, CAdminDataUser* edited, ui::Window* owner = nullptr);
+
+    // The texts as sent: the names trimmed, the password as typed.
+    const CBrixString& GetUserName() const { return user_name_; }
+    const CBrixString& GetFullName() const { return full_name_; }
+    // The id the server gave an added user; -1 otherwise.
+    int64_t GetNewId() const { return new_id_; }
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnHelp() override;
+    bool OnCommand(int32_t id, int32_t code) override;
+
+private:
+    void ApplyFieldRules();
+    void ShowFailure(int32_t message_id);
+
+    CAdminDataUser* edited_;
+    bool initialised_ = false;
+    ui::Edit name_edit_;
+    ui::Edit full_name_edit_;
+    ui::Edit password_edit_;
+    ui::Edit confirm_edit_;
+    ui::Button ok_;
+    CBrixString user_name_;
+    CBrixString full_name_;
+    int64_t new_id_ = -1;
+};

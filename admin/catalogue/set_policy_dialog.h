@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+
+#include "admin/catalogue/catalogue_display.h"
+#include "admin/catalogue/catalogue_traits.h"
+#include "admin/protocol/admin_records.h"
+#include "admin/protocol/user_rights_manager.h"
+#include "admin/shell/ui/admin_resizable_dialog.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/tool_bar.h"
+
+// The active products with a group's rights level on each: the rights are
+// the policy dialog's, read and written through the manager it is given.
+class CSetPolicyDisplay : public CCatalogueDisplay<ProductCatalogue> {
+public:
+    static constexpr int32_t kLevelColumn = 3;
+
+    explicit CSetPolicyDisplay(CKorvaneUserRightsManager* rights);
+
+    // Every listed product gets the level; the rows show it.
+    void ApplyRightsToAll(int32_t level);
+
+    int32_t GetColumnLayoutOptionId() const override;
+    bool CreateColumns() override;
+    bool LoadImages() override;
+
+protected:
+    CBrixString GetColumnText(const CKorvaneDataProduct& product, int32_t column) override;
+    // 1 for full control, else 2.
+    int32_t GetRowImage(const CKorvaneDataProduct& product) override;
+
+private:
+    CKorvaneUserRightsManager* rights_;
+};
+
+// "Set Policy for <group>": the group's two log-in flags and its rights
+// level on every active product. OK (enabled by the first change) stores
+// the policy, leaving out the products no longer listed; Cancel after a
+// change asks first, and Yes keeps the dialog open. The window's place is
+// kept in the options (30).
+class CSetPolicyDialog : public CAdminResizableDialog, public CAdminListOwner {
+public:
+    // The group takes the new flags when the policy was stored.
+    CSetPolicyDialog(CMainFrame* frame, CAdminDataGroup* group, ui::Window* owner = nullptr);
+
+    CSetPolicyDisplay& GetList() { return list_; }
+    CKorvaneUserRightsManager& GetRights() { return rights_; }
+    bool IsModified() const { return modified_; }
+
+    // The selected product's level (an action of the level's radio button).
+    void SetSelectedLevel(int32_t level);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnHelp() override;
+    bool OnCommand(int32_t id, int32_t code) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
+    bool LayoutChildren() override;
+
+    void OnListSelectionChanged() override;
+
+private:
+    void ShowSelectedLevel();
+    void MarkModified();
+    void StorePosition();
+
+    CAdminDataGroup* group_;
+    CKorvaneUserRightsManager rights_;
+    CSetPolicyDisplay list_{&rights_};
+    ui::Button ok_;
+    ui::Button cancel_;
+    ui::Button help_;
+    ui::Button explicit_login_;
+    ui::Button change_password_;
+    ui::Button levels_[4];
+    ui::Window rights_box_;
+    ui::ToolBar tool_bar_;
+    ui::ImageList bar_images_[3];
+    ui::Window options_box_;
+    bool modified_ = false;
+    bool updating_ = false;
+};

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "admin/catalogue/group_dialogs.h"
+#include "admin/catalogue/manage_groups_panel.h"
+#include "admin/catalogue/select_group_dialog.h"
+#include "admin/catalogue/set_policy_dialog.h"
+#include "admin/catalogue/tests/catalogue_fixture.h"
+#include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
+#include "foundation/options/global_options.h"
+#include "foundation/text/owned_records.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+class GroupsPanelTest : public CatalogueTest {
+protected:
+    CManageGroupsPanel* OpenGroups() {
+        return dynamic_cast<CManageGroupsPanel*>(Open(ID_MANAGE_GROUPS));
+    }
+    int64_t AddProduct(const std::string& name) {
+        int64_t id = -1;
+        EXPECT_EQ(reader_->AddProduct(name.c_str(), "", &id), 0);
+        return id;
+    }
+    // The group's rights as request 73 reads them, by product id.
+    std::map<int64_t, int32_t> StoredRights(int64_t group_id) {
+        CAdminDataGroup group;
+        group.GroupID = group_id;
+        CKorvaneUserRightsManager rights;
+        EXPECT_TRUE(reader_->GetGroupPolicy(group, rights));
+        std::map<int64_t, int32_t> levels;
+        for (int64_t id : rights.GetProductIds())
+            levels[id] = rights.GetProductRights(id);
+        return levels;
+    }
+    // Runs Set Policy on the selected group and acts on the dialog, which
+    // it must end.
+    void RunPolicy(CManageGroupsPanel& panel, const std::function<void(CSetPolicyDialog&)>& act) {
+        bool acted = false;
+        auto watch = WhenOpen<CSetPolicyDialog>([&](CSetPolicyDialog& d) {
+            acted = true;
+            act(d);
+            if (d.IsWindow() && d.GetResult() == -1) {
+                ADD_FAILURE() << "the dialog is still open";
+                d.EndDialog(ui::IDCANCEL);
+            }
+        });
+        panel.OnSetGroupPolicy();
+        EXPECT_TRUE(acted);
+        ProcessEvents();
+    }
+    int64_t SelectGroup(CManageGroupsPanel& panel, const std::string& name) {
+        CAdminListDisplay& list = panel.GetList();
+        list.DeselectAll();
+        list.SelectRow(FindRow(list, name));
+        return list.GetFirstSelectedRecordId();
+    }
+};
+
+TEST_F(GroupsPanelTest, ANewGroupTakesTheGlobalLogInFlags) {
+    CGlobalOptions options;
+    ASSERT_TRUE(reader_->GetGlobalOptions(options));
+    options.remember_login_forbidden = true;
+    options.password_change_allowed = true;
+    ASSERT_TRUE(reader_->SetGlobalOptions(options));
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    WhileOpen<CAddGroupDialog>([&] { panel->OnAddGroup(); },
+                               [&](CAddGroupDialog& d) {
+                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Testers"));
+                                   d.SetDlgItemText(IDC_GROUP_DESCRIPTION,
+                                                    CBrixString("Line one\r\nline two"));
+                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                               });
+    ProcessEvents();
+    CAdminListDisplay& list = panel->GetList();
+    EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Testers"});
+    EXPECT_EQ(RowTexts(list, FindRow(list, "Testers"))[1], "Line one line two");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_EXPLICIT_LOGIN), 1);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_CHANGE_PASSWORD), 1);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+}
+
+TEST_F(GroupsPanelTest, UsersCountAndACopyToAnExistingNameIsRefused) {
+    int64_t used = -1, spare = -1, user = -1;
+    ASSERT_EQ(reader_->AddGroup("Used", "", &used), 0);
+    ASSERT_EQ(reader_->AddGroup("Spare", "", &spare), 0);
+    ASSERT_EQ(reader_->AddUser("ann", "Ann", "Pass-Word-1", &user), 0);
+    ASSERT_TRUE(reader_->SetUserGroup(user, used));
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetList();
+    EXPECT_EQ(list.GetEntryAt(FindRow(list, "Used"))->GetImage(), 2);
+    EXPECT_EQ(list.GetEntryAt(FindRow(list, "Spare"))->GetImage(), 1);
+
+    SelectGroup(*panel, "Spare");
+    WhileOpen<CCopyGroupDialog>([&] { panel->OnCopyGroup(); },
+                                [&](CCopyGroupDialog& d) {
+                                    EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                    d.SetDlgItemText(IDC_COPY_GROUP_NEW_NAME, CBrixString("Used"));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                    EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1);
+                                    d.SetDlgItemText(IDC_COPY_GROUP_NEW_NAME,
+                                                     CBrixString("Spare Copy"));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    ProcessEvents();
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The group name 'Used' already exists.");
+    EXPECT_NE(FindRow(list, "Spare Copy"), -1);
+    EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Spare"});
+}
+
+TEST_F(GroupsPanelTest, ClearThenOkInSelectGroupChoosesNoGroup) {
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    CSelectGroupDialog dialog(frame_.get(), group);
+    auto watch = WhenOpen<CSelectGroupDialog>([&](CSelectGroupDialog& d) {
+        EXPECT_EQ(d.GetList().GetFirstSelectedRecordId(), group);
+        d.OnCommand(IDC_SELECT_GROUP_CLEAR, ui::BN_CLICKED);
+        EXPECT_FALSE(d.GetDlgItem(IDC_SELECT_GROUP_CLEAR)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_EQ(dialog.GetGroupId(), -1);
+    EXPECT_TRUE(dialog.WasCleared());
+}
+
+TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
+    const int64_t a = AddProduct("A");
+    const int64_t b = AddProduct("B");
+    const int64_t c = AddProduct("C");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        CAdminListDisplay& list = d.GetList();
+        EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        list.SelectRow(FindRow(list, "B"));
+        d.OnCommand(ID_ENABLE_PRODUCT_ONLY, 0);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_FULL_CONTROL), 1);
+        EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        for (const char* name : {"A", "B", "C"}) {
+            const int32_t row = FindRow(list, name);
+            EXPECT_EQ(list.GetEntryAt(row)->GetImage(), std::string(name) == "B" ? 1 : 2) << name;
+            EXPECT_EQ(RowTexts(list, row)[3], std::string(name) == "B" ? "Full Control" : "None");
+        }
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    const auto rights = StoredRights(group);
+    EXPECT_EQ(rights.at(a), 3);
+    EXPECT_EQ(rights.at(b), 0);
+    EXPECT_EQ(rights.at(c), 3);
+}
+
+TEST_F(GroupsPanelTest, RightsOfAnInactiveProductAreDroppedOnOk) {
+    const int64_t kept = AddProduct("Kept");
+    const int64_t gone = AddProduct("Gone");
+    int64_t group_id = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group_id), 0);
+    CAdminDataGroup group;
+    group.GroupID = group_id;
+    group.Name = "Testers";
+    CKorvaneUserRightsManager rights;
+    rights.SetProductRights(kept, 1);
+    rights.SetProductRights(gone, 0);
+    ASSERT_TRUE(reader_->SetGroupPolicy(group, rights));
+    ASSERT_TRUE(reader_->DeleteProduct(gone));
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        CAdminListDisplay& list = d.GetList();
+        EXPECT_EQ(FindRow(list, "Gone"), -1);
+        list.SelectRow(FindRow(list, "Kept"));
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_READ_ONLY), 1);
+        d.OnCommand(IDC_POLICY_EXPLICIT_LOGIN, ui::BN_CLICKED);
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    const auto stored = StoredRights(group_id);
+    EXPECT_EQ(stored.count(gone), 0u);
+    EXPECT_EQ(stored.at(kept), 1);
+}
+
+TEST_F(GroupsPanelTest, CancelAfterAChangeAsksFirst) {
+    const int64_t a = AddProduct("A");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    const auto before = StoredRights(group);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        d.OnCommand(ID_ENABLE_ALL, 0);
+        frame_->answers.push_back(ui::IDYES);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1) << "Yes keeps the changes open";
+        EXPECT_EQ(d.GetRights().GetProductRights(a), 0);
+        frame_->answers.push_back(ui::IDNO);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The policy has been updated.\n\nDo you want to save your changes?");
+    EXPECT_EQ(StoredRights(group), before);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "admin/catalogue/add_user_dialog.h"
+#include "admin/catalogue/manage_users_panel.h"
+#include "admin/catalogue/select_group_dialog.h"
+#include "admin/catalogue/tests/catalogue_fixture.h"
+#include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
+#include "foundation/text/owned_records.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "testing/patient_connections.h"
+
+namespace {
+
+constexpr char kPassword[] = "Pass-Word-1";
+
+class UsersPanelTest : public CatalogueTest {
+protected:
+    int64_t AddUser(const std::string& name) {
+        int64_t id = -1;
+        EXPECT_EQ(reader_->AddUser(name.c_str(), (name + " Full").c_str(), kPassword, &id), 0);
+        return id;
+    }
+    // A client logged in as the user.
+    std::unique_ptr<CClientInterface> LogInClient(const std::string& name,
+                                                  const std::string& password = kPassword) {
+        auto client = std::make_unique<PatientClient>();
+        client->SetServerHost(CBrixString("127.0.0.1"));
+        client->SetServerPort(server_.ClientPort());
+        if (client->ConnectToServer(name.c_str(), password.c_str()) != 0)
+            return nullptr;
+        return client;
+    }
+    CManageUsersPanel* OpenUsers() {
+        return dynamic_cast<CManageUsersPanel*>(Open(ID_MANAGE_USERS));
+    }
+    // The server's record of a user, as the library reads it.
+    std::unique_ptr<CAdminDataUser> ServerUser(const std::string& name) {
+        COwnedRecords<CAdminDataUser> users;
+        reader_->GetUsers(users.list(), true);
+        std::unique_ptr<CAdminDataUser> found;
+        users.ForEach([&](CAdminDataUser& u) {
+            if (name == CBrixString(u.UserName).GetAnsi()) {
+                found = std::make_unique<CAdminDataUser>();
+                found->UserID = u.UserID;
+                found->GroupID = u.GroupID;
+                found->LoggedIn = u.LoggedIn;
+            }
+        });
+        return found;
+    }
+    void SelectNames(CAdminListDisplay& list, const std::vector<std::string>& names) {
+        list.DeselectAll();
+        for (const std::string& name : names)
+            list.SelectRow(FindRow(list, name));
+    }
+    bool Enabled(CManageUsersPanel& panel, int32_t command) {
+        ui::CommandState state;
+        state.id = command;
+        panel.OnUpdateCommand(state);
+        return state.enabled;
+    }
+    std::vector<std::string> MessageTexts() {
+        std::vector<std::string> texts;
+        for (const ShownMessage& m : frame_->messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+    // Fills the add or edit dialog and presses OK; cancels it when it is
+    // still open.
+    void FillUserDialog(const std::function<void()>& open, const std::string& name,
+                        const std::string& full, const std::string& password,
+                        const std::string& confirm,
+                        const std::function<void(CAddUserDialog&)>& check = {}) {
+        WhileOpen<CAddUserDialog>(open, [&](CAddUserDialog& d) {
+            d.SetDlgItemText(IDC_USER_NAME, CBrixString(name.c_str()));
+            d.SetDlgItemText(IDC_USER_FULL_NAME, CBrixString(full.c_str()));
+            d.SetDlgItemText(IDC_USER_PASSWORD, CBrixString(password.c_str()));
+            d.SetDlgItemText(IDC_USER_CONFIRM, CBrixString(confirm.c_str()));
+            if (check)
+                check(d);
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            if (d.IsWindow() && d.GetResult() == -1)
+                d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+        ProcessEvents();
+    }
+};
+
+TEST_F(UsersPanelTest, AnAddedUserIsSelectedWithItsDefaultsAndANameTwiceIsRefused) {
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->HoldsAccountEditLock());
+    FillUserDialog([&] { panel->OnAddUser(); }, "ann", "Ann Archer", "pw", "pw");
+    CAdminListDisplay& list = panel->GetList();
+    EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"ann"});
+    const auto texts = RowTexts(list, FindRow(list, "ann"));
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[1], "Ann Archer");
+    EXPECT_EQ(texts[3], "Never Logged In");
+    EXPECT_EQ(texts[5], "No");
+    EXPECT_EQ(texts[6], "") << "no group";
+    EXPECT_NE(ServerUser("ann"), nullptr);
+
+    FillUserDialog([&] { panel->OnAddUser(); }, "ann", "Another Ann", "pw", "pw");
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The user name 'ann' already exists.");
+    EXPECT_EQ(list.GetDisplayCount(), 1);
+}
+
+TEST_F(UsersPanelTest, OkFollowsTheFieldRules) {
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* name;
+        const char* full;
+        const char* password;
+        const char* confirm;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"ann", "Ann", "Secret", "secret", false},  // letter case counts
+        {"ann", "Ann", "", "", true},               // two empty fields are equal
+        {"ann", "  ", "pw", "pw", false},           // a full name of blanks
+        {" ", "Ann", "pw", "pw", false},            // a lone blank is emptied
+        {"ann", "Ann", "pw", "pw", true},
+    };
+    WhileOpen<CAddUserDialog>(
+        [&] { panel->OnAddUser(); },
+        [&](CAddUserDialog& d) {
+            for (const Case& c : cases) {
+                d.SetDlgItemText(IDC_USER_NAME, CBrixString(c.name));
+                d.SetDlgItemText(IDC_USER_FULL_NAME, CBrixString(c.full));
+                d.SetDlgItemText(IDC_USER_PASSWORD, CBrixString(c.password));
+                d.SetDlgItemText(IDC_USER_CONFIRM, CBrixString(c.confirm));
+                EXPECT_EQ(d.GetDlgItem(ui::IDOK)->IsWindowEnabled(), c.ok)
+                    << c.name << "/" << c.full << "/" << c.password << "/" << c.confirm;
+            }
+            d.SetDlgItemText(IDC_USER_NAME, CBrixString(" "));
+            EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_NAME).GetAnsi()), "");
+            d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+}
+
+TEST_F(UsersPanelTest, AnEditWithEmptyPasswordFieldsKeepsThePassword) {
+    AddUser("bob");
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetList();
+    SelectNames(list, {"bob"});
+    FillUserDialog(
+        [&] { panel->OnEditUser(); }, "robert", "Robert Baker", "", "",
+        [&](CAddUserDialog& d) { EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled()); });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(RowTexts(list, FindRow(list, "robert"))[1], "Robert Baker");
+    EXPECT_NE(LogInClient("robert", kPassword), nullptr) << "the old password still holds";
+}
+
+TEST_F(UsersPanelTest, TheHeaderSumsUpTheUsers) {
+    AddUser("ann");
+    AddUser("bob");
+    AddUser("cat");
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    auto summary = [](CManageUsersPanel& panel) {
+        Lines lines;
+        for (auto [label, value] : panel.GetSummary()) {
+            CBrixString text = ui::Resources::String(label);
+            lines.emplace_back(text.GetAnsi(), value.GetAnsi());
+        }
+        return lines;
+    };
+    {
+        CManageUsersPanel* panel = OpenUsers();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(summary(*panel), (Lines{{"Active Users:", "3"},
+                                          {"Last Log In:", "Never Logged In"},
+                                          {"Logged In:", "0"},
+                                          {"Logged Out:", "3"}}));
+    }
+    auto client = LogInClient("bob");
+    ASSERT_NE(client, nullptr);
+    CManageUsersPanel* panel = dynamic_cast<CManageUsersPanel*>(Reopen(ID_MANAGE_USERS));
+    ASSERT_NE(panel, nullptr);
+    Lines lines = summary(*panel);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[1].second, "Never Logged In");
+    lines[1].second.clear();
+    EXPECT_EQ(lines, (Lines{{"Active Users:", "3"},
+                            {"Last Log In:", ""},
+                            {"Logged In:", "1"},
+                            {"Logged Out:", "2"}}));
+    CAdminListDisplay& list = panel->GetList();
+    EXPECT_EQ(RowTexts(list, FindRow(list, "bob"))[5], "Yes");
+    EXPECT_EQ(list.GetEntryAt(FindRow(list, "bob"))->GetImage(), 2);
+}
+
+TEST_F(UsersPanelTest, SelectGroupSetsTheGroupAndWarnsAboutLoggedInUsers) {
+    AddUser("ann");
+    AddUser("bob");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    auto client = LogInClient("ann");
+    ASSERT_NE(client, nullptr);
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetList();
+    auto choose = [&](bool clear) {
+        // The dialog asks the server while it opens: act from a timer once
+        // it holds the focus, not from a wait inside that request.
+        auto watch = WhenOpen<CSelectGroupDialog>([&](CSelectGroupDialog& d) {
+            if (clear) {
+                d.OnCommand(IDC_SELECT_GROUP_CLEAR, ui::BN_CLICKED);
+            } else {
+                d.GetList().SelectRecordRow(group);
+            }
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        panel->OnSelectGroup();
+        ProcessEvents();
+    };
+
+    SelectNames(list, {"ann", "bob"});
+    choose(false);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              std::string(ui::Resources::String(IDS_USERS_GROUP_LATER).GetAnsi()));
+    EXPECT_EQ(ServerUser("ann")->GroupID, group);
+    EXPECT_EQ(ServerUser("bob")->GroupID, group);
+    EXPECT_EQ(RowTexts(list, FindRow(list, "bob"))[6], "Testers");
+
+    frame_->messages.clear();
+    SelectNames(list, {"ann"});
+    choose(true);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The user 'ann' is currently logged in. The security group\nselection will not "
+              "take effect until the next time they log in.");
+    EXPECT_EQ(ServerUser("ann")->GroupID, -1) << "Clear then OK leaves no group";
+    EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"ann"});
+}
+
+TEST_F(UsersPanelTest, ForceLogOutEndsTheClientsSession) {
+    AddUser("ann");
+    AddUser("bob");
+    auto client = LogInClient("ann");
+    ASSERT_NE(client, nullptr);
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetList();
+    SelectNames(list, {"bob"});
+    EXPECT_FALSE(Enabled(*panel, ID_FORCE_LOG_OUT)) << "bob is not logged in";
+    SelectNames(list, {"ann", "bob"});
+    EXPECT_TRUE(Enabled(*panel, ID_FORCE_LOG_OUT));
+    frame_->answers.push_back(ui::IDYES);
+    panel->OnForceLogOut();
+    EXPECT_TRUE(frame_->messages.size() == 1 &&
+                frame_->messages[0].flags ==
+                    (ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2));
+    EXPECT_EQ(RowTexts(list, FindRow(list, "ann"))[5], "No");
+    EXPECT_FALSE(ServerUser("ann")->LoggedIn);
+    EXPECT_TRUE(WaitUntil([&] { return !client->IsConnected(); }));
+    EXPECT_FALSE(Enabled(*panel, ID_FORCE_LOG_OUT));
+}
+
+TEST_F(UsersPanelTest, DeletingStopsAtTheFirstFailure) {
+    AddUser("ann");
+    const int64_t bob = AddUser("bob");
+    AddUser("cat");
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(reader_->DeleteUser(bob));
+    CAdminListDisplay& list = panel->GetList();
+    SelectNames(list, {"ann", "bob", "cat"});
+    frame_->answers.push_back(ui::IDYES);
+    panel->OnDeleteUser();
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Are you sure you want to delete the selected users?",
+                                        "An error occurred deleting user 'bob'."}));
+    EXPECT_EQ(ServerUser("ann"), nullptr);
+    EXPECT_NE(ServerUser("cat"), nullptr);
+    EXPECT_EQ(FindRow(list, "ann"), -1);
+    EXPECT_NE(FindRow(list, "cat"), -1);
+}
+
+TEST_F(UsersPanelTest, TheAccountEditLockOfAnotherAdministratorIsReportedAndThePanelOpens) {
+    ASSERT_TRUE(reader_->AcquireAccountEditLock());
+    AddUser("ann");
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->HoldsAccountEditLock());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                  "Another administrator is currently editing user information."});
+    EXPECT_EQ(panel->GetList().GetDisplayCount(), 1);
+}
+
+}  // namespace
