@@ -4,6 +4,11 @@
 
 #include "admin/catalogue/item_catalogue_panels.h"
 #include "admin/catalogue/manage_products_panel.h"
+#include "admin/catalogue/manage_workflow_panel.h"
+#include "admin/catalogue/manage_workflow_schema_panel.h"
+#include "admin/catalogue/record_picker_dialog.h"
+#include "admin/catalogue/workflow_catalogue_panels.h"
+#include "admin/catalogue/workflow_schema_chooser.h"
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_display.h"
 
@@ -23,4 +28,17 @@ void RegisterCataloguePanels() {
     Register<CManageItemTypesPanel>(ID_MANAGE_ITEM_TYPES);
     Register<CManageItemPrioritiesPanel>(ID_MANAGE_ITEM_PRIORITIES);
     Register<CManageItemCategoriesPanel>(ID_MANAGE_ITEM_CATEGORIES);
+    Register<CManageWorkflowPanel>(ID_MANAGE_WORKFLOW);
+    Register<CManageWorkflowSchemaPanel>(ID_MANAGE_WORKFLOW_SCHEMAS);
+    Register<CManageWorkflowStepsPanel>(ID_MANAGE_WORKFLOW_STEPS);
+    Register<CManageWorkflowTransitionsPanel>(ID_MANAGE_WORKFLOW_TRANSITIONS);
+    // The products panel chooses a product's schema with the schema picker,
+    // which offers the schemas the product may take.
+    SetWorkflowSchemaChooser([](CMainFrame* frame, int64_t product_id, int64_t* schema_id) {
+        CSelectWorkflowSchemaDialog picker(frame);
+        picker.SetProductId(product_id);
+        const int64_t result = picker.DoModal();
+        *schema_id = picker.GetRecordId();
+        return result;
+    });
 }

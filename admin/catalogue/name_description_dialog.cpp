@@ -1,24 +1,11 @@
 #include "admin/catalogue/name_description_dialog.h"
 
+#include "admin/catalogue/dialog_field_text.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-
-namespace {
-
-CBrixString Trimmed(CBrixString text) {
-    text.TrimLeft();
-    text.TrimRight();
-    return text;
-}
-
-bool IsLoneBlank(const CBrixString& text) {
-    return text.GetLength() == 1 && text.GetFirstChar() == ' ';
-}
-
-}  // namespace
 
 CNameDescriptionDialog::CNameDescriptionDialog(const NamedRecordDialogDefinition& definition,
                                                CMainFrame* frame, bool add_mode,
@@ -33,8 +20,10 @@ CNameDescriptionDialog::CNameDescriptionDialog(const NamedRecordDialogDefinition
 
 bool CNameDescriptionDialog::OnInitDialog() {
     CAdminNonResizableDialog::OnInitDialog();
-    SetWindowText(ui::Resources::String(add_mode_ ? definition_.add_title
-                                                  : definition_.edit_title));
+    // A dialog without a title of its mode keeps its template's caption.
+    if (const int32_t title = add_mode_ ? definition_.add_title : definition_.edit_title) {
+        SetWindowText(ui::Resources::String(title));
+    }
     CBrixString name;
     CBrixString description;
     GetInitialTexts(&name, &description);
@@ -53,7 +42,7 @@ void CNameDescriptionDialog::ApplyFieldRules() {
             field->SetWindowText(CBrixString());
         }
     }
-    ok_.EnableWindow(!Trimmed(name_edit_.GetWindowText()).IsEmpty());
+    ok_.EnableWindow(!TrimmedFieldText(name_edit_.GetWindowText()).IsEmpty());
 }
 
 bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
@@ -69,8 +58,8 @@ bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
 
 void CNameDescriptionDialog::OnOK() {
     CMainFrame* frame = GetMainFrame();
-    name_ = Trimmed(name_edit_.GetWindowText());
-    description_ = Trimmed(description_edit_.GetWindowText());
+    name_ = TrimmedFieldText(name_edit_.GetWindowText());
+    description_ = TrimmedFieldText(description_edit_.GetWindowText());
     // Enter reaches OK even while the button is disabled.
     if (name_.IsEmpty() || frame == nullptr) {
         return;

@@ -1,5 +1,7 @@
 #include "admin/catalogue/tests/catalogue_fixture.h"
 
+#include "admin/catalogue/workflow_catalogue_traits.h"
+
 #include <algorithm>
 
 #include "admin/protocol/admin_records.h"
@@ -103,8 +105,10 @@ void CatalogueTest::FillNamedDialog(const std::function<void()>& open, const std
                                     const std::function<void(CNameDescriptionDialog&)>& check) {
     WhileOpen<CNameDescriptionDialog>(open, [&](CNameDescriptionDialog& dialog) {
         const NamedRecordDialogDefinition* ids = nullptr;
-        for (const auto* kind : {&GetItemTypeKind(), &GetItemPriorityKind(),
-                                 &GetItemCategoryKind(), &GetProductKind()}) {
+        for (const auto* kind :
+             {&GetItemTypeKind(), &GetItemPriorityKind(), &GetItemCategoryKind(),
+              &GetProductKind(), &GetWorkflowStepKind(), &GetWorkflowTransitionKind(),
+              &GetWorkflowKind(), &GetWorkflowSchemaKind()}) {
             if (kind->dialog.template_id == dialog.GetTemplateId()) ids = &kind->dialog;
         }
         ASSERT_NE(ids, nullptr);
