@@ -23,13 +23,13 @@ public:
     // The row of a record, not yet sorted into place.
     bool AddRow(const Record& record) {
         auto* row = new CAdminListEntry;
-        row->SetRecordId(record.ID);
+        row->SetRecordId(RecordId(record));
         WriteRow(*row, record);
         return AddEntry(row);
     }
     // Rewrites the texts and the image of the record's row.
     bool UpdateRow(const Record& record) {
-        CAdminListEntry* row = FindRowByRecordId(record.ID);
+        CAdminListEntry* row = FindRowByRecordId(RecordId(record));
         if (row == nullptr) {
             return false;
         }
@@ -70,7 +70,7 @@ public:
             for (void* value = list.RemoveHead(); value != nullptr; value = list.RemoveHead()) {
                 auto* record = static_cast<Record*>(value);
                 if (KeepRecord(*record)) {
-                    records_.Insert(record->ID, record);
+                    records_.Insert(RecordId(*record), record);
                 } else {
                     delete record;
                 }
@@ -114,6 +114,9 @@ protected:
     virtual bool ListRecords(CAdminInterface& server, CBrixList& list) {
         return Traits::List(server, list);
     }
+    // The id the record is kept and found by: the base's ID by default;
+    // the account records keep theirs in a field of their own.
+    virtual int64_t RecordId(const Record& record) const { return record.ID; }
     // Whether a listed record is kept; every one by default.
     virtual bool KeepRecord(const Record&) { return true; }
     virtual CBrixString GetColumnText(const Record& record, int32_t column) {

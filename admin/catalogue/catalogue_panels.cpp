@@ -6,7 +6,7 @@
 #include "admin/catalogue/manage_products_panel.h"
 #include "admin/catalogue/manage_workflow_panel.h"
 #include "admin/catalogue/manage_workflow_schema_panel.h"
-#include "admin/catalogue/record_picker_dialog.h"
+#include "admin/catalogue/workflow_picker_dialog.h"
 #include "admin/catalogue/workflow_catalogue_panels.h"
 #include "admin/catalogue/workflow_schema_chooser.h"
 #include "admin/resources/admin_resource_ids.h"
@@ -35,8 +35,7 @@ void RegisterCataloguePanels() {
     // The products panel chooses a product's schema with the schema picker,
     // which offers the schemas the product may take.
     SetWorkflowSchemaChooser([](CMainFrame* frame, int64_t product_id, int64_t* schema_id) {
-        CSelectWorkflowSchemaDialog picker(frame);
-        picker.SetProductId(product_id);
+        CSelectWorkflowSchemaDialog picker(frame, product_id);
         const int64_t result = picker.DoModal();
         *schema_id = picker.GetRecordId();
         return result;

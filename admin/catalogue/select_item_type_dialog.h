@@ -5,9 +5,8 @@
 
 #include "admin/catalogue/catalogue_display.h"
 #include "admin/catalogue/catalogue_traits.h"
-#include "admin/shell/ui/admin_resizable_dialog.h"
+#include "admin/catalogue/select_record_dialog.h"
 #include "foundation/text/brix_string.h"
-#include "platform/ui/button.h"
 
 // The item types list of the Select Item Type dialog: one row at a time,
 // its own column layout, and the types the caller leaves out never listed.
@@ -28,7 +27,7 @@ private:
 // "Select Item Type": picks one item type. OK is enabled while the list
 // holds types and one is selected; a double-click confirms. The window's
 // place is kept in the options (65) by OK and Cancel alike.
-class CSelectItemTypeDialog : public CAdminResizableDialog, public CAdminListOwner {
+class CSelectItemTypeDialog : public CSelectRecordDialog {
 public:
     // excluded: item type ids not to offer.
     CSelectItemTypeDialog(CMainFrame* frame, std::set<int64_t> excluded = {},
@@ -38,24 +37,16 @@ public:
     int64_t GetItemTypeId() const { return item_type_id_; }
     const CBrixString& GetItemTypeName() const { return item_type_name_; }
     CSelectItemTypeDisplay& GetList() { return list_; }
-    void UpdateControls();
+    CAdminListDisplay& GetSelectList() override { return list_; }
 
-    bool OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
-    void OnHelp() override;
-    bool LayoutChildren() override;
 
-    void OnListSelectionChanged() override { UpdateControls(); }
-    void OnListRowDoubleClicked() override;
+protected:
+    bool HasChoice() override;
+    void ClearChoice() override;
 
 private:
-    void StorePosition();
-
     CSelectItemTypeDisplay list_;
-    ui::Button ok_;
-    ui::Button cancel_;
-    ui::Button help_;
     int64_t item_type_id_ = -1;
     CBrixString item_type_name_;
 };

@@ -8,6 +8,7 @@
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -208,6 +209,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     RegisterServerWindowResources();
     RegisterListPanelResources();
     RegisterWorkflowResources();
+    RegisterUserResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);

@@ -323,10 +323,69 @@ def bar_button(c, x, kind, state):
         c.line(x + 16, 4, x + 4, 16, shade((200, 40, 40), state), 3)
 
 
+def account_button(c, x, kind, state):
+    """The account panels' own command bar buttons."""
+    ink = shade(DARK, state) if state != "disabled" else (170, 170, 170)
+    blue, green, red = shade((50, 100, 190), state), shade((40, 160, 60), state), \
+        shade((200, 40, 40), state)
+    if kind == "group":  # two people
+        c.disc(x + 7, 6, 3, blue, ink)
+        c.rect(x + 2, 10, x + 12, 17, blue, ink)
+        c.disc(x + 14, 6, 3, green, ink)
+        c.rect(x + 9, 11, x + 19, 18, green, ink)
+    elif kind == "logout":  # a person and a red arrow leaving
+        c.disc(x + 6, 6, 3, blue, ink)
+        c.rect(x + 2, 10, x + 11, 18, blue, ink)
+        c.rect(x + 12, 9, x + 18, 12, red)
+    elif kind == "policy":  # a shield
+        c.rect(x + 4, 2, x + 16, 12, blue, ink)
+        for i in range(6):
+            c.line(x + 4 + i, 12 + i, x + 15 - i, 12 + i, blue)
+    elif kind == "copy":  # two pages
+        c.rect(x + 2, 2, x + 12, 14, shade((250, 250, 250), state), ink)
+        c.rect(x + 7, 6, x + 17, 18, shade((250, 250, 250), state), ink)
+    elif kind in ("enable_all", "disallow_all", "enable_one"):
+        colour = red if kind == "disallow_all" else green
+        for top in ((3, 8, 13) if kind != "enable_one" else (8,)):
+            c.rect(x + 3, top, x + 17, top + 4, colour, ink)
+
+
+def account_row(c, x, kind):
+    """One row image of the account lists, 16 x 16."""
+    blue, green, gold, grey = (50, 100, 190), (40, 160, 60), (220, 180, 40), (150, 150, 150)
+    if kind.startswith("product"):
+        c.rect(x + 2, 2, x + 14, 14, (180, 140, 60), DARK)
+        c.disc(x + 11, 11, 3.5, green if kind == "product_full" else (200, 40, 40), DARK)
+        return
+    colour = {"person_none": grey, "group": blue, "group_used": blue}.get(kind, blue)
+    c.disc(x + 8, 4, 3, colour, DARK)
+    c.rect(x + 3, 8, x + 13, 15, colour, DARK)
+    if kind in ("group", "group_used"):
+        c.disc(x + 12, 5, 2.5, green, DARK)
+    if kind in ("person_on", "group_used"):
+        c.disc(x + 12, 12, 3, green, DARK)
+    elif kind == "admin" or kind == "admin_on":
+        c.rect(x + 10, 0, x + 16, 5, gold, DARK)
+        if kind == "admin_on":
+            c.disc(x + 12, 12, 3, green, DARK)
+    elif kind == "person_changed":
+        c.disc(x + 12, 12, 3, gold, DARK)
+
+
+def account_rows(kinds):
+    c = Canvas(len(kinds) * 16, 16)
+    for index, kind in enumerate(kinds):
+        account_row(c, index * 16, kind)
+    return c
+
+
 def command_bar(kinds, state):
     c = Canvas(len(kinds) * 20, 20)
     for index, kind in enumerate(kinds):
-        bar_button(c, index * 20, kind, state)
+        if kind in ("add", "edit", "schema", "delete"):
+            bar_button(c, index * 20, kind, state)
+        else:
+            account_button(c, index * 20, kind, state)
     return c
 
 
@@ -369,3 +428,15 @@ if __name__ == "__main__":
         for offset, state in enumerate(("normal", "hot", "disabled")):
             command_bar(kinds, state).save(f"{first + offset}.png")
         row_images(colour).save(f"{rows}.png")
+    # The accounts: users, groups, administrators, assignments, policy.
+    for first, kinds in ((1034, ["add", "edit", "delete", "group", "logout"]),
+                         (1008, ["add", "edit", "policy", "copy", "delete"]),
+                         (1004, ["add", "edit", "delete"]),
+                         (1058, ["enable_all", "disallow_all", "enable_one"])):
+        for offset, state in enumerate(("normal", "hot", "disabled")):
+            command_bar(kinds, state).save(f"{first + offset}.png")
+    account_rows(["person", "person_on"]).save("1037.png")
+    account_rows(["group", "group_used"]).save("1011.png")
+    account_rows(["admin", "admin_on"]).save("1007.png")
+    account_rows(["person_none", "person", "person_changed"]).save("1033.png")
+    account_rows(["product_full", "product_limited"]).save("1061.png")

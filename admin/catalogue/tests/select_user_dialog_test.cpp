@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "admin/catalogue/select_user_dialog.h"
+#include "admin/catalogue/tests/catalogue_fixture.h"
+#include "admin/shell/administrator_options.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+class SelectUserDialogTest : public CatalogueTest {
+protected:
+    int64_t AddUser(const std::string& name, const std::string& full_name) {
+        int64_t id = -1;
+        EXPECT_EQ(reader_->AddUser(name.c_str(), full_name.c_str(), "Pass-Word-1", &id), 0);
+        return id;
+    }
+    // Opens the dialog, acts on it once it shows, and returns how it ended.
+    int64_t Run(CSelectUserDialog& dialog, const std::function<void(CSelectUserDialog&)>& act) {
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (acted || !dialog.IsWindow() || !dialog.IsWindowVisible()) return;
+            acted = true;
+            poll.stop();
+            act(dialog);
+            if (dialog.IsWindow() && dialog.GetResult() == -1) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog.EndDialog(ui::IDCANCEL);
+            }
+        });
+        poll.start();
+        const int64_t result = dialog.DoModal();
+        EXPECT_TRUE(acted);
+        return result;
+    }
+    static bool OkEnabled(CSelectUserDialog& dialog) {
+        return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled();
+    }
+};
+
+TEST_F(SelectUserDialogTest, OpensOnThePreselectedUserAndOkTakesTheChoice) {
+    AddUser("ann", "Ann Archer");
+    const int64_t bob = AddUser("bob", "Bob Baker");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    ASSERT_TRUE(reader_->SetUserGroup(bob, group));
+
+    CSelectUserDialog dialog(frame_.get(), bob);
+    EXPECT_EQ(Run(dialog,
+                  [&](CSelectUserDialog& d) {
+                      CAdminListDisplay& list = d.GetList();
+                      EXPECT_EQ(list.GetDisplayCount(), 2);
+                      EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"bob"});
+                      EXPECT_TRUE(OkEnabled(d));
+                      // The dialog keeps no groups: the group column stays
+                      // empty; nobody has logged in.
+                      EXPECT_EQ(RowTexts(list, FindRow(list, "bob")),
+                                (std::vector<std::string>{
+                                    "bob", "Bob Baker", RowTexts(list, FindRow(list, "bob"))[2],
+                                    "Never Logged In", "0", "No", ""}));
+                      d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  }),
+              ui::IDOK);
+    EXPECT_EQ(dialog.GetUserId(), bob);
+    CBrixString name = dialog.GetUserName();
+    EXPECT_EQ(std::string(name.GetAnsi()), "bob");
+}
+
+TEST_F(SelectUserDialogTest, ADoubleClickConfirmsAndCancelLeavesNoChoice) {
+    AddUser("ann", "Ann Archer");
+    const int64_t bob = AddUser("bob", "Bob Baker");
+    {
+        CSelectUserDialog dialog(frame_.get());
+        EXPECT_EQ(Run(dialog,
+                      [&](CSelectUserDialog& d) {
+                          CAdminListDisplay& list = d.GetList();
+                          EXPECT_TRUE(SelectedNames(list).empty());
+                          EXPECT_FALSE(OkEnabled(d)) << "nothing selected yet";
+                          list.SelectRow(FindRow(list, "bob"));
+                          list.OnEntryActivated();
+                      }),
+                  ui::IDOK);
+        EXPECT_EQ(dialog.GetUserId(), bob);
+    }
+    CSelectUserDialog dialog(frame_.get(), bob);
+    EXPECT_EQ(Run(dialog,
+                  [&](CSelectUserDialog& d) {
+                      d.MoveWindow(120, 80, 600, 360);
+                      ProcessEvents();
+                      d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+                  }),
+              ui::IDCANCEL);
+    EXPECT_EQ(dialog.GetUserId(), -1);
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    ASSERT_TRUE(frame_->GetAdministratorOptions()->GetWindowPosition(
+        kAdminOptionSelectUserDialogPosition, &left, &top, &width, &height));
+    EXPECT_EQ(width, 600) << "Cancel keeps the window's place too";
+}
+
+TEST_F(SelectUserDialogTest, WithoutUsersOkStaysDisabled) {
+    CSelectUserDialog dialog(frame_.get(), 12345);
+    EXPECT_EQ(Run(dialog,
+                  [&](CSelectUserDialog& d) {
+                      EXPECT_EQ(d.GetList().GetDisplayCount(), 0);
+                      EXPECT_FALSE(OkEnabled(d));
+                      d.OnCommand(ui::IDOK, ui::BN_CLICKED);  // Enter: nothing to take
+                      EXPECT_TRUE(d.IsWindow());
+                      d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+                  }),
+              ui::IDCANCEL);
+}
+
+}  // namespace
