@@ -62,14 +62,17 @@ TEST_F(WorkflowCataloguePanelsTest, AddedPartsAreSelectedAndNamesStayUnique) {
 }
 
 TEST_F(WorkflowCataloguePanelsTest, PartsAGraphUsesCannotBeDeleted) {
-    const int64_t open = AddStep("Open");
-    const int64_t done = AddStep("Done");
-    const int64_t finish = AddTransition("Finish");
-    const int64_t workflow = AddWorkflow("Graph");
-    ASSERT_TRUE(open != -1 && done != -1 && finish != -1 && workflow != -1);
     for (const PartCase& k : kParts) {
         SCOPED_TRACE(k.label);
-        const char* name = k.panel == ID_MANAGE_WORKFLOW_STEPS ? "Open" : "Finish";
+        // A graph of its own for each case: Open -> Done along Finish.
+        const std::string suffix = std::string(" ") + k.label;
+        const int64_t open = AddStep(("Open" + suffix).c_str());
+        const int64_t done = AddStep(("Done" + suffix).c_str());
+        const int64_t finish = AddTransition(("Finish" + suffix).c_str());
+        const int64_t workflow = AddWorkflow(("Graph" + suffix).c_str());
+        ASSERT_TRUE(open != -1 && done != -1 && finish != -1 && workflow != -1);
+        const std::string name =
+            (k.panel == ID_MANAGE_WORKFLOW_STEPS ? "Open" : "Finish") + suffix;
         CAdminListPanel* panel = Open(k.panel);
         ASSERT_NE(panel, nullptr);
         CAdminListDisplay& list = panel->GetListDisplay();
