@@ -71,7 +71,6 @@ public:
         if (!CreatePane()) {
             return false;
         }
-        RestorePaneSize();
         this->LayoutChildren();
         return true;
     }
@@ -84,6 +83,12 @@ public:
             !pane->IsWindow() || !splitter_.IsWindow()) {
             CCataloguePanel<Traits>::LayoutChildren();
             return;
+        }
+        // The stored place needs the panel's width: the first layout with
+        // one restores it.
+        if (!pane_restored_ && this->GetClientRect().Width() > 0) {
+            pane_restored_ = true;
+            RestorePaneSize();
         }
         this->RepositionControlBars();
         const ui::Rect content = this->GetContentRect();
@@ -115,7 +120,7 @@ public:
 
     void SaveSettings() override {
         CAdministratorOptions* options = this->GetAdminOptions();
-        if (options == nullptr || !splitter_.IsWindow()) {
+        if (options == nullptr || !splitter_.IsWindow() || !pane_restored_) {
             return;
         }
         const ui::Rect client = this->GetClientRect();
@@ -142,6 +147,7 @@ protected:
 private:
     const PaneSplitDefinition& split_;
     CSplitterWindow splitter_;
+    bool pane_restored_ = false;
     CRecordMap<CKorvaneDataWorkflowStep> steps_;
     CRecordMap<CKorvaneDataWorkflowTransition> transitions_;
 };
