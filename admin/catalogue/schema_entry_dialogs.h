@@ -52,7 +52,7 @@ protected:
     // The chosen item type's name; empty when unknown.
     CBrixString GetItemTypeName();
     // Sends the entry (119); the result, 0 added, and the new entry's id.
-    int32_t SendEntry(int64_t schema_id, int64_t* entry_id);
+    virtual int32_t SendEntry(int64_t schema_id, int64_t* entry_id);
     // Shows the failure of an entry: 1 "already in the schema", other
     // values the error.
     void ShowEntryFailure(int32_t result, const CBrixString& schema_name);
