@@ -11,6 +11,8 @@
 #include "foundation/text/brix_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/tool_bar.h"
 
 // Where a step's notification rules apply: a step of a workflow, for an
 // item type under a schema (its entry). Ids are -1 until set.
@@ -83,8 +85,16 @@ private:
     CBrixString TargetText(const CKorvaneDataNotificationDefinition& rule);
     void StorePosition();
 
+    void CreateCommandBar();
+
     StepNotificationScope scope_;
     CBrixString step_name_;
+    // The command bar is a child of the dialog's own: the resizable
+    // dialog's docked bar repaints itself from within the dialog's paint.
+    ui::ToolBar tool_bar_;
+    ui::ImageList normal_images_;
+    ui::ImageList hot_images_;
+    ui::ImageList disabled_images_;
     CUserMap users_;
     CStepNotificationsDisplay list_;
 };
