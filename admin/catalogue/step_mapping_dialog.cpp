@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int32_t kListId = 1;
-constexpr int32_t kMargin = 10;
-constexpr int32_t kButtonGap = 12;
 constexpr int32_t kUnassignedImage = 2;
 constexpr int32_t kAssignedImage = 1;
 
@@ -25,11 +23,11 @@ CStepMappingDisplay::CStepMappingDisplay() : CAdminListDisplay(EAdminList::kStep
 }
 
 CManageStepMappingDialog::CManageStepMappingDialog(CMainFrame* frame, ui::Window* owner)
-    : CAdminResizableDialog(IDD_MANAGE_STEP_MAPPING, frame, owner) {
-    BindControl(ui::IDOK, &ok_);
+    : CSelectRecordDialog({IDD_MANAGE_STEP_MAPPING, kListId,
+                           kAdminOptionDeletedStepAssignmentDialogPosition,
+                           kHelpTopicManageStepMapping},
+                          frame, owner) {
     BindControl(IDC_SELECT_TARGET_STEP, &select_);
-    BindControl(ui::IDCANCEL, &cancel_);
-    BindControl(ui::ID_HELP, &help_);
 }
 
 bool CManageStepMappingDialog::AddStepEntries(const std::set<int64_t>& kept_steps) {
@@ -54,10 +52,9 @@ bool CManageStepMappingDialog::CollectStepsWithItems(int64_t workflow_id,
 }
 
 bool CManageStepMappingDialog::OnInitDialog() {
-    CAdminResizableDialog::OnInitDialog();
-    CMainFrame* frame = GetMainFrame();
     if (rows_.empty()) {
-        if (frame != nullptr) {
+        CAdminResizableDialog::OnInitDialog();
+        if (CMainFrame* frame = GetMainFrame()) {
             frame->ShowMessageBox(this, ui::Resources::String(IDS_NO_DELETED_STEPS),
                                   ui::MB_ICONERROR);
         }
@@ -65,9 +62,16 @@ bool CManageStepMappingDialog::OnInitDialog() {
         ui::PostMessage(this, ui::WM_COMMAND, ui::MAKELONG(ui::IDCANCEL, ui::BN_CLICKED), 0);
         return true;
     }
+    const bool result = CSelectRecordDialog::OnInitDialog();
     const ui::Rect opened = GetWindowRect();
     SetMinTrackSize(opened.Width(), opened.Height());
-    if (frame != nullptr) {
+    return result;
+}
+
+// The catalogue for the names, the steps the picker leaves out, and one row
+// per removed step that holds items, none assigned yet.
+void CManageStepMappingDialog::LoadList() {
+    if (CMainFrame* frame = GetMainFrame()) {
         COwnedRecords<CKorvaneDataWorkflowStep> steps;
         frame->GetAdminInterface().GetWorkflowSteps(steps.list(), false);
         for (void* v = steps.list().RemoveHead(); v != nullptr; v = steps.list().RemoveHead()) {
@@ -78,37 +82,17 @@ bool CManageStepMappingDialog::OnInitDialog() {
             catalogue_.Insert(step->ID, step);
         }
     }
-    list_.SetMainFrame(frame);
-    list_.SetListOwner(this);
-    if (list_.CreateDefault(this, ui::Rect{kMargin, kMargin, 200, 100})) {
-        list_.SetDlgCtrlID(kListId);
-        list_.RemoveAllEntries();
-        for (const auto& [step, row] : rows_) {
-            auto* entry = new CAdminListEntry;
-            entry->SetRecordId(step);
-            entry->SetColumnText(0, StepName(step));
-            entry->SetColumnText(1, CBrixString());
-            entry->SetImage(kUnassignedImage);
-            list_.AddEntry(entry);
-        }
-        list_.RebuildDisplayList();
-        list_.AutoSizeColumns();
+    list_.RemoveAllEntries();
+    for (const auto& [step, row] : rows_) {
+        auto* entry = new CAdminListEntry;
+        entry->SetRecordId(step);
+        entry->SetColumnText(0, StepName(step));
+        entry->SetColumnText(1, CBrixString());
+        entry->SetImage(kUnassignedImage);
+        list_.AddEntry(entry);
     }
-    if (CAdministratorOptions* options = frame != nullptr ? frame->GetAdministratorOptions()
-                                                          : nullptr) {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t width = 0;
-        int32_t height = 0;
-        if (options->GetWindowPosition(kAdminOptionDeletedStepAssignmentDialogPosition, &left,
-                                       &top, &width, &height) &&
-            width > 0 && height > 0) {
-            MoveWindow(left, top, width, height);
-        }
-    }
-    LayoutChildren();
-    UpdateButtons();
-    return true;
+    list_.RebuildDisplayList();
+    list_.AutoSizeColumns();
 }
 
 CBrixString CManageStepMappingDialog::StepName(int64_t id) {
@@ -116,35 +100,19 @@ CBrixString CManageStepMappingDialog::StepName(int64_t id) {
     return step != nullptr ? step->Name : CBrixString();
 }
 
-bool CManageStepMappingDialog::LayoutChildren() {
-    if (!list_.IsWindow() || !ok_.IsWindow()) {
-        return false;
-    }
-    const ui::Rect client = GetLayoutRect();
-    const ui::Rect button = ok_.GetWindowRect();
-    const int32_t width = button.Width();
-    const int32_t height = button.Height();
-    const int32_t top = client.bottom - kMargin - height;
-    int32_t right = client.right - kMargin;
-    for (ui::Button* each : {&help_, &cancel_, &select_, &ok_}) {
-        each->MoveWindow(ui::Rect{right - width, top, right, top + height});
-        right -= width + kButtonGap;
-    }
-    list_.MoveWindow(ui::Rect{client.left + kMargin, client.top + kMargin, client.right - kMargin,
-                              top - kMargin});
-    return true;
-}
-
-void CManageStepMappingDialog::UpdateButtons() {
-    if (!ok_.IsWindow()) {
-        return;
-    }
+bool CManageStepMappingDialog::HasChoice() {
     bool all_assigned = !rows_.empty();
     for (const auto& [step, row] : rows_) {
         all_assigned = all_assigned && row.target != -1;
     }
-    ok_.EnableWindow(all_assigned);
-    select_.EnableWindow(list_.IsWindow() && list_.GetFirstSelectedRecordId() != -1);
+    return all_assigned;
+}
+
+void CManageStepMappingDialog::UpdateControls() {
+    CSelectRecordDialog::UpdateControls();
+    if (select_.IsWindow()) {
+        select_.EnableWindow(list_.IsWindow() && list_.GetFirstSelectedRecordId() != -1);
+    }
 }
 
 void CManageStepMappingDialog::AssignSelected(int64_t target_step_id) {
@@ -158,7 +126,7 @@ void CManageStepMappingDialog::AssignSelected(int64_t target_step_id) {
     entry->SetImage(kAssignedImage);
     list_.AutoSizeColumns();
     list_.RelayoutRows();
-    UpdateButtons();
+    UpdateControls();
     Invalidate();
 }
 
@@ -174,7 +142,7 @@ void CManageStepMappingDialog::OnSelect() {
         AssignSelected(picker.GetRecordId());
     }
     if (IsWindowAlive(self)) {
-        UpdateButtons();
+        UpdateControls();
         Invalidate();
     }
 }
@@ -184,45 +152,19 @@ bool CManageStepMappingDialog::OnCommand(int32_t id, int32_t code) {
         OnSelect();
         return true;
     }
-    return CAdminResizableDialog::OnCommand(id, code);
-}
-
-void CManageStepMappingDialog::StorePosition() {
-    CMainFrame* frame = GetMainFrame();
-    if (CAdministratorOptions* options = frame != nullptr ? frame->GetAdministratorOptions()
-                                                          : nullptr) {
-        const ui::Rect place = GetWindowRect();
-        options->SetWindowPosition(kAdminOptionDeletedStepAssignmentDialogPosition, place.left,
-                                   place.top, place.Width(), place.Height());
-    }
+    return CSelectRecordDialog::OnCommand(id, code);
 }
 
 void CManageStepMappingDialog::OnOK() {
-    if (!ok_.IsWindowEnabled()) {
-        return;  // Enter while a row still has no target
+    // Enter while a row still has no target.
+    if (!HasChoice()) {
+        return;
     }
     mapping_.clear();
     for (const auto& [step, row] : rows_) {
-        if (row.target != -1) {
-            mapping_[step] = row.target;
-        }
+        mapping_[step] = row.target;
     }
     StorePosition();
     list_.RemoveAllEntries();
     CAdminResizableDialog::OnOK();
-}
-
-void CManageStepMappingDialog::OnCancel() {
-    if (list_.IsWindow()) {
-        StorePosition();
-        list_.RemoveAllEntries();
-    }
-    mapping_.clear();
-    CAdminResizableDialog::OnCancel();
-}
-
-void CManageStepMappingDialog::OnHelp() {
-    if (CMainFrame* frame = GetMainFrame()) {
-        frame->ShowHelpTopic(kHelpTopicManageStepMapping);
-    }
 }

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "admin/catalogue/admin_list_display.h"
 #include "admin/catalogue/record_map.h"
 #include "admin/protocol/catalogue_records.h"
-#include "admin/shell/ui/admin_resizable_dialog.h"
+#include "admin/catalogue/select_record_dialog.h"
 #include "platform/ui/button.h"
 
 // The list of the deleted-step assignment: its column layout is not kept.
@@ -26,7 +27,7 @@ public:
 // (asks the server which removed steps hold items), DoModal, then
 // GetMapping after IDOK. Without such a step the dialog says so and ends as
 // cancelled.
-class CManageStepMappingDialog : public CAdminResizableDialog, public CAdminListOwner {
+class CManageStepMappingDialog : public CSelectRecordDialog {
 public:
     explicit CManageStepMappingDialog(CMainFrame* frame, ui::Window* owner = nullptr);
 
@@ -41,30 +42,31 @@ public:
     void AssignSelected(int64_t target_step_id);
     void OnSelect();
 
+    CAdminListDisplay& GetSelectList() override { return list_; }
+    void UpdateControls() override;
+
     bool OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
-    void OnHelp() override;
     bool OnCommand(int32_t id, int32_t code) override;
-    bool LayoutChildren() override;
 
-    void OnListSelectionChanged() override { UpdateButtons(); }
-    void OnListRowClicked() override { UpdateButtons(); }
+    void OnListRowClicked() override { UpdateControls(); }
     void OnListRowDoubleClicked() override { OnSelect(); }
+
+protected:
+    // Every row has a step to move to.
+    bool HasChoice() override;
+    void LoadList() override;
+    void ClearChoice() override { mapping_.clear(); }
+    std::vector<ui::Button*> GetButtonRow() override { return {&ok_, &select_, &cancel_, &help_}; }
 
 private:
     struct Row {
         int64_t target = -1;
     };
-    void UpdateButtons();
     CBrixString StepName(int64_t id);
-    void StorePosition();
 
     CStepMappingDisplay list_;
-    ui::Button ok_;
     ui::Button select_;
-    ui::Button cancel_;
-    ui::Button help_;
     std::set<int64_t> kept_;
     std::map<int64_t, Row> rows_;
     CRecordMap<CKorvaneDataWorkflowStep> catalogue_;
