@@ -4,6 +4,7 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/list_panel_resource_ids.h"
+#include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/administrator_options.h"
 
 namespace {
@@ -27,6 +28,20 @@ constexpr int kNumber = 2;
         4
 #define KORVANE_ITEM_TYPE_COLUMNS                                                     \
     {{"Name", kText}, {"Description", kText}, {"References to Item Type", kNumber},   \
+     {"Creation Date", kDate}},                                                       \
+        4
+
+// Workflows and schemas: their references are schemas and products.
+#define KORVANE_WORKFLOW_COLUMNS(references)                                          \
+    {{"Name", kText},                                                                 \
+     {"Description", kText},                                                          \
+     {"Creation Date", kDate},                                                        \
+     {"Last Modified", kDate},                                                        \
+     {references, kNumber}},                                                          \
+        5
+// Steps and transitions.
+#define KORVANE_STEP_COLUMNS                                                          \
+    {{"Name", kText}, {"Description", kText}, {"Workflow References", kNumber},       \
      {"Creation Date", kDate}},                                                       \
         4
 
@@ -60,32 +75,15 @@ const AdminListDefinition kLists[] = {
       {"References to Item Category", kNumber},
       {"Creation Date", kDate}},
      4, IDB_ITEM_CATEGORIES_ROWS, kAdminOptionItemCategoriesColumnLayout},
-    {EAdminList::kWorkflows, ID_MANAGE_WORKFLOW,
-     {{"Name", kText},
-      {"Description", kText},
-      {"Creation Date", kDate},
-      {"Last Modified", kDate},
-      {"Schema References", kNumber}},
-     5, IDB_WORKFLOWS_ROWS, kAdminOptionWorkflowsColumnLayout},
+    {EAdminList::kWorkflows, ID_MANAGE_WORKFLOW, KORVANE_WORKFLOW_COLUMNS("Schema References"),
+     IDB_WORKFLOWS_ROWS, kAdminOptionWorkflowsColumnLayout},
     {EAdminList::kWorkflowSchemas, ID_MANAGE_WORKFLOW_SCHEMAS,
-     {{"Name", kText},
-      {"Description", kText},
-      {"Creation Date", kDate},
-      {"Last Modified", kDate},
-      {"Product References", kNumber}},
-     5, IDB_WORKFLOW_SCHEMAS_ROWS, kAdminOptionWorkflowSchemasColumnLayout},
-    {EAdminList::kWorkflowSteps, ID_MANAGE_WORKFLOW_STEPS,
-     {{"Name", kText},
-      {"Description", kText},
-      {"Workflow References", kNumber},
-      {"Creation Date", kDate}},
-     4, IDB_WORKFLOW_STEPS_ROWS, kAdminOptionWorkflowStepsColumnLayout},
-    {EAdminList::kWorkflowTransitions, ID_MANAGE_WORKFLOW_TRANSITIONS,
-     {{"Name", kText},
-      {"Description", kText},
-      {"Workflow References", kNumber},
-      {"Creation Date", kDate}},
-     4, IDB_WORKFLOW_TRANSITIONS_ROWS, kAdminOptionWorkflowTransitionsColumnLayout},
+     KORVANE_WORKFLOW_COLUMNS("Product References"), IDB_WORKFLOW_SCHEMAS_ROWS,
+     kAdminOptionWorkflowSchemasColumnLayout},
+    {EAdminList::kWorkflowSteps, ID_MANAGE_WORKFLOW_STEPS, KORVANE_STEP_COLUMNS,
+     IDB_WORKFLOW_STEPS_ROWS, kAdminOptionWorkflowStepsColumnLayout},
+    {EAdminList::kWorkflowTransitions, ID_MANAGE_WORKFLOW_TRANSITIONS, KORVANE_STEP_COLUMNS,
+     IDB_WORKFLOW_TRANSITIONS_ROWS, kAdminOptionWorkflowTransitionsColumnLayout},
     {EAdminList::kUserAssignments, 4042,
      {{"Database User Login", kText},
       {"Database User Full Name", kText},
@@ -101,11 +99,24 @@ const AdminListDefinition kLists[] = {
      kAdminOptionSelectItemTypeColumnLayout},
     {EAdminList::kSelectUser, 0, KORVANE_USER_COLUMNS, IDB_USERS_ROWS,
      kAdminOptionSelectUserColumnLayout},
+    {EAdminList::kSelectWorkflowStep, 0, KORVANE_STEP_COLUMNS, IDB_WORKFLOW_STEPS_ROWS,
+     kAdminOptionSelectStepColumnLayout},
+    {EAdminList::kSelectWorkflowTransition, 0, KORVANE_STEP_COLUMNS,
+     IDB_WORKFLOW_TRANSITIONS_ROWS, kAdminOptionSelectTransitionColumnLayout},
+    {EAdminList::kSelectWorkflow, 0, KORVANE_WORKFLOW_COLUMNS("Schema References"),
+     IDB_WORKFLOWS_ROWS, kAdminOptionSelectWorkflowColumnLayout},
+    {EAdminList::kSelectWorkflowSchema, 0, KORVANE_WORKFLOW_COLUMNS("Product References"),
+     IDB_WORKFLOW_SCHEMAS_ROWS, kAdminOptionSelectWorkflowSchemaColumnLayout},
+    // Its column layout is not kept.
+    {EAdminList::kStepMapping, 0, {{"Deleted Step", kText}, {"Assigned Step", kText}}, 2,
+     IDB_STEP_MAPPING_ROWS, 0},
 };
 
 #undef KORVANE_USER_COLUMNS
 #undef KORVANE_GROUP_COLUMNS
 #undef KORVANE_ITEM_TYPE_COLUMNS
+#undef KORVANE_WORKFLOW_COLUMNS
+#undef KORVANE_STEP_COLUMNS
 
 const AdminPanelDefinition kPanels[] = {
     {EAdminList::kUsers, IDS_USERS_TOOLBAR, IDR_TOOLBAR_USERS, IDB_USERS_TOOLBAR,
@@ -129,11 +140,26 @@ const AdminPanelDefinition kPanels[] = {
      IDB_ITEM_CATEGORIES_TOOLBAR, IDB_ITEM_CATEGORIES_TOOLBAR_HOT,
      IDB_ITEM_CATEGORIES_TOOLBAR_DISABLED, kPopupManageItemCategories,
      kHelpTopicManageItemCategories},
+    {EAdminList::kWorkflows, IDS_WORKFLOWS_TOOLBAR, IDR_TOOLBAR_WORKFLOWS, IDB_WORKFLOWS_TOOLBAR,
+     IDB_WORKFLOWS_TOOLBAR_HOT, IDB_WORKFLOWS_TOOLBAR_DISABLED, kPopupManageWorkflowDefinitions,
+     kHelpTopicManageWorkflows},
+    {EAdminList::kWorkflowSchemas, IDS_WORKFLOW_SCHEMAS_TOOLBAR, IDR_TOOLBAR_WORKFLOW_SCHEMAS,
+     IDB_WORKFLOW_SCHEMAS_TOOLBAR, IDB_WORKFLOW_SCHEMAS_TOOLBAR_HOT,
+     IDB_WORKFLOW_SCHEMAS_TOOLBAR_DISABLED, kPopupManageWorkflowSchemaDefinitions,
+     kHelpTopicManageWorkflowSchemas},
+    {EAdminList::kWorkflowSteps, IDS_WORKFLOW_STEPS_TOOLBAR, IDR_TOOLBAR_WORKFLOW_STEPS,
+     IDB_WORKFLOW_STEPS_TOOLBAR, IDB_WORKFLOW_STEPS_TOOLBAR_HOT,
+     IDB_WORKFLOW_STEPS_TOOLBAR_DISABLED, kPopupManageWorkflowSteps,
+     kHelpTopicManageWorkflowSteps},
+    {EAdminList::kWorkflowTransitions, IDS_WORKFLOW_TRANSITIONS_TOOLBAR,
+     IDR_TOOLBAR_WORKFLOW_TRANSITIONS, IDB_WORKFLOW_TRANSITIONS_TOOLBAR,
+     IDB_WORKFLOW_TRANSITIONS_TOOLBAR_HOT, IDB_WORKFLOW_TRANSITIONS_TOOLBAR_DISABLED,
+     kPopupManageWorkflowTransitions, kHelpTopicManageWorkflowTransitions},
 };
 
 }  // namespace
 
-static_assert(std::size(kLists) == static_cast<size_t>(EAdminList::kSelectUser) + 1,
+static_assert(std::size(kLists) == static_cast<size_t>(EAdminList::kStepMapping) + 1,
               "one row per list, in the order of EAdminList");
 
 const AdminListDefinition& GetAdminList(EAdminList list) {

@@ -25,6 +25,12 @@ enum class EAdminList : int32_t {
     kSelectGroup,
     kSelectItemType,
     kSelectUser,
+    // The workflow pickers and the deleted-step assignment.
+    kSelectWorkflowStep,
+    kSelectWorkflowTransition,
+    kSelectWorkflow,
+    kSelectWorkflowSchema,
+    kStepMapping,
 };
 
 // One column: its title and the kind it sorts by (0 text, 1 date, 2 number).

@@ -62,7 +62,7 @@ public:
             const ui::WindowHandle self = GetHandle();
             CWaitCursorScope wait(this);
             CBrixList list;
-            loaded = Traits::List(frame->GetAdminInterface(), list);
+            loaded = ListRecords(frame->GetAdminInterface(), list);
             if (!IsWindowAlive(self)) {
                 DeleteOwnedRecords<Record>(list);
                 return false;
@@ -110,6 +110,10 @@ public:
     CRecordMap<Record>& GetRecords() { return records_; }
 
 protected:
+    // The list request; the kind's own by default.
+    virtual bool ListRecords(CAdminInterface& server, CBrixList& list) {
+        return Traits::List(server, list);
+    }
     // The id the record is kept and found by: the base's ID by default;
     // the account records keep theirs in a field of their own.
     virtual int64_t RecordId(const Record& record) const { return record.ID; }

@@ -32,6 +32,10 @@ struct CatalogueKindDefinition {
     // After an add or an edit: the row selected (true), or the list left
     // without a selection.
     bool select_changed_row;
+    // Delete asks the server even for a record that is referenced (the
+    // command is greyed, but the Delete key still reaches the server, whose
+    // "in use" answer is shown); otherwise such a delete stops at once.
+    bool delete_referenced;
     NamedRecordDialogDefinition dialog;
 };
 

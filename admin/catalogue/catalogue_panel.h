@@ -67,10 +67,11 @@ public:
     void OnDelete() {
         CMainFrame* frame = GetMainFrame();
         Record* record = list_.GetFirstSelectedRecord();
-        if (frame == nullptr || record == nullptr || Traits::References(*record) > 0) {
+        const CatalogueKindDefinition& kind = Traits::Kind();
+        if (frame == nullptr || record == nullptr ||
+            (Traits::References(*record) > 0 && !kind.delete_referenced)) {
             return;
         }
-        const CatalogueKindDefinition& kind = Traits::Kind();
         const CBrixString name = record->Name;
         const int64_t id = record->ID;
         const ui::WindowHandle self = GetHandle();

@@ -15,5 +15,6 @@ void RegisterListPanel(int32_t command) {
 
 // Registers the catalogue panels with the main display by their task
 // commands: products (4032), item types (4024), item priorities (4020) and
-// item categories (4016).
+// item categories (4016), workflows, workflow schemas, workflow steps and
+// workflow transitions; and gives the products panel its schema picker.
 void RegisterCataloguePanels();

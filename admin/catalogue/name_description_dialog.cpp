@@ -20,8 +20,10 @@ CNameDescriptionDialog::CNameDescriptionDialog(const NamedRecordDialogDefinition
 
 bool CNameDescriptionDialog::OnInitDialog() {
     CAdminNonResizableDialog::OnInitDialog();
-    SetWindowText(ui::Resources::String(add_mode_ ? definition_.add_title
-                                                  : definition_.edit_title));
+    // A dialog without a title of its mode keeps its template's caption.
+    if (const int32_t title = add_mode_ ? definition_.add_title : definition_.edit_title) {
+        SetWindowText(ui::Resources::String(title));
+    }
     CBrixString name;
     CBrixString description;
     GetInitialTexts(&name, &description);

@@ -1,6 +1,7 @@
 #include "admin/protocol/host_checks.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/icmp_echo.h"
 
@@ -19,7 +20,14 @@ std::string ToUtf8(const CBrixString& text) {
     return ansi != nullptr ? std::string(ansi) : std::string();
 }
 
+HostResolver& Resolver() {
+    static HostResolver resolver;
+    return resolver;
+}
+
 }  // namespace
+
+void SetHostResolver(HostResolver resolver) { Resolver() = std::move(resolver); }
 
 CBrixString GetEmailDomain(const CBrixString& address) {
     int32_t at = address.IsWide() ? address.FindWideChar(u'@') : address.FindAnsiChar('@');
@@ -30,7 +38,13 @@ CBrixString GetEmailDomain(const CBrixString& address) {
 }
 
 bool IsResolvableHost(const CBrixString& host) {
-    return host.GetLength() > 0 && ResolveHostAddress(host).GetLength() > 0;
+    if (host.GetLength() < 1) {
+        return false;
+    }
+    if (const HostResolver& resolver = Resolver()) {
+        return resolver(host);
+    }
+    return ResolveHostAddress(host).GetLength() > 0;
 }
 
 bool IsWellFormedEmailAddress(const CBrixString& address) {

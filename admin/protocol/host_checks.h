@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/text/brix_string.h"
 #include "transport/network_address.h"
 
@@ -10,6 +12,11 @@
 CBrixString GetEmailDomain(const CBrixString& address);
 
 bool IsResolvableHost(const CBrixString& host);
+
+// How IsResolvableHost looks a host name up: the system's resolver unless
+// another is set (tests answer from a table); an empty one restores it.
+using HostResolver = std::function<bool(const CBrixString& host)>;
+void SetHostResolver(HostResolver resolver);
 
 // One mailbox "name@domain" that can stand alone in a mail command or
 // header: the name of letters, digits, dots and the other characters a plain

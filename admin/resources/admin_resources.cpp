@@ -7,6 +7,7 @@
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
+#include "admin/resources/workflow_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
@@ -207,6 +208,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     RegisterFrameCommandResources();
     RegisterServerWindowResources();
     RegisterListPanelResources();
+    RegisterWorkflowResources();
     RegisterUserResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()

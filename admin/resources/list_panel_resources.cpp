@@ -2,6 +2,8 @@
 
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
+#include "admin/resources/named_record_dialog_items.h"
+#include "admin/resources/workflow_resource_ids.h"
 #include "foundation/text/string_table.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
@@ -14,19 +16,6 @@ using ui::DialogItem;
 using ui::DialogTemplate;
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
-constexpr uint32_t kDescriptionStyle =
-    kTab | ui::ES_MULTILINE | ui::ES_WANTRETURN | ui::ES_AUTOVSCROLL | ui::WS_VSCROLL;
-
-// The name-and-description dialogs differ only in their label and control
-// ids.
-#define KORVANE_NAMED_RECORD_ITEMS(label, name_id, description_id)                      \
-    {-1, ControlKind::Static, label, 7, 9, 70, 8, 0},                                   \
-        {name_id, ControlKind::Edit, "", 80, 7, 173, 12, kTab | ui::ES_AUTOHSCROLL},    \
-        {-1, ControlKind::Static, "Description:", 7, 27, 70, 8, 0},                     \
-        {description_id, ControlKind::Edit, "", 80, 25, 173, 64, kDescriptionStyle},    \
-        {ui::IDOK, ControlKind::DefPushButton, "OK", 93, 98, 50, 14, kTab},             \
-        {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 98, 50, 14, kTab},       \
-        {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 98, 50, 14, kTab}
 
 const DialogItem kItemCategoryItems[] = {KORVANE_NAMED_RECORD_ITEMS(
     "Item Category Name:", IDC_ITEM_CATEGORY_NAME, IDC_ITEM_CATEGORY_DESCRIPTION)};
@@ -36,8 +25,6 @@ const DialogItem kItemTypeItems[] = {
     KORVANE_NAMED_RECORD_ITEMS("Item Type Name:", IDC_ITEM_TYPE_NAME, IDC_ITEM_TYPE_DESCRIPTION)};
 const DialogItem kProductItems[] = {
     KORVANE_NAMED_RECORD_ITEMS("Product Name:", IDC_PRODUCT_NAME, IDC_PRODUCT_DESCRIPTION)};
-
-#undef KORVANE_NAMED_RECORD_ITEMS
 
 // The dialog makes its list above the buttons and lays both out again
 // when it is resized.
@@ -83,10 +70,34 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, ID_SELECT_WORKFLOW_SCHEMA, "&Select Workflow Schema..."},
     {1, ID_DELETE_PRODUCT, "&Delete Product"},
     {0, 0, "ManageWorkflowStepsPopup"},
+    {1, ID_ADD_WORKFLOW_STEP, "&Add Step..."},
+    {1, ID_EDIT_WORKFLOW_STEP, "&Edit Step..."},
+    {1, 0, nullptr},
+    {1, ID_DELETE_WORKFLOW_STEP, "&Delete Step"},
     {0, 0, "ManageWorkflowTransitionsPopup"},
+    {1, ID_ADD_WORKFLOW_TRANSITION, "&Add Transition..."},
+    {1, ID_EDIT_WORKFLOW_TRANSITION, "&Edit Transition..."},
+    {1, 0, nullptr},
+    {1, ID_DELETE_WORKFLOW_TRANSITION, "&Delete Transition"},
     {0, 0, "ManageWorkflowDefinitionsPopup"},
+    {1, ID_ADD_WORKFLOW, "&Add Workflow..."},
+    {1, ID_EDIT_WORKFLOW, "&Edit Workflow..."},
+    {1, 0, nullptr},
+    {1, ID_COPY_WORKFLOW, "&Copy Workflow..."},
+    {1, 0, nullptr},
+    {1, ID_DELETE_WORKFLOW, "&Delete Workflow"},
     {0, 0, "ManageWorkflowSchemaDefinitionsPopup"},
+    {1, ID_ADD_WORKFLOW_SCHEMA, "&Add Workflow Schema..."},
+    {1, ID_EDIT_WORKFLOW_SCHEMA, "&Edit Workflow Schema..."},
+    {1, 0, nullptr},
+    {1, ID_COPY_WORKFLOW_SCHEMA, "&Copy Workflow Schema..."},
+    {1, 0, nullptr},
+    {1, ID_DELETE_WORKFLOW_SCHEMA, "&Delete Workflow Schema"},
     {0, 0, "ManageNotificationDefinitionsPopup"},
+    {1, ID_ADD_NOTIFICATION, "&Add Notification..."},
+    {1, ID_EDIT_NOTIFICATION, "&Edit Notification..."},
+    {1, 0, nullptr},
+    {1, ID_DELETE_NOTIFICATION, "&Delete Notification"},
     {0, 0, "ManageItemTypesPopup"},
     {1, ID_ADD_ITEM_TYPE, "&Add Item Type..."},
     {1, ID_EDIT_ITEM_TYPE, "&Edit Item Type..."},

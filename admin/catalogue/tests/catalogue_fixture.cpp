@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "admin/catalogue/workflow_catalogue_traits.h"
 #include "admin/protocol/admin_records.h"
 #include "admin/protocol/catalogue_records.h"
 #include "admin/protocol/user_rights_manager.h"
@@ -104,8 +105,10 @@ void CatalogueTest::FillNamedDialog(const std::function<void()>& open, const std
                                     const std::function<void(CNameDescriptionDialog&)>& check) {
     WhileOpen<CNameDescriptionDialog>(open, [&](CNameDescriptionDialog& dialog) {
         const NamedRecordDialogDefinition* ids = nullptr;
-        for (const auto* kind : {&GetItemTypeKind(), &GetItemPriorityKind(),
-                                 &GetItemCategoryKind(), &GetProductKind()}) {
+        for (const auto* kind :
+             {&GetItemTypeKind(), &GetItemPriorityKind(), &GetItemCategoryKind(),
+              &GetProductKind(), &GetWorkflowStepKind(), &GetWorkflowTransitionKind(),
+              &GetWorkflowKind(), &GetWorkflowSchemaKind()}) {
             if (kind->dialog.template_id == dialog.GetTemplateId()) ids = &kind->dialog;
         }
         ASSERT_NE(ids, nullptr);

@@ -127,6 +127,8 @@ TEST_F(ProductsPanelTest, AnEditKeepsTheSchemaAndAnUnusedProductIsDeleted) {
 TEST_F(ProductsPanelTest, TheChosenSchemaIsShownOnlyWhenTheServerTookIt) {
     const int64_t second = AddSecondSchema();
     ASSERT_NE(second, -1);
+    // The program's own chooser (the schema picker) is set at start.
+    SetWorkflowSchemaChooser(nullptr);
     CManageProductsPanel* panel = OpenProducts();
     ASSERT_NE(panel, nullptr);
     CAdminListDisplay& list = panel->GetListDisplay();

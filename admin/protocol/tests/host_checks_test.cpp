@@ -90,3 +90,26 @@ TEST(HostChecksTest, PingOfNothingSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resolver seam: a domain counts as resolvable only when the resolver
+// in place says so, and an empty resolver gives the system's back.
+TEST(HostChecksTest, AddressesAskTheResolverInPlace) {
+    std::string asked;
+    SetHostResolver([&](const CBrixString& host) {
+        CBrixString copy(host);
+        asked = copy.GetAnsi();
+        return asked == "known.test";
+    });
+    EXPECT_TRUE(IsValidEmailAddress(CBrixString("ann@known.test")));
+    EXPECT_EQ(asked, "known.test");
+    EXPECT_FALSE(IsValidEmailAddress(CBrixString("ann@localhost")));
+    asked.clear();
+    EXPECT_FALSE(IsValidEmailAddress(CBrixString("ann@")));
+    EXPECT_TRUE(asked.empty()) << "a malformed address is refused before any look-up";
+    SetHostResolver({});
+    EXPECT_TRUE(IsValidEmailAddress(CBrixString("ann@localhost")));
+}
+
+}  // namespace

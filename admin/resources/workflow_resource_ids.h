@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+
+// Resource numbers of the workflow panels and their dialogs: steps,
+// transitions, workflows, schemas, step notification rules, the deleted-step
+// assignment and the workflow pickers.
+
+// Tool bars of the panels and of the notifications dialog.
+constexpr int32_t IDR_TOOLBAR_NOTIFICATIONS = 5008;
+constexpr int32_t IDR_TOOLBAR_WORKFLOW_SCHEMAS = 5011;
+constexpr int32_t IDR_TOOLBAR_WORKFLOW_STEPS = 5012;
+constexpr int32_t IDR_TOOLBAR_WORKFLOWS = 5013;
+constexpr int32_t IDR_TOOLBAR_WORKFLOW_TRANSITIONS = 5014;
+// The splitters' cursor.
+constexpr int32_t IDC_SPLITTER_CURSOR = 2158;
+
+// Bitmaps: tool bar strips (normal, hot, disabled; 20 x 20) and row images.
+constexpr int32_t IDB_NOTIFICATIONS_TOOLBAR = 1024;
+constexpr int32_t IDB_NOTIFICATIONS_TOOLBAR_HOT = 1025;
+constexpr int32_t IDB_NOTIFICATIONS_TOOLBAR_DISABLED = 1026;
+constexpr int32_t IDB_STEP_MAPPING_ROWS = 1032;
+constexpr int32_t IDB_WORKFLOWS_TOOLBAR = 1038;
+constexpr int32_t IDB_WORKFLOWS_TOOLBAR_HOT = 1039;
+constexpr int32_t IDB_WORKFLOWS_TOOLBAR_DISABLED = 1040;
+constexpr int32_t IDB_WORKFLOW_SCHEMAS_TOOLBAR = 1042;
+constexpr int32_t IDB_WORKFLOW_SCHEMAS_TOOLBAR_HOT = 1043;
+constexpr int32_t IDB_WORKFLOW_SCHEMAS_TOOLBAR_DISABLED = 1044;
+constexpr int32_t IDB_WORKFLOW_STEPS_TOOLBAR = 1046;
+constexpr int32_t IDB_WORKFLOW_STEPS_TOOLBAR_HOT = 1047;
+constexpr int32_t IDB_WORKFLOW_STEPS_TOOLBAR_DISABLED = 1048;
+constexpr int32_t IDB_WORKFLOW_TRANSITIONS_TOOLBAR = 1050;
+constexpr int32_t IDB_WORKFLOW_TRANSITIONS_TOOLBAR_HOT = 1051;
+constexpr int32_t IDB_WORKFLOW_TRANSITIONS_TOOLBAR_DISABLED = 1052;
+
+// Dialog templates.
+constexpr int32_t IDD_ADD_ITEM_TYPE_TO_SCHEMA = 3009;
+constexpr int32_t IDD_ADD_NOTIFICATION = 3010;
+constexpr int32_t IDD_ADD_WORKFLOW = 3013;
+constexpr int32_t IDD_ADD_WORKFLOW_SCHEMA = 3014;
+constexpr int32_t IDD_ADD_WORKFLOW_STEP = 3015;
+constexpr int32_t IDD_ADD_WORKFLOW_TRANSITION = 3016;
+constexpr int32_t IDD_COPY_WORKFLOW = 3019;
+constexpr int32_t IDD_COPY_WORKFLOW_SCHEMA = 3020;
+constexpr int32_t IDD_EDIT_WORKFLOW_SCHEMA = 3024;
+constexpr int32_t IDD_MANAGE_NOTIFICATIONS = 3030;
+constexpr int32_t IDD_MANAGE_STEP_MAPPING = 3032;
+constexpr int32_t IDD_SELECT_STEP = 3037;
+constexpr int32_t IDD_SELECT_TRANSITION = 3038;
+constexpr int32_t IDD_SELECT_WORKFLOW = 3040;
+constexpr int32_t IDD_SELECT_WORKFLOW_SCHEMA = 3041;
+
+// Controls.
+constexpr int32_t IDC_NOTIFY_BY_MESSAGE = 2037;
+constexpr int32_t IDC_NOTIFY_BY_EMAIL = 2038;
+constexpr int32_t IDC_NOTIFY_EMAIL_ADDRESS = 2039;
+constexpr int32_t IDC_NOTIFY_CHOOSE_USER = 2040;
+constexpr int32_t IDC_NOTIFY_USER_NAME = 2041;
+constexpr int32_t IDC_WORKFLOW_DESCRIPTION = 2048;
+constexpr int32_t IDC_WORKFLOW_NAME = 2049;
+constexpr int32_t IDC_WORKFLOW_SCHEMA_DESCRIPTION = 2050;
+constexpr int32_t IDC_CHOOSE_ITEM_TYPE = 2051;
+constexpr int32_t IDC_CHOSEN_ITEM_TYPE = 2052;
+constexpr int32_t IDC_CHOOSE_WORKFLOW = 2053;
+constexpr int32_t IDC_CHOSEN_WORKFLOW = 2054;
+constexpr int32_t IDC_WORKFLOW_SCHEMA_NAME = 2055;
+constexpr int32_t IDC_WORKFLOW_STEP_DESCRIPTION = 2056;
+constexpr int32_t IDC_WORKFLOW_STEP_NAME = 2057;
+constexpr int32_t IDC_WORKFLOW_TRANSITION_DESCRIPTION = 2058;
+constexpr int32_t IDC_WORKFLOW_TRANSITION_NAME = 2059;
+constexpr int32_t IDC_NEW_WORKFLOW_NAME = 2064;
+constexpr int32_t IDC_NEW_WORKFLOW_SCHEMA_NAME = 2065;
+constexpr int32_t IDC_WORKFLOW_SCHEMA_TO_COPY = 2066;
+constexpr int32_t IDC_WORKFLOW_TO_COPY = 2067;
+constexpr int32_t IDC_SELECT_TARGET_STEP = 2143;
+// Lists and splitters the panels and dialogs make themselves.
+constexpr int32_t IDC_WORKFLOW_SPLITTER = 265;
+constexpr int32_t IDC_WORKFLOW_SCHEMA_SPLITTER = 270;
+constexpr int32_t IDC_WORKFLOW_PICKER_LIST = 2202;
+
+// Commands.
+constexpr int32_t ID_ADD_NOTIFICATION = 4029;
+constexpr int32_t ID_DELETE_NOTIFICATION = 4030;
+constexpr int32_t ID_EDIT_NOTIFICATION = 4031;
+constexpr int32_t ID_ADD_WORKFLOW = 4050;
+constexpr int32_t ID_COPY_WORKFLOW = 4051;
+constexpr int32_t ID_DELETE_WORKFLOW = 4052;
+constexpr int32_t ID_EDIT_WORKFLOW = 4053;
+constexpr int32_t ID_ADD_WORKFLOW_SCHEMA = 4054;
+constexpr int32_t ID_COPY_WORKFLOW_SCHEMA = 4055;
+constexpr int32_t ID_DELETE_WORKFLOW_SCHEMA = 4056;
+constexpr int32_t ID_EDIT_WORKFLOW_SCHEMA = 4057;
+constexpr int32_t ID_ADD_WORKFLOW_STEP = 4060;
+constexpr int32_t ID_DELETE_WORKFLOW_STEP = 4061;
+constexpr int32_t ID_EDIT_WORKFLOW_STEP = 4062;
+constexpr int32_t ID_ADD_WORKFLOW_TRANSITION = 4064;
+constexpr int32_t ID_DELETE_WORKFLOW_TRANSITION = 4065;
+constexpr int32_t ID_EDIT_WORKFLOW_TRANSITION = 4066;
+
+// Strings.
+enum : int32_t {
+    IDS_ITEM_TYPE_IN_SCHEMA = 6021,
+    IDS_ADD_ITEM_TYPE_TO_SCHEMA_ERROR = 6025,
+    IDS_ADD_NOTIFICATION = 6026,
+    IDS_NOTIFICATION_EXISTS = 6027,
+    IDS_NOTIFICATION_ERROR = 6028,
+    IDS_EMAIL_NOT_VALID = 6029,
+    IDS_ADD_WORKFLOW = 6037,
+    IDS_WORKFLOW_ERROR = 6038,
+    IDS_WORKFLOW_EXISTS = 6039,
+    IDS_WORKFLOW_SCHEMA_ERROR = 6041,
+    IDS_WORKFLOW_SCHEMA_EXISTS = 6042,
+    IDS_ADD_WORKFLOW_STEP = 6043,
+    IDS_WORKFLOW_STEP_ERROR = 6044,
+    IDS_WORKFLOW_STEP_EXISTS = 6045,
+    IDS_ADD_WORKFLOW_TRANSITION = 6046,
+    IDS_WORKFLOW_TRANSITION_ERROR = 6047,
+    IDS_WORKFLOW_TRANSITION_EXISTS = 6048,
+    IDS_COPY_WORKFLOW_ERROR = 6061,
+    IDS_COPY_WORKFLOW_EXISTS = 6062,
+    IDS_COPY_WORKFLOW_SCHEMA_ERROR = 6063,
+    IDS_COPY_WORKFLOW_SCHEMA_EXISTS = 6064,
+    IDS_EDIT_NOTIFICATION = 6096,
+    IDS_EDIT_WORKFLOW = 6099,
+    IDS_EDIT_WORKFLOW_STEP = 6100,
+    IDS_EDIT_WORKFLOW_TRANSITION = 6101,
+    IDS_NOTIFY_BY_MESSAGE = 6166,
+    IDS_MANAGE_NOTIFICATIONS_FOR = 6170,
+    IDS_NOTIFY_BY_EMAIL = 6171,
+    IDS_NOTIFICATIONS_TOOLBAR = 6172,
+    IDS_ASSIGNED_STEP = 6191,
+    IDS_DELETED_STEP = 6192,
+    IDS_NO_DELETED_STEPS = 6193,
+    IDS_WORKFLOW_SCHEMAS_TOOLBAR = 6226,
+    IDS_WORKFLOW_STEPS_TOOLBAR = 6231,
+    IDS_WORKFLOWS_TOOLBAR = 6232,
+    IDS_WORKFLOW_TRANSITIONS_TOOLBAR = 6237,
+    IDS_ADDING_ITEM_TYPE_TO_SCHEMA = 6285,
+    IDS_ADDING_NOTIFICATION = 6286,
+    IDS_ADDING_WORKFLOW_SCHEMA = 6289,
+    IDS_ADDING_WORKFLOW_STEP = 6290,
+    IDS_ADDING_WORKFLOW = 6291,
+    IDS_ADDING_WORKFLOW_TRANSITION = 6292,
+    IDS_COPYING_WORKFLOW_SCHEMA = 6294,
+    IDS_COPYING_WORKFLOW = 6295,
+    IDS_UPDATING_NOTIFICATION = 6301,
+    IDS_UPDATING_WORKFLOW_SCHEMA = 6304,
+    IDS_UPDATING_WORKFLOW_STEP = 6305,
+    IDS_UPDATING_WORKFLOW = 6306,
+    IDS_UPDATING_WORKFLOW_TRANSITION = 6307,
+    IDS_DELETE_NOTIFICATION = 6354,
+    IDS_DELETE_NOTIFICATION_ERROR = 6355,
+    IDS_DELETE_WORKFLOW = 6363,
+    IDS_DELETE_WORKFLOW_ERROR = 6364,
+    IDS_WORKFLOW_IN_USE = 6365,
+    IDS_DELETE_WORKFLOW_SCHEMA = 6366,
+    IDS_DELETE_WORKFLOW_SCHEMA_ERROR = 6367,
+    IDS_WORKFLOW_SCHEMA_IN_USE = 6368,
+    IDS_DELETE_WORKFLOW_STEP = 6369,
+    IDS_DELETE_WORKFLOW_STEP_ERROR = 6370,
+    IDS_WORKFLOW_STEP_IN_USE = 6371,
+    IDS_DELETE_WORKFLOW_TRANSITION = 6372,
+    IDS_DELETE_WORKFLOW_TRANSITION_ERROR = 6373,
+    IDS_WORKFLOW_TRANSITION_IN_USE = 6374,
+    IDS_SAVE_ORPHANED_STEPS = 6378,
+    IDS_SAVE_MODIFIED_WORKFLOW = 6387,
+    IDS_SELECT_ITEM_TYPE_PLACEHOLDER = 6398,
+    IDS_SELECT_WORKFLOW_PLACEHOLDER = 6401,
+};
+
+// Help topics.
+enum : int32_t {
+    kHelpTopicSelectWorkflowSchema = 1035,
+    kHelpTopicAddWorkflowStep = 1045,
+    kHelpTopicEditWorkflowStep = 1046,
+    kHelpTopicManageWorkflowSteps = 1047,
+    kHelpTopicAddWorkflowTransition = 1048,
+    kHelpTopicEditWorkflowTransition = 1049,
+    kHelpTopicManageWorkflowTransitions = 1050,
+    kHelpTopicManageWorkflows = 1056,
+    kHelpTopicAddWorkflow = 1058,
+    kHelpTopicCopyWorkflow = 1059,
+    kHelpTopicEditWorkflow = 1063,
+    kHelpTopicSelectWorkflowStep = 1065,
+    kHelpTopicSelectWorkflowTransition = 1066,
+    kHelpTopicManageWorkflowSchemas = 1067,
+    kHelpTopicAddWorkflowSchema = 1068,
+    kHelpTopicCopyWorkflowSchema = 1069,
+    kHelpTopicEditWorkflowSchema = 1070,
+    kHelpTopicSelectWorkflow = 1072,
+    kHelpTopicAddItemTypeToSchema = 1074,
+    kHelpTopicManageNotifications = 1075,
+    kHelpTopicAddNotification = 1076,
+    kHelpTopicEditNotification = 1077,
+    kHelpTopicManageStepMapping = 1078,
+};
+
+// Registers the strings, templates and tool bars above.
+void RegisterWorkflowResources();
