@@ -322,6 +322,25 @@ bool DC::Ellipse(const Rect& rect) {
     return true;
 }
 
+bool DC::RoundRect(const Rect& rect, int32_t ellipse_width, int32_t ellipse_height) {
+    if (!painter_ || rect.IsEmpty()) {
+        return false;
+    }
+    ApplyRop();
+    painter_->setBrush(state_.brush.hollow ? QBrush(Qt::NoBrush)
+                                           : QBrush(ToQColor(state_.brush.colour)));
+    if (state_.pen.style == PS_NULL) {
+        painter_->setPen(Qt::NoPen);
+    } else {
+        QPen pen(ToQColor(state_.pen.colour));
+        pen.setWidth(std::max(state_.pen.width, 1));
+        painter_->setPen(pen);
+    }
+    painter_->drawRoundedRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1),
+                              ellipse_width / 2.0, ellipse_height / 2.0);
+    return true;
+}
+
 bool DC::Polygon(const Point* points, int32_t count) {
     if (!painter_ || points == nullptr || count < 2) {
         return false;
