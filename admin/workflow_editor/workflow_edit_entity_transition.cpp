@@ -1,0 +1,242 @@
+#include "admin/workflow_editor/workflow_edit_entity_transition.h"
+
+#include "admin/workflow_editor/geometry/brix_matrix.h"
+#include "admin/workflow_editor/spline_drawing.h"
+#include "admin/workflow_editor/workflow_diagram.h"
+#include "admin/workflow_editor/workflow_edit_entity_step.h"
+#include "client/ui/off_screen_device_context.h"
+
+namespace {
+
+constexpr ui::COLORREF kCurve = ui::RGB(52, 141, 150);
+constexpr ui::COLORREF kPendingCurve = ui::RGB(187, 0, 0);
+constexpr ui::COLORREF kHighlighted = ui::RGB(255, 138, 138);
+constexpr ui::COLORREF kMarkerOutline = ui::RGB(0, 0, 128);
+constexpr ui::COLORREF kMarkerFill = ui::RGB(200, 200, 255);
+constexpr ui::COLORREF kText = ui::RGB(0, 0, 0);
+
+// Gap between the lines of a wrapped label.
+constexpr int32_t kLineGap = 4;
+
+// The arrow head with its tip at the origin, pointing along +x.
+constexpr double kArrow[4][2] = {{0, 0}, {-10, -5}, {-8, 0}, {-10, 5}};
+
+// How far the arrow turns for each end side so that it points into the box.
+double ArrowDegrees(int32_t end_side) {
+    switch (end_side) {
+        case CWorkflowEditEntityStep::kTop:
+            return 90;
+        case CWorkflowEditEntityStep::kRight:
+            return 180;
+        case CWorkflowEditEntityStep::kBottom:
+            return 270;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+CWorkflowEditEntityTransition::CWorkflowEditEntityTransition() {
+    kind_ = kTransition;
+}
+
+CWorkflowEditEntityTransition::~CWorkflowEditEntityTransition() {
+    label_lines_.clear();
+}
+
+bool CWorkflowEditEntityTransition::Draw() {
+    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
+    if (context == nullptr || context->GetDC() == nullptr || (pending_ && source_ == nullptr)) {
+        return false;
+    }
+    const ui::COLORREF colour = pending_ ? kPendingCurve : highlighted_ ? kHighlighted : kCurve;
+    DrawSplineCurve(context->GetDC(), curve_, colour, 1);
+    DrawMarkers();
+    DrawLabel();
+    return true;
+}
+
+bool CWorkflowEditEntityTransition::MoveTo(ui::Point point) {
+    if (!pending_) {
+        return true;
+    }
+    if (source_ == nullptr || target_ != nullptr) {
+        return false;
+    }
+    const bool built = BuildRubberBand(point.x, point.y);
+    ScrollPointIntoView(ScreenToDrawing(end_));
+    return built;
+}
+
+bool CWorkflowEditEntityTransition::HitTest(ui::Point point) const {
+    return !name_.IsEmpty() && !label_rect_.IsEmpty() && label_rect_.Contains(point);
+}
+
+bool CWorkflowEditEntityTransition::UpdateScreenRect() {
+    const ui::Rect before = screen_rect_;
+    if (!CWorkflowEditEntityBase::UpdateScreenRect()) {
+        return false;
+    }
+    if (curve_.GetScreenPointCount() == 0) {
+        Route();
+        return true;
+    }
+    const int32_t dx = screen_rect_.left - before.left;
+    const int32_t dy = screen_rect_.top - before.top;
+    label_position_.x += dx;
+    label_position_.y += dy;
+    label_rect_.Offset(dx, dy);
+    start_.x += dx;
+    start_.y += dy;
+    end_.x += dx;
+    end_.y += dy;
+    curve_.Translate(dx, dy);
+    return true;
+}
+
+bool CWorkflowEditEntityTransition::Detach() {
+    bool had = false;
+    for (CWorkflowEditEntityStep* step : {source_, target_}) {
+        if (step != nullptr) {
+            had = had || step->IsHighlighted();
+            step->SetHighlighted(false);
+        }
+    }
+    return had;
+}
+
+bool CWorkflowEditEntityTransition::DrawLabelBackground() {
+    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
+    if (context == nullptr || context->GetDC() == nullptr) {
+        return false;
+    }
+    ui::DC* dc = context->GetDC();
+    const ui::COLORREF background = context->background_colour;
+    const ui::Pen pen = dc->SelectPen(ui::Pen{ui::PS_SOLID, 1, background});
+    const ui::Brush brush = dc->SelectBrush(ui::Brush::Solid(background));
+    const bool drawn = dc->RoundRect(label_rect_, 8, 8);
+    dc->SelectPen(pen);
+    dc->SelectBrush(brush);
+    return drawn;
+}
+
+bool CWorkflowEditEntityTransition::DrawLabel() {
+    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
+    if (name_.IsEmpty() || context == nullptr || context->GetDC() == nullptr ||
+        label_lines_.empty()) {
+        return false;
+    }
+    DrawLabelBackground();
+    ui::DC* dc = context->GetDC();
+    const ui::Font font = dc->SelectFont(owner_->GetDiagramFont());
+    const int32_t mode = dc->SetBkMode(ui::TRANSPARENT);
+    dc->SetTextColor(highlighted_ ? kHighlighted : kText);
+    bool written = false;
+    int32_t y = label_position_.y;
+    for (const CBrixString& line : label_lines_) {
+        written = dc->TextOut(label_position_.x, y, line) || written;
+        if (label_lines_.size() > 1) {
+            ui::Size size;
+            owner_->GetTextExtent(line, &size);
+            y += size.cy + kLineGap;
+        }
+    }
+    dc->SetTextColor(kText);
+    dc->SetBkMode(mode);
+    dc->SelectFont(font);
+    return written;
+}
+
+ui::Point CWorkflowEditEntityTransition::GetMarkerPoint(bool at_start, int32_t distance) const {
+    const CBrixVector normal = CWorkflowEditEntityStep::GetSideNormal(at_start ? start_side_
+                                                                               : end_side_);
+    const ui::Point from = at_start ? start_ : end_;
+    return ui::Point{from.x + static_cast<int32_t>(normal.x()) * (distance / 2),
+                     from.y + static_cast<int32_t>(normal.y()) * (distance / 2)};
+}
+
+bool CWorkflowEditEntityTransition::DrawStartMarker() {
+    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
+    if (context == nullptr || context->GetDC() == nullptr) {
+        return false;
+    }
+    ui::DC* dc = context->GetDC();
+    const ui::Pen pen = dc->SelectPen(ui::Pen{
+        ui::PS_SOLID, 1, pending_ || !highlighted_ ? kMarkerOutline : kHighlighted});
+    const ui::Brush brush =
+        dc->SelectBrush(ui::Brush::Solid(highlighted_ ? kHighlighted : kMarkerFill));
+    const ui::Point p = GetMarkerPoint(true, 5);
+    const bool drawn = dc->Ellipse(ui::Rect{p.x - 2, p.y - 2, p.x + 3, p.y + 3});
+    dc->SelectPen(pen);
+    dc->SelectBrush(brush);
+    return drawn;
+}
+
+bool CWorkflowEditEntityTransition::DrawEndMarker() {
+    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
+    if (context == nullptr || context->GetDC() == nullptr) {
+        return false;
+    }
+    ui::DC* dc = context->GetDC();
+    const ui::Pen pen = dc->SelectPen(ui::Pen{
+        ui::PS_SOLID, 1, pending_ || !highlighted_ ? kMarkerOutline : kHighlighted});
+    const ui::Brush brush =
+        dc->SelectBrush(ui::Brush::Solid(highlighted_ ? kHighlighted : kMarkerFill));
+    bool drawn;
+    if (pending_) {
+        // No target yet: a square where the curve ends.
+        const ui::Point p = GetMarkerPoint(false, 5);
+        drawn = dc->Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+    } else {
+        const CBrixMatrix turn = CBrixMatrix::Multiply(
+            CBrixMatrix::RotationAboutAxis(CBrixVector(0, 0, 1),
+                                           DegreesToRadians(ArrowDegrees(end_side_))),
+            CBrixMatrix::Translation(PointFromVector(CBrixVector(end_.x, end_.y, 0))));
+        ui::Point head[4];
+        for (int i = 0; i < 4; ++i) {
+            CBrixPoint corner;
+            corner.Set(kArrow[i][0], kArrow[i][1], 0);
+            const CBrixPoint placed = turn.TransformPoint(corner);
+            head[i] = ui::Point{static_cast<int32_t>(placed.x), static_cast<int32_t>(placed.y)};
+        }
+        drawn = dc->Polygon(head, 4);
+    }
+    dc->SelectPen(pen);
+    dc->SelectBrush(brush);
+    return drawn;
+}
+
+bool CWorkflowEditEntityTransition::DrawMarkers() {
+    const bool start = DrawStartMarker();
+    const bool end = DrawEndMarker();
+    return start && end;
+}
+
+bool CWorkflowEditEntityTransition::CanConnectTo(const CWorkflowEditEntityStep* step) const {
+    if (step == nullptr || owner_ == nullptr) {
+        return false;
+    }
+    if (source_ == nullptr) {
+        return true;
+    }
+    if (step == source_) {
+        return false;
+    }
+    for (const CWorkflowEditEntityTransition* t : owner_->CollectTransitionsBetween(source_, step)) {
+        if (t->GetTargetStep() == step) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CWorkflowEditEntityTransition::RegisterWithSteps() {
+    if (source_ != nullptr) source_->AddTransition(this);
+    if (target_ != nullptr) target_->AddTransition(this);
+}
+
+void CWorkflowEditEntityTransition::UnregisterFromSteps() {
+    if (source_ != nullptr) source_->RemoveTransition(this);
+    if (target_ != nullptr) target_->RemoveTransition(this);
+}
