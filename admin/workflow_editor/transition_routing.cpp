@@ -22,12 +22,6 @@ constexpr double kSampleTolerance = 0.25;
 constexpr double kCornerFraction = 0.25;
 constexpr int32_t kClientInset = 10;
 
-CBrixPoint At(ui::Point p) {
-    CBrixPoint point;
-    point.Set(p.x, p.y, 0.0);
-    return point;
-}
-
 CBrixPoint CentreOf(const CWorkflowEditEntityStep& step) {
     CBrixBBox box;
     step.GetBoundingBox(&box);
@@ -73,8 +67,8 @@ bool CWorkflowEditEntityTransition::BuildCurve() {
     if (source_ == nullptr || target_ == nullptr) {
         return false;
     }
-    const CBrixPoint s = At(start_);
-    const CBrixPoint e = At(end_);
+    const CBrixPoint s = CBrixPoint(start_.x, start_.y);
+    const CBrixPoint e = CBrixPoint(end_.x, end_.y);
     const double d = CBrixVector(s, e).Length();
     const CBrixVector n1 = CWorkflowEditEntityStep::GetSideNormal(start_side_);
     const CBrixVector n2 = CWorkflowEditEntityStep::GetSideNormal(end_side_);
@@ -130,7 +124,7 @@ bool CWorkflowEditEntityTransition::BuildRubberBand(int32_t x, int32_t y) {
                                 std::max(client.left + kClientInset, client.right - kClientInset)),
                      std::clamp(y, client.top + kClientInset,
                                 std::max(client.top + kClientInset, client.bottom - kClientInset))};
-    if (!curve_.BuildCornerCurve(At(start_), At(end_), kCornerFraction)) {
+    if (!curve_.BuildCornerCurve(CBrixPoint(start_.x, start_.y), CBrixPoint(end_.x, end_.y), kCornerFraction)) {
         return false;
     }
     return SampleCurve();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "admin/workflow_editor/drawing_tools.h"
 #include "admin/workflow_editor/workflow_diagram.h"
 #include "admin/workflow_editor/workflow_edit_entity_transition.h"
 #include "client/ui/colour_palettes.h"
@@ -30,23 +31,17 @@ constexpr ui::COLORREF kShadow = ui::RGB(120, 120, 120);
 constexpr int32_t kAttachGap = 4;
 constexpr int32_t kSpreadInset = 10;
 
-CBrixPoint At(double x, double y) {
-    CBrixPoint p;
-    p.Set(x, y, 0.0);
-    return p;
-}
-
 // The side's edge in clockwise order.
 CBrixLine SideEdge(const ui::Rect& r, int32_t side) {
     switch (side) {
         case CWorkflowEditEntityStep::kTop:
-            return CBrixLine(At(r.left, r.top), At(r.right, r.top));
+            return CBrixLine(CBrixPoint(r.left, r.top), CBrixPoint(r.right, r.top));
         case CWorkflowEditEntityStep::kRight:
-            return CBrixLine(At(r.right, r.top), At(r.right, r.bottom));
+            return CBrixLine(CBrixPoint(r.right, r.top), CBrixPoint(r.right, r.bottom));
         case CWorkflowEditEntityStep::kBottom:
-            return CBrixLine(At(r.right, r.bottom), At(r.left, r.bottom));
+            return CBrixLine(CBrixPoint(r.right, r.bottom), CBrixPoint(r.left, r.bottom));
         default:
-            return CBrixLine(At(r.left, r.bottom), At(r.left, r.top));
+            return CBrixLine(CBrixPoint(r.left, r.bottom), CBrixPoint(r.left, r.top));
     }
 }
 
@@ -110,12 +105,11 @@ bool CWorkflowEditEntityStep::Draw() {
     context->BlendShadowRect(ui::Rect{box.left + 10, box.top + 10, box.right + 7, box.bottom + 8},
                              kShadow, 50, 15, 9, true);
 
-    const ui::Pen pen = dc->SelectPen(ui::Pen{
-        ui::PS_SOLID, 1, highlighted_ ? highlighted_outline_colour_ : outline_colour_});
-    const ui::Brush brush = dc->SelectBrush(ui::Brush::Hollow());
-    dc->RoundRect(box, 8, 8);
-    dc->SelectPen(pen);
-    dc->SelectBrush(brush);
+    {
+        DrawingTools outline(dc, highlighted_ ? highlighted_outline_colour_ : outline_colour_,
+                             ui::Brush::Hollow());
+        dc->RoundRect(box, 8, 8);
+    }
 
     if (!DrawFill(box)) {
         return false;

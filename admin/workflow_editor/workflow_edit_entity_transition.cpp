@@ -1,5 +1,6 @@
 #include "admin/workflow_editor/workflow_edit_entity_transition.h"
 
+#include "admin/workflow_editor/drawing_tools.h"
 #include "admin/workflow_editor/geometry/brix_matrix.h"
 #include "admin/workflow_editor/spline_drawing.h"
 #include "admin/workflow_editor/workflow_diagram.h"
@@ -113,12 +114,8 @@ bool CWorkflowEditEntityTransition::DrawLabelBackground() {
     }
     ui::DC* dc = context->GetDC();
     const ui::COLORREF background = context->background_colour;
-    const ui::Pen pen = dc->SelectPen(ui::Pen{ui::PS_SOLID, 1, background});
-    const ui::Brush brush = dc->SelectBrush(ui::Brush::Solid(background));
-    const bool drawn = dc->RoundRect(label_rect_, 8, 8);
-    dc->SelectPen(pen);
-    dc->SelectBrush(brush);
-    return drawn;
+    DrawingTools tools(dc, background, ui::Brush::Solid(background));
+    return dc->RoundRect(label_rect_, 8, 8);
 }
 
 bool CWorkflowEditEntityTransition::DrawLabel() {
@@ -162,15 +159,9 @@ bool CWorkflowEditEntityTransition::DrawStartMarker() {
         return false;
     }
     ui::DC* dc = context->GetDC();
-    const ui::Pen pen = dc->SelectPen(ui::Pen{
-        ui::PS_SOLID, 1, pending_ || !highlighted_ ? kMarkerOutline : kHighlighted});
-    const ui::Brush brush =
-        dc->SelectBrush(ui::Brush::Solid(highlighted_ ? kHighlighted : kMarkerFill));
+    DrawingTools tools(dc, MarkerOutline(), ui::Brush::Solid(MarkerFill()));
     const ui::Point p = GetMarkerPoint(true, 5);
-    const bool drawn = dc->Ellipse(ui::Rect{p.x - 2, p.y - 2, p.x + 3, p.y + 3});
-    dc->SelectPen(pen);
-    dc->SelectBrush(brush);
-    return drawn;
+    return dc->Ellipse(ui::Rect{p.x - 2, p.y - 2, p.x + 3, p.y + 3});
 }
 
 bool CWorkflowEditEntityTransition::DrawEndMarker() {
@@ -179,32 +170,31 @@ bool CWorkflowEditEntityTransition::DrawEndMarker() {
         return false;
     }
     ui::DC* dc = context->GetDC();
-    const ui::Pen pen = dc->SelectPen(ui::Pen{
-        ui::PS_SOLID, 1, pending_ || !highlighted_ ? kMarkerOutline : kHighlighted});
-    const ui::Brush brush =
-        dc->SelectBrush(ui::Brush::Solid(highlighted_ ? kHighlighted : kMarkerFill));
-    bool drawn;
+    DrawingTools tools(dc, MarkerOutline(), ui::Brush::Solid(MarkerFill()));
     if (pending_) {
         // No target yet: a square where the curve ends.
         const ui::Point p = GetMarkerPoint(false, 5);
-        drawn = dc->Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
-    } else {
-        const CBrixMatrix turn = CBrixMatrix::Multiply(
-            CBrixMatrix::RotationAboutAxis(CBrixVector(0, 0, 1),
-                                           DegreesToRadians(ArrowDegrees(end_side_))),
-            CBrixMatrix::Translation(PointFromVector(CBrixVector(end_.x, end_.y, 0))));
-        ui::Point head[4];
-        for (int i = 0; i < 4; ++i) {
-            CBrixPoint corner;
-            corner.Set(kArrow[i][0], kArrow[i][1], 0);
-            const CBrixPoint placed = turn.TransformPoint(corner);
-            head[i] = ui::Point{static_cast<int32_t>(placed.x), static_cast<int32_t>(placed.y)};
-        }
-        drawn = dc->Polygon(head, 4);
+        return dc->Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
     }
-    dc->SelectPen(pen);
-    dc->SelectBrush(brush);
-    return drawn;
+    // The arrow head turned to point into the box, its tip on the end point.
+    const CBrixMatrix turn = CBrixMatrix::Multiply(
+        CBrixMatrix::RotationAboutAxis(CBrixVector(0, 0, 1),
+                                       DegreesToRadians(ArrowDegrees(end_side_))),
+        CBrixMatrix::Translation(CBrixPoint(end_.x, end_.y)));
+    ui::Point head[4];
+    for (int i = 0; i < 4; ++i) {
+        const CBrixPoint placed = turn.TransformPoint(CBrixPoint(kArrow[i][0], kArrow[i][1]));
+        head[i] = ui::Point{static_cast<int32_t>(placed.x), static_cast<int32_t>(placed.y)};
+    }
+    return dc->Polygon(head, 4);
+}
+
+ui::COLORREF CWorkflowEditEntityTransition::MarkerOutline() const {
+    return pending_ || !highlighted_ ? kMarkerOutline : kHighlighted;
+}
+
+ui::COLORREF CWorkflowEditEntityTransition::MarkerFill() const {
+    return highlighted_ ? kHighlighted : kMarkerFill;
 }
 
 bool CWorkflowEditEntityTransition::DrawMarkers() {

@@ -6,6 +6,7 @@
 #include "admin/workflow_editor/geometry/brix_spline_control_2d.h"
 #include "admin/workflow_editor/workflow_edit_entity_base.h"
 #include "foundation/text/brix_string.h"
+#include "platform/ui/colour.h"
 
 class CWorkflowEditEntityStep;
 
@@ -83,6 +84,9 @@ public:
     const CBrixSplineControl2D& GetCurve() const { return curve_; }
 
 private:
+    // The markers' pen (navy while pending) and fill.
+    ui::COLORREF MarkerOutline() const;
+    ui::COLORREF MarkerFill() const;
     // The curve's screen points, its screen rectangle and drawing rectangle.
     bool SampleCurve();
 

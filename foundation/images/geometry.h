@@ -6,6 +6,7 @@
 class CBrixPoint {
 public:
     CBrixPoint() = default;
+    CBrixPoint(double new_x, double new_y, double new_z = 0.0) : x(new_x), y(new_y), z(new_z) {}
     CBrixPoint(const CBrixPoint& other) = default;
     virtual ~CBrixPoint() = default;
 

@@ -31,18 +31,15 @@ CBrixPoint PartWay(const CBrixPoint& p, const CBrixPoint& towards, double fracti
 }  // namespace
 
 bool CBrixSplineControl2D::SampleUniform(double t0, double t1, int32_t count) {
-    if (!CBrixSpline::SampleUniform(t0, t1, count)) {
-        return false;
-    }
-    if (!BuildScreenPoints()) {
-        ClearSamples();
-        return false;
-    }
-    return true;
+    return FinishSampling(CBrixSpline::SampleUniform(t0, t1, count));
 }
 
 bool CBrixSplineControl2D::SampleAdaptive(double t0, double t1, double tolerance) {
-    if (!CBrixSpline::SampleAdaptive(t0, t1, tolerance)) {
+    return FinishSampling(CBrixSpline::SampleAdaptive(t0, t1, tolerance));
+}
+
+bool CBrixSplineControl2D::FinishSampling(bool sampled) {
+    if (!sampled) {
         return false;
     }
     if (!BuildScreenPoints()) {

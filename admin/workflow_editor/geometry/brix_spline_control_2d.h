@@ -45,5 +45,9 @@ public:
     void Translate(int32_t dx, int32_t dy);
 
 private:
+    // The screen points of a sampling that succeeded; without any, the
+    // samples go too.
+    bool FinishSampling(bool sampled);
+
     std::vector<ScreenPoint> screen_points_;
 };
