@@ -4,10 +4,7 @@
 
 #include "admin/workflow_editor/geometry/brix_matrix.h"
 #include "admin/workflow_editor/geometry/brix_plane.h"
-
-namespace {
-constexpr double kTolerance = 1e-8;
-}  // namespace
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 void CBrixLine::Set(const CBrixPoint& start, const CBrixPoint& end) {
     start_ = start;
@@ -16,7 +13,7 @@ void CBrixLine::Set(const CBrixPoint& start, const CBrixPoint& end) {
 
 CBrixPoint CBrixLine::Midpoint() const {
     const CBrixVector half(start_, end_);
-    if (half.Length() < kTolerance) {
+    if (half.Length() < kGeometryTolerance) {
         return start_;
     }
     CBrixVector scaled = half;
@@ -42,13 +39,13 @@ bool CBrixLine::IntersectSegments(const CBrixLine& first, const CBrixLine& secon
         p4 = into.TransformPoint(p4);
     }
     const double den = (p2.x - p1.x) * (p4.y - p3.y) - (p2.y - p1.y) * (p4.x - p3.x);
-    if (std::fabs(den) < kTolerance) {
+    if (std::fabs(den) < kGeometryTolerance) {
         return false;
     }
     double h = ((p1.y - p3.y) * (p4.x - p3.x) - (p1.x - p3.x) * (p4.y - p3.y)) / den;
     double l = ((p1.y - p3.y) * (p2.x - p1.x) - (p1.x - p3.x) * (p2.y - p1.y)) / den;
-    if (std::fabs(h) < kTolerance) h = 0.0;
-    if (std::fabs(l) < kTolerance) l = 0.0;
+    if (std::fabs(h) < kGeometryTolerance) h = 0.0;
+    if (std::fabs(l) < kGeometryTolerance) l = 0.0;
     if (h < 0.0 || h > 1.0 || l < 0.0 || l > 1.0) {
         return false;
     }

@@ -4,11 +4,9 @@
 
 #include "admin/workflow_editor/geometry/brix_plane.h"
 #include "admin/workflow_editor/geometry/brix_spherical_point.h"
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 namespace {
-
-constexpr double kTolerance = 1e-8;
-constexpr double kPi = 3.141592653589793;
 
 // The determinant of the 3 x 3 matrix left when row r and column c are
 // struck out of m.
@@ -90,7 +88,7 @@ CBrixMatrix CBrixMatrix::Adjugate() const {
 bool CBrixMatrix::ZeroSmall() {
     bool any = false;
     for (double& value : m_) {
-        if (value != 0.0 && std::fabs(value) < kTolerance) {
+        if (value != 0.0 && std::fabs(value) < kGeometryTolerance) {
             value = 0.0;
             any = true;
         }
@@ -160,7 +158,7 @@ CBrixMatrix CBrixMatrix::Translation(const CBrixPoint& point) {
 CBrixMatrix CBrixMatrix::RotationAboutAxis(const CBrixVector& axis, double radians) {
     CBrixMatrix m;
     CBrixVector unit = axis;
-    if (unit.Length() < kTolerance) {
+    if (unit.Length() < kGeometryTolerance) {
         return m;
     }
     unit.Normalize();
@@ -185,17 +183,17 @@ CBrixMatrix CBrixMatrix::RotationAboutAxis(const CBrixVector& axis, double radia
 
 CBrixMatrix CBrixMatrix::RotationBetween(const CBrixVector& a, const CBrixVector& b,
                                          const CBrixVector& fallback_axis) {
-    if (a.Length() < kTolerance || b.Length() < kTolerance) {
+    if (a.Length() < kGeometryTolerance || b.Length() < kGeometryTolerance) {
         return CBrixMatrix();
     }
     const double degrees = AngleBetween(a, b);
-    if (degrees < kTolerance) {
+    if (degrees < kGeometryTolerance) {
         return CBrixMatrix();
     }
     CBrixVector axis = Cross(a, b);
-    if (degrees >= 180.0 || axis.Length() < kTolerance) {
+    if (degrees >= 180.0 || axis.Length() < kGeometryTolerance) {
         axis = fallback_axis;
-        if (axis.Length() < kTolerance) {
+        if (axis.Length() < kGeometryTolerance) {
             CBrixSphericalPoint spherical;
             spherical.FromCartesian(a);
             spherical.Set(spherical.radius(), spherical.elevation() + kPi / 2,

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kTolerance = 1e-8;
-constexpr double kPi = 3.141592653589793;
-}  // namespace
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 void CBrixSphericalPoint::Set(double radius, double elevation, double azimuth) {
     radius_ = radius;
@@ -24,7 +21,7 @@ void CBrixSphericalPoint::FromCartesian(const CBrixVector& v) {
     const double xy = std::hypot(v.x(), v.y());
     double elevation;
     double azimuth = 0.0;
-    if (xy < kTolerance) {
+    if (xy < kGeometryTolerance) {
         elevation = v.z() < 0 ? -kPi / 2 : kPi / 2;
     } else {
         elevation = std::copysign(std::atan(std::fabs(v.z()) / xy), v.z());

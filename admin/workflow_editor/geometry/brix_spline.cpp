@@ -4,10 +4,7 @@
 #include <utility>
 
 #include "admin/workflow_editor/geometry/brix_vector.h"
-
-namespace {
-constexpr double kTolerance = 1e-8;
-}  // namespace
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 void CBrixSpline::AddControlPoint(const CBrixPoint& point) {
     control_points_.push_back(point);
@@ -54,10 +51,10 @@ bool CBrixSpline::ClearControlPoints() {
 }
 
 std::optional<CBrixPoint> CBrixSpline::PointAt(double t) const {
-    if (control_points_.empty() || t < -kTolerance || t > 1.00000001) {
+    if (control_points_.empty() || t < -kGeometryTolerance || t > 1.00000001) {
         return std::nullopt;
     }
-    if (std::fabs(t) < kTolerance) {
+    if (std::fabs(t) < kGeometryTolerance) {
         return control_points_.front();
     }
     if (t >= 0.99999999) {
@@ -107,7 +104,7 @@ bool CBrixSpline::SampleUniform(double t0, double t1, int32_t count) {
 
 bool CBrixSpline::SampleAdaptive(double t0, double t1, double tolerance) {
     NormaliseRange(&t0, &t1);
-    if (!HasEnoughControlPoints() || !(tolerance >= kTolerance)) {
+    if (!HasEnoughControlPoints() || !(tolerance >= kGeometryTolerance)) {
         return false;
     }
     ClearSamples();
@@ -156,7 +153,7 @@ void CBrixSpline::SampleRecursive(double a, double b, double tolerance, int dept
 double CBrixSpline::Deviation(const CBrixPoint& a, const CBrixPoint& b, const CBrixPoint& m) {
     CBrixVector chord(a, b);
     const CBrixVector to_m(a, m);
-    if (chord.Length() < kTolerance) {
+    if (chord.Length() < kGeometryTolerance) {
         return to_m.Length();
     }
     chord.Normalize();

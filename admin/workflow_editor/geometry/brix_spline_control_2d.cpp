@@ -4,16 +4,16 @@
 #include <cstdint>
 
 #include "admin/workflow_editor/geometry/brix_vector.h"
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 namespace {
-
-constexpr double kTolerance = 1e-8;
 
 // Truncated toward zero; damaged coordinates beyond the pixel range are held
 // at its ends rather than cast out of range.
 int32_t ToPixel(double value) {
-    if (!(value > -2147483648.0)) return value != value ? 0 : INT32_MIN;
-    if (value >= 2147483647.0) return INT32_MAX;
+    if (std::isnan(value)) return 0;
+    if (value <= INT32_MIN) return INT32_MIN;
+    if (value >= INT32_MAX) return INT32_MAX;
     return static_cast<int32_t>(value);
 }
 
@@ -69,7 +69,7 @@ bool CBrixSplineControl2D::BuildCornerCurve(const CBrixPoint& p0, const CBrixPoi
         first_corner.Set(p1.x, p0.y, 0.0);
         second_corner.Set(p0.x, p1.y, 0.0);
     }
-    if (CBrixVector(p0, first_corner).Length() < kTolerance) {
+    if (CBrixVector(p0, first_corner).Length() < kGeometryTolerance) {
         return false;
     }
     AddControlPoint(p0);
@@ -83,7 +83,7 @@ bool CBrixSplineControl2D::BuildRotatedCurve(const CBrixPoint& p0, const CBrixPo
                                              double fraction, double degrees) {
     ClearControlPoints();
     ClearSamples();
-    if (CBrixVector(p0, p1).Length() < kTolerance) {
+    if (CBrixVector(p0, p1).Length() < kGeometryTolerance) {
         return false;
     }
     CBrixPoint near_start = PartWay(p0, p1, fraction);

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-namespace {
-constexpr double kTolerance = 1e-8;
-constexpr double kPi = 3.141592653589793;
-}  // namespace
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 void CBrixVector::Set(double x, double y, double z) {
     x_ = x;
@@ -28,7 +25,7 @@ double CBrixVector::Length() const {
 
 void CBrixVector::Normalize() {
     const double length = Length();
-    if (length < kTolerance) {
+    if (length < kGeometryTolerance) {
         return;
     }
     Set(x_ / length, y_ / length, z_ / length);
@@ -37,8 +34,8 @@ void CBrixVector::Normalize() {
 }
 
 bool CBrixVector::Equals(const CBrixVector& other) const {
-    return std::fabs(x_ - other.x_) < kTolerance && std::fabs(y_ - other.y_) < kTolerance &&
-           std::fabs(z_ - other.z_) < kTolerance;
+    return std::fabs(x_ - other.x_) < kGeometryTolerance && std::fabs(y_ - other.y_) < kGeometryTolerance &&
+           std::fabs(z_ - other.z_) < kGeometryTolerance;
 }
 
 CBrixVector Cross(const CBrixVector& a, const CBrixVector& b) {
@@ -51,7 +48,7 @@ double Dot(const CBrixVector& a, const CBrixVector& b) {
 }
 
 double AngleBetween(const CBrixVector& a, const CBrixVector& b) {
-    if (a.Length() < kTolerance || b.Length() < kTolerance) {
+    if (a.Length() < kGeometryTolerance || b.Length() < kGeometryTolerance) {
         return 0.0;
     }
     const double c = Dot(a, b) / (a.Length() * b.Length());

@@ -7,10 +7,9 @@
 #include "admin/workflow_editor/geometry/brix_matrix.h"
 #include "admin/workflow_editor/geometry/brix_spherical_point.h"
 #include "admin/workflow_editor/geometry/brix_spline_control_2d.h"
+#include "admin/workflow_editor/geometry/geometry_constants.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 CBrixPoint P(double x, double y, double z = 0.0) {
     CBrixPoint p;
