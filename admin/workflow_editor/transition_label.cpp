@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kLineGap = 4;
-constexpr int32_t kLabelPadding = 5;
-
 CBrixString Trimmed(const std::u16string& text) {
     CBrixString copy(text.c_str());
     copy.TrimLeft();
@@ -38,7 +35,7 @@ ui::Size CWorkflowEditEntityTransition::GetLabelSize() const {
         label.cx = std::max(label.cx, size.cx);
         label.cy += size.cy;
     }
-    label.cy += kLineGap * (static_cast<int32_t>(label_lines_.size()) - 1);
+    label.cy += kLabelLineGap * (static_cast<int32_t>(label_lines_.size()) - 1);
     return label;
 }
 

@@ -38,7 +38,8 @@ bool CWorkflowEditEntityBase::PlaceLabelAt(int32_t x, int32_t y) {
     if (name_.IsEmpty() || owner_ == nullptr || !MeasureName()) {
         return false;
     }
-    label_rect_ = ui::Rect{x - 5, y - 5, x + text_extent_.cx + 5, y + text_extent_.cy + 5};
+    label_rect_ = ui::Rect{x - kLabelPadding, y - kLabelPadding, x + text_extent_.cx + kLabelPadding,
+                           y + text_extent_.cy + kLabelPadding};
     return true;
 }
 

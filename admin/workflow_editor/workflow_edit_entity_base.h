@@ -16,6 +16,8 @@ class CWorkflowEditEntityBase {
 public:
     static constexpr int32_t kStep = 0;
     static constexpr int32_t kTransition = 1;
+    // Between a label's text and its box.
+    static constexpr int32_t kLabelPadding = 5;
 
     CWorkflowEditEntityBase() = default;
     virtual ~CWorkflowEditEntityBase() = default;

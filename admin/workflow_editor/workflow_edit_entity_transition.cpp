@@ -16,9 +16,6 @@ constexpr ui::COLORREF kMarkerOutline = ui::RGB(0, 0, 128);
 constexpr ui::COLORREF kMarkerFill = ui::RGB(200, 200, 255);
 constexpr ui::COLORREF kText = ui::RGB(0, 0, 0);
 
-// Gap between the lines of a wrapped label.
-constexpr int32_t kLineGap = 4;
-
 // The arrow head with its tip at the origin, pointing along +x.
 constexpr double kArrow[4][2] = {{0, 0}, {-10, -5}, {-8, 0}, {-10, 5}};
 
@@ -59,11 +56,8 @@ bool CWorkflowEditEntityTransition::Draw() {
 }
 
 bool CWorkflowEditEntityTransition::MoveTo(ui::Point point) {
-    if (!pending_) {
+    if (!pending_ || source_ == nullptr || target_ != nullptr) {
         return true;
-    }
-    if (source_ == nullptr || target_ != nullptr) {
-        return false;
     }
     const bool built = BuildRubberBand(point.x, point.y);
     ScrollPointIntoView(ScreenToDrawing(end_));
@@ -136,7 +130,7 @@ bool CWorkflowEditEntityTransition::DrawLabel() {
         if (label_lines_.size() > 1) {
             ui::Size size;
             owner_->GetTextExtent(line, &size);
-            y += size.cy + kLineGap;
+            y += size.cy + kLabelLineGap;
         }
     }
     dc->SetTextColor(kText);

@@ -16,14 +16,17 @@ class CWorkflowEditEntityStep;
 // curve's middle (split into two lines where labels overlap).
 class CWorkflowEditEntityTransition : public CWorkflowEditEntityBase {
 public:
+    // Between the lines of a wrapped label.
+    static constexpr int32_t kLabelLineGap = 4;
+
     CWorkflowEditEntityTransition();
     ~CWorkflowEditEntityTransition() override;
 
     // The curve, markers and label; false while it is pending without a
     // source step.
     bool Draw() override;
-    // A pending transition with a source follows the mouse as a rubber band;
-    // others stay.
+    // A pending transition with a source and no target yet follows the
+    // mouse as a rubber band; others stay (and answer true).
     bool MoveTo(ui::Point point) override;
     // Only the label is hit; a nameless transition never.
     bool HitTest(ui::Point point) const override;

@@ -87,16 +87,18 @@ TEST_F(DiagramEntitiesTest, HitsAndConnections) {
     EXPECT_FALSE(pending.CanConnectTo(a));
     EXPECT_FALSE(pending.CanConnectTo(b));  // A to B is drawn already
     pending.SetSourceStep(b);
+    EXPECT_FALSE(pending.CanConnectTo(a));  // B to A is drawn too
+    nameless->UnregisterFromSteps();
     diagram.RemoveTransition(nameless);
-    EXPECT_TRUE(pending.CanConnectTo(a));  // B to A is the other direction
-    EXPECT_EQ(b->GetTransitions().size(), 2u);
+    EXPECT_TRUE(pending.CanConnectTo(a));  // A to B is the other direction
+    EXPECT_EQ(b->GetTransitions().size(), 1u);
 
     // Detaching takes the highlight off both steps.
     a->SetHighlighted(true);
     named->Detach();
     EXPECT_FALSE(a->IsHighlighted());
     named->UnregisterFromSteps();
-    EXPECT_EQ(a->GetTransitions().size(), 1u);
+    EXPECT_TRUE(a->GetTransitions().empty());
 }
 
 TEST_F(DiagramEntitiesTest, StepBoxPixels) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "admin/workflow_editor/tests/test_diagram.h"
@@ -139,8 +140,19 @@ TEST_F(TransitionRoutingTest, ScrollingMovesTheCurveWithoutRerouting) {
     TestDiagram diagram;
     CWorkflowEditEntityStep* a = diagram.AddStep(1, {0, 0, 75, 50});
     CWorkflowEditEntityStep* b = diagram.AddStep(2, {200, 0, 275, 50});
-    CWorkflowEditEntityTransition* t = diagram.Connect(a, b, "Go");
+    // As a load places it: its first screen rectangle routes it.
+    auto loaded = std::make_unique<CWorkflowEditEntityTransition>();
+    CWorkflowEditEntityTransition* t = loaded.get();
+    t->SetOwner(&diagram);
+    t->SetSourceStep(a);
+    t->SetTargetStep(b);
+    t->SetName(CBrixString("Go"));
+    t->RegisterWithSteps();
+    ASSERT_TRUE(t->UpdateScreenRect());
+    diagram.AddTransition(std::move(loaded));
+    EXPECT_EQ(t->GetStartPoint(), (ui::Point{79, 25}));
     const ui::Rect label = t->GetLabelRect();
+    EXPECT_FALSE(label.IsEmpty());
 
     diagram.scroll = {50, 0};
     EXPECT_TRUE(diagram.UpdateScreenRects());
