@@ -4,6 +4,7 @@
 #include <string>
 
 #include "admin/workflow_editor/workflow_diagram.h"
+#include "client/ui/off_screen_device_context.h"
 
 bool CWorkflowEditEntityBase::MoveTo(ui::Point) {
     return false;
@@ -101,4 +102,9 @@ bool CWorkflowEditEntityBase::MeasureName() {
     }
     text_extent_ = size;
     return true;
+}
+
+COffScreenDeviceContext* CWorkflowEditEntityBase::GetDrawingBuffer() const {
+    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
+    return context != nullptr && context->GetDC() != nullptr ? context : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "foundation/text/brix_string.h"
 #include "platform/ui/geometry.h"
 
+class COffScreenDeviceContext;
 class CWorkflowDiagram;
 
 // What every entity of a workflow diagram has: its box on the screen and in
@@ -87,6 +88,10 @@ public:
     int64_t GetRecordId() const { return record_id_; }
 
 protected:
+    // The owner's off-screen buffer when it has a context to draw into;
+    // null otherwise.
+    COffScreenDeviceContext* GetDrawingBuffer() const;
+
     CWorkflowDiagram* owner_ = nullptr;
     int64_t record_id_ = -1;
     int32_t kind_ = kStep;

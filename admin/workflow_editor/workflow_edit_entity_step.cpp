@@ -96,8 +96,8 @@ bool CWorkflowEditEntityStep::MoveTo(ui::Point point) {
 }
 
 bool CWorkflowEditEntityStep::Draw() {
-    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
-    if (context == nullptr || context->GetDC() == nullptr) {
+    COffScreenDeviceContext* context = GetDrawingBuffer();
+    if (context == nullptr) {
         return false;
     }
     ui::DC* dc = context->GetDC();
@@ -111,7 +111,7 @@ bool CWorkflowEditEntityStep::Draw() {
         dc->RoundRect(box, 8, 8);
     }
 
-    if (!DrawFill(box)) {
+    if (!DrawFill(dc, box)) {
         return false;
     }
     const ui::ImageList* images = owner_->GetStepImages();
@@ -129,7 +129,7 @@ bool CWorkflowEditEntityStep::Draw() {
             if (m.on) images->Draw(*dc, m.image, mark);
         }
     }
-    const bool named = DrawName(box);
+    const bool named = DrawName(dc, box);
     if (notification_marker_ && images != nullptr) {
         images->Draw(*dc, kImageNotification, ui::Point{box.right - 19, box.bottom - 16});
     }
@@ -138,8 +138,7 @@ bool CWorkflowEditEntityStep::Draw() {
 
 // The gradient row by row inside the outline, the first and last rows
 // shortened for the rounded corners.
-bool CWorkflowEditEntityStep::DrawFill(const ui::Rect& box) {
-    ui::DC* dc = owner_->GetOffScreenContext()->GetDC();
+bool CWorkflowEditEntityStep::DrawFill(ui::DC* dc, const ui::Rect& box) {
     const int32_t w = box.Width();
     const int32_t h = box.Height();
     const ui::COLORREF top = highlighted_ ? kHighlightedFillTop : kFillTop;
@@ -168,11 +167,10 @@ bool CWorkflowEditEntityStep::DrawFill(const ui::Rect& box) {
 
 // The name centred when it fits, else from 12 pixels inside the box; the
 // label box lies 12 pixels around it.
-bool CWorkflowEditEntityStep::DrawName(const ui::Rect& box) {
+bool CWorkflowEditEntityStep::DrawName(ui::DC* dc, const ui::Rect& box) {
     if (name_.IsEmpty()) {
         return false;
     }
-    ui::DC* dc = owner_->GetOffScreenContext()->GetDC();
     const int32_t w = box.Width();
     const int32_t h = box.Height();
     const ui::Size extent = text_extent_;

@@ -9,6 +9,9 @@
 #include "platform/ui/colour.h"
 
 class CWorkflowEditEntityTransition;
+namespace ui {
+class DC;
+}
 
 // A catalogue step placed in the diagram: a 75 x 50 rounded box with a
 // shadow, a vertical gradient, its special-step mark and its name. It knows
@@ -57,8 +60,8 @@ public:
     bool RemoveTransition(CWorkflowEditEntityTransition* transition);
 
 private:
-    bool DrawFill(const ui::Rect& box);
-    bool DrawName(const ui::Rect& box);
+    bool DrawFill(ui::DC* dc, const ui::Rect& box);
+    bool DrawName(ui::DC* dc, const ui::Rect& box);
 
     int64_t step_id_ = -1;
     ui::COLORREF outline_colour_ = ui::RGB(34, 34, 255);

@@ -44,8 +44,8 @@ CWorkflowEditEntityTransition::~CWorkflowEditEntityTransition() {
 }
 
 bool CWorkflowEditEntityTransition::Draw() {
-    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
-    if (context == nullptr || context->GetDC() == nullptr || (pending_ && source_ == nullptr)) {
+    COffScreenDeviceContext* context = GetDrawingBuffer();
+    if (context == nullptr || (pending_ && source_ == nullptr)) {
         return false;
     }
     const ui::COLORREF colour = pending_ ? kPendingCurve : highlighted_ ? kHighlighted : kCurve;
@@ -102,8 +102,8 @@ bool CWorkflowEditEntityTransition::Detach() {
 }
 
 bool CWorkflowEditEntityTransition::DrawLabelBackground() {
-    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
-    if (context == nullptr || context->GetDC() == nullptr) {
+    COffScreenDeviceContext* context = GetDrawingBuffer();
+    if (context == nullptr) {
         return false;
     }
     ui::DC* dc = context->GetDC();
@@ -113,9 +113,8 @@ bool CWorkflowEditEntityTransition::DrawLabelBackground() {
 }
 
 bool CWorkflowEditEntityTransition::DrawLabel() {
-    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
-    if (name_.IsEmpty() || context == nullptr || context->GetDC() == nullptr ||
-        label_lines_.empty()) {
+    COffScreenDeviceContext* context = GetDrawingBuffer();
+    if (name_.IsEmpty() || context == nullptr || label_lines_.empty()) {
         return false;
     }
     DrawLabelBackground();
@@ -148,8 +147,8 @@ ui::Point CWorkflowEditEntityTransition::GetMarkerPoint(bool at_start, int32_t d
 }
 
 bool CWorkflowEditEntityTransition::DrawStartMarker() {
-    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
-    if (context == nullptr || context->GetDC() == nullptr) {
+    COffScreenDeviceContext* context = GetDrawingBuffer();
+    if (context == nullptr) {
         return false;
     }
     ui::DC* dc = context->GetDC();
@@ -159,8 +158,8 @@ bool CWorkflowEditEntityTransition::DrawStartMarker() {
 }
 
 bool CWorkflowEditEntityTransition::DrawEndMarker() {
-    COffScreenDeviceContext* context = owner_ != nullptr ? owner_->GetOffScreenContext() : nullptr;
-    if (context == nullptr || context->GetDC() == nullptr) {
+    COffScreenDeviceContext* context = GetDrawingBuffer();
+    if (context == nullptr) {
         return false;
     }
     ui::DC* dc = context->GetDC();
