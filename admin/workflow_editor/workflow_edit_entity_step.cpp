@@ -102,6 +102,8 @@ bool CWorkflowEditEntityStep::Draw() {
     }
     ui::DC* dc = context->GetDC();
     const ui::Rect box = screen_rect_;
+    // A half-transparent shadow below and right of the box, lighter by 15 a
+    // ring over 9 rings, its corners cut.
     context->BlendShadowRect(ui::Rect{box.left + 10, box.top + 10, box.right + 7, box.bottom + 8},
                              kShadow, 50, 15, 9, true);
 
@@ -116,6 +118,7 @@ bool CWorkflowEditEntityStep::Draw() {
     }
     const ui::ImageList* images = owner_->GetStepImages();
     const ui::Point mark{box.left + 3, box.top + 3};
+    // Loaded data may set several flags: their marks share one place.
     if (images != nullptr) {
         const struct {
             bool on;
