@@ -142,3 +142,7 @@ constexpr int32_t kHelpTopicAdministrator = 1000;
 constexpr int32_t kHelpTopicFrame = 1002;
 constexpr int32_t kHelpTopicLogin = 1001;
 constexpr int32_t kHelpTopicSetupNetwork = 1029;
+
+// The workflow diagram's step marks: six 16 x 16 images (0 notification
+// marker, 1 entry, 2 in progress, 3 resolve, 4 defer, 5 terminal).
+constexpr int32_t IDB_WORKFLOW_STEP_ICONS = 1064;

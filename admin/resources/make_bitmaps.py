@@ -411,6 +411,38 @@ LIST_PANELS = [
 ]
 
 
+def step_icons():
+    """The workflow diagram's step marks, 16 x 16 each: notification marker,
+    entry, in progress, resolve, defer, terminal."""
+    c = Canvas(6 * 16, 16)
+    # Notification marker: an envelope.
+    c.rect(1, 4, 15, 13, (255, 236, 160), DARK)
+    c.line(1, 4, 8, 9, DARK)
+    c.line(14, 4, 8, 9, DARK)
+    # Entry: a green arrow pointing right.
+    x = 16
+    c.rect(x + 2, 6, x + 9, 10, (40, 160, 60))
+    for i in range(6):
+        c.rect(x + 9 + i, 2 + i, x + 10 + i, 14 - i, (40, 160, 60))
+    # In progress: a blue disc with a white clock hand.
+    x = 32
+    c.disc(x + 8, 8, 6.5, (60, 110, 200), DARK)
+    c.line(x + 8, 4, x + 8, 8, WHITE)
+    c.line(x + 8, 8, x + 11, 10, WHITE)
+    # Resolve: a green tick.
+    x = 48
+    c.line(x + 2, 8, x + 6, 12, (30, 140, 50), 2)
+    c.line(x + 6, 12, x + 13, 3, (30, 140, 50), 2)
+    # Defer: two amber bars.
+    x = 64
+    c.rect(x + 4, 3, x + 7, 13, (230, 160, 30), DARK)
+    c.rect(x + 9, 3, x + 12, 13, (230, 160, 30), DARK)
+    # Terminal: a red square.
+    x = 80
+    c.rect(x + 3, 3, x + 13, 13, (200, 40, 40), DARK)
+    return c
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "bitmaps"), exist_ok=True)
     strip(12, 20, task_image).save("1003.png")
@@ -440,3 +472,4 @@ if __name__ == "__main__":
     account_rows(["admin", "admin_on"]).save("1007.png")
     account_rows(["person_none", "person", "person_changed"]).save("1033.png")
     account_rows(["product_full", "product_limited"]).save("1061.png")
+    step_icons().save("1064.png")

@@ -282,6 +282,17 @@ bool DrawBottomLineBorder(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour)
     return drawn;
 }
 
+bool DrawHorizontalLine(ui::DC* dc, int32_t x, int32_t y, int32_t length, ui::COLORREF colour) {
+    if (dc == nullptr) {
+        return false;
+    }
+    const ui::Pen old = dc->SelectPen(ui::Pen{ui::PS_SOLID, 1, colour});
+    dc->MoveTo(x, y);
+    const bool drawn = dc->LineTo(x + length, y);
+    dc->SelectPen(old);
+    return drawn;
+}
+
 bool DateToSystemTime(double date, SYSTEMTIME* time) {
     // The OLE date type holds 1 January 100 to 31 December 9999.
     constexpr double kMin = -657434.0;

@@ -60,6 +60,9 @@ bool TextFitsInRect(ui::DC* dc, const CBrixString& text, const ui::Rect& rect, i
 bool DrawWindowBorder(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour, int32_t pen_width);
 bool DrawWindowBorderWithHighlight(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour);
 bool DrawBottomLineBorder(ui::DC* dc, const ui::Rect& rect, ui::COLORREF colour);
+// A 1-pixel line of `length` pixels from (x, y) to the right; the context's
+// pen is given back afterwards. False without a context.
+bool DrawHorizontalLine(ui::DC* dc, int32_t x, int32_t y, int32_t length, ui::COLORREF colour);
 
 // A date of the OLE kind (days since 30 December 1899, the fraction the
 // time of day) as fields; false for a date out of the type's range. The day

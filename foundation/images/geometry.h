@@ -6,6 +6,7 @@
 class CBrixPoint {
 public:
     CBrixPoint() = default;
+    CBrixPoint(double new_x, double new_y, double new_z = 0.0) : x(new_x), y(new_y), z(new_z) {}
     CBrixPoint(const CBrixPoint& other) = default;
     virtual ~CBrixPoint() = default;
 
@@ -13,6 +14,11 @@ public:
 
     void Set(double new_x, double new_y, double new_z);
     virtual void Clear();
+    // All three coordinates change sign.
+    void Negate();
+    // Each coordinate divided by s.
+    CBrixPoint Divide(double s) const;
+    CBrixPoint operator+(const CBrixPoint& other) const;
 
     double x = 0.0;
     double y = 0.0;
@@ -34,6 +40,18 @@ public:
 
     void SetMin(const CBrixPoint& point) { minimum = point; }
     void SetMax(const CBrixPoint& point) { maximum = point; }
+
+    // Both corners 0, not valid.
+    void Clear();
+    CBrixPoint GetCentre() const;
+    // The first point sets both corners, later ones widen them.
+    void Extend(const CBrixPoint& point);
+    // Strictly inside, with a tolerance of 1e-8 on every side.
+    bool Contains(const CBrixPoint& point) const;
+    // True when one of the other box's eight corners lies inside this one
+    // (so a box that merely crosses this one without a corner inside does
+    // not count).
+    bool Intersects(const CBrixBBox& other) const;
 
     CBrixPoint minimum;
     CBrixPoint maximum;

@@ -33,6 +33,35 @@ TEST(Geometry, BoxKeepsRectangleCornersAsGiven) {
     EXPECT_EQ(corner.x + corner.y + corner.z, 0.0);
 }
 
+TEST(Geometry, BoxGrowsAroundPointsAndMeetsBoxesByCorners) {
+    auto point = [](double x, double y) {
+        CBrixPoint p;
+        p.Set(x, y, 0);
+        return p;
+    };
+    CBrixBBox box;
+    box.Extend(point(10, 40));
+    EXPECT_TRUE(box.valid);
+    box.Extend(point(30, 20));
+    EXPECT_EQ(box.minimum.x, 10.0);
+    EXPECT_EQ(box.minimum.y, 20.0);
+    EXPECT_EQ(box.maximum.y, 40.0);
+    EXPECT_EQ(box.GetCentre().x, 20.0);
+
+    // Edges count (within the tolerance); beyond them not.
+    EXPECT_TRUE(box.Contains(point(10, 40)));
+    EXPECT_FALSE(box.Contains(point(9.99, 30)));
+
+    CBrixBBox corner_inside(25, 35, 50, 60);
+    CBrixBBox crossing(15, 0, 25, 100);  // crosses, no corner inside
+    EXPECT_TRUE(box.Intersects(corner_inside));
+    EXPECT_FALSE(box.Intersects(crossing));
+
+    box.Clear();
+    EXPECT_FALSE(box.valid);
+    EXPECT_EQ(box.maximum.x, 0.0);
+}
+
 TEST(Geometry, TruncateToDecimalsCutsTowardZero) {
     struct Case {
         double x;

@@ -26,6 +26,18 @@ QString StripPrefix(const QString& text) {
     return out;
 }
 
+// The context's pen and brush on the painter, for shapes Qt draws itself.
+void UsePenAndBrush(QPainter* painter, const Pen& pen, const Brush& brush) {
+    painter->setBrush(brush.hollow ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.colour)));
+    if (pen.style == PS_NULL) {
+        painter->setPen(Qt::NoPen);
+    } else {
+        QPen qt_pen(ToQColor(pen.colour));
+        qt_pen.setWidth(std::max(pen.width, 1));
+        painter->setPen(qt_pen);
+    }
+}
+
 }  // namespace
 
 DC::DC() = default;
@@ -309,16 +321,19 @@ bool DC::Ellipse(const Rect& rect) {
         return false;
     }
     ApplyRop();
-    painter_->setBrush(state_.brush.hollow ? QBrush(Qt::NoBrush)
-                                           : QBrush(ToQColor(state_.brush.colour)));
-    if (state_.pen.style == PS_NULL) {
-        painter_->setPen(Qt::NoPen);
-    } else {
-        QPen pen(ToQColor(state_.pen.colour));
-        pen.setWidth(std::max(state_.pen.width, 1));
-        painter_->setPen(pen);
-    }
+    UsePenAndBrush(painter_, state_.pen, state_.brush);
     painter_->drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+    return true;
+}
+
+bool DC::RoundRect(const Rect& rect, int32_t ellipse_width, int32_t ellipse_height) {
+    if (!painter_ || rect.IsEmpty()) {
+        return false;
+    }
+    ApplyRop();
+    UsePenAndBrush(painter_, state_.pen, state_.brush);
+    painter_->drawRoundedRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1),
+                              ellipse_width / 2.0, ellipse_height / 2.0);
     return true;
 }
 

@@ -124,6 +124,9 @@ public:
     bool Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool Rectangle(const Rect& rect) { return Rectangle(rect.left, rect.top, rect.right, rect.bottom); }
     bool Ellipse(const Rect& rect);
+    // A rectangle whose corners are quarters of an ellipse_width x
+    // ellipse_height ellipse.
+    bool RoundRect(const Rect& rect, int32_t ellipse_width, int32_t ellipse_height);
     bool Polygon(const Point* points, int32_t count);
 
     // Areas. FillSolidRect also makes the colour the background colour.

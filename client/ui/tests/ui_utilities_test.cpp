@@ -248,6 +248,16 @@ TEST_F(UiUtilitiesTest, FramesAndTextMeasures) {
     EXPECT_EQ(dc.GetPixel(5, 9), RGB(9, 9, 9));
     ASSERT_TRUE(DrawWindowBorder(&dc, ui::Rect{0, 0, 20, 20}, RGB(1, 1, 1), 3));
     EXPECT_EQ(dc.GetPixel(2, 10), RGB(1, 1, 1));
+    // A horizontal line covers exactly its length and keeps the pen.
+    const ui::Pen pen = dc.SelectPen(ui::Pen{ui::PS_SOLID, 1, RGB(7, 7, 7)});
+    ASSERT_TRUE(DrawHorizontalLine(&dc, 8, 12, 6, RGB(200, 10, 10)));
+    EXPECT_EQ(dc.GetPixel(8, 12), RGB(200, 10, 10));
+    EXPECT_EQ(dc.GetPixel(13, 12), RGB(200, 10, 10));
+    EXPECT_EQ(dc.GetPixel(14, 12), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(7, 12), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPen().colour, RGB(7, 7, 7));
+    dc.SelectPen(pen);
+    EXPECT_FALSE(DrawHorizontalLine(nullptr, 0, 0, 5, RGB(0, 0, 0)));
 
     EXPECT_EQ(GetTextWidth(nullptr, "x"), 0);
     EXPECT_GT(GetTextWidth(&dc, "ü"), 0);

@@ -36,6 +36,23 @@ TEST_F(DCTest, RectangleOutlinesItsInsideEdgesAndFillsTheRest) {
     EXPECT_EQ(At(dc, 5, 10), kWhite);
 }
 
+TEST_F(DCTest, RoundRectKeepsStraightEdgesInsideAndCutsTheCorners) {
+    MemoryDC dc(30, 20);
+    dc.SelectPen(Pen{PS_SOLID, 1, kBlack});
+    dc.SelectBrush(Brush::Solid(kFrame));
+    ASSERT_TRUE(dc.RoundRect(Rect{0, 0, 25, 15}, 8, 8));
+    KeepImage(dc.Image(), "round_rect");
+    EXPECT_EQ(At(dc, 12, 0), kBlack);
+    EXPECT_EQ(At(dc, 12, 14), kBlack);
+    EXPECT_EQ(At(dc, 0, 7), kBlack);
+    EXPECT_EQ(At(dc, 24, 7), kBlack);
+    EXPECT_EQ(At(dc, 12, 7), kFrame);
+    EXPECT_EQ(At(dc, 0, 0), kWhite);
+    EXPECT_EQ(At(dc, 24, 14), kWhite);
+    EXPECT_EQ(At(dc, 25, 7), kWhite);
+    EXPECT_EQ(At(dc, 12, 15), kWhite);
+}
+
 TEST_F(DCTest, LineToLeavesOutItsEndPoint) {
     struct Case {
         int x0, y0, x1, y1;
