@@ -94,10 +94,10 @@ TEST_F(AdminLoginTest, LogsInThroughTheDialogAndShowsTheLoggedInView) {
     EXPECT_TRUE(administrators->enabled);
 
     // The panel shown already is not made again; a command without a
-    // creator shows nothing.
+    // creator (the local server's dialog) shows nothing.
     EXPECT_FALSE(frame_->GetMainDisplay().ShowPanel(ID_MANAGE_WORKFLOW));
     EXPECT_EQ(workflow_panels, 1);
-    frame_->GetMainDisplay().ShowPanel(ID_MANAGE_USERS);
+    frame_->GetMainDisplay().ShowPanel(ID_MANAGE_LOCAL_SERVER);
     EXPECT_EQ(frame_->GetMainDisplay().GetCurrentPanel(), nullptr);
 
     EXPECT_TRUE(frame_->LogOut());
