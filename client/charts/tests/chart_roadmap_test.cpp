@@ -22,8 +22,8 @@ protected:
     }
 
     // Answers 167 with the tree and 183 by the target release it names.
-    void Serve(const std::vector<int64_t>& tree, const std::vector<ItemSpec>& release_items,
-               const std::vector<ItemSpec>& subcomponent_items) {
+    void Serve(const std::vector<int64_t>& tree, const std::vector<ItemRow>& release_items,
+               const std::vector<ItemRow>& subcomponent_items) {
         server.SetHandler([=](const ScriptedRequest& request) {
             if (request.type == 167) return TreeReply(tree);
             if (request.type != 183) return ScriptedReply{6, {}};

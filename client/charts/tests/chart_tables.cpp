@@ -77,54 +77,54 @@ void TableFilter::SetRows(const std::vector<StepRow>& rows) {
 
 // ---- Records ----
 
-std::unique_ptr<CClientDataItemForChart> MakeItem(const ItemSpec& spec) {
+std::unique_ptr<CClientDataItemForChart> MakeItem(const ItemRow& row) {
     auto item = std::make_unique<CClientDataItemForChart>();
-    item->ID = spec.id;
-    item->ItemNumber = spec.id;
-    item->ProductID = spec.product;
-    item->ItemTypeID = spec.item_type;
-    item->WorkflowID = spec.workflow;
-    item->StepID = spec.step;
-    item->RecordCreationTimestamp = spec.created;
-    item->RecordLastModTimestamp = spec.modified != 0 ? spec.modified : spec.created;
-    item->DueDate = spec.due;
-    item->EstimatedHours = spec.hours;
-    item->ItemActive = spec.active;
-    item->ProductReleaseID = spec.release;
-    item->TargetProductReleaseID = spec.target;
+    item->ID = row.id;
+    item->ItemNumber = row.id;
+    item->ProductID = row.product;
+    item->ItemTypeID = row.item_type;
+    item->WorkflowID = row.workflow;
+    item->StepID = row.step;
+    item->RecordCreationTimestamp = row.created;
+    item->RecordLastModTimestamp = row.modified != 0 ? row.modified : row.created;
+    item->DueDate = row.due;
+    item->EstimatedHours = row.hours;
+    item->ItemActive = row.active;
+    item->ProductReleaseID = row.release;
+    item->TargetProductReleaseID = row.target;
     return item;
 }
 
-void AddItems(CChartDataManager& manager, const std::vector<ItemSpec>& items) {
-    for (const ItemSpec& spec : items) {
-        std::unique_ptr<CClientDataItemForChart> item = MakeItem(spec);
+void AddItems(CChartDataManager& manager, const std::vector<ItemRow>& items) {
+    for (const ItemRow& row : items) {
+        std::unique_ptr<CClientDataItemForChart> item = MakeItem(row);
         ASSERT_TRUE(manager.GetItems().SetAtPointer(item->ID, item.get()));
         item.release();
     }
 }
 
-std::unique_ptr<CClientDataWorkflowHistory> MakeHistory(const HistorySpec& spec) {
+std::unique_ptr<CClientDataWorkflowHistory> MakeHistory(const HistoryRow& row) {
     auto record = std::make_unique<CClientDataWorkflowHistory>();
-    record->RecordCreationTimestamp = spec.at;
-    record->ItemID = spec.item;
-    record->ProductID = spec.product;
-    record->ItemTypeID = spec.item_type;
-    record->TargetStepID = spec.target_step;
+    record->RecordCreationTimestamp = row.at;
+    record->ItemID = row.item;
+    record->ProductID = row.product;
+    record->ItemTypeID = row.item_type;
+    record->TargetStepID = row.target_step;
     return record;
 }
 
-void AddHistory(CChartDataManager& manager, const std::vector<HistorySpec>& records) {
-    for (const HistorySpec& spec : records) {
-        ASSERT_TRUE(manager.GetWorkflowHistory().AddTail(MakeHistory(spec).release()));
+void AddHistory(CChartDataManager& manager, const std::vector<HistoryRow>& records) {
+    for (const HistoryRow& row : records) {
+        ASSERT_TRUE(manager.GetWorkflowHistory().AddTail(MakeHistory(row).release()));
     }
 }
 
-void AddEdits(CChartDataManager& manager, const std::vector<HistorySpec>& records) {
-    for (const HistorySpec& spec : records) {
+void AddEdits(CChartDataManager& manager, const std::vector<HistoryRow>& records) {
+    for (const HistoryRow& row : records) {
         auto* record = new CClientDataItemEditHistory;
-        record->RecordCreationTimestamp = spec.at;
-        record->ItemID = spec.item;
-        record->ProductID = spec.product;
+        record->RecordCreationTimestamp = row.at;
+        record->ItemID = row.item;
+        record->ProductID = row.product;
         ASSERT_TRUE(manager.GetEditHistory().AddTail(record));
     }
 }
@@ -289,21 +289,21 @@ void AppendEntry(ScriptedBody& body, const Layout& layout, Record& record) {
 
 }  // namespace
 
-ScriptedReply ItemsReply(const std::vector<ItemSpec>& items) {
+ScriptedReply ItemsReply(const std::vector<ItemRow>& items) {
     ScriptedBody body;
     body.I32(0).I32(static_cast<int32_t>(items.size()));
-    for (const ItemSpec& spec : items) {
-        std::unique_ptr<CClientDataItemForChart> item = MakeItem(spec);
+    for (const ItemRow& row : items) {
+        std::unique_ptr<CClientDataItemForChart> item = MakeItem(row);
         AppendEntry(body, kChartItemEntry, *item);
     }
     return {184, body};
 }
 
-ScriptedReply HistoryReply(int32_t reply_type, const std::vector<HistorySpec>& records) {
+ScriptedReply HistoryReply(int32_t reply_type, const std::vector<HistoryRow>& records) {
     ScriptedBody body;
     body.I32(0).I32(static_cast<int32_t>(records.size()));
-    for (const HistorySpec& spec : records) {
-        std::unique_ptr<CClientDataWorkflowHistory> record = MakeHistory(spec);
+    for (const HistoryRow& row : records) {
+        std::unique_ptr<CClientDataWorkflowHistory> record = MakeHistory(row);
         AppendEntry(body, kWorkflowHistoryEntry, *record);
     }
     return {reply_type, body};
@@ -321,16 +321,16 @@ ScriptedReply TreeReply(const std::vector<int64_t>& release_ids) {
     return {168, body};
 }
 
-ScriptedReply SprintsReply(const std::vector<SprintSpec>& sprints) {
+ScriptedReply SprintsReply(const std::vector<SprintRow>& sprints) {
     ScriptedBody body;
     body.U8(sprints.empty() ? 0 : 1).Zero(1).I32(static_cast<int32_t>(sprints.size()));
-    for (const SprintSpec& spec : sprints) {
+    for (const SprintRow& row : sprints) {
         CClientDataSprintDefinition sprint;
-        sprint.ID = spec.id;
-        sprint.Name = spec.name;
-        sprint.StartTime = spec.start;
-        sprint.EndTime = spec.end;
-        sprint.ProductID = spec.product;
+        sprint.ID = row.id;
+        sprint.Name = row.name;
+        sprint.StartTime = row.start;
+        sprint.EndTime = row.end;
+        sprint.ProductID = row.product;
         AppendEntry(body, kSprintEntry, sprint);
     }
     return {297, body};

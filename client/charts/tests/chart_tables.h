@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins and tables for the chart data tests: a host and a chart filter
-// filled from rows, items and history records from short specs, a scripted
+// filled from rows, items and history records from short rows, a scripted
 // server with a client logged on to it, canned replies built with the
 // protocol's own layouts, and series read back as tables of their bins.
 
@@ -90,7 +90,7 @@ private:
 
 // ---- Records ----
 
-struct ItemSpec {
+struct ItemRow {
     int64_t id;
     int64_t product = 1;
     int64_t item_type = 1;
@@ -104,19 +104,19 @@ struct ItemSpec {
     int64_t release = -1;
     int64_t target = -1;
 };
-std::unique_ptr<CClientDataItemForChart> MakeItem(const ItemSpec& spec);
-void AddItems(CChartDataManager& manager, const std::vector<ItemSpec>& items);
+std::unique_ptr<CClientDataItemForChart> MakeItem(const ItemRow& row);
+void AddItems(CChartDataManager& manager, const std::vector<ItemRow>& items);
 
-struct HistorySpec {
+struct HistoryRow {
     int64_t at;
     int64_t item = 1;
     int64_t product = 1;
     int64_t target_step = -1;
     int64_t item_type = 1;
 };
-std::unique_ptr<CClientDataWorkflowHistory> MakeHistory(const HistorySpec& spec);
-void AddHistory(CChartDataManager& manager, const std::vector<HistorySpec>& records);
-void AddEdits(CChartDataManager& manager, const std::vector<HistorySpec>& records);
+std::unique_ptr<CClientDataWorkflowHistory> MakeHistory(const HistoryRow& row);
+void AddHistory(CChartDataManager& manager, const std::vector<HistoryRow>& records);
+void AddEdits(CChartDataManager& manager, const std::vector<HistoryRow>& records);
 
 // ---- Series as tables ----
 
@@ -184,16 +184,16 @@ protected:
 };
 
 // Canned replies, written with the protocol's layouts.
-ScriptedReply ItemsReply(const std::vector<ItemSpec>& items);
-ScriptedReply HistoryReply(int32_t reply_type, const std::vector<HistorySpec>& records);
+ScriptedReply ItemsReply(const std::vector<ItemRow>& items);
+ScriptedReply HistoryReply(int32_t reply_type, const std::vector<HistoryRow>& records);
 ScriptedReply TreeReply(const std::vector<int64_t>& release_ids);
-struct SprintSpec {
+struct SprintRow {
     int64_t id;
     CBrixString name;
     int64_t start;
     int64_t end;
     int64_t product = 1;
 };
-ScriptedReply SprintsReply(const std::vector<SprintSpec>& sprints);
+ScriptedReply SprintsReply(const std::vector<SprintRow>& sprints);
 // A list reply whose status is not 0.
 ScriptedReply FailedReply(int32_t reply_type, int32_t status = 1);
