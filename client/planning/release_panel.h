@@ -23,6 +23,10 @@ public:
     void ClearReleaseDefinition() { shown_release_id_ = -1; }
     int64_t GetShownReleaseId() const { return shown_release_id_; }
 
+    // The panel places the pane right of its splitter; filling the panel
+    // would cover the list.
+    bool LayoutInParent() override { return false; }
+
 private:
     int64_t shown_release_id_ = -1;
 };
@@ -44,6 +48,9 @@ public:
 
     // The window with its tool bar and the list, loaded.
     bool CreateIn(ui::Window* parent, int32_t id);
+
+    // The panel places the list left of its splitter.
+    bool LayoutInParent() override { return false; }
 
     // ---- The records ----
     bool LoadReleases() override;

@@ -99,6 +99,23 @@ TEST_F(ReleasePanel, AddSelectsTheNewRowAndARepeatedVersionKeepsTheDialogOpen) {
     EXPECT_EQ(control.GetDisplay().GetDisplayCount(), 1);
 }
 
+TEST_F(ReleasePanel, ListAndPaneKeepTheirSidesOfTheSplitterWhenPainted) {
+    Start();
+    AddRelease(seeded_.p1, "1.0");
+    CManageProductDefinitionControl& control = OpenPanel().GetControl();
+    auto& panel = dynamic_cast<CManageProductDefinitionPanel&>(
+        *frame_->GetMainDisplay().GetCurrentPanel());
+    panel.RedrawWindow();
+    ProcessEvents();
+    ui::Rect bar;
+    panel.GetSplitter().GetRectInParent(&bar);
+    const ui::Rect list = control.GetWindowRect();
+    const ui::Rect pane = panel.GetPane().GetWindowRect();
+    EXPECT_LE(list.right, pane.left);
+    EXPECT_EQ(list.Width(), bar.left - panel.GetContentRect().left);
+    EXPECT_EQ(control.GetDisplay().GetDisplayCount(), 1);
+}
+
 TEST_F(ReleasePanel, AProductGoneAtOkIsRefusedAndNoRowIsAdded) {
     Start();
     CManageProductDefinitionControl& control = OpenPanel().GetControl();
