@@ -106,8 +106,7 @@ bool CSetPolicyDialog::OnInitDialog() {
                                                                : ui::BST_UNCHECKED);
         change_password_.SetCheck(group_->MayChangePassword ? ui::BST_CHECKED : ui::BST_UNCHECKED);
     }
-    // The command bar is the dialog's own child: the resizable base's
-    // docked bar repaints itself from the dialog's paint, which recurses.
+    // The command bar is the dialog's own child, across its top.
     if (tool_bar_.CreateControl(this, kToolBarId, ui::WS_CHILD | ui::WS_VISIBLE,
                                 ui::Rect{0, 0, GetClientRect().Width(), kBarHeight},
                                 ui::Resources::String(IDS_SET_POLICY_TOOLBAR)) &&
