@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "foundation/storage/checksum.h"
@@ -191,6 +192,87 @@ TEST(BrixStringAssign, AppendAfterGrowKeepsTheGrownLength) {
     s.AppendAnsi("c");
     EXPECT_EQ(s.GetLength(), 5);
     EXPECT_EQ(static_cast<const char*>(s.GetBuffer())[4], 'c');
+}
+
+// The state a text is in, buffer byte for byte.
+struct State {
+    bool wide;
+    std::string bytes;  // the whole buffer, terminator and any grown room included
+    bool operator==(const State&) const = default;
+};
+
+State StateOf(const CBrixString& s) {
+    const char* buffer = static_cast<const char*>(s.GetBuffer());
+    return State{s.IsWide(), buffer != nullptr ? std::string(buffer, s.GetBufferSize()) : ""};
+}
+
+// A buffer of the right size is written over in place rather than replaced,
+// and an empty text keeps its one byte: neither may show. Every replacement
+// leaves exactly what it leaves in a newly made text, whatever text (width,
+// size, grown room, no buffer at all) stood there before.
+TEST(BrixStringAssign, ReplacedTextsHoldWhatNewOnesWould) {
+    CBrixString grown("ab");
+    grown.GrowBuffer(3);  // "ab" and two zeros: four bytes like "abc"
+    CBrixString bufferless;
+    bufferless.FreeBuffer();
+    const CBrixString befores[] = {CBrixString("abc"), CBrixString(u"x"),  CBrixString(""),
+                                   CBrixString(u""),   CBrixString(u"xy"), grown,
+                                   bufferless};
+    const char16_t z[] = u"z";
+    struct Case {
+        const char* what;
+        std::function<void(CBrixString&)> replace;
+    } cases[] = {
+        {"8-bit bytes", [](CBrixString& s) { s.AssignBytes("wxy", 3, false); }},
+        {"UTF-16 bytes", [&](CBrixString& s) { s.AssignBytes(z, 2, true); }},
+        {"no bytes, UTF-16", [](CBrixString& s) { s.AssignBytes("", 0, true); }},
+        {"an 8-bit text", [](CBrixString& s) { s = CBrixString("pqr"); }},
+        {"a UTF-16 text", [](CBrixString& s) { s = CBrixString(u"q"); }},
+        {"an empty UTF-16 text", [](CBrixString& s) { s = CBrixString(u""); }},
+        {"a grown text", [&](CBrixString& s) { s = grown; }},
+        {"emptied", [](CBrixString& s) { s.Empty(); }},
+    };
+    for (const auto& c : cases) {
+        for (const CBrixString& before : befores) {
+            CBrixString fresh;
+            fresh.FreeBuffer();  // nothing for the replacement to reuse
+            c.replace(fresh);
+            CBrixString text(before);
+            c.replace(text);
+            EXPECT_EQ(StateOf(text), StateOf(fresh))
+                << c.what << " over a text of " << before.GetBufferSize() << " bytes";
+        }
+    }
+    // Bytes that lie in the very buffer they replace, of the same size.
+    CBrixString own("abc");
+    EXPECT_TRUE(own.AssignBytes(static_cast<const char*>(own.GetBuffer()) + 1, 3, false));
+    EXPECT_EQ(StateOf(own), (State{false, std::string("bc\0\0", 4)}));
+}
+
+// A copy is its original byte for byte; an original without a buffer gives
+// the empty 8-bit text. Swap exchanges two texts whole.
+TEST(BrixStringAssign, CopiesAndSwapsKeepEveryByte) {
+    CBrixString grown(u"ab");
+    grown.GrowBuffer(4);
+    CBrixString bufferless;
+    bufferless.FreeBuffer();
+    const CBrixString originals[] = {CBrixString("abc"), CBrixString(u""), CBrixString(""), grown};
+    for (const CBrixString& original : originals) {
+        EXPECT_EQ(StateOf(CBrixString(original)), StateOf(original));
+        EXPECT_EQ(StateOf(CBrixString(&original)), StateOf(original));
+    }
+    EXPECT_EQ(StateOf(CBrixString(bufferless)), StateOf(CBrixString()));
+
+    CBrixString a("narrow");
+    CBrixString b(u"wide text");
+    a.Swap(b);
+    EXPECT_EQ(Wide(a), u"wide text");
+    EXPECT_EQ(Ansi(b), "narrow");
+    a.Swap(bufferless);
+    EXPECT_EQ(a.GetBuffer(), nullptr);
+    EXPECT_EQ(a.GetBufferSize(), 0);
+    EXPECT_FALSE(a.IsWide());
+    EXPECT_EQ(Wide(bufferless), u"wide text");
 }
 
 // ---- Width conversion ----

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/storage/checksum.h"
 #include "foundation/text/brix_format.h"
@@ -156,8 +157,18 @@ CBrixString::CBrixString() {
 }
 
 CBrixString::CBrixString(const CBrixString& other) {
+    // A copy is one allocation; the empty text only for an empty 8-bit
+    // original or when the allocation fails.
+    if (!(other.IsEmpty() && !other.wide_) && other.buffer_ != nullptr) {
+        buffer_ = std::malloc(static_cast<size_t>(other.size_));
+        if (buffer_ != nullptr) {
+            std::memcpy(buffer_, other.buffer_, static_cast<size_t>(other.size_));
+            size_ = other.size_;
+            wide_ = other.wide_;
+            return;
+        }
+    }
     AllocateBuffer(1);
-    Assign(other);
 }
 
 CBrixString::CBrixString(const CBrixString* other) {
@@ -192,8 +203,20 @@ CBrixString::~CBrixString() {
 }
 
 void CBrixString::Empty() {
+    // An empty 8-bit text's one-byte buffer is what a new one would be.
+    if (buffer_ != nullptr && size_ == 1) {
+        *static_cast<char*>(buffer_) = 0;
+        wide_ = false;
+        return;
+    }
     FreeBuffer();
     AllocateBuffer(1);
+}
+
+void CBrixString::Swap(CBrixString& other) noexcept {
+    std::swap(buffer_, other.buffer_);
+    std::swap(size_, other.size_);
+    std::swap(wide_, other.wide_);
 }
 
 // ---- Buffer management ----
@@ -234,6 +257,13 @@ bool CBrixString::AssignBytes(const void* data, int32_t bytes, bool wide) {
     int32_t terminator = wide ? 2 : 1;
     if (bytes > INT32_MAX - terminator) {
         return false;
+    }
+    if (buffer_ != nullptr && size_ == bytes + terminator) {
+        // The same size: the buffer is rewritten in place (`data` may lie in it).
+        std::memmove(buffer_, data, static_cast<size_t>(bytes));
+        std::memset(static_cast<char*>(buffer_) + bytes, 0, static_cast<size_t>(terminator));
+        wide_ = wide;
+        return true;
     }
     void* p = std::calloc(static_cast<size_t>(bytes + terminator), 1);
     if (p == nullptr) {
@@ -277,6 +307,11 @@ bool CBrixString::Assign(const CBrixString& other) {
     }
     if (other.buffer_ == nullptr) {
         Empty();
+        return true;
+    }
+    if (buffer_ != nullptr && size_ == other.size_) {
+        std::memcpy(buffer_, other.buffer_, static_cast<size_t>(size_));
+        wide_ = other.wide_;
         return true;
     }
     void* p = std::malloc(static_cast<size_t>(other.size_));

@@ -55,8 +55,10 @@ public:
     CBrixString(const char16_t* text);
     virtual ~CBrixString();
 
-    // Frees the buffer and leaves an empty 8-bit text.
+    // Leaves an empty 8-bit text: a one-byte buffer (a larger one is freed).
     void Empty();
+    // Exchanges the two texts (buffers, sizes and widths); allocates nothing.
+    void Swap(CBrixString& other) noexcept;
 
     // ---- Buffer, assignment and append (overridable) ----
     virtual bool AssignWide(const char16_t* text);  // null: false, unchanged

@@ -70,28 +70,30 @@ bool CVLStringManager::WriteString(const CBrixString& text) {
 }
 
 bool CVLStringManager::ReadString(CBrixString& text) {
-    text.Empty();
-    if (cursor_ == nullptr || error_) {
+    // Every refusal leaves an empty 8-bit text; a text read replaces the old
+    // one in a single step, so a buffer of the right size is reused.
+    auto refuse = [&] {
         error_ = true;
+        text.Empty();
         return false;
+    };
+    if (cursor_ == nullptr || error_) {
+        return refuse();
     }
     if (end_ != nullptr && Remaining() < kHeaderSize) {
-        error_ = true;
-        return false;
+        return refuse();
     }
     int32_t count;
     std::memcpy(&count, cursor_, sizeof(count));
     const uint8_t flag = cursor_[4];
     if (count < 0 || flag > 1) {
-        error_ = true;
-        return false;
+        return refuse();
     }
     const bool wide = flag == 1;
     const int64_t width = wide ? 2 : 1;
     const int64_t advance = count * width + kRecordOverhead;
     if (end_ != nullptr && advance > Remaining()) {
-        error_ = true;
-        return false;
+        return refuse();
     }
     const uint8_t* characters = cursor_ + kHeaderSize;
     cursor_ += advance;
@@ -99,6 +101,7 @@ bool CVLStringManager::ReadString(CBrixString& text) {
         // Keeps the record's width: fields behind a text lie at its reserved
         // size, which for an empty text depends on the width it was written
         // with.
+        text.Empty();
         if (wide) {
             text.AssignBytes(characters, 0, true);
         }
@@ -113,9 +116,10 @@ bool CVLStringManager::ReadString(CBrixString& text) {
             ++length;
         }
     } else {
-        while (length < count && characters[length] != 0) {
-            ++length;
-        }
+        const void* terminator = std::memchr(characters, 0, static_cast<size_t>(count));
+        length = terminator != nullptr
+                     ? static_cast<int32_t>(static_cast<const uint8_t*>(terminator) - characters)
+                     : count;
     }
     const int64_t bytes = length * width;
     if (bytes > INT32_MAX || !text.AssignBytes(characters, static_cast<int32_t>(bytes), wide)) {

@@ -33,6 +33,7 @@ bool CNoSQLDatabaseResults::RemoveAll() {
     text_width_ = 0;
     values_.clear();
     texts_.clear();
+    text_rows_.clear();
     sort_keys_.clear();
     return true;
 }
@@ -68,10 +69,12 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
     std::sort(reads.begin(), reads.end());
     const size_t width = columns_.size();
     values_.resize(reads.size() * width);
-    texts_.resize(reads.size() * text_width_);
+    // Texts are copied straight into place, in the order the rows are read.
+    texts_.reserve(reads.size() * text_width_);
+    text_rows_.resize(reads.size());
     for (const auto& [row, place] : reads) {
         int64_t* values = &values_[place * width];
-        CBrixString* texts = text_width_ > 0 ? &texts_[place * text_width_] : nullptr;
+        text_rows_[place] = texts_.size();
         if (!table->ReadRowColumns(row, wanted)) {
             RemoveAll();
             return false;
@@ -89,7 +92,7 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
             }
             switch (types_[i]) {
                 case kColumnText:
-                    texts[text_slots_[i]] = value->text;
+                    texts_.push_back(value->text);
                     break;
                 case kColumnBoolean:
                     values[i] = value->boolean ? 1 : 0;
@@ -258,18 +261,16 @@ bool CNoSQLDatabaseResults::SortByColumnID(int64_t column_id, bool ascending) {
     bool sorted = sorter_.Sort(elements);
     if (sorted) {
         std::vector<int64_t> values(values_.size());
-        std::vector<CBrixString> texts(texts_.size());
+        std::vector<size_t> text_rows(text_rows_.size());
         for (size_t i = 0; i < static_cast<size_t>(row_count_); ++i) {
             const size_t from =
                 static_cast<size_t>(static_cast<int64_t*>(slots[i]) - values_.data()) / width;
             std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(from * width), width,
                         values.begin() + static_cast<std::ptrdiff_t>(i * width));
-            for (size_t c = 0; c < text_width_; ++c) {
-                texts[i * text_width_ + c] = texts_[from * text_width_ + c];
-            }
+            text_rows[i] = text_rows_[from];
         }
         values_ = std::move(values);
-        texts_ = std::move(texts);
+        text_rows_ = std::move(text_rows);
     }
     sort_keys_.clear();
     return sorted;

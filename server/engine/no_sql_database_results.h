@@ -73,7 +73,7 @@ private:
         return values_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(position)];
     }
     const CBrixString& Text(int32_t row, int32_t position) const {
-        return texts_[static_cast<size_t>(row) * text_width_ +
+        return texts_[text_rows_[static_cast<size_t>(row)] +
                       static_cast<size_t>(text_slots_[static_cast<size_t>(position)])];
     }
     int CompareRows(const int64_t* a, const int64_t* b) const;
@@ -86,7 +86,10 @@ private:
     std::vector<int32_t> text_slots_;  // per position: its place among the texts, or -1
     size_t text_width_ = 0;            // text columns
     std::vector<int64_t> values_;      // row-major
-    std::vector<CBrixString> texts_;   // row-major
+    // The texts of each row side by side, rows in the order they were read;
+    // text_rows_ gives each result row's first text (a sort moves only it).
+    std::vector<CBrixString> texts_;
+    std::vector<size_t> text_rows_;
     CNoSQLDatabaseResultsSortManager sorter_;
     // During a sort: the sort column, and a text key per row for texts.
     int32_t sort_position_ = 0;

@@ -881,9 +881,9 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
     if (text_ids.empty()) {
         return true;
     }
-    const bool ok = text_.GetTexts(text_ids, [&](size_t index, const CBrixString& text) {
-        texts[index]->stored_text = text;
+    const bool ok = text_.GetTexts(text_ids, [&](size_t index, CBrixString& text) {
         texts[index]->text = text;
+        texts[index]->stored_text.Swap(text);
         return true;
     });
     if (!ok) {

@@ -58,20 +58,23 @@ int64_t CTextManager::AddText(const CBrixString& text) {
 
 bool CTextManager::GetText(int64_t id, CBrixString& text) {
     CLockHold hold(lock_);
-    text.Empty();
     const CDictionaryEntry* entry = dictionary_.GetEntry(id);
     // A deleted entry is still read: its block stays until compaction.
     if (entry == nullptr || entry->size <= kPrefixSize ||
         !data_.HoldsBlock(entry->location, entry->size)) {
+        text.Empty();
         return false;
     }
     std::vector<uint8_t> block(static_cast<size_t>(entry->size));
-    return data_.ReadBlock(block.data(), entry->size, entry->location) &&
-           DecodeBlock(block.data(), entry->size, text);
+    if (!data_.ReadBlock(block.data(), entry->size, entry->location)) {
+        text.Empty();
+        return false;
+    }
+    return DecodeBlock(block.data(), entry->size, text);
 }
 
 bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
-                            const std::function<bool(size_t, const CBrixString&)>& visit) {
+                            const std::function<bool(size_t, CBrixString&)>& visit) {
     CLockHold hold(lock_);
     std::vector<std::pair<int64_t, int64_t>> blocks;
     blocks.reserve(ids.size());
@@ -90,13 +93,15 @@ bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
 }
 
 bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) {
-    text.Empty();
+    // The text is replaced only once the record is read, so that its buffer
+    // can serve again; a failure leaves it empty.
     const int64_t length = DecodeInt64(block + 2);
     const int64_t stored = size - kPrefixSize;
     if (block[0] == 0) {
         return ReadRecord(block + kPrefixSize, stored, text);
     }
     if (length <= 0 || length > INT32_MAX || length > stored * kMaxExpansion) {
+        text.Empty();
         return false;
     }
     if (expanded_.size() < static_cast<size_t>(length)) {
@@ -109,11 +114,15 @@ bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& 
     if (expanded_.size() > kLargestKeptRecord) {
         std::vector<uint8_t>().swap(expanded_);
     }
+    if (!read) {
+        text.Empty();
+    }
     return read;
 }
 
 bool CTextManager::ReadRecord(const uint8_t* record, int64_t size, CBrixString& text) {
     if (!strings_.SetCursor(static_cast<const void*>(record), record + size)) {
+        text.Empty();
         return false;
     }
     strings_.ReadString(text);

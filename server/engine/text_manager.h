@@ -24,10 +24,10 @@ public:
     int64_t AddText(const CBrixString& text);
     bool GetText(int64_t id, CBrixString& text);
     // Many texts read in the order they lie in the file; visit gets each
-    // with its index in ids. False, with no further visits, when one cannot
-    // be read or visit gives false.
+    // with its index in ids, and may take the text (Swap). False, with no
+    // further visits, when one cannot be read or visit gives false.
     bool GetTexts(const std::vector<int64_t>& ids,
-                  const std::function<bool(size_t, const CBrixString&)>& visit);
+                  const std::function<bool(size_t, CBrixString&)>& visit);
     bool HasText(int64_t id);
     void EnableCompression();
 
