@@ -1,6 +1,7 @@
 // One workload of item-shaped rows run on the engine and on SQLite (WAL,
 // synchronous off, the same columns and indexes) in the same process; prints
-// each operation's time on both and the ratio engine / SQLite.
+// each operation's time on both and the ratio engine / SQLite, as elapsed
+// time and as the process's CPU time (steadier on a shared machine).
 //
 //   engine_vs_sqlite_bench [--rows=N]   (default 100000)
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -96,10 +98,23 @@ RowValues MakeRow(int64_t i, std::mt19937& random) {
     return row;
 }
 
-double Seconds(const std::function<void()>& work) {
+struct Times {
+    double elapsed = 0;
+    double cpu = 0;
+};
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+Times Seconds(const std::function<void()>& work) {
+    const double cpu = ProcessCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Times{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                 ProcessCpuSeconds() - cpu};
 }
 
 void Check(bool ok, const char* what) {
@@ -361,8 +376,8 @@ private:
 
 // Runs one workload on one database and returns the seconds per operation.
 template <typename Run>
-std::vector<double> Workload(Run& run, int64_t rows, std::vector<int64_t>& counts) {
-    std::vector<double> times;
+std::vector<Times> Workload(Run& run, int64_t rows, std::vector<int64_t>& counts) {
+    std::vector<Times> times;
     std::mt19937 random(2026);
     run.Create();
     times.push_back(Seconds([&] {
@@ -442,9 +457,9 @@ int main(int argc, char** argv) {
     std::vector<int64_t> engine_counts;
     std::vector<int64_t> sqlite_counts;
     EngineAdapter engine((folder / "engine").string() + "/");
-    std::vector<double> engine_times = Workload(engine, rows, engine_counts);
+    std::vector<Times> engine_times = Workload(engine, rows, engine_counts);
     SqliteRun sqlite((folder / "items.sqlite").string());
-    std::vector<double> sqlite_times = Workload(sqlite, rows, sqlite_counts);
+    std::vector<Times> sqlite_times = Workload(sqlite, rows, sqlite_counts);
     // What each keeps on disk for the same rows once closed.
     auto bytes_under = [](const std::filesystem::path& path) {
         uintmax_t total = 0;
@@ -478,13 +493,17 @@ int main(int argc, char** argv) {
                            "first query after reopening"};
     std::printf("%lld rows of %d columns (16 indexed, 10 texts)\n", static_cast<long long>(rows),
                 kColumnCount);
-    std::printf("%-34s %12s %12s %8s\n", "operation", "engine s", "SQLite s", "ratio");
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%-34s %12s %12s %8s %12s %12s %8s\n", "operation", "engine s", "SQLite s", "ratio",
+                "engine cpu", "SQLite cpu", "ratio");
     for (size_t i = 0; i < engine_times.size(); ++i) {
-        std::printf("%-34s %12.4f %12.4f %8.2f\n", names[i], engine_times[i], sqlite_times[i],
-                    sqlite_times[i] > 0 ? engine_times[i] / sqlite_times[i] : 0.0);
+        const Times& e = engine_times[i];
+        const Times& q = sqlite_times[i];
+        std::printf("%-34s %12.4f %12.4f %8.2f %12.4f %12.4f %8.2f\n", names[i], e.elapsed,
+                    q.elapsed, ratio(e.elapsed, q.elapsed), e.cpu, q.cpu, ratio(e.cpu, q.cpu));
     }
     std::printf("%-34s %12.1f %12.1f %8.2f\n", "on disk after the workload (MiB)", engine_mib,
-                sqlite_mib, sqlite_mib > 0 ? engine_mib / sqlite_mib : 0.0);
+                sqlite_mib, ratio(engine_mib, sqlite_mib));
     bool same = engine_counts == sqlite_counts;
     std::printf("row counts %s\n", same ? "agree" : "DIFFER");
     return same ? 0 : 1;
