@@ -250,8 +250,8 @@ TEST(BrixStringAssign, ReplacedTextsHoldWhatNewOnesWould) {
 }
 
 // A copy is its original byte for byte; an original without a buffer gives
-// the empty 8-bit text. Swap exchanges two texts whole.
-TEST(BrixStringAssign, CopiesAndSwapsKeepEveryByte) {
+// the empty 8-bit text.
+TEST(BrixStringAssign, CopiesKeepEveryByte) {
     CBrixString grown(u"ab");
     grown.GrowBuffer(4);
     CBrixString bufferless;
@@ -262,17 +262,6 @@ TEST(BrixStringAssign, CopiesAndSwapsKeepEveryByte) {
         EXPECT_EQ(StateOf(CBrixString(&original)), StateOf(original));
     }
     EXPECT_EQ(StateOf(CBrixString(bufferless)), StateOf(CBrixString()));
-
-    CBrixString a("narrow");
-    CBrixString b(u"wide text");
-    a.Swap(b);
-    EXPECT_EQ(Wide(a), u"wide text");
-    EXPECT_EQ(Ansi(b), "narrow");
-    a.Swap(bufferless);
-    EXPECT_EQ(a.GetBuffer(), nullptr);
-    EXPECT_EQ(a.GetBufferSize(), 0);
-    EXPECT_FALSE(a.IsWide());
-    EXPECT_EQ(Wide(bufferless), u"wide text");
 }
 
 // ---- Width conversion ----

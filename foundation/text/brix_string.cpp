@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "foundation/storage/checksum.h"
 #include "foundation/text/brix_format.h"
@@ -211,12 +210,6 @@ void CBrixString::Empty() {
     }
     FreeBuffer();
     AllocateBuffer(1);
-}
-
-void CBrixString::Swap(CBrixString& other) noexcept {
-    std::swap(buffer_, other.buffer_);
-    std::swap(size_, other.size_);
-    std::swap(wide_, other.wide_);
 }
 
 // ---- Buffer management ----

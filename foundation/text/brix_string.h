@@ -55,10 +55,8 @@ public:
     CBrixString(const char16_t* text);
     virtual ~CBrixString();
 
-    // Leaves an empty 8-bit text: a one-byte buffer (a larger one is freed).
+    // Frees the buffer and leaves an empty 8-bit text.
     void Empty();
-    // Exchanges the two texts (buffers, sizes and widths); allocates nothing.
-    void Swap(CBrixString& other) noexcept;
 
     // ---- Buffer, assignment and append (overridable) ----
     virtual bool AssignWide(const char16_t* text);  // null: false, unchanged

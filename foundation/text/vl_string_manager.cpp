@@ -70,62 +70,76 @@ bool CVLStringManager::WriteString(const CBrixString& text) {
 }
 
 bool CVLStringManager::ReadString(CBrixString& text) {
-    // Every refusal leaves an empty 8-bit text; a text read replaces the old
-    // one in a single step, so a buffer of the right size is reused.
-    auto refuse = [&] {
-        error_ = true;
-        text.Empty();
-        return false;
-    };
-    if (cursor_ == nullptr || error_) {
-        return refuse();
-    }
-    if (end_ != nullptr && Remaining() < kHeaderSize) {
-        return refuse();
-    }
-    int32_t count;
-    std::memcpy(&count, cursor_, sizeof(count));
-    const uint8_t flag = cursor_[4];
-    if (count < 0 || flag > 1) {
-        return refuse();
-    }
-    const bool wide = flag == 1;
-    const int64_t width = wide ? 2 : 1;
-    const int64_t advance = count * width + kRecordOverhead;
-    if (end_ != nullptr && advance > Remaining()) {
-        return refuse();
-    }
-    const uint8_t* characters = cursor_ + kHeaderSize;
-    cursor_ += advance;
-    if (count == 0) {
-        // Keeps the record's width: fields behind a text lie at its reserved
-        // size, which for an empty text depends on the width it was written
-        // with.
+    const uint8_t* characters = nullptr;
+    int32_t bytes = 0;
+    bool wide = false;
+    if (!ReadStringBytes(&characters, &bytes, &wide)) {
+        // Empty, refused or too long; an empty record keeps its width:
+        // fields behind a text lie at its reserved size, which for an empty
+        // text depends on the width it was written with.
         text.Empty();
         if (wide) {
             text.AssignBytes(characters, 0, true);
         }
         return false;
     }
+    // One step from the old text to the new, so a buffer of the right size
+    // is written over in place.
+    if (!text.AssignBytes(characters, bytes, wide)) {
+        text.Empty();
+        return false;
+    }
+    return true;
+}
+
+bool CVLStringManager::ReadStringBytes(const uint8_t** characters, int32_t* bytes, bool* wide) {
+    *characters = nullptr;
+    *bytes = 0;
+    *wide = false;
+    if (cursor_ == nullptr || error_ || (end_ != nullptr && Remaining() < kHeaderSize)) {
+        error_ = true;
+        return false;
+    }
+    int32_t count;
+    std::memcpy(&count, cursor_, sizeof(count));
+    const uint8_t flag = cursor_[4];
+    if (count < 0 || flag > 1) {
+        error_ = true;
+        return false;
+    }
+    const int64_t width = flag == 1 ? 2 : 1;
+    const int64_t advance = count * width + kRecordOverhead;
+    if (end_ != nullptr && advance > Remaining()) {
+        error_ = true;
+        return false;
+    }
+    const uint8_t* text = cursor_ + kHeaderSize;
+    cursor_ += advance;
+    if (count == 0) {
+        *characters = text;
+        *wide = flag == 1;
+        return false;
+    }
     // The text ends at its terminator; a count larger than the text only
     // moves the cursor further. The scan stops at count characters, the
     // room the record has, when no terminator comes first.
     int32_t length = 0;
-    if (wide) {
-        while (length < count && (characters[2 * length] | characters[2 * length + 1]) != 0) {
+    if (flag == 1) {
+        while (length < count && (text[2 * length] | text[2 * length + 1]) != 0) {
             ++length;
         }
     } else {
-        const void* terminator = std::memchr(characters, 0, static_cast<size_t>(count));
+        const void* terminator = std::memchr(text, 0, static_cast<size_t>(count));
         length = terminator != nullptr
-                     ? static_cast<int32_t>(static_cast<const uint8_t*>(terminator) - characters)
+                     ? static_cast<int32_t>(static_cast<const uint8_t*>(terminator) - text)
                      : count;
     }
-    const int64_t bytes = length * width;
-    if (bytes > INT32_MAX || !text.AssignBytes(characters, static_cast<int32_t>(bytes), wide)) {
-        text.Empty();
+    if (length * width > INT32_MAX) {
         return false;
     }
+    *characters = text;
+    *bytes = static_cast<int32_t>(length * width);
+    *wide = flag == 1;
     return true;
 }
 

@@ -40,6 +40,12 @@ public:
     // advances past the 8-byte record. Refused records (see above) give an empty 8-bit text and
     // false.
     bool ReadString(CBrixString& text);
+    // Reads the record at the cursor as ReadString does, but tells where its
+    // text lies in the buffer instead of copying it: *bytes of characters
+    // from *characters (the terminator not counted), *wide for UTF-16. A
+    // refused record gives null, 0 and 8-bit; a count of 0 gives 0 bytes in
+    // the record's width. The same results as ReadString.
+    bool ReadStringBytes(const uint8_t** characters, int32_t* bytes, bool* wide);
 
     // The room writers reserve for a text: its byte size with terminator,
     // plus 8 (one or two bytes more than the record takes).

@@ -9,6 +9,12 @@
 #include "server/engine/table_manager.h"
 #include "server/engine/table_row_update_info.h"
 
+namespace {
+
+constexpr size_t kKeptTextBytes = 4 << 20;
+
+}  // namespace
+
 int CNoSQLDatabaseResultsSortManager::Compare(void* a, void* b) {
     return results_->CompareRows(static_cast<const int64_t*>(a), static_cast<const int64_t*>(b));
 }
@@ -32,7 +38,13 @@ bool CNoSQLDatabaseResults::RemoveAll() {
     text_slots_.clear();
     text_width_ = 0;
     values_.clear();
-    texts_.clear();
+    // The room for texts is kept for the next results unless a large result
+    // grew it.
+    if (text_bytes_.capacity() > kKeptTextBytes) {
+        std::vector<uint8_t>().swap(text_bytes_);
+    }
+    text_bytes_.clear();
+    text_cells_.clear();
     text_rows_.clear();
     sort_keys_.clear();
     return true;
@@ -69,13 +81,36 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
     std::sort(reads.begin(), reads.end());
     const size_t width = columns_.size();
     values_.resize(reads.size() * width);
-    // Texts are copied straight into place, in the order the rows are read.
-    texts_.reserve(reads.size() * text_width_);
+    // A row's texts are copied straight from where they were read, rows in
+    // the order they are read; a text column without a text keeps its empty
+    // cell.
+    text_cells_.resize(reads.size() * text_width_);
     text_rows_.resize(reads.size());
-    for (const auto& [row, place] : reads) {
+    // A column given twice has its text taken into the slot of its last
+    // place and copied to the others.
+    std::vector<int32_t> text_taken_at(width, -1);
+    for (size_t i = 0; i < width; ++i) {
+        text_taken_at[i] = text_slots_[static_cast<size_t>(positions_[columns_[i]->GetID()])];
+    }
+    size_t text_row = 0;
+    const CTableManager::TextTaker take_text = [&](int64_t column_id,
+                                                   const CTextManager::TextBytes& text) {
+        auto found = positions_.find(column_id);
+        if (found == positions_.end() || text_slots_[static_cast<size_t>(found->second)] < 0) {
+            return false;
+        }
+        TextCell& cell =
+            text_cells_[text_row +
+                        static_cast<size_t>(text_slots_[static_cast<size_t>(found->second)])];
+        cell = TextCell{text_bytes_.size(), text.bytes, text.wide};
+        text_bytes_.insert(text_bytes_.end(), text.characters, text.characters + text.bytes);
+        return true;
+    };
+    for (size_t n = 0; n < reads.size(); ++n) {
+        const auto& [row, place] = reads[n];
         int64_t* values = &values_[place * width];
-        text_rows_[place] = texts_.size();
-        if (!table->ReadRowColumns(row, wanted)) {
+        text_row = text_rows_[place] = n * text_width_;
+        if (!table->ReadRowColumns(row, wanted, take_text)) {
             RemoveAll();
             return false;
         }
@@ -92,7 +127,10 @@ bool CNoSQLDatabaseResults::Fill(CTableManager* table, const std::vector<CTableC
             }
             switch (types_[i]) {
                 case kColumnText:
-                    texts_.push_back(value->text);
+                    if (text_taken_at[i] != text_slots_[i]) {
+                        text_cells_[text_row + static_cast<size_t>(text_slots_[i])] =
+                            text_cells_[text_row + static_cast<size_t>(text_taken_at[i])];
+                    }
                     break;
                 case kColumnBoolean:
                     values[i] = value->boolean ? 1 : 0;
@@ -127,9 +165,21 @@ int32_t CNoSQLDatabaseResults::FindPosition(int32_t row, int64_t column_id, int3
     return found->second;
 }
 
+CBrixString CNoSQLDatabaseResults::Text(int32_t row, int32_t position) const {
+    const TextCell& cell = Cell(row, position);
+    CBrixString text;
+    text.AssignBytes(text_bytes_.data() + cell.offset, cell.bytes, cell.wide);
+    return text;
+}
+
 bool CNoSQLDatabaseResults::GetStringValueByID(int32_t row, int64_t id, CBrixString& value) {
     const int32_t position = FindPosition(row, id, kColumnText);
-    return position >= 0 && (value = Text(row, position), true);
+    if (position < 0) {
+        return false;
+    }
+    const TextCell& cell = Cell(row, position);
+    value.AssignBytes(text_bytes_.data() + cell.offset, cell.bytes, cell.wide);
+    return true;
 }
 
 bool CNoSQLDatabaseResults::GetBooleanValueByID(int32_t row, int64_t id, bool& value) {

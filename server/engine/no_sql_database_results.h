@@ -72,10 +72,17 @@ private:
     int64_t Bits(int32_t row, int32_t position) const {
         return values_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(position)];
     }
-    const CBrixString& Text(int32_t row, int32_t position) const {
-        return texts_[text_rows_[static_cast<size_t>(row)] +
-                      static_cast<size_t>(text_slots_[static_cast<size_t>(position)])];
+    // A text cell: where its characters lie in text_bytes_, and its width.
+    struct TextCell {
+        size_t offset = 0;
+        int32_t bytes = 0;
+        bool wide = false;
+    };
+    const TextCell& Cell(int32_t row, int32_t position) const {
+        return text_cells_[text_rows_[static_cast<size_t>(row)] +
+                           static_cast<size_t>(text_slots_[static_cast<size_t>(position)])];
     }
+    CBrixString Text(int32_t row, int32_t position) const;
     int CompareRows(const int64_t* a, const int64_t* b) const;
 
     CTableManager* table_ = nullptr;
@@ -86,9 +93,11 @@ private:
     std::vector<int32_t> text_slots_;  // per position: its place among the texts, or -1
     size_t text_width_ = 0;            // text columns
     std::vector<int64_t> values_;      // row-major
-    // The texts of each row side by side, rows in the order they were read;
-    // text_rows_ gives each result row's first text (a sort moves only it).
-    std::vector<CBrixString> texts_;
+    // The characters of every text one after the other, and a cell per text:
+    // each row's cells side by side, rows in the order they were read;
+    // text_rows_ gives each result row's first cell (a sort moves only it).
+    std::vector<uint8_t> text_bytes_;
+    std::vector<TextCell> text_cells_;
     std::vector<size_t> text_rows_;
     CNoSQLDatabaseResultsSortManager sorter_;
     // During a sort: the sort column, and a text key per row for texts.

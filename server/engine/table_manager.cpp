@@ -848,7 +848,8 @@ bool CTableManager::DeleteRow(int64_t row) {
 }
 
 bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which,
-                                int64_t column_id, const CInclusionMap* column_ids) {
+                                int64_t column_id, const CInclusionMap* column_ids,
+                                const TextTaker* take_text) {
     const CDictionaryEntry* entry = dictionary_.GetEntry(row);
     if (entry == nullptr || entry->deleted != 0 || entry->size != info.GetRecordSize() ||
         info.GetBuffer() == nullptr ||
@@ -869,10 +870,11 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
         if (value->type != kColumnText) {
             continue;
         }
-        if (value->text_id == -1) {
+        if (value->text_id == -1 || take_text != nullptr) {
             value->text.Empty();
             value->stored_text.Empty();
-        } else {
+        }
+        if (value->text_id != -1) {
             texts.push_back(value);
             text_ids.push_back(value->text_id);
         }
@@ -881,11 +883,16 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
     if (text_ids.empty()) {
         return true;
     }
-    const bool ok = text_.GetTexts(text_ids, [&](size_t index, CBrixString& text) {
-        texts[index]->text = text;
-        texts[index]->stored_text.Swap(text);
-        return true;
-    });
+    const bool ok =
+        text_.GetTextBytes(text_ids, [&](size_t index, const CTextManager::TextBytes& text) {
+            CTableRowUpdateInfoValue* value = texts[index];
+            if (take_text != nullptr) {
+                return (*take_text)(value->column != nullptr ? value->column->GetID() : 0, text);
+            }
+            text.CopyTo(value->stored_text);
+            value->text = value->stored_text;
+            return true;
+        });
     if (!ok) {
         // No text of the row is left from an earlier read.
         for (CTableRowUpdateInfoValue* value : texts) {
@@ -906,9 +913,10 @@ bool CTableManager::ReadRowColumn(int64_t row, int64_t column_id) {
     return ReadRowInto(pending_, row, Unpack::kOne, column_id, nullptr);
 }
 
-bool CTableManager::ReadRowColumns(int64_t row, const CInclusionMap& column_ids) {
+bool CTableManager::ReadRowColumns(int64_t row, const CInclusionMap& column_ids,
+                                   const TextTaker& take_text) {
     CLockHold hold(lock_);
-    return ReadRowInto(pending_, row, Unpack::kSome, 0, &column_ids);
+    return ReadRowInto(pending_, row, Unpack::kSome, 0, &column_ids, &take_text);
 }
 
 int64_t CTableManager::GetFirstRowID() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/files/file_interface.h"
@@ -82,7 +83,12 @@ public:
     bool DeleteRow(int64_t row);
     bool ReadRowIntoPending(int64_t row);
     bool ReadRowColumn(int64_t row, int64_t column_id);
-    bool ReadRowColumns(int64_t row, const CInclusionMap& column_ids);
+    // Reads the given columns of a row into the pending row, except their
+    // texts: each is handed to take_text with its column id, valid only
+    // during the call (false fails the read), and the pending row's texts of
+    // those columns are left empty. A column without a text is not handed over.
+    using TextTaker = std::function<bool(int64_t column_id, const CTextManager::TextBytes& text)>;
+    bool ReadRowColumns(int64_t row, const CInclusionMap& column_ids, const TextTaker& take_text);
     int64_t GetFirstRowID();
     int64_t GetNextRowID();
     void EndRowIteration();
@@ -107,7 +113,7 @@ public:
 private:
     enum class Unpack { kAll, kOne, kSome };
     bool ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which, int64_t column_id,
-                     const CInclusionMap* column_ids);
+                     const CInclusionMap* column_ids, const TextTaker* take_text = nullptr);
     CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
     void SetStoreFileNames();
     void DeleteColumns() REQUIRES(lock_);

@@ -12,7 +12,7 @@ namespace {
 constexpr int64_t kMaxExpansion = 1024;
 
 // Room for expanded records is kept between texts up to this size; a larger
-// text's goes after it is read.
+// text's goes when the read that needed it ends.
 constexpr size_t kLargestKeptRecord = 64 * 1024;
 
 }  // namespace
@@ -56,25 +56,45 @@ int64_t CTextManager::AddText(const CBrixString& text) {
     return AddBlock(block.data(), kPrefixSize + stored);
 }
 
+void CTextManager::TextBytes::CopyTo(CBrixString& text) const {
+    if (!text.AssignBytes(characters, bytes, wide)) {
+        text.Empty();
+    }
+}
+
 bool CTextManager::GetText(int64_t id, CBrixString& text) {
     CLockHold hold(lock_);
     const CDictionaryEntry* entry = dictionary_.GetEntry(id);
     // A deleted entry is still read: its block stays until compaction.
-    if (entry == nullptr || entry->size <= kPrefixSize ||
-        !data_.HoldsBlock(entry->location, entry->size)) {
-        text.Empty();
-        return false;
+    std::vector<uint8_t> block;
+    TextBytes read;
+    bool ok = entry != nullptr && entry->size > kPrefixSize &&
+              data_.HoldsBlock(entry->location, entry->size);
+    if (ok) {
+        block.resize(static_cast<size_t>(entry->size));
+        ok = data_.ReadBlock(block.data(), entry->size, entry->location) &&
+             DecodeBlock(block.data(), entry->size, &read);
     }
-    std::vector<uint8_t> block(static_cast<size_t>(entry->size));
-    if (!data_.ReadBlock(block.data(), entry->size, entry->location)) {
+    if (ok) {
+        read.CopyTo(text);
+    } else {
         text.Empty();
-        return false;
     }
-    return DecodeBlock(block.data(), entry->size, text);
+    ReleaseLargeExpansion();
+    return ok;
 }
 
 bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
-                            const std::function<bool(size_t, CBrixString&)>& visit) {
+                            const std::function<bool(size_t, const CBrixString&)>& visit) {
+    CBrixString text;
+    return GetTextBytes(ids, [&](size_t index, const TextBytes& read) {
+        read.CopyTo(text);
+        return visit(index, text);
+    });
+}
+
+bool CTextManager::GetTextBytes(const std::vector<int64_t>& ids,
+                                const std::function<bool(size_t, const TextBytes&)>& visit) {
     CLockHold hold(lock_);
     std::vector<std::pair<int64_t, int64_t>> blocks;
     blocks.reserve(ids.size());
@@ -85,48 +105,48 @@ bool CTextManager::GetTexts(const std::vector<int64_t>& ids,
         }
         blocks.emplace_back(entry->location, entry->size);
     }
-    CBrixString text;
     // ReadBlocks calls back before it returns: the lock is still held.
-    return data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) REQUIRES(lock_) {
-        return DecodeBlock(block, blocks[index].second, text) && visit(index, text);
-    });
+    const bool ok =
+        data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) REQUIRES(lock_) {
+            TextBytes read;
+            return DecodeBlock(block, blocks[index].second, &read) && visit(index, read);
+        });
+    ReleaseLargeExpansion();
+    return ok;
 }
 
-bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) {
-    // The text is replaced only once the record is read, so that its buffer
-    // can serve again; a failure leaves it empty.
+bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, TextBytes* read) {
     const int64_t length = DecodeInt64(block + 2);
     const int64_t stored = size - kPrefixSize;
     if (block[0] == 0) {
-        return ReadRecord(block + kPrefixSize, stored, text);
+        return ReadRecord(block + kPrefixSize, stored, read);
     }
     if (length <= 0 || length > INT32_MAX || length > stored * kMaxExpansion) {
-        text.Empty();
         return false;
     }
+    // A text above the room kept between texts is let go by the caller once
+    // it is used; the room is grown only here.
     if (expanded_.size() < static_cast<size_t>(length)) {
         expanded_.resize(static_cast<size_t>(length));
     }
     int32_t expanded_size = static_cast<int32_t>(length);
-    const bool read = compression_.Decompress(block + kPrefixSize, static_cast<int32_t>(stored),
-                                              expanded_.data(), &expanded_size) &&
-                      ReadRecord(expanded_.data(), expanded_size, text);
+    return compression_.Decompress(block + kPrefixSize, static_cast<int32_t>(stored),
+                                   expanded_.data(), &expanded_size) &&
+           ReadRecord(expanded_.data(), expanded_size, read);
+}
+
+bool CTextManager::ReadRecord(const uint8_t* record, int64_t size, TextBytes* read) {
+    if (!strings_.SetCursor(static_cast<const void*>(record), record + size)) {
+        return false;
+    }
+    strings_.ReadStringBytes(&read->characters, &read->bytes, &read->wide);
+    return !strings_.HasError();
+}
+
+void CTextManager::ReleaseLargeExpansion() {
     if (expanded_.size() > kLargestKeptRecord) {
         std::vector<uint8_t>().swap(expanded_);
     }
-    if (!read) {
-        text.Empty();
-    }
-    return read;
-}
-
-bool CTextManager::ReadRecord(const uint8_t* record, int64_t size, CBrixString& text) {
-    if (!strings_.SetCursor(static_cast<const void*>(record), record + size)) {
-        text.Empty();
-        return false;
-    }
-    strings_.ReadString(text);
-    return !strings_.HasError();
 }
 
 bool CTextManager::HasText(int64_t id) {

@@ -21,19 +21,35 @@ public:
     CTextManager();
     ~CTextManager() override;
 
+    // A text as it lies in its record: its characters without the
+    // terminator, and its width. An empty record gives 0 bytes.
+    struct TextBytes {
+        const uint8_t* characters = nullptr;
+        int32_t bytes = 0;
+        bool wide = false;
+        // The text as a string; an empty 8-bit one when it cannot be made.
+        void CopyTo(CBrixString& text) const;
+    };
+
     int64_t AddText(const CBrixString& text);
     bool GetText(int64_t id, CBrixString& text);
     // Many texts read in the order they lie in the file; visit gets each
-    // with its index in ids, and may take the text (Swap). False, with no
-    // further visits, when one cannot be read or visit gives false.
+    // with its index in ids. False, with no further visits, when one cannot
+    // be read or visit gives false.
     bool GetTexts(const std::vector<int64_t>& ids,
-                  const std::function<bool(size_t, CBrixString&)>& visit);
+                  const std::function<bool(size_t, const CBrixString&)>& visit);
+    // The same without making strings: visit sees each text where it was
+    // read, valid until visit returns.
+    bool GetTextBytes(const std::vector<int64_t>& ids,
+                      const std::function<bool(size_t, const TextBytes&)>& visit);
     bool HasText(int64_t id);
     void EnableCompression();
 
 private:
-    bool DecodeBlock(const uint8_t* block, int64_t size, CBrixString& text) REQUIRES(lock_);
-    bool ReadRecord(const uint8_t* record, int64_t size, CBrixString& text) REQUIRES(lock_);
+    // The text of a stored block; it may lie in the block or in expanded_.
+    bool DecodeBlock(const uint8_t* block, int64_t size, TextBytes* read) REQUIRES(lock_);
+    bool ReadRecord(const uint8_t* record, int64_t size, TextBytes* read) REQUIRES(lock_);
+    void ReleaseLargeExpansion() REQUIRES(lock_);
 
     CVLStringManager strings_ GUARDED_BY(lock_);
     CCompressionManager compression_ GUARDED_BY(lock_);

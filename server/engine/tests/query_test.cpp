@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -736,9 +737,10 @@ TEST(QueryDifferentialTest, AFailedUpdateLeavesTheIndexesEqualToAScan) {
             answers.push_back(rows);
         }
         if (code == 0) {
-            code = answers[0].size() != 10 ? 14 : answers[1] != answers[0] ? 15
-                                               : answers[2] != answers[0] ? 16
-                                                                          : 0;
+            code = answers[0].size() != 10    ? 14
+                   : answers[1] != answers[0] ? 15
+                   : answers[2] != answers[0] ? 16
+                                              : 0;
         }
         platform::ExitProcessNow(code);
     }
@@ -897,6 +899,15 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
         int64_t n;
         double d;
         std::string texts[4];
+        bool wide[4] = {};  // written as UTF-16
+    };
+    // Column C's texts are written in either width, which must come back.
+    auto stored = [](const Values& values, int t) {
+        CBrixString text(values.texts[t].c_str());
+        if (values.wide[t]) {
+            text.MakeWide();
+        }
+        return text;
     };
     std::map<int64_t, Values> model;
     for (int r = 0; r < 120; ++r) {
@@ -908,7 +919,8 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
         db.SetDoubleValue(id, "D", values.d);
         for (int t = 0; t < 4; ++t) {
             values.texts[t] = make_text();
-            db.SetStringValue(id, texts[t], CBrixString(values.texts[t].c_str()));
+            values.wide[t] = t == 2 && !values.texts[t].empty() && pick(2) == 0;
+            db.SetStringValue(id, texts[t], stored(values, t));
         }
         const int64_t row = db.InsertRow(id);
         ASSERT_GE(row, 0);
@@ -920,11 +932,23 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
         return at;
     };
     // Every result row against the model, sorted by a text column when one is
-    // named.
+    // named. Every third step selects only some columns, texts in another
+    // order than the table's: E, N, B.
     auto check = [&](int32_t key, const char* sort_text, int step) {
+        const bool some = step % 3 == 0;
+        auto selected = [&](const char* column) {
+            return !some || std::strcmp(column, "E") == 0 || std::strcmp(column, "N") == 0 ||
+                   std::strcmp(column, "B") == 0;
+        };
         db.BeginQuery();
         ASSERT_TRUE(db.SetTable("Items"));
         ASSERT_TRUE(db.AddIntegerCondition("Key", 0, key));
+        for (const char* column : {"E", "N", "B"}) {
+            ASSERT_TRUE(!some || db.AddSelectColumn(column));
+        }
+        if (sort_text != nullptr && !selected(sort_text)) {
+            sort_text = "B";
+        }
         ASSERT_TRUE(db.Select());
         CNoSQLDatabaseResults& results = db.GetResults();
         if (sort_text != nullptr) {
@@ -946,12 +970,17 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
             int64_t n = 0;
             double d = 0;
             EXPECT_TRUE(results.GetInt64Value(r, "N", n));
-            EXPECT_TRUE(results.GetDoubleValue(r, "D", d));
+            EXPECT_EQ(results.GetDoubleValue(r, "D", d), !some);
             EXPECT_EQ(n, values.n) << "step " << step;
-            EXPECT_EQ(d, values.d) << "step " << step;
+            EXPECT_EQ(d, some ? 0 : values.d) << "step " << step;
             for (int t = 0; t < 4; ++t) {
                 CBrixString text;
-                ASSERT_TRUE(results.GetStringValue(r, texts[t], text));
+                ASSERT_EQ(results.GetStringValue(r, texts[t], text), selected(texts[t]));
+                if (!selected(texts[t])) {
+                    continue;
+                }
+                EXPECT_EQ(text.IsWide(), values.wide[t])
+                    << "step " << step << " row " << row << " column " << texts[t];
                 ASSERT_EQ(std::string(text.GetAnsi()), values.texts[t])
                     << "step " << step << " row " << row << " column " << texts[t];
             }
@@ -966,10 +995,11 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
             auto at = random_row();
             const int t = pick(4);
             at->second.texts[t] = make_text();
+            at->second.wide[t] = t == 2 && !at->second.texts[t].empty() && pick(2) == 0;
             db.BeginQuery();
             ASSERT_TRUE(db.SetTable("Items"));
             ASSERT_TRUE(db.AddInt64Condition(kItemIdColumnName, 0, at->first));
-            ASSERT_TRUE(db.SetStringColumnValue(texts[t], at->second.texts[t].c_str()));
+            ASSERT_TRUE(db.SetStringColumnValue(texts[t], stored(at->second, t)));
             ASSERT_TRUE(db.Update());
             check(at->second.key, nullptr, step);
         } else if (action < 6) {
