@@ -226,6 +226,7 @@ TEST(BrixStringAssign, ReplacedTextsHoldWhatNewOnesWould) {
         {"8-bit bytes", [](CBrixString& s) { s.AssignBytes("wxy", 3, false); }},
         {"UTF-16 bytes", [&](CBrixString& s) { s.AssignBytes(z, 2, true); }},
         {"no bytes, UTF-16", [](CBrixString& s) { s.AssignBytes("", 0, true); }},
+        {"no bytes and no pointer", [](CBrixString& s) { s.AssignBytes(nullptr, 0, false); }},
         {"an 8-bit text", [](CBrixString& s) { s = CBrixString("pqr"); }},
         {"a UTF-16 text", [](CBrixString& s) { s = CBrixString(u"q"); }},
         {"an empty UTF-16 text", [](CBrixString& s) { s = CBrixString(u""); }},

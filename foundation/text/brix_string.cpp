@@ -253,7 +253,9 @@ bool CBrixString::AssignBytes(const void* data, int32_t bytes, bool wide) {
     }
     if (buffer_ != nullptr && size_ == bytes + terminator) {
         // The same size: the buffer is rewritten in place (`data` may lie in it).
-        std::memmove(buffer_, data, static_cast<size_t>(bytes));
+        if (bytes > 0) {
+            std::memmove(buffer_, data, static_cast<size_t>(bytes));
+        }
         std::memset(static_cast<char*>(buffer_) + bytes, 0, static_cast<size_t>(terminator));
         wide_ = wide;
         return true;

@@ -761,7 +761,10 @@ bool CTableManager::CommitRowUpdate() {
     }
     PrepareIndexes();
     previous_.ClearValues();
-    const bool had_previous = ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr);
+    // The row as it stands on disk; its texts already in the pending row
+    // (read under the same ids) are copied from there rather than read again.
+    const bool had_previous =
+        ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr, nullptr, &pending_);
     if (had_previous) {
         RemoveFromIndexes(previous_, row);
     }
@@ -849,7 +852,8 @@ bool CTableManager::DeleteRow(int64_t row) {
 
 bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which,
                                 int64_t column_id, const CInclusionMap* column_ids,
-                                const TextTaker* take_text) {
+                                const TextTaker* take_text,
+                                const CTableRowUpdateInfo* known_texts) {
     const CDictionaryEntry* entry = dictionary_.GetEntry(row);
     if (entry == nullptr || entry->deleted != 0 || entry->size != info.GetRecordSize() ||
         info.GetBuffer() == nullptr ||
@@ -870,11 +874,22 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
         if (value->type != kColumnText) {
             continue;
         }
+        value->stored_text_id = -1;
         if (value->text_id == -1 || take_text != nullptr) {
             value->text.Empty();
             value->stored_text.Empty();
         }
-        if (value->text_id != -1) {
+        if (value->text_id == -1) {
+            continue;
+        }
+        // A text another row info already read under the same id is copied.
+        const CTableRowUpdateInfoValue* known =
+            known_texts != nullptr && take_text == nullptr ? known_texts->FindValue(id) : nullptr;
+        if (known != nullptr && known->stored_text_id == value->text_id) {
+            value->stored_text = known->stored_text;
+            value->text = known->stored_text;
+            value->stored_text_id = value->text_id;
+        } else {
             texts.push_back(value);
             text_ids.push_back(value->text_id);
         }
@@ -891,6 +906,7 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
             }
             text.CopyTo(value->stored_text);
             value->text = value->stored_text;
+            value->stored_text_id = value->text_id;
             return true;
         });
     if (!ok) {
@@ -898,6 +914,7 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
         for (CTableRowUpdateInfoValue* value : texts) {
             value->text.Empty();
             value->stored_text.Empty();
+            value->stored_text_id = -1;
         }
     }
     return ok;

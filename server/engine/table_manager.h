@@ -113,7 +113,8 @@ public:
 private:
     enum class Unpack { kAll, kOne, kSome };
     bool ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which, int64_t column_id,
-                     const CInclusionMap* column_ids, const TextTaker* take_text = nullptr);
+                     const CInclusionMap* column_ids, const TextTaker* take_text = nullptr,
+                     const CTableRowUpdateInfo* known_texts = nullptr);
     CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
     void SetStoreFileNames();
     void DeleteColumns() REQUIRES(lock_);

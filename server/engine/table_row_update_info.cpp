@@ -31,6 +31,7 @@ void CTableRowUpdateInfoValue::Clear() {
     text.Empty();
     stored_text.Empty();
     text_id = -1;
+    stored_text_id = -1;
     boolean = false;
     int32 = 0;
     int64 = 0;
@@ -65,6 +66,7 @@ void CTableRowUpdateInfoValue::CopyValue(const CTableRowUpdateInfoValue& other) 
     text = other.text;
     stored_text = other.stored_text;
     text_id = other.text_id;
+    stored_text_id = other.stored_text_id;
     boolean = other.boolean;
     int32 = other.int32;
     int64 = other.int64;

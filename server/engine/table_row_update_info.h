@@ -27,6 +27,9 @@ public:
     CBrixString text;         // current text
     CBrixString stored_text;  // the text as read from the row
     int64_t text_id = -1;
+    // The text id whose text stored_text holds, as read; -1 when none. A
+    // text id's text never changes, so such a text need not be read again.
+    int64_t stored_text_id = -1;
     bool boolean = false;
     int32_t int32 = 0;
     int64_t int64 = 0;

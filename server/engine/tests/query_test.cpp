@@ -931,6 +931,7 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
         std::advance(at, pick(static_cast<int>(model.size())));
         return at;
     };
+    std::vector<std::string> replaced_b;  // texts column B held before an update
     // Every result row against the model, sorted by a text column when one is
     // named. Every third step selects only some columns, texts in another
     // order than the table's: E, N, B.
@@ -986,6 +987,37 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
             }
         }
         EXPECT_EQ(found, expected) << "step " << step;
+
+        // The indexed text column B by the text of a random row or by a text
+        // it held before: an update that took a row out of its index under a
+        // wrong text leaves it found under its old one.
+        if (model.empty()) {
+            return;
+        }
+        const std::string wanted =
+            step % 2 == 0 && !replaced_b.empty()
+                ? replaced_b[static_cast<size_t>(pick(static_cast<int>(replaced_b.size())))]
+                : random_row()->second.texts[1];
+        if (wanted.empty()) {
+            return;
+        }
+        db.BeginQuery();
+        ASSERT_TRUE(db.SetTable("Items"));
+        ASSERT_TRUE(db.AddStringCondition("B", 0, CBrixString(wanted.c_str())));
+        ASSERT_TRUE(db.Select());
+        RowSet by_text;
+        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+            int64_t row = -1;
+            ASSERT_TRUE(db.GetResults().GetInt64Value(r, kItemIdColumnName, row));
+            by_text.insert(row);
+        }
+        RowSet holding;
+        for (const auto& [row, values] : model) {
+            if (values.texts[1] == wanted) {
+                holding.insert(row);
+            }
+        }
+        EXPECT_EQ(by_text, holding) << "step " << step << " text of " << wanted.size();
     };
 
     for (int step = 0; step < 400 && !model.empty(); ++step) {
@@ -994,6 +1026,9 @@ TEST(QueryDifferentialTest, SelectedRowsCarryEveryValueAsLastWritten) {
             // A text rewritten, then its row read back at once.
             auto at = random_row();
             const int t = pick(4);
+            if (t == 1) {
+                replaced_b.push_back(at->second.texts[t]);
+            }
             at->second.texts[t] = make_text();
             at->second.wide[t] = t == 2 && !at->second.texts[t].empty() && pick(2) == 0;
             db.BeginQuery();
