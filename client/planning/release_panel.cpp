@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t kListId = 100;
 constexpr int32_t kControlId = 101;
-constexpr int32_t kPaneId = 102;
 
 }  // namespace
 
@@ -33,7 +32,11 @@ CManageProductDefinitionControl::CManageProductDefinitionControl()
     list_.SetOwnerControl(this);
 }
 
-CManageProductDefinitionControl::~CManageProductDefinitionControl() { DeleteAllRecords(); }
+CManageProductDefinitionControl::~CManageProductDefinitionControl() {
+    // The panel's editor is gone by now.
+    panel_ = nullptr;
+    DeleteAllRecords();
+}
 
 void CManageProductDefinitionControl::SetMainFrame(CMainFrame* frame) {
     frame_ = frame;
@@ -68,6 +71,8 @@ bool CManageProductDefinitionControl::CreateIn(ui::Window* parent, int32_t id) {
 }
 
 void CManageProductDefinitionControl::DeleteAllRecords() {
+    // The editor shows one of these records: it lets go first.
+    ClearShownRelease();
     list_.RemoveAllEntries();
     records_.clear();
 }
@@ -429,8 +434,9 @@ bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
         return false;
     }
     control_.SetMainFrame(GetMainFrame());
-    pane_.SetOwnerFrame(GetMainFrame());
-    if (!control_.CreateIn(this, kControlId) || !pane_.Create(this, kPaneId)) {
+    pane_.SetMainFrame(GetMainFrame());
+    pane_.SetOwnerPanel(this);
+    if (!control_.CreateIn(this, kControlId) || !pane_.Create(this)) {
         return false;
     }
     splitter_.orientation = CSplitterWindow::kVertical;
@@ -468,10 +474,7 @@ void CManageProductDefinitionPanel::Layout() {
 }
 
 bool CManageProductDefinitionPanel::ShowReleaseDefinition(const CClientDataProductRelease* release) {
-    if (release != nullptr) {
-        pane_.ShowReleaseDefinition(release);
-    }
-    return false;
+    return release != nullptr && pane_.ShowReleaseDefinition(release);
 }
 
 void CManageProductDefinitionPanel::SaveSettings() {

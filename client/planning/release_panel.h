@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "client/planning/product_definition_editor.h"
 #include "client/planning/release_list_display.h"
 #include "client/shell/main_display_panel.h"
 #include "client/ui/client_native_display_control.h"
@@ -11,25 +12,6 @@
 #include "client_protocol/client_catalogue_records.h"
 
 class CManageProductDefinitionPanel;
-
-// The right pane of the product definitions panel. The editor of a
-// release's component definitions comes later; until then the pane only
-// remembers which release it was asked to show.
-class CReleaseDefinitionPane : public CClientNativeDisplayControl {
-public:
-    void ShowReleaseDefinition(const CClientDataProductRelease* release) {
-        shown_release_id_ = release->ID;
-    }
-    void ClearReleaseDefinition() { shown_release_id_ = -1; }
-    int64_t GetShownReleaseId() const { return shown_release_id_; }
-
-    // The panel places the pane right of its splitter; filling the panel
-    // would cover the list.
-    bool LayoutInParent() override { return false; }
-
-private:
-    int64_t shown_release_id_ = -1;
-};
 
 // The release list with its tool bar and commands: it owns the release
 // records it shows (every release of every product of the frame's cache,
@@ -113,8 +95,9 @@ public:
     bool Create(ui::Window* parent, int32_t id) override;
     bool ShowReleaseDefinition(const CClientDataProductRelease* release);
     void ClearReleaseDefinition() { pane_.ClearReleaseDefinition(); }
+    CProductDefinitionEditor& GetEditor() { return pane_; }
     CManageProductDefinitionControl& GetControl() { return control_; }
-    CReleaseDefinitionPane& GetPane() { return pane_; }
+    CProductDefinitionEditor& GetPane() { return pane_; }
     CSplitterWindow& GetSplitter() { return splitter_; }
 
     void SaveSettings() override;
@@ -126,6 +109,6 @@ private:
     void Layout();
 
     CManageProductDefinitionControl control_;
-    CReleaseDefinitionPane pane_;
+    CProductDefinitionEditor pane_;
     CSplitterWindow splitter_;
 };

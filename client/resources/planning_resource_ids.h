@@ -118,3 +118,31 @@ constexpr int32_t kHelpEditSprint = 1070;
 constexpr int32_t kDialogSelectSprint = 23049;
 constexpr int32_t kSelectSprintClear = 22164;
 constexpr int32_t kHelpSelectSprint = 1035;
+
+// The product definition editor (the right pane of the product definitions
+// panel).
+constexpr int32_t kToolBarProductDefinitionEditor = 25017;
+constexpr int32_t kCommandAddDefinition = 24112;
+constexpr int32_t kCommandDeleteDefinition = 24113;
+constexpr int32_t kCommandEditDefinition = 24114;
+constexpr int32_t kCommandPublishDefinition = 24115;
+constexpr int32_t kBitmapDefinitionToolBar = 21058;
+constexpr int32_t kBitmapDefinitionToolBarHot = 21059;
+constexpr int32_t kBitmapDefinitionToolBarDisabled = 21060;
+constexpr int32_t kStringDefinitionEditorToolBar = 26489;
+constexpr int32_t kStringDefinitionPdfTitle = 26490;
+constexpr int32_t kStringDefinitionPdfRelease = 26491;
+constexpr int32_t kStringDefinitionPdfChooserTitle = 26492;
+constexpr int32_t kStringDefinitionPdfFailed = 26493;
+constexpr int32_t kStringAddingDefinition = 26510;
+constexpr int32_t kStringDeletingDefinition = 26514;
+constexpr int32_t kStringUpdatingDefinition = 26522;
+constexpr int32_t kStringAddDefinitionExists = 26026;
+constexpr int32_t kStringAddDefinitionFailed = 26027;
+constexpr int32_t kStringAddDefinitionNoRights = 26028;
+constexpr int32_t kStringUpdateDefinitionExists = 26534;
+constexpr int32_t kStringUpdateDefinitionFailed = 26535;
+constexpr int32_t kStringUpdateDefinitionNoRights = 26536;
+constexpr int32_t kStringDeleteDefinitionQuestion = 26588;
+constexpr int32_t kStringDeleteDefinitionFailed = 26268;
+constexpr int32_t kStringDeleteDefinitionNoRights = 26269;
