@@ -20,6 +20,9 @@
 #include "foundation/time/date_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
+#include "client_protocol/client_transactions.h"
+#include "testing/scripted_body.h"
+#include "testing/scripted_server.h"
 
 namespace {
 
@@ -166,6 +169,76 @@ TEST_F(DefinitionEditor, AnInactiveReleaseCanOnlyBePublished) {
     EXPECT_FALSE(bar->IsButtonEnabled(kCommandEditDefinition));
     EXPECT_FALSE(bar->IsButtonEnabled(kCommandDeleteDefinition));
     EXPECT_TRUE(bar->IsButtonEnabled(kCommandPublishDefinition));
+}
+
+// The frame's connection moved to a scripted server once the diagram is up:
+// each result of 169, 171 and 173 other than success shows its message and
+// leaves the diagram as it was.
+TEST_F(DefinitionEditor, EveryFailedResultShowsItsMessage) {
+    CProductDefinitionEditor& editor = ShowInPanel(a1_);
+    ClickNode(editor, b2_);
+    ScriptedServer scripted;
+    ASSERT_TRUE(scripted.Start());
+    scripted.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
+                      {COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT,
+                       ScriptedBody().I32(0).I64(user_.id).Texts({"dana"})});
+    CClientServerInterface& connection = frame_->GetConnection();
+    connection.Disconnect();
+    connection.SetServerHost(CBrixString("127.0.0.1"));
+    connection.SetServerPort(scripted.GetPort());
+    ASSERT_EQ(connection.LogIn(CBrixString("dana"), CBrixString("pw")), 0);
+
+    // The transport's "unsupported" answer: the request got no reply of its
+    // kind.
+    const ScriptedReply no_reply{6, {}};
+    const struct {
+        int32_t command;
+        int32_t request;
+        ScriptedReply reply;
+        const char* message;
+    } cases[] = {
+        {kCommandAddDefinition, 169, {170, ScriptedBody().I32(1).I64(-1)},
+         "You do not have sufficient rights to add a product release to 'A'."},
+        {kCommandAddDefinition, 169, {170, ScriptedBody().I32(3).I64(-1)},
+         "The product release 'D 1' already exists for 'A'."},
+        {kCommandAddDefinition, 169, {170, ScriptedBody().I32(2).I64(-1)},
+         "An error occurred adding the product release to 'A'."},
+        {kCommandAddDefinition, 169, no_reply,
+         "An error occurred adding the product release to 'A'."},
+        {kCommandEditDefinition, 171, {172, ScriptedBody().I32(1)},
+         "You do not have sufficient rights to update the product release for 'A'."},
+        {kCommandEditDefinition, 171, {172, ScriptedBody().I32(3)},
+         "The product release 'B 3' already exists for 'A'."},
+        {kCommandEditDefinition, 171, {172, ScriptedBody().I32(2)},
+         "An error occurred updating the product release for 'A'."},
+        {kCommandDeleteDefinition, 173, {174, ScriptedBody().I32(1)},
+         "You do not have sufficient rights to delete the product release for 'B'."},
+        {kCommandDeleteDefinition, 173, {174, ScriptedBody().I32(3)},
+         "An error occurred deleting the product release for 'B'."},
+        {kCommandDeleteDefinition, 173, no_reply,
+         "An error occurred deleting the product release for 'B'."},
+    };
+    for (const auto& c : cases) {
+        frame_->messages.clear();
+        scripted.SetReply(c.request, c.reply);
+        if (c.command == kCommandDeleteDefinition) {
+            frame_->answers.push_back(ui::IDYES);
+            editor.OnCommand(c.command, 0);
+        } else {
+            Pick(editor, c.command, [&](CSelectProductReleaseDialog& dialog) {
+                dialog.GetDisplay().SelectRelease(c.command == kCommandAddDefinition ? d1_ : b3_);
+                dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            });
+        }
+        ASSERT_FALSE(frame_->messages.empty()) << c.message;
+        EXPECT_EQ(frame_->messages.back().text, c.message);
+        EXPECT_EQ(frame_->messages.back().style, static_cast<uint32_t>(ui::MB_ICONERROR));
+        ScriptedRequest sent;
+        EXPECT_TRUE(scripted.LastRequest(c.request, &sent)) << c.message;
+        // The diagram is untouched.
+        EXPECT_EQ(editor.GetSurface().GetSelected()->GetReleaseId(), b2_);
+        EXPECT_EQ(editor.GetSurface().GetRoot()->GetChildren().size(), 1u);
+    }
 }
 
 class DefinitionPublish : public DefinitionEditor {
