@@ -5,6 +5,8 @@
 
 #include "client/planning/message_text.h"
 #include "client/planning/release_dialogs.h"
+#include "client/planning/release_records.h"
+#include "client/planning/split_panes.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/application_options.h"
@@ -84,30 +86,7 @@ CClientDataProductRelease* CManageProductDefinitionControl::FindRelease(int64_t 
 
 bool CManageProductDefinitionControl::LoadReleases() {
     DeleteAllRecords();
-    if (frame_ == nullptr || !frame_->IsLoggedIn()) {
-        return false;
-    }
-    frame_->SetCursorShape(ui::CursorShape::Wait);
-    std::vector<int64_t> products;
-    for (CClientDataProduct* p = frame_->GetFirstProduct(); p != nullptr; p = frame_->GetNextProduct()) {
-        products.push_back(p->ID);
-    }
-    frame_->EndProductIteration();
-    for (int64_t product : products) {
-        CBrixList releases;
-        if (frame_->GetClientInterface()->GetProductDefinitionsAndReleases(product, releases,
-                                                                          !show_inactive_)) {
-            for (CBrixListElement* e = releases.GetHead(); e != nullptr; e = e->next) {
-                auto* release = static_cast<CClientDataProductRelease*>(e->value);
-                records_[release->ID].reset(release);
-            }
-            releases.RemoveAll();
-        } else {
-            DeleteOwnedRecords<CClientDataProductRelease>(releases);
-        }
-    }
-    frame_->SetCursorShape(ui::CursorShape::Arrow);
-    return !records_.empty() && RebuildList();
+    return FetchReleaseRecords(frame_, !show_inactive_, &records_) && RebuildList();
 }
 
 bool CManageProductDefinitionControl::RebuildList() {
@@ -458,19 +437,7 @@ bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
 }
 
 void CManageProductDefinitionPanel::Layout() {
-    if (!splitter_.IsWindow() || !control_.IsWindow() || !pane_.IsWindow()) {
-        return;
-    }
-    const ui::Rect content = GetContentRect();
-    splitter_.SetMargins(content.left, content.top, content.right, content.bottom);
-    splitter_.minimum = content.left + kLeftMinimum;
-    splitter_.maximum = content.right - kRightMinimum;
-    splitter_.ClampPosition();
-    splitter_.SetPosition(splitter_.GetPosition());
-    ui::Rect bar;
-    splitter_.GetRectInParent(&bar);
-    control_.MoveWindow(ui::Rect{content.left, content.top, bar.left, content.bottom});
-    pane_.MoveWindow(ui::Rect{bar.right, content.top, content.right, content.bottom});
+    LayOutSplitPanes(GetContentRect(), splitter_, control_, pane_, kLeftMinimum, kRightMinimum);
 }
 
 bool CManageProductDefinitionPanel::ShowReleaseDefinition(const CClientDataProductRelease* release) {

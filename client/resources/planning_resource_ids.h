@@ -146,3 +146,24 @@ constexpr int32_t kStringUpdateDefinitionNoRights = 26536;
 constexpr int32_t kStringDeleteDefinitionQuestion = 26588;
 constexpr int32_t kStringDeleteDefinitionFailed = 26268;
 constexpr int32_t kStringDeleteDefinitionNoRights = 26269;
+
+// The product roadmap panel (24102).
+constexpr int32_t kToolBarRoadmapItems = 25014;
+constexpr int32_t kRoadmapPopupPosition = 6;
+constexpr int32_t kCommandEditRoadmapItem = 24103;
+constexpr int32_t kCommandToggleSubcomponents = 24104;
+constexpr int32_t kCommandPublishRoadmapItems = 24105;
+constexpr int32_t kBitmapRoadmapRows = 21044;
+constexpr int32_t kBitmapRoadmapToolBar = 21045;
+constexpr int32_t kBitmapRoadmapToolBarHot = 21046;
+constexpr int32_t kBitmapRoadmapToolBarDisabled = 21047;
+constexpr int32_t kStringRoadmapAssignedTab = 26462;
+constexpr int32_t kStringRoadmapTargetedTab = 26463;
+constexpr int32_t kStringRoadmapItemToolBar = 26464;
+constexpr int32_t kStringRoadmapAssignedItems = 26465;
+constexpr int32_t kStringRoadmapPdfTitle = 26467;
+constexpr int32_t kStringRoadmapPublishTitle = 26468;
+constexpr int32_t kStringRoadmapTargetedItems = 26469;
+constexpr int32_t kHelpRoadmap = 1017;
+constexpr int32_t kHelpRoadmapAssigned = 1047;
+constexpr int32_t kHelpRoadmapTargeted = 1048;

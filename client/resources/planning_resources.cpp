@@ -109,12 +109,17 @@ const int32_t kDefinitionEditorButtons[] = {
     kCommandAddDefinition,    0, kCommandEditDefinition, 0, kCommandDeleteDefinition, 0,
     kCommandPublishDefinition, 0, ui::ID_HELP,
 };
+const int32_t kRoadmapItemButtons[] = {
+    kCommandEditRoadmapItem, 0, kCommandToggleSubcomponents, 0, kCommandPublishRoadmapItems, 0,
+    ui::ID_HELP,
+};
 const ui::ToolBarResource kToolBars[] = {
     {kToolBarProductDefinitions, 20, 20, kProductDefinitionsButtons,
      std::size(kProductDefinitionsButtons)},
     {kToolBarSprints, 20, 20, kSprintsButtons, std::size(kSprintsButtons)},
     {kToolBarProductDefinitionEditor, 20, 20, kDefinitionEditorButtons,
      std::size(kDefinitionEditorButtons)},
+    {kToolBarRoadmapItems, 20, 20, kRoadmapItemButtons, std::size(kRoadmapItemButtons)},
 };
 
 const StringTableEntry kStrings[] = {
@@ -215,6 +220,17 @@ const StringTableEntry kStrings[] = {
     {kStringDeleteDefinitionNoRights,
      "You do not have sufficient rights to delete the product release for '%s'."},
     {kStringDeleteDefinitionFailed, "An error occurred deleting the product release for '%s'."},
+    // The product roadmap.
+    {kCommandEditRoadmapItem, "Edit\nEdit the selected item."},
+    {kCommandToggleSubcomponents, "Toggle Subcomponents\nToggle the display of subcomponent items."},
+    {kCommandPublishRoadmapItems, "Publish to PDF\nPublish roadmap items to PDF"},
+    {kStringRoadmapTargetedTab, "Targeted for Release"},
+    {kStringRoadmapAssignedTab, "Assigned to Release"},
+    {kStringRoadmapItemToolBar, "Product Roadmap Item Toolbar"},
+    {kStringRoadmapPdfTitle, "%s for %s %s"},
+    {kStringRoadmapTargetedItems, "Targeted Items"},
+    {kStringRoadmapAssignedItems, "Assigned Items"},
+    {kStringRoadmapPublishTitle, "Publish Roadmap Items to PDF"},
 };
 
 }  // namespace
