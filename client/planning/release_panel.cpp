@@ -6,7 +6,6 @@
 #include "client/planning/message_text.h"
 #include "client/planning/release_dialogs.h"
 #include "client/planning/release_records.h"
-#include "client/planning/split_panes.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/application_options.h"
@@ -394,18 +393,6 @@ void CManageProductDefinitionControl::OnClose() {
 
 // ---- The panel ----
 
-int32_t InitialSplitterPosition(int32_t client_width, const int32_t* stored_right_width,
-                                int32_t minimum, int32_t maximum) {
-    int32_t position = client_width / 2;
-    if (stored_right_width != nullptr) {
-        position = *stored_right_width < client_width ? client_width - *stored_right_width : 0;
-    }
-    // A panel too narrow for both minimums swaps the limits.
-    const int32_t low = std::min(minimum, maximum);
-    const int32_t high = std::max(minimum, maximum);
-    return std::clamp(position, low, high);
-}
-
 CManageProductDefinitionPanel::CManageProductDefinitionPanel() { control_.SetPanel(this); }
 
 bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
@@ -415,68 +402,19 @@ bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
     control_.SetMainFrame(GetMainFrame());
     pane_.SetMainFrame(GetMainFrame());
     pane_.SetOwnerPanel(this);
-    if (!control_.CreateIn(this, kControlId) || !pane_.Create(this)) {
-        return false;
-    }
-    splitter_.orientation = CSplitterWindow::kVertical;
-    splitter_.has_drag_cursor = true;
-    if (!splitter_.Create(this, kSplitterId)) {
-        return false;
-    }
-    const ui::Rect content = GetContentRect();
-    int32_t right_width = 0;
-    int32_t height = 0;
-    CClientOptions* options = GetMainFrame() != nullptr ? GetMainFrame()->GetClientOptions() : nullptr;
-    const bool stored =
-        options != nullptr && options->GetProductDefinitionPaneSize(&right_width, &height);
-    splitter_.SetPosition(InitialSplitterPosition(content.Width(), stored ? &right_width : nullptr,
-                                                  content.left + kLeftMinimum,
-                                                  content.right - kRightMinimum));
-    Layout();
-    return true;
-}
-
-void CManageProductDefinitionPanel::Layout() {
-    LayOutSplitPanes(GetContentRect(), splitter_, control_, pane_, kLeftMinimum, kRightMinimum);
+    return control_.CreateIn(this, kControlId) && pane_.Create(this) && CreateSplitter();
 }
 
 bool CManageProductDefinitionPanel::ShowReleaseDefinition(const CClientDataProductRelease* release) {
     return release != nullptr && pane_.ShowReleaseDefinition(release);
 }
 
-void CManageProductDefinitionPanel::SaveSettings() {
-    CClientOptions* options = GetMainFrame() != nullptr ? GetMainFrame()->GetClientOptions() : nullptr;
-    if (options == nullptr || !IsWindow()) {
-        return;
-    }
-    const ui::Rect client = GetClientRect();
-    options->SetProductDefinitionPaneSize(client.Width() - splitter_.GetPosition(), client.Height());
-    options->Save();
+bool CManageProductDefinitionPanel::GetStoredPaneSize(CClientOptions& options, int32_t* right_width,
+                                                      int32_t* height) {
+    return options.GetProductDefinitionPaneSize(right_width, height);
 }
 
-bool CManageProductDefinitionPanel::OnCommand(int32_t id, int32_t code) {
-    if (id == ui::ID_HELP) {
-        // The editor's Help.
-        if (GetMainFrame() != nullptr) {
-            GetMainFrame()->ShowHelpTopic(kHelpProductDefinitionEditor);
-        }
-        return true;
-    }
-    return CMainDisplayPanel::OnCommand(id, code);
-}
-
-void CManageProductDefinitionPanel::OnSize(int32_t type, int32_t cx, int32_t cy) {
-    CMainDisplayPanel::OnSize(type, cx, cy);
-    if (cy >= 1) {
-        Layout();
-    }
-}
-
-int64_t CManageProductDefinitionPanel::OnMessage(uint32_t message, uint64_t w, int64_t l) {
-    if (message == ui::kMsgSplitterMoved && l == kSplitterId) {
-        Layout();
-        Invalidate();
-        return 0;
-    }
-    return CMainDisplayPanel::OnMessage(message, w, l);
+bool CManageProductDefinitionPanel::StorePaneSize(CClientOptions& options, int32_t right_width,
+                                                  int32_t height) {
+    return options.SetProductDefinitionPaneSize(right_width, height);
 }

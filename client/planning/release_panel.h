@@ -6,9 +6,9 @@
 
 #include "client/planning/product_definition_editor.h"
 #include "client/planning/release_list_display.h"
-#include "client/shell/main_display_panel.h"
+#include "client/planning/split_release_panel.h"
+#include "client/resources/planning_resource_ids.h"
 #include "client/ui/client_native_display_control.h"
-#include "client/ui/splitter_window.h"
 #include "client_protocol/client_catalogue_records.h"
 
 class CManageProductDefinitionPanel;
@@ -75,21 +75,10 @@ private:
     bool show_inactive_ = false;
 };
 
-// Where the splitter of a two-pane panel starts: the right pane keeps its
-// stored width when that is narrower than the panel, position 0 when it is
-// not, half the width without one; then clamped to [minimum, maximum].
-int32_t InitialSplitterPosition(int32_t client_width, const int32_t* stored_right_width,
-                                int32_t minimum, int32_t maximum);
-
 // The product definitions panel (24094): the release list on the left, the
-// release's definition on the right, a splitter between them whose place is
-// kept in the options when the panel closes.
-class CManageProductDefinitionPanel : public CMainDisplayPanel {
+// release's definition in its editor on the right.
+class CManageProductDefinitionPanel : public CSplitReleasePanel {
 public:
-    static constexpr int32_t kSplitterId = 270;
-    static constexpr int32_t kLeftMinimum = 250;
-    static constexpr int32_t kRightMinimum = 350;
-
     CManageProductDefinitionPanel();
 
     bool Create(ui::Window* parent, int32_t id) override;
@@ -98,17 +87,16 @@ public:
     CProductDefinitionEditor& GetEditor() { return pane_; }
     CManageProductDefinitionControl& GetControl() { return control_; }
     CProductDefinitionEditor& GetPane() { return pane_; }
-    CSplitterWindow& GetSplitter() { return splitter_; }
 
-    void SaveSettings() override;
-    bool OnCommand(int32_t id, int32_t code) override;
-    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
-    int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
+protected:
+    ui::Window& GetLeftPane() override { return control_; }
+    ui::Window& GetRightPane() override { return pane_; }
+    bool GetStoredPaneSize(CClientOptions& options, int32_t* right_width, int32_t* height) override;
+    bool StorePaneSize(CClientOptions& options, int32_t right_width, int32_t height) override;
+    // The editor's Help.
+    int32_t GetHelpTopic() const override { return kHelpProductDefinitionEditor; }
 
 private:
-    void Layout();
-
     CManageProductDefinitionControl control_;
     CProductDefinitionEditor pane_;
-    CSplitterWindow splitter_;
 };

@@ -1,13 +1,9 @@
 #include "client/planning/roadmap_panel.h"
 
-#include "client/planning/release_panel.h"
-#include "client/planning/split_panes.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/application_options.h"
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
-#include "platform/ui/messages.h"
 
 namespace {
 
@@ -120,67 +116,24 @@ bool CManageProductRoadmapPanel::Create(ui::Window* parent, int32_t id) {
     if (frame == nullptr) {
         return true;
     }
-    splitter_.orientation = CSplitterWindow::kVertical;
-    splitter_.has_drag_cursor = true;
     tabs_.SetMainFrame(frame);
     control_.SetMainFrame(frame);
-    if (!splitter_.Create(this, kSplitterId) || !tabs_.Create(this, ui::Rect{}) ||
-        !control_.CreateIn(this, kControlId)) {
-        return false;
-    }
-    Layout();
-    const ui::Rect content = GetContentRect();
-    int32_t right_width = 0;
-    int32_t height = 0;
-    CClientOptions* options = frame->GetClientOptions();
-    const bool stored = options != nullptr && options->GetProductRoadmapPaneSize(&right_width, &height);
-    splitter_.SetPosition(InitialSplitterPosition(content.Width(), stored ? &right_width : nullptr,
-                                                  content.left + kLeftMinimum,
-                                                  content.right - kRightMinimum));
-    Layout();
-    return true;
-}
-
-void CManageProductRoadmapPanel::Layout() {
-    LayOutSplitPanes(GetContentRect(), splitter_, control_, tabs_, kLeftMinimum, kRightMinimum);
+    return tabs_.Create(this, ui::Rect{}) && control_.CreateIn(this, kControlId) &&
+           CreateSplitter();
 }
 
 bool CManageProductRoadmapPanel::ShowReleaseItems(const CClientDataProductRelease* release) {
     return release != nullptr && tabs_.ShowReleaseItems(release);
 }
 
-void CManageProductRoadmapPanel::SaveSettings() {
-    CClientOptions* options = GetMainFrame() != nullptr ? GetMainFrame()->GetClientOptions() : nullptr;
-    if (options == nullptr || !IsWindow()) {
-        return;
-    }
-    const ui::Rect client = GetClientRect();
-    options->SetProductRoadmapPaneSize(client.Width() - splitter_.GetPosition(), client.Height());
-    options->Save();
+bool CManageProductRoadmapPanel::GetStoredPaneSize(CClientOptions& options, int32_t* right_width,
+                                                   int32_t* height) {
+    return options.GetProductRoadmapPaneSize(right_width, height);
 }
 
-bool CManageProductRoadmapPanel::OnCommand(int32_t id, int32_t code) {
-    if (id == ui::ID_HELP) {
-        if (GetMainFrame() != nullptr) {
-            GetMainFrame()->ShowHelpTopic(kHelpRoadmap);
-        }
-        return true;
-    }
-    return CMainDisplayPanel::OnCommand(id, code);
+bool CManageProductRoadmapPanel::StorePaneSize(CClientOptions& options, int32_t right_width,
+                                               int32_t height) {
+    return options.SetProductRoadmapPaneSize(right_width, height);
 }
 
-void CManageProductRoadmapPanel::OnSize(int32_t type, int32_t cx, int32_t cy) {
-    CMainDisplayPanel::OnSize(type, cx, cy);
-    if (cy >= 1) {
-        Layout();
-    }
-}
-
-int64_t CManageProductRoadmapPanel::OnMessage(uint32_t message, uint64_t w, int64_t l) {
-    if (message == ui::kMsgSplitterMoved && l == kSplitterId) {
-        Layout();
-        Invalidate();
-        return 0;
-    }
-    return CMainDisplayPanel::OnMessage(message, w, l);
-}
+int32_t CManageProductRoadmapPanel::GetHelpTopic() const { return kHelpRoadmap; }

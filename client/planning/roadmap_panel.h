@@ -5,9 +5,8 @@
 #include "client/planning/release_list_display.h"
 #include "client/planning/release_records.h"
 #include "client/planning/roadmap_tabs.h"
-#include "client/shell/main_display_panel.h"
+#include "client/planning/split_release_panel.h"
 #include "client/ui/client_native_display_control.h"
-#include "client/ui/splitter_window.h"
 
 class CManageProductRoadmapPanel;
 
@@ -54,12 +53,8 @@ private:
 
 // The product roadmap panel (24102): the releases on the left, their
 // targeted and assigned items on the right.
-class CManageProductRoadmapPanel : public CMainDisplayPanel {
+class CManageProductRoadmapPanel : public CSplitReleasePanel {
 public:
-    static constexpr int32_t kSplitterId = 270;
-    static constexpr int32_t kLeftMinimum = 250;
-    static constexpr int32_t kRightMinimum = 350;
-
     CManageProductRoadmapPanel();
 
     bool Create(ui::Window* parent, int32_t id) override;
@@ -68,15 +63,14 @@ public:
     bool ShowReleaseItems(const CClientDataProductRelease* release);
     bool ClearReleaseItems() { return tabs_.ClearReleaseItems(); }
 
-    void SaveSettings() override;
-    bool OnCommand(int32_t id, int32_t code) override;
-    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
-    int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
+protected:
+    ui::Window& GetLeftPane() override { return control_; }
+    ui::Window& GetRightPane() override { return tabs_; }
+    bool GetStoredPaneSize(CClientOptions& options, int32_t* right_width, int32_t* height) override;
+    bool StorePaneSize(CClientOptions& options, int32_t right_width, int32_t height) override;
+    int32_t GetHelpTopic() const override;
 
 private:
-    void Layout();
-
     CManageProductRoadmapControl control_;
     CManageProductItemRoadmapDisplay tabs_;
-    CSplitterWindow splitter_;
 };
