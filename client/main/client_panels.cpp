@@ -1,5 +1,6 @@
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
+#include "client/planning/roadmap_panel.h"
 #include "client/planning/sprint_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"
@@ -22,4 +23,5 @@ void RegisterClientPanels() {
     CMainDisplay::RegisterPanelCreator(kCommandProductDefinitions,
                                        MakePanel<CManageProductDefinitionPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
 }

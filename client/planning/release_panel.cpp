@@ -5,6 +5,7 @@
 
 #include "client/planning/message_text.h"
 #include "client/planning/release_dialogs.h"
+#include "client/planning/release_records.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/application_options.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int32_t kListId = 100;
 constexpr int32_t kControlId = 101;
-constexpr int32_t kPaneId = 102;
 
 }  // namespace
 
@@ -33,7 +33,11 @@ CManageProductDefinitionControl::CManageProductDefinitionControl()
     list_.SetOwnerControl(this);
 }
 
-CManageProductDefinitionControl::~CManageProductDefinitionControl() { DeleteAllRecords(); }
+CManageProductDefinitionControl::~CManageProductDefinitionControl() {
+    // The panel's editor is gone by now.
+    panel_ = nullptr;
+    DeleteAllRecords();
+}
 
 void CManageProductDefinitionControl::SetMainFrame(CMainFrame* frame) {
     frame_ = frame;
@@ -68,6 +72,8 @@ bool CManageProductDefinitionControl::CreateIn(ui::Window* parent, int32_t id) {
 }
 
 void CManageProductDefinitionControl::DeleteAllRecords() {
+    // The editor shows one of these records: it lets go first.
+    ClearShownRelease();
     list_.RemoveAllEntries();
     records_.clear();
 }
@@ -79,30 +85,7 @@ CClientDataProductRelease* CManageProductDefinitionControl::FindRelease(int64_t 
 
 bool CManageProductDefinitionControl::LoadReleases() {
     DeleteAllRecords();
-    if (frame_ == nullptr || !frame_->IsLoggedIn()) {
-        return false;
-    }
-    frame_->SetCursorShape(ui::CursorShape::Wait);
-    std::vector<int64_t> products;
-    for (CClientDataProduct* p = frame_->GetFirstProduct(); p != nullptr; p = frame_->GetNextProduct()) {
-        products.push_back(p->ID);
-    }
-    frame_->EndProductIteration();
-    for (int64_t product : products) {
-        CBrixList releases;
-        if (frame_->GetClientInterface()->GetProductDefinitionsAndReleases(product, releases,
-                                                                          !show_inactive_)) {
-            for (CBrixListElement* e = releases.GetHead(); e != nullptr; e = e->next) {
-                auto* release = static_cast<CClientDataProductRelease*>(e->value);
-                records_[release->ID].reset(release);
-            }
-            releases.RemoveAll();
-        } else {
-            DeleteOwnedRecords<CClientDataProductRelease>(releases);
-        }
-    }
-    frame_->SetCursorShape(ui::CursorShape::Arrow);
-    return !records_.empty() && RebuildList();
+    return FetchReleaseRecords(frame_, !show_inactive_, &records_) && RebuildList();
 }
 
 bool CManageProductDefinitionControl::RebuildList() {
@@ -410,18 +393,6 @@ void CManageProductDefinitionControl::OnClose() {
 
 // ---- The panel ----
 
-int32_t InitialSplitterPosition(int32_t client_width, const int32_t* stored_right_width,
-                                int32_t minimum, int32_t maximum) {
-    int32_t position = client_width / 2;
-    if (stored_right_width != nullptr) {
-        position = *stored_right_width < client_width ? client_width - *stored_right_width : 0;
-    }
-    // A panel too narrow for both minimums swaps the limits.
-    const int32_t low = std::min(minimum, maximum);
-    const int32_t high = std::max(minimum, maximum);
-    return std::clamp(position, low, high);
-}
-
 CManageProductDefinitionPanel::CManageProductDefinitionPanel() { control_.SetPanel(this); }
 
 bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
@@ -429,84 +400,21 @@ bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
         return false;
     }
     control_.SetMainFrame(GetMainFrame());
-    pane_.SetOwnerFrame(GetMainFrame());
-    if (!control_.CreateIn(this, kControlId) || !pane_.Create(this, kPaneId)) {
-        return false;
-    }
-    splitter_.orientation = CSplitterWindow::kVertical;
-    splitter_.has_drag_cursor = true;
-    if (!splitter_.Create(this, kSplitterId)) {
-        return false;
-    }
-    const ui::Rect content = GetContentRect();
-    int32_t right_width = 0;
-    int32_t height = 0;
-    CClientOptions* options = GetMainFrame() != nullptr ? GetMainFrame()->GetClientOptions() : nullptr;
-    const bool stored =
-        options != nullptr && options->GetProductDefinitionPaneSize(&right_width, &height);
-    splitter_.SetPosition(InitialSplitterPosition(content.Width(), stored ? &right_width : nullptr,
-                                                  content.left + kLeftMinimum,
-                                                  content.right - kRightMinimum));
-    Layout();
-    return true;
-}
-
-void CManageProductDefinitionPanel::Layout() {
-    if (!splitter_.IsWindow() || !control_.IsWindow() || !pane_.IsWindow()) {
-        return;
-    }
-    const ui::Rect content = GetContentRect();
-    splitter_.SetMargins(content.left, content.top, content.right, content.bottom);
-    splitter_.minimum = content.left + kLeftMinimum;
-    splitter_.maximum = content.right - kRightMinimum;
-    splitter_.ClampPosition();
-    splitter_.SetPosition(splitter_.GetPosition());
-    ui::Rect bar;
-    splitter_.GetRectInParent(&bar);
-    control_.MoveWindow(ui::Rect{content.left, content.top, bar.left, content.bottom});
-    pane_.MoveWindow(ui::Rect{bar.right, content.top, content.right, content.bottom});
+    pane_.SetMainFrame(GetMainFrame());
+    pane_.SetOwnerPanel(this);
+    return control_.CreateIn(this, kControlId) && pane_.Create(this) && CreateSplitter();
 }
 
 bool CManageProductDefinitionPanel::ShowReleaseDefinition(const CClientDataProductRelease* release) {
-    if (release != nullptr) {
-        pane_.ShowReleaseDefinition(release);
-    }
-    return false;
+    return release != nullptr && pane_.ShowReleaseDefinition(release);
 }
 
-void CManageProductDefinitionPanel::SaveSettings() {
-    CClientOptions* options = GetMainFrame() != nullptr ? GetMainFrame()->GetClientOptions() : nullptr;
-    if (options == nullptr || !IsWindow()) {
-        return;
-    }
-    const ui::Rect client = GetClientRect();
-    options->SetProductDefinitionPaneSize(client.Width() - splitter_.GetPosition(), client.Height());
-    options->Save();
+bool CManageProductDefinitionPanel::GetStoredPaneSize(CClientOptions& options, int32_t* right_width,
+                                                      int32_t* height) {
+    return options.GetProductDefinitionPaneSize(right_width, height);
 }
 
-bool CManageProductDefinitionPanel::OnCommand(int32_t id, int32_t code) {
-    if (id == ui::ID_HELP) {
-        // The editor's Help.
-        if (GetMainFrame() != nullptr) {
-            GetMainFrame()->ShowHelpTopic(kHelpProductDefinitionEditor);
-        }
-        return true;
-    }
-    return CMainDisplayPanel::OnCommand(id, code);
-}
-
-void CManageProductDefinitionPanel::OnSize(int32_t type, int32_t cx, int32_t cy) {
-    CMainDisplayPanel::OnSize(type, cx, cy);
-    if (cy >= 1) {
-        Layout();
-    }
-}
-
-int64_t CManageProductDefinitionPanel::OnMessage(uint32_t message, uint64_t w, int64_t l) {
-    if (message == ui::kMsgSplitterMoved && l == kSplitterId) {
-        Layout();
-        Invalidate();
-        return 0;
-    }
-    return CMainDisplayPanel::OnMessage(message, w, l);
+bool CManageProductDefinitionPanel::StorePaneSize(CClientOptions& options, int32_t right_width,
+                                                  int32_t height) {
+    return options.SetProductDefinitionPaneSize(right_width, height);
 }

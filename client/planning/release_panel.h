@@ -4,32 +4,14 @@
 #include <map>
 #include <memory>
 
+#include "client/planning/product_definition_editor.h"
 #include "client/planning/release_list_display.h"
-#include "client/shell/main_display_panel.h"
+#include "client/planning/split_release_panel.h"
+#include "client/resources/planning_resource_ids.h"
 #include "client/ui/client_native_display_control.h"
-#include "client/ui/splitter_window.h"
 #include "client_protocol/client_catalogue_records.h"
 
 class CManageProductDefinitionPanel;
-
-// The right pane of the product definitions panel. The editor of a
-// release's component definitions comes later; until then the pane only
-// remembers which release it was asked to show.
-class CReleaseDefinitionPane : public CClientNativeDisplayControl {
-public:
-    void ShowReleaseDefinition(const CClientDataProductRelease* release) {
-        shown_release_id_ = release->ID;
-    }
-    void ClearReleaseDefinition() { shown_release_id_ = -1; }
-    int64_t GetShownReleaseId() const { return shown_release_id_; }
-
-    // The panel places the pane right of its splitter; filling the panel
-    // would cover the list.
-    bool LayoutInParent() override { return false; }
-
-private:
-    int64_t shown_release_id_ = -1;
-};
 
 // The release list with its tool bar and commands: it owns the release
 // records it shows (every release of every product of the frame's cache,
@@ -93,39 +75,28 @@ private:
     bool show_inactive_ = false;
 };
 
-// Where the splitter of a two-pane panel starts: the right pane keeps its
-// stored width when that is narrower than the panel, position 0 when it is
-// not, half the width without one; then clamped to [minimum, maximum].
-int32_t InitialSplitterPosition(int32_t client_width, const int32_t* stored_right_width,
-                                int32_t minimum, int32_t maximum);
-
 // The product definitions panel (24094): the release list on the left, the
-// release's definition on the right, a splitter between them whose place is
-// kept in the options when the panel closes.
-class CManageProductDefinitionPanel : public CMainDisplayPanel {
+// release's definition in its editor on the right.
+class CManageProductDefinitionPanel : public CSplitReleasePanel {
 public:
-    static constexpr int32_t kSplitterId = 270;
-    static constexpr int32_t kLeftMinimum = 250;
-    static constexpr int32_t kRightMinimum = 350;
-
     CManageProductDefinitionPanel();
 
     bool Create(ui::Window* parent, int32_t id) override;
     bool ShowReleaseDefinition(const CClientDataProductRelease* release);
     void ClearReleaseDefinition() { pane_.ClearReleaseDefinition(); }
+    CProductDefinitionEditor& GetEditor() { return pane_; }
     CManageProductDefinitionControl& GetControl() { return control_; }
-    CReleaseDefinitionPane& GetPane() { return pane_; }
-    CSplitterWindow& GetSplitter() { return splitter_; }
+    CProductDefinitionEditor& GetPane() { return pane_; }
 
-    void SaveSettings() override;
-    bool OnCommand(int32_t id, int32_t code) override;
-    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
-    int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
+protected:
+    ui::Window& GetLeftPane() override { return control_; }
+    ui::Window& GetRightPane() override { return pane_; }
+    bool GetStoredPaneSize(CClientOptions& options, int32_t* right_width, int32_t* height) override;
+    bool StorePaneSize(CClientOptions& options, int32_t right_width, int32_t height) override;
+    // The editor's Help.
+    int32_t GetHelpTopic() const override { return kHelpProductDefinitionEditor; }
 
 private:
-    void Layout();
-
     CManageProductDefinitionControl control_;
-    CReleaseDefinitionPane pane_;
-    CSplitterWindow splitter_;
+    CProductDefinitionEditor pane_;
 };

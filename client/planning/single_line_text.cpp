@@ -12,3 +12,11 @@ CBrixString MakeSingleLineText(const CBrixString& text) {
     line.remove(QChar('\t'));
     return ui::FromQString(line);
 }
+
+CBrixString MakeSingleSpacedLineText(const CBrixString& text) {
+    QString line = ui::ToQString(MakeSingleLineText(text));
+    while (line.contains(QStringLiteral("  "))) {
+        line.replace(QStringLiteral("  "), QStringLiteral(" "));
+    }
+    return ui::FromQString(line);
+}

@@ -6,3 +6,7 @@
 // and LFs removed, and every CR, LF and TAB left inside deleted. Blanks
 // inside stay ("a  b" keeps both), unlike the item grid's folding.
 CBrixString MakeSingleLineText(const CBrixString& text);
+
+// The same, then every run of spaces inside folded to one space: the texts
+// written in the product definition diagram's boxes.
+CBrixString MakeSingleSpacedLineText(const CBrixString& text);

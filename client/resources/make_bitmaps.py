@@ -435,3 +435,55 @@ write_png("21042.png", strip(20, [faded(p, 0.2) for p in release_commands(20, Fa
 write_png("21049.png", strip(20, sprint_commands(20, False)))
 write_png("21050.png", strip(20, sprint_commands(20, True)))
 write_png("21051.png", strip(20, [faded(p, 0.2) for p in sprint_commands(20, False)]))
+
+
+# ---- The product definition editor ----
+
+def definition_commands(s, hot):
+    """Add, Edit, Delete a component box; Publish to PDF."""
+    frame = (0, 99, 0, 255) if not hot else (0, 140, 0, 255)
+    fill = (205, 254, 188, 255)
+    boxes = [box(1, 1, 10, 7, fill), box(1, 1, 10, 7, frame, False), line(5.5, 8, 5.5, 11, frame),
+             box(3, 11, 8, 16, fill), box(3, 11, 8, 16, frame, False)]
+    sheet = [box(4, 1, 15, 18, WHITE), box(4, 1, 15, 18, DARK, False), box(6, 4, 13, 5, RED),
+             line(6, 8, 13, 8, DARK), line(6, 11, 13, 11, DARK), line(6, 14, 11, 14, DARK)]
+    return [
+        picture(s, *boxes, *plus(GREEN)),
+        picture(s, *boxes, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, *boxes, line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, *sheet),
+    ]
+
+
+write_png("21058.png", strip(20, definition_commands(20, False)))
+write_png("21059.png", strip(20, definition_commands(20, True)))
+write_png("21060.png", strip(20, [faded(p, 0.2) for p in definition_commands(20, False)]))
+
+
+# ---- The product roadmap ----
+
+def ticked_document(tick):
+    """A sheet with a coloured tick: own item, inactive item, a component's item."""
+    return picture(16, box(3, 1, 12, 14, WHITE), box(3, 1, 12, 14, DARK, False),
+                   line(5, 4, 10, 4, DARK), line(5, 6, 10, 6, DARK),
+                   line(6, 10, 8, 13, tick, 1.8), line(8, 13, 14, 6, tick, 1.8))
+
+
+def roadmap_commands(s, hot):
+    """Edit an item, Toggle Subcomponents, Publish to PDF."""
+    sheet = BLUE if not hot else (30, 120, 220, 255)
+    page = [box(3, 2, 13, 17, WHITE), box(3, 2, 13, 17, DARK, False), line(5, 6, 11, 6, sheet),
+            line(5, 9, 11, 9, sheet)]
+    return [
+        picture(s, *page, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, box(2, 2, 9, 7, sheet), line(5.5, 8, 5.5, 12, DARK), line(5.5, 12, 14, 12, DARK),
+                box(11, 10, 18, 15, GREEN)),
+        picture(s, *page, box(5, 12, 11, 13, RED)),
+    ]
+
+
+write_png("21044.png", strip(16, [ticked_document(GREEN), ticked_document(RED),
+                                  ticked_document(BLUE)]))
+write_png("21045.png", strip(20, roadmap_commands(20, False)))
+write_png("21046.png", strip(20, roadmap_commands(20, True)))
+write_png("21047.png", strip(20, [faded(p, 0.2) for p in roadmap_commands(20, False)]))

@@ -118,3 +118,52 @@ constexpr int32_t kHelpEditSprint = 1070;
 constexpr int32_t kDialogSelectSprint = 23049;
 constexpr int32_t kSelectSprintClear = 22164;
 constexpr int32_t kHelpSelectSprint = 1035;
+
+// The product definition editor (the right pane of the product definitions
+// panel).
+constexpr int32_t kToolBarProductDefinitionEditor = 25017;
+constexpr int32_t kCommandAddDefinition = 24112;
+constexpr int32_t kCommandDeleteDefinition = 24113;
+constexpr int32_t kCommandEditDefinition = 24114;
+constexpr int32_t kCommandPublishDefinition = 24115;
+constexpr int32_t kBitmapDefinitionToolBar = 21058;
+constexpr int32_t kBitmapDefinitionToolBarHot = 21059;
+constexpr int32_t kBitmapDefinitionToolBarDisabled = 21060;
+constexpr int32_t kStringDefinitionEditorToolBar = 26489;
+constexpr int32_t kStringDefinitionPdfTitle = 26490;
+constexpr int32_t kStringDefinitionPdfRelease = 26491;
+constexpr int32_t kStringDefinitionPdfChooserTitle = 26492;
+constexpr int32_t kStringDefinitionPdfFailed = 26493;
+constexpr int32_t kStringAddingDefinition = 26510;
+constexpr int32_t kStringDeletingDefinition = 26514;
+constexpr int32_t kStringUpdatingDefinition = 26522;
+constexpr int32_t kStringAddDefinitionExists = 26026;
+constexpr int32_t kStringAddDefinitionFailed = 26027;
+constexpr int32_t kStringAddDefinitionNoRights = 26028;
+constexpr int32_t kStringUpdateDefinitionExists = 26534;
+constexpr int32_t kStringUpdateDefinitionFailed = 26535;
+constexpr int32_t kStringUpdateDefinitionNoRights = 26536;
+constexpr int32_t kStringDeleteDefinitionQuestion = 26588;
+constexpr int32_t kStringDeleteDefinitionFailed = 26268;
+constexpr int32_t kStringDeleteDefinitionNoRights = 26269;
+
+// The product roadmap panel (24102).
+constexpr int32_t kToolBarRoadmapItems = 25014;
+constexpr int32_t kRoadmapPopupPosition = 6;
+constexpr int32_t kCommandEditRoadmapItem = 24103;
+constexpr int32_t kCommandToggleSubcomponents = 24104;
+constexpr int32_t kCommandPublishRoadmapItems = 24105;
+constexpr int32_t kBitmapRoadmapRows = 21044;
+constexpr int32_t kBitmapRoadmapToolBar = 21045;
+constexpr int32_t kBitmapRoadmapToolBarHot = 21046;
+constexpr int32_t kBitmapRoadmapToolBarDisabled = 21047;
+constexpr int32_t kStringRoadmapAssignedTab = 26462;
+constexpr int32_t kStringRoadmapTargetedTab = 26463;
+constexpr int32_t kStringRoadmapItemToolBar = 26464;
+constexpr int32_t kStringRoadmapAssignedItems = 26465;
+constexpr int32_t kStringRoadmapPdfTitle = 26467;
+constexpr int32_t kStringRoadmapPublishTitle = 26468;
+constexpr int32_t kStringRoadmapTargetedItems = 26469;
+constexpr int32_t kHelpRoadmap = 1017;
+constexpr int32_t kHelpRoadmapAssigned = 1047;
+constexpr int32_t kHelpRoadmapTargeted = 1048;

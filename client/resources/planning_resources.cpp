@@ -105,10 +105,21 @@ const int32_t kSprintsButtons[] = {
     kCommandAddSprint, 0, kCommandEditSprint, 0, kCommandCopySprint, 0, kCommandDeleteSprints, 0,
     ui::ID_HELP,
 };
+const int32_t kDefinitionEditorButtons[] = {
+    kCommandAddDefinition,    0, kCommandEditDefinition, 0, kCommandDeleteDefinition, 0,
+    kCommandPublishDefinition, 0, ui::ID_HELP,
+};
+const int32_t kRoadmapItemButtons[] = {
+    kCommandEditRoadmapItem, 0, kCommandToggleSubcomponents, 0, kCommandPublishRoadmapItems, 0,
+    ui::ID_HELP,
+};
 const ui::ToolBarResource kToolBars[] = {
     {kToolBarProductDefinitions, 20, 20, kProductDefinitionsButtons,
      std::size(kProductDefinitionsButtons)},
     {kToolBarSprints, 20, 20, kSprintsButtons, std::size(kSprintsButtons)},
+    {kToolBarProductDefinitionEditor, 20, 20, kDefinitionEditorButtons,
+     std::size(kDefinitionEditorButtons)},
+    {kToolBarRoadmapItems, 20, 20, kRoadmapItemButtons, std::size(kRoadmapItemButtons)},
 };
 
 const StringTableEntry kStrings[] = {
@@ -183,6 +194,43 @@ const StringTableEntry kStrings[] = {
     {kCommandEditSprint, "Edit Sprint\nEdit the selected sprint"},
     {kCommandCopySprint, "Copy Sprint\nCopy the selected sprint"},
     {kCommandDeleteSprints, "Delete Sprint\nDelete the selected sprints"},
+    // The product definition editor.
+    {kCommandAddDefinition, "Add\nAdd a new product release to the definition"},
+    {kCommandEditDefinition, "Edit\nEdit the selected product release in the definition"},
+    {kCommandDeleteDefinition, "Delete\nDelete the selected product release from the definition"},
+    {kCommandPublishDefinition, "Publish to PDF\nPublish the product definition to PDF"},
+    {kStringDefinitionEditorToolBar, "Product Definition Editor Toolbar"},
+    {kStringDefinitionPdfTitle, "Product Definition"},
+    {kStringDefinitionPdfRelease, "%s Release %s"},
+    {kStringDefinitionPdfChooserTitle, "Publish Product Definition to PDF"},
+    {kStringDefinitionPdfFailed, "The publish of the product definition to '%s' failed."},
+    {kStringAddingDefinition, "Adding product definition..."},
+    {kStringUpdatingDefinition, "Updating product definition..."},
+    {kStringDeletingDefinition, "Deleting product definition..."},
+    {kStringAddDefinitionNoRights,
+     "You do not have sufficient rights to add a product release to '%s'."},
+    {kStringAddDefinitionExists, "The product release '%s %s' already exists for '%s'."},
+    {kStringAddDefinitionFailed, "An error occurred adding the product release to '%s'."},
+    {kStringUpdateDefinitionNoRights,
+     "You do not have sufficient rights to update the product release for '%s'."},
+    {kStringUpdateDefinitionExists, "The product release '%s %s' already exists for '%s'."},
+    {kStringUpdateDefinitionFailed, "An error occurred updating the product release for '%s'."},
+    {kStringDeleteDefinitionQuestion,
+     "Are you sure you want to delete the product definition '%s %s'?"},
+    {kStringDeleteDefinitionNoRights,
+     "You do not have sufficient rights to delete the product release for '%s'."},
+    {kStringDeleteDefinitionFailed, "An error occurred deleting the product release for '%s'."},
+    // The product roadmap.
+    {kCommandEditRoadmapItem, "Edit\nEdit the selected item."},
+    {kCommandToggleSubcomponents, "Toggle Subcomponents\nToggle the display of subcomponent items."},
+    {kCommandPublishRoadmapItems, "Publish to PDF\nPublish roadmap items to PDF"},
+    {kStringRoadmapTargetedTab, "Targeted for Release"},
+    {kStringRoadmapAssignedTab, "Assigned to Release"},
+    {kStringRoadmapItemToolBar, "Product Roadmap Item Toolbar"},
+    {kStringRoadmapPdfTitle, "%s for %s %s"},
+    {kStringRoadmapTargetedItems, "Targeted Items"},
+    {kStringRoadmapAssignedItems, "Assigned Items"},
+    {kStringRoadmapPublishTitle, "Publish Roadmap Items to PDF"},
 };
 
 }  // namespace

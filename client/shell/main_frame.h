@@ -250,10 +250,8 @@ public:
                                        const CBrixString& caption, uint32_t style, bool topmost);
 
     // ---- Files for the panels ----
-    // A new temporary file path "tempImage...<extension>".
+    // Forward to client/ui/image_files.h.
     CBrixString GetTempImagePath(const CBrixString& extension);
-    // The image scaled into width x height with its proportions kept, as a
-    // JPEG file; false for an empty path, an invalid image or a failed write.
     bool SaveImageAsJPEG(const CBrixString& path, int32_t width, int32_t height,
                          const CBrixImage& image);
     // The save chooser for a PDF file; ".pdf" added when the name lacks it

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "client/planning/release_panel.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/main_display.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client/ui/column_view_control.h"
 #include "client_protocol/client_planning_records.h"
@@ -57,6 +60,28 @@ protected:
         frame_->ReloadProductCache();
         frame_->ReloadProductReleaseCache();
         frame_->LoadSprintCache();
+    }
+
+    // The real product definitions panel behind its frame command.
+    static void RegisterDefinitionsPanel() {
+        CMainDisplay::RegisterPanelCreator(
+            kCommandProductDefinitions,
+            [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
+                auto panel = std::make_unique<CManageProductDefinitionPanel>();
+                panel->SetMainFrame(frame);
+                return panel;
+            });
+    }
+
+    // The product definitions panel shown, with the caches fetched again.
+    CManageProductDefinitionPanel& OpenPanel() {
+        ReloadCaches();
+        CMainDisplay& display = frame_->GetMainDisplay();
+        EXPECT_TRUE(display.ShowPanel(kCommandProductDefinitions, 0));
+        ProcessEvents();
+        auto* panel = dynamic_cast<CManageProductDefinitionPanel*>(display.GetCurrentPanel());
+        EXPECT_NE(panel, nullptr);
+        return *panel;
     }
 
     // Runs the dialog; act (when given) runs once it is open and must end it.

@@ -18,23 +18,7 @@ class ReleasePanel : public PlanningTest {
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        CMainDisplay::RegisterPanelCreator(
-            kCommandProductDefinitions,
-            [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
-                auto panel = std::make_unique<CManageProductDefinitionPanel>();
-                panel->SetMainFrame(frame);
-                return panel;
-            });
-    }
-
-    CManageProductDefinitionPanel& OpenPanel() {
-        ReloadCaches();
-        CMainDisplay& display = frame_->GetMainDisplay();
-        EXPECT_TRUE(display.ShowPanel(kCommandProductDefinitions, 0));
-        ProcessEvents();
-        auto* panel = dynamic_cast<CManageProductDefinitionPanel*>(display.GetCurrentPanel());
-        EXPECT_NE(panel, nullptr);
-        return *panel;
+        RegisterDefinitionsPanel();
     }
 
     // The releases of the product on the server, as request 134 gives them.

@@ -24,4 +24,21 @@ TEST(SingleLineText, TrimsTheEndsAndDropsLineBreaksAndTabsInside) {
     }
 }
 
+TEST(SingleLineText, SingleSpacedFoldsEveryRunOfSpaces) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"  Core \t  Server  ", "Core Server"},
+        {"a     b  c", "a b c"},
+        {"x\r\n  y", "x y"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::ToQString(MakeSingleSpacedLineText(CBrixString(c.text))).toStdString(),
+                  c.expected)
+            << c.text;
+    }
+}
+
 }  // namespace
