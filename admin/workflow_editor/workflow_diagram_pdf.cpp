@@ -1,0 +1,3 @@
+#include "admin/workflow_editor/workflow_editor.h"
+
+void CWorkflowEditor::OnPublishToPDF() {}
