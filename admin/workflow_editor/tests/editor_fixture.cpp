@@ -3,6 +3,9 @@
 #include "admin/catalogue/workflow_editor_pane.h"
 #include "admin/catalogue/workflow_schema_pane.h"
 #include "admin/main/administrator_app.h"
+#include "admin/protocol/admin_records.h"
+#include "admin/protocol/user_rights_manager.h"
+#include "client_protocol/client_item_records.h"
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_display.h"
 #include "foundation/text/owned_records.h"
@@ -12,6 +15,16 @@
 namespace {
 
 constexpr char kReaderPassword[] = "Reader-Password-1";
+constexpr char kMakerPassword[] = "Maker-Password-1";
+
+template <class Record>
+int64_t FirstIdOf(COwnedRecords<Record>& records) {
+    int64_t id = -1;
+    records.ForEach([&](Record& r) {
+        if (id == -1) id = r.ID;
+    });
+    return id;
+}
 
 }  // namespace
 
@@ -32,6 +45,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
+    maker_.reset();
     if (reader_) reader_->Disconnect();
     reader_.reset();
     AdminFrameTest::TearDown();
@@ -163,4 +177,75 @@ std::vector<std::vector<int64_t>> EditorTest::SavedArrows(int64_t workflow_id) {
         arrows.push_back({t.SourceStepID, t.TargetStepID, t.TransitionID});
     });
     return arrows;
+}
+
+bool EditorTest::SaveDrawing(int64_t workflow_id,
+                             const std::vector<std::pair<int64_t, ui::Rect>>& boxes,
+                             const std::vector<std::vector<int64_t>>& arrows) {
+    COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
+    for (const auto& [step_id, box] : boxes) {
+        auto* record = new CKorvaneDataWorkflowDefinitionStep;
+        record->WorkflowID = workflow_id;
+        record->StepID = step_id;
+        record->DrawingCoordLeft = box.left;
+        record->DrawingCoordTop = box.top;
+        record->DrawingCoordRight = box.right;
+        record->DrawingCoordBottom = box.bottom;
+        record->EntryStep = steps.list().GetCount() == 0;
+        steps.list().AddTail(record);
+    }
+    COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> lines;
+    for (const auto& arrow : arrows) {
+        auto* record = new CKorvaneDataWorkflowDefinitionTransition;
+        record->WorkflowID = workflow_id;
+        record->SourceStepID = arrow[0];
+        record->TargetStepID = arrow[1];
+        record->TransitionID = arrow[2];
+        lines.list().AddTail(record);
+    }
+    return reader_->SaveWorkflowDefinition(workflow_id, steps.list(), lines.list());
+}
+
+int64_t EditorTest::MakeItemIn(int64_t workflow_id) {
+    COwnedRecords<CKorvaneDataItemType> types;
+    COwnedRecords<CKorvaneDataItemPriority> priorities;
+    reader_->GetItemTypes(types.list());
+    reader_->GetItemPriorities(priorities.list());
+    const int64_t type_id = FirstIdOf(types);
+    int64_t schema = -1, entry = -1, product = -1, group_id = -1, user_id = -1;
+    if (reader_->AddWorkflowSchema("Item Schema", "", workflow_id, &schema) != 0 ||
+        reader_->AddItemTypeToSchema(schema, workflow_id, type_id, &entry) != 0 ||
+        reader_->AddProduct("Item Product", "", &product) != 0 ||
+        !reader_->UpdateProduct(product, "Item Product", "", schema) ||
+        reader_->AddGroup("Makers", "", &group_id) != 0) {
+        return -1;
+    }
+    CAdminDataGroup group;
+    group.GroupID = group_id;
+    group.Name = "Makers";
+    CKorvaneUserRightsManager rights;
+    rights.SetProductRights(product, 0);
+    if (!reader_->SetGroupPolicy(group, rights) ||
+        reader_->AddUser("maker", "Item Maker", kMakerPassword, &user_id) != 0 ||
+        !reader_->SetUserGroup(user_id, group_id)) {
+        return -1;
+    }
+    auto client = std::make_unique<PatientClient>();
+    client->SetServerHost(CBrixString("127.0.0.1"));
+    client->SetServerPort(server_.ClientPort());
+    if (client->ConnectToServer("maker", kMakerPassword) != 0) return -1;
+    maker_ = std::move(client);
+    CClientDataItem item;
+    item.ProductID = product;
+    item.ItemTypeID = type_id;
+    item.ItemPriorityID = FirstIdOf(priorities);
+    item.ItemCategoryID = -1;
+    item.Summary = CBrixString("An item");
+    return maker_->AddItem(item) == 0 ? item.ID : -1;
+}
+
+int32_t EditorTest::StepItemCount(int64_t workflow_id, int64_t step_id) {
+    int32_t count = -1;
+    reader_->GetStepItemCount(workflow_id, step_id, &count);
+    return count;
 }

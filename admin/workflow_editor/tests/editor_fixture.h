@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin/catalogue/admin_list_display.h"
@@ -14,6 +15,7 @@
 #include "admin/protocol/catalogue_records.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "admin/workflow_editor/workflow_editor.h"
+#include "client_protocol/client_interface.h"
 
 // One step box as the server keeps it: step id, box, entry and terminal.
 struct SavedBox {
@@ -34,6 +36,15 @@ protected:
     int64_t AddStep(const char* name);
     int64_t AddTransition(const char* name);
     int64_t AddWorkflow(const char* name);
+    // Saves a drawing directly: boxes (step id, box; the first the entry)
+    // and arrows (from step, to step, transition).
+    bool SaveDrawing(int64_t workflow_id, const std::vector<std::pair<int64_t, ui::Rect>>& boxes,
+                     const std::vector<std::vector<int64_t>>& arrows);
+    // An item of a product whose schema gives the first item type this
+    // workflow, made through the client protocol (it starts at the entry
+    // step); its id or -1.
+    int64_t MakeItemIn(int64_t workflow_id);
+    int32_t StepItemCount(int64_t workflow_id, int64_t step_id);
 
     // Shows the workflows panel afresh (it loads the catalogues as it
     // opens) with the workflow of that name open in its editor.
@@ -78,4 +89,5 @@ protected:
     std::vector<std::vector<int64_t>> SavedArrows(int64_t workflow_id);
 
     std::unique_ptr<CAdminInterface> reader_;
+    std::unique_ptr<CClientInterface> maker_;
 };
