@@ -4,6 +4,7 @@
 #include "admin/server/server_window_commands.h"
 #include "admin/shell/ui/main_display.h"
 #include "admin/workflow_editor/workflow_editor.h"
+#include "admin/workflow_editor/workflow_schema_display.h"
 
 // The panels of the task panel's commands, one line each as they are built;
 // a command without one shows no panel.
@@ -17,4 +18,5 @@ void RegisterAdminPanels() {
 // blank stand-ins until these are registered).
 void RegisterAdminPanes() {
     RegisterWorkflowEditorPane();
+    RegisterWorkflowSchemaDisplayPane();
 }

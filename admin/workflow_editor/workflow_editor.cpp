@@ -20,12 +20,13 @@ namespace {
 constexpr uint32_t kErrorFlags = ui::MB_OK | ui::MB_ICONERROR;
 constexpr uint32_t kDeleteQuestionFlags = ui::MB_YESNO | ui::MB_ICONQUESTION;
 constexpr uint32_t kOrphanQuestionFlags = ui::MB_YESNOCANCEL | ui::MB_ICONERROR;
-// The bars' thickness until they have one of their own.
-constexpr int32_t kBarThickness = 17;
 
 }  // namespace
 
-CWorkflowEditor::CWorkflowEditor() { SetBorder(false); }
+CWorkflowEditor::CWorkflowEditor() {
+    SetBorder(false);
+    SetSurface(&surface_);
+}
 
 CWorkflowEditor::~CWorkflowEditor() = default;
 
@@ -60,15 +61,9 @@ bool CWorkflowEditor::CreatePane(CManageWorkflowPanel* panel, int32_t id) {
     if (!surface_.Create(this, CWorkflowEditControl::kControlId)) {
         return false;
     }
-    const uint32_t bar_style = ui::WS_CHILD | ui::WS_VISIBLE;
-    if (!horizontal_.CreateControl(this, kHorizontalBarId, bar_style | ui::SBS_HORZ,
-                                   ui::Rect{0, 0, 100, kBarThickness}, CBrixString()) ||
-        !vertical_.CreateControl(this, kVerticalBarId, bar_style | ui::SBS_VERT,
-                                 ui::Rect{0, 0, kBarThickness, 100}, CBrixString())) {
+    if (!CreateScrollBars(this)) {
         return false;
     }
-    horizontal_.SetScrollRange(0, 0);
-    vertical_.SetScrollRange(0, 0);
     LayoutChildren();
     return true;
 }
@@ -234,47 +229,11 @@ void CWorkflowEditor::RefreshView() {
     Invalidate();
 }
 
-bool CWorkflowEditor::UpdateScrollRanges() {
-    if (!horizontal_.IsWindow() || !vertical_.IsWindow()) {
-        return false;
-    }
-    const ui::Rect client = surface_.GetClientRect();
-    const int32_t w = client.Width();
-    const int32_t h = client.Height();
-    const ui::Size extent = surface_.GetExtent();
-    horizontal_.SetScrollRange(0, std::max(0, extent.cx + w / 8 - w));
-    vertical_.SetScrollRange(0, std::max(0, extent.cy + h / 8 - h));
-    return true;
-}
-
-bool CWorkflowEditor::UpdateScrollPositions() {
-    if (!horizontal_.IsWindow() || !vertical_.IsWindow()) {
-        return false;
-    }
-    const ui::Point offsets = surface_.GetScrollOffsets();
-    horizontal_.SetScrollPos(offsets.x);
-    vertical_.SetScrollPos(offsets.y);
-    return true;
-}
-
 void CWorkflowEditor::LayoutChildren() {
-    if (!IsWindow() || !surface_.IsWindow()) {
+    if (!IsWindow()) {
         return;
     }
-    ui::Rect content = GetContentRect();
-    const int32_t thickness =
-        horizontal_.IsWindow() ? horizontal_.GetWindowRect().Height() : kBarThickness;
-    if (horizontal_.IsWindow() && horizontal_.IsWindowEnabled()) {
-        horizontal_.MoveWindow(
-            ui::Rect{content.left, content.bottom - thickness, content.right, content.bottom});
-        content.bottom -= thickness;
-    }
-    if (vertical_.IsWindow() && vertical_.IsWindowEnabled()) {
-        vertical_.MoveWindow(
-            ui::Rect{content.right - thickness, content.top, content.right, content.bottom});
-        content.right -= thickness;
-    }
-    surface_.MoveWindow(content, false);
+    LayoutSurface(GetContentRect());
     Invalidate();
     RepositionControlBars();
 }
@@ -288,23 +247,11 @@ void CWorkflowEditor::OnSize(int32_t type, int32_t cx, int32_t cy) {
 }
 
 void CWorkflowEditor::OnHScroll(int32_t code, int32_t position, ui::Window* bar) {
-    if (!HasWorkflow()) {
-        return;
-    }
-    surface_.OnHScroll(code, position, bar);
-    surface_.SetFocus();
-    UpdateScrollPositions();
-    surface_.Invalidate();
+    ScrollSurface(false, code, position, bar);
 }
 
 void CWorkflowEditor::OnVScroll(int32_t code, int32_t position, ui::Window* bar) {
-    if (!HasWorkflow()) {
-        return;
-    }
-    surface_.OnVScroll(code, position, bar);
-    surface_.SetFocus();
-    UpdateScrollPositions();
-    surface_.Invalidate();
+    ScrollSurface(true, code, position, bar);
 }
 
 void CWorkflowEditor::OnPaint(ui::DC& dc) {

@@ -18,9 +18,6 @@ class CWorkflowEditor : public CAdminNativeDisplayControl,
                         public CWorkflowEditorBase,
                         public CWorkflowEditorPane {
 public:
-    static constexpr int32_t kHorizontalBarId = 295;
-    static constexpr int32_t kVerticalBarId = 296;
-
     CWorkflowEditor();
     ~CWorkflowEditor() override;
 
@@ -55,8 +52,6 @@ public:
 
     // CWorkflowEditorBase
     void RefreshView() override;
-    bool UpdateScrollRanges() override;
-    bool UpdateScrollPositions() override;
 
     ui::COLORREF GetBackgroundColour() override { return ui::RGB(255, 255, 255); }
     void OnPaint(ui::DC& dc) override;
