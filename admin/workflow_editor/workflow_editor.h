@@ -9,6 +9,10 @@
 #include "admin/workflow_editor/workflow_editor_base.h"
 
 class CManageWorkflowPanel;
+class CPDFInterface;
+namespace platform {
+class PdfContent;
+}  // namespace platform
 
 // The right pane of the workflows panel: a tool bar, the drawing surface and
 // its two scroll bars. It opens and closes the workflows the panel selects,
@@ -45,6 +49,8 @@ public:
     void OnSaveWorkflow();
     bool DeleteSelectedEntity() override;
     void OnPublishToPDF();
+    // The band of the five special steps from *y down; *y goes below it.
+    void WriteSpecialStepLegend(CPDFInterface& pdf, platform::PdfContent* content, double* y);
 
     CWorkflowEditControl& GetSurface() { return surface_; }
     const std::map<int64_t, int64_t>& GetReassignments() const { return reassignments_; }

@@ -11,7 +11,13 @@
 #include "admin/workflow_editor/workflow_schema_workflow_editor.h"
 #include "client/ui/tab_control.h"
 
+class CDiagramTempPictures;
 class CMainFrame;
+class CPDFInterface;
+namespace platform {
+class PdfContent;
+class PdfPage;
+}  // namespace platform
 class CManageWorkflowSchemaPanel;
 class CWorkflowSchemaWorkflowManager;
 
@@ -57,6 +63,14 @@ public:
 
     void OnTabSelected(CTabControlTab* tab) override;
     bool PublishSchemaToPDF();
+    // One item type's page: header band, picture, page number; the page is
+    // written. False when it could not be written whole.
+    bool WriteItemTypePage(CWorkflowSchemaWorkflowManagerDefEntry& entry, CPDFInterface& pdf,
+                           platform::PdfPage* page, platform::PdfContent* content, double* y,
+                           CDiagramTempPictures& pictures, int32_t page_number);
+    void WriteItemTypeHeader(CWorkflowSchemaWorkflowManagerDefEntry& entry, CPDFInterface& pdf,
+                             platform::PdfContent* content, double* y);
+    void WritePageNumber(CPDFInterface& pdf, platform::PdfContent* content, int32_t page_number);
 
 private:
     bool BuildTabs();

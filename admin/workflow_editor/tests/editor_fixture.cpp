@@ -192,6 +192,7 @@ bool EditorTest::SaveDrawing(int64_t workflow_id,
         record->DrawingCoordRight = box.right;
         record->DrawingCoordBottom = box.bottom;
         record->EntryStep = steps.list().GetCount() == 0;
+        record->TerminalStep = boxes.size() > 1 && step_id == boxes.back().first;
         steps.list().AddTail(record);
     }
     COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> lines;

@@ -36,7 +36,8 @@ protected:
     int64_t AddStep(const char* name);
     int64_t AddTransition(const char* name);
     int64_t AddWorkflow(const char* name);
-    // Saves a drawing directly: boxes (step id, box; the first the entry)
+    // Saves a drawing directly: boxes (step id, box; the first the entry,
+    // the last of several the terminal step)
     // and arrows (from step, to step, transition).
     bool SaveDrawing(int64_t workflow_id, const std::vector<std::pair<int64_t, ui::Rect>>& boxes,
                      const std::vector<std::vector<int64_t>>& arrows);
