@@ -42,18 +42,9 @@ bool CWorkflowEditor::CreatePane(CManageWorkflowPanel* panel, int32_t id) {
     if (!CAdminNativeDisplayControl::Create(panel, id)) {
         return false;
     }
-    if (CreateToolBar(IDS_WORKFLOW_EDITOR_TOOLBAR, IDR_TOOLBAR_WORKFLOW_EDITOR,
-                      IDB_WORKFLOW_EDITOR_TOOLBAR, IDB_WORKFLOW_EDITOR_TOOLBAR_HOT,
-                      IDB_WORKFLOW_EDITOR_TOOLBAR_DISABLED, 0, 20)) {
-        if (const ui::ToolBarResource* bar =
-                ui::Resources::FindToolBar(IDR_TOOLBAR_WORKFLOW_EDITOR)) {
-            for (size_t i = 0; i < bar->command_count; ++i) {
-                if (bar->commands[i] != 0) {
-                    SetToolBarButtonText(bar->commands[i]);
-                }
-            }
-        }
-    }
+    CreateCommandToolBar(IDS_WORKFLOW_EDITOR_TOOLBAR, IDR_TOOLBAR_WORKFLOW_EDITOR,
+                         IDB_WORKFLOW_EDITOR_TOOLBAR, IDB_WORKFLOW_EDITOR_TOOLBAR_HOT,
+                         IDB_WORKFLOW_EDITOR_TOOLBAR_DISABLED);
     surface_.SetMainFrame(frame);
     surface_.SetOwnerFrame(frame);
     surface_.SetOwner(this);
@@ -239,7 +230,7 @@ void CWorkflowEditor::LayoutChildren() {
 }
 
 void CWorkflowEditor::OnSize(int32_t type, int32_t cx, int32_t cy) {
-    CAdminNativeDisplayControl::OnSize(type, cx, cy);
+    CDiagramPaneControl::OnSize(type, cx, cy);
     surface_.ComputeExtent();
     LayoutChildren();
     UpdateScrollRanges();
@@ -252,10 +243,6 @@ void CWorkflowEditor::OnHScroll(int32_t code, int32_t position, ui::Window* bar)
 
 void CWorkflowEditor::OnVScroll(int32_t code, int32_t position, ui::Window* bar) {
     ScrollSurface(true, code, position, bar);
-}
-
-void CWorkflowEditor::OnPaint(ui::DC& dc) {
-    CAdminNativeDisplayControl::OnPaint(dc);
 }
 
 // ---- Commands ----
@@ -297,23 +284,7 @@ bool CWorkflowEditor::IsCommandEnabled(int32_t command, bool* enabled) {
     }
 }
 
-bool CWorkflowEditor::OnUpdateCommand(ui::CommandState& state) {
-    bool enabled = false;
-    if (!IsCommandEnabled(state.id, &enabled)) {
-        return CAdminNativeDisplayControl::OnUpdateCommand(state);
-    }
-    state.Enable(enabled);
-    return true;
-}
-
-bool CWorkflowEditor::OnCommand(int32_t id, int32_t code) {
-    bool enabled = false;
-    if (!IsCommandEnabled(id, &enabled)) {
-        return CAdminNativeDisplayControl::OnCommand(id, code);
-    }
-    if (!enabled) {
-        return true;
-    }
+void CWorkflowEditor::RunCommand(int32_t id) {
     switch (id) {
     case ID_WORKFLOW_SAVE:
         OnSaveWorkflow();
@@ -357,15 +328,11 @@ bool CWorkflowEditor::OnCommand(int32_t id, int32_t code) {
         OnPublishToPDF();
         break;
     case ui::ID_HELP:
-        if (CMainFrame* frame = GetMainFrame()) {
-            frame->ShowHelpTopic(kHelpTopicWorkflowEditor);
-        }
-        Invalidate();
+        ShowHelp(kHelpTopicWorkflowEditor);
         break;
     default:
         break;
     }
-    return true;
 }
 
 void RegisterWorkflowEditorPane() {

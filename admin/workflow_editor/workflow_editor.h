@@ -4,7 +4,7 @@
 #include <map>
 
 #include "admin/catalogue/workflow_editor_pane.h"
-#include "admin/shell/ui/admin_native_display_control.h"
+#include "admin/workflow_editor/diagram_pane_control.h"
 #include "admin/workflow_editor/workflow_edit_control.h"
 #include "admin/workflow_editor/workflow_editor_base.h"
 
@@ -18,7 +18,7 @@ class PdfContent;
 // its two scroll bars. It opens and closes the workflows the panel selects,
 // saves the drawing (with the items of removed steps moved to the steps the
 // administrator names) and publishes it as a PDF document.
-class CWorkflowEditor : public CAdminNativeDisplayControl,
+class CWorkflowEditor : public CDiagramPaneControl,
                         public CWorkflowEditorBase,
                         public CWorkflowEditorPane {
 public:
@@ -60,17 +60,16 @@ public:
     void RefreshView() override;
 
     ui::COLORREF GetBackgroundColour() override { return ui::RGB(255, 255, 255); }
-    void OnPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnHScroll(int32_t code, int32_t position, ui::Window* bar) override;
     void OnVScroll(int32_t code, int32_t position, ui::Window* bar) override;
-    bool OnCommand(int32_t id, int32_t code) override;
-    bool OnUpdateCommand(ui::CommandState& state) override;
     bool LayoutInParent() override { return false; }
 
+protected:
+    bool IsCommandEnabled(int32_t command, bool* enabled) override;
+    void RunCommand(int32_t command) override;
+
 private:
-    // Whether the command may run now; false for commands not the editor's.
-    bool IsCommandEnabled(int32_t command, bool* enabled);
     CBrixString OpenWorkflowName();
 
     CManageWorkflowPanel* panel_ = nullptr;

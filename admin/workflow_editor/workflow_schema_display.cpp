@@ -193,18 +193,9 @@ bool CWorkflowSchemaWorkflowDisplay::CreatePane(CManageWorkflowSchemaPanel* pane
     if (!CAdminNativeDisplayControl::Create(panel, id)) {
         return false;
     }
-    if (CreateToolBar(IDS_WORKFLOW_SCHEMA_EDITOR_TOOLBAR, IDR_TOOLBAR_WORKFLOW_SCHEMA_EDITOR,
-                      IDB_WORKFLOW_SCHEMA_EDITOR_TOOLBAR, IDB_WORKFLOW_SCHEMA_EDITOR_TOOLBAR_HOT,
-                      IDB_WORKFLOW_SCHEMA_EDITOR_TOOLBAR_DISABLED, 0, 20)) {
-        if (const ui::ToolBarResource* bar =
-                ui::Resources::FindToolBar(IDR_TOOLBAR_WORKFLOW_SCHEMA_EDITOR)) {
-            for (size_t i = 0; i < bar->command_count; ++i) {
-                if (bar->commands[i] != 0) {
-                    SetToolBarButtonText(bar->commands[i]);
-                }
-            }
-        }
-    }
+    CreateCommandToolBar(IDS_WORKFLOW_SCHEMA_EDITOR_TOOLBAR, IDR_TOOLBAR_WORKFLOW_SCHEMA_EDITOR,
+                         IDB_WORKFLOW_SCHEMA_EDITOR_TOOLBAR, IDB_WORKFLOW_SCHEMA_EDITOR_TOOLBAR_HOT,
+                         IDB_WORKFLOW_SCHEMA_EDITOR_TOOLBAR_DISABLED);
     manager_.SetFrame(frame);
     manager_.SetPanel(panel);
     if (!manager_.Create(this)) {
@@ -292,7 +283,7 @@ void CWorkflowSchemaWorkflowDisplay::OnDeleteItemType() {
 }
 
 void CWorkflowSchemaWorkflowDisplay::OnSize(int32_t type, int32_t cx, int32_t cy) {
-    CAdminNativeDisplayControl::OnSize(type, cx, cy);
+    CDiagramPaneControl::OnSize(type, cx, cy);
     RepositionControlBars();
     if (manager_.IsWindow()) {
         manager_.MoveWindow(GetContentRect());
@@ -301,7 +292,7 @@ void CWorkflowSchemaWorkflowDisplay::OnSize(int32_t type, int32_t cx, int32_t cy
 }
 
 void CWorkflowSchemaWorkflowDisplay::OnPaint(ui::DC& dc) {
-    CAdminNativeDisplayControl::OnPaint(dc);
+    CDiagramPaneControl::OnPaint(dc);
     if (manager_.IsWindow()) {
         manager_.Invalidate();
     }
@@ -337,23 +328,7 @@ bool CWorkflowSchemaWorkflowDisplay::IsCommandEnabled(int32_t command, bool* ena
     }
 }
 
-bool CWorkflowSchemaWorkflowDisplay::OnUpdateCommand(ui::CommandState& state) {
-    bool enabled = false;
-    if (!IsCommandEnabled(state.id, &enabled)) {
-        return CAdminNativeDisplayControl::OnUpdateCommand(state);
-    }
-    state.Enable(enabled);
-    return true;
-}
-
-bool CWorkflowSchemaWorkflowDisplay::OnCommand(int32_t id, int32_t code) {
-    bool enabled = false;
-    if (!IsCommandEnabled(id, &enabled)) {
-        return CAdminNativeDisplayControl::OnCommand(id, code);
-    }
-    if (!enabled) {
-        return true;
-    }
+void CWorkflowSchemaWorkflowDisplay::RunCommand(int32_t id) {
     switch (id) {
     case ID_SCHEMA_MANAGE_NOTIFICATIONS:
         if (CWorkflowSchemaWorkflowEditor* editor = CurrentOpenEditor()) {
@@ -370,15 +345,11 @@ bool CWorkflowSchemaWorkflowDisplay::OnCommand(int32_t id, int32_t code) {
         manager_.PublishSchemaToPDF();
         break;
     case ui::ID_HELP:
-        if (CMainFrame* frame = GetMainFrame()) {
-            frame->ShowHelpTopic(kHelpTopicWorkflowSchemaEditor);
-        }
-        Invalidate();
+        ShowHelp(kHelpTopicWorkflowSchemaEditor);
         break;
     default:
         break;
     }
-    return true;
 }
 
 void RegisterWorkflowSchemaDisplayPane() {

@@ -7,7 +7,7 @@
 #include "admin/catalogue/record_map.h"
 #include "admin/catalogue/workflow_schema_pane.h"
 #include "admin/protocol/catalogue_records.h"
-#include "admin/shell/ui/admin_native_display_control.h"
+#include "admin/workflow_editor/diagram_pane_control.h"
 #include "admin/workflow_editor/workflow_schema_workflow_editor.h"
 #include "client/ui/tab_control.h"
 
@@ -88,7 +88,7 @@ private:
 };
 
 // The right pane of the schemas panel: a tool bar over the schema's tabs.
-class CWorkflowSchemaWorkflowDisplay : public CAdminNativeDisplayControl,
+class CWorkflowSchemaWorkflowDisplay : public CDiagramPaneControl,
                                        public CWorkflowSchemaPane {
 public:
     CWorkflowSchemaWorkflowDisplay();
@@ -106,12 +106,13 @@ public:
 
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnPaint(ui::DC& dc) override;
-    bool OnCommand(int32_t id, int32_t code) override;
-    bool OnUpdateCommand(ui::CommandState& state) override;
     bool LayoutInParent() override { return false; }
 
+protected:
+    bool IsCommandEnabled(int32_t command, bool* enabled) override;
+    void RunCommand(int32_t command) override;
+
 private:
-    bool IsCommandEnabled(int32_t command, bool* enabled);
     // The current tab's editor with a workflow drawn; null otherwise.
     CWorkflowSchemaWorkflowEditor* CurrentOpenEditor();
 

@@ -102,8 +102,6 @@ bool CWorkflowSchemaWorkflowEditor::ManageNotifications() {
     return true;
 }
 
-ui::Rect CWorkflowSchemaWorkflowEditor::GetTitleContentRect() { return GetContentRect(); }
-
 void CWorkflowSchemaWorkflowEditor::LayoutChildren() {
     if (!IsWindow()) {
         return;

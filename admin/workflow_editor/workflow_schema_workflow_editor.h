@@ -58,7 +58,6 @@ public:
 
     CWorkflowSchemaWorkflowEditControl& GetSurface() { return surface_; }
     void LayoutChildren();
-    ui::Rect GetTitleContentRect();
 
     void RefreshView() override;
     void OnPaint(ui::DC& dc) override;
