@@ -26,12 +26,13 @@ public:
     virtual void OnListSelectionChanged() {}
     virtual void OnListRowDoubleClicked() {}
     virtual void OnListRowRightClicked() {}
+    virtual void OnListEscapeKey() {}
 };
 
 // The list of every administrator panel and selection dialog: its columns,
 // row images and stored column layout come from its row of the list table.
-// Delete, a click, a double-click (and Enter) and a right-click go to the
-// owner; F5 reloads the list under the wait cursor.
+// Delete, Escape, a click, a double-click (and Enter) and a right-click go
+// to the owner; F5 reloads the list under the wait cursor.
 class CAdminListDisplay : public CAdminColumnViewControl {
 public:
     explicit CAdminListDisplay(EAdminList list);

@@ -28,6 +28,10 @@ public:
     bool Create(ui::Window* parent, int32_t id) override;
     void OnListSelectionChanged() override;
     void OnListRowClicked() override { OnListSelectionChanged(); }
+    // Drops the editor's half-drawn step or transition.
+    void OnListEscapeKey() override {
+        if (editor_ != nullptr) editor_->CancelPending();
+    }
 
     void OnCopy();
 

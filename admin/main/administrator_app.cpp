@@ -15,6 +15,7 @@ bool CAdministratorApp::InitInstance() {
     }
     RegisterAdminResources();
     RegisterAdminPanels();
+    RegisterAdminPanes();
     RegisterAdminCommandRunners();
     frame_ = std::make_unique<CMainFrame>();
     // This computer's server service as the system runs it: systemd, or

@@ -28,6 +28,7 @@ private:
 
 // Registers the panel of each task-panel command with the main display.
 void RegisterAdminPanels();
+void RegisterAdminPanes();
 // Registers the runner of each frame command whose window lives above the
 // shell (admin_command_runners.cpp).
 void RegisterAdminCommandRunners();

@@ -9,6 +9,7 @@
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
+#include "admin/resources/workflow_editor_resource_ids.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -210,6 +211,7 @@ void RegisterAdminResources(const CBrixString& bitmap_folder) {
     RegisterListPanelResources();
     RegisterWorkflowResources();
     RegisterUserResources();
+    RegisterWorkflowEditorResources();
     CWaitForServerResponseDialog::SetResources(kAdminWaitDialog);
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetAdminBitmapFolder()
                                                            : bitmap_folder);

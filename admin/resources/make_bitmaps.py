@@ -443,6 +443,74 @@ def step_icons():
     return c
 
 
+def diagram_button(c, x, kind, state):
+    """The diagram editor's and the schema display's tool bar buttons."""
+    ink = shade(DARK, state) if state != "disabled" else (170, 170, 170)
+    blue, green, red, amber = (shade((60, 110, 200), state), shade((40, 160, 60), state),
+                               shade((200, 40, 40), state), shade((230, 160, 30), state))
+    if kind in ("add", "edit", "delete"):
+        bar_button(c, x, kind, state)
+    elif kind == "save":  # a floppy disc
+        c.rect(x + 3, 3, x + 17, 17, blue, ink)
+        c.rect(x + 6, 3, x + 14, 8, shade((250, 250, 250), state), ink)
+    elif kind == "add_step":  # a box with a plus
+        c.rect(x + 2, 5, x + 14, 15, shade((200, 215, 245), state), ink)
+        c.rect(x + 13, 9, x + 19, 11, green)
+        c.rect(x + 15, 7, x + 17, 13, green)
+    elif kind == "add_transition":  # two boxes and an arrow
+        c.rect(x + 1, 2, x + 8, 8, shade((200, 215, 245), state), ink)
+        c.rect(x + 12, 12, x + 19, 18, shade((200, 215, 245), state), ink)
+        c.line(x + 6, 8, x + 13, 13, ink)
+    elif kind == "entry":
+        c.rect(x + 3, 8, x + 10, 12, green)
+        for i in range(6):
+            c.rect(x + 10 + i, 4 + i, x + 11 + i, 16 - i, green)
+    elif kind == "in_progress":
+        c.disc(x + 10, 10, 7, blue, ink)
+        c.line(x + 10, 5, x + 10, 10, WHITE)
+    elif kind == "resolve":
+        c.line(x + 3, 10, x + 8, 15, green, 2)
+        c.line(x + 8, 15, x + 16, 4, green, 2)
+    elif kind == "defer":
+        c.rect(x + 5, 4, x + 9, 16, amber, ink)
+        c.rect(x + 11, 4, x + 15, 16, amber, ink)
+    elif kind == "terminal":
+        c.rect(x + 4, 4, x + 16, 16, red, ink)
+    elif kind == "publish":  # a page with a red band
+        c.rect(x + 4, 2, x + 16, 18, shade((250, 250, 250), state), ink)
+        c.rect(x + 4, 12, x + 16, 16, red)
+    elif kind == "notifications":  # an envelope
+        c.rect(x + 2, 5, x + 18, 15, shade((255, 236, 160), state), ink)
+        c.line(x + 2, 5, x + 10, 11, ink)
+        c.line(x + 17, 5, x + 10, 11, ink)
+    else:  # help: a question mark in a disc
+        c.disc(x + 10, 10, 7, blue, ink)
+        c.rect(x + 9, 13, x + 11, 15, WHITE)
+        c.line(x + 8, 7, x + 10, 5, WHITE)
+        c.line(x + 10, 5, x + 12, 7, WHITE)
+        c.line(x + 12, 7, x + 10, 10, WHITE)
+
+
+def diagram_bar(kinds, state):
+    c = Canvas(len(kinds) * 20, 20)
+    for index, kind in enumerate(kinds):
+        diagram_button(c, index * 20, kind, state)
+    return c
+
+
+DIAGRAM_BARS = (
+    (1065, ["save", "add_step", "add_transition", "entry", "in_progress", "resolve", "defer",
+            "terminal", "edit", "delete", "publish", "help"]),
+    (1068, ["notifications", "add", "delete", "publish", "help"]),
+)
+
+
+def diagram_bars():
+    for first, kinds in DIAGRAM_BARS:
+        for offset, state in enumerate(("normal", "hot", "disabled")):
+            diagram_bar(kinds, state).save(f"{first + offset}.png")
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "bitmaps"), exist_ok=True)
     strip(12, 20, task_image).save("1003.png")
@@ -473,3 +541,4 @@ if __name__ == "__main__":
     account_rows(["person_none", "person", "person_changed"]).save("1033.png")
     account_rows(["product_full", "product_limited"]).save("1061.png")
     step_icons().save("1064.png")
+    diagram_bars()

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "admin/workflow_editor/tests/editor_fixture.h"
+#include "admin/workflow_editor/workflow_edit_entity_step.h"
+#include "admin/workflow_editor/workflow_edit_entity_transition.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+constexpr int32_t kSave = 4089;
+constexpr int32_t kAddStep = 4086;
+constexpr int32_t kAddTransition = 4087;
+constexpr int32_t kEdit = 4085;
+constexpr int32_t kDelete = 4084;
+constexpr int32_t kTerminal = 4094;
+constexpr int32_t kSpecialSteps[] = {4091, 4092, 4093, 4090, 4094};
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// WF1 with the steps Open, Done and Review and the transition Finish in
+// the catalogue, its editor open on the panel.
+class WorkflowEditorTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        open_ = AddStep("Open");
+        done_ = AddStep("Done");
+        review_ = AddStep("Review");
+        finish_ = AddTransition("Finish");
+        workflow_ = AddWorkflow("WF1");
+        ASSERT_NE(workflow_, -1);
+        panel_ = OpenWorkflowsPanel("WF1");
+        ASSERT_NE(panel_, nullptr);
+        ASSERT_EQ(Editor().GetWorkflowId(), workflow_);
+        const ui::Rect surface = Editor().GetSurface().GetClientRect();
+        ASSERT_GT(surface.Width(), 400);
+        ASSERT_GT(surface.Height(), 200);
+    }
+    CWorkflowEditor& Editor() { return EditorOf(*panel_); }
+    CWorkflowEditControl& Surface() { return Editor().GetSurface(); }
+
+    // Open at (100,100) and Done at (300,100), joined by Finish.
+    void DrawOpenToDone() {
+        PlaceStep(Editor(), {100, 100}, "Open");
+        PlaceStep(Editor(), {300, 100}, "Done");
+        DrawArrow(Editor(), {100, 100}, {300, 100}, "Finish");
+        ASSERT_EQ(Surface().GetTransitions().size(), 1u);
+    }
+
+    CManageWorkflowPanel* panel_ = nullptr;
+    int64_t open_ = -1, done_ = -1, review_ = -1, finish_ = -1, workflow_ = -1;
+};
+
+TEST_F(WorkflowEditorTest, ADrawnWorkflowIsSavedReopenedAndEdited) {
+    EXPECT_FALSE(IsEnabled(Editor(), kAddTransition)) << "no steps yet";
+    std::vector<std::string> offered;
+    PlaceStep(Editor(), {100, 100}, "Open");
+    PlaceStep(Editor(), {300, 100}, "Done", &offered);
+    EXPECT_FALSE(Holds(offered, "Open")) << "a drawn step is not offered again";
+    EXPECT_TRUE(Holds(offered, "Done"));
+    DrawArrow(Editor(), {100, 100}, {300, 100}, "Finish");
+    Click(&Surface(), {300, 100});
+    Press(Editor(), kTerminal);
+    frame_->messages.clear();
+    Press(Editor(), kSave);
+    EXPECT_TRUE(frame_->messages.empty()) << "every step reachable: nothing asked";
+    EXPECT_FALSE(Editor().IsModified());
+    EXPECT_FALSE(IsEnabled(Editor(), kSave));
+
+    const std::vector<SavedBox> boxes = SavedBoxes(workflow_);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].step_id, open_);
+    EXPECT_EQ(boxes[0].box, (ui::Rect{63, 75, 138, 125}));
+    EXPECT_TRUE(boxes[0].entry);
+    EXPECT_FALSE(boxes[0].terminal);
+    EXPECT_EQ(boxes[1].step_id, done_);
+    EXPECT_EQ(boxes[1].box, (ui::Rect{263, 75, 338, 125}));
+    EXPECT_FALSE(boxes[1].entry);
+    EXPECT_TRUE(boxes[1].terminal);
+    EXPECT_EQ(SavedArrows(workflow_), (std::vector<std::vector<int64_t>>{{open_, done_, finish_}}));
+
+    // Reopened, the arrow runs between the facing sides.
+    panel_ = OpenWorkflowsPanel("WF1");
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_EQ(Surface().GetTransitions().size(), 1u);
+    const CWorkflowEditEntityTransition& arrow = *Surface().GetTransitions()[0];
+    EXPECT_EQ(arrow.GetStartPoint(), (ui::Point{142, 100}));
+    EXPECT_EQ(arrow.GetEndPoint(), (ui::Point{259, 100}));
+    EXPECT_FALSE(Editor().IsModified());
+
+    // Open exchanged for Review keeps its centre in a 74-pixel box; Open's
+    // items would be asked about.
+    Click(&Surface(), {100, 100});
+    auto answer = AnswerPicker<CSelectStepDialog>("Review");
+    Press(Editor(), kEdit);
+    answer.reset();
+    EXPECT_EQ(Surface().GetRemovedSteps(), (std::set<int64_t>{open_}));
+    Press(Editor(), kSave);
+    const std::vector<SavedBox> edited = SavedBoxes(workflow_);
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[1].step_id, review_);
+    EXPECT_EQ(edited[1].box, (ui::Rect{63, 75, 137, 125}));
+    EXPECT_TRUE(Surface().GetRemovedSteps().empty()) << "forgotten once saved";
+    EXPECT_EQ(SavedArrows(workflow_),
+              (std::vector<std::vector<int64_t>>{{review_, done_, finish_}}));
+}
+
+TEST_F(WorkflowEditorTest, CommandsFollowTheSelectionAndArrowsFollowTheRules) {
+    PlaceStep(Editor(), {100, 100}, "Open");
+    Click(&Surface(), {100, 100});
+    for (int32_t command : kSpecialSteps) {
+        EXPECT_FALSE(IsEnabled(Editor(), command)) << command << " with one step";
+    }
+    PlaceStep(Editor(), {300, 100}, "Done");
+    DrawArrow(Editor(), {100, 100}, {300, 100}, "Finish");
+    Click(&Surface(), {100, 100});
+    for (int32_t command : kSpecialSteps) {
+        EXPECT_TRUE(IsEnabled(Editor(), command)) << command << " with a step selected";
+    }
+    // The arrow's label selected.
+    const ui::Rect label = Surface().GetTransitions()[0]->GetLabelRect();
+    Click(&Surface(), {(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+    ASSERT_NE(Surface().GetSelection(), nullptr);
+    EXPECT_EQ(Surface().GetSelection()->GetKind(), CWorkflowEditEntityBase::kTransition);
+    for (int32_t command : kSpecialSteps) {
+        EXPECT_FALSE(IsEnabled(Editor(), command)) << command << " with an arrow selected";
+    }
+    EXPECT_TRUE(IsEnabled(Editor(), kEdit));
+
+    // While placing, Edit and Delete are grey.
+    Press(Editor(), kAddStep);
+    EXPECT_FALSE(IsEnabled(Editor(), kEdit));
+    EXPECT_FALSE(IsEnabled(Editor(), kDelete));
+    Key(Qt::Key_Escape, Qt::NoModifier, &Surface());
+    EXPECT_EQ(Surface().GetSelection(), nullptr);
+
+    // A second Open -> Done is refused: Done does not take it.
+    Press(Editor(), kAddTransition);
+    Click(&Surface(), {100, 100});
+    Click(&Surface(), {300, 100});
+    ProcessEvents();
+    EXPECT_TRUE(Surface().IsSelectionPending()) << "still drawing, no picker";
+    EXPECT_EQ(Surface().GetTransitions().size(), 1u);
+    // Escape from the list cancels the half-drawn arrow.
+    panel_->GetListDisplay().SetFocus();
+    Key(Qt::Key_Escape, Qt::NoModifier, &panel_->GetListDisplay());
+    ProcessEvents();
+    EXPECT_EQ(Surface().GetSelection(), nullptr);
+
+    // Done -> Open is allowed; Finish, already drawn between them, is not
+    // offered.
+    std::vector<std::string> offered;
+    DrawArrow(Editor(), {300, 100}, {100, 100}, "", &offered);
+    EXPECT_FALSE(offered.empty());
+    EXPECT_FALSE(Holds(offered, "Finish"));
+    EXPECT_EQ(Surface().GetTransitions().size(), 1u) << "the picker was cancelled";
+}
+
+TEST_F(WorkflowEditorTest, AnUnconnectedStepIsAskedAboutBeforeSaving) {
+    PlaceStep(Editor(), {100, 100}, "Open");
+    PlaceStep(Editor(), {300, 100}, "Done");
+    frame_->answers = {ui::IDNO};
+    Press(Editor(), kSave);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].flags, 19u);
+    EXPECT_NE(frame_->messages[0].text.find("'WF1' contains one or more steps"), std::string::npos);
+    EXPECT_TRUE(Editor().IsModified());
+    EXPECT_TRUE(SavedBoxes(workflow_).empty()) << "No sends nothing";
+
+    frame_->answers = {ui::IDYES};
+    Press(Editor(), kSave);
+    EXPECT_FALSE(Editor().IsModified());
+    EXPECT_EQ(SavedBoxes(workflow_).size(), 2u);
+}
+
+TEST_F(WorkflowEditorTest, DeletingTheOpenEmptyWorkflowLeavesNothingToSaveInto) {
+    EXPECT_TRUE(IsEnabled(Editor(), kAddStep));
+    frame_->answers = {ui::IDYES};
+    panel_->OnCommand(4052, 0);
+    ProcessEvents();
+    EXPECT_FALSE(Editor().HasWorkflow());
+    EXPECT_FALSE(IsEnabled(Editor(), kAddStep));
+}
+
+TEST_F(WorkflowEditorTest, ScrollingMovesTheDrawingOverAFixedGrid) {
+    // A far step saved directly, then the surface made 600 x 400.
+    COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
+    auto* far = new CKorvaneDataWorkflowDefinitionStep;
+    far->WorkflowID = workflow_;
+    far->StepID = open_;
+    far->DrawingCoordLeft = 1000;
+    far->DrawingCoordTop = 0;
+    far->DrawingCoordRight = 1075;
+    far->DrawingCoordBottom = 50;
+    far->EntryStep = true;
+    steps.list().AddTail(far);
+    COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> none;
+    ASSERT_TRUE(reader_->SaveWorkflowDefinition(workflow_, steps.list(), none.list()));
+    panel_ = OpenWorkflowsPanel("WF1");
+    ASSERT_NE(panel_, nullptr);
+    CWorkflowEditor& editor = Editor();
+    const ui::Rect outer = editor.GetClientRect();
+    const ui::Rect inner = Surface().GetClientRect();
+    ui::Rect place = editor.GetWindowRect();
+    editor.GetParent()->ScreenToClient(place);
+    place.right = place.left + 600 + outer.Width() - inner.Width();
+    place.bottom = place.top + 400 + outer.Height() - inner.Height();
+    editor.MoveWindow(place);
+    ProcessEvents();
+    ASSERT_EQ(Surface().GetClientRect(), (ui::Rect{0, 0, 600, 400}));
+
+    int32_t low = -1, high = -1;
+    editor.GetHorizontalBar().GetScrollRange(&low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 550);
+    editor.GetVerticalBar().GetScrollRange(&low, &high);
+    EXPECT_EQ(high, 0);
+
+    const QImage before = Grab(&Surface());
+    Key(Qt::Key_End, Qt::NoModifier, &Surface());
+    ProcessEvents();
+    EXPECT_EQ(Surface().GetSteps()[0]->GetScreenRect(), (ui::Rect{450, 0, 525, 50}));
+    EXPECT_EQ(editor.GetHorizontalBar().GetScrollPos(), 550);
+    editor.OnHScroll(ui::SB_LINERIGHT, 0, &editor.GetHorizontalBar());
+    EXPECT_EQ(Surface().GetScrollOffsets().x, 550) << "stops at the range's end";
+    editor.OnHScroll(ui::SB_LINELEFT, 0, &editor.GetHorizontalBar());
+    EXPECT_EQ(Surface().GetScrollOffsets().x, 500);
+
+    // The grid stays put: a grid line far from the step, before and after.
+    const QImage after = Grab(&Surface());
+    KeepImage(after, "scrolled");
+    for (const ui::Point p : {ui::Point{20, 300}, ui::Point{100, 380}, ui::Point{300, 200}}) {
+        EXPECT_EQ(PixelAt(before, p.x, p.y), ui::RGB(243, 243, 243)) << p.x << "," << p.y;
+        EXPECT_EQ(PixelAt(after, p.x, p.y), ui::RGB(243, 243, 243)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(PixelAt(after, 30, 310), ui::RGB(255, 255, 255));
+}
+
+}  // namespace
