@@ -311,7 +311,16 @@ TEST_F(PdfOutputTest, LongTextWrapsInsideThePageAndEveryWordArrives) {
 }
 
 TEST_F(PdfOutputTest, TextOfAnyScriptIsWrittenWhole) {
+    // The default face has the German letters; the Japanese ones are set in
+    // a face that holds them, as a user would choose it.
     Control().SetText(CBrixString(u"Gr\u00FC\u00DFe \u6771\u4EAC"));
+    const CTextFontDefinitionEntry* base = Control().GetFonts().GetDefaultFont();
+    const CTextFontDefinitionEntry* cjk = Control().GetFonts().FindOrAddFont(
+        CBrixString("Droid Sans Fallback"), base->size, false, false, false, false, base->colour);
+    ASSERT_NE(cjk, nullptr);
+    static_cast<CTextDocument&>(Control()).SetRunFont(0, 6, 7, cjk->id);
+    Control().RebuildLineEntries();
+    Control().LayoutDocument();
     StartPdf("unicode.pdf");
     double y = 800;
     int32_t page_number = 1;
