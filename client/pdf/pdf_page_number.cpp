@@ -8,7 +8,7 @@ bool WritePdfPageNumber(CPDFInterface& pdf, platform::PdfContent* content, int32
         return false;
     }
     CBrixString text;
-    text.Format(&format, static_cast<long>(page_number));
+    text.Format(&format, page_number);  // %ld is 32 bits here
     const platform::PdfTextMeasures measures = pdf.MeasureText(text);
     const platform::PdfRectangle box = pdf.GetPageMediaBox();
     return measures.width > 0.0 &&

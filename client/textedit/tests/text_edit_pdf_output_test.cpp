@@ -215,13 +215,17 @@ TEST_F(PdfOutputTest, BulletsAndNumbersStandAtTheirLevelsBeforeTheText) {
 }
 
 TEST_F(PdfOutputTest, ATwoPageDocumentHoldsItsPictureRuleAndUnderline) {
-    SetText("MINIMUM\r\n\r\nMUM\r\nbelow");
+    SetText("MINIMUM\r\n\r\nMUM NUN\r\nbelow");
     auto& document = static_cast<CTextDocument&>(Control());
     CTextFontDefinitionEntry* base = Control().GetFonts().GetDefaultFont();
     CTextFontDefinitionEntry* underlined = Control().GetFonts().FindOrAddFont(
         base->face_name, base->size, false, true, false, false, base->colour);
     ASSERT_NE(underlined, nullptr);
     document.SetRunFont(0, 0, 6, underlined->id);
+    CTextFontDefinitionEntry* struck = Control().GetFonts().FindOrAddFont(
+        base->face_name, base->size, false, false, false, true, base->colour);
+    ASSERT_NE(struck, nullptr);
+    document.SetRunFont(2, 4, 6, struck->id);
     document.SetLineRule(1, 2, ui::RGB(255, 0, 0));
     Control().RebuildLineEntries();
     Control().LayoutDocument();
@@ -245,8 +249,8 @@ TEST_F(PdfOutputTest, ATwoPageDocumentHoldsItsPictureRuleAndUnderline) {
     ASSERT_NE(below, nullptr);
     EXPECT_EQ(below->page, 2);
 
-    // Underlined capitals have one dark row across the whole word; plain
-    // ones none. The rule is a red row from the margin to 10 before the edge.
+    // Underlined and struck-out capitals have one dark row across the whole
+    // word; plain ones none. The rule is a red row from the margin to 10 before the edge.
     const pdf_readers::Raster raster = pdf_readers::Render(path_, 1, 72);
     ASSERT_TRUE(raster.ok());
     auto dark = [&](int x, int row) {
@@ -268,6 +272,9 @@ TEST_F(PdfOutputTest, ATwoPageDocumentHoldsItsPictureRuleAndUnderline) {
     ASSERT_TRUE(underlined_word != nullptr && plain_word != nullptr);
     EXPECT_TRUE(has_full_row(*underlined_word));
     EXPECT_FALSE(has_full_row(*plain_word));
+    const pdf_readers::Word* struck_word = FindWord("NUN", 1);
+    ASSERT_NE(struck_word, nullptr);
+    EXPECT_TRUE(has_full_row(*struck_word));
     bool rule = false;
     for (int row = static_cast<int>(underlined_word->y_max); row < plain_word->y_min; ++row) {
         auto red = [&](int x) {
@@ -373,6 +380,40 @@ TEST_F(PdfOutputTest, PictureFilesLastUntilTheNextOutputOrTheEditorsEnd) {
     EXPECT_TRUE(std::filesystem::exists(second));
     editor_.reset();
     EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+// The client's frame on a disk that refuses the picture file.
+class RefusingFrame : public TestMainFrame {
+public:
+    bool SaveImageAsJPEG(const CBrixString&, int32_t, int32_t, const CBrixImage&) override {
+        return false;
+    }
+};
+
+TEST_F(PdfOutputTest, APictureThatCannotBeWrittenIsSkippedAndItsFileStillGoes) {
+    SetText("above\r\nbelow");
+    Caret(0, 0);
+    ASSERT_TRUE(Control().InsertPictureFile(
+        CBrixString(ImageFile("picture.png", 40, 30).toUtf8().constData())));
+    RefusingFrame refusing;
+    Control().SetMainFrame(&refusing);
+    StartPdf("refused_picture.pdf");
+    double y = 800;
+    int32_t page_number = 1;
+    ASSERT_TRUE(Render(&y, &page_number));
+    const double below_height = LineHeight("below");
+    FinishPdf();
+    EXPECT_TRUE(pdf_readers::ReadImages(path_).empty());
+    const pdf_readers::Word* above = FindWord("above");
+    const pdf_readers::Word* below = FindWord("below");
+    ASSERT_TRUE(above != nullptr && below != nullptr);
+    // The picture keeps only its 6 points of spacing.
+    EXPECT_NEAR(Baseline(*above) - Baseline(*below), 6 + 6 + below_height, 0.05);
+    ASSERT_EQ(Control().GetTemporaryFiles().size(), 1u);
+    const std::string file(CBrixString(Control().GetTemporaryFiles()[0]).GetAnsi());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    editor_.reset();
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(PdfOutputTest, NothingIsWrittenWithoutPageContentFrameOrDocument) {
