@@ -55,22 +55,31 @@ private:
     int64_t id_;
 };
 
-}  // namespace
-
-std::vector<double> CTextEditDisplayEntryText::PdfCharacterWidths() const {
-    std::vector<double> widths(static_cast<size_t>(std::max(text.GetLength(), 0)), 0.0);
-    FontWalk fonts(owner->GetFonts());
+// Calls visit(index, units, font id, size) for every character of the text
+// that its PDF font has a size for.
+template <typename Visit>
+void ForEachPdfCharacter(CTextEditControl& owner, const CTextEditString& text, Visit&& visit) {
+    FontWalk fonts(owner.GetFonts());
     for (int32_t i = 0; i < text.GetLength(); ++i) {
         int32_t units = 0;
         const char32_t c = CharacterAt(text, i, &units);
         const int64_t font_id = fonts.Next(text, i);
-        if (units == 0) {
-            continue;
-        }
-        if (const CTextEditPdfCharSize* size = owner->GetPdfCharacterSize(font_id, c)) {
-            widths[static_cast<size_t>(i)] = size->width;
+        const CTextEditPdfCharSize* size =
+            units > 0 ? owner.GetPdfCharacterSize(font_id, c) : nullptr;
+        if (size != nullptr) {
+            visit(i, units, font_id, *size);
         }
     }
+}
+
+}  // namespace
+
+std::vector<double> CTextEditDisplayEntryText::PdfCharacterWidths() const {
+    std::vector<double> widths(static_cast<size_t>(std::max(text.GetLength(), 0)), 0.0);
+    ForEachPdfCharacter(*owner, text,
+                        [&](int32_t i, int32_t, int64_t, const CTextEditPdfCharSize& size) {
+                            widths[static_cast<size_t>(i)] = size.width;
+                        });
     return widths;
 }
 
@@ -88,37 +97,23 @@ bool CTextEditDisplayEntryText::WrapForPdf(double page_right) {
 }
 
 double CTextEditDisplayEntryText::MeasurePdfText(const CTextEditString& styled) const {
-    if (owner == nullptr) {
-        return 0.0;
-    }
     double width = 0.0;
-    FontWalk fonts(owner->GetFonts());
-    for (int32_t i = 0; i < styled.GetLength(); ++i) {
-        int32_t units = 0;
-        const char32_t c = CharacterAt(styled, i, &units);
-        const int64_t font_id = fonts.Next(styled, i);
-        const CTextEditPdfCharSize* size = owner->GetPdfCharacterSize(font_id, c);
-        if (units > 0 && size != nullptr) {
-            width += size->width;
-        }
+    if (owner != nullptr) {
+        ForEachPdfCharacter(*owner, styled,
+                            [&](int32_t, int32_t, int64_t, const CTextEditPdfCharSize& size) {
+                                width += size.width;
+                            });
     }
     return width;
 }
 
 double CTextEditDisplayEntryText::GetPdfLineHeight(const CTextEditString& styled) const {
-    if (owner == nullptr) {
-        return 0.0;
-    }
     double height = 0.0;
-    FontWalk fonts(owner->GetFonts());
-    for (int32_t i = 0; i < styled.GetLength(); ++i) {
-        int32_t units = 0;
-        const char32_t c = CharacterAt(styled, i, &units);
-        const int64_t font_id = fonts.Next(styled, i);
-        const CTextEditPdfCharSize* size = owner->GetPdfCharacterSize(font_id, c);
-        if (units > 0 && size != nullptr) {
-            height = std::max(height, size->height);
-        }
+    if (owner != nullptr) {
+        ForEachPdfCharacter(*owner, styled,
+                            [&](int32_t, int32_t, int64_t, const CTextEditPdfCharSize& size) {
+                                height = std::max(height, size.height);
+                            });
     }
     return height;
 }
@@ -203,15 +198,11 @@ bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage
             x += GetPdfBulletIndent() + GetPdfBulletWidth();
         }
         const CTextEditString& characters = display_line->text;
-        FontWalk walk(owner->GetFonts());
-        for (int32_t i = 0; i < characters.GetLength(); ++i) {
-            int32_t units = 0;
-            const char32_t c = CharacterAt(characters, i, &units);
-            const int64_t font_id = walk.Next(characters, i);
+        ForEachPdfCharacter(*owner, characters, [&](int32_t i, int32_t units, int64_t font_id,
+                                                    const CTextEditPdfCharSize& size) {
             const CTextFontDefinitionEntry* font = owner->GetFonts().GetFont(font_id);
-            const CTextEditPdfCharSize* size = owner->GetPdfCharacterSize(font_id, c);
-            if (units == 0 || font == nullptr || size == nullptr || !pdf.SelectFont(font_id)) {
-                continue;
+            if (font == nullptr || !pdf.SelectFont(font_id)) {
+                return;
             }
             const double font_size = std::abs(font->size);
             const int32_t colour = static_cast<int32_t>(font->colour);
@@ -228,16 +219,16 @@ bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage
                              font_size;
                 }
                 if (font->underline) {
-                    pdf.DrawLine(x, at.y - stroke, x + size->width, at.y - stroke, colour, stroke,
+                    pdf.DrawLine(x, at.y - stroke, x + size.width, at.y - stroke, colour, stroke,
                                  at.content);
                 }
                 if (font->strike_out) {
-                    const double middle = at.y + size->height / 2.0 - stroke;
-                    pdf.DrawLine(x, middle, x + size->width, middle, colour, stroke, at.content);
+                    const double middle = at.y + size.height / 2.0 - stroke;
+                    pdf.DrawLine(x, middle, x + size.width, middle, colour, stroke, at.content);
                 }
             }
-            x += size->width;
-        }
+            x += size.width;
+        });
         at.y -= kLineGap;
     }
     return any;

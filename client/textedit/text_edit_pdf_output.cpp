@@ -26,11 +26,12 @@ bool CTextEditControl::RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
     if (main_frame_ == nullptr || page == nullptr || content == nullptr) {
         return false;
     }
-    fonts_.RegisterFontsForPdf(pdf);
     CTextEditPdfPage at{page, content, y, page_number};
     bool any = false;
     {
+        // Renumbering the fonts rewrites the characters' font ids.
         std::lock_guard<CBrixLock> hold(document_lock_);
+        fonts_.RegisterFontsForPdf(pdf);
         if (first_entry_ == nullptr) {
             return false;
         }

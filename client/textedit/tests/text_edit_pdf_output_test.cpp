@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -45,6 +44,14 @@ protected:
 
     bool Render(double* y, int32_t* page_number) {
         return editor_->RenderToPdf(*pdf_, page_, content_, *y, *page_number);
+    }
+    // The document alone in a new PDF, from y 800 on page 1.
+    void WriteDocument(const std::string& name) {
+        StartPdf(name);
+        double y = 800;
+        int32_t page_number = 1;
+        EXPECT_TRUE(Render(&y, &page_number));
+        FinishPdf();
     }
 
     // Writes the reference word in the document's default font on the
@@ -94,14 +101,6 @@ protected:
                                           .height);
         }
         return height;
-    }
-
-    QString ImageFile(const std::string& name, int width, int height) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        const QString path = QString::fromStdString(Path(name));
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
     }
 
     // Every display line with its rectangle, as the screen has it.
@@ -293,11 +292,7 @@ TEST_F(PdfOutputTest, LongTextWrapsInsideThePageAndEveryWordArrives) {
     }
     text += "end";
     SetText(text.c_str());
-    StartPdf("wrap.pdf");
-    double y = 800;
-    int32_t page_number = 1;
-    ASSERT_TRUE(Render(&y, &page_number));
-    FinishPdf();
+    WriteDocument("wrap.pdf");
     std::vector<double> baselines;
     std::string joined;
     for (const pdf_readers::Word& word : words_) {
@@ -328,11 +323,7 @@ TEST_F(PdfOutputTest, TextOfAnyScriptIsWrittenWhole) {
     static_cast<CTextDocument&>(Control()).SetRunFont(0, 6, 7, cjk->id);
     Control().RebuildLineEntries();
     Control().LayoutDocument();
-    StartPdf("unicode.pdf");
-    double y = 800;
-    int32_t page_number = 1;
-    ASSERT_TRUE(Render(&y, &page_number));
-    FinishPdf();
+    WriteDocument("unicode.pdf");
     const std::string text = pdf_readers::ReadText(path_);
     EXPECT_NE(text.find("Gr\xC3\xBC\xC3\x9F" "e"), std::string::npos) << text;
     EXPECT_NE(text.find("\xE6\x9D\xB1\xE4\xBA\xAC"), std::string::npos) << text;
@@ -347,11 +338,7 @@ TEST_F(PdfOutputTest, TheScreenShowsTheSameLinesAfterTheOutput) {
     Control().LayoutDocument();
     const auto before = ScreenLines();
     const std::string document = Text();
-    StartPdf("screen.pdf");
-    double y = 800;
-    int32_t page_number = 1;
-    ASSERT_TRUE(Render(&y, &page_number));
-    FinishPdf();
+    WriteDocument("screen.pdf");
     EXPECT_EQ(ScreenLines(), before);
     EXPECT_EQ(Text(), document);
 }
@@ -362,11 +349,7 @@ TEST_F(PdfOutputTest, PictureFilesLastUntilTheNextOutputOrTheEditorsEnd) {
     ASSERT_TRUE(Control().InsertPictureFile(
         CBrixString(ImageFile("picture.png", 40, 30).toUtf8().constData())));
     auto output = [&](const std::string& name) {
-        StartPdf(name);
-        double y = 800;
-        int32_t page_number = 1;
-        EXPECT_TRUE(Render(&y, &page_number));
-        FinishPdf();
+        WriteDocument(name);
         EXPECT_EQ(pdf_readers::ReadImages(path_).size(), 1u);
         EXPECT_EQ(Control().GetTemporaryFiles().size(), 1u);
         return std::string(CBrixString(Control().GetTemporaryFiles()[0]).GetAnsi());
