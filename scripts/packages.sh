@@ -19,6 +19,7 @@ KORVANE_TEST_PACKAGES=(
     poppler-utils qpdf locales
     clang  # the lock-annotation check (scripts/check_thread_safety.sh)
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
+    fonts-droid-fallback  # Chinese and Japanese letters in the editor's PDF tests
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(

@@ -126,6 +126,16 @@ bool CPDFFontManager::AddFontForFace(const CPDFFontDescription& description, int
     return FontsByKey.emplace(key, font).second;
 }
 
+bool CPDFFontManager::SetFontForFace(const CPDFFontDescription& description, int64_t key) {
+    platform::PdfFontFace* font = LoadFontForFace(description);
+    if (font == nullptr) {
+        FontsByKey.erase(key);
+        return false;
+    }
+    FontsByKey[key] = font;
+    return true;
+}
+
 platform::PdfFontFace* CPDFFontManager::FindFont(int64_t key) const {
     auto found = FontsByKey.find(key);
     return found == FontsByKey.end() ? nullptr : found->second;

@@ -53,6 +53,11 @@ public:
     // Loads the face and stores it under the caller's key; true only when a
     // font was found and the key was new.
     bool AddFontForFace(const CPDFFontDescription& description, int64_t key);
+    // Loads the face and stores it under the key in place of whatever the
+    // key held, so that a caller who numbers its fonts afresh for every
+    // output never writes with an earlier output's font. When no font is
+    // found the key is forgotten and the result is false.
+    bool SetFontForFace(const CPDFFontDescription& description, int64_t key);
     platform::PdfFontFace* FindFont(int64_t key) const;
     // The face recorded under the name, or else the regular face loaded
     // and recorded under the name's hash.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "client/pdf/pdf_interface.h"
+#include "client/pdf/pdf_page_number.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/shell/client_column_view_control.h"
 #include "client/shell/main_frame.h"
@@ -27,7 +28,6 @@ constexpr int32_t kSeparatorColour = ui::RGB(0, 0, 215);
 constexpr double kMargin = 10.0;
 constexpr double kLineGap = 6.0;
 constexpr double kColumnPadding = 12.0;
-constexpr double kPageNumberBaseline = 6.0;
 
 double PageWidth(const CPDFInterface& pdf) {
     const platform::PdfRectangle box = pdf.GetPageMediaBox();
@@ -157,10 +157,7 @@ bool CClientColumnViewControl::WritePDFHeader(CPDFInterface& pdf, platform::PdfC
 bool CClientColumnViewControl::WritePDFPageNumber(CPDFInterface& pdf,
                                                   platform::PdfContent* content,
                                                   int32_t page_number) {
-    CBrixString format = ui::Resources::String(kStringPdfPageNumber);
-    CBrixString text;
-    text.Format(&format, page_number);
-    return WriteCentred(pdf, content, text, kPageNumberBaseline) > 0.0;
+    return WritePdfPageNumber(pdf, content, page_number);
 }
 
 bool CClientColumnViewControl::DrawPDFLine(CPDFInterface& pdf, platform::PdfContent* content,

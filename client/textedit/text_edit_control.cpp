@@ -26,6 +26,7 @@ CTextEditControl::CTextEditControl() {
 
 CTextEditControl::~CTextEditControl() {
     std::lock_guard<CBrixLock> hold(document_lock_);
+    DeleteTemporaryFiles();
     ClearUndoLists();
     DeleteAllEntries();
     fonts_.SetDocument(nullptr);

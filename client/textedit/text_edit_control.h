@@ -15,6 +15,8 @@
 #include "client/textedit/text_edit_display_entry_text.h"
 #include "client/textedit/text_edit_main_frame.h"
 #include "client/textedit/text_edit_owner_editor.h"
+#include "client/textedit/text_edit_pdf_page.h"
+#include "client/textedit/text_edit_pdf_width_table.h"
 #include "client/textedit/text_edit_selection_manager.h"
 #include "client/textedit/text_edit_undo_entry.h"
 #include "client/textedit/text_font_manager.h"
@@ -23,6 +25,8 @@
 #include "foundation/text/brix_string.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/geometry.h"
+
+class CPDFInterface;
 
 // The rich text edit control: a document as a chain of entries (document
 // lines and pictures), each document line wrapped into display lines, with
@@ -305,7 +309,6 @@ public:
     void ClearUndoLists();
     size_t GetUndoCount() const { return undo_list_.size(); }
     size_t GetRedoCount() const { return redo_list_.size(); }
-    virtual bool RenderToPdf() { return false; }
     // The editor's context menu at a client point; needs the main frame and
     // an editable owner editor, which carries the chosen command out.
     virtual void ShowContextMenu(ui::Point point);
@@ -422,6 +425,32 @@ public:
     // The DC entries draw into during a paint; null outside one.
     ui::DC* GetPaintDC() const { return paint_dc_; }
 
+    // ---- PDF output (text_edit_pdf_output.cpp) ----
+    // Writes the document on from the caller's page at baseline y (wrapped
+    // to the page width, a new page with "Page n" at the foot of the one
+    // closed whenever the current one is full) and hands back the page, its
+    // content, y and the page number reached. False without a main frame,
+    // page or content, or with an empty document; else whether anything
+    // was written. The screen shows the same lines before and after.
+    virtual bool RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
+                             platform::PdfContent*& content, double& y, int32_t& page_number);
+    // "Page n" centred at the foot of the page in the default font; y is
+    // left alone. False without page, content or default font.
+    bool WritePageNumber(CPDFInterface& pdf, const CTextEditPdfPage& at);
+    // Numbers the full page, writes it, and goes on at the top of a new one
+    // of the same size; page and content are null when none could be made.
+    bool BreakPdfPage(CPDFInterface& pdf, CTextEditPdfPage& at);
+    // One table for every font the PDF has a face for.
+    bool BuildPdfWidthTables(CPDFInterface& pdf);
+    void FreePdfWidthTables() { pdf_width_tables_.clear(); }
+    // The size of a code point in a font; null when the font has no table.
+    const CTextEditPdfCharSize* GetPdfCharacterSize(int64_t font_id, char32_t c);
+    bool WrapAllForPdf(double page_right);
+    // Deletes the picture files of the last output.
+    void DeleteTemporaryFiles();
+    const std::vector<CBrixString>& GetTemporaryFiles() const { return temporary_files_; }
+    void AddTemporaryFile(const CBrixString& path) { temporary_files_.push_back(path); }
+
     // ---- State ----
     ui::Point scroll_offset;
     ui::Point origin;
@@ -482,4 +511,8 @@ private:
     size_t picture_walk_ = 0;
     ui::Rect page_rectangle_;
     ui::DC* paint_dc_ = nullptr;
+    // Only while an output runs.
+    std::unordered_map<int64_t, CTextEditPdfWidthTable> pdf_width_tables_;
+    // Pictures of the last PDF output, until the next one or the end.
+    std::vector<CBrixString> temporary_files_;
 };

@@ -4,8 +4,10 @@
 
 #include "platform/ui/geometry.h"
 
+class CPDFInterface;
 class CTextEditControl;
 class COffScreenDeviceContext;
+struct CTextEditPdfPage;
 
 // One entry of a document's chain: a document line or a picture. Entries
 // are laid out one below the other in document coordinates (never
@@ -24,8 +26,9 @@ public:
     // Laid out and, less the vertical scroll offset, overlapping clip.
     virtual bool IsVisible(const ui::Rect& clip) const;
     virtual bool Draw() { return false; }
-    // PDF output of the entry; filled in with the document's PDF output.
-    virtual bool RenderToPdf() { return false; }
+    // Writes the entry at the output's position and moves it below; true
+    // when anything was written.
+    virtual bool RenderToPdf(CPDFInterface& /*pdf*/, CTextEditPdfPage& /*at*/) { return false; }
     virtual COffScreenDeviceContext* GetDrawingContext() const;
     virtual ui::Point GetScrollOffset() const;
     virtual ui::Point GetOrigin() const;

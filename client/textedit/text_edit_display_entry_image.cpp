@@ -1,5 +1,6 @@
 #include "client/textedit/text_edit_display_entry_image.h"
 
+#include "client/pdf/pdf_interface.h"
 #include "client/textedit/text_edit_control.h"
 #include "platform/ui/brix_image_bitmap.h"
 
@@ -46,6 +47,34 @@ bool CTextEditDisplayEntryImage::Draw() {
     // The margin of the rectangle beyond the picture shows the background.
     return dc->DrawImage(rectangle.left + origin.x - scroll.x, rectangle.top + origin.y - scroll.y,
                          look);
+}
+
+bool CTextEditDisplayEntryImage::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage& at) {
+    CTextEditMainFrame* frame = owner != nullptr ? owner->GetMainFrame() : nullptr;
+    if (at.page == nullptr || at.content == nullptr || frame == nullptr || !shown ||
+        !picture.IsValid()) {
+        return false;
+    }
+    const double x = 10.0 + layout.horizontal_offset;
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    bool placed = false;
+    const CBrixString path = frame->GetTempImagePath(CBrixString(".jpg"));
+    if (!path.IsEmpty()) {
+        // The file exists from here on, so it is listed at once.
+        owner->AddTemporaryFile(path);
+        if (at.y - (height + 26) <= 0.0 && !owner->BreakPdfPage(pdf, at)) {
+            return false;
+        }
+        if (frame->SaveImageAsJPEG(path, width, height, picture)) {
+            at.y -= height;
+            placed = pdf.DrawImage(path, at.content, x, at.y,
+                                   platform::PdfImageBox{static_cast<double>(width),
+                                                         static_cast<double>(height), true});
+        }
+    }
+    at.y -= 6.0;
+    return placed;
 }
 
 bool CTextEditDisplayEntryImage::MakeSelectedLook(ui::COLORREF tint) {

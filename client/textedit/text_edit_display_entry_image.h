@@ -17,6 +17,10 @@ public:
 
     bool Layout(int32_t* y) override;
     bool Draw() override;
+    // Places the picture as a JPEG written to a temporary file (kept until
+    // the control's next output or its end), a new page first when it does
+    // not fit; 6 points below it either way.
+    bool RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage& at) override;
 
     // The selected look: the picture blended with the tint over white and
     // framed by three rectangles.

@@ -38,33 +38,27 @@ CBrixString FormatListLabel(int32_t number, int32_t level) {
 
 // ---- Wrapping ----
 
-int32_t CTextEditDisplayEntryText::SumWidths(int32_t a, int32_t b) const {
+double CTextEditDisplayEntryText::SumWidths(int32_t a, int32_t b) const {
     const int32_t count = static_cast<int32_t>(width_sums_.size()) - 1;
     a = std::max(a, 0);
     b = std::min(b, count - 1);
     if (count <= 0 || b < a) {
         return 0;
     }
-    return static_cast<int32_t>(width_sums_[static_cast<size_t>(b) + 1] -
-                                width_sums_[static_cast<size_t>(a)]);
+    return width_sums_[static_cast<size_t>(b) + 1] - width_sums_[static_cast<size_t>(a)];
 }
 
-bool CTextEditDisplayEntryText::Fits(int32_t a, int32_t b, int32_t inner_width) const {
-    return SumWidths(a, b) + bullet.GetIndent() + kWrapMargin < inner_width;
+bool CTextEditDisplayEntryText::Fits(int32_t a, int32_t b, double room, bool strict) const {
+    const double sum = SumWidths(a, b);
+    return strict ? sum < room : sum <= room;
 }
 
-int32_t CTextEditDisplayEntryText::LastFitting(int32_t start, int32_t inner_width) const {
+int32_t CTextEditDisplayEntryText::LastFitting(int32_t start, double room, bool strict) const {
     // Widths are never negative, so the fitting ends form one run from
-    // start: the last of them is found by growing the sum once.
+    // start: the last of them is found by growing the end once.
     const int32_t length = text.GetLength();
-    const int32_t room = inner_width - bullet.GetIndent() - kWrapMargin;
-    int32_t sum = 0;
     int32_t last = start - 1;
-    for (int32_t i = start; i < length; ++i) {
-        sum += character_sizes[static_cast<size_t>(i)].cx;
-        if (sum >= room) {
-            break;
-        }
+    for (int32_t i = start; i < length && Fits(start, i, room, strict); ++i) {
         last = i;
     }
     // When not even one character fits, the line still takes one, so
@@ -75,6 +69,49 @@ int32_t CTextEditDisplayEntryText::LastFitting(int32_t start, int32_t inner_widt
         ++last;
     }
     return last;
+}
+
+void CTextEditDisplayEntryText::SetWidthSums(const std::vector<double>& widths) {
+    width_sums_.assign(1, 0);
+    for (const double width : widths) {
+        width_sums_.push_back(width_sums_.back() + width);
+    }
+}
+
+void CTextEditDisplayEntryText::AddWrappedLines(double room, bool strict) {
+    const int32_t length = text.GetLength();
+    int32_t start = 0;
+    while (start < length) {
+        if (Fits(start, length - 1, room, strict)) {
+            AddDisplayLine(start, length - 1);
+            break;
+        }
+        int32_t end = start;
+        int32_t good = start;  // the last break found to fit
+        int32_t from = start;
+        while (true) {
+            int32_t breaker = -1;
+            for (int32_t i = from; i < length; ++i) {
+                if (owner->IsWordBreakWide(text.GetCharAt(i))) {
+                    breaker = i;
+                    break;
+                }
+            }
+            if (breaker < 0) {
+                end = LastFitting(start, room, strict);
+                break;
+            }
+            if (Fits(start, breaker, room, strict)) {
+                good = breaker;
+                from = breaker + 1;
+                continue;
+            }
+            end = good == start ? LastFitting(start, room, strict) : good;
+            break;
+        }
+        AddDisplayLine(start, end);
+        start = end + 1;
+    }
 }
 
 void CTextEditDisplayEntryText::ClearDisplayLines() {
@@ -129,48 +166,19 @@ bool CTextEditDisplayEntryText::Wrap() {
         font = owner->SelectFontById(text.GetFontId(i), font, false);
         character_sizes.push_back(owner->MeasureCharacter(text, i, font));
     }
-    width_sums_.assign(1, 0);
+    std::vector<double> widths;
+    widths.reserve(character_sizes.size());
     for (const ui::Size& size : character_sizes) {
-        width_sums_.push_back(width_sums_.back() + size.cx);
+        widths.push_back(size.cx);
     }
+    SetWidthSums(widths);
     if (length == 0) {
         AddDisplayLine(0, 0);
         owner->MarkRepeatedWords(this);
         return true;
     }
     const int32_t inner_width = owner->GetInnerRect().Width();
-    int32_t start = 0;
-    while (start < length) {
-        if (Fits(start, length - 1, inner_width)) {
-            AddDisplayLine(start, length - 1);
-            break;
-        }
-        int32_t end = start;
-        int32_t good = start;  // the last break found to fit
-        int32_t from = start;
-        while (true) {
-            int32_t breaker = -1;
-            for (int32_t i = from; i < length; ++i) {
-                if (owner->IsWordBreakWide(text.GetCharAt(i))) {
-                    breaker = i;
-                    break;
-                }
-            }
-            if (breaker < 0) {
-                end = LastFitting(start, inner_width);
-                break;
-            }
-            if (Fits(start, breaker, inner_width)) {
-                good = breaker;
-                from = breaker + 1;
-                continue;
-            }
-            end = good == start ? LastFitting(start, inner_width) : good;
-            break;
-        }
-        AddDisplayLine(start, end);
-        start = end + 1;
-    }
+    AddWrappedLines(inner_width - bullet.GetIndent() - kWrapMargin, true);
     owner->MarkRepeatedWords(this);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/images/brix_image.h"
 #include "foundation/text/brix_string.h"
 
 namespace ui {
@@ -34,4 +35,10 @@ public:
     // A message of the editor's dialogs; the button pressed. Through the
     // desktop services unless the frame shows its own.
     virtual int32_t ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t style);
+    // A new temporary file for a picture (made empty, for the owner only);
+    // empty when none can be made. The toolkit's by default.
+    virtual CBrixString GetTempImagePath(const CBrixString& extension);
+    // The picture fitted into width x height as a JPEG file.
+    virtual bool SaveImageAsJPEG(const CBrixString& path, int32_t width, int32_t height,
+                                 const CBrixImage& image);
 };

@@ -58,6 +58,11 @@ public:
     virtual void SetText(const CBrixString& text);
     bool HasContent();
     void ClearDocument();
+    // The document into the caller's PDF pages (CTextEditControl::RenderToPdf).
+    bool RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page, platform::PdfContent*& content,
+                     double& y, int32_t& page_number) {
+        return edit_.RenderToPdf(pdf, page, content, y, page_number);
+    }
     bool SetFocusToEditControl();
 
     // ---- States ----

@@ -10,6 +10,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/font.h"
 
+class CPDFInterface;
 class CTextDocument;
 class CTextEditString;
 
@@ -72,6 +73,13 @@ public:
     bool ReadFormattingString(const CBrixString& formatting);
     bool InsertFormattingString(const CBrixString& formatting, CTextEditString* pasted);
     bool ApplyPastedLineRecords(const CBrixString& formatting, int32_t first_line);
+
+    // ---- PDF output (text_font_manager_pdf.cpp) ----
+    // Drops unused fonts, numbers the rest from 0, and gives the PDF font
+    // manager every font under its id, replacing what an earlier document
+    // left there. False without a document; else true when at least one font
+    // was found for the PDF.
+    bool RegisterFontsForPdf(CPDFInterface& pdf);
 
     // ---- Inspection ----
     int32_t GetFontCount() const { return static_cast<int32_t>(fonts_.size()); }

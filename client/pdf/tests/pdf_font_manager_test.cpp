@@ -138,6 +138,20 @@ TEST_F(PdfFontManagerTest, KeysSelectFontsForWriting) {
     }
 }
 
+TEST_F(PdfFontManagerTest, SettingAKeyReplacesWhatAnEarlierDocumentLeftThere) {
+    // Each document numbers its fonts from 0: the second one's font 0 must
+    // not be written in the first one's face.
+    CPDFInterface pdf;
+    CPDFFontManager& fonts = pdf.GetFontManager();
+    ASSERT_TRUE(fonts.LoadFontFolder());
+    EXPECT_TRUE(fonts.SetFontForFace(Face("Carlito", 400, false), 0));
+    EXPECT_TRUE(fonts.SetFontForFace(Face("DejaVu Sans", 700, false), 0));
+    EXPECT_EQ(FileName(fonts.FindFont(0)), "DejaVuSans-Bold.ttf");
+    // A face that cannot be found leaves the key empty rather than stale.
+    EXPECT_FALSE(fonts.SetFontForFace(Face("", 400, false), 0));
+    EXPECT_EQ(fonts.FindFont(0), nullptr);
+}
+
 TEST_F(PdfFontManagerTest, AFaceWhoseFileIsNotRecordedIsNotFound) {
     // The folder holds only the bold face: fontconfig's choice for the
     // regular face is that same file, which is recorded, so it is found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,15 @@ protected:
         (*editor)->SetMainFrame(&frame_);
         ASSERT_TRUE((*editor)->Create(parent->get(), 100));
         (*editor)->MoveWindow(ui::Rect{0, 0, 600, 400});
+    }
+
+    // A dark green PNG file of the size in the test's folder; its path.
+    QString ImageFile(const std::string& name, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = QString::fromStdString(Path(name));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
     }
 
     CTextEditControl& Control() { return editor_->GetEditControl(); }

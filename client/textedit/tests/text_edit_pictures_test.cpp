@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <fstream>
 #include <vector>
 
@@ -16,14 +15,6 @@ protected:
         Open();
     }
 
-    // A PNG file of the size in the test's folder; its path.
-    QString ImageFile(const std::string& name, int width, int height) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        const QString path = QString::fromStdString(Path(name));
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
-    }
     // The chain as text: a line's text, or [name] for a shown picture.
     std::string Chain() {
         std::string chain;

@@ -1,0 +1,16 @@
+#include "client/pdf/pdf_page_number.h"
+
+#include "client/pdf/pdf_interface.h"
+
+bool WritePdfPageNumber(CPDFInterface& pdf, platform::PdfContent* content, int32_t page_number) {
+    CBrixString format;
+    if (content == nullptr || !format.LoadString(kPdfTextPageNumber) || format.IsEmpty()) {
+        return false;
+    }
+    CBrixString text;
+    text.Format(&format, page_number);  // %ld is 32 bits here
+    const platform::PdfTextMeasures measures = pdf.MeasureText(text);
+    const platform::PdfRectangle box = pdf.GetPageMediaBox();
+    return measures.width > 0.0 &&
+           pdf.WriteText(text, content, (box.right - measures.width) / 2.0, kPdfPageNumberBaseline);
+}
