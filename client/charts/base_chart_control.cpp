@@ -78,7 +78,8 @@ bool CBaseChartControl::CreateWindow(CChartControlHost* host, int32_t id) {
     if (host == nullptr || host->GetHostWindow() == nullptr) {
         return false;
     }
-    return CreateEx(host->GetHostWindow(), id, ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{},
+    return CreateEx(host->GetHostWindow(), id, ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS | ui::WS_CLIPCHILDREN,
+                    ui::Rect{},
                     CBrixString());
 }
 

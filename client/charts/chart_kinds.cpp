@@ -373,7 +373,14 @@ bool CChartKindControl::FetchAndBuild() {
     }
     ClearSeries();
     SetTitles();
+    const bool shown = IsWindow();
+    if (shown) {
+        SetCursorShape(ui::CursorShape::Wait);
+    }
     RunDataEntry();
+    if (shown) {
+        SetCursorShape(ui::CursorShape::Arrow);
+    }
     if (data_manager_.GetSeriesMap().GetCount() == 0) {
         return false;
     }

@@ -272,3 +272,27 @@ TEST_F(ChartDrawingTest, ZoomNarrowsTheCategoriesAndImagesShowThemAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartDrawingTest, ASelectedChartIsFramedInTheSelectionColour) {
+    CBaseChartControl chart;
+    Bind(chart);
+    AddSeriesRows(chart.GetDataManager(), "P1", 1, {{"W1", 2}, {"W2", 5}});
+    ASSERT_TRUE(chart.BuildAreaSeries(false, false, false));
+    Show(chart, 400, 300);
+    QImage plain = Grab(&chart);
+    EXPECT_EQ(PixelAt(plain, 1, 150), ui::RGB(255, 255, 255));
+    chart.SetSelected(true);
+    chart.Invalidate();
+    ProcessEvents(20);
+    QImage framed = Grab(&chart);
+    KeepImage(framed, "selected");
+    for (const ui::Point p : {ui::Point{0, 150}, ui::Point{1, 150}, ui::Point{398, 150},
+                              ui::Point{200, 1}, ui::Point{200, 299}}) {
+        EXPECT_EQ(PixelAt(framed, p.x, p.y), ui::RGB(255, 0, 0)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(PixelAt(framed, 2, 150), ui::RGB(255, 255, 255));
+}
+
+}  // namespace
