@@ -131,29 +131,37 @@ void CBaseChartControl::SetBarStyle(ChartSeries* series) {
     series->colour_each = true;
 }
 
+// The extra line series: markers hidden, shown in the legend.
+struct ChartExtraLine {
+    const char* name;
+    uint32_t colour;
+    bool labels_shown;
+    bool grouped_labels;  // two decimals, grouped; else the default label
+};
+
 namespace {
 
-void SetLineStyle(ChartSeries* series, uint32_t colour, bool labels) {
+constexpr ChartExtraLine kTrendLine{"Trend Line", 0xFFFF00FF, false, true};
+constexpr ChartExtraLine kAverageLine{"Average", 0xFF009600, true, true};
+constexpr ChartExtraLine kIdealLine{"Ideal Line", 0xFF960000, false, false};
+
+void SetLineStyle(ChartSeries* series, const ChartExtraLine& line) {
     series->style = ChartStyle::Line;
     series->markers_visible = false;
-    series->label.visible = labels;
+    series->label.visible = line.labels_shown;
     series->shown_in_legend = true;
-    series->colour = colour;
+    series->colour = line.colour;
 }
 
 }  // namespace
 
 void CBaseChartControl::SetLineStyleAverage(ChartSeries* series) {
-    SetLineStyle(series, 0xFF009600, true);
+    SetLineStyle(series, kAverageLine);
 }
 
-void CBaseChartControl::SetLineStyleIdeal(ChartSeries* series) {
-    SetLineStyle(series, 0xFF960000, false);
-}
+void CBaseChartControl::SetLineStyleIdeal(ChartSeries* series) { SetLineStyle(series, kIdealLine); }
 
-void CBaseChartControl::SetLineStyleTrend(ChartSeries* series) {
-    SetLineStyle(series, 0xFFFF00FF, false);
-}
+void CBaseChartControl::SetLineStyleTrend(ChartSeries* series) { SetLineStyle(series, kTrendLine); }
 
 bool CBaseChartControl::SetPercentLabelFormat(ChartSeries* series) {
     if (series == nullptr ||
@@ -354,24 +362,14 @@ bool CBaseChartControl::BuildPieSeries(bool percent_mode) {
 
 // ---- Extra lines ----
 
-CChartDataSeriesEntry* CBaseChartControl::UsableLineSeries() {
+bool CBaseChartControl::AddExtraLine(const ChartExtraLine& style) {
     CChartDataSeriesEntry* line = data_manager_.GetLineSeries();
     if (line == nullptr || line->GetBinCount() == 0 || line->kind_code != kChartDataSeriesEntry) {
-        return nullptr;
+        return false;
     }
-    return line;
-}
-
-ChartSeries* CBaseChartControl::AddLineSeries(const char* name) {
     ChartSeries* series = AddSeries();
-    series->name = name;
-    return series;
-}
-
-namespace {
-
-// One point per bin of the line, its label as the style has it.
-bool AddLinePoints(CChartDataSeriesEntry* line, ChartSeries* series, bool grouped_labels) {
+    series->name = style.name;
+    SetLineStyle(series, style);
     bool added = false;
     line->ForEachBin([&](CChartDataHistogramEntry& bin) {
         if (bin.kind_code != kChartDataBinEntry) {
@@ -380,7 +378,7 @@ bool AddLinePoints(CChartDataSeriesEntry* line, ChartSeries* series, bool groupe
         ChartPoint point;
         point.argument = bin.label;
         point.value = bin.line_value;
-        if (grouped_labels) {
+        if (style.grouped_labels) {
             point.has_label_text = true;
             point.label_text = FormatDecimalGrouped(bin.line_value);
         }
@@ -390,55 +388,25 @@ bool AddLinePoints(CChartDataSeriesEntry* line, ChartSeries* series, bool groupe
     return added;
 }
 
-}  // namespace
+bool CBaseChartControl::AddTrendLine() { return AddExtraLine(kTrendLine); }
 
-bool CBaseChartControl::AddTrendLine() {
-    CChartDataSeriesEntry* line = UsableLineSeries();
-    if (line == nullptr) {
-        return false;
-    }
-    ChartSeries* series = AddLineSeries("Trend Line");
-    SetLineStyleTrend(series);
-    return AddLinePoints(line, series, true);
-}
+bool CBaseChartControl::AddAverageLine() { return AddExtraLine(kAverageLine); }
 
-bool CBaseChartControl::AddAverageLine() {
-    CChartDataSeriesEntry* line = UsableLineSeries();
-    if (line == nullptr) {
-        return false;
-    }
-    ChartSeries* series = AddLineSeries("Average");
-    SetLineStyleAverage(series);
-    return AddLinePoints(line, series, true);
-}
-
-bool CBaseChartControl::AddIdealLine() {
-    CChartDataSeriesEntry* line = UsableLineSeries();
-    if (line == nullptr) {
-        return false;
-    }
-    ChartSeries* series = AddLineSeries("Ideal Line");
-    SetLineStyleIdeal(series);
-    return AddLinePoints(line, series, false);
-}
+bool CBaseChartControl::AddIdealLine() { return AddExtraLine(kIdealLine); }
 
 // ---- Presets ----
 
-bool CBaseChartControl::ApplyAreaStyle45() {
-    bool changed = SetAreaTransparency(80);
+bool CBaseChartControl::ApplyAreaStyle(int32_t transparency, int32_t first_angle) {
+    bool changed = SetAreaTransparency(transparency);
     changed = SetAreaLabelsVisible(true) || changed;
-    changed = SetAreaLabelAngles(45) || changed;
+    changed = SetAreaLabelAngles(first_angle) || changed;
     content_.diagram.side_margins = true;
     return changed;
 }
 
-bool CBaseChartControl::ApplyAreaStyle90() {
-    bool changed = SetAreaTransparency(100);
-    changed = SetAreaLabelsVisible(true) || changed;
-    changed = SetAreaLabelAngles(90) || changed;
-    content_.diagram.side_margins = true;
-    return changed;
-}
+bool CBaseChartControl::ApplyAreaStyle45() { return ApplyAreaStyle(80, 45); }
+
+bool CBaseChartControl::ApplyAreaStyle90() { return ApplyAreaStyle(100, 90); }
 
 bool CBaseChartControl::ShowLineLabels() {
     for (auto& series : content_.series) {

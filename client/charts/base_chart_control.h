@@ -10,6 +10,7 @@ class CClientDataProduct;
 class CClientDataProductRelease;
 class CClientDataSprintDefinition;
 class CClientDataUser;
+struct ChartExtraLine;
 
 // The base of the chart kinds: the operations they combine to configure
 // their filter rows, build their series from the data manager, title and
@@ -98,9 +99,12 @@ public:
     void OnPaint(ui::DC& dc) override;
 
 private:
-    // The data manager's line series, when it has bins and is a series.
-    CChartDataSeriesEntry* UsableLineSeries();
-    ChartSeries* AddLineSeries(const char* name);
+    // Area series at the transparency with their labels shown at angles
+    // spread from first_angle; side margins on.
+    bool ApplyAreaStyle(int32_t transparency, int32_t first_angle);
+    // A series of the style over the data manager's line series, when that
+    // has bins and is a series.
+    bool AddExtraLine(const ChartExtraLine& style);
 
     uint8_t selected_ = 0;
     ui::COLORREF selection_colour_ = ui::RGB(255, 0, 0);
