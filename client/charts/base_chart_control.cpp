@@ -61,6 +61,24 @@ void ForEachOfKind(CBrixOptimizedMap& map, int32_t kind, Visit visit) {
     }
 }
 
+// Calls visit for each bin entry of the series, in insertion order.
+template <class Visit>
+void ForEachBinEntry(CChartDataSeriesEntry& series, Visit visit) {
+    series.ForEachBin([&](CChartDataHistogramEntry& bin) {
+        if (bin.kind_code == kChartDataBinEntry) {
+            visit(bin);
+        }
+    });
+}
+
+// Cyan when highlighted, else the bin's own colour when it has one, else
+// the empty colour that leaves the palette's.
+uint32_t ColourOfBin(bool highlighted, const CChartDataHistogramEntry& bin) {
+    return highlighted          ? kChartHighlightColour
+           : bin.colour_set != 0 ? ChartColour(bin.colour)
+                                 : kChartEmptyColour;
+}
+
 CBrixString Format(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -238,10 +256,7 @@ bool CBaseChartControl::BuildAreaSeries(bool value_mode, bool percent_mode, bool
                 SetPercentLabelFormat(series);
             }
             const bool highlighted = entry.key == highlight_key_;
-            entry.ForEachBin([&](CChartDataHistogramEntry& bin) {
-                if (bin.kind_code != kChartDataBinEntry) {
-                    return;
-                }
+            ForEachBinEntry(entry, [&](CChartDataHistogramEntry& bin) {
                 ChartPoint point = MakePoint(bin, value_mode, percent_mode);
                 if (bin.colour_set != 0 || highlighted) {
                     point.colour = highlighted ? kChartHighlightColour : ChartColour(bin.colour);
@@ -271,15 +286,10 @@ bool CBaseChartControl::BuildBarSeries(bool percent_mode) {
             }
             SetBarLabelPosition(series, kChartLabelAboveBar);
             const bool highlighted = entry.key == highlight_key_;
-            entry.ForEachBin([&](CChartDataHistogramEntry& bin) {
-                if (bin.kind_code != kChartDataBinEntry) {
-                    return;
-                }
+            ForEachBinEntry(entry, [&](CChartDataHistogramEntry& bin) {
                 ChartPoint point = MakePoint(bin, false, percent_mode);
                 if (entry.colour_set != 0 || highlighted) {
-                    point.colour = highlighted          ? kChartHighlightColour
-                                   : bin.colour_set != 0 ? ChartColour(bin.colour)
-                                                         : kChartEmptyColour;
+                    point.colour = ColourOfBin(highlighted, bin);
                 }
                 series->points.push_back(point);
                 added = true;
@@ -319,10 +329,7 @@ bool CBaseChartControl::BuildPieSeries(bool percent_mode) {
             }
             int32_t largest = -1;
             int32_t largest_count = 0;
-            entry.ForEachBin([&](CChartDataHistogramEntry& bin) {
-                if (bin.kind_code != kChartDataBinEntry) {
-                    return;
-                }
+            ForEachBinEntry(entry, [&](CChartDataHistogramEntry& bin) {
                 ChartPoint point;
                 point.argument = bin.label;
                 point.has_label_text = true;
@@ -339,14 +346,10 @@ bool CBaseChartControl::BuildPieSeries(bool percent_mode) {
                 }
                 point.legend_text = bin.label;
                 const bool highlighted = bin.key == highlight_key_;
-                if (entry.colour_set != 0 || highlighted) {
-                    point.colour = highlighted          ? kChartHighlightColour
-                                   : bin.colour_set != 0 ? ChartColour(bin.colour)
-                                                         : kChartEmptyColour;
-                } else if (bin.colour_set != 0) {
-                    // The slices of the past-due and completion charts keep
-                    // their own colours, which the data side sets per bin.
-                    point.colour = ChartColour(bin.colour);
+                // The slices of the past-due and completion charts keep
+                // their own colours, which the data side sets per bin.
+                if (entry.colour_set != 0 || highlighted || bin.colour_set != 0) {
+                    point.colour = ColourOfBin(highlighted, bin);
                 }
                 if (largest < 0 || bin.count > largest_count) {
                     largest = static_cast<int32_t>(series->points.size());
@@ -371,10 +374,7 @@ bool CBaseChartControl::AddExtraLine(const ChartExtraLine& style) {
     series->name = style.name;
     SetLineStyle(series, style);
     bool added = false;
-    line->ForEachBin([&](CChartDataHistogramEntry& bin) {
-        if (bin.kind_code != kChartDataBinEntry) {
-            return;
-        }
+    ForEachBinEntry(*line, [&](CChartDataHistogramEntry& bin) {
         ChartPoint point;
         point.argument = bin.label;
         point.value = bin.line_value;
