@@ -70,7 +70,9 @@ struct ChartSeries {
     bool markers_visible = true;
     int32_t pie_diagram = -1;  // pies: the diagram of their own, -1 none
 
-    bool IsArea() const { return style == ChartStyle::SplineArea || style == ChartStyle::StackedArea; }
+    bool IsArea() const {
+        return style == ChartStyle::SplineArea || style == ChartStyle::StackedArea;
+    }
 };
 
 struct ChartAxis {

@@ -26,11 +26,11 @@ void CChartEngine::SetChartTitleById(int32_t id) {
 }
 
 bool CChartEngine::SetSubtitle(const CBrixString& text) {
-    if (content_.titles.empty()) {
-        content_.titles.emplace_back();
-    }
     if (content_.titles.size() < 2) {
         content_.titles.push_back(MakeDefaultFontTitle(CBrixString()));
+    }
+    if (content_.titles.size() < 2) {
+        return false;
     }
     content_.titles[1] = MakeDefaultFontTitle(text);
     return true;

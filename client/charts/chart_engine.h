@@ -27,7 +27,9 @@ public:
     void SetChartTitle(const CBrixString& text);
     // A string-table text; ids below 1 are ignored.
     void SetChartTitleById(int32_t id);
-    // The second title in the default font; false when it cannot be made.
+    // The second title in the default font, one title appended first when
+    // there are fewer than two; false when there are still fewer (no first
+    // title).
     bool SetSubtitle(const CBrixString& text);
     // Empties the title at the index, or appends one.
     void EnsureTitle(size_t index);

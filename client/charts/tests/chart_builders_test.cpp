@@ -157,6 +157,9 @@ TEST_F(ChartBuildersTest, TitlesAndAxisTitles) {
     CBaseChartControl chart;
     Bind(chart);
     EXPECT_EQ(Text(chart.GetChartTitle()), "");
+    // A subtitle needs a title above it.
+    EXPECT_FALSE(chart.SetSubtitle("Sprint 4"));
+    chart.GetContent().titles.clear();
     chart.SetChartTitle("Closed Items");
     EXPECT_TRUE(chart.SetSubtitle("Sprint 4"));
     const auto& titles = chart.GetContent().titles;
