@@ -1,8 +1,10 @@
 #include "platform/ui/dc.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 #include <QStringList>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/ui/text.h"
@@ -743,6 +745,115 @@ bool MemoryDC::Release() {
     End();
     image_ = QImage();
     return had;
+}
+
+}  // namespace ui
+
+// ---- Smooth shapes and turned text ----
+
+namespace ui {
+
+namespace {
+
+QPainterPath ToQPath(const DrawPath& path) {
+    QPainterPath out;
+    for (const DrawPath::Piece& piece : path.Pieces()) {
+        switch (piece.kind) {
+        case DrawPath::Kind::Move:
+            out.moveTo(piece.a.x, piece.a.y);
+            break;
+        case DrawPath::Kind::Line:
+            out.lineTo(piece.a.x, piece.a.y);
+            break;
+        case DrawPath::Kind::Cubic:
+            out.cubicTo(piece.a.x, piece.a.y, piece.b.x, piece.b.y, piece.c.x, piece.c.y);
+            break;
+        case DrawPath::Kind::Close:
+            out.closeSubpath();
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool DC::SetAntialiasing(bool on) {
+    if (!painter_) {
+        return false;
+    }
+    const bool old = painter_->testRenderHint(QPainter::Antialiasing);
+    painter_->setRenderHint(QPainter::Antialiasing, on);
+    return old;
+}
+
+bool DC::GetAntialiasing() const {
+    return painter_ != nullptr && painter_->testRenderHint(QPainter::Antialiasing);
+}
+
+bool DC::FillPath(const DrawPath& path, COLORREF colour, uint8_t alpha) {
+    if (!painter_ || path.IsEmpty()) {
+        return false;
+    }
+    QColor fill = ToQColor(colour);
+    fill.setAlpha(alpha);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->fillPath(ToQPath(path), fill);
+    return true;
+}
+
+bool DC::StrokePath(const DrawPath& path) {
+    if (!painter_ || path.IsEmpty()) {
+        return false;
+    }
+    if (state_.pen.style == PS_NULL) {
+        return true;
+    }
+    ApplyRop();
+    QPen pen(ToQColor(state_.pen.colour));
+    pen.setWidth(std::max(state_.pen.width, 1));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter_->strokePath(ToQPath(path), pen);
+    return true;
+}
+
+bool DC::PieWedge(PointF centre, double radius, double start, double sweep) {
+    if (!painter_ || radius <= 0.0) {
+        return false;
+    }
+    ApplyRop();
+    UsePenAndBrush(painter_, state_.pen, state_.brush);
+    // Qt counts from three o'clock counter-clockwise in sixteenths.
+    const QRectF bounds(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
+    painter_->drawPie(bounds, static_cast<int>(std::lround((90.0 - start) * 16.0)),
+                      static_cast<int>(std::lround(-sweep * 16.0)));
+    return true;
+}
+
+bool DC::TextOutRotated(int32_t x, int32_t y, const QString& text, double angle) {
+    if (!painter_) {
+        return false;
+    }
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->translate(x, y);
+    painter_->rotate(-angle);
+    painter_->setFont(state_.font.GetQFont());
+    painter_->setPen(ToQColor(state_.text_colour));
+    painter_->drawText(QPoint(0, state_.font.GetMetrics().ascent), text);
+    painter_->restore();
+    return true;
+}
+
+void DC::SetScale(double sx, double sy) {
+    if (!painter_ || sx <= 0.0 || sy <= 0.0) {
+        return;
+    }
+    QTransform transform;
+    transform.translate(state_.origin.x, state_.origin.y);
+    transform.scale(sx, sy);
+    painter_->setTransform(transform);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include "foundation/text/brix_string.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/draw_path.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
 
@@ -175,6 +176,27 @@ public:
     bool AlphaBlend(const Rect& target, const QImage& image, const Rect& source,
                     uint8_t constant_alpha);
 
+    // ---- Smooth shapes and turned text (charts) ----
+    // Antialiasing of what is drawn from now on (off when a context starts);
+    // gives the previous setting. ScopedAntialiasing sets it for a scope.
+    bool SetAntialiasing(bool on);
+    bool GetAntialiasing() const;
+    // The inside of a path in colour at alpha (0 clear ... 255 opaque) over
+    // what is there; no outline.
+    bool FillPath(const DrawPath& path, COLORREF colour, uint8_t alpha = 255);
+    // The path's outline with the pen (its width and colour).
+    bool StrokePath(const DrawPath& path);
+    // A wedge of the circle about centre: from `start` degrees clockwise from
+    // twelve o'clock, `sweep` degrees further clockwise; inside with the
+    // brush, outline with the pen.
+    bool PieWedge(PointF centre, double radius, double start, double sweep);
+    // Text turned counter-clockwise by `angle` degrees about (x, y), which is
+    // the top left of its cell as with TextOut; transparent background.
+    bool TextOutRotated(int32_t x, int32_t y, const QString& text, double angle);
+    // Everything drawn from now on scaled by sx, sy about the origin (1, 1
+    // undoes it): a picture laid out at one size drawn sharp at another.
+    void SetScale(double sx, double sy);
+
 protected:
     DC();
     bool Begin(QPaintDevice* device);
@@ -230,6 +252,20 @@ public:
 
 private:
     QImage image_;
+};
+
+// Antialiasing on for the life of the object, then back as it was.
+class ScopedAntialiasing {
+public:
+    explicit ScopedAntialiasing(DC& dc, bool on = true)
+        : dc_(dc), previous_(dc.SetAntialiasing(on)) {}
+    ~ScopedAntialiasing() { dc_.SetAntialiasing(previous_); }
+    ScopedAntialiasing(const ScopedAntialiasing&) = delete;
+    ScopedAntialiasing& operator=(const ScopedAntialiasing&) = delete;
+
+private:
+    DC& dc_;
+    bool previous_;
 };
 
 }  // namespace ui

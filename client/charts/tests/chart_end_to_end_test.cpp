@@ -1,45 +1,55 @@
 // Charts built from what the real server answers: a seeded KorvaneServer,
 // items added, re-dated and moved on through the client protocol, and a host
-// over the real server-data caches.
+// over the real server-data caches; every chart kind fetched and built there.
 
 #include <memory>
+#include <set>
 #include <string>
 
+#include "client/charts/chart_kinds.h"
+#include "client/charts/tests/chart_caches_host.h"
+#include "client/charts/tests/chart_control_tables.h"
 #include "client/charts/tests/chart_tables.h"
+#include "client/items/workflow_info.h"
 #include "client/shell/server_data_caches.h"
 #include "foundation/storage/coding.h"
 #include "foundation/text/owned_records.h"
+#include "platform/ui/dc.h"
 #include "testing/seeded_server.h"
 #include "transport/transaction_header.h"
 
 namespace {
 
-// The chart host over the frame's real caches, fetched from the server.
-class CachesHost : public CChartHost {
+using CachesHost = CachesHostOf<CChartHost>;
+
+// The host window over the real caches.
+class CachesChartHost : public CachesHostOf<CChartControlHost> {
 public:
-    explicit CachesHost(CClientInterface* connection)
-        : connection_(connection), caches_(connection) {}
+    using CachesHostOf::CachesHostOf;
 
-    bool Load() { return caches_.LoadServerDataCaches(); }
-
-    bool HasMainFrame() override { return true; }
-    CClientInterface* GetClientInterface() override { return connection_; }
-    int64_t GetLoggedInUserId() override { return connection_->GetLoggedInUserID(); }
-    CClientDataProduct* FindProduct(int64_t id) override { return caches_.FindProduct(id); }
-    CClientDataProduct* GetFirstProduct() override { return caches_.GetFirstProduct(); }
-    CClientDataProduct* GetNextProduct() override { return caches_.GetNextProduct(); }
-    void EndProductIteration() override { caches_.EndProductIteration(); }
-    CClientDataProductRelease* FindProductRelease(int64_t id) override {
-        return caches_.FindProductRelease(id);
+    ui::Window* GetHostWindow() override { return nullptr; }
+    CChartFilterRows* GetChartFilter() override { return &filter; }
+    void UpdateChart() override {}
+    void OnChartMouse(ChartMouseEvent, uint32_t, ui::Point) override {}
+    CClientDataUser* FindUser(int64_t id) override { return Caches().FindUser(id); }
+    bool HasWorkflowSteps() override {
+        const bool any = Caches().GetFirstWorkflowStep() != nullptr;
+        Caches().EndWorkflowStepIteration();
+        return any;
     }
-    CClientDataWorkflowStep* FindWorkflowStep(int64_t id) override {
-        return caches_.FindWorkflowStep(id);
-    }
-    CClientDataSprintDefinition* FindSprint(int64_t id) override { return caches_.FindSprint(id); }
 
-private:
-    CClientInterface* connection_;
-    CServerDataCaches caches_;
+    // The filter's workflow information, as the header loads it.
+    class Filter : public StandInFilterRows {
+    public:
+        CManageItemsWorkflowInfoEntry* FindWorkflowInfo(int64_t product_id) override {
+            return const_cast<CManageItemsWorkflowInfoEntry*>(info.FindProductEntry(product_id));
+        }
+        const CManageItemsWorkflowInfoItemEntry* FindItemTypeWorkflowInfo(
+            int64_t product_id, int64_t item_type_id) override {
+            return info.FindItemTypeEntry(product_id, item_type_id);
+        }
+        CManageItemsWorkflowInfo info;
+    } filter;
 };
 
 class ChartEndToEndTest : public ui::testing::GuiTest {
@@ -163,6 +173,36 @@ TEST_F(ChartEndToEndTest, ActivityInSystemSharesEntriesAndMovesByStep) {
     EXPECT_DOUBLE_EQ(series->FindBin(catalogue.entry_step_id)->percentage, 66.66);
     EXPECT_DOUBLE_EQ(series->FindBin(onward->target_step_id)->percentage, 33.33);
     EXPECT_EQ(series->FindBin(catalogue.entry_step_id)->count, 4);
+}
+
+TEST_F(ChartEndToEndTest, EveryKindFetchesAndBuildsAndTheSeededKindsDraw) {
+    for (int n = 0; n < 3; ++n) ASSERT_NE(AddItem(server_->p1), -1);
+    auto host = std::make_unique<CachesChartHost>(client_.get());
+    ASSERT_TRUE(host->Load());
+    CBrixList records;
+    ASSERT_EQ(client_->GetWorkflowProductItemTypeStepInfo(records), 0);
+    host->filter.info.AddRecords(records);
+
+    // Items just made, in the entry step, due at no date: these draw.
+    const std::set<int32_t> drawn = {0, 1, 9, 16};
+    for (int32_t index = 0; index < kChartKindCount; ++index) {
+        SCOPED_TRACE(index);
+        std::unique_ptr<CBaseChartControl> chart = CreateChartKind(index);
+        chart->SetOwnerChart(host.get());
+        EXPECT_TRUE(chart->ConfigureFilter());
+        CChartDataManager& data = chart->GetDataManager();
+        data.Reset();
+        data.AddFilterProductID(server_->p1);
+        chart->PrepareFetch();
+        const bool built = chart->FetchAndBuild();
+        if (drawn.count(index) == 0) continue;
+        EXPECT_TRUE(built);
+        ui::MemoryDC memory(800, 600);
+        const ChartLayout layout = chart->Render(memory, ui::Rect{0, 0, 800, 600}, false);
+        KeepImage(memory.Image(), "kind" + std::to_string(index));
+        EXPECT_TRUE(layout.has_plot || !layout.pies.empty());
+        EXPECT_FALSE(chart->GetContent().series.empty());
+    }
 }
 
 }  // namespace
