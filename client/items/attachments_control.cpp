@@ -361,11 +361,12 @@ bool CAttachmentsControl::SaveAttachment(CClientDataItemExternalFileRef& record,
                                          const CBrixString& folder) {
     // The server's name is confined to the chosen folder.
     const CBrixString name = GetAttachmentSaveName(record.DisplayFilename);
-    const CBrixString target = folder + name;
     if (name.IsEmpty()) {
-        frame_->ShowMessageBox(this, FormatMessageText(kStringFileNotSaved, target), ui::MB_ICONERROR);
+        frame_->ShowMessageBox(this, FormatMessageText(kStringFileNotSaved, folder + record.DisplayFilename),
+                               ui::MB_ICONERROR);
         return false;
     }
+    const CBrixString target = folder + name;
     if (PathExists(target) &&
         frame_->ShowMessageBox(this, FormatMessageText(kStringFileExistsQuestion, target),
                                ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
