@@ -2,11 +2,10 @@
 // deleting and saving into a folder.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <QTemporaryDir>
@@ -133,21 +132,20 @@ TEST_F(AttachmentsControlTest, EmptyAndUnopenableFilesAreNamedAndLeftOut) {
     LogInAs(UserA());
     Open(nullptr);
     const std::string empty = WriteFile("empty.txt", "");
-    // A socket exists but opens for nobody, whoever runs the test.
-    const std::string socket_path = folder_.filePath("socket").toStdString();
-    const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A file without read permission; one that privileges cannot read
+    // either when the test runs with them (the kernel's write-only switches).
+    std::string unreadable = WriteFile("secret.txt", "hidden");
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
+    if (QFile file(QString::fromStdString(unreadable)); file.open(QIODevice::ReadOnly)) {
+        unreadable = "/proc/sys/vm/drop_caches";
+    }
 
     EXPECT_FALSE(control_->AddFile(CBrixString(empty.c_str())));
-    EXPECT_FALSE(control_->AddFile(CBrixString(socket_path.c_str())));
-    ::close(socket_fd);
+    EXPECT_FALSE(control_->AddFile(CBrixString(unreadable.c_str())));
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{
                   "The file '" + empty + "' is zero length and cannot be attached to the item.",
-                  "The file '" + socket_path + "' cannot be opened."}));
+                  "The file '" + unreadable + "' cannot be opened."}));
     EXPECT_TRUE(Names().empty());
     EXPECT_TRUE(control_->GetAttachments().empty());
 }
@@ -261,7 +259,7 @@ TEST_F(SaveToLocalDriveTest, AFolderInTheInstallationFolderIsRefused) {
     LogInAs(UserA());
     OpenWithAttachments({{"a.txt", "one"}});
     const std::string installation = GetInstallationFolder().GetAnsi();
-    const std::string inside = installation + "save-here-" + std::to_string(::getpid());
+    const std::string inside = installation + "save-here-" + std::to_string(reinterpret_cast<uintptr_t>(this));
     fs::create_directory(inside);
     Save(inside);
     EXPECT_TRUE(fs::is_empty(inside));
