@@ -89,3 +89,6 @@ private:
     bool no_tool_bar_ = false;
     bool modified_ = false;
 };
+
+// The Edit Item dialog's link editor: the same editor under a type of its own.
+class CEditItemLinkEditor : public CItemLinkEditor {};
