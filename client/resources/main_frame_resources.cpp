@@ -101,6 +101,9 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, 24095, "Activate Release"},
     {1, 24100, "Inactivate Release"},
     {0, 0, "AttachmentsControlPopup"},
+    {1, 24000, "&Add Attachment..."},
+    {1, 24002, "&Save to Local Drive..."},
+    {1, 24001, "&Delete"},
     {0, 0, ""},
     {0, 0, "TextEditControlPopup"},
     {0, 0, "ManageMessagesPopup"},
@@ -122,6 +125,10 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, 24108, "&Copy Sprint..."},
     {1, 0, nullptr},
     {1, 24109, "&Delete..."},
+    {0, 0, ""},
+    {0, 0, "ItemLinkEditorPopup"},
+    {1, 24036, "&Edit Item..."},
+    {1, 24037, "&Unlink Item"},
 };
 
 const ui::MenuResource kMenus[] = {

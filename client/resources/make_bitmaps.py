@@ -487,3 +487,53 @@ write_png("21044.png", strip(16, [ticked_document(GREEN), ticked_document(RED),
 write_png("21045.png", strip(20, roadmap_commands(20, False)))
 write_png("21046.png", strip(20, roadmap_commands(20, True)))
 write_png("21047.png", strip(20, [faded(p, 0.2) for p in roadmap_commands(20, False)]))
+# The item details: attachments, history and links.
+def paper_clip(colour):
+    """An attachment: a paper clip."""
+    return [box(7, 3, 12, 16, colour, False), box(9, 6, 10, 13, colour, False)]
+
+
+def attachment_commands(s, hot):
+    """Add Attachment, Save to Local Drive, Delete, Help."""
+    clip = BLUE if not hot else (30, 120, 220, 255)
+    return [
+        picture(s, *paper_clip(clip), *plus(GREEN)),
+        picture(s, *paper_clip(clip), box(11, 13, 18, 18, DARK), box(13, 13, 16, 15, WHITE)),
+        picture(s, *paper_clip(clip), line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, disc(10, 10, 8, clip), box(9, 8, 10, 15, WHITE), box(9, 5, 10, 6, WHITE)),
+    ]
+
+
+def branch_arrow():
+    """A workflow row: an arrow that branches."""
+    return picture(16, line(2, 13, 8, 7, GREEN, 2), line(8, 7, 14, 7, GREEN, 2),
+                   line(8, 7, 14, 13, GREEN, 2), line(11, 4, 14, 7, GREEN, 2),
+                   line(11, 10, 14, 7, GREEN, 2))
+
+
+def edited_document():
+    """An edit row: a sheet with a pencil over it."""
+    return picture(16, box(2, 1, 11, 14, WHITE), box(2, 1, 11, 14, DARK, False),
+                   line(4, 5, 9, 5, DARK), line(4, 8, 9, 8, DARK),
+                   line(7, 14, 14, 7, GOLD, 2), line(6, 15, 7, 14, DARK, 2))
+
+
+def link_commands(s, hot):
+    """Edit Item, Unlink Item, Help."""
+    chain = BLUE if not hot else (30, 120, 220, 255)
+    links = [disc(7, 10, 5, chain, 2), disc(13, 10, 5, chain, 2)]
+    return [
+        picture(s, *links, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, disc(5, 10, 4, chain, 2), disc(15, 10, 4, chain, 2), line(10, 3, 10, 17, RED, 2)),
+        picture(s, disc(10, 10, 8, chain), box(9, 8, 10, 15, WHITE), box(9, 5, 10, 6, WHITE)),
+    ]
+
+
+write_png("21001.png", strip(20, attachment_commands(20, False)))
+write_png("21002.png", strip(20, attachment_commands(20, True)))
+write_png("21003.png", strip(20, [faded(p, 0.2) for p in attachment_commands(20, False)]))
+write_png("21004.png", strip(16, [picture(16, *paper_clip(BLUE))]))
+write_png("21016.png", strip(16, [branch_arrow(), edited_document()]))
+write_png("21017.png", strip(20, link_commands(20, False)))
+write_png("21018.png", strip(20, link_commands(20, True)))
+write_png("21019.png", strip(20, [faded(p, 0.2) for p in link_commands(20, False)]))

@@ -62,6 +62,14 @@ bool IsInProgramFolder(const CBrixString& folder) {
     return FolderText(folder, true).find(FolderText(program, true)) != std::string::npos;
 }
 
+bool IsInInstallationFolder(const CBrixString& folder) {
+    CBrixString installation = GetInstallationFolder();
+    if (folder.IsEmpty() || installation.IsEmpty()) {
+        return false;
+    }
+    return FolderText(folder, true).rfind(FolderText(installation, true), 0) == 0;
+}
+
 CBrixString GetUserAppDataFolder() {
     std::string chosen = platform::EnvironmentValue("KORVANE_USER_DATA_DIR");
     if (chosen.empty()) {

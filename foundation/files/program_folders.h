@@ -16,6 +16,11 @@ CBrixString GetInstallationFolder();
 // lower case, both separators alike); false for an empty text.
 bool IsInProgramFolder(const CBrixString& folder);
 
+// True when folder is the installation folder or lies inside it: the
+// installation folder begins its path (compared in lower case, both
+// separators alike); false for an empty text.
+bool IsInInstallationFolder(const CBrixString& folder);
+
 // The per-user data folder: $KORVANE_USER_DATA_DIR when set, otherwise
 // Korvane inside $XDG_CONFIG_HOME (when absolute) or inside ~/.config. Empty
 // when no home folder is known.

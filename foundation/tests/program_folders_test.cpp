@@ -82,6 +82,25 @@ TEST_F(ProgramFolders, ProgramAndInstallationFolder) {
     EXPECT_FALSE(IsInProgramFolder(""));
 }
 
+TEST_F(ProgramFolders, InsideTheInstallationFolderMeansBeginningWithIt) {
+    const std::string installation = Text(GetInstallationFolder());
+    ASSERT_FALSE(installation.empty());
+    const struct {
+        std::string folder;
+        bool inside;
+    } cases[] = {
+        {installation, true},
+        {installation + "Sub\\Folder", true},
+        {installation.substr(0, installation.size() - 1), true},
+        {installation.substr(0, installation.size() - 1) + "-other", false},
+        {"/elsewhere" + installation, false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsInInstallationFolder(c.folder.c_str()), c.inside) << c.folder;
+    }
+}
+
 TEST_F(ProgramFolders, TemporaryPathsAreClaimedUniqueFiles) {
     setenv("KORVANE_USER_DATA_DIR", root_.string().c_str(), 1);
     std::string first = Text(MakeTempFilePath("tempImage", ".jpg"));

@@ -1,4 +1,4 @@
-#include "client/planning/message_text.h"
+#include "client/shell/message_text.h"
 
 #include "platform/ui/resources.h"
 
