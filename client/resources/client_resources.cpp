@@ -5,6 +5,7 @@
 #include "client/pdf/pdf_filter_strings.h"
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
+#include "client/resources/conversation_resources.h"
 #include "client/resources/item_view_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/planning_resources.h"
@@ -85,5 +86,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     // The filter block that heads published lists and charts.
     RegisterPdfFilterSummaryStrings();
     RegisterPlanningResources();
+    RegisterConversationResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
