@@ -405,6 +405,15 @@ void CConversationNavigationControl::OnProperties() {
     CNavigationDisplayEntry* entry = tree_.GetSelectedNavigationEntry();
     if (!IsReady() || entry == nullptr) return;
     if (entry->GetGroup() != nullptr) tree_.LoadChildren(entry->GetGroup()->ID, true);
+    // The topic lists leave out whether the user may comment: the topic
+    // itself says.
+    if (CClientDataConversationDocument* topic = entry->GetDocument()) {
+        CClientDataConversationDocument read;
+        if (frame_->GetClientInterface()->GetConversationDocument(topic->ID, read)) {
+            topic->MayChange = read.MayChange;
+            topic->MayWrite = read.MayWrite;
+        }
+    }
     CConversationPropertiesDialog dialog(frame_, &tree_, entry, this);
     dialog.DoModal();
 }

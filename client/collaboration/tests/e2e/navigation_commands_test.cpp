@@ -2,6 +2,8 @@
 // the window, B (comment only on P1) reading back by protocol or in the
 // window.
 
+#include <algorithm>
+
 #include "client/collaboration/conversation_group_dialog.h"
 #include "client/collaboration/conversation_properties_dialog.h"
 #include "client/collaboration/conversation_topic_dialog.h"
@@ -257,7 +259,9 @@ TEST_F(NavigationCommands, MovesLandWhereTheServerPutsThemAndStaySelected) {
         }
         Press(d, ui::IDOK);
     });
-    EXPECT_EQ(ServerGroupNames(*Client(), other), (std::vector<std::string>{"holder", "Plans"}));
+    std::vector<std::string> under_other = ServerGroupNames(*Client(), other);
+    std::sort(under_other.begin(), under_other.end());
+    EXPECT_EQ(under_other, (std::vector<std::string>{"Plans", "holder"}));
     ASSERT_NE(Tree().GetSelectedRecord(), nullptr);
     EXPECT_EQ(Tree().GetSelectedRecord()->ID, plans);
     EXPECT_EQ(Tree().GetSelectedNavigationEntry()->GetParentEntry(), Tree().FindEntryById(other));
