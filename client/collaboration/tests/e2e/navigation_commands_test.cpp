@@ -429,3 +429,90 @@ TEST_F(NavigationCommands, EditedTopicIsGuardedWhenLeavingIt) {
     View().unsaved = false;
     frame_->answers.clear();
 }
+
+TEST_F(NavigationCommands, ShowTopicByIdOpensEveryGroupFromTheRootDown) {
+    LogInAs(UserA());
+    const std::string root = Unique("Show");
+    const int64_t top = AddGroup(*Client(), root, -1, Server().p1);
+    const int64_t middle = AddGroup(*Client(), "middle", top);
+    const int64_t bottom = AddGroup(*Client(), "bottom", middle);
+    const int64_t topic = AddTopic(*Client(), bottom, "found");
+    ASSERT_GE(topic, 0);
+    Open();
+    ASSERT_FALSE(Tree().FindEntryById(top)->AreChildrenLoaded());
+    EXPECT_TRUE(control_->ShowTopicById(topic));
+    ASSERT_NE(Tree().GetSelectedDocument(), nullptr);
+    EXPECT_EQ(Tree().GetSelectedDocument()->ID, topic);
+    EXPECT_EQ(View().open_id, topic);
+    EXPECT_FALSE(control_->ShowTopic(topic, -1));
+}
+
+TEST_F(NavigationCommands, AddGroupWithATopicSelectedGoesToTheRootLikeTheServer) {
+    LogInAs(UserA());
+    const std::string root = Unique("Beside");
+    const int64_t group = AddGroup(*Client(), root, -1, Server().p1);
+    ASSERT_GE(AddTopic(*Client(), group, "a topic"), 0);
+    Open();
+    SelectPath({root, "a topic"});
+    const std::string added = Unique("Rootward");
+    AddGroupThroughDialog(added);
+    ASSERT_NE(Child(Tree(), nullptr, added), nullptr);
+    EXPECT_EQ(Tree().GetSelectedNavigationEntry(), Child(Tree(), nullptr, added));
+    const std::vector<std::string> roots = ServerGroupNames(*Client(), -1);
+    EXPECT_NE(std::find(roots.begin(), roots.end(), added), roots.end());
+    EXPECT_TRUE(ServerGroupNames(*Client(), group).empty());
+}
+
+TEST_F(NavigationCommands, ContextMenuGreysByTheRulesAndRunsTheChoice) {
+    LogInAs(UserA());
+    const std::string root = Unique("Menu");
+    const int64_t shared = AddGroup(*Client(), root, -1, Server().p1);
+    const int64_t topic = AddTopic(*Client(), shared, "Open topic");
+    const std::string secret = Unique("Secret");
+    const int64_t hidden = AddGroup(*Client(), secret, -1, -1, true);
+    ASSERT_GE(AddTopic(*Client(), hidden, "private topic"), 0);
+    ASSERT_GE(topic, 0);
+    Open();
+    // Request for Comment: a topic of a public group only.
+    struct Case {
+        std::initializer_list<std::string> path;
+        bool offered;
+    };
+    for (const Case& c : {Case{{root, "Open topic"}, true}, Case{{secret, "private topic"}, false}}) {
+        SelectPath(c.path);
+        EXPECT_EQ(control_->IsCommandEnabled(kCommandRequestForComment), c.offered);
+    }
+    // A right click on the topic selects it; the menu's choice is posted.
+    CNavigationDisplayEntry* entry = Child(Tree(), Tree().FindEntryById(shared), "Open topic");
+    ui::Rect rect;
+    ASSERT_TRUE(Tree().GetItemRect(entry->GetItem(), &rect, true));
+    const int32_t tracked = Scripted().menus_tracked;
+    Scripted().QueueMenuChoice(kCommandRequestForComment);
+    Click(&Tree(), ui::Point{rect.left + 4, (rect.top + rect.bottom) / 2}, Qt::RightButton);
+    ProcessEvents();
+    EXPECT_EQ(Scripted().menus_tracked, tracked + 1);
+    EXPECT_EQ(Tree().GetSelectedNavigationEntry(), entry);
+    EXPECT_EQ(View().requests_for_comment, std::vector<int64_t>{topic});
+}
+
+TEST_F(NavigationCommands, DoubleClickOnAGroupEditsIt) {
+    LogInAs(UserA());
+    const std::string root = Unique("Twice");
+    ASSERT_GE(AddGroup(*Client(), root, -1, Server().p1), 0);
+    Open();
+    CNavigationDisplayEntry* entry = SelectPath({root});
+    ui::Rect rect;
+    ASSERT_TRUE(Tree().GetItemRect(entry->GetItem(), &rect, true));
+    bool edited = false;
+    WhileOpen<CAddConversationGroupDialog>(
+        [&] {
+            DoubleClick(&Tree(), ui::Point{rect.left + 4, (rect.top + rect.bottom) / 2});
+            ProcessEvents();
+        },
+        [&](CAddConversationGroupDialog& d) {
+            edited = Text(d.GetWindowText()) == Text(ui::Resources::String(kStringEditGroupCaption)) &&
+                     Text(d.GetDlgItemText(kGroupName)) == root;
+            d.PostMessage(ui::WM_CLOSE);
+        });
+    EXPECT_TRUE(edited);
+}
