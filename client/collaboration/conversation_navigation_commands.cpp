@@ -1,6 +1,7 @@
 // The navigation control's thirteen commands, when each is enabled, and
 // the context menu that offers them.
 
+#include <functional>
 #include <memory>
 
 #include "client/collaboration/conversation_document_view.h"
@@ -189,27 +190,44 @@ void CConversationNavigationControl::OnMoveGroup() {
     CSelectConversationGroupDialog dialog(frame_);
     dialog.SetCurrentParent(parent != nullptr ? parent->GetGroup() : nullptr);
     dialog.SetMovedGroup(entry->GetGroup());
-    if (dialog.DoModal() != ui::IDOK || dialog.GetChosenGroup() == nullptr) return;
-    const int64_t target_id = dialog.GetChosenGroupId();
-    const CBrixString target_name = dialog.GetChosenGroup()->Name;
-    const std::vector<int64_t> path(dialog.GetIdPath().rbegin(), dialog.GetIdPath().rend());
-    if (!frame_->GetClientInterface()->MoveConversationGroup(entry->GetGroup()->ID, target_id)) {
-        frame_->ShowMessageBox(this, FormatShellText(kStringMoveGroupFailed, entry->GetGroup()->Name, target_name),
+    const int64_t group_id = entry->GetGroup()->ID;
+    MoveEntry(entry, dialog, [&](int64_t target_id) {
+        if (frame_->GetClientInterface()->MoveConversationGroup(group_id, target_id)) return true;
+        frame_->ShowMessageBox(this, FormatShellText(kStringMoveGroupFailed, entry->GetGroup()->Name,
+                                                     dialog.GetChosenGroup()->Name),
                                ui::MB_ICONERROR);
-        return;
-    }
+        return false;
+    });
+}
+
+CNavigationDisplayEntry* CConversationNavigationControl::MoveEntry(
+    CNavigationDisplayEntry* entry, CSelectConversationGroupDialog& dialog,
+    const std::function<bool(int64_t)>& send) {
+    if (dialog.DoModal() != ui::IDOK || dialog.GetChosenGroup() == nullptr) return nullptr;
+    const int64_t target_id = dialog.GetChosenGroupId();
+    const std::vector<int64_t> path(dialog.GetIdPath().rbegin(), dialog.GetIdPath().rend());
+    if (!send(target_id)) return nullptr;
     ClearViewIfShownUnder(entry);
     tree_.SetRedraw(false);
     std::unique_ptr<CClientDataConversationGroup> group(entry->DetachGroup());
+    std::unique_ptr<CClientDataConversationDocument> topic(entry->DetachDocument());
     tree_.SetSelectedEntry(nullptr);
     tree_.DeleteEntry(entry);
+    // The path's levels load here: the moved record may come with them.
     ExpandToPath(path);
     CNavigationDisplayEntry* target = tree_.FindEntryById(target_id);
-    CNavigationDisplayEntry* moved = tree_.FindEntryById(group->ID);
+    CNavigationDisplayEntry* moved = nullptr;
     if (target != nullptr) {
         target->GetGroup()->HasChildren = 1;
-        group->ParentGroupID = target_id;
-        if (moved == nullptr) moved = tree_.InsertRecordEntry(group.release(), target);
+        if (group != nullptr) {
+            group->ParentGroupID = target_id;
+            moved = tree_.FindEntryById(group->ID);
+            if (moved == nullptr) moved = tree_.InsertRecordEntry(group.release(), target);
+        } else {
+            topic->ParentGroupID = target_id;
+            moved = target->FindTopicEntry(topic->ID);
+            if (moved == nullptr) moved = tree_.InsertTopicEntry(topic.release(), target);
+        }
         target->SortChildren();
     }
     if (moved != nullptr) {
@@ -218,6 +236,7 @@ void CConversationNavigationControl::OnMoveGroup() {
     }
     tree_.SetRedraw(true);
     tree_.Invalidate();
+    return moved;
 }
 
 // ---- Topics ----
@@ -345,36 +364,14 @@ void CConversationNavigationControl::OnMoveTopic() {
     CSelectConversationGroupDialog dialog(frame_);
     dialog.SetCurrentParent(old_group->GetGroup());
     dialog.SetMovedTopic(entry->GetDocument());
-    if (dialog.DoModal() != ui::IDOK || dialog.GetChosenGroup() == nullptr) return;
-    const int64_t target_id = dialog.GetChosenGroupId();
-    const CBrixString target_name = dialog.GetChosenGroup()->Name;
-    const std::vector<int64_t> path(dialog.GetIdPath().rbegin(), dialog.GetIdPath().rend());
-    if (!frame_->GetClientInterface()->MoveConversationTopic(entry->GetDocument()->ID, target_id)) {
-        frame_->ShowMessageBox(this, FormatShellText(kStringMoveTopicFailed, entry->GetDocument()->Title, target_name),
+    const int64_t document_id = entry->GetDocument()->ID;
+    MoveEntry(entry, dialog, [&](int64_t target_id) {
+        if (frame_->GetClientInterface()->MoveConversationTopic(document_id, target_id)) return true;
+        frame_->ShowMessageBox(this, FormatShellText(kStringMoveTopicFailed, entry->GetDocument()->Title,
+                                                     dialog.GetChosenGroup()->Name),
                                ui::MB_ICONERROR);
-        return;
-    }
-    ClearViewIfShownUnder(entry);
-    tree_.SetRedraw(false);
-    std::unique_ptr<CClientDataConversationDocument> topic(entry->DetachDocument());
-    tree_.SetSelectedEntry(nullptr);
-    tree_.DeleteEntry(entry);
-    ExpandToPath(path);
-    CNavigationDisplayEntry* target = tree_.FindEntryById(target_id);
-    CNavigationDisplayEntry* moved = nullptr;
-    if (target != nullptr) {
-        target->GetGroup()->HasChildren = 1;
-        topic->ParentGroupID = target_id;
-        moved = target->FindTopicEntry(topic->ID);
-        if (moved == nullptr) moved = tree_.InsertTopicEntry(topic.release(), target);
-        target->SortChildren();
-    }
-    if (moved != nullptr) {
-        moved->ExpandParent();
-        tree_.SelectEntry(moved);
-    }
-    tree_.SetRedraw(true);
-    tree_.Invalidate();
+        return false;
+    });
 }
 
 void CConversationNavigationControl::OnRequestForComment() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "client/collaboration/navigation_display.h"
@@ -9,6 +10,7 @@
 
 class CConversationDocumentView;
 class CMainFrame;
+class CSelectConversationGroupDialog;
 
 // The conversation tree under its tool bar, with the tree's context menu
 // and the thirteen commands that add, edit, copy, move and delete groups
@@ -93,6 +95,11 @@ private:
     bool IsReady() const;
     void ResizeTree();
     void UpdateToolBar();
+    // Runs the picker; on OK and when send(target id) succeeds, moves the
+    // entry under the chosen group, loaded and expanded from the root, and
+    // selects it there. The moved entry; null when nothing moved.
+    CNavigationDisplayEntry* MoveEntry(CNavigationDisplayEntry* entry, CSelectConversationGroupDialog& dialog,
+                                       const std::function<bool(int64_t)>& send);
     // Clears the view when it shows a topic at or below the entry.
     void ClearViewIfShownUnder(CNavigationDisplayEntry* entry);
     // Every group below the entry takes its product.
