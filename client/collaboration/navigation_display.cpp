@@ -17,13 +17,6 @@ CNavigationDisplayEntry* AsNavigationEntry(CBaseTreeControlEntry* entry) {
     return dynamic_cast<CNavigationDisplayEntry*>(entry);
 }
 
-const CBrixString& EntryName(const CNavigationDisplayEntry& entry) {
-    static const CBrixString kNone;
-    if (entry.GetGroup() != nullptr) return entry.GetGroup()->Name;
-    if (entry.GetDocument() != nullptr) return entry.GetDocument()->Title;
-    return kNone;
-}
-
 // Moves the records of a reply into a vector, in the reply's order.
 template <class Record>
 std::vector<std::unique_ptr<Record>> TakeRecords(COwnedRecordMap<Record>& records) {
