@@ -537,3 +537,42 @@ write_png("21016.png", strip(16, [branch_arrow(), edited_document()]))
 write_png("21017.png", strip(20, link_commands(20, False)))
 write_png("21018.png", strip(20, link_commands(20, True)))
 write_png("21019.png", strip(20, [faded(p, 0.2) for p in link_commands(20, False)]))
+# ---- Conversation groups and topics ----
+
+def folder(colour, lock=False):
+    """A conversation group: a folder, with a padlock when private."""
+    shapes = [box(1, 4, 6, 5, colour), box(1, 5, 14, 13, colour), box(1, 5, 14, 13, DARK, False)]
+    if lock:
+        shapes += [box(8, 9, 14, 14, GOLD), disc(11, 8, 2, DARK, ring=1)]
+    return picture(16, *shapes)
+
+
+def sheet(mark):
+    """A topic or a template: a sheet with lines, the template's corner marked."""
+    return picture(16, box(3, 1, 12, 14, WHITE), box(3, 1, 12, 14, DARK, False),
+                   line(5, 5, 10, 5, DARK), line(5, 8, 10, 8, DARK), line(5, 11, 9, 11, DARK),
+                   box(10, 1, 12, 3, mark))
+
+
+def conversation_commands(s, hot):
+    """Add, Edit, Delete a group; Add, Edit the title of, Delete a topic."""
+    cover = GOLD if not hot else (236, 176, 40, 255)
+    group = [box(2, 5, 8, 6, cover), box(2, 6, 15, 16, cover), box(2, 6, 15, 16, DARK, False)]
+    topic = [box(4, 2, 13, 17, WHITE), box(4, 2, 13, 17, DARK, False), line(6, 6, 11, 6, DARK),
+             line(6, 9, 11, 9, DARK)]
+    edit = [line(9, 18, 18, 9, BLUE, 2)]
+    cross = [line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)]
+    return [
+        picture(s, *group, *plus(GREEN)),
+        picture(s, *group, *edit),
+        picture(s, *group, *cross),
+        picture(s, *topic, *plus(GREEN)),
+        picture(s, *topic, *edit),
+        picture(s, *topic, *cross),
+    ]
+
+
+write_png("21021.png", strip(16, [folder(GOLD), folder(GOLD, lock=True), sheet(WHITE), sheet(GREEN)]))
+write_png("21022.png", strip(20, conversation_commands(20, False)))
+write_png("21023.png", strip(20, conversation_commands(20, True)))
+write_png("21024.png", strip(20, [faded(p, 0.2) for p in conversation_commands(20, False)]))

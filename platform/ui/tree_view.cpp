@@ -51,6 +51,15 @@ public:
             }
             return false;
         }
+        case QEvent::MouseButtonDblClick: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                const Point p = ToPoint(e->position().toPoint());
+                QMetaObject::invokeMethod(tree, [view = view_, p] { view->OnTreeDoubleClick(p); },
+                                          Qt::QueuedConnection);
+            }
+            return false;
+        }
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
             const Point p = ToPoint(e->position().toPoint());

@@ -106,6 +106,8 @@ public:
 
     // ---- Notifications (the tree's own reactions come first) ----
     virtual void OnTreeClick(Point) {}
+    // A left double click, after the tree's own reaction to it.
+    virtual void OnTreeDoubleClick(Point) {}
     virtual void OnTreeRightClick(Point) {}
     virtual void OnTreeSelectionChanged(TreeItem) {}
     virtual void OnTreeItemExpanding(TreeItem, bool) {}
