@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +133,80 @@ TEST_F(GroupsPanelTest, ClearThenOkInSelectGroupChoosesNoGroup) {
     EXPECT_EQ(dialog.DoModal(), ui::IDOK);
     EXPECT_EQ(dialog.GetGroupId(), -1);
     EXPECT_TRUE(dialog.WasCleared());
+}
+
+// The group names on the server, as request 65 reads them.
+std::vector<std::string> ServerGroupNames(CAdminInterface& server) {
+    CBrixList list;
+    EXPECT_TRUE(server.GetGroups(list));
+    std::vector<std::string> names;
+    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+        CBrixString name = static_cast<CAdminDataGroup*>(e->value)->Name;
+        names.push_back(name.GetAnsi());
+    }
+    DeleteOwnedRecords<CAdminDataGroup>(list);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(GroupsPanelTest, SelectGroupRunsTheGroupCommandsOnTheChosenGroup) {
+    int64_t testers = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &testers), 0);
+    const int32_t row_commands[] = {ID_EDIT_GROUP, ID_SET_GROUP_POLICY, ID_COPY_GROUP,
+                                    ID_DELETE_GROUP};
+    CSelectGroupDialog dialog(frame_.get(), -1);
+    auto watch = WhenOpen<CSelectGroupDialog>([&](CSelectGroupDialog& d) {
+        ui::ToolBar& bar = d.GetToolBarControl();
+        CManageGroupsDisplay& list = d.GetList();
+        ASSERT_TRUE(bar.IsWindow());
+        EXPECT_GE(list.GetWindowRect().top, bar.GetWindowRect().bottom);
+        EXPECT_TRUE(bar.IsButtonEnabled(ID_ADD_GROUP));
+        for (int32_t command : row_commands) {
+            EXPECT_FALSE(bar.IsButtonEnabled(command)) << command;
+        }
+        // Nothing chosen: the popup's Delete is greyed.
+        Scripted().QueueMenuChoice(ID_DELETE_GROUP);
+        d.OnListRowRightClicked();
+        ProcessEvents();
+        EXPECT_TRUE(frame_->messages.empty());
+
+        // Add from the bar: the list is reloaded and the new group chosen.
+        auto add = WhenOpen<CAddGroupDialog>([](CAddGroupDialog& a) {
+            a.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Admins"));
+            a.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        bar.PressButton(ID_ADD_GROUP);
+        ProcessEvents();
+        EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Admins"});
+        for (int32_t command : row_commands) {
+            EXPECT_TRUE(bar.IsButtonEnabled(command)) << command;
+        }
+
+        // The Delete key asks, then deletes the chosen group.
+        frame_->answers.push_back(ui::IDYES);
+        Key(Qt::Key_Delete, Qt::NoModifier, &list);
+        ProcessEvents();
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete group 'Admins'?");
+        EXPECT_EQ(FindRow(list, "Admins"), -1);
+        EXPECT_EQ(ServerGroupNames(*reader_), std::vector<std::string>{"Testers"});
+        EXPECT_FALSE(bar.IsButtonEnabled(ID_EDIT_GROUP));
+
+        // Edit from the popup: reloaded with the edited group chosen.
+        list.SelectRow(FindRow(list, "Testers"));
+        auto edit = WhenOpen<CAddGroupDialog>([](CAddGroupDialog& a) {
+            a.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Testers 2"));
+            a.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        Scripted().QueueMenuChoice(ID_EDIT_GROUP);
+        d.OnListRowRightClicked();
+        ProcessEvents();
+        EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Testers 2"});
+        EXPECT_EQ(ServerGroupNames(*reader_), std::vector<std::string>{"Testers 2"});
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_EQ(dialog.GetGroupId(), testers);
 }
 
 TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
