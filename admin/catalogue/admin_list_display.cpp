@@ -122,6 +122,9 @@ void CAdminListDisplay::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags)
         RefreshListWithWaitCursor();
         return;
     }
+    if (key == ui::VK_ESCAPE && owner_ != nullptr) {
+        owner_->OnListEscapeKey();
+    }
     CAdminColumnViewControl::OnKeyDown(key, repeat, flags);
 }
 

@@ -26,6 +26,7 @@ public:
     virtual void OnListSelectionChanged() {}
     virtual void OnListRowDoubleClicked() {}
     virtual void OnListRowRightClicked() {}
+    virtual void OnListEscapeKey() {}
 };
 
 // The list of every administrator panel and selection dialog: its columns,
