@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "admin/catalogue/admin_list_panel.h"
 #include "admin/catalogue/name_description_dialog.h"
 #include "admin/catalogue/select_user_dialog.h"
 #include "admin/catalogue/user_assignments_dialog.h"
 #include "admin/protocol/admin_transactions.h"
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/testing/admin_frame_fixture.h"
+#include "client/ui/wait_for_server_response_dialog.h"
 #include "platform/ui/messages.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
@@ -143,6 +147,47 @@ TEST_F(ScriptedCatalogueTest, AssignmentsTheServerRefusedAreNotCountedAndStartNo
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text, "Made 0 user assignments.");
     EXPECT_EQ(frame_->messages[0].flags, 64u);
+}
+
+TEST_F(ScriptedCatalogueTest, AHeldListReplyShowsTheWaitDialogOverEachAccountAndWorkflowPanel) {
+    struct Case {
+        int32_t command;
+        int32_t held_request;
+    };
+    const Case cases[] = {{ID_MANAGE_USERS, COMM_TRANSACTION_48_GET_USERS},
+                          {ID_MANAGE_GROUPS, COMM_TRANSACTION_65_GET_GROUPS},
+                          {ID_MANAGE_WORKFLOW_SCHEMAS, COMM_TRANSACTION_110_GET_WORKFLOW_SCHEMAS},
+                          {ID_MANAGE_WORKFLOW, COMM_TRANSACTION_98_GET_WORKFLOWS}};
+    // The wait asks from the tenth of a second on; the dialog comes at 0.3 s.
+    frame_->GetAdminInterface().GetTransactionContextManager()->SetReplyWaitTimes(20, 100);
+    frame_->GetWaitRule().SetDialogAfterMs(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (frame_->GetMainDisplay().GetCurrentCommand() == c.command) {
+            ASSERT_NE(Open(ID_MANAGE_ADMINISTRATORS), nullptr);
+        }
+        scripted_.ClearReplies();
+        scripted_.SetReply(c.held_request, {0, {}});  // held until the user gives up
+        bool dialog_seen = false;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            CWaitForServerResponseExecutor* executor = frame_->GetWaitRule().GetExecutor();
+            if (executor != nullptr && executor->GetDialog() != nullptr &&
+                executor->GetDialog()->IsWindowVisible()) {
+                dialog_seen = true;
+                executor->GetDialog()->GetCancelButton().Click();
+            }
+        });
+        watcher.start();
+        CAdminListPanel* panel = Open(c.command);
+        watcher.stop();
+        EXPECT_TRUE(dialog_seen);
+        EXPECT_EQ(frame_->GetWaitRule().GetExecutor(), nullptr) << "Cancel ended the wait";
+        ASSERT_NE(panel, nullptr) << "the panel opens all the same";
+        EXPECT_EQ(panel->GetListDisplay().GetDisplayCount(), 0);
+        EXPECT_TRUE(frame_->IsLoggedIn());
+    }
 }
 
 }  // namespace
