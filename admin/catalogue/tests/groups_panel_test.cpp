@@ -221,8 +221,12 @@ TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
     RunPolicy(*panel, [&](CSetPolicyDialog& d) {
         CAdminListDisplay& list = d.GetList();
         EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        ui::ToolBar& bar = d.GetToolBarControl();
+        EXPECT_GE(d.GetDlgItem(IDC_POLICY_EXPLICIT_LOGIN)->GetWindowRect().top,
+                  bar.GetWindowRect().bottom)
+            << "the content below the command bar";
         list.SelectRow(FindRow(list, "B"));
-        d.OnCommand(ID_ENABLE_PRODUCT_ONLY, 0);
+        EXPECT_TRUE(bar.PressButton(ID_ENABLE_PRODUCT_ONLY));
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_FULL_CONTROL), 1);
         EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         for (const char* name : {"A", "B", "C"}) {
