@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include "admin/catalogue/admin_list_panel.h"
 #include "admin/catalogue/name_description_dialog.h"
 #include "admin/catalogue/select_user_dialog.h"
@@ -11,7 +9,6 @@
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/testing/admin_frame_fixture.h"
-#include "client/ui/wait_for_server_response_dialog.h"
 #include "platform/ui/messages.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
@@ -168,21 +165,11 @@ TEST_F(ScriptedCatalogueTest, AHeldListReplyShowsTheWaitDialogOverEachAccountAnd
         }
         scripted_.ClearReplies();
         scripted_.SetReply(c.held_request, {0, {}});  // held until the user gives up
-        bool dialog_seen = false;
-        QTimer watcher;
-        watcher.setInterval(10);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            CWaitForServerResponseExecutor* executor = frame_->GetWaitRule().GetExecutor();
-            if (executor != nullptr && executor->GetDialog() != nullptr &&
-                executor->GetDialog()->IsWindowVisible()) {
-                dialog_seen = true;
-                executor->GetDialog()->GetCancelButton().Click();
-            }
-        });
-        watcher.start();
+        int32_t shown_template = 0;
+        auto watch = CancelWaitDialogWhenShown(&shown_template);
         CAdminListPanel* panel = Open(c.command);
-        watcher.stop();
-        EXPECT_TRUE(dialog_seen);
+        watch.reset();
+        EXPECT_NE(shown_template, 0) << "the wait dialog showed";
         EXPECT_EQ(frame_->GetWaitRule().GetExecutor(), nullptr) << "Cancel ended the wait";
         ASSERT_NE(panel, nullptr) << "the panel opens all the same";
         EXPECT_EQ(panel->GetListDisplay().GetDisplayCount(), 0);
