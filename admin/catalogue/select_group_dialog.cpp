@@ -29,7 +29,11 @@ CSelectGroupDialog::CSelectGroupDialog(CMainFrame* frame, int64_t preselected_gr
 }
 
 bool CSelectGroupDialog::OnInitDialog() {
-    if (AddToolbar(IDS_SELECT_GROUP_TOOLBAR, IDR_TOOLBAR_GROUPS, IDB_GROUPS_TOOLBAR,
+    const bool result = CSelectRecordDialog::OnInitDialog();
+    const ui::WindowHandle self = GetHandle();
+    // The list loaded as the dialog opened may have lost the connection.
+    if (IsWindowAlive(self) &&
+        AddToolbar(IDS_SELECT_GROUP_TOOLBAR, IDR_TOOLBAR_GROUPS, IDB_GROUPS_TOOLBAR,
                    IDB_GROUPS_TOOLBAR_DISABLED, IDB_GROUPS_TOOLBAR_HOT, DockSide::Top,
                    kCommandBarImageSize)) {
         if (const ui::ToolBarResource* bar = ui::Resources::FindToolBar(IDR_TOOLBAR_GROUPS)) {
@@ -37,8 +41,9 @@ bool CSelectGroupDialog::OnInitDialog() {
                 SetToolbarButtonText(bar->commands[i]);
             }
         }
+        UpdateControls();
     }
-    return CSelectRecordDialog::OnInitDialog();
+    return result;
 }
 
 void CSelectGroupDialog::LoadList() {
