@@ -1,9 +1,9 @@
 #include "admin/catalogue/admin_list_panel.h"
 
+#include "admin/catalogue/list_popup_menu.h"
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
@@ -100,17 +100,9 @@ bool CAdminListPanel::OnUpdateCommand(ui::CommandState& state) {
 void CAdminListPanel::ShowContextMenu(ui::Point client_point) {
     ui::Point screen = client_point;
     ClientToScreen(screen);
-    CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) {
-        return;
-    }
-    ui::Menu menu;
-    if (!menu.LoadMenu(IDR_LIST_PANEL_POPUPS)) {
-        return;
-    }
-    ui::Menu popup = menu.GetSubMenu(panel_.popup_index);
     const ui::WindowHandle self = GetHandle();
-    const int32_t command = frame->TrackPopupMenu(popup, screen.x, screen.y, this);
+    const int32_t command =
+        TrackListPopupMenu(GetMainFrame(), panel_.popup_index, this, screen);
     if (command != 0 && IsWindowAlive(self)) {
         PostMessage(ui::WM_COMMAND, ui::MAKELONG(command, 0), 0);
     }

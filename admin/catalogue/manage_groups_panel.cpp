@@ -2,14 +2,12 @@
 
 #include <memory>
 
+#include "admin/catalogue/group_commands.h"
 #include "admin/catalogue/group_dialogs.h"
-#include "admin/catalogue/set_policy_dialog.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
-#include "admin/shell/ui/message_text.h"
 #include "foundation/options/global_options.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/services.h"
 
 CManageGroupsPanel::CManageGroupsPanel(CMainFrame* frame)
     : CAdminListPanel(EAdminList::kGroups, frame) {}
@@ -68,64 +66,25 @@ void CManageGroupsPanel::OnEditGroup() {
 }
 
 void CManageGroupsPanel::OnSetGroupPolicy() {
-    CMainFrame* frame = GetMainFrame();
-    CAdminDataGroup* group = list_.GetFirstSelectedRecord();
-    if (frame == nullptr || group == nullptr) {
-        return;
+    if (CAdminDataGroup* group = list_.GetFirstSelectedRecord()) {
+        SetGroupPolicy(list_, group->GroupID, this);
     }
-    const int64_t id = group->GroupID;
-    const ui::WindowHandle self = GetHandle();
-    CSetPolicyDialog dialog(frame, group, this);
-    if (dialog.DoModal() != ui::IDOK || !IsWindowAlive(self) ||
-        (group = list_.FindRecord(id)) == nullptr) {
-        return;
-    }
-    list_.UpdateRow(*group);
-    list_.RelayoutRows();
 }
 
 void CManageGroupsPanel::OnCopyGroup() {
-    CMainFrame* frame = GetMainFrame();
-    const CAdminDataGroup* group = list_.GetFirstSelectedRecord();
-    if (frame == nullptr || group == nullptr) {
-        return;
-    }
-    const int64_t id = group->GroupID;
-    const ui::WindowHandle self = GetHandle();
-    CCopyGroupDialog dialog(frame, *group, this);
-    if (dialog.DoModal() != ui::IDOK || !IsWindowAlive(self)) {
-        return;
-    }
-    list_.RefreshListWithWaitCursor();
-    if (IsWindowAlive(self)) {
-        list_.SelectRecordRow(id);
-        UpdateToolBarState();
+    if (const CAdminDataGroup* group = list_.GetFirstSelectedRecord()) {
+        CopyGroup(list_, group->GroupID, this);
     }
 }
 
 void CManageGroupsPanel::OnDeleteGroup() {
-    CMainFrame* frame = GetMainFrame();
-    const CAdminDataGroup* group = list_.GetFirstSelectedRecord();
-    if (frame == nullptr || group == nullptr) {
-        return;
-    }
-    const int64_t id = group->GroupID;
-    const CBrixString name = group->Name;
     const ui::WindowHandle self = GetHandle();
-    if (frame->ShowMessageBox(this, FormatMessageById(IDS_DELETE_GROUP_QUESTION, name),
-                              ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2) != ui::IDYES ||
-        !IsWindowAlive(self)) {
-        return;
+    if (const CAdminDataGroup* group = list_.GetFirstSelectedRecord()) {
+        DeleteGroup(list_, group->GroupID, this);
     }
-    const bool deleted = frame->DeleteGroup(id);
-    if (!IsWindowAlive(self)) {
-        return;
+    if (IsWindowAlive(self)) {
+        Invalidate();
     }
-    if (!deleted || !list_.RemoveRecord(id)) {
-        frame->ShowMessageBox(this, FormatMessageById(IDS_DELETE_GROUP_ERROR, name),
-                              ui::MB_ICONERROR);
-    }
-    Invalidate();
 }
 
 bool CManageGroupsPanel::RunCommand(int32_t command) {

@@ -1,5 +1,6 @@
 #include "admin/catalogue/manage_users_panel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "admin/catalogue/add_user_dialog.h"
@@ -10,6 +11,7 @@
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "foundation/time/date_text.h"
+#include "platform/ui/font.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -19,23 +21,44 @@ namespace {
 // Yes and No with the question icon, No as default.
 constexpr uint32_t kQuestionFlags = ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2;
 constexpr int32_t kHeaderInset = 12;
-constexpr int32_t kLabelX = 12;
-constexpr int32_t kValueX = 110;
-constexpr int32_t kSecondLabelX = 300;
-constexpr int32_t kSecondValueX = 390;
-constexpr int32_t kFirstRowY = 24;
-constexpr int32_t kRowHeight = 18;
+// The figures' places inside the header's group.
+constexpr int32_t kTextInset = 10;
+constexpr int32_t kValueGap = 12;
+constexpr int32_t kColumnGap = 40;
 
 }  // namespace
 
 void CUserSummaryHeader::OnDrawLabels(ui::DC& dc) {
+    const CViewHeaderPanelGroup* group = FindGroup(IDS_USER_INFORMATION);
+    if (group == nullptr || !group->IsShown()) {
+        return;
+    }
     const auto summary = panel_->GetSummary();
+    dc.SelectFont(GetFont().IsNull() ? ui::GetDialogFont() : GetFont());
+    // Two columns of label and value pairs, each as wide as its widest
+    // text, in two rows spread over the group above its caption band.
+    int32_t label_width[2] = {0, 0};
+    int32_t value_width[2] = {0, 0};
+    int32_t line = 0;
+    for (size_t i = 0; i < summary.size(); ++i) {
+        const ui::Size label = dc.GetTextExtent(ui::Resources::String(summary[i].first));
+        const ui::Size value = dc.GetTextExtent(summary[i].second);
+        label_width[i % 2] = std::max(label_width[i % 2], label.cx);
+        value_width[i % 2] = std::max(value_width[i % 2], value.cx);
+        line = std::max({line, label.cy, value.cy});
+    }
+    const ui::Rect box = group->GetRect();
+    const int32_t room = box.Height() - CViewHeaderPanelGroup::kCaptionBandHeight;
+    const int32_t gap = std::max((room - 2 * line) / 3, 1);
+    const int32_t label_x[2] = {
+        box.left + kTextInset,
+        box.left + kTextInset + label_width[0] + kValueGap + value_width[0] + kColumnGap};
     const ui::COLORREF colour = ui::GetSysColor(ui::COLOR_WINDOWTEXT);
     for (size_t i = 0; i < summary.size(); ++i) {
-        const int32_t y = kFirstRowY + static_cast<int32_t>(i / 2) * kRowHeight;
-        const bool second = i % 2 == 1;
-        DrawStringIdLabel(dc, summary[i].first, y, second ? kSecondLabelX : kLabelX, colour);
-        DrawLabel(dc, summary[i].second, y, second ? kSecondValueX : kValueX, colour);
+        const int32_t y = box.top + gap + static_cast<int32_t>(i / 2) * (line + gap);
+        const int32_t x = label_x[i % 2];
+        DrawStringIdLabel(dc, summary[i].first, y, x, colour);
+        DrawLabel(dc, summary[i].second, y, x + label_width[i % 2] + kValueGap, colour);
     }
 }
 

@@ -94,6 +94,12 @@ bool CManageWorkflowPanel::CanClose() {
     return editor_->SaveIfModified();
 }
 
+void CManageWorkflowPanel::OnListEscapeKey() {
+    if (editor_ != nullptr) {
+        editor_->CancelPending();
+    }
+}
+
 void CManageWorkflowPanel::OnListSelectionChanged() {
     CManageWorkflowBasePanel::OnListSelectionChanged();
     FollowSelection();

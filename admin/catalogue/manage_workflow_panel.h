@@ -28,10 +28,8 @@ public:
     bool Create(ui::Window* parent, int32_t id) override;
     void OnListSelectionChanged() override;
     void OnListRowClicked() override { OnListSelectionChanged(); }
-    // Drops the editor's half-drawn step or transition.
-    void OnListEscapeKey() override {
-        if (editor_ != nullptr) editor_->CancelPending();
-    }
+    // Drops the editor's drag or half-drawn box or arrow.
+    void OnListEscapeKey() override;
 
     void OnCopy();
 

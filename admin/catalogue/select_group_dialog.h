@@ -11,6 +11,11 @@
 // holds groups and one is selected or Clear was pressed; Clear while the
 // list holds groups and it was not pressed since a row was last chosen.
 // The window's place is kept in the options (29).
+//
+// The group commands of the groups panel work inside it on the chosen
+// group, from its command bar, its popup and the Delete key: Add and Edit
+// reload the list and choose that group, Copy reloads it and keeps the
+// source chosen.
 class CSelectGroupDialog : public CSelectRecordDialog {
 public:
     // preselected_group_id: -1 for none.
@@ -26,9 +31,13 @@ public:
     void UpdateControls() override;
     void OnClear();
 
+    bool OnInitDialog() override;
     void OnOK() override;
     bool OnCommand(int32_t id, int32_t code) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
     void OnListSelectionChanged() override;
+    void OnListDeleteKey() override;
+    void OnListRowRightClicked() override;
 
 protected:
     void LoadList() override;
@@ -37,6 +46,12 @@ protected:
     std::vector<ui::Button*> GetButtonRow() override { return {&ok_, &clear_, &cancel_, &help_}; }
 
 private:
+    // Runs a group command; false when the id is not one.
+    bool RunGroupCommand(int32_t id);
+    void AddOrEditGroup(CAdminDataGroup* edited);
+    // The list reloaded with the group chosen (when it is listed).
+    void ReloadChoosing(int64_t group_id);
+
     CManageGroupsDisplay list_{EAdminList::kSelectGroup};
     ui::Button clear_;
     int64_t group_id_;

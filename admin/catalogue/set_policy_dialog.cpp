@@ -21,8 +21,6 @@ constexpr int32_t kLevelTexts[] = {IDS_RIGHTS_FULL_CONTROL, IDS_RIGHTS_READ_ONLY
                                    IDS_RIGHTS_COMMENT_ONLY, IDS_RIGHTS_NONE};
 constexpr int32_t kSpacing = 12;
 constexpr int32_t kRadioGap = 3;
-constexpr int32_t kBarImageSize = 20;
-constexpr int32_t kBarHeight = kBarImageSize + 8;
 
 int32_t LevelIndex(int32_t level) {
     return level >= kRightsFullControl && level <= kRightsNone ? level : kRightsNone;
@@ -106,19 +104,12 @@ bool CSetPolicyDialog::OnInitDialog() {
                                                                : ui::BST_UNCHECKED);
         change_password_.SetCheck(group_->MayChangePassword ? ui::BST_CHECKED : ui::BST_UNCHECKED);
     }
-    // The command bar is the dialog's own child, across its top.
-    if (tool_bar_.CreateControl(this, kToolBarId, ui::WS_CHILD | ui::WS_VISIBLE,
-                                ui::Rect{0, 0, GetClientRect().Width(), kBarHeight},
-                                ui::Resources::String(IDS_SET_POLICY_TOOLBAR)) &&
-        tool_bar_.LoadToolBar(IDR_TOOLBAR_SET_POLICY)) {
-        bar_images_[0].LoadFromBitmap(IDB_POLICY_TOOLBAR, kBarImageSize);
-        bar_images_[1].LoadFromBitmap(IDB_POLICY_TOOLBAR_HOT, kBarImageSize);
-        bar_images_[2].LoadFromBitmap(IDB_POLICY_TOOLBAR_DISABLED, kBarImageSize);
-        tool_bar_.SetImages(bar_images_[0], bar_images_[1], bar_images_[2]);
-        tool_bar_.SetCommandTarget(this);
+    if (AddToolbar(IDS_SET_POLICY_TOOLBAR, IDR_TOOLBAR_SET_POLICY, IDB_POLICY_TOOLBAR,
+                   IDB_POLICY_TOOLBAR_DISABLED, IDB_POLICY_TOOLBAR_HOT, DockSide::Top,
+                   kCommandBarImageSize)) {
         for (int32_t command : {ID_ENABLE_ALL, ID_DISALLOW_ALL, ID_ENABLE_PRODUCT_ONLY}) {
-            tool_bar_.SetButtonText(command, ui::Resources::StringPart(command, 0),
-                                    ui::Resources::StringPart(command, 1));
+            GetToolBarControl().SetButtonText(command, ui::Resources::StringPart(command, 0),
+                                              ui::Resources::StringPart(command, 1));
         }
     }
     const ui::WindowHandle self = GetHandle();
@@ -158,8 +149,8 @@ bool CSetPolicyDialog::OnInitDialog() {
     }
     ShowSelectedLevel();
     ok_.EnableWindow(false);
-    if (tool_bar_.IsWindow()) {
-        tool_bar_.UpdateCommands();
+    if (GetToolBarControl().IsWindow()) {
+        GetToolBarControl().UpdateCommands();
     }
     list_.SetFocus();
     return false;
@@ -170,12 +161,6 @@ bool CSetPolicyDialog::LayoutChildren() {
         return false;
     }
     ui::Rect content = GetLayoutRect();
-    if (tool_bar_.IsWindow()) {
-        const int32_t height = tool_bar_.GetHeight() > 0 ? tool_bar_.GetHeight() : kBarHeight;
-        tool_bar_.MoveWindow(
-            ui::Rect{content.left, content.top, content.right, content.top + height});
-        content.top += height;
-    }
     const ui::Rect check = explicit_login_.GetWindowRect();
     const ui::Rect button = ok_.GetWindowRect();
     const int32_t options_height = kSpacing + 2 * (check.Height() + 15);
@@ -232,8 +217,8 @@ void CSetPolicyDialog::MarkModified() {
 
 void CSetPolicyDialog::OnListSelectionChanged() {
     ShowSelectedLevel();
-    if (tool_bar_.IsWindow()) {
-        tool_bar_.UpdateCommands();
+    if (GetToolBarControl().IsWindow()) {
+        GetToolBarControl().UpdateCommands();
     }
 }
 

@@ -77,8 +77,6 @@ private:
     ui::Button change_password_;
     ui::Button levels_[4];
     ui::Window rights_box_;
-    ui::ToolBar tool_bar_;
-    ui::ImageList bar_images_[3];
     ui::Window options_box_;
     bool modified_ = false;
     bool updating_ = false;

@@ -82,7 +82,14 @@ bool CManageNotificationsDialog::OnInitDialog() {
     CMainFrame* frame = GetMainFrame();
     const ui::Rect opened = GetWindowRect();
     SetMinTrackSize(opened.Width(), opened.Height());
-    CreateCommandBar();
+    if (AddToolbar(IDS_NOTIFICATIONS_TOOLBAR, IDR_TOOLBAR_NOTIFICATIONS,
+                   IDB_NOTIFICATIONS_TOOLBAR, IDB_NOTIFICATIONS_TOOLBAR_DISABLED,
+                   IDB_NOTIFICATIONS_TOOLBAR_HOT, DockSide::Top, kCommandBarImageSize)) {
+        for (int32_t command : {ID_ADD_NOTIFICATION, ID_EDIT_NOTIFICATION,
+                                ID_DELETE_NOTIFICATION}) {
+            SetToolbarButtonText(command);
+        }
+    }
     if (frame != nullptr) {
         COwnedRecords<CAdminDataUser> users;
         frame->GetAdminInterface().GetUsers(users.list(), false);
@@ -112,42 +119,19 @@ bool CManageNotificationsDialog::OnInitDialog() {
     if (!step_name_.IsEmpty()) {
         SetWindowText(FormatMessageById(IDS_MANAGE_NOTIFICATIONS_FOR, step_name_));
     }
-    if (tool_bar_.IsWindow()) {
-        tool_bar_.UpdateCommands();
+    if (GetToolBarControl().IsWindow()) {
+        GetToolBarControl().UpdateCommands();
     }
     Invalidate();
     return true;
 }
 
-void CManageNotificationsDialog::CreateCommandBar() {
-    if (!tool_bar_.CreateControl(this, kToolBarId, ui::WS_CHILD | ui::WS_VISIBLE,
-                                 ui::Rect{0, 0, GetClientRect().Width(), kCommandBarImageSize + 8},
-                                 ui::Resources::String(IDS_NOTIFICATIONS_TOOLBAR)) ||
-        !tool_bar_.LoadToolBar(IDR_TOOLBAR_NOTIFICATIONS)) {
-        return;
-    }
-    normal_images_.LoadFromBitmap(IDB_NOTIFICATIONS_TOOLBAR, kCommandBarImageSize);
-    hot_images_.LoadFromBitmap(IDB_NOTIFICATIONS_TOOLBAR_HOT, kCommandBarImageSize);
-    disabled_images_.LoadFromBitmap(IDB_NOTIFICATIONS_TOOLBAR_DISABLED, kCommandBarImageSize);
-    tool_bar_.SetImages(normal_images_, hot_images_, disabled_images_);
-    tool_bar_.SetCommandTarget(this);
-    for (int32_t command : {ID_ADD_NOTIFICATION, ID_EDIT_NOTIFICATION, ID_DELETE_NOTIFICATION}) {
-        tool_bar_.SetButtonText(command, ui::Resources::StringPart(command, 1),
-                                ui::Resources::StringPart(command, 0));
-    }
-}
-
-// The command bar across the top, the list below it down to a margin.
+// The list below the command bar, down to a margin.
 bool CManageNotificationsDialog::LayoutChildren() {
     if (!list_.IsWindow()) {
         return false;
     }
     ui::Rect area = GetLayoutRect();
-    if (tool_bar_.IsWindow()) {
-        const int32_t height = tool_bar_.GetHeight();
-        tool_bar_.MoveWindow(ui::Rect{area.left, area.top, area.right, area.top + height});
-        area.top += height;
-    }
     area.bottom -= kMargin;
     list_.MoveWindow(area);
     return true;
@@ -167,8 +151,8 @@ bool CManageNotificationsDialog::OnCommand(int32_t id, int32_t code) {
     default:
         return CAdminResizableDialog::OnCommand(id, code);
     }
-    if (IsWindow() && tool_bar_.IsWindow()) {
-        tool_bar_.UpdateCommands();
+    if (IsWindow() && GetToolBarControl().IsWindow()) {
+        GetToolBarControl().UpdateCommands();
     }
     return true;
 }
@@ -186,8 +170,8 @@ bool CManageNotificationsDialog::OnUpdateCommand(ui::CommandState& state) {
 }
 
 void CManageNotificationsDialog::OnListSelectionChanged() {
-    if (tool_bar_.IsWindow()) {
-        tool_bar_.UpdateCommands();
+    if (GetToolBarControl().IsWindow()) {
+        GetToolBarControl().UpdateCommands();
     }
 }
 

@@ -85,16 +85,8 @@ private:
     CBrixString TargetText(const CKorvaneDataNotificationDefinition& rule);
     void StorePosition();
 
-    void CreateCommandBar();
-
     StepNotificationScope scope_;
     CBrixString step_name_;
-    // The command bar is a child of the dialog's own: the resizable
-    // dialog's docked bar repaints itself from within the dialog's paint.
-    ui::ToolBar tool_bar_;
-    ui::ImageList normal_images_;
-    ui::ImageList hot_images_;
-    ui::ImageList disabled_images_;
     CUserMap users_;
     CStepNotificationsDisplay list_;
 };

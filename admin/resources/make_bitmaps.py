@@ -542,3 +542,26 @@ if __name__ == "__main__":
     account_rows(["product_full", "product_limited"]).save("1061.png")
     step_icons().save("1064.png")
     diagram_bars()
+    # The workflow lists and the notification and step-mapping dialogs.
+    for first, kinds, rows, colour in (
+            (1038, ["add", "edit", "delete", "copy"], 1041, (80, 110, 170)),  # workflows
+            (1042, ["add", "edit", "delete", "copy"], 1045, (120, 90, 180)),  # schemas
+            (1046, ["add", "edit", "delete"], 1049, (60, 150, 160)),          # steps
+            (1050, ["add", "edit", "delete"], 1053, (150, 90, 120)),          # transitions
+            (1024, ["add", "edit", "delete"], None, None)):                   # notifications
+        for offset, state in enumerate(("normal", "hot", "disabled")):
+            command_bar(kinds, state).save(f"{first + offset}.png")
+        if rows is not None:
+            row_images(colour).save(f"{rows}.png")
+    envelope = Canvas(16, 16)
+    envelope.rect(1, 4, 15, 13, (255, 236, 160), DARK)
+    envelope.line(1, 4, 8, 9, DARK)
+    envelope.line(14, 4, 8, 9, DARK)
+    envelope.save("1027.png")
+    # Step mapping rows: a step with its target, then one still without.
+    mapping = Canvas(32, 16)
+    mapping.rect(1, 4, 8, 12, (60, 150, 160), DARK)
+    mapping.line(9, 8, 14, 8, (40, 160, 60), 2)
+    mapping.rect(17, 4, 24, 12, (60, 150, 160), DARK)
+    mapping.disc(27, 8, 3.5, (200, 40, 40), DARK)
+    mapping.save("1032.png")

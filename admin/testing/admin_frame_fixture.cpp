@@ -7,6 +7,7 @@
 #include "admin/resources/admin_resources.h"
 #include "admin/shell/ui/frame_command_runners.h"
 #include "admin/shell/ui/login_dialog.h"
+#include "client/ui/wait_for_server_response_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
@@ -100,4 +101,18 @@ std::unique_ptr<CAdminInterface> AdminFrameTest::ConnectReader(const std::string
     EXPECT_EQ(reader->ConnectAndLogin(CBrixString(user.c_str()), CBrixString(password.c_str())),
               kAdminLoginSucceeded);
     return reader;
+}
+
+std::unique_ptr<QTimer> AdminFrameTest::CancelWaitDialogWhenShown(int32_t* shown_template) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [this, shown_template] {
+        CWaitForServerResponseExecutor* executor = frame_->GetWaitRule().GetExecutor();
+        if (executor != nullptr && executor->GetDialog() != nullptr &&
+            executor->GetDialog()->IsWindowVisible()) {
+            *shown_template = executor->GetDialog()->GetTemplateId();
+            executor->GetDialog()->GetCancelButton().Click();
+        }
+    });
+    timer->start(10);
+    return timer;
 }

@@ -86,6 +86,11 @@ protected:
     template <class D>
     static std::unique_ptr<QTimer> WhenOpen(const std::function<void(D&)>& act);
 
+    // Clicks Cancel on the frame's wait dialog as soon as it shows, watched
+    // from a timer while the returned timer lives; *shown_template is set to
+    // the dialog's template then.
+    std::unique_ptr<QTimer> CancelWaitDialogWhenShown(int32_t* shown_template);
+
     // Drives the log-in dialog through the Log In command: types the name
     // and password and presses Log In; then closes the dialog with Cancel
     // when it is still open (after a failure). caps_lock: the state the

@@ -262,7 +262,10 @@ bool CResizableDialog::RedrawChild(ui::Window* child) {
 // ---- Layout ----
 
 bool CResizableDialog::ToolBarDocked() const {
-    return tool_bar_ != nullptr && tool_bar_->IsWindow() && tool_bar_->IsWindowVisible();
+    // The bar's own state: it counts while the dialog is still hidden
+    // (laid out in OnInitDialog) or already hidden again (OK, Cancel).
+    return tool_bar_ != nullptr && tool_bar_->IsWindow() &&
+           (tool_bar_->GetStyle() & ui::WS_VISIBLE) != 0;
 }
 
 void CResizableDialog::UpdateLayoutRect() {
@@ -403,7 +406,7 @@ bool CResizableDialog::SaveCommandBarLayout(int32_t key, int32_t section_id) {
     }
     const CBrixString section = ui::Resources::String(section_id);
     const CBrixString text =
-        FormatCommandBarLayout(section, dock_side_, tool_bar_->IsWindow() && tool_bar_->IsWindowVisible());
+        FormatCommandBarLayout(section, dock_side_, ToolBarDocked());
     return options_->SetClientMapValue(text, key, 0);
 }
 

@@ -81,10 +81,14 @@ public:
     void SetToolBar(ui::Window* tool_bar, DockSide side) {
         tool_bar_ = tool_bar;
         dock_side_ = side;
+        UpdateLayoutRect();
     }
     ui::Window* GetToolBar() const { return tool_bar_; }
     DockSide GetDockSide() const { return dock_side_; }
-    void SetDockSide(DockSide side) { dock_side_ = side; }
+    void SetDockSide(DockSide side) {
+        dock_side_ = side;
+        UpdateLayoutRect();
+    }
 
     void SetOptions(COptions* options) { options_ = options; }
     COptions* GetOptions() const { return options_; }

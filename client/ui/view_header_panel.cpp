@@ -51,7 +51,8 @@ void CViewHeaderPanelGroup::DrawGroup(ui::DC& dc) {
     if (!shown_ || owner_ == nullptr) return;
     const ui::Rect& r = rect_;
     for (int32_t i = 0; i < 20; ++i) {
-        dc.FillSolidRect(ui::Rect{r.left + 1, r.bottom - 21 + i, r.right - 1, r.bottom - 20 + i},
+        dc.FillSolidRect(ui::Rect{r.left + 1, r.bottom - kCaptionBandHeight + i, r.right - 1,
+                                  r.bottom - kCaptionBandHeight + 1 + i},
                          GradientAt(ui::RGB(222, 224, 231), ui::RGB(200, 202, 206), i, 20));
     }
     dc.SelectPen(ui::Pen{ui::PS_SOLID, 1, kFrame});

@@ -18,6 +18,9 @@ class CViewHeaderPanel;
 // not own them.
 class CViewHeaderPanelGroup {
 public:
+    // The band at the group's foot that holds its title.
+    static constexpr int32_t kCaptionBandHeight = 21;
+
     CViewHeaderPanelGroup(CViewHeaderPanel* owner, int32_t stringId, int32_t width, const CBrixString& title)
         : owner_(owner), stringId_(stringId), width_(width), title_(title) {}
     virtual ~CViewHeaderPanelGroup() = default;

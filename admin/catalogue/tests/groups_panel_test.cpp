@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -134,6 +135,80 @@ TEST_F(GroupsPanelTest, ClearThenOkInSelectGroupChoosesNoGroup) {
     EXPECT_TRUE(dialog.WasCleared());
 }
 
+// The group names on the server, as request 65 reads them.
+std::vector<std::string> ServerGroupNames(CAdminInterface& server) {
+    CBrixList list;
+    EXPECT_TRUE(server.GetGroups(list));
+    std::vector<std::string> names;
+    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+        CBrixString name = static_cast<CAdminDataGroup*>(e->value)->Name;
+        names.push_back(name.GetAnsi());
+    }
+    DeleteOwnedRecords<CAdminDataGroup>(list);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(GroupsPanelTest, SelectGroupRunsTheGroupCommandsOnTheChosenGroup) {
+    int64_t testers = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &testers), 0);
+    const int32_t row_commands[] = {ID_EDIT_GROUP, ID_SET_GROUP_POLICY, ID_COPY_GROUP,
+                                    ID_DELETE_GROUP};
+    CSelectGroupDialog dialog(frame_.get(), -1);
+    auto watch = WhenOpen<CSelectGroupDialog>([&](CSelectGroupDialog& d) {
+        ui::ToolBar& bar = d.GetToolBarControl();
+        CManageGroupsDisplay& list = d.GetList();
+        ASSERT_TRUE(bar.IsWindow());
+        EXPECT_GE(list.GetWindowRect().top, bar.GetWindowRect().bottom);
+        EXPECT_TRUE(bar.IsButtonEnabled(ID_ADD_GROUP));
+        for (int32_t command : row_commands) {
+            EXPECT_FALSE(bar.IsButtonEnabled(command)) << command;
+        }
+        // Nothing chosen: the popup's Delete is greyed.
+        Scripted().QueueMenuChoice(ID_DELETE_GROUP);
+        d.OnListRowRightClicked();
+        ProcessEvents();
+        EXPECT_TRUE(frame_->messages.empty());
+
+        // Add from the bar: the list is reloaded and the new group chosen.
+        auto add = WhenOpen<CAddGroupDialog>([](CAddGroupDialog& a) {
+            a.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Admins"));
+            a.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        bar.PressButton(ID_ADD_GROUP);
+        ProcessEvents();
+        EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Admins"});
+        for (int32_t command : row_commands) {
+            EXPECT_TRUE(bar.IsButtonEnabled(command)) << command;
+        }
+
+        // The Delete key asks, then deletes the chosen group.
+        frame_->answers.push_back(ui::IDYES);
+        Key(Qt::Key_Delete, Qt::NoModifier, &list);
+        ProcessEvents();
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete group 'Admins'?");
+        EXPECT_EQ(FindRow(list, "Admins"), -1);
+        EXPECT_EQ(ServerGroupNames(*reader_), std::vector<std::string>{"Testers"});
+        EXPECT_FALSE(bar.IsButtonEnabled(ID_EDIT_GROUP));
+
+        // Edit from the popup: reloaded with the edited group chosen.
+        list.SelectRow(FindRow(list, "Testers"));
+        auto edit = WhenOpen<CAddGroupDialog>([](CAddGroupDialog& a) {
+            a.SetDlgItemText(IDC_GROUP_NAME, CBrixString("Testers 2"));
+            a.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        Scripted().QueueMenuChoice(ID_EDIT_GROUP);
+        d.OnListRowRightClicked();
+        ProcessEvents();
+        EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"Testers 2"});
+        EXPECT_EQ(ServerGroupNames(*reader_), std::vector<std::string>{"Testers 2"});
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_EQ(dialog.GetGroupId(), testers);
+}
+
 TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
     const int64_t a = AddProduct("A");
     const int64_t b = AddProduct("B");
@@ -146,8 +221,12 @@ TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
     RunPolicy(*panel, [&](CSetPolicyDialog& d) {
         CAdminListDisplay& list = d.GetList();
         EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        ui::ToolBar& bar = d.GetToolBarControl();
+        EXPECT_GE(d.GetDlgItem(IDC_POLICY_EXPLICIT_LOGIN)->GetWindowRect().top,
+                  bar.GetWindowRect().bottom)
+            << "the content below the command bar";
         list.SelectRow(FindRow(list, "B"));
-        d.OnCommand(ID_ENABLE_PRODUCT_ONLY, 0);
+        EXPECT_TRUE(bar.PressButton(ID_ENABLE_PRODUCT_ONLY));
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_FULL_CONTROL), 1);
         EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         for (const char* name : {"A", "B", "C"}) {

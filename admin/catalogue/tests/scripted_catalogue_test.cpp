@@ -2,8 +2,12 @@
 
 #include "admin/catalogue/admin_list_panel.h"
 #include "admin/catalogue/name_description_dialog.h"
+#include "admin/catalogue/select_user_dialog.h"
+#include "admin/catalogue/user_assignments_dialog.h"
 #include "admin/protocol/admin_transactions.h"
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/list_panel_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "platform/ui/messages.h"
 #include "testing/scripted_body.h"
@@ -104,6 +108,73 @@ TEST_F(ScriptedCatalogueTest, AnyAddFailureButExistsShowsTheErrorText) {
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text, "An error occurred processing the product request.");
     EXPECT_EQ(panel->GetListDisplay().GetDisplayCount(), 0);
+}
+
+TEST_F(ScriptedCatalogueTest, AssignmentsTheServerRefusedAreNotCountedAndStartNoAnalysis) {
+    // One database user, "ghost" (3), and one account, "ann" (7); 54 goes
+    // unanswered but for "unsupported": every assignment fails.
+    ScriptedBody ghost;
+    AdminTexts(ghost.I64(3), {"ghost", "Ghost"});
+    scripted_.SetReply(COMM_TRANSACTION_46_GET_DATABASE_USERS,
+                       {COMM_TRANSACTION_47_GET_DATABASE_USERS_RESULT,
+                        ScriptedBody().I32(1).Bytes(ghost)});
+    ScriptedBody ann;
+    ann.I64(7).I64(0).I64(0).I32(0).I64(-1).U8(0).U8(1);
+    AdminTexts(ann, {"ann", "Ann Archer", ""});
+    scripted_.SetReply(COMM_TRANSACTION_48_GET_USERS,
+                       {COMM_TRANSACTION_49_GET_USERS_RESULT, ScriptedBody().I32(1).Bytes(ann)});
+
+    CManageUserAssignmentsDialog dialog(frame_.get());
+    auto watch = WhenOpen<CManageUserAssignmentsDialog>([&](CManageUserAssignmentsDialog& d) {
+        CAdminListDisplay& list = d.GetSelectList();
+        ASSERT_EQ(list.GetDisplayCount(), 1);
+        auto pick = WhenOpen<CSelectUserDialog>([](CSelectUserDialog& select) {
+            select.GetList().SelectRow(0);
+            select.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        list.SelectRow(0);
+        d.OnCommand(ID_SELECT_USER_TO_ASSIGN, 0);
+        ASSERT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    ScriptedRequest sent;
+    EXPECT_TRUE(scripted_.LastRequest(COMM_TRANSACTION_54_SET_USER_ASSIGNMENTS, &sent));
+    EXPECT_FALSE(scripted_.LastRequest(COMM_TRANSACTION_352_ANALYSE_DATABASE_INTEGRITY, &sent));
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "Made 0 user assignments.");
+    EXPECT_EQ(frame_->messages[0].flags, 64u);
+}
+
+TEST_F(ScriptedCatalogueTest, AHeldListReplyShowsTheWaitDialogOverEachAccountAndWorkflowPanel) {
+    struct Case {
+        int32_t command;
+        int32_t held_request;
+    };
+    const Case cases[] = {{ID_MANAGE_USERS, COMM_TRANSACTION_48_GET_USERS},
+                          {ID_MANAGE_GROUPS, COMM_TRANSACTION_65_GET_GROUPS},
+                          {ID_MANAGE_WORKFLOW_SCHEMAS, COMM_TRANSACTION_110_GET_WORKFLOW_SCHEMAS},
+                          {ID_MANAGE_WORKFLOW, COMM_TRANSACTION_98_GET_WORKFLOWS}};
+    // The wait asks from the tenth of a second on; the dialog comes at 0.3 s.
+    frame_->GetAdminInterface().GetTransactionContextManager()->SetReplyWaitTimes(20, 100);
+    frame_->GetWaitRule().SetDialogAfterMs(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (frame_->GetMainDisplay().GetCurrentCommand() == c.command) {
+            ASSERT_NE(Open(ID_MANAGE_ADMINISTRATORS), nullptr);
+        }
+        scripted_.ClearReplies();
+        scripted_.SetReply(c.held_request, {0, {}});  // held until the user gives up
+        int32_t shown_template = 0;
+        auto watch = CancelWaitDialogWhenShown(&shown_template);
+        CAdminListPanel* panel = Open(c.command);
+        watch.reset();
+        EXPECT_NE(shown_template, 0) << "the wait dialog showed";
+        EXPECT_EQ(frame_->GetWaitRule().GetExecutor(), nullptr) << "Cancel ended the wait";
+        ASSERT_NE(panel, nullptr) << "the panel opens all the same";
+        EXPECT_EQ(panel->GetListDisplay().GetDisplayCount(), 0);
+        EXPECT_TRUE(frame_->IsLoggedIn());
+    }
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST_F(StepDialogsTest, AStepsRulesAreAddedCheckedAndDeleted) {
     Run<CManageNotificationsDialog>(manager, [&](CManageNotificationsDialog& d) {
         CBrixString caption = d.GetWindowText();
         EXPECT_STREQ(caption.GetAnsi(), "Manage Notifications for Open");
+        EXPECT_GE(d.GetList().GetWindowRect().top, d.GetToolBarControl().GetWindowRect().bottom)
+            << "the list below the command bar";
 
         // The user through the Select User dialog.
         AddRule(d, [&](CAddNotificationDialog& add) {

@@ -13,6 +13,9 @@
 #include "admin/resources/user_resource_ids.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/font.h"
 #include "platform/ui/resources.h"
 #include "testing/patient_connections.h"
 
@@ -198,6 +201,47 @@ TEST_F(UsersPanelTest, TheHeaderSumsUpTheUsers) {
     CAdminListDisplay& list = panel->GetList();
     EXPECT_EQ(RowTexts(list, FindRow(list, "bob"))[5], "Yes");
     EXPECT_EQ(list.GetEntryAt(FindRow(list, "bob"))->GetImage(), 2);
+}
+
+// The figures stand inside the group, above its caption band, which holds
+// only the caption.
+TEST_F(UsersPanelTest, TheHeaderFiguresStayClearOfItsCaption) {
+    AddUser("ann");
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    CUserSummaryHeader& header = panel->GetHeader();
+    const CViewHeaderPanelGroup* group = header.FindGroup(IDS_USER_INFORMATION);
+    ASSERT_NE(group, nullptr);
+    const QImage image = Grab(&header);
+    KeepImage(image, "users_header");
+    const ui::Rect box = group->GetRect();
+    const int32_t band_top = box.bottom - 21;
+    ui::MemoryDC measure(1, 1);
+    measure.SelectFont(header.GetFont().IsNull() ? ui::GetDialogFont() : header.GetFont());
+    const int32_t caption_width = measure.GetTextExtent(group->GetTitle()).cx;
+    const int32_t caption_left = box.left + (box.Width() - caption_width) / 2;
+    auto is_ink = [&](int32_t x, int32_t y) {
+        const ui::COLORREF pixel = PixelAt(image, x, y);
+        return ui::GetRValue(pixel) < 100 && ui::GetGValue(pixel) < 100 &&
+               ui::GetBValue(pixel) < 100;
+    };
+    int32_t stray = 0;
+    int32_t figures = 0;
+    for (int32_t y = 0; y < image.height(); ++y) {
+        for (int32_t x = box.left + 2; x < box.right - 2; ++x) {
+            if (!is_ink(x, y)) continue;
+            const bool in_caption = y >= band_top && x >= caption_left - 1 &&
+                                    x <= caption_left + caption_width + 1;
+            const bool above_band = y > box.top && y < band_top;
+            if (above_band) {
+                ++figures;
+            } else if (!in_caption) {
+                ++stray;
+            }
+        }
+    }
+    EXPECT_GT(figures, 0) << "the figures are drawn in the group";
+    EXPECT_EQ(stray, 0) << "ink outside the group or in the caption band";
 }
 
 TEST_F(UsersPanelTest, SelectGroupSetsTheGroupAndWarnsAboutLoggedInUsers) {

@@ -30,11 +30,13 @@ public:
         modified = false;
         return true;
     }
+    void CancelPending() override { ++cancels; }
 
     bool modified = false;
     bool assigned = true;
     bool unreachable = false;
     int saves = 0;
+    int cancels = 0;
 };
 
 class WorkflowsPanelTest : public WorkflowTest {
@@ -243,6 +245,18 @@ TEST_F(WorkflowsPanelTest, TheSplitterKeepsItsPlaceAndLimits) {
     panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetSplitter().GetPosition(), content.left + 250);
+}
+
+TEST_F(WorkflowsPanelTest, EscapeInTheListCancelsTheEditorsPendingDrawing) {
+    CManageWorkflowPanel* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetListDisplay();
+    ASSERT_TRUE(WaitForActive(frame_.get()));
+    list.SetFocus();
+    Key(Qt::Key_Escape, Qt::NoModifier, &list);
+    ProcessEvents();
+    EXPECT_EQ(Editor(*panel).cancels, 1);
+    EXPECT_TRUE(panel->GetEditor()->HasWorkflow()) << "the workflow stays open";
 }
 
 }  // namespace

@@ -71,3 +71,22 @@ bool CAdminResizableDialog::SetToolbarButtonText(int32_t command_id) {
     return tool_bar_.SetButtonText(command_id, ui::Resources::StringPart(command_id, 1),
                                    ui::Resources::StringPart(command_id, 0));
 }
+
+void CAdminResizableDialog::FitToolBar(int32_t cx, int32_t cy) {
+    if (!tool_bar_.IsWindow()) {
+        return;
+    }
+    const ui::Rect bar = tool_bar_.GetWindowRect();
+    switch (GetDockSide()) {
+    case DockSide::Top: tool_bar_.MoveWindow(ui::Rect{0, 0, cx, bar.Height()}); break;
+    case DockSide::Bottom: tool_bar_.MoveWindow(ui::Rect{0, cy - bar.Height(), cx, cy}); break;
+    case DockSide::Left: tool_bar_.MoveWindow(ui::Rect{0, 0, bar.Width(), cy}); break;
+    case DockSide::Right: tool_bar_.MoveWindow(ui::Rect{cx - bar.Width(), 0, cx, cy}); break;
+    }
+}
+
+void CAdminResizableDialog::OnSize(int32_t type, int32_t cx, int32_t cy) {
+    // Before the base lays out the content below the bar.
+    FitToolBar(cx, cy);
+    CResizableDialog::OnSize(type, cx, cy);
+}

@@ -34,9 +34,12 @@ public:
 
     bool OnInitDialog() override;
     void OnDestroy() override;
+    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
 
 private:
     void LeaveOwner();
+    // The tool bar along the whole of its side of a client area of cx × cy.
+    void FitToolBar(int32_t cx, int32_t cy);
 
     CMainFrame* main_frame_;
     ui::ToolBar tool_bar_;

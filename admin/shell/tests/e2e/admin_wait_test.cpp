@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <string>
 
 #include "admin/protocol/admin_transactions.h"
 #include "admin/testing/admin_frame_fixture.h"
-#include "client/ui/wait_for_server_response_dialog.h"
 #include "foundation/options/global_options.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
@@ -60,31 +58,18 @@ TEST_F(AdminWaitTest, AHeldReplyShowsTheWaitDialogAndCancelEndsTheWait) {
 
     // Held: nothing answers request 59 until the user gives up.
     scripted_.SetReply(COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS, {0, {}});
-    bool dialog_seen = false;
     int32_t template_seen = 0;
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        CWaitForServerResponseExecutor* executor = frame_->GetWaitRule().GetExecutor();
-        if (executor != nullptr && executor->GetDialog() != nullptr &&
-            executor->GetDialog()->IsWindowVisible()) {
-            dialog_seen = true;
-            template_seen = executor->GetDialog()->GetTemplateId();
-            executor->GetDialog()->GetCancelButton().Click();
-        }
-    });
-    watcher.start();
+    auto watch = CancelWaitDialogWhenShown(&template_seen);
     CGlobalOptions options;
     EXPECT_FALSE(server.GetGlobalOptions(options));
-    EXPECT_TRUE(dialog_seen);
     EXPECT_EQ(template_seen, 3043) << "the administrator's wait dialog";
     EXPECT_EQ(frame_->GetWaitRule().GetExecutor(), nullptr);
 
     // A prompt reply shows none.
-    dialog_seen = false;
+    template_seen = 0;
     EXPECT_TRUE(server.IsDatabaseAvailable());
-    watcher.stop();
-    EXPECT_FALSE(dialog_seen);
+    watch.reset();
+    EXPECT_EQ(template_seen, 0);
     EXPECT_EQ(frame_->GetWaitRule().GetExecutor(), nullptr);
 }
 
