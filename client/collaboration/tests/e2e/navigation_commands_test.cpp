@@ -179,19 +179,19 @@ TEST_F(NavigationCommands, TopicTitlesAreUniqueInTheirGroup) {
     LogInAs(UserA());
     const std::string root = Unique("Titles");
     const int64_t group = AddGroup(*Client(), root, -1, Server().p1);
-    ASSERT_GE(AddTopic(*Client(), group, "Spec"), 0);
+    ASSERT_GE(AddTopic(*Client(), group, "Plan"), 0);
     ASSERT_GE(AddTopic(*Client(), group, "Notes"), 0);
     Open();
     SelectPath({root});
     RunCommand<CAddConversationTopicDialog>(kCommandAddConversationTopic, [&](CAddConversationTopicDialog& d) {
-        SetText(d, kTopicTitle, "spec");
+        SetText(d, kTopicTitle, "plan");
         Press(d, ui::IDOK);
     });
-    EXPECT_EQ(LastMessage(), Format(kStringTopicExists, "spec"));
+    EXPECT_EQ(LastMessage(), Format(kStringTopicExists, "plan"));
 
-    SelectPath({root, "Spec"});
+    SelectPath({root, "Plan"});
     RunCommand<CCopyConversationTopicDialog>(kCommandCopyConversationTopic, [&](CCopyConversationTopicDialog& d) {
-        EXPECT_EQ(Text(d.GetDlgItemText(kCopyTopicSource)), "Spec");
+        EXPECT_EQ(Text(d.GetDlgItemText(kCopyTopicSource)), "Plan");
         EXPECT_FALSE(d.GetDlgItem(kTopicTemplate)->IsWindowVisible());
         SetText(d, kTopicTitle, "NOTES");
         Press(d, ui::IDOK);
@@ -201,15 +201,15 @@ TEST_F(NavigationCommands, TopicTitlesAreUniqueInTheirGroup) {
 
     // A copy whose content cannot be copied stays, with the message.
     View().copy_succeeds = false;
-    SelectPath({root, "Spec"});
+    SelectPath({root, "Plan"});
     RunCommand<CCopyConversationTopicDialog>(kCommandCopyConversationTopic, [&](CCopyConversationTopicDialog& d) {
-        SetText(d, kTopicTitle, "Spec copy");
+        SetText(d, kTopicTitle, "Plan copy");
         Press(d, ui::IDOK);
     });
-    EXPECT_EQ(LastMessage(), Format(kStringCopyTopicFailed, "Spec"));
+    EXPECT_EQ(LastMessage(), Format(kStringCopyTopicFailed, "Plan"));
     EXPECT_EQ(ServerTopicTitles(*Client(), group).size(), 3u);
     ASSERT_EQ(View().copies.size(), 1u);
-    EXPECT_NE(Tree().FindEntryById(group)->FindTopicEntryByTitle(CBrixString("Spec copy")), nullptr);
+    EXPECT_NE(Tree().FindEntryById(group)->FindTopicEntryByTitle(CBrixString("Plan copy")), nullptr);
 }
 
 TEST_F(NavigationCommands, MovesLandWhereTheServerPutsThemAndStaySelected) {
