@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
+#include "testing/patient_connections.h"
 
 int32_t TestAdminFrame::ShowMessageBoxText(ui::Window*, const CBrixString& text,
                                            const CBrixString& caption, uint32_t flags) {
@@ -100,6 +101,32 @@ std::unique_ptr<CAdminInterface> AdminFrameTest::ConnectReader(const std::string
     reader->SetServerPort(server_.AdministratorPort());
     EXPECT_EQ(reader->ConnectAndLogin(CBrixString(user.c_str()), CBrixString(password.c_str())),
               kAdminLoginSucceeded);
+    return reader;
+}
+
+std::unique_ptr<CAdminInterface> AdminFrameTest::LogInWithSecondAdministrator() {
+    static constexpr char kReaderPassword[] = "Reader-Password-1";
+    if (!StartServer()) return nullptr;
+    CreateFrame();
+    LogInThroughDialog("admin", kAdminPassword);
+    if (!frame_->IsLoggedIn()) {
+        ADD_FAILURE() << "the frame did not log in";
+        return nullptr;
+    }
+    frame_->messages.clear();
+    if (!frame_->GetAdminInterface().AddAdministrator("reader", kReaderPassword, true)) {
+        ADD_FAILURE() << "the second administrator was not added";
+        return nullptr;
+    }
+    // Patient: a loaded machine may answer later than the library's default
+    // quiet time.
+    auto reader = std::make_unique<PatientAdministrator>();
+    reader->SetServerHost(CBrixString("127.0.0.1"));
+    reader->SetServerPort(server_.AdministratorPort());
+    if (reader->ConnectAndLogin("reader", kReaderPassword) != kAdminLoginSucceeded) {
+        ADD_FAILURE() << "the second administrator did not log in";
+        return nullptr;
+    }
     return reader;
 }
 

@@ -101,6 +101,11 @@ protected:
     // A second administrator connection, logged in as admin, to read back.
     std::unique_ptr<CAdminInterface> ConnectReader(const std::string& user = "admin",
                                                   const std::string& password = kAdminPassword);
+    // Starts the server, logs the frame in as admin and adds a second
+    // administrator "reader" (one account logs in only once at a time),
+    // connected with patience for a loaded machine; null on any failure,
+    // which is recorded.
+    std::unique_ptr<CAdminInterface> LogInWithSecondAdministrator();
 
     std::string user_folder_;
     KorvaneServerProcess server_;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr char kMakerPassword[] = "Maker-Password-1";
-constexpr char kReaderPassword[] = "Reader-Password-1";
 
 template <class Record>
 int64_t FirstId(CBrixList& list) {
@@ -31,20 +30,8 @@ int64_t FirstId(CBrixList& list) {
 
 void CatalogueTest::SetUp() {
     AdminFrameTest::SetUp();
-    ASSERT_TRUE(StartServer());
-    CreateFrame();
-    LogInThroughDialog("admin", kAdminPassword);
-    ASSERT_TRUE(frame_->IsLoggedIn());
-    frame_->messages.clear();
-    // A second administrator: one account logs in only once at a time.
-    ASSERT_TRUE(frame_->GetAdminInterface().AddAdministrator("reader", kReaderPassword, true));
-    // Patient: a loaded machine may answer later than the library's
-    // default quiet time.
-    auto reader = std::make_unique<PatientAdministrator>();
-    reader->SetServerHost(CBrixString("127.0.0.1"));
-    reader->SetServerPort(server_.AdministratorPort());
-    ASSERT_EQ(reader->ConnectAndLogin("reader", kReaderPassword), kAdminLoginSucceeded);
-    reader_ = std::move(reader);
+    reader_ = LogInWithSecondAdministrator();
+    ASSERT_NE(reader_, nullptr);
 }
 
 void CatalogueTest::TearDown() {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kReaderPassword[] = "Reader-Password-1";
 constexpr char kMakerPassword[] = "Maker-Password-1";
 
 template <class Record>
@@ -31,17 +30,8 @@ int64_t FirstIdOf(COwnedRecords<Record>& records) {
 void EditorTest::SetUp() {
     AdminFrameTest::SetUp();
     RegisterAdminPanes();
-    ASSERT_TRUE(StartServer());
-    CreateFrame();
-    LogInThroughDialog("admin", kAdminPassword);
-    ASSERT_TRUE(frame_->IsLoggedIn());
-    frame_->messages.clear();
-    ASSERT_TRUE(frame_->GetAdminInterface().AddAdministrator("reader", kReaderPassword, true));
-    auto reader = std::make_unique<PatientAdministrator>();
-    reader->SetServerHost(CBrixString("127.0.0.1"));
-    reader->SetServerPort(server_.AdministratorPort());
-    ASSERT_EQ(reader->ConnectAndLogin("reader", kReaderPassword), kAdminLoginSucceeded);
-    reader_ = std::move(reader);
+    reader_ = LogInWithSecondAdministrator();
+    ASSERT_NE(reader_, nullptr);
 }
 
 void EditorTest::TearDown() {
