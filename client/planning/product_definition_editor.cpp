@@ -328,22 +328,13 @@ void CProductDefinitionEditor::OnAddDefinition() {
             result = client->AddProductDefinition(shown->ProductID, shown->ID, chosen->ID, &new_id);
         }
     }
-    switch (result) {
-    case 0:
-        if (new_id != -1) {
-            ReloadSelecting(chosen->ID);
-        }
-        break;
-    case 1:
-        ShowError(FormatMessageText(kStringAddDefinitionNoRights, product->Name));
-        break;
-    case 3:
-        ShowError(FormatMessageText(kStringAddDefinitionExists, chosen_product->Name,
-                                    chosen->Version, product->Name));
-        break;
-    default:
-        ShowError(FormatMessageText(kStringAddDefinitionFailed, product->Name));
-        break;
+    if (result != 0) {
+        ShowRefusal(result,
+                    {kStringAddDefinitionNoRights, kStringAddDefinitionExists,
+                     kStringAddDefinitionFailed},
+                    *product, *chosen_product, *chosen);
+    } else if (new_id != -1) {
+        ReloadSelecting(chosen->ID);
     }
 }
 
@@ -379,20 +370,27 @@ void CProductDefinitionEditor::OnEditDefinition() {
             result = client->UpdateProductDefinition(definition_id, shown->ProductID, chosen->ID);
         }
     }
-    switch (result) {
-    case 0:
+    if (result != 0) {
+        ShowRefusal(result,
+                    {kStringUpdateDefinitionNoRights, kStringUpdateDefinitionExists,
+                     kStringUpdateDefinitionFailed},
+                    *product, *chosen_product, *chosen);
+    } else {
         ReloadSelecting(chosen->ID);
-        break;
-    case 1:
-        ShowError(FormatMessageText(kStringUpdateDefinitionNoRights, product->Name));
-        break;
-    case 3:
-        ShowError(FormatMessageText(kStringUpdateDefinitionExists, chosen_product->Name,
-                                    chosen->Version, product->Name));
-        break;
-    default:
-        ShowError(FormatMessageText(kStringUpdateDefinitionFailed, product->Name));
-        break;
+    }
+}
+
+void CProductDefinitionEditor::ShowRefusal(int32_t result, const RefusalMessages& messages,
+                                           const CClientDataProduct& product,
+                                           const CClientDataProduct& chosen_product,
+                                           const CClientDataProductRelease& chosen) {
+    if (result == 1) {
+        ShowError(FormatMessageText(messages.no_rights, product.Name));
+    } else if (result == 3) {
+        ShowError(FormatMessageText(messages.exists, chosen_product.Name, chosen.Version,
+                                    product.Name));
+    } else {
+        ShowError(FormatMessageText(messages.failed, product.Name));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "client/ui/client_native_display_control.h"
 #include "platform/ui/scroll_bar.h"
 
+class CClientDataProduct;
 class CClientDataProductRelease;
 class CMainFrame;
 
@@ -76,6 +77,16 @@ private:
                           const std::vector<int64_t>& releases, int64_t preselected,
                           bool add_mode);
     void ShowError(const CBrixString& text);
+    // The message of a refused add or update of a component: result 1 is
+    // no rights, 3 the release already in the tree, anything else failed.
+    struct RefusalMessages {
+        int32_t no_rights;
+        int32_t exists;
+        int32_t failed;
+    };
+    void ShowRefusal(int32_t result, const RefusalMessages& messages,
+                     const CClientDataProduct& product, const CClientDataProduct& chosen_product,
+                     const CClientDataProductRelease& chosen);
     bool WritePdf(const CBrixString& pdf_path, const CBrixString& image_path,
                   const CBrixImage& image, const CBrixString& product_name);
 
