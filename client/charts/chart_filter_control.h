@@ -156,6 +156,8 @@ public:
     CChartFilterResolutionUserFilter& GetResolvedBySelector() { return resolved_by_; }
     CChartFilterSprintFilterControl& GetSprintSelector() { return sprint_; }
     CChartFilterRadioButton& GetTrendLineBox() { return trend_line_; }
+    // The caption drawn beside a row (the kind's own or the default).
+    CBrixString CaptionOf(ChartFilterRow row) const;
     // The toggle of a control id; null for a row without one.
     CChartFilterNegateControl* FindToggleOf(int32_t control_id);
 
@@ -185,7 +187,6 @@ private:
     bool ReleaseRowsUsable() const;
     // Whether a row has something chosen (its toggle may show).
     bool RowHasChoice(ChartFilterRow row);
-    CBrixString CaptionOf(ChartFilterRow row) const;
     int64_t SelectedId(CClientComboBox& list) const;
     void SelectNamed(CClientComboBox& list, const CBrixString* name);
     void FillRecordFields(CClientDataItemFilter& filter);
