@@ -2,6 +2,10 @@
 // follow one another, what reaches the server, and definitions loaded back.
 
 #include "client/charts/tests/chart_filter_fixture.h"
+#include "client/items/cache_filter_names.h"
+#include "client/pdf/pdf_interface.h"
+#include "client/pdf/pdf_utilities.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/filter_header_resource_ids.h"
 #include "client_protocol/client_item_layouts.h"
 #include "platform/ui/text.h"
@@ -392,6 +396,38 @@ TEST_F(ChartFilterQueryTest, DefinitionLoadedComesBackFieldForField) {
     EXPECT_EQ(IdsIn(manager.GetReleaseIDs()), std::vector<int64_t>{11});
     EXPECT_EQ(IdsIn(manager.GetTargetReleaseIDs()), std::vector<int64_t>{10});
     EXPECT_FALSE(filter.IsFilterChanged());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartFilterTest, PublishedSummaryShowsTheHeadersChoices) {
+    CChartFilterControl& filter = MakeHeader(0);
+    ChooseProducts({1});
+    ChooseEntry(filter.GetItemTypeList(), 1);
+    ClickToggle(kControlItemType);
+    filter.GetCreatedBySelector().SetSelectedUser(8);
+
+    const std::string path = folder_.filePath("summary.pdf").toStdString();
+    CPDFInterface pdf;
+    CCacheFilterNames names(*frame);
+    CPDFUtilities utilities;
+    utilities.SetNameLookup(&names);
+    ASSERT_TRUE(pdf.OpenPDF(path.c_str()));
+    platform::PdfPage* page = pdf.CreatePage();
+    ASSERT_TRUE(pdf.SetPageA4());
+    platform::PdfContent* content = pdf.StartPageContent();
+    ASSERT_NE(content, nullptr);
+    double y = 800;
+    ASSERT_TRUE(utilities.WriteChartFilterSummary(&filter, &pdf, content, y));
+    ASSERT_TRUE(pdf.WritePage(page));
+    ASSERT_TRUE(pdf.ClosePDF());
+
+    const std::string text = pdf_readers::ReadText(path);
+    for (const char* line : {"Product: P1", "(Not) Bug", "Fox Mulder", "Week"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
 }
 
 }  // namespace
