@@ -18,7 +18,6 @@
 #include "client/charts/tests/chart_tables.h"
 #include "client/resources/client_resources.h"
 #include "client/shell/main_frame.h"
-#include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/options/site_secrets.h"
@@ -74,27 +73,6 @@ public:
     CChartFilterRows* GetChartFilter() override { return header; }
     CChartFilterRows* header = nullptr;
 };
-
-// The 207 reply: one entry per step row.
-inline ScriptedReply StepInfoReply(const std::vector<StepRow>& rows) {
-    ScriptedBody body;
-    body.I32(0).I32(static_cast<int32_t>(rows.size()));
-    for (const StepRow& row : rows) {
-        CClientDataWorkflowProductItemTypeStepInfo info;
-        info.ProductID = row.product;
-        info.ItemTypeID = row.item_type;
-        info.WorkflowID = row.workflow;
-        info.EntryStepID = row.entry;
-        info.TerminalStepID = row.terminal;
-        info.ResolveStepID = row.resolve;
-        info.InProgressStepID = row.in_progress;
-        info.DeferStepID = row.defer;
-        std::vector<uint8_t> bytes(static_cast<size_t>(MeasureBody(kStepInfoEntry, info)));
-        EXPECT_TRUE(WriteBody(bytes.data(), bytes.data() + bytes.size(), kStepInfoEntry, info));
-        body.Bytes(bytes);
-    }
-    return {208, body};
-}
 
 class ChartFilterTest : public ui::testing::GuiTest {
 protected:

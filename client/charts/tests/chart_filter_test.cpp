@@ -328,13 +328,6 @@ void AddIds(CBrixOptimizedMap& map, std::initializer_list<int64_t> ids) {
     }
 }
 
-std::vector<int64_t> IdsIn(CBrixOptimizedMap& map) {
-    std::vector<int64_t> ids;
-    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) ids.push_back(*static_cast<int64_t*>(v));
-    map.ResetCursor();
-    return ids;
-}
-
 TEST_F(ChartFilterQueryTest, DefinitionLoadedComesBackFieldForField) {
     CChartFilterControl& filter = MakeHeader(0);
     CClientDataDashboardChartDef definition;
@@ -391,10 +384,10 @@ TEST_F(ChartFilterQueryTest, DefinitionLoadedComesBackFieldForField) {
         EXPECT_EQ(field.loaded, field.defined) << field.name;
     }
     EXPECT_EQ(Text(back.ItemNumber), "1-5,7");
-    EXPECT_EQ(IdsIn(back.ProductIDs), std::vector<int64_t>{1});
-    EXPECT_EQ(IdsIn(back.StepIDs), std::vector<int64_t>{12});
-    EXPECT_EQ(IdsIn(manager.GetReleaseIDs()), std::vector<int64_t>{11});
-    EXPECT_EQ(IdsIn(manager.GetTargetReleaseIDs()), std::vector<int64_t>{10});
+    EXPECT_EQ(MapValueIds(back.ProductIDs), std::vector<int64_t>{1});
+    EXPECT_EQ(MapValueIds(back.StepIDs), std::vector<int64_t>{12});
+    EXPECT_EQ(MapValueIds(manager.GetReleaseIDs()), std::vector<int64_t>{11});
+    EXPECT_EQ(MapValueIds(manager.GetTargetReleaseIDs()), std::vector<int64_t>{10});
     EXPECT_FALSE(filter.IsFilterChanged());
 }
 
