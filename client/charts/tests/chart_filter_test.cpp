@@ -195,6 +195,33 @@ TEST_F(ChartFilterTest, ToggleShowsOnlyWhileItsRowHasAChoice) {
     EXPECT_TRUE(velocity.AreRequirementsMet());
 }
 
+TEST_F(ChartFilterTest, RequirementsOfTheKindGateTheUpdate) {
+    struct Case {
+        int32_t kind;
+        bool met_at_start;
+        bool single_product;
+    };
+    const Case cases[] = {{0, true, false}, {4, false, false}, {10, false, true},
+                          {14, true, false}, {17, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CChartFilterControl& filter = MakeHeader(c.kind);
+        EXPECT_EQ(filter.AreRequirementsMet(), c.met_at_start);
+        EXPECT_EQ(filter.GetProductSelector().GetDialogOption(), c.single_product);
+    }
+    // Items Modified by User starts with the logged-in user.
+    EXPECT_EQ(MakeHeader(14).GetCreatedBySelector().GetSelectedUser(), kUserId);
+    EXPECT_EQ(Text(header->CaptionOf(kFilterCreatedByRow)), "User:");
+    // Percentage Complete by Date wants a product and a target release.
+    CChartFilterControl& roadmap = MakeHeader(10);
+    ChooseProducts({1});
+    EXPECT_FALSE(roadmap.AreRequirementsMet());
+    roadmap.GetTargetReleaseSelector().AddSelectedId(10);
+    roadmap.GetTargetReleaseSelector().OnSelectionChanged();
+    EXPECT_TRUE(roadmap.AreRequirementsMet());
+    EXPECT_TRUE(roadmap.GetTargetReleaseSelector().GetDialogOption());
+}
+
 // What a chart query named, as the server read it.
 struct Query {
     int64_t product;
