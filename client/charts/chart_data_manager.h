@@ -15,9 +15,6 @@ class CChartFilter;
 class CChartHost;
 class CClientInterface;
 
-// The 64-bit ids a map of id sets holds as its values, in its order.
-std::vector<int64_t> MapValueIds(CBrixOptimizedMap& ids);
-
 // Display intervals of the date charts.
 enum ChartInterval : int32_t {
     kChartDay = 0,
