@@ -259,11 +259,12 @@ bool CChartFilterControl::LoadFromChartDef(CClientDataDashboardChartDef& definit
              &step_, &product_, &release_, &target_release_}) {
         selector->ClearSelection();
     }
-    for (int64_t id : MapValueIds(definition.StepIDs)) step_.AddSelectedId(id);
-    for (int64_t id : MapValueIds(definition.ProductIDs)) product_.AddSelectedId(id);
+    const auto ids = &CChartDataManager::ListIds;
+    for (int64_t id : ids(definition.StepIDs)) step_.AddSelectedId(id);
+    for (int64_t id : ids(definition.ProductIDs)) product_.AddSelectedId(id);
     OnProductsChanged();
-    for (int64_t id : MapValueIds(definition.ChartReleaseIDs)) release_.AddSelectedId(id);
-    for (int64_t id : MapValueIds(definition.ChartTargetReleaseIDs)) target_release_.AddSelectedId(id);
+    for (int64_t id : ids(definition.ChartReleaseIDs)) release_.AddSelectedId(id);
+    for (int64_t id : ids(definition.ChartTargetReleaseIDs)) target_release_.AddSelectedId(id);
     for (CSetFilterControl* selector : std::initializer_list<CSetFilterControl*>{
              &step_, &product_, &release_, &target_release_}) {
         selector->UpdateText();

@@ -43,7 +43,7 @@ TEST_F(ChartFetchTest, ProductsTimesReleaseListsSendOneQueryEachAndRestoreTheFil
     }
     EXPECT_EQ(SentChartQueries(), expected);
     CClientDataItemFilter& filter = manager.GetFilter();
-    EXPECT_EQ(MapValueIds(filter.ProductIDs), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(CChartDataManager::ListIds(filter.ProductIDs), (std::vector<int64_t>{1, 2, 3}));
     EXPECT_EQ(filter.ReleaseIDs.GetCount(), 0);
     EXPECT_EQ(filter.TargetReleaseIDs.GetCount(), 0);
 }

@@ -2,7 +2,7 @@
 
 // The chart filter header against a frame logged in to a scripted server:
 // the frame's caches filled by the test, request 207 answered from rows, a
-// stand-in host window, and the chart kinds' own filter configuration.
+// stand-in host window, and the chart kinds' rows from their table.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 #include "client/charts/chart_filter_control.h"
 #include "client/charts/chart_kinds.h"
-#include "client/charts/tests/chart_control_tables.h"
 #include "client/charts/tests/chart_tables.h"
 #include "client/resources/client_resources.h"
 #include "client/shell/main_frame.h"
@@ -65,13 +64,6 @@ public:
     ui::Window window;
     CMainFrame* frame = nullptr;
     int changes = 0;
-};
-
-// A chart host whose chart controls configure the header under test.
-class HeaderChartHost : public StandInChartHost {
-public:
-    CChartFilterRows* GetChartFilter() override { return header; }
-    CChartFilterRows* header = nullptr;
 };
 
 class ChartFilterTest : public ui::testing::GuiTest {
@@ -129,15 +121,15 @@ protected:
         GuiTest::TearDown();
     }
 
-    // A header configured by a chart kind's own control, created and laid
+    // A header configured from a chart kind's table row, created and laid
     // out across the host.
     CChartFilterControl& MakeHeader(int32_t kind) {
         header = std::make_unique<CChartFilterControl>();
-        HeaderChartHost chart_host;
-        chart_host.header = header.get();
-        CChartKindControl control(kind);
-        control.SetOwnerChart(&chart_host);
-        control.ConfigureFilter();
+        const ChartKindDef* def = FindChartKind(kind);
+        for (ChartFilterRow row : def->rows_off) header->SetRowFlag(row, 0);
+        for (ChartFilterRow row : def->rows_on) header->SetRowFlag(row, 1);
+        if (def->first_caption != nullptr) header->SetFirstCaption(CBrixString(def->first_caption));
+        if (def->second_caption != nullptr) header->SetSecondCaption(CBrixString(def->second_caption));
         EXPECT_TRUE(header->Create(&host));
         EXPECT_TRUE(header->LayoutInArea(ui::Rect{0, 0, kHostWidth, 400}));
         ProcessEvents(20);

@@ -347,6 +347,8 @@ TEST_F(ChartFilterTest, FailedWorkflowRequestLeavesEveryLookUpAtMinusOne) {
     EXPECT_EQ(filter.GetWorkflowId(2, 1), -1);
 }
 
+const auto Ids = &CChartDataManager::ListIds;
+
 void AddIds(CBrixOptimizedMap& map, std::initializer_list<int64_t> ids) {
     for (int64_t id : ids) {
         auto* value = static_cast<int64_t*>(malloc(sizeof(int64_t)));
@@ -411,10 +413,10 @@ TEST_F(ChartFilterQueryTest, DefinitionLoadedComesBackFieldForField) {
         EXPECT_EQ(field.loaded, field.defined) << field.name;
     }
     EXPECT_EQ(Text(back.ItemNumber), "1-5,7");
-    EXPECT_EQ(MapValueIds(back.ProductIDs), std::vector<int64_t>{1});
-    EXPECT_EQ(MapValueIds(back.StepIDs), std::vector<int64_t>{12});
-    EXPECT_EQ(MapValueIds(manager.GetReleaseIDs()), std::vector<int64_t>{11});
-    EXPECT_EQ(MapValueIds(manager.GetTargetReleaseIDs()), std::vector<int64_t>{10});
+    EXPECT_EQ(Ids(back.ProductIDs), std::vector<int64_t>{1});
+    EXPECT_EQ(Ids(back.StepIDs), std::vector<int64_t>{12});
+    EXPECT_EQ(Ids(manager.GetReleaseIDs()), std::vector<int64_t>{11});
+    EXPECT_EQ(Ids(manager.GetTargetReleaseIDs()), std::vector<int64_t>{10});
     EXPECT_FALSE(filter.IsFilterChanged());
 }
 
