@@ -29,10 +29,7 @@ void CreateSelector(CFilterSelectorControl& selector, ui::Window* parent, CMainF
                     int32_t id, bool option) {
     selector.SetFrame(frame);
     selector.SetDialogOption(option);
-    if (selector.Create(parent, id)) {
-        selector.SetInitialSize();
-        selector.SetFont(parent->GetFont());
-    }
+    if (selector.Create(parent, id)) selector.SetInitialSize();
 }
 
 }  // namespace
@@ -172,11 +169,8 @@ bool CChartFilterControl::Create(CChartFilterHost* host, int32_t id) {
 
 bool CChartFilterControl::CreateRowControls() {
     CMainFrame* frame = GetMainFrame();
-    const ui::Rect initial{0, 0, kInitialWidth, kInitialHeight};
-    for (CChartFilterDateRange* range : {static_cast<CChartFilterDateRange*>(&created_range_),
-                                         static_cast<CChartFilterDateRange*>(&modified_range_)}) {
-        range->SetMainFrame(frame);
-    }
+    created_range_.SetMainFrame(frame);
+    modified_range_.SetMainFrame(frame);
     created_range_.Create(this, kControlCreatedRange);
     modified_range_.Create(this, kControlModifiedRange);
     CreateSelector(product_, this, frame, kControlProduct, flags_[kFilterProductRequired] != 0);
@@ -198,18 +192,15 @@ bool CChartFilterControl::CreateRowControls() {
     interval_.CreateControl(this, kControlDisplayInterval, kListStyle, list, CBrixString());
     trend_line_.Create(this, kControlShowTrendLine, 0, false);
     trend_line_.SetText(ui::Resources::String(kStringShowTrendLine));
+    // Until the first layout places them.
+    for (ui::Window* control : std::initializer_list<ui::Window*>{
+             &created_range_, &modified_range_, &item_number_, &trend_line_}) {
+        if (control->IsWindow()) control->MoveWindow(0, 0, kInitialWidth, kInitialHeight, false);
+    }
     for (const ChartFilterGroupDef& group : kChartFilterGroups) {
         for (int32_t i = 0; i < group.row_count; ++i) {
             ui::Window* control = ControlOf(group.rows[i].row);
-            if (control->IsWindow()) {
-                control->MoveWindow(initial.left, initial.top, initial.Width(),
-                                    control == &item_type_ || control == &priority_ ||
-                                            control == &category_ || control == &interval_
-                                        ? kListHeight
-                                        : initial.Height(),
-                                    false);
-                if (!GetFont().IsNull()) control->SetFont(GetFont());
-            }
+            if (control->IsWindow() && !GetFont().IsNull()) control->SetFont(GetFont());
             if (CChartFilterNegateControl* toggle = ToggleOf(group.rows[i].row)) {
                 toggle->Create(this, group.rows[i].toggle_id);
                 toggle->InitHidden();
