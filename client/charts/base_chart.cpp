@@ -82,8 +82,6 @@ CChartDataManager* CBaseChart::GetDataManager(CBaseChartControl* control) {
     return control != nullptr ? &control->GetDataManager() : nullptr;
 }
 
-bool CBaseChart::PublishToPdf(CBaseChartControl*) { return false; }
-
 bool CBaseChart::LayoutChart() {
     if (!IsWindow() || chart_control_ == nullptr || !chart_control_->IsWindow()) {
         return false;

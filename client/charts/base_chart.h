@@ -126,7 +126,12 @@ protected:
     bool AdoptChartControl(std::unique_ptr<CBaseChartControl> control);
 
 private:
+    enum class PdfOutcome { kNotOpened, kFailed, kWritten };
+
     bool CreateMessageDisplays();
+    // The page of PublishToPdf with the picture rendered to image_path.
+    PdfOutcome WriteChartPdf(CBaseChartControl* control, const CBrixString& pdf_path,
+                             const CBrixString& image_path);
 
     std::unique_ptr<CBaseChartControl> chart_control_;
     CChartNoResultsDisplay no_results_;

@@ -1,8 +1,10 @@
+#include "client/charts/chart_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/roadmap_panel.h"
 #include "client/planning/sprint_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/chart_types.h"
 #include "client/shell/main_display.h"
 
 namespace {
@@ -11,6 +13,14 @@ template <typename Panel>
 std::unique_ptr<CTaskPanelContent> MakePanel(CMainFrame* frame, int32_t, int32_t) {
     auto panel = std::make_unique<Panel>();
     panel->SetMainFrame(frame);
+    return panel;
+}
+
+// A chart panel showing the chart type of its command.
+std::unique_ptr<CTaskPanelContent> MakeChartPanel(CMainFrame* frame, int32_t command, int32_t) {
+    auto panel = std::make_unique<CChartPanel>();
+    panel->SetMainFrame(frame);
+    panel->SetChartKind(GetChartTypeIndex(command));
     return panel;
 }
 
@@ -24,4 +34,7 @@ void RegisterClientPanels() {
                                        MakePanel<CManageProductDefinitionPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
+    for (int32_t index = 0; index < kChartTypeCount; ++index) {
+        CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), MakeChartPanel);
+    }
 }
