@@ -1,6 +1,7 @@
 #include "client/charts/chart_panel.h"
 
 #include "client/charts/chart_kinds.h"
+#include "client/shell/chart_types.h"
 #include "client/shell/main_frame.h"
 #include "platform/ui/messages.h"
 
@@ -36,4 +37,11 @@ void CChartPanel::OnHelp() {
         GetMainFrame()->ShowHelpTopic(topic);
     }
     Invalidate();
+}
+
+std::unique_ptr<CTaskPanelContent> CreateChartPanel(CMainFrame* frame, int32_t command, int32_t) {
+    auto panel = std::make_unique<CChartPanel>();
+    panel->SetMainFrame(frame);
+    panel->SetChartKind(GetChartTypeIndex(command));
+    return panel;
 }

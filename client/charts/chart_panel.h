@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "client/charts/base_chart.h"
 
@@ -17,3 +18,8 @@ public:
 
 // The help topic of a chart kind; 0 for an index outside 0-19.
 int32_t GetChartHelpTopic(int32_t kind);
+
+// The main display's creator of a chart command's panel: a chart panel of
+// the chart type the command shows.
+std::unique_ptr<CTaskPanelContent> CreateChartPanel(CMainFrame* frame, int32_t command,
+                                                    int32_t flag);

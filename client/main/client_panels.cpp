@@ -16,14 +16,6 @@ std::unique_ptr<CTaskPanelContent> MakePanel(CMainFrame* frame, int32_t, int32_t
     return panel;
 }
 
-// A chart panel showing the chart type of its command.
-std::unique_ptr<CTaskPanelContent> MakeChartPanel(CMainFrame* frame, int32_t command, int32_t) {
-    auto panel = std::make_unique<CChartPanel>();
-    panel->SetMainFrame(frame);
-    panel->SetChartKind(GetChartTypeIndex(command));
-    return panel;
-}
-
 }  // namespace
 
 // The work panels of the task panel's commands, one line each as they are
@@ -35,6 +27,6 @@ void RegisterClientPanels() {
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
     for (int32_t index = 0; index < kChartTypeCount; ++index) {
-        CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), MakeChartPanel);
+        CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
     }
 }
