@@ -120,18 +120,12 @@ void CBaseChart::ShowChart(bool show) {
         return;
     }
     chart_control_->ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
-    const ui::Rect area = GetChartArea();
-    for (CClientAreaMessagingDisplay* display :
-         {static_cast<CClientAreaMessagingDisplay*>(&no_results_),
-          static_cast<CClientAreaMessagingDisplay*>(&not_applied_)}) {
-        display->SetVisible(false);
-        display->SetPositionRect(area.left, area.top, area.right, area.bottom);
-    }
+    no_results_.SetVisible(false);
+    not_applied_.SetVisible(false);
+    PlaceMessageDisplays();
     if (!show) {
-        CClientAreaMessagingDisplay& display =
-            IsApplied() ? static_cast<CClientAreaMessagingDisplay&>(no_results_) : not_applied_;
-        display.FitToParent();
-        display.SetVisible(true);
+        (IsApplied() ? static_cast<CClientAreaMessagingDisplay&>(no_results_) : not_applied_)
+            .SetVisible(true);
     }
     SetCursorShape(ui::CursorShape::Arrow);
     chart_shown_ = show ? 1 : 0;
@@ -190,9 +184,12 @@ void CBaseChart::OnPaint(ui::DC& dc) { CMainDisplayPanel::OnPaint(dc); }
 
 void CBaseChart::OnSize(int32_t type, int32_t cx, int32_t cy) {
     CMainDisplayPanel::OnSize(type, cx, cy);
-    if (!LayoutChart()) {
-        return;
+    if (LayoutChart()) {
+        PlaceMessageDisplays();
     }
+}
+
+void CBaseChart::PlaceMessageDisplays() {
     const ui::Rect area = GetChartArea();
     for (CClientAreaMessagingDisplay* display :
          {static_cast<CClientAreaMessagingDisplay*>(&no_results_),

@@ -139,6 +139,8 @@ private:
     enum class PdfOutcome { kNotOpened, kFailed, kWritten };
 
     bool CreateMessageDisplays();
+    // Both boxes over the chart's area.
+    void PlaceMessageDisplays();
     // The page of PublishToPdf with the picture rendered to image_path.
     PdfOutcome WriteChartPdf(CBaseChartControl* control, const CBrixString& pdf_path,
                              const CBrixString& image_path);

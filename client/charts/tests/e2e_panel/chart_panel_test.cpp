@@ -249,6 +249,30 @@ TEST_F(ChartPanelTest, NewItemsFromTheTaskPanelFallIntoTheirWeeks) {
     EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
 }
 
+TEST_F(ChartPanelTest, ARightClickOnTheChartOpensTheMenuAndEveryProductNegatedFindsNothing) {
+    CChartPanel* panel = UpdatedNewItemsChart();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsChartShown());
+    const int32_t tracked = Scripted().menus_tracked;
+    Click(panel->GetChartControl(), ui::Point{200, 150}, Qt::RightButton);
+    EXPECT_EQ(Scripted().menus_tracked, tracked + 1);
+
+    // P1 to P3 chosen and negated leave no product: that selects no item,
+    // where an empty product list would have selected all.
+    CChartFilterControl& header = panel->GetFilterHeader();
+    header.GetProductSelector().AddSelectedId(seeded_.p2);
+    header.GetProductSelector().AddSelectedId(seeded_.p3);
+    header.OnProductSelectionChanged();
+    CChartFilterNegateControl* toggle = header.FindToggleOf(22131);
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->IsWindowVisible());
+    Click(toggle, ui::Point{8, 8});
+    ASSERT_TRUE(toggle->IsNotEqual());
+    panel->GetToolBar()->PressButton(kCommandUpdateChart);
+    EXPECT_FALSE(panel->IsChartShown());
+    EXPECT_TRUE(panel->GetNoResultsDisplay().IsWindowVisible());
+}
+
 // The temporary pictures in the user's data folder.
 int CountTempImages() {
     QDir folder(ui::ToQString(GetUserAppDataFolder()));
