@@ -197,9 +197,10 @@ TEST_F(ChartPanelTest, AnUpdateWithoutDataSaysSoAndAFilterChangeGraysPublish) {
     EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
 
     // The context menu offers the same, grayed alike, and runs the choice.
-    ui::Menu popup;
-    ASSERT_TRUE(popup.LoadMenu(kMenuPopups));
-    popup = popup.GetSubMenu(kChartPopupPosition);
+    ui::Menu popups;
+    ASSERT_TRUE(popups.LoadMenu(kMenuPopups));
+    EXPECT_EQ(Text(popups.GetMenuString(kChartPopupPosition)), "ChartPanelPopup");
+    const ui::Menu popup = popups.GetSubMenu(kChartPopupPosition);
     ASSERT_EQ(popup.GetMenuItemCount(), 3);
     EXPECT_EQ(popup.GetMenuItemID(0), kCommandUpdateChart);
     EXPECT_EQ(popup.GetMenuItemID(2), kCommandPublishChart);
