@@ -31,10 +31,9 @@ bool CBaseChart::Create(ui::Window* parent, int32_t id) {
     return true;
 }
 
-bool CBaseChart::CreateMessageDisplays() {
+void CBaseChart::CreateMessageDisplays() {
     no_results_.Create(this);
     not_applied_.Create(this);
-    return no_results_.IsWindow() && not_applied_.IsWindow();
 }
 
 // ---- The chart ----
@@ -179,8 +178,6 @@ bool CBaseChart::OnUpdateCommand(ui::CommandState& state) {
 }
 
 // ---- Handlers ----
-
-void CBaseChart::OnPaint(ui::DC& dc) { CMainDisplayPanel::OnPaint(dc); }
 
 void CBaseChart::OnSize(int32_t type, int32_t cx, int32_t cy) {
     CMainDisplayPanel::OnSize(type, cx, cy);

@@ -96,7 +96,6 @@ public:
     CChartNoResultsDisplay& GetNoResultsDisplay() { return no_results_; }
 
     // ---- Handlers ----
-    void OnPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     // The popup with Update Chart and Publish to PDF, grayed by their rules;
     // the choice comes back as WM_COMMAND.
@@ -138,7 +137,7 @@ protected:
 private:
     enum class PdfOutcome { kNotOpened, kFailed, kWritten };
 
-    bool CreateMessageDisplays();
+    void CreateMessageDisplays();
     // Both boxes over the chart's area.
     void PlaceMessageDisplays();
     // The page of PublishToPdf with the picture rendered to image_path.
