@@ -198,21 +198,16 @@ void CBaseChart::PlaceMessageDisplays() {
     }
 }
 
+int32_t CBaseChart::GetPopupPosition() const { return kChartPopupPosition; }
+
 void CBaseChart::OnContextMenu(ui::Window*, ui::Point point) {
     CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) {
-        return;
-    }
     ui::Menu menu;
-    if (!menu.LoadMenu(kMenuPopups)) {
+    if (frame == nullptr || !menu.LoadMenu(kMenuPopups)) {
         return;
     }
-    ui::Menu popup = menu.GetSubMenu(kChartPopupPosition);
-    if (popup.IsEmpty()) {
-        return;
-    }
-    popup.EnableMenuItem(kCommandUpdateChart, CanUpdateChart());
-    popup.EnableMenuItem(kCommandPublishChart, CanPublish());
+    ui::Menu popup = menu.GetSubMenu(GetPopupPosition());
+    // The menu takes each command's state from OnUpdateCommand as it opens.
     const int32_t chosen = frame->TrackPopupMenu(popup, point.x, point.y, this);
     if (chosen != 0) {
         PostMessage(ui::WM_COMMAND, static_cast<uint64_t>(chosen), 0);

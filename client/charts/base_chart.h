@@ -97,9 +97,11 @@ public:
 
     // ---- Handlers ----
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
-    // The popup with Update Chart and Publish to PDF, grayed by their rules;
-    // the choice comes back as WM_COMMAND.
+    // The popup of menu 25016 at GetPopupPosition, its commands grayed by
+    // OnUpdateCommand; the choice comes back as WM_COMMAND.
     void OnContextMenu(ui::Window* window, ui::Point point) override;
+    // "ChartPanelPopup": Update Chart and Publish to PDF.
+    virtual int32_t GetPopupPosition() const;
 
     // ---- CChartControlHost ----
     bool HasMainFrame() override;

@@ -213,10 +213,15 @@ TEST_F(ChartPanelTest, AnUpdateWithoutDataSaysSoAndAFilterChangeGraysPublish) {
     panel->OnUpdateCommand(publish);
     EXPECT_TRUE(update.enabled);
     EXPECT_FALSE(publish.enabled);
-    Scripted().QueueMenuChoice(kCommandUpdateChart);
     const int32_t tracked = Scripted().menus_tracked;
+    // Publish is grayed in the menu: choosing it does nothing.
+    Scripted().QueueMenuChoice(kCommandPublishChart);
     panel->OnContextMenu(panel, ui::Point{100, 200});
-    EXPECT_EQ(Scripted().menus_tracked, tracked + 1);
+    ProcessEvents(20);
+    EXPECT_TRUE(Scripted().chooser_requests.empty());
+    Scripted().QueueMenuChoice(kCommandUpdateChart);
+    panel->OnContextMenu(panel, ui::Point{100, 200});
+    EXPECT_EQ(Scripted().menus_tracked, tracked + 2);
     EXPECT_TRUE(panel->IsFilterChanged()) << "the choice is posted, not run inside the menu";
     ProcessEvents(20);
     EXPECT_FALSE(panel->IsFilterChanged());
