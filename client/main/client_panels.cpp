@@ -1,8 +1,10 @@
+#include "client/charts/chart_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/roadmap_panel.h"
 #include "client/planning/sprint_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/chart_types.h"
 #include "client/shell/main_display.h"
 
 namespace {
@@ -24,4 +26,7 @@ void RegisterClientPanels() {
                                        MakePanel<CManageProductDefinitionPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
+    for (int32_t index = 0; index < kChartTypeCount; ++index) {
+        CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
+    }
 }

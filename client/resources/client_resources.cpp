@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "client/pdf/pdf_filter_strings.h"
+#include "client/resources/chart_panel_resources.h"
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
@@ -90,6 +91,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterPlanningResources();
     RegisterItemDetailResources();
     RegisterConversationResources();
+    RegisterChartPanelResources();
     RegisterFilterHeaderResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
