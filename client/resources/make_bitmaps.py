@@ -576,3 +576,14 @@ write_png("21021.png", strip(16, [folder(GOLD), folder(GOLD, lock=True), sheet(W
 write_png("21022.png", strip(20, conversation_commands(20, False)))
 write_png("21023.png", strip(20, conversation_commands(20, True)))
 write_png("21024.png", strip(20, [faded(p, 0.2) for p in conversation_commands(20, False)]))
+# ---- Saved item filters ----
+
+def funnel():
+    """A saved item filter: a funnel over a drop."""
+    def cone(x, y):
+        half = 7 - (y - 2) * 5 // 6
+        return BLUE if 2 <= y <= 8 and abs(x - 7.5) <= half else None
+    return picture(16, cone, box(6, 9, 9, 12, BLUE), box(7, 13, 8, 14, DARK))
+
+
+write_png("21031.png", strip(16, [funnel()]))
