@@ -170,7 +170,6 @@ bool CManageItemFilterDialog::LayoutControls() {
     }
     list_.MoveWindow(ui::Rect{area.left, area.top, area.right,
                               area.top + area.Height() - button_height - 2 * kSpacing});
-    list_.RelayoutColumns();
     Invalidate();
     return true;
 }
@@ -195,14 +194,9 @@ bool CManageItemFilterDialog::AddFilter() {
         result = frame->GetClientInterface()->AddUserItemFilter(
             frame->GetLoggedInUserId(), names.GetName(), names.GetDescription(), filter);
     }
-    if (result == 3) {
-        ShowFilterMessage(kStringFilterNameExists, names.GetName(), ui::MB_ICONERROR);
-    }
-    if (result != 0) {
+    if (!TakeNameResult(result, kStringFilterNameExists, names.GetName())) {
         return false;
     }
-    list_.ReloadFilters();
-    UpdateButtons();
     panel_->RefreshSavedFilterCount();
     return true;
 }
@@ -226,15 +220,7 @@ bool CManageItemFilterDialog::EditFilter() {
         result = frame->GetClientInterface()->UpdateUserItemFilter(
             frame->GetLoggedInUserId(), filter_id, names.GetName(), names.GetDescription());
     }
-    if (result == 3) {
-        ShowFilterMessage(kStringRenamedFilterExists, names.GetName(), ui::MB_ICONERROR);
-    }
-    if (result != 0) {
-        return false;
-    }
-    list_.ReloadFilters();
-    UpdateButtons();
-    return true;
+    return TakeNameResult(result, kStringRenamedFilterExists, names.GetName());
 }
 
 bool CManageItemFilterDialog::DeleteFilters() {
@@ -262,6 +248,20 @@ bool CManageItemFilterDialog::DeleteFilters() {
             ShowFilterMessage(kStringDeleteFilterFailed, filter.Name, ui::MB_ICONERROR);
             return false;
         }
+    }
+    list_.ReloadFilters();
+    UpdateButtons();
+    return true;
+}
+
+bool CManageItemFilterDialog::TakeNameResult(int32_t result, int32_t exists_string_id,
+                                             const CBrixString& name) {
+    // Other failures show nothing; the list stays as it was.
+    if (result == 3) {
+        ShowFilterMessage(exists_string_id, name, ui::MB_ICONERROR);
+    }
+    if (result != 0) {
+        return false;
     }
     list_.ReloadFilters();
     UpdateButtons();

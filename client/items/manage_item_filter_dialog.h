@@ -94,6 +94,9 @@ protected:
     virtual bool IsButtonShown(int32_t /*id*/) const { return true; }
 
 private:
+    // After Add or Edit sent a name (result 3: the user has a filter of that
+    // name): the list read again on success; true then.
+    bool TakeNameResult(int32_t result, int32_t exists_string_id, const CBrixString& name);
     void ShowFilterMessage(int32_t string_id, const CBrixString& name, uint32_t style);
 
     CManageItemFilterDisplay list_;
