@@ -596,3 +596,14 @@ def chart_commands(s, hot):
 write_png("21005.png", strip(20, chart_commands(20, False)))
 write_png("21006.png", strip(20, chart_commands(20, True)))
 write_png("21007.png", strip(20, [faded(p, 0.2) for p in chart_commands(20, False)]))
+# ---- Saved item filters ----
+
+def funnel():
+    """A saved item filter: a funnel over a drop."""
+    def cone(x, y):
+        half = 7 - (y - 2) * 5 // 6
+        return BLUE if 2 <= y <= 8 and abs(x - 7.5) <= half else None
+    return picture(16, cone, box(6, 9, 9, 12, BLUE), box(7, 13, 8, 14, DARK))
+
+
+write_png("21031.png", strip(16, [funnel()]))

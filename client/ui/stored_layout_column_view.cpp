@@ -119,6 +119,13 @@ bool CStoredLayoutColumnViewControl::RelayoutColumns() {
     return true;
 }
 
+void CStoredLayoutColumnViewControl::OnSize(int32_t type, int32_t cx, int32_t cy) {
+    const bool was_fitting = fitting_;
+    fitting_ = true;
+    CColumnViewControl::OnSize(type, cx, cy);
+    fitting_ = was_fitting;
+}
+
 void CStoredLayoutColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
     if (IsInputEnabled() && ui::IsControlKeyDown()) {
         if (key == 'F') {

@@ -41,6 +41,9 @@ public:
 
     bool AutoSizeColumns() override;
     bool RelayoutColumns() override;
+    // The last column follows the new width; that is no choice of the
+    // user's, so nothing is stored.
+    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
 
 private:

@@ -163,6 +163,18 @@ TEST_F(StoredLayoutColumnViewTest, AFirstOpeningFitsAndStoresNothingUntilCtrlW) 
     EXPECT_EQ(list.GetColumnWidth(0), 111);
 }
 
+TEST_F(StoredLayoutColumnViewTest, ResizingTheListStoresNothingAndLeavesFittingFree) {
+    // A dialog lays its list out before filling it: the stretched last
+    // column must not be kept as the user's layout.
+    list.MoveWindow(0, 0, 400, 200);
+    list.MoveWindow(0, 0, 500, 250);
+    ProcessEvents();
+    EXPECT_EQ(list.stores, 0);
+    EXPECT_EQ(list.Stored(), "");
+    Fill();
+    EXPECT_TRUE(list.AutoSizeColumns()) << "fitted, not restored";
+}
+
 TEST_F(StoredLayoutColumnViewTest, FindInAnEmptyListReportsNotFound) {
     RunFind([](CFindDialog& dialog) {
         dialog.SetDlgItemText(31101, "alpha");
