@@ -36,6 +36,8 @@ public:
     // While set, the toggle paints only when the group is shown.
     void SetGroup(const CViewHeaderPanelGroup* group) { group_ = group; }
     bool IsNotEqual() const { return not_equal_; }
+    // Puts a stored state back (a restored filter); no notice to the host.
+    void SetNotEqual(bool not_equal);
 
     bool Create(ui::Window* parent, int32_t id) override;
     // (0,0), 16 x 16, hidden, disabled and equal.
