@@ -8,6 +8,7 @@
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/item_view_resources.h"
+#include "client/resources/manage_items_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
@@ -89,5 +90,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterPlanningResources();
     RegisterItemDetailResources();
     RegisterConversationResources();
+    RegisterManageItemsResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
