@@ -398,7 +398,7 @@ void CManageItemsPanel::ShowContextMenu(ui::Point screen) {
 // ---- Window ----
 
 bool CManageItemsPanel::OnCommand(int32_t id, int32_t code) {
-    if ((id == kControlItemType || id == kControlPriority || id == kControlCategory) &&
+    if ((id == kControlItemType || id == kControlItemPriority || id == kControlItemCategory) &&
         code == ui::CBN_SELCHANGE) {
         OnFilterChanged();
         return true;

@@ -31,7 +31,7 @@ struct GroupDefinition {
 };
 // In the header's order.
 constexpr GroupDefinition kGroups[] = {
-    {kStringGroupNumberDates, 335}, {kStringGroupAttributes, 250}, {kStringGroupProduct, 250},
+    {kStringGroupItemNumberDate, 335}, {kStringGroupItemAttribute, 250}, {kStringGroupProduct, 250},
     {kStringGroupUser, 240},        {kStringGroupWorkflowContent, 220}, {kStringGroupSprint, 200},
 };
 
@@ -43,9 +43,9 @@ constexpr int32_t kNegationOptions[CManageItemsPanel::kNegationCount] = {
     kClientOptionManageItemsFlag97,
 };
 constexpr int32_t kToggleIds[CManageItemsPanel::kNegationCount] = {
-    kToggleItemType, kTogglePriority,     kToggleCategory,    kToggleProducts,
-    kToggleReleases, kToggleTargetReleases, kToggleSteps,     kToggleCreationUser,
-    kToggleAssignedUser, kToggleResolutionUser,
+    kToggleItemType, kToggleItemPriority,     kToggleItemCategory,    kToggleProduct,
+    kToggleProductRelease, kToggleTargetRelease, kToggleStep,     kToggleCreatedBy,
+    kToggleAssignedTo, kToggleResolvedBy,
 };
 constexpr int32_t kUserOptions[CManageItemsPanel::kUserRoleCount] = {
     kClientOptionManageItemsValue82, kClientOptionManageItemsValue83,
@@ -170,24 +170,24 @@ void CManageItemsPanel::CreateHeader() {
 
 std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterRows() {
     return {
-        {kStringGroupNumberDates, kStringItemNumberLabel, 68, &item_number_, nullptr},
-        {kStringGroupNumberDates, kStringCreatedLabel, 48, &creation_range_, nullptr},
-        {kStringGroupNumberDates, kStringModifiedLabel, 48, &modified_range_, nullptr},
-        {kStringGroupAttributes, kStringItemTypeLabel, 72, &item_type_, &toggles_[kNegateItemType]},
-        {kStringGroupAttributes, kStringItemPriorityLabel, 72, &priority_, &toggles_[kNegatePriority]},
-        {kStringGroupAttributes, kStringItemCategoryLabel, 72, &category_, &toggles_[kNegateCategory]},
-        {kStringGroupProduct, kStringProductLabel, 88, &products_, &toggles_[kNegateProduct]},
-        {kStringGroupProduct, kStringProductReleaseLabel, 88, &releases_, &toggles_[kNegateRelease]},
-        {kStringGroupProduct, kStringTargetReleaseLabel, 88, &target_releases_,
+        {kStringGroupItemNumberDate, kStringCaptionItemNumber, 68, &item_number_, nullptr},
+        {kStringGroupItemNumberDate, kStringCaptionCreated, 48, &creation_range_, nullptr},
+        {kStringGroupItemNumberDate, kStringCaptionModified, 48, &modified_range_, nullptr},
+        {kStringGroupItemAttribute, kStringCaptionItemType, 72, &item_type_, &toggles_[kNegateItemType]},
+        {kStringGroupItemAttribute, kStringCaptionItemPriority, 72, &priority_, &toggles_[kNegatePriority]},
+        {kStringGroupItemAttribute, kStringCaptionItemCategory, 72, &category_, &toggles_[kNegateCategory]},
+        {kStringGroupProduct, kStringCaptionProduct, 88, &products_, &toggles_[kNegateProduct]},
+        {kStringGroupProduct, kStringCaptionProductRelease, 88, &releases_, &toggles_[kNegateRelease]},
+        {kStringGroupProduct, kStringCaptionTargetRelease, 88, &target_releases_,
          &toggles_[kNegateTargetRelease]},
-        {kStringGroupUser, kStringCreatedByLabel, 73, &creation_user_, &toggles_[kNegateCreationUser]},
-        {kStringGroupUser, kStringAssignedToLabel, 73, &assigned_user_, &toggles_[kNegateAssignedUser]},
-        {kStringGroupUser, kStringResolvedByLabel, 73, &resolution_user_,
+        {kStringGroupUser, kStringCaptionCreatedBy, 73, &creation_user_, &toggles_[kNegateCreationUser]},
+        {kStringGroupUser, kStringCaptionAssignedTo, 73, &assigned_user_, &toggles_[kNegateAssignedUser]},
+        {kStringGroupUser, kStringCaptionResolvedBy, 73, &resolution_user_,
          &toggles_[kNegateResolutionUser]},
-        {kStringGroupWorkflowContent, kStringStepLabel, 55, &steps_, &toggles_[kNegateStep]},
+        {kStringGroupWorkflowContent, kStringCaptionStep, 55, &steps_, &toggles_[kNegateStep]},
         {kStringGroupWorkflowContent, kStringTextLabel, 55, &content_text_, nullptr},
         {kStringGroupWorkflowContent, kStringFilenameLabel, 55, &file_name_, nullptr},
-        {kStringGroupSprint, kStringSprintLabel, 35, &sprint_, nullptr},
+        {kStringGroupSprint, kStringCaptionSprint, 35, &sprint_, nullptr},
     };
 }
 
@@ -208,7 +208,7 @@ bool CManageItemsPanel::CreateFilterControls() {
         range->SetOwnerFrame(frame);
         range->SetHeader(&header_);
     }
-    made = made && creation_range_.Create(this, kControlCreationRange) &&
+    made = made && creation_range_.Create(this, kControlCreatedRange) &&
            modified_range_.Create(this, kControlModifiedRange);
     for (int32_t role = 0; role < kUserRoleCount; ++role) {
         CManageItemsUserFilterControlBase& user = GetUserSelector(static_cast<UserRole>(role));
@@ -228,11 +228,11 @@ bool CManageItemsPanel::CreateFilterControls() {
     }
     // The sprint's dialog offers Clear and preselects the current sprint.
     sprint_.SetDialogOption(true);
-    made = made && products_.Create(this, kControlProducts) && releases_.Create(this, kControlReleases) &&
-           target_releases_.Create(this, kControlTargetReleases) &&
-           creation_user_.Create(this, kControlCreationUser) &&
-           assigned_user_.Create(this, kControlAssignedUser) &&
-           resolution_user_.Create(this, kControlResolutionUser) && steps_.Create(this, kControlSteps) &&
+    made = made && products_.Create(this, kControlProduct) && releases_.Create(this, kControlProductRelease) &&
+           target_releases_.Create(this, kControlTargetRelease) &&
+           creation_user_.Create(this, kControlCreatedBy) &&
+           assigned_user_.Create(this, kControlAssignedTo) &&
+           resolution_user_.Create(this, kControlResolvedBy) && steps_.Create(this, kControlStep) &&
            sprint_.Create(this, kControlSprint);
     if (!made) {
         return false;
@@ -248,8 +248,8 @@ bool CManageItemsPanel::CreateFilterControls() {
                                         CFilterSelectorControl::kInitialHeight});
     const uint32_t list_style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_VSCROLL | ui::WS_TABSTOP |
                                 ui::CBS_DROPDOWNLIST;
-    for (auto [combo, id] : {std::pair{&item_type_, kControlItemType}, std::pair{&priority_, kControlPriority},
-                             std::pair{&category_, kControlCategory}}) {
+    for (auto [combo, id] : {std::pair{&item_type_, kControlItemType}, std::pair{&priority_, kControlItemPriority},
+                             std::pair{&category_, kControlItemCategory}}) {
         if (!combo->CreateControl(this, id, list_style, ui::Rect{0, 0, 100, kComboHeight}, CBrixString())) {
             return false;
         }

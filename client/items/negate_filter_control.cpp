@@ -86,9 +86,3 @@ int64_t CNegateFilterControl::OnMessage(uint32_t message, uint64_t w, int64_t l)
     }
     return CClientNativeDisplayControl::OnMessage(message, w, l);
 }
-
-void CNegateFilterControl::SetNotEqual(bool not_equal) {
-    if (not_equal_ == not_equal) return;
-    not_equal_ = not_equal;
-    if (IsWindow()) Redraw();
-}

@@ -36,8 +36,11 @@ public:
     // While set, the toggle paints only when the group is shown.
     void SetGroup(const CViewHeaderPanelGroup* group) { group_ = group; }
     bool IsNotEqual() const { return not_equal_; }
-    // Puts a stored state back (a restored filter); no notice to the host.
-    void SetNotEqual(bool not_equal);
+    // Sets the state as a loaded filter says; the host hears nothing.
+    void SetNotEqual(bool on) {
+        not_equal_ = on;
+        Redraw();
+    }
 
     bool Create(ui::Window* parent, int32_t id) override;
     // (0,0), 16 x 16, hidden, disabled and equal.

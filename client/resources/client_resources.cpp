@@ -7,6 +7,7 @@
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/conversation_resources.h"
+#include "client/resources/filter_header_resources.h"
 #include "client/resources/item_view_resources.h"
 #include "client/resources/manage_items_resources.h"
 #include "client/resources/main_frame_resources.h"
@@ -90,6 +91,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterPlanningResources();
     RegisterItemDetailResources();
     RegisterConversationResources();
+    RegisterFilterHeaderResources();
     RegisterManageItemsResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "client/resources/filter_header_resource_ids.h"
+
 // The numbers of the Manage Items panel: its tool bar and commands, the
 // filter header's groups, labels and controls, its messages and options.
 
@@ -53,62 +55,18 @@ constexpr int32_t kCommandTransition = 24086;
 constexpr uint32_t kMsgManageItemsFullRefresh = 1224;
 
 // Texts.
-constexpr int32_t kStringCreatedLabel = 26396;
-constexpr int32_t kStringAssignedToLabel = 26397;
-constexpr int32_t kStringCreatedByLabel = 26398;
 constexpr int32_t kStringFilenameLabel = 26399;
-constexpr int32_t kStringItemCategoryLabel = 26400;
-constexpr int32_t kStringItemPriorityLabel = 26401;
-constexpr int32_t kStringItemTypeLabel = 26402;
 constexpr int32_t kStringFilterNotApplied = 26403;
 constexpr int32_t kStringSelectApplyFilter = 26404;
-constexpr int32_t kStringProductReleaseLabel = 26405;
-constexpr int32_t kStringProductLabel = 26406;
-constexpr int32_t kStringResolvedByLabel = 26407;
-constexpr int32_t kStringSprintLabel = 26408;
-constexpr int32_t kStringTargetReleaseLabel = 26409;
 constexpr int32_t kStringTextLabel = 26410;
-constexpr int32_t kStringStepLabel = 26411;
-constexpr int32_t kStringGroupNumberDates = 26413;
-constexpr int32_t kStringGroupAttributes = 26414;
-constexpr int32_t kStringGroupProduct = 26415;
-constexpr int32_t kStringGroupSprint = 26416;
-constexpr int32_t kStringGroupUser = 26417;
 constexpr int32_t kStringGroupWorkflowContent = 26418;
-constexpr int32_t kStringItemNumberLabel = 26419;
-constexpr int32_t kStringModifiedLabel = 26421;
 constexpr int32_t kStringNoResults = 26422;
 constexpr int32_t kStringModifyFilter = 26423;
-constexpr int32_t kStringScrollGroupsLeft = 26424;
-constexpr int32_t kStringScrollGroupsRight = 26425;
 constexpr int32_t kStringManageItemsToolBar = 26430;
 constexpr int32_t kStringRetrieveAllItems = 26433;
 constexpr int32_t kStringActiveStatusFailed = 26529;
 
-// The filter controls and their equal / not equal toggles.
-constexpr int32_t kControlModifiedRange = 22120;
-constexpr int32_t kControlCreationRange = 22113;
-constexpr int32_t kControlItemNumber = 22117;
-constexpr int32_t kControlItemType = 22119;
-constexpr int32_t kControlPriority = 22118;
-constexpr int32_t kControlCategory = 22116;
-constexpr int32_t kControlProducts = 22131;
-constexpr int32_t kControlReleases = 22132;
-constexpr int32_t kControlTargetReleases = 22137;
-constexpr int32_t kControlCreationUser = 22114;
-constexpr int32_t kControlAssignedUser = 22112;
-constexpr int32_t kControlResolutionUser = 22133;
-constexpr int32_t kControlSteps = 22136;
+// The filter controls of the panel's own (the others are the filter
+// headers', client/resources/filter_header_resource_ids.h).
 constexpr int32_t kControlContentText = 22138;
 constexpr int32_t kControlFileName = 22115;
-constexpr int32_t kControlSprint = 22135;
-constexpr int32_t kToggleItemType = 22125;
-constexpr int32_t kTogglePriority = 22124;
-constexpr int32_t kToggleCategory = 22123;
-constexpr int32_t kToggleProducts = 22126;
-constexpr int32_t kToggleReleases = 22127;
-constexpr int32_t kToggleTargetReleases = 22130;
-constexpr int32_t kToggleCreationUser = 22122;
-constexpr int32_t kToggleAssignedUser = 22121;
-constexpr int32_t kToggleResolutionUser = 22128;
-constexpr int32_t kToggleSteps = 22129;
