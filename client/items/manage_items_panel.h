@@ -107,6 +107,8 @@ public:
     void OnToggleInactive();
     void OnTogglePreview();
     void OnRestoreFilter();
+    // The grid thinned out to the rows that hold a text.
+    void OnLimitView();
     // F5: the current filter record again.
     void Requery() override;
     // Message 1224: caches and workflows reloaded, the filter applied again.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "client/items/limit_view_dialog.h"
 #include "client/items/manage_items_panel.h"
 #include "client/items/manage_items_preview_pane.h"
 #include "client/resources/main_frame_resource_ids.h"
@@ -178,6 +179,23 @@ void CManageItemsPanel::OnTogglePreview() {
 
 void CManageItemsPanel::OnRestoreFilter() {
     // The saved filters' dialog comes with the saved-filter dialogs.
+}
+
+void CManageItemsPanel::OnLimitView() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr || grid_.GetEntryCount() == 0) {
+        return;
+    }
+    CLimitViewToMatchingTextDialog dialog(frame, this);
+    if (dialog.DoModal() != ui::IDOK) {
+        return;
+    }
+    const int32_t before = grid_.GetEntryCount();
+    if (grid_.LimitToMatchingText(dialog.GetText(), dialog.IsCaseSensitive(), dialog.IsSearchComments()) &&
+        grid_.GetEntryCount() < before) {
+        filter_applied_ = false;
+        RefreshToolBar();
+    }
 }
 
 // ---- Selection rules ----
@@ -414,6 +432,7 @@ bool CManageItemsPanel::OnCommand(int32_t id, int32_t code) {
     case kCommandToggleInactive: OnToggleInactive(); return true;
     case kCommandTogglePreview: OnTogglePreview(); return true;
     case kCommandRestoreFilter: OnRestoreFilter(); return true;
+    case kCommandLimitView: OnLimitView(); return true;
     case 24038: return grid_.IsWindow() && grid_.OnCommand(id, code);
     case ui::ID_HELP:
         GetMainFrame()->ShowHelpTopic(kHelpManageItems);

@@ -6,6 +6,7 @@
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
+#include "client/resources/item_filter_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -93,5 +94,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterConversationResources();
     RegisterFilterHeaderResources();
     RegisterManageItemsResources();
+    RegisterItemFilterResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "client/items/limit_view_dialog.h"
 #include "client/items/manage_items_panel.h"
 #include "client/items/manage_items_preview_pane.h"
+#include "client/resources/item_filter_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/shell/main_display.h"
@@ -360,6 +362,26 @@ TEST_F(ManageItemsPanelE2E, FilterSelectionsSurviveClosingAndReopening) {
     EXPECT_FALSE(panel.GetCreationRange().IsRangeSet());
     EXPECT_FALSE(panel.IsActiveItemsOnly());
     EXPECT_TRUE(panel.IsFilterChanged());
+    EXPECT_FALSE(panel.IsFilterApplied());
+}
+
+TEST_F(ManageItemsPanelE2E, LimitViewKeepsTheRowsThatHoldTheText) {
+    LogInAs(UserA());
+    const int64_t kept = NewItem(Server().p2, "limit-me keep");
+    NewItem(Server().p2, "limit-me drop");
+    CManageItemsPanel& panel = Open();
+    panel.OnClearFilter();
+    panel.GetContentTextField().SetText(CBrixString("limit-me"));
+    panel.OnApplyFilter();
+    ASSERT_EQ(Listed(panel).size(), 2u);
+    WhileOpen<CLimitViewToMatchingTextDialog>(
+        [&] { panel.OnCommand(kCommandLimitView, 0); },
+        [](CLimitViewToMatchingTextDialog& dialog) {
+            dialog.SetDlgItemText(kLimitViewText, CBrixString("keep"));
+            dialog.UpdateOKButton();
+            dialog.OnOK();
+        });
+    EXPECT_EQ(Listed(panel), (std::set<int64_t>{kept}));
     EXPECT_FALSE(panel.IsFilterApplied());
 }
 

@@ -1,4 +1,4 @@
-#include "client/collaboration/dialog_position.h"
+#include "client/shell/dialog_position.h"
 
 #include "client/shell/main_frame.h"
 
