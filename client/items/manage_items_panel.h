@@ -139,6 +139,9 @@ public:
     void InvertStepSelection(CClientDataItemFilter& filter);
     void InvertProductSelection(CClientDataItemFilter& filter);
     void InvertReleaseSelection(CClientDataItemFilter& filter, bool target);
+    // The four set negations of the controls made explicit in the record:
+    // the form a query sends.
+    void InvertSetSelections(CClientDataItemFilter& filter);
     void ApplyFilterToControls(const CClientDataItemFilter& filter);
     void ResetFilterControls();
     void SaveFilterSettings();

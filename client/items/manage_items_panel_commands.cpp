@@ -57,10 +57,7 @@ void CManageItemsPanel::OnApplyFilter() {
     // The record the query sends; F5 sends it again as it stands.
     CClientDataItemFilter built;
     BuildItemFilter(&built);
-    InvertStepSelection(built);
-    InvertProductSelection(built);
-    InvertReleaseSelection(built, false);
-    InvertReleaseSelection(built, true);
+    InvertSetSelections(built);
     if (!built.HasCriteria()) {
         CClientInterface* client = frame->GetClientInterface();
         const int64_t count = client != nullptr ? client->GetItemCount(!active_items_only_) : 0;

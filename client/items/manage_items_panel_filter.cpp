@@ -501,6 +501,13 @@ void CManageItemsPanel::InvertReleaseSelection(CClientDataItemFilter& filter, bo
     InvertReleaseIds(filter, target, selector.GetSelectedIds(), products_.GetSelectedIds(), *GetCaches());
 }
 
+void CManageItemsPanel::InvertSetSelections(CClientDataItemFilter& filter) {
+    InvertStepSelection(filter);
+    InvertProductSelection(filter);
+    InvertReleaseSelection(filter, false);
+    InvertReleaseSelection(filter, true);
+}
+
 void CManageItemsPanel::ResetFilterControls() {
     if (!item_type_.IsWindow()) return;
     creation_range_.ResetToNow();

@@ -151,4 +151,17 @@ TEST_F(ManageItemsPanelScripted, AFilterWithACriterionNeverCounts) {
     EXPECT_EQ(Count(kQueryItems), 1u);
 }
 
+TEST_F(ManageItemsPanelScripted, AChoiceOfTheContextMenuRunsAsTheCommand) {
+    CManageItemsPanel* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->IsActiveItemsOnly());
+    Scripted().QueueMenuChoice(kCommandToggleInactive);
+    panel->OnRButtonDown(0, ui::Point{300, 400});
+    ProcessEvents(20);
+    EXPECT_EQ(Scripted().menus_tracked, 1);
+    EXPECT_TRUE(panel->IsActiveItemsOnly());
+    // Toggle Inactive applies the filter at once.
+    EXPECT_EQ(Count(kQueryItems), 1u);
+}
+
 }  // namespace

@@ -219,6 +219,11 @@ TEST_F(ManageItemsPanelE2E, AppliesProductNegatedStepAndTextAsTheServerMatches) 
     EXPECT_TRUE(panel.GetGrid().IsWindowVisible());
     // The record kept for F5 holds the explicit steps, not the negation.
     EXPECT_EQ(panel.GetFilter().NegateStep, 0);
+    // Building a record for someone else (a saved filter) leaves the kept
+    // one alone.
+    CClientDataItemFilter saved;
+    ASSERT_TRUE(panel.BuildItemFilter(&saved));
+    EXPECT_EQ(saved.NegateStep, 1);
     panel.Requery();
     EXPECT_EQ(Listed(panel), (std::set<int64_t>{moved}));
 }
