@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/items/manage_items_display.h"
+#include "client/items/item_filter_panel.h"
 #include "client/items/manage_items_display_owner.h"
 #include "client/items/manage_items_filter_controls.h"
 #include "client/items/manage_items_view_header.h"
@@ -43,7 +44,9 @@ public:
 // before the user applies the filter. The panel owns the item records of
 // the last query (in the server's order) and the filter record they were
 // chosen by, and decides which item commands the selection allows.
-class CManageItemsPanel : public CMainDisplayPanel, public CManageItemsDisplayOwner {
+class CManageItemsPanel : public CMainDisplayPanel,
+                          public CManageItemsDisplayOwner,
+                          public CItemFilterPanel {
 public:
     static constexpr int32_t kHeaderHeight = 127;
     static constexpr int32_t kHeaderOverhang = CManageItemsViewHeader::kOverhang;
@@ -96,7 +99,7 @@ public:
     // Re-reads the item, sets its active flag and stores it; true when
     // stored.
     bool SetItemActive(CClientDataItem* record, bool active);
-    void RefreshSavedFilterCount();
+    void RefreshSavedFilterCount() override;
     int32_t GetSavedFilterCount() const { return saved_filter_count_; }
 
     // ---- Filter commands ----
@@ -107,6 +110,8 @@ public:
     void OnToggleInactive();
     void OnTogglePreview();
     void OnRestoreFilter();
+    // The saved filters' dialog; Save Filter adds the header's filter at once.
+    void OnManageFilters(bool save_current);
     // The grid thinned out to the rows that hold a text.
     void OnLimitView();
     // F5: the current filter record again.
@@ -134,6 +139,7 @@ public:
     void ShowContextMenu(ui::Point screen);
 
     // ---- The filter (manage_items_panel_filter.cpp) ----
+    // Into the caller's record (never the kept one), negations as flags.
     bool BuildItemFilter(CClientDataItemFilter* filter) override;
     // The negated sets made explicit, against the caches.
     void InvertStepSelection(CClientDataItemFilter& filter);

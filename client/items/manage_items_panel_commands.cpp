@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "client/items/limit_view_dialog.h"
+#include "client/items/manage_item_filter_dialog.h"
 #include "client/items/manage_items_panel.h"
 #include "client/items/manage_items_preview_pane.h"
+#include "client/items/select_item_filter_dialog.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/shell/client_options.h"
@@ -175,7 +177,35 @@ void CManageItemsPanel::OnTogglePreview() {
 }
 
 void CManageItemsPanel::OnRestoreFilter() {
-    // The saved filters' dialog comes with the saved-filter dialogs.
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    CSelectItemFilterDialog dialog(frame);
+    if (dialog.DoModal() != ui::IDOK) {
+        return;
+    }
+    ApplyFilterToControls(dialog.GetChosenFilter());
+    // A saved filter holds its set negations as flags, which the server
+    // does not read: the kept record gets them made explicit, as Apply
+    // Filter would, so that F5 finds what the filter means.
+    filter_ = dialog.GetChosenFilter();
+    InvertSetSelections(filter_);
+    UpdateMessageDisplays();
+    Invalidate();
+}
+
+void CManageItemsPanel::OnManageFilters(bool save_current) {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    CManageItemFilterDialog dialog(frame);
+    dialog.SetItemPanel(this);
+    dialog.SetSaveCurrentFilter(save_current);
+    dialog.DoModal();
+    // Deleted filters count out as well as added ones count in.
+    RefreshSavedFilterCount();
 }
 
 void CManageItemsPanel::OnLimitView() {
@@ -421,6 +451,10 @@ bool CManageItemsPanel::OnCommand(int32_t id, int32_t code) {
     if (GetMainFrame() == nullptr) {
         return IsPanelCommand(id);
     }
+    // A key or a stale button never runs a command its rule refuses.
+    if (IsPanelCommand(id) && !IsCommandEnabled(id)) {
+        return true;
+    }
     switch (id) {
     case kCommandApplyFilter: OnApplyFilter(); return true;
     case kCommandClearFilter: OnClearFilter(); return true;
@@ -430,6 +464,8 @@ bool CManageItemsPanel::OnCommand(int32_t id, int32_t code) {
     case kCommandTogglePreview: OnTogglePreview(); return true;
     case kCommandRestoreFilter: OnRestoreFilter(); return true;
     case kCommandLimitView: OnLimitView(); return true;
+    case kCommandSaveFilter: OnManageFilters(true); return true;
+    case kCommandEditFilters: OnManageFilters(false); return true;
     case 24038: return grid_.IsWindow() && grid_.OnCommand(id, code);
     case ui::ID_HELP:
         GetMainFrame()->ShowHelpTopic(kHelpManageItems);

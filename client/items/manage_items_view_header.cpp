@@ -67,8 +67,12 @@ void CManageItemsViewHeader::OnPaint(ui::DC& dc) {
     ui::MemoryDC buffer(client.Width(), client.Height(), ui::GetSysColor(ui::COLOR_BTNFACE));
     RenderPanel(buffer);
     OnDrawLabels(buffer);
-    image_ = buffer.Image().copy();
     dc.BitBlt(0, 0, client.Width(), client.Height(), buffer, 0, 0);
-    // The toggles copy their background from the picture just painted.
-    if (owner_ != nullptr) owner_->RepaintNegateControls();
+    // The toggles copy their background from this picture: they paint again
+    // when it changed. (Their painting repaints the header below them, so an
+    // unchanged picture must not start another round.)
+    if (buffer.Image() != image_) {
+        image_ = buffer.Image().copy();
+        if (owner_ != nullptr) owner_->RepaintNegateControls();
+    }
 }

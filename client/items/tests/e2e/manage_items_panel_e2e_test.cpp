@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "client/items/item_filter_name_dialog.h"
 #include "client/items/limit_view_dialog.h"
+#include "client/items/manage_item_filter_dialog.h"
+#include "client/items/select_item_filter_dialog.h"
 #include "client/items/manage_items_panel.h"
 #include "client/items/manage_items_preview_pane.h"
 #include "client/resources/item_filter_resource_ids.h"
@@ -43,6 +49,16 @@ protected:
     void Close() {
         EXPECT_TRUE(frame_->GetMainDisplay().ShowPanel(kCommandDashboardSummary, 0));
         ProcessEvents(10);
+    }
+
+    // The modal dialog of type D among the top-level windows, focused or not.
+    template <class D>
+    static D* OpenDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<D*>(ui::Window::FromWidget(widget));
+            if (dialog != nullptr && dialog->IsModalRunning()) return dialog;
+        }
+        return nullptr;
     }
 
     static std::set<int64_t> Listed(CManageItemsPanel& panel) {
@@ -388,6 +404,70 @@ TEST_F(ManageItemsPanelE2E, LimitViewKeepsTheRowsThatHoldTheText) {
         });
     EXPECT_EQ(Listed(panel), (std::set<int64_t>{kept}));
     EXPECT_FALSE(panel.IsFilterApplied());
+}
+
+// Save Filter names the header's filter through the list dialog; Restore
+// Filter puts it back into the controls without a query, and F5 then finds
+// what the negation means.
+TEST_F(ManageItemsPanelE2E, ASavedFilterComesBackWithItsNegatedStep) {
+    LogInAs(UserA());
+    const int64_t moved = NewItem(Server().p1, "saved-marker moved");
+    NewItem(Server().p1, "saved-marker waiting");
+    MoveOutOfEntryStep(moved);
+    CManageItemsPanel& panel = Open();
+    panel.OnClearFilter();
+    panel.GetStepSelector().AddSelectedId(Server().Catalogue().entry_step_id);
+    panel.OnFilterChanged();
+    Click(&panel.GetToggle(CManageItemsPanel::kNegateStep), ui::Point{8, 8});
+    panel.GetContentTextField().SetText(CBrixString("saved-marker"));
+    panel.OnApplyFilter();
+    ASSERT_EQ(Listed(panel), (std::set<int64_t>{moved}));
+    const int32_t count = panel.GetSavedFilterCount();
+
+    bool added = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* add = FindOpenDialog<CAddItemFilterDialog>(); add != nullptr && !added && add->IsModalRunning()) {
+            added = true;
+            add->SetDlgItemText(kItemFilterName, CBrixString("Mine"));
+            add->OnOK();
+        } else if (CManageItemFilterDialog* list = OpenDialog<CManageItemFilterDialog>();
+                   added && list != nullptr && FindOpenDialog<CAddItemFilterDialog>() == nullptr) {
+            poll.stop();
+            list->OnCancel();
+        }
+    });
+    poll.start();
+    panel.OnCommand(kCommandSaveFilter, 0);
+    poll.stop();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(panel.GetSavedFilterCount(), count + 1);
+    EXPECT_TRUE(panel.IsCommandEnabled(kCommandRestoreFilter));
+    panel.Requery();
+    EXPECT_EQ(Listed(panel), (std::set<int64_t>{moved}));
+
+    panel.OnClearFilter();
+    WhileOpen<CSelectItemFilterDialog>(
+        [&] { panel.OnCommand(kCommandRestoreFilter, 0); },
+        [&](CSelectItemFilterDialog& dialog) {
+            CManageItemFilterDisplay& list = dialog.GetDisplay();
+            ASSERT_GT(list.GetEntryCount(), count);
+            list.DeselectAll();
+            list.SelectEntryById(list.GetEntryAt(list.GetEntryCount() - 1)->GetId());
+            list.OnSelectionChanged();
+            Click(dialog.GetDlgItem(kSelectFilterSelect), ui::Point{5, 5});
+        });
+    EXPECT_EQ(panel.GetStepSelector().GetSelectedIds(),
+              (std::vector<int64_t>{Server().Catalogue().entry_step_id}));
+    EXPECT_TRUE(panel.GetToggle(CManageItemsPanel::kNegateStep).IsNotEqual());
+    EXPECT_EQ(std::string(panel.GetContentTextField().GetText().GetAnsi()), "saved-marker");
+    EXPECT_FALSE(panel.IsFilterApplied());
+    EXPECT_TRUE(panel.IsFilterChanged());
+    // No query ran: the rows are still those of the last one.
+    EXPECT_EQ(Listed(panel), (std::set<int64_t>{moved}));
+    panel.Requery();
+    EXPECT_EQ(Listed(panel), (std::set<int64_t>{moved}));
 }
 
 TEST_F(ManageItemsPanelE2E, UserBSeesRightsInTheCommandRules) {
