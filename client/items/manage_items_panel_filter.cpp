@@ -137,20 +137,21 @@ int64_t SelectedComboId(const CClientComboBox& combo) {
 
 // Empties the list; with records, a blank first entry, then each record's
 // name with its id, the first entry selected.
-template <typename Record, typename First, typename Next, typename End>
-bool FillCombo(CClientComboBox& combo, First first, Next next, End end) {
-    if (!combo.IsWindow()) return false;
+template <typename Record>
+bool FillCombo(CClientComboBox& combo, CServerDataCaches* caches, Record* (CServerDataCaches::*first)(),
+               Record* (CServerDataCaches::*next)(), void (CServerDataCaches::*end)()) {
+    if (caches == nullptr || !combo.IsWindow()) return false;
     combo.ResetContent();
-    Record* record = first();
+    Record* record = (caches->*first)();
     if (record == nullptr) {
-        end();
+        (caches->*end)();
         return false;
     }
     combo.SetItemData(combo.AddString(CBrixString(" ")), -1);
-    for (; record != nullptr; record = next()) {
+    for (; record != nullptr; record = (caches->*next)()) {
         combo.SetItemData(combo.AddString(record->Name), record->ID);
     }
-    end();
+    (caches->*end)();
     combo.SetCurSel(0);
     return true;
 }
@@ -273,27 +274,18 @@ bool CManageItemsPanel::CreateFilterControls() {
 // ---- The three lists ----
 
 bool CManageItemsPanel::FillItemTypeCombo() {
-    CMainFrame* f = GetMainFrame();
-    if (f == nullptr) return false;
-    return FillCombo<CClientDataItemType>(
-        item_type_, [f] { return f->GetFirstItemType(); }, [f] { return f->GetNextItemType(); },
-        [f] { f->EndItemTypeIteration(); });
+    return FillCombo(item_type_, GetCaches(), &CServerDataCaches::GetFirstItemType,
+                     &CServerDataCaches::GetNextItemType, &CServerDataCaches::EndItemTypeIteration);
 }
 
 bool CManageItemsPanel::FillPriorityCombo() {
-    CMainFrame* f = GetMainFrame();
-    if (f == nullptr) return false;
-    return FillCombo<CClientDataItemPriority>(
-        priority_, [f] { return f->GetFirstItemPriority(); }, [f] { return f->GetNextItemPriority(); },
-        [f] { f->EndItemPriorityIteration(); });
+    return FillCombo(priority_, GetCaches(), &CServerDataCaches::GetFirstItemPriority,
+                     &CServerDataCaches::GetNextItemPriority, &CServerDataCaches::EndItemPriorityIteration);
 }
 
 bool CManageItemsPanel::FillCategoryCombo() {
-    CMainFrame* f = GetMainFrame();
-    if (f == nullptr) return false;
-    return FillCombo<CClientDataItemCategory>(
-        category_, [f] { return f->GetFirstItemCategory(); }, [f] { return f->GetNextItemCategory(); },
-        [f] { f->EndItemCategoryIteration(); });
+    return FillCombo(category_, GetCaches(), &CServerDataCaches::GetFirstItemCategory,
+                     &CServerDataCaches::GetNextItemCategory, &CServerDataCaches::EndItemCategoryIteration);
 }
 
 const CClientDataItemType* CManageItemsPanel::GetSelectedItemType() {
