@@ -1,4 +1,5 @@
 #include "client/charts/chart_panel.h"
+#include "client/items/manage_items_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/roadmap_panel.h"
@@ -29,4 +30,5 @@ void RegisterClientPanels() {
     for (int32_t index = 0; index < kChartTypeCount; ++index) {
         CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
     }
+    CMainDisplay::RegisterPanelCreator(kCommandCreateAndViewItems, MakePanel<CManageItemsPanel>);
 }

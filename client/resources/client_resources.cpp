@@ -11,6 +11,7 @@
 #include "client/resources/conversation_resources.h"
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_view_resources.h"
+#include "client/resources/manage_items_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
@@ -94,6 +95,8 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterConversationResources();
     RegisterChartPanelResources();
     RegisterFilterHeaderResources();
+    RegisterFilterHeaderResources();
+    RegisterManageItemsResources();
     RegisterItemFilterResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -596,6 +596,42 @@ def chart_commands(s, hot):
 write_png("21005.png", strip(20, chart_commands(20, False)))
 write_png("21006.png", strip(20, chart_commands(20, True)))
 write_png("21007.png", strip(20, [faded(p, 0.2) for p in chart_commands(20, False)]))
+# ---- The Manage Items panel's tool bar ----
+
+def command_funnel(colour):
+    return [line(3, 4, 16, 4, colour, 2), line(4, 5, 9, 11, colour, 2), line(15, 5, 10, 11, colour, 2),
+            box(9, 11, 10, 17, colour)]
+
+
+def manage_items_commands(s, hot):
+    """Apply Filter, Clear Filter, Add, Edit, Delete Item, Toggle Inactive,
+    Toggle Preview, Save, Restore, Edit Filters, Publish, Help."""
+    blue = BLUE if not hot else (30, 120, 220, 255)
+    item = [box(3, 2, 13, 17, WHITE), box(3, 2, 13, 17, DARK, False), line(5, 6, 11, 6, DARK),
+            line(5, 9, 11, 9, DARK)]
+    cross = [line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)]
+    disk = [box(3, 3, 16, 16, blue), box(6, 3, 13, 8, WHITE), box(6, 11, 13, 16, DARK)]
+    return [
+        picture(s, *command_funnel(blue)),
+        picture(s, *command_funnel(blue), *cross),
+        picture(s, *item, *plus(GREEN)),
+        picture(s, *item, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, *item, *cross),
+        picture(s, box(2, 2, 11, 17, RED), box(8, 4, 17, 17, blue)),
+        picture(s, box(2, 2, 17, 17, WHITE), box(2, 2, 17, 17, DARK, False), box(2, 10, 17, 17, blue)),
+        picture(s, *disk),
+        picture(s, *disk, line(14, 17, 18, 13, GREEN, 2)),
+        picture(s, *command_funnel(blue), line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, box(3, 2, 14, 17, WHITE), box(3, 2, 14, 17, RED, False), box(5, 12, 12, 15, RED)),
+        picture(s, disc(9, 9, 8, blue), box(8, 7, 10, 14, WHITE), box(8, 4, 10, 5, WHITE)),
+    ]
+
+
+write_png("21032.png", strip(20, manage_items_commands(20, False)))
+write_png("21033.png", strip(20, manage_items_commands(20, True)))
+write_png("21034.png", strip(20, [faded(p, 0.2) for p in manage_items_commands(20, False)]))
+
+
 # ---- Saved item filters ----
 
 def funnel():

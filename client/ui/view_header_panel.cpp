@@ -73,7 +73,9 @@ void CViewHeaderPanelGroup::DrawGroup(ui::DC& dc) {
         dc.SetTextColor(ui::RGB(0, 0, 0));
         dc.TextOut(x, r.bottom - 18, title_);
     }
-    RefreshControls();
+    // The group's controls are composed over the panel after it paints; asking
+    // them to repaint from here would have every repaint of a control that
+    // lets the panel show through start another paint of the panel.
 }
 
 // ---- Panel ----
