@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "client/items/attachment_file_name.h"
 #include "client/items/attachments_control.h"
 #include "client/items/item_update.h"
 #include "client/shell/main_frame.h"
@@ -200,7 +201,8 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
         record.ItemID = context.item->ID;
         record.CommentID = comment_id;
         record.DisplayType = 1;  // a picture of a text, not a file
-        record.DisplayFilename = picture->name;
+        // A picture inserted from a file may carry its whole path.
+        record.DisplayFilename = GetAttachmentSaveName(picture->name);
         if (!ConvertPictureToPNG(*picture, record) ||
             client->AddItemAttachment(record, false) != 0 || record.ID == -1) {
             NoteFailure(failed);
