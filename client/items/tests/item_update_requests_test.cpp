@@ -75,10 +75,6 @@ protected:
     void SetUp() override {
         ClientFrameTest::SetUp();
         ASSERT_TRUE(scripted_.Start());
-        scripted_.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
-                           {COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT,
-                            ScriptedBody().I32(0).I64(77).Texts({"Ada Lovelace"})});
-        scripted_.SetReply(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY, {359, ScriptedBody().U8(1).U8(0)});
         scripted_.SetReply(COMM_TRANSACTION_313_GET_ITEM_LINKS, {314, ScriptedBody().I32(1).I64(kLinkedItemId)});
         scripted_.SetReply(COMM_TRANSACTION_199_GET_PRODUCT_ITEM_TYPE_WORKFLOW,
                            {COMM_TRANSACTION_200_GET_PRODUCT_ITEM_TYPE_WORKFLOW_RESULT,
@@ -103,8 +99,7 @@ protected:
             }
             return {COMM_TRANSACTION_180_GET_ITEM_RESULT, ItemReply(id)};
         });
-        CreateFrameFor("127.0.0.1:" + std::to_string(scripted_.GetPort()),
-                       [](CLoginDialog& dialog) { FillAndLogIn(dialog, "ada", "secret"); });
+        CreateFrameOnScripted(scripted_);
         ASSERT_TRUE(frame_->IsLoggedIn());
         // What the rights and the link list look up.
         CServerDataCaches& caches = *frame_;
@@ -146,13 +141,6 @@ protected:
         ClientFrameTest::TearDown();
     }
 
-    std::vector<int32_t> RequestTypes() {
-        std::vector<int32_t> types;
-        for (const ScriptedRequest& request : scripted_.Requests()) {
-            types.push_back(request.type);
-        }
-        return types;
-    }
 
     // A removed link, a new picture, a stored attachment no longer used, a
     // chosen transition and a new assignee.
@@ -192,7 +180,7 @@ TEST_F(ItemUpdateRequestsTest, OkSendsLinksPicturesTheItemTransitionAndNoticeInO
     scripted_.ClearRequests();
 
     ASSERT_EQ(RunEditItemOk(context_, [] { return true; }), ItemSaveOutcome::kClose);
-    EXPECT_EQ(RequestTypes(),
+    EXPECT_EQ(scripted_.RequestTypes(),
               (std::vector<int32_t>{
                   COMM_TRANSACTION_199_GET_PRODUCT_ITEM_TYPE_WORKFLOW,  // gathering
                   COMM_TRANSACTION_179_GET_ITEM,                        // conflict check
@@ -235,7 +223,7 @@ TEST_F(ItemUpdateRequestsTest, RefusedUpdatesNameTheProductAndKeepTheDialogOpen)
         ASSERT_EQ(frame_->messages.size(), 1u);
         EXPECT_EQ(frame_->messages[0].text, c.text);
         EXPECT_EQ(frame_->messages[0].style, 0x10u);
-        const std::vector<int32_t> types = RequestTypes();
+        const std::vector<int32_t> types = scripted_.RequestTypes();
         EXPECT_EQ(types.back(), COMM_TRANSACTION_177_UPDATE_ITEM) << "no transition after a refused update";
     }
 }
@@ -267,7 +255,7 @@ TEST_F(ItemUpdateRequestsTest, ReadOnlyOrInactiveItemsCloseWithoutSending) {
         bool gathered = false;
         EXPECT_EQ(RunEditItemOk(context_, [&] { return gathered = true; }), ItemSaveOutcome::kClose);
         EXPECT_FALSE(gathered);
-        EXPECT_TRUE(RequestTypes().empty());
+        EXPECT_TRUE(scripted_.RequestTypes().empty());
     }
 }
 
