@@ -330,16 +330,21 @@ void CAddItemDialog::RestoreLastSelections() {
     if (options == nullptr) {
         return;
     }
-    SelectById(product_list_, options->GetAddItemLastValue73());
+    // An option never stored reads as no choice: 0 is a real id.
+    auto remembered = [options](int32_t option) {
+        int64_t id = -1;
+        return options->GetLargeInteger(option, &id) ? id : -1;
+    };
+    SelectById(product_list_, remembered(kClientOptionAddItemLastValue73));
     FillReleases(release_list_, true, false);
     FillReleases(target_list_, true, false);
     ReadSelections();
     FillItemTypes();
-    SelectById(release_list_, options->GetAddItemLastValue74());
-    SelectById(target_list_, options->GetAddItemLastValue169());
-    SelectById(type_list_, options->GetAddItemLastValue70());
-    SelectById(priority_list_, options->GetAddItemLastValue71());
-    SelectById(category_list_, options->GetAddItemLastValue72());
+    SelectById(release_list_, remembered(kClientOptionAddItemLastValue74));
+    SelectById(target_list_, remembered(kClientOptionAddItemLastValue169));
+    SelectById(type_list_, remembered(kClientOptionAddItemLastValue70));
+    SelectById(priority_list_, remembered(kClientOptionAddItemLastValue71));
+    SelectById(category_list_, remembered(kClientOptionAddItemLastValue72));
     ReadSelections();
 }
 
@@ -554,15 +559,21 @@ void CAddItemDialog::RemoveSelectedAttachments() {
 
 // ---- Saving ----
 
-bool CAddItemDialog::UploadNewPictures(CAddItemTextEditor& editor) {
-    if (frame_ == nullptr) {
-        return false;
-    }
-    // Nothing is stored with a new item yet: every picture is new.
+ItemUpdateContext CAddItemDialog::MakeUploadContext() {
+    // Nothing is stored with a new item yet: every picture and file is new.
     ItemUpdateContext context;
     context.frame = frame_;
     context.owner = this;
     context.item = &item_;
+    context.attachments = &attachments_;
+    return context;
+}
+
+bool CAddItemDialog::UploadNewPictures(CAddItemTextEditor& editor) {
+    if (frame_ == nullptr) {
+        return false;
+    }
+    ItemUpdateContext context = MakeUploadContext();
     return UploadNewEditorPictures(context, editor.GetEditControl(), -1);
 }
 
@@ -578,16 +589,11 @@ bool CAddItemDialog::SavePictures() {
 }
 
 bool CAddItemDialog::UploadAttachments() {
-    if (frame_ == nullptr) {
+    if (frame_ == nullptr || attachments_.GetAttachments().empty()) {
         return false;
     }
-    bool uploaded = false;
-    for (const auto& record : attachments_.GetAttachments()) {
-        record->ItemID = item_.ID;
-        record->DisplayType = 0;
-        uploaded = frame_->GetClientInterface()->AddItemAttachment(*record, true) == 0 || uploaded;
-    }
-    return uploaded;
+    ItemUpdateContext context = MakeUploadContext();
+    return UploadNewAttachments(context);
 }
 
 void CAddItemDialog::OnOK() {

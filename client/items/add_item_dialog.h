@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/items/item_dialog_companions.h"
+#include "client/items/item_update.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/ui/client_combo_box.h"
 #include "client/ui/client_resizable_dialog.h"
@@ -74,6 +75,9 @@ public:
     // The Delete key in the file list.
     virtual void RemoveSelectedAttachments();
 
+    // Help topic of the dialog: Copy Item has its own.
+    virtual int32_t GetHelpTopic() const;
+
     // ---- Header ----
     virtual int32_t GetGroupRowStart() const { return kRowStart; }
     virtual void DrawGroupLabels(ui::DC& dc);
@@ -127,7 +131,6 @@ protected:
     virtual int32_t GetGroupWidth(int32_t content_width) const { return (content_width - 12) / 3; }
     // The bottom-right buttons from the right, after Help.
     virtual std::vector<int32_t> GetButtonsFromRight() const { return {ui::IDCANCEL, ui::IDOK}; }
-    virtual int32_t GetHelpTopic() const;
     bool PlaceGroupControl(ui::Window* control, const ui::Rect& group, int32_t label_column,
                            int32_t row);
     // Places every header group's controls; the panel's groups are laid out.
@@ -168,6 +171,8 @@ protected:
     // Message 1164: the summary takes the focus.
     virtual void OnInitialFocus() { FocusSummary(); }
 
+    // The save sequence's view of the new item, for its uploads.
+    ItemUpdateContext MakeUploadContext();
     virtual bool UploadNewPictures(CAddItemTextEditor& editor);
     virtual bool SavePictures();
     virtual bool UploadAttachments();

@@ -39,12 +39,12 @@ protected:
     }
 
     // Runs act once the dialog's posted opening messages are done; a dialog
-    // act left open is cancelled without questions.
+    // act did not end is cancelled without questions.
     template <class D>
     void Act(D& dialog, const std::function<void(D&)>& act) {
         ProcessEvents(20);
         act(dialog);
-        if (dialog.IsModalRunning()) {
+        if (dialog.GetResult() == -1) {
             dialog.SetModified(false);
             dialog.GetDescriptionEditor().SetChanged(false);
             dialog.GetStepsEditor().SetChanged(false);
