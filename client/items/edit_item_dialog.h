@@ -58,6 +58,7 @@ public:
         return transitions_;
     }
 
+    int32_t GetHelpTopic() const override { return kHelpEditItem; }
     bool IsFocusInCommentEditor(CTextEditor& editor);
     void OnTabSelected(CTabControlTab* tab) override;
     bool HandlesTab() override;
@@ -78,7 +79,6 @@ protected:
     std::vector<int32_t> GetButtonsFromRight() const override {
         return {ui::IDCANCEL, kItemPublishToPdf, ui::IDOK};
     }
-    int32_t GetHelpTopic() const override { return kHelpEditItem; }
     bool RunsRememberedChoices() const override { return false; }
     void OnInitialFocus() override { description_.SetFocusToEditControl(); }
     void OnEditFieldChanged(int32_t id) override;
