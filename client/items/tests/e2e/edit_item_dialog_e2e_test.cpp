@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "client/resources/item_detail_resource_ids.h"
 #include "client/shell/client_options.h"
+#include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "item_dialog_fixture.h"
 #include "platform/ui/resources.h"
@@ -261,6 +267,103 @@ TEST_F(EditItemDialogTest, HeaderAndButtonsFollowTheWidth) {
                       dialog.GetAssignedUserFilter().GetWindowRect().Height());
         }
     });
+}
+
+TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachments) {
+    LogInAs(UserA());
+    // An item with a file and a picture in its description.
+    const int64_t id = NewItem("To be edited");
+    const int64_t file = Upload(id, "log.txt", "the log");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    CClientDataItemExternalFileRef picture;
+    picture.ItemID = id;
+    picture.DisplayType = 1;
+    picture.DisplayFilename = CBrixString("shot.png");
+    picture.OriginalFileSize = png.size();
+    picture.Data = new uint8_t[png.size()];
+    std::memcpy(picture.Data, png.constData(), png.size());
+    ASSERT_EQ(Client().AddItemAttachment(picture, false), 0);
+    std::unique_ptr<CClientDataItem> before = Fetch(id);
+    before->Description = CBrixString("Before the edit");
+    before->DescriptionIL = CBrixString((std::to_string(picture.ID) + "_1_0").c_str());
+    ASSERT_EQ(Client().UpdateItem(*before, false), 0);
+    before = Fetch(id);
+
+    int64_t transition = -1;
+    ASSERT_EQ(RunEdit(id,
+                      [&](CEditItemDialog& dialog) {
+                          ASSERT_EQ(dialog.GetUpdateContext().known_attachment_ids.count(picture.ID), 1u);
+                          dialog.GetSummaryField().SetText(CBrixString("Edited summary"));
+                          dialog.GetHoursField().SetValue(7);
+                          dialog.GetCategoryList().SetCurSel(
+                              dialog.GetCategoryList().FindStringExact(-1, CBrixString("Interface")));
+                          dialog.OnCommand(kItemCategoryList, ui::CBN_SELCHANGE);
+                          ASSERT_FALSE(dialog.GetTransitions().empty());
+                          transition = dialog.GetTransitions().front()->ID;
+                          dialog.GetTransitionList().SetCurSel(1);
+                          dialog.OnCommand(kItemTransitionList, ui::CBN_SELCHANGE);
+                          dialog.GetAssignedUserFilter().SetSelectedUser(UserB().id);
+                          dialog.GetAssignedUserFilter().OnSelectionChanged(UserB().id);
+                          ASSERT_TRUE(dialog.GetAttachments().GetDisplay().SelectEntryWithId(file));
+                          frame_->answers.push_back(ui::IDYES);
+                          dialog.RemoveSelectedAttachments();
+                          EXPECT_TRUE(dialog.GetAttachments().GetAttachments().empty());
+                          dialog.GetDescriptionEditor().GetEditControl().RemoveAllPictures();
+                          dialog.UpdateOKButton();
+                          frame_->messages.clear();
+                          dialog.OnOK();
+                          for (const std::string& text : MessageTexts()) ADD_FAILURE() << text;
+                      }),
+              ui::IDOK);
+
+    const std::unique_ptr<CClientDataItem> after = Fetch(id);
+    EXPECT_EQ(Ansi(after->Summary), "Edited summary");
+    EXPECT_DOUBLE_EQ(after->EstimatedHours, 7);
+    EXPECT_EQ(after->ItemCategoryID, Seed().category);
+    EXPECT_EQ(after->AssignedUserID, UserB().id);
+    EXPECT_NE(after->StepID, before->StepID);
+    EXPECT_TRUE(after->DescriptionIL.IsEmpty()) << Ansi(after->DescriptionIL);
+    // Neither removed attachment is left.
+    CBrixList attachments;
+    ASSERT_TRUE(Client().GetItemAttachments(id, -1, attachments));
+    EXPECT_EQ(attachments.GetCount(), 0);
+    for (CBrixListElement* e = attachments.GetHead(); e != nullptr; e = e->next) {
+        delete static_cast<CClientDataItemExternalFileRef*>(e->value);
+    }
+    attachments.RemoveAll();
+    // The history holds the edit and the transition.
+    CBrixList edits;
+    ASSERT_EQ(Client().GetItemEditHistory(id, edits), 0);
+    EXPECT_GE(edits.GetCount(), 1);
+    for (CBrixListElement* e = edits.GetHead(); e != nullptr; e = e->next) {
+        delete static_cast<CClientDataItemEditHistory*>(e->value);
+    }
+    edits.RemoveAll();
+    CBrixList steps;
+    ASSERT_EQ(Client().GetItemWorkflowHistory(id, steps), 0);
+    bool transitioned = false;
+    for (CBrixListElement* e = steps.GetHead(); e != nullptr; e = e->next) {
+        std::unique_ptr<CClientDataWorkflowHistory> record(static_cast<CClientDataWorkflowHistory*>(e->value));
+        transitioned = transitioned || record->TransitionID == transition;
+    }
+    steps.RemoveAll();
+    EXPECT_TRUE(transitioned);
+    // B heard of the assignment.
+    std::unique_ptr<CClientInterface> b = Server().LogOn(UserB());
+    ASSERT_TRUE(b);
+    CBrixOptimizedMap messages;
+    ASSERT_EQ(b->GetMessages(UserB().id, messages), 0);
+    bool told = false;
+    for (void* value = messages.GetFirst(); value != nullptr; value = messages.GetNext()) {
+        std::unique_ptr<CClientDataMessage> message(static_cast<CClientDataMessage*>(value));
+        told = told || message->ItemID == id;
+    }
+    messages.ResetCursor();
+    messages.RemoveAll();
+    EXPECT_TRUE(told);
 }
 
 }  // namespace
