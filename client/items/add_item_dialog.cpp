@@ -631,7 +631,7 @@ void CAddItemDialog::PrepareClose() {
 
 void CAddItemDialog::OnCancel() {
     if (frame_ != nullptr && frame_->IsLoggedIn() && IsModified() &&
-        frame_->ShowMessageBox(this, ui::Resources::String(kStringCloseAddItemQuestion), kQuestionStyle) !=
+        frame_->ShowMessageBox(this, ui::Resources::String(GetCloseQuestion()), kQuestionStyle) !=
             ui::IDYES) {
         return;
     }

@@ -75,6 +75,8 @@ public:
     // The Delete key in the file list.
     virtual void RemoveSelectedAttachments();
 
+    // The question Cancel asks after a change.
+    virtual int32_t GetCloseQuestion() const { return kStringCloseAddItemQuestion; }
     // Help topic of the dialog: Copy Item has its own.
     virtual int32_t GetHelpTopic() const;
 

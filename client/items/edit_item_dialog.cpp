@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kQuestionStyle = ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2;
-
 bool CaptionIs(const CTabControlTab& tab, int32_t string_id) {
     return tab.GetCaption().CompareNoCase(ui::Resources::String(string_id)) == 0;
 }
@@ -414,16 +412,6 @@ void CEditItemDialog::OnOK() {
     case ItemSaveOutcome::kStay:
         break;
     }
-}
-
-void CEditItemDialog::OnCancel() {
-    if (frame_ != nullptr && frame_->IsLoggedIn() && IsModified() &&
-        frame_->ShowMessageBox(this, ui::Resources::String(kStringCloseEditItemQuestion), kQuestionStyle) !=
-            ui::IDYES) {
-        return;
-    }
-    PrepareClose();
-    CClientResizableDialog::OnCancel();
 }
 
 void CEditItemDialog::OnPublishToPDF() {

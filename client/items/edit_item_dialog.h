@@ -59,6 +59,7 @@ public:
     }
 
     int32_t GetHelpTopic() const override { return kHelpEditItem; }
+    int32_t GetCloseQuestion() const override { return kStringCloseEditItemQuestion; }
     bool IsFocusInCommentEditor(CTextEditor& editor);
     void OnTabSelected(CTabControlTab* tab) override;
     bool HandlesTab() override;
@@ -66,7 +67,6 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
     bool OnCommand(int32_t id, int32_t code) override;
     bool LayoutChildren() override;
 

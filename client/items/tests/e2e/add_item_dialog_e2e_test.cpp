@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -38,18 +36,6 @@ int64_t LocalTimeToFileTime(int year, int month, int day, int hour, int minute, 
 
 class AddItemDialogTest : public ItemDialogTest {
 protected:
-    // The item's attachments: pictures of its texts and files.
-    std::vector<std::unique_ptr<CClientDataItemExternalFileRef>> Attachments(int64_t item_id) {
-        CBrixList list;
-        EXPECT_TRUE(Client().GetItemAttachments(item_id, -1, list));
-        std::vector<std::unique_ptr<CClientDataItemExternalFileRef>> records;
-        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
-            records.emplace_back(static_cast<CClientDataItemExternalFileRef*>(e->value));
-        }
-        list.RemoveAll();
-        return records;
-    }
-
     // Chooses the entry as a user would: the list's selection, then its
     // notice to the dialog.
     static void Choose(CAddItemDialog& dialog, CClientComboBox& list, const std::string& text) {
@@ -212,23 +198,13 @@ TEST_F(AddItemDialogTest, CopyTakesTextsAndPicturesButNotResolutionFilesOrLinks)
     // A source with a picture in its description, a resolution, a file and
     // a link.
     const int64_t source_id = NewItem("Copy source");
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(12, 10, QImage::Format_RGB32).save(&buffer, "PNG");
-    CClientDataItemExternalFileRef picture;
-    picture.ItemID = source_id;
-    picture.DisplayType = 1;
-    picture.DisplayFilename = CBrixString("shot.png");
-    picture.OriginalFileSize = png.size();
-    picture.Data = new uint8_t[png.size()];
-    std::memcpy(picture.Data, png.constData(), png.size());
-    ASSERT_EQ(Client().AddItemAttachment(picture, false), 0);
+    const int64_t picture = UploadPicture(source_id);
+    ASSERT_NE(picture, -1);
     ASSERT_NE(Upload(source_id, "log.txt", "a file"), -1);
     ASSERT_TRUE(Client().LinkItems(source_id, Seed().p1_items[1]));
     std::unique_ptr<CClientDataItem> source = Fetch(source_id);
     source->Description = CBrixString("Line one\r\nLine two");
-    source->DescriptionIL = CBrixString((std::to_string(picture.ID) + "_1_0").c_str());
+    source->DescriptionIL = CBrixString((std::to_string(picture) + "_1_0").c_str());
     source->StepsToReproduce = CBrixString("Press the key.");
     source->Resolution = CBrixString("Fixed it.");
     source->EstimatedHours = 4;

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -274,28 +270,17 @@ TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachmen
     // An item with a file and a picture in its description.
     const int64_t id = NewItem("To be edited");
     const int64_t file = Upload(id, "log.txt", "the log");
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
-    CClientDataItemExternalFileRef picture;
-    picture.ItemID = id;
-    picture.DisplayType = 1;
-    picture.DisplayFilename = CBrixString("shot.png");
-    picture.OriginalFileSize = png.size();
-    picture.Data = new uint8_t[png.size()];
-    std::memcpy(picture.Data, png.constData(), png.size());
-    ASSERT_EQ(Client().AddItemAttachment(picture, false), 0);
+    const int64_t picture = UploadPicture(id);
     std::unique_ptr<CClientDataItem> before = Fetch(id);
     before->Description = CBrixString("Before the edit");
-    before->DescriptionIL = CBrixString((std::to_string(picture.ID) + "_1_0").c_str());
+    before->DescriptionIL = CBrixString((std::to_string(picture) + "_1_0").c_str());
     ASSERT_EQ(Client().UpdateItem(*before, false), 0);
     before = Fetch(id);
 
     int64_t transition = -1;
     ASSERT_EQ(RunEdit(id,
                       [&](CEditItemDialog& dialog) {
-                          ASSERT_EQ(dialog.GetUpdateContext().known_attachment_ids.count(picture.ID), 1u);
+                          ASSERT_EQ(dialog.GetUpdateContext().known_attachment_ids.count(picture), 1u);
                           dialog.GetSummaryField().SetText(CBrixString("Edited summary"));
                           dialog.GetHoursField().SetValue(7);
                           dialog.GetCategoryList().SetCurSel(
@@ -327,29 +312,17 @@ TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachmen
     EXPECT_NE(after->StepID, before->StepID);
     EXPECT_TRUE(after->DescriptionIL.IsEmpty()) << Ansi(after->DescriptionIL);
     // Neither removed attachment is left.
-    CBrixList attachments;
-    ASSERT_TRUE(Client().GetItemAttachments(id, -1, attachments));
-    EXPECT_EQ(attachments.GetCount(), 0);
-    for (CBrixListElement* e = attachments.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CClientDataItemExternalFileRef*>(e->value);
-    }
-    attachments.RemoveAll();
+    EXPECT_TRUE(Attachments(id).empty());
     // The history holds the edit and the transition.
     CBrixList edits;
     ASSERT_EQ(Client().GetItemEditHistory(id, edits), 0);
-    EXPECT_GE(edits.GetCount(), 1);
-    for (CBrixListElement* e = edits.GetHead(); e != nullptr; e = e->next) {
-        delete static_cast<CClientDataItemEditHistory*>(e->value);
-    }
-    edits.RemoveAll();
+    EXPECT_FALSE(Take<CClientDataItemEditHistory>(edits).empty());
     CBrixList steps;
     ASSERT_EQ(Client().GetItemWorkflowHistory(id, steps), 0);
     bool transitioned = false;
-    for (CBrixListElement* e = steps.GetHead(); e != nullptr; e = e->next) {
-        std::unique_ptr<CClientDataWorkflowHistory> record(static_cast<CClientDataWorkflowHistory*>(e->value));
+    for (const auto& record : Take<CClientDataWorkflowHistory>(steps)) {
         transitioned = transitioned || record->TransitionID == transition;
     }
-    steps.RemoveAll();
     EXPECT_TRUE(transitioned);
     // B heard of the assignment.
     std::unique_ptr<CClientInterface> b = Server().LogOn(UserB());

@@ -3,11 +3,18 @@
 // The item dialogs' end-to-end tests: the seeded server and frame of
 // ItemDetailsTest, and the dialogs opened modally and driven while open.
 
+#include <QBuffer>
+#include <QImage>
+
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/items/add_item_dialog.h"
 #include "client/items/edit_item_dialog.h"
+#include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 #include "item_details_fixture.h"
 #include "platform/ui/messages.h"
@@ -51,6 +58,39 @@ protected:
             dialog.GetAttachments().SetModified(false);
             dialog.EndDialog(ui::IDCANCEL);
         }
+    }
+
+    // The records of a reply's list, owned.
+    template <class T>
+    static std::vector<std::unique_ptr<T>> Take(CBrixList& list) {
+        std::vector<std::unique_ptr<T>> records;
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+            records.emplace_back(static_cast<T*>(e->value));
+        }
+        list.RemoveAll();
+        return records;
+    }
+    std::vector<std::unique_ptr<CClientDataItemExternalFileRef>> Attachments(int64_t item_id) {
+        CBrixList list;
+        EXPECT_TRUE(Client().GetItemAttachments(item_id, -1, list));
+        return Take<CClientDataItemExternalFileRef>(list);
+    }
+
+    // A picture of the item's texts, stored as the dialogs store one; its id.
+    int64_t UploadPicture(int64_t item_id) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(12, 10, QImage::Format_RGB32).save(&buffer, "PNG");
+        CClientDataItemExternalFileRef picture;
+        picture.ItemID = item_id;
+        picture.DisplayType = 1;
+        picture.DisplayFilename = CBrixString("shot.png");
+        picture.OriginalFileSize = png.size();
+        picture.Data = new uint8_t[png.size()];
+        std::memcpy(picture.Data, png.constData(), png.size());
+        EXPECT_EQ(Client().AddItemAttachment(picture, false), 0);
+        return picture.ID;
     }
 
     // The text of a list's current entry.
