@@ -3,10 +3,6 @@
 // The item dialogs' end-to-end tests: the seeded server and frame of
 // ItemDetailsTest, and the dialogs opened modally and driven while open.
 
-#include <QBuffer>
-#include <QImage>
-
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +10,8 @@
 
 #include "client/items/add_item_dialog.h"
 #include "client/items/edit_item_dialog.h"
+#include "foundation/images/brix_image.h"
+#include "foundation/images/image_format_png.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 #include "item_details_fixture.h"
@@ -78,17 +76,13 @@ protected:
 
     // A picture of the item's texts, stored as the dialogs store one; its id.
     int64_t UploadPicture(int64_t item_id) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(12, 10, QImage::Format_RGB32).save(&buffer, "PNG");
+        CBrixImage image;
+        image.SetSize(12, 10);
         CClientDataItemExternalFileRef picture;
         picture.ItemID = item_id;
         picture.DisplayType = 1;
         picture.DisplayFilename = CBrixString("shot.png");
-        picture.OriginalFileSize = png.size();
-        picture.Data = new uint8_t[png.size()];
-        std::memcpy(picture.Data, png.constData(), png.size());
+        EXPECT_TRUE(CBrixImageFormatPNG().SaveToMemory(image, picture.Data, picture.OriginalFileSize));
         EXPECT_EQ(Client().AddItemAttachment(picture, false), 0);
         return picture.ID;
     }
