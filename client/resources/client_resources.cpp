@@ -7,6 +7,7 @@
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/item_save_resources.h"
+#include "client/resources/item_dialog_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/item_view_resources.h"
 #include "client/resources/main_frame_resources.h"
@@ -91,5 +92,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemDetailResources();
     RegisterConversationResources();
     RegisterItemSaveResources();
+    RegisterItemDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
