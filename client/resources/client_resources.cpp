@@ -8,6 +8,8 @@
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/item_filter_resources.h"
+#include "client/resources/item_save_resources.h"
+#include "client/resources/item_dialog_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -98,5 +100,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterFilterHeaderResources();
     RegisterManageItemsResources();
     RegisterItemFilterResources();
+    RegisterItemSaveResources();
+    RegisterItemDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
