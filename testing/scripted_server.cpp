@@ -50,6 +50,15 @@ std::vector<ScriptedRequest> ScriptedServer::Requests() {
     return requests_;
 }
 
+std::vector<int32_t> ScriptedServer::RequestTypes() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::vector<int32_t> types;
+    for (const ScriptedRequest& request : requests_) {
+        types.push_back(request.type);
+    }
+    return types;
+}
+
 size_t ScriptedServer::RequestCount() {
     std::lock_guard<std::mutex> hold(mutex_);
     return requests_.size();

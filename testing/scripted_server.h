@@ -59,6 +59,8 @@ public:
     void ClearReplies();
 
     std::vector<ScriptedRequest> Requests();
+    // The types of the requests received, in order.
+    std::vector<int32_t> RequestTypes();
     size_t RequestCount();
     // The latest request of a type; false when none came.
     bool LastRequest(int32_t type, ScriptedRequest* request);

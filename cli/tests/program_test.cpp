@@ -93,14 +93,6 @@ protected:
         return path.string();
     }
 
-    std::vector<int32_t> RequestTypes() {
-        std::vector<int32_t> types;
-        for (const ScriptedRequest& request : server_.Requests()) {
-            types.push_back(request.type);
-        }
-        return types;
-    }
-
     fs::path root_;
     ScriptedServer server_;
     std::string port_;

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "client/items/attachment_file_name.h"
 #include "client/items/attachments_control.h"
 #include "client/items/item_update.h"
 #include "client/shell/main_frame.h"
@@ -80,20 +81,28 @@ void FreeKey(ItemUpdateContext& context, CTextEditControl& owner_control,
     }
 }
 
-// The control's image layout text, naming only pictures that are stored.
-CBrixString StoredLayoutText(const ItemUpdateContext& context, CTextEditControl& control) {
+// The control's picture layout from its shown pictures, naming only those
+// that are stored: a picture whose upload failed has no place in the item.
+void KeepStoredPicturesInLayout(const ItemUpdateContext& context, CTextEditControl& control) {
     control.StoreImagePositions(true);
-    CImageLayoutManager& all = control.GetPictureLayout();
-    CImageLayoutManager stored;
-    for (CImageLayoutManagerEntry* entry = all.GetFirstEntry(); entry != nullptr;
-         entry = all.GetNextEntry()) {
+    CImageLayoutManager& layout = control.GetPictureLayout();
+    std::vector<CImageLayoutManagerEntry> stored;
+    for (CImageLayoutManagerEntry* entry = layout.GetFirstEntry(); entry != nullptr;
+         entry = layout.GetNextEntry()) {
         if (context.known_attachment_ids.count(entry->image_key) != 0) {
-            stored.AddEntry(entry->image_key, entry->line_index, entry->horizontal_offset);
+            stored.emplace_back().CopyFrom(*entry);
         }
     }
-    all.EndIteration();
-    CBrixString text;
-    return stored.WriteLayoutText(text);
+    layout.EndIteration();
+    layout.Clear();
+    for (const CImageLayoutManagerEntry& entry : stored) {
+        layout.AddEntry(entry.image_key, entry.line_index, entry.horizontal_offset);
+    }
+}
+
+CBrixString StoredLayoutText(const ItemUpdateContext& context, CTextEditControl& control) {
+    KeepStoredPicturesInLayout(context, control);
+    return control.GetImageLayoutText();
 }
 
 // The ids the dialog's contents use now: its shown pictures and its files.
@@ -200,7 +209,8 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
         record.ItemID = context.item->ID;
         record.CommentID = comment_id;
         record.DisplayType = 1;  // a picture of a text, not a file
-        record.DisplayFilename = picture->name;
+        // A picture inserted from a file may carry its whole path.
+        record.DisplayFilename = GetAttachmentSaveName(picture->name);
         if (!ConvertPictureToPNG(*picture, record) ||
             client->AddItemAttachment(record, false) != 0 || record.ID == -1) {
             NoteFailure(failed);
@@ -211,7 +221,7 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
         FreeKey(context, control, picture, record.ID);
         uploaded = true;
     }
-    control.StoreImagePositions(true);
+    KeepStoredPicturesInLayout(context, control);
     return uploaded;
 }
 

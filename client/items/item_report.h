@@ -73,6 +73,10 @@ public:
     double GetPageHeight() const { return height_; }
 
 protected:
+    // "Page n" at the foot of the page.
+    bool WritePageFooter(CPDFInterface& pdf, platform::PdfPage* page,
+                         platform::PdfContent* content, int32_t page_count);
+
     ItemReportSources sources_;
 
 private:

@@ -4,6 +4,7 @@
 #include "client/items/item_update.h"
 
 #include "client/items/item_link_editor.h"
+#include "client/resources/item_save_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"
 #include "client/textedit/text_editor.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTextUpdatingItem = 26521;
-constexpr int32_t kTextChangedBySomeoneElse = 26530;
-constexpr int32_t kTextItemExists = 26531;
-constexpr int32_t kTextUpdateFailed = 26532;
-constexpr int32_t kTextNoRightsToUpdate = 26533;
 constexpr uint32_t kErrorIcon = 0x10;
 
 constexpr int32_t kResultItemExists = 2;
@@ -67,7 +63,7 @@ public:
         if (context_.owner != nullptr) {
             context_.owner->SetCursorShape(ui::CursorShape::Wait);
         }
-        context_.frame->SetStatusTextById(kTextUpdatingItem);
+        context_.frame->SetStatusTextById(kStringUpdatingItem);
     }
     ~UpdatingItemScope() {
         context_.frame->ClearStatusText();
@@ -251,7 +247,7 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
         return ItemSaveOutcome::kStay;
     }
     if (!CheckForConflicts(context)) {
-        context.frame->ShowMessageByIdForWindow(context.owner, kTextChangedBySomeoneElse,
+        context.frame->ShowMessageByIdForWindow(context.owner, kStringItemChangedBySomeoneElse,
                                                 kErrorIcon);
         return ItemSaveOutcome::kStay;
     }
@@ -282,17 +278,17 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
         case 0:
             break;
         case kResultItemExists:
-            ShowProductError(context, kTextItemExists);
+            ShowProductError(context, kStringItemExistsForProduct);
             return ItemSaveOutcome::kStayFocusSummary;
         case kResultNoRights:
-            ShowProductError(context, kTextNoRightsToUpdate);
+            ShowProductError(context, kStringNoRightsToUpdateItem);
             return ItemSaveOutcome::kStayFocusSummary;
         default:
-            ShowProductError(context, kTextUpdateFailed);
+            ShowProductError(context, kStringItemUpdateFailed);
             return ItemSaveOutcome::kStayFocusSummary;
     }
     if (later_failed) {
-        ShowProductError(context, kTextUpdateFailed);
+        ShowProductError(context, kStringItemUpdateFailed);
     }
     CClientDataItem stored;
     if (client->GetItem(item.ID, stored) == 0) {

@@ -119,9 +119,10 @@ bool SaveAttachmentsAndPictures(ItemUpdateContext& context, bool* failed = nullp
 // attachment ids. New pictures are then numbered above every known id, so
 // a picture inserted later is never taken for a stored one.
 bool CollectUsedAttachments(ItemUpdateContext& context);
-// Uploads (191, uncompressed PNG) each picture of the control whose id is
-// not a known attachment id; the picture takes the server's id. True when
-// any was uploaded.
+// Uploads (191, uncompressed PNG) each shown picture of the control whose
+// id is not a known attachment id; the picture takes the server's id, which
+// becomes known. The control's picture layout then names only stored
+// pictures (GetImageLayoutText). True when any was uploaded.
 bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& control,
                              int64_t comment_id, bool* failed = nullptr);
 // Uploads (191, compressed) each file of the attachments control whose id

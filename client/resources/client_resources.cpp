@@ -6,6 +6,7 @@
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
+#include "client/resources/item_save_resources.h"
 #include "client/resources/item_dialog_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -90,6 +91,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterPlanningResources();
     RegisterItemDetailResources();
     RegisterConversationResources();
+    RegisterItemSaveResources();
     RegisterItemDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -7,11 +7,14 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/main_display_panel.h"
+#include "client_protocol/client_transactions.h"
 #include "foundation/options/global_options.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_styles.h"
+#include "testing/scripted_body.h"
+#include "testing/scripted_server.h"
 
 TestClientFrame::TestClientFrame() {
     SetCapsLockSource([] { return false; });
@@ -125,6 +128,17 @@ bool ClientFrameTest::SetServerPolicies(bool remember_forbidden, bool password_c
 
 std::string ClientFrameTest::ServerAddress() const {
     return "127.0.0.1:" + std::to_string(ClientPort());
+}
+
+void ClientFrameTest::CreateFrameOnScripted(ScriptedServer& server, uint8_t database_available) {
+    server.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
+                    {COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT,
+                     ScriptedBody().I32(0).I64(77).Texts({"Ada Lovelace"})});
+    server.SetReply(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY,
+                    {COMM_TRANSACTION_359_GET_DATABASE_AVAILABILITY_RESULT,
+                     ScriptedBody().U8(database_available).U8(0)});
+    CreateFrameFor("127.0.0.1:" + std::to_string(server.GetPort()),
+                   [](CLoginDialog& dialog) { FillAndLogIn(dialog, "ada", "secret"); });
 }
 
 void ClientFrameTest::CreateFrameFor(const std::string& address,

@@ -28,6 +28,8 @@ struct ShownMessage {
 // and answered from a queue (IDOK, or IDNO for a question with No as
 // default, when the queue is empty) instead of waiting for a click. The
 // Caps Lock key reads as off.
+class ScriptedServer;
+
 class TestClientFrame : public CMainFrame {
 public:
     TestClientFrame();
@@ -91,6 +93,9 @@ protected:
     // The frame logged in as user through its automatic log-in dialog.
     void CreateFrameLoggedIn(const std::string& user = kUser,
                              const std::string& password = kPassword);
+    // The frame logged in as "ada" (id 77) to a scripted server, which is
+    // told to accept the log-in and to report the database available or not.
+    void CreateFrameOnScripted(ScriptedServer& server, uint8_t database_available = 1);
 
     // Types the name and password into the open log-in dialog, sets the
     // remember box when it is enabled, and presses Log In; a dialog still

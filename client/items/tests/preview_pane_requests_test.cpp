@@ -33,10 +33,6 @@ protected:
     void SetUp() override {
         ClientFrameTest::SetUp();
         ASSERT_TRUE(scripted_.Start());
-        scripted_.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
-                           {COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT,
-                            ScriptedBody().I32(0).I64(77).Texts({"Ada Lovelace"})});
-        scripted_.SetReply(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY, {359, ScriptedBody().U8(1).U8(0)});
         // The item as the server would send it.
         CClientDataItem item;
         item.ID = kItemId;
@@ -46,8 +42,7 @@ protected:
         std::vector<uint8_t> body(static_cast<size_t>(MeasureBody(kItemReply, status, item)));
         ASSERT_TRUE(WriteBody(body.data(), body.data() + body.size(), kItemReply, status, item));
         scripted_.SetReply(COMM_TRANSACTION_179_GET_ITEM, {COMM_TRANSACTION_180_GET_ITEM_RESULT, body});
-        CreateFrameFor("127.0.0.1:" + std::to_string(scripted_.GetPort()),
-                       [](CLoginDialog& dialog) { FillAndLogIn(dialog, "ada", "secret"); });
+        CreateFrameOnScripted(scripted_);
         ASSERT_TRUE(frame_->IsLoggedIn());
     }
     void TearDown() override {
@@ -56,13 +51,6 @@ protected:
         ClientFrameTest::TearDown();
     }
 
-    std::vector<int32_t> RequestTypes() {
-        std::vector<int32_t> types;
-        for (const ScriptedRequest& request : scripted_.Requests()) {
-            types.push_back(request.type);
-        }
-        return types;
-    }
 
     ScriptedServer scripted_;
     OneRecordOwner owner_;
@@ -81,13 +69,13 @@ TEST_F(PreviewPaneRequestsTest, ATabSwitchReadsTheItemAgainBeforeTheTabsOwnReque
 
     scripted_.ClearRequests();
     ASSERT_TRUE(pane_->ShowItem(kItemId));
-    EXPECT_EQ(RequestTypes(), (std::vector<int32_t>{COMM_TRANSACTION_179_GET_ITEM}));
+    EXPECT_EQ(scripted_.RequestTypes(), (std::vector<int32_t>{COMM_TRANSACTION_179_GET_ITEM}));
     EXPECT_EQ(std::string(pane_->GetTextEditor(CManageItemsPreviewPane::kDescription).GetText().GetAnsi()),
               "Told by the script");
 
     scripted_.ClearRequests();
     pane_->SelectTab(CManageItemsPreviewPane::kComments);
-    EXPECT_EQ(RequestTypes(), (std::vector<int32_t>{COMM_TRANSACTION_179_GET_ITEM, COMM_TRANSACTION_219_GET_ITEM_COMMENTS}));
+    EXPECT_EQ(scripted_.RequestTypes(), (std::vector<int32_t>{COMM_TRANSACTION_179_GET_ITEM, COMM_TRANSACTION_219_GET_ITEM_COMMENTS}));
 }
 
 }  // namespace

@@ -19,16 +19,8 @@ protected:
     void SetUp() override {
         ClientFrameTest::SetUp();
         ASSERT_TRUE(scripted_.Start());
-        scripted_.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
-                           {COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT,
-                            ScriptedBody().I32(0).I64(77).Texts({"Ada Lovelace"})});
     }
-    void LogIn(uint8_t database_available) {
-        scripted_.SetReply(COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY,
-                           {359, ScriptedBody().U8(database_available).U8(0)});
-        CreateFrameFor("127.0.0.1:" + std::to_string(scripted_.GetPort()),
-                       [](CLoginDialog& dialog) { FillAndLogIn(dialog, "ada", "secret"); });
-    }
+    void LogIn(uint8_t database_available) { CreateFrameOnScripted(scripted_, database_available); }
 
     ScriptedServer scripted_;
 };
