@@ -68,6 +68,7 @@ bool CAddItemDialog::OnInitDialog() {
     large.height = kLargeFontHeight;
     summary_.SetFontFromLogFont(&large);
 
+    due_date_.SetDateOnly(true);
     due_date_.Create(this, kItemDueDate);
 
     header_.CreatePanel(this, kItemHeaderPanel);
@@ -700,8 +701,7 @@ bool CAddItemDialog::PlaceGroupControl(ui::Window* control, const ui::Rect& grou
     const int32_t left = origin.x + group.left + label_column + kSpacing;
     const int32_t right = origin.x + group.right - kSpacing;
     const int32_t top = origin.y + group.top + GetGroupRowStart() + row * kRowHeight;
-    const int32_t height = std::max(control->GetWindowRect().Height(), 20);
-    control->MoveWindow(left, top, std::max(right - left, 1), height);
+    control->MoveWindow(left, top, std::max(right - left, 1), kRowControlHeight);
     control->BringWindowToTop();
     return true;
 }

@@ -45,6 +45,9 @@ public:
     static constexpr int32_t kSpacing = 12;
     static constexpr int32_t kRowStart = 15;
     static constexpr int32_t kRowHeight = 25;
+    // Every control of a header row, lists included (their drop-down part
+    // opens below).
+    static constexpr int32_t kRowControlHeight = 21;
     static constexpr int32_t kLargeFontHeight = -14;
 
     explicit CAddItemDialog(CMainFrame* frame, int32_t template_id = kDialogAddItem);

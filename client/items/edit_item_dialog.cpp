@@ -444,3 +444,17 @@ bool CEditItemDialog::LayoutChildren() {
     }
     return CAddItemDialog::LayoutChildren();
 }
+
+bool RunEditItemDialog(CMainFrame* frame, CClientDataItem& item, bool links_editable) {
+    if (frame == nullptr) {
+        return false;
+    }
+    CEditItemDialog dialog(frame);
+    dialog.SetItem(item);
+    dialog.SetLinksEditable(links_editable);
+    if (dialog.DoModal() != ui::IDOK) {
+        return false;
+    }
+    item = dialog.GetItem();
+    return true;
+}

@@ -118,3 +118,8 @@ private:
     bool open_at_questions_ = false;
     ItemUpdateContext context_;
 };
+
+// Edits the copy of an item in the Edit Item dialog; true on OK, the copy
+// then holding the item as saved. A linked item opened from the links
+// shows its own links read only (links_editable false).
+bool RunEditItemDialog(CMainFrame* frame, CClientDataItem& item, bool links_editable);

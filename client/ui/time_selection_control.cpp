@@ -68,7 +68,7 @@ bool CTimeSelectionControl::DrawImage(int32_t x, int32_t y, int32_t picture) {
 }
 
 CBrixString CTimeSelectionControl::GetTimeText() const {
-    return has_time_ ? FormatDateText(time_, true, false) : CBrixString();
+    return has_time_ ? FormatDateText(time_, !date_only_, false) : CBrixString();
 }
 
 bool CTimeSelectionControl::DrawTimeText() {
@@ -121,7 +121,7 @@ void CTimeSelection::ShowCalendar() {
         return;
     }
     int64_t result = GetTime();
-    if (dialog->Pick(this, ui::GetCursorPos(), GetTime(), 0, false, &result)) {
+    if (dialog->Pick(this, ui::GetCursorPos(), GetTime(), 0, IsDateOnly(), &result)) {
         SetHasTime(true);
         SetTime(result);
         OnTimeSelected();

@@ -29,6 +29,9 @@ public:
     ui::ImageList& GetPictures() { return pictures_; }
     // The text shown: empty until a time is set.
     CBrixString GetTimeText() const;
+    // A date field shows (and its calendar asks for) the day alone.
+    void SetDateOnly(bool date_only) { date_only_ = date_only; }
+    bool IsDateOnly() const { return date_only_; }
 
     void OnPaint(ui::DC& dc) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
@@ -40,6 +43,7 @@ private:
     ui::ImageList pictures_;
     int64_t time_;
     bool has_time_ = false;
+    bool date_only_ = false;
 };
 
 // What the date field asks of the calendar dialog: run it modally for an

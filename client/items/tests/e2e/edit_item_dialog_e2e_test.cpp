@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <memory>
 #include <vector>
 
+#include "client/items/linked_item_editor.h"
 #include "client/resources/item_detail_resource_ids.h"
 #include "client/shell/client_options.h"
 #include "client_protocol/client_activity_records.h"
@@ -263,6 +266,38 @@ TEST_F(EditItemDialogTest, HeaderAndButtonsFollowTheWidth) {
                       dialog.GetAssignedUserFilter().GetWindowRect().Height());
         }
     });
+}
+
+TEST_F(EditItemDialogTest, ALinkedItemOpensNestedWithItsLinksReadOnly) {
+    LogInAs(UserA());
+    SetLinkedItemEditor([](CMainFrame* frame, ui::Window*, CClientDataItem* item) {
+        return item != nullptr && RunEditItemDialog(frame, *item, false);
+    });
+    const std::unique_ptr<CClientDataItem> linked = Fetch(Seed().p2_items[0]);
+    bool nested_seen = false;
+    RunEdit(Seed().p1_items[0], [&](CEditItemDialog& outer) {
+        EXPECT_FALSE(outer.GetLinkEditor().IsReadOnly());
+        ASSERT_TRUE(outer.GetLinkEditor().GetDisplay().SelectEntryWithId(linked->ID));
+        // The nested dialog, once it holds the focus.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            CEditItemDialog* nested = FindOpenDialog<CEditItemDialog>();
+            if (nested == nullptr || nested == &outer || !nested->IsModalRunning()) return;
+            poll.stop();
+            nested_seen = true;
+            ProcessEvents(20);
+            EXPECT_EQ(Ansi(nested->GetSummaryField().GetText()), Ansi(linked->Summary));
+            EXPECT_TRUE(nested->GetLinkEditor().IsReadOnly());
+            nested->EndDialog(ui::IDCANCEL);
+        });
+        poll.start();
+        outer.GetLinkEditor().OnEditItem();
+        poll.stop();
+        EXPECT_EQ(outer.GetResult(), -1) << "the outer dialog stays open";
+    });
+    SetLinkedItemEditor(nullptr);
+    EXPECT_TRUE(nested_seen);
 }
 
 TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachments) {
