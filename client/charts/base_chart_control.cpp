@@ -104,7 +104,7 @@ bool CBaseChartControl::CreateWindow(CChartControlHost* host, int32_t id) {
 bool CBaseChartControl::HasMainFrame() const { return host_ != nullptr && host_->HasMainFrame(); }
 
 CChartFilterRows* CBaseChartControl::GetChartFilter() {
-    return host_ != nullptr ? host_->GetChartFilter() : nullptr;
+    return host_ != nullptr ? host_->GetChartFilter(this) : nullptr;
 }
 
 void CBaseChartControl::SetFilterRowEnabled(ChartFilterRow row, uint8_t on) {

@@ -5,6 +5,7 @@
 #include "client/charts/chart_host.h"
 #include "platform/ui/geometry.h"
 
+class CBaseChartControl;
 class CChartFilterRows;
 class CClientDataUser;
 namespace ui {
@@ -21,7 +22,9 @@ class CChartControlHost : public CChartHost {
 public:
     // The parent of the chart's window; null when there is none.
     virtual ui::Window* GetHostWindow() = 0;
-    virtual CChartFilterRows* GetChartFilter() = 0;
+    // The filter header of the control (a host of several charts keeps one
+    // per chart).
+    virtual CChartFilterRows* GetChartFilter(CBaseChartControl* control) = 0;
     // Runs Update Chart, which rebuilds the chart.
     virtual void UpdateChart() = 0;
     // A mouse event at a point in screen coordinates.

@@ -68,7 +68,7 @@ public:
     CClientDataSprintDefinition* FindSprint(int64_t id) override { return caches.FindSprint(id); }
 
     ui::Window* GetHostWindow() override { return window; }
-    CChartFilterRows* GetChartFilter() override { return &filter; }
+    CChartFilterRows* GetChartFilter(CBaseChartControl*) override { return &filter; }
     void UpdateChart() override {
         ++updates;
         if (on_update) on_update();

@@ -28,7 +28,7 @@ public:
     using CachesHostOf::CachesHostOf;
 
     ui::Window* GetHostWindow() override { return nullptr; }
-    CChartFilterRows* GetChartFilter() override { return &filter; }
+    CChartFilterRows* GetChartFilter(CBaseChartControl*) override { return &filter; }
     void UpdateChart() override {}
     void OnChartMouse(ChartMouseEvent, uint32_t, ui::Point) override {}
     CClientDataUser* FindUser(int64_t id) override { return Caches().FindUser(id); }
