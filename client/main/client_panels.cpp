@@ -1,3 +1,4 @@
+#include "client/charts/dashboard_summary_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/roadmap_panel.h"
@@ -24,4 +25,5 @@ void RegisterClientPanels() {
                                        MakePanel<CManageProductDefinitionPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandDashboardSummary, MakeDashboardSummaryPanel);
 }

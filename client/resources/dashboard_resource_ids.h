@@ -17,8 +17,6 @@ constexpr int32_t kCommandCancelDashboardEdit = 24030;
 constexpr int32_t kCommandDeleteDashboardChart = 24031;
 constexpr int32_t kCommandEditDashboardChart = 24032;
 constexpr int32_t kCommandSaveDashboardChanges = 24033;
-// Publish to PDF, shared with the chart panel.
-constexpr int32_t kCommandPublishDashboardChart = 24018;
 
 constexpr int32_t kStringDashboardToolBar = 26263;
 constexpr int32_t kStringDeleteDashboardChartQuestion = 26583;

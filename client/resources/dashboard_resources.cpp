@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "client/resources/chart_panel_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "foundation/text/string_table.h"
 #include "platform/ui/messages.h"
@@ -31,7 +32,7 @@ const ui::DialogTemplate kDialogs[] = {
 
 const int32_t kDashboardButtons[] = {
     kCommandAddDashboardChart, kCommandEditDashboardChart, kCommandDeleteDashboardChart, 0,
-    kCommandSaveDashboardChanges, kCommandCancelDashboardEdit, 0, kCommandPublishDashboardChart,
+    kCommandSaveDashboardChanges, kCommandCancelDashboardEdit, 0, kCommandPublishChart,
 };
 const ui::ToolBarResource kToolBars[] = {
     {kToolBarDashboard, 20, 20, kDashboardButtons, std::size(kDashboardButtons)},

@@ -1,0 +1,229 @@
+// The dashboard in the client's frame against the seeded server: the first
+// log-in, adding, reordering, placing and deleting charts, read back from
+// the server.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/charts/add_dashboard_chart_dialog.h"
+#include "client/charts/dashboard_chart_definition.h"
+#include "client/charts/dashboard_layout.h"
+#include "client/charts/dashboard_store.h"
+#include "client/charts/dashboard_summary_panel.h"
+#include "client/resources/dashboard_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/testing/seeded_client_fixture.h"
+#include "client_protocol/client_interface.h"
+#include "foundation/text/owned_records.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/services.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+class DashboardPanelTest : public SeededClientTest {
+protected:
+    void SetUp() override {
+        SeededClientTest::SetUp();
+        CMainDisplay::RegisterPanelCreator(kCommandDashboardSummary, MakeDashboardSummaryPanel);
+    }
+
+    CDashboardSummaryPanel* Panel() const {
+        return dynamic_cast<CDashboardSummaryPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+    }
+
+    // User A logged in; the dashboard opened at start hands over to the
+    // items panel, since the seeded server holds no items.
+    void LogIn() {
+        LogInAs(seeded_.a);
+        ASSERT_TRUE(WaitUntil([&] { return frame_->GetMainDisplay().GetCurrentCommand() == kCommandCreateAndViewItems; }));
+    }
+
+    // The user's charts stored as the kinds given, then the dashboard opened
+    // from the task panel.
+    CDashboardSummaryPanel* OpenWith(const std::vector<int32_t>& kinds) {
+        CClientInterface* client = frame_->GetClientInterface();
+        const int64_t dashboard = GetOrAddDashboardId(client);
+        std::vector<std::unique_ptr<CClientDataDashboardChartDef>> owned;
+        std::vector<CClientDataDashboardChartDef*> charts;
+        for (int32_t kind : kinds) {
+            owned.push_back(NewDashboardChartDef(dashboard, kind, *frame_, frame_->GetLoggedInUserId()));
+            charts.push_back(owned.back().get());
+        }
+        EXPECT_EQ(SaveDashboardCharts(client, charts), DashboardSaveResult::kSaved);
+        frame_->GetMainDisplay().ShowPanel(kCommandDashboardSummary, 0);
+        CDashboardSummaryPanel* panel = Panel();
+        EXPECT_NE(panel, nullptr);
+        return panel;
+    }
+
+    // The kinds of the stored charts, in the order the server lists them.
+    std::vector<int32_t> StoredKinds() {
+        COwnedRecords<CClientDataDashboardChartDef> charts;
+        frame_->GetClientInterface()->GetDashboardCharts(frame_->GetLoggedInUserId(),
+                                                         charts.list());
+        std::vector<int32_t> kinds;
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) { kinds.push_back(chart.ChartType); });
+        return kinds;
+    }
+
+    // Add Chart with the dialog's row chosen (-1: closed by its close box).
+    void AddChart(CDashboardSummaryPanel* panel, int32_t row) {
+        WhileOpen<CAddDashboardSummaryChartDialog>(
+            [&] { panel->OnCommand(kCommandAddDashboardChart, 0); },
+            [&](CAddDashboardSummaryChartDialog& dialog) {
+                if (row < 0) {
+                    dialog.PostMessage(ui::WM_CLOSE);
+                    return;
+                }
+                dynamic_cast<ui::ComboBox*>(dialog.GetDlgItem(kAddDashboardChartType))
+                    ->SetCurSel(row);
+                dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            });
+    }
+
+    static bool Enabled(CDashboardSummaryPanel* panel, int32_t command) {
+        ui::CommandState state;
+        state.id = command;
+        panel->OnUpdateCommand(state);
+        return state.enabled;
+    }
+
+    static ui::Point Centre(ui::Window* window) {
+        const ui::Rect client = window->GetClientRect();
+        return {client.Width() / 2, client.Height() / 2};
+    }
+};
+
+TEST_F(DashboardPanelTest, FirstLogInStoresMyActivityAndEmptyHandsOverToTheItems) {
+    LogIn();
+    EXPECT_EQ(StoredKinds(), (std::vector<int32_t>{kChartKindMyActivity}));
+}
+
+TEST_F(DashboardPanelTest, AddsUpToFourChartsThenAddGreys) {
+    LogIn();
+    frame_->GetMainDisplay().ShowPanel(kCommandDashboardSummary, 0);
+    CDashboardSummaryPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetEntryCount(), 1u);
+
+    // The close box adds nothing.
+    AddChart(panel, -1);
+    EXPECT_EQ(panel->GetEntryCount(), 1u);
+    EXPECT_FALSE(panel->IsEditing());
+
+    // Each new chart is stored at once, selected alone and edited.
+    for (int32_t row : {17, 0, 2}) {
+        ASSERT_TRUE(Enabled(panel, kCommandAddDashboardChart));
+        AddChart(panel, row);
+        ASSERT_TRUE(panel->IsEditing());
+        EXPECT_EQ(panel->GetEditedEntry(), panel->GetEntry(panel->GetEntryCount() - 1));
+        EXPECT_FALSE(Enabled(panel, kCommandAddDashboardChart));
+        EXPECT_TRUE(Enabled(panel, kCommandSaveDashboardChanges));
+        panel->OnCommand(kCommandCancelDashboardEdit, 0);
+        EXPECT_FALSE(panel->IsEditing());
+    }
+    EXPECT_EQ(StoredKinds(), (std::vector<int32_t>{kChartKindMyActivity, 19, 0, 2}));
+    EXPECT_FALSE(Enabled(panel, kCommandAddDashboardChart));
+    panel->GetToolBar()->UpdateCommands();
+    EXPECT_FALSE(panel->GetToolBar()->IsButtonEnabled(kCommandAddDashboardChart));
+}
+
+TEST_F(DashboardPanelTest, DraggingTheSecondChartOntoTheFourthSwapsAndStoresThem) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0, 2, 3, 5});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetEntryCount(), 4u);
+    CBaseChartControl* second = panel->GetEntry(1)->GetChartControl();
+    CBaseChartControl* fourth = panel->GetEntry(3)->GetChartControl();
+    ASSERT_TRUE(second != nullptr && fourth != nullptr);
+
+    Press(second, Centre(second));
+    MouseMove(fourth, Centre(fourth));
+    ProcessEvents(20);
+    EXPECT_TRUE(panel->GetEntry(1)->IsSelected());
+    EXPECT_TRUE(panel->GetEntry(3)->IsDropTarget());
+    // Frames of 2 pixels: red on the selected chart, green on the target,
+    // none on the others.
+    const QImage dragged = Grab(second);
+    const QImage target = Grab(fourth);
+    const QImage other = Grab(panel->GetEntry(2)->GetChartControl());
+    KeepImage(dragged, "dragged");
+    KeepImage(target, "target");
+    for (int32_t inset : {0, 1}) {
+        EXPECT_EQ(PixelAt(dragged, inset, inset + 20), ui::RGB(255, 0, 0)) << inset;
+        EXPECT_EQ(PixelAt(target, inset, inset + 20), ui::RGB(0, 255, 0)) << inset;
+    }
+    EXPECT_NE(PixelAt(dragged, 2, 22), ui::RGB(255, 0, 0));
+    EXPECT_NE(PixelAt(target, 2, 22), ui::RGB(0, 255, 0));
+    EXPECT_NE(PixelAt(other, 0, 20), ui::RGB(255, 0, 0));
+
+    Release(fourth, Centre(fourth));
+    ProcessEvents(20);
+    EXPECT_EQ(StoredKinds(), (std::vector<int32_t>{0, 5, 3, 2}));
+    EXPECT_EQ(panel->GetEntry(1)->GetChartControl(), fourth);
+    EXPECT_EQ(panel->GetEntry(3)->GetChartControl(), second);
+    EXPECT_FALSE(panel->GetEntry(3)->IsSelected() || panel->GetEntry(1)->IsDropTarget());
+    // The swapped charts changed places too.
+    const std::vector<ui::Rect> places = LayOutDashboardCharts(panel->GetContentRect(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        ui::Rect at = panel->GetEntry(i)->GetChartControl()->GetWindowRect();
+        panel->ScreenToClient(at);
+        EXPECT_EQ(at, places[i]) << i;
+    }
+}
+
+TEST_F(DashboardPanelTest, ThreeChartsShareTheUpperHalfAndTakeTheLower) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0, 2, 3});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetEntryCount(), 3u);
+    const ui::Rect content = panel->GetContentRect();
+    std::vector<ui::Rect> places;
+    for (size_t i = 0; i < 3; ++i) {
+        ui::Rect at = panel->GetEntry(i)->GetChartControl()->GetWindowRect();
+        panel->ScreenToClient(at);
+        places.push_back(at);
+    }
+    const int32_t mid_x = content.left + content.Width() / 2;
+    const int32_t mid_y = content.top + content.Height() / 2;
+    EXPECT_EQ(places[0], (ui::Rect{content.left, content.top, mid_x, mid_y}));
+    EXPECT_EQ(places[1], (ui::Rect{mid_x, content.top, content.right, mid_y}));
+    EXPECT_EQ(places[2], (ui::Rect{content.left, mid_y, content.right, content.bottom}));
+}
+
+TEST_F(DashboardPanelTest, DeleteAsksThenRemovesAndGreysWithOneChart) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0, 2});
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(Enabled(panel, kCommandDeleteDashboardChart));  // nothing selected
+    CBaseChartControl* first = panel->GetEntry(0)->GetChartControl();
+    Click(first, Centre(first));
+    ProcessEvents(20);
+    ASSERT_TRUE(Enabled(panel, kCommandDeleteDashboardChart));
+    const std::string title = ui::ToQString(first->GetChartTitle()).toStdString();
+
+    // No keeps it.
+    frame_->answers = {ui::IDNO};
+    panel->OnCommand(kCommandDeleteDashboardChart, 0);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "Are you sure you want to delete the dashboard chart '" + title + "'?");
+    EXPECT_EQ(frame_->messages[0].style, 276u);
+    EXPECT_EQ(panel->GetEntryCount(), 2u);
+
+    frame_->answers = {ui::IDYES};
+    panel->OnCommand(kCommandDeleteDashboardChart, 0);
+    EXPECT_EQ(panel->GetEntryCount(), 1u);
+    EXPECT_EQ(StoredKinds(), (std::vector<int32_t>{2}));
+    CBaseChartControl* last = panel->GetEntry(0)->GetChartControl();
+    Click(last, Centre(last));
+    ProcessEvents(20);
+    EXPECT_TRUE(panel->GetEntry(0)->IsSelected());
+    EXPECT_FALSE(Enabled(panel, kCommandDeleteDashboardChart));
+}
+
+}  // namespace
