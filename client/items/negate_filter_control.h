@@ -36,6 +36,11 @@ public:
     // While set, the toggle paints only when the group is shown.
     void SetGroup(const CViewHeaderPanelGroup* group) { group_ = group; }
     bool IsNotEqual() const { return not_equal_; }
+    // Sets the state as a loaded filter says; the host hears nothing.
+    void SetNotEqual(bool on) {
+        not_equal_ = on;
+        Redraw();
+    }
 
     bool Create(ui::Window* parent, int32_t id) override;
     // (0,0), 16 x 16, hidden, disabled and equal.

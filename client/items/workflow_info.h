@@ -35,6 +35,10 @@ public:
 
     // Null when the product has no entry.
     const CManageItemsWorkflowInfoEntry* FindProductEntry(int64_t product_id) const;
+    CManageItemsWorkflowInfoEntry* FindProductEntry(int64_t product_id) {
+        const auto found = products_.find(product_id);
+        return found == products_.end() ? nullptr : found->second.get();
+    }
     int32_t GetProductCount() const { return static_cast<int32_t>(products_.size()); }
     // Null when the product or the type has no entry.
     const CManageItemsWorkflowInfoItemEntry* FindItemTypeEntry(int64_t product_id,

@@ -8,6 +8,7 @@
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/dashboard_resources.h"
+#include "client/resources/filter_header_resources.h"
 #include "client/resources/item_view_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/planning_resources.h"
@@ -91,5 +92,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemDetailResources();
     RegisterConversationResources();
     RegisterDashboardResources();
+    RegisterFilterHeaderResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

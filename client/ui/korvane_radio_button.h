@@ -16,6 +16,8 @@ public:
     // False without a parent or when the window fails (no caption is kept).
     bool Create(ui::Window* parent, int32_t id, int32_t caption_id, bool large);
     bool LoadImages() override;
+    // The caption drawn beside the picture, set before the button is drawn.
+    void SetText(const CBrixString& text) { text_ = text; }
     // Inverts the state and repaints, then OnCheckChanged.
     bool ToggleCheck() override;
     // The filter radio buttons act on a change here.

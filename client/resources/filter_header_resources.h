@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the texts of the filter headers. Called by
+// RegisterClientResources.
+void RegisterFilterHeaderResources();
