@@ -18,8 +18,6 @@ CChartDataManager* CDashboardSummaryPanelChartEntry::GetDataManager() const {
     return chart_control_ != nullptr ? &chart_control_->GetDataManager() : nullptr;
 }
 
-CChartFilterRows* CDashboardSummaryPanelChartEntry::GetFilterHeader() { return nullptr; }
-
 bool CDashboardSummaryPanelChartEntry::CreateChart() {
     chart_control_.reset();
     if (definition_ == nullptr) {
@@ -33,6 +31,9 @@ bool CDashboardSummaryPanelChartEntry::CreateChart() {
     chart_control_->SetOwnerChart(panel_);
     chart_control_->CreateWindow(panel_, CBaseChart::kChartControlId);
     chart_control_->ConfigureFilter();
+    if (filter_header_.Create(this, CChartFilterControl::kControlId)) {
+        filter_header_.ShowWindow(ui::SW_HIDE);
+    }
     ShowMarks();
     return Refresh();
 }
@@ -42,6 +43,11 @@ void CDashboardSummaryPanelChartEntry::LoadDefinition() {
         return;
     }
     LoadChartDefIntoDataManager(*definition_, chart_control_->GetDataManager());
+    if (filter_header_.IsWindow()) {
+        filter_header_.LoadFromChartDef(*definition_);
+        // The header now shows what is stored: nothing changed yet.
+        filter_header_.SetFilterChanged(false);
+    }
 }
 
 bool CDashboardSummaryPanelChartEntry::Refresh() {
@@ -65,13 +71,23 @@ bool CDashboardSummaryPanelChartEntry::Refresh() {
 
 // ---- The filter header ----
 
-void CDashboardSummaryPanelChartEntry::ShowFilterHeader(bool) {}
+void CDashboardSummaryPanelChartEntry::ShowFilterHeader(bool show) {
+    if (filter_header_.IsWindow()) {
+        filter_header_.ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
+    }
+}
 
-int32_t CDashboardSummaryPanelChartEntry::LayoutFilterHeader(const ui::Rect&) { return 0; }
+int32_t CDashboardSummaryPanelChartEntry::LayoutFilterHeader(const ui::Rect& area) {
+    if (!filter_header_.IsWindow() || !filter_header_.IsWindowVisible() ||
+        !filter_header_.LayoutInArea(area)) {
+        return 0;
+    }
+    return filter_header_.GetWindowRect().Height();
+}
 
-bool CDashboardSummaryPanelChartEntry::IsFilterChanged() { return false; }
+bool CDashboardSummaryPanelChartEntry::IsFilterChanged() { return filter_header_.IsFilterChanged(); }
 
-void CDashboardSummaryPanelChartEntry::ClearFilterChanged() {}
+void CDashboardSummaryPanelChartEntry::ClearFilterChanged() { filter_header_.SetFilterChanged(false); }
 
 void CDashboardSummaryPanelChartEntry::StoreFilterHeader() {
     if (chart_control_ == nullptr || definition_ == nullptr) {
@@ -79,10 +95,35 @@ void CDashboardSummaryPanelChartEntry::StoreFilterHeader() {
     }
     CChartDataManager& manager = chart_control_->GetDataManager();
     manager.Reset();
+    filter_header_.ToItemFilter(manager);
     StoreDataManagerInChartDef(manager, *definition_);
+    definition_->TrendLine = filter_header_.GetTrendLine() ? 1 : 0;
+    definition_->DisplayInterval = filter_header_.GetDisplayInterval();
 }
 
-void CDashboardSummaryPanelChartEntry::ApplyFilterHeader() {}
+bool CDashboardSummaryPanelChartEntry::ApplyFilterHeader() {
+    if (chart_control_ == nullptr) {
+        return false;
+    }
+    CChartDataManager& manager = chart_control_->GetDataManager();
+    manager.Reset();
+    return filter_header_.ApplyToDataManager(manager);
+}
+
+// ---- CChartFilterHost ----
+
+ui::Window* CDashboardSummaryPanelChartEntry::GetHostWindow() { return panel_; }
+
+CMainFrame* CDashboardSummaryPanelChartEntry::GetChartMainFrame() {
+    return panel_ != nullptr ? panel_->GetMainFrame() : nullptr;
+}
+
+void CDashboardSummaryPanelChartEntry::OnChartFilterChanged() {
+    if (panel_ != nullptr) {
+        panel_->Invalidate();
+        panel_->UpdateToolBarState();
+    }
+}
 
 // ---- Marks ----
 

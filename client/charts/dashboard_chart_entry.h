@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "client/charts/base_chart_control.h"
+#include "client/charts/chart_filter_control.h"
+#include "client/charts/chart_filter_host.h"
 #include "client_protocol/client_item_filter.h"
 
 class CChartDataManager;
@@ -13,15 +15,17 @@ class CDashboardSummaryPanel;
 // the definition's kind (made by CreateChart), the chart's own filter
 // header, shown only while the chart is edited, and its two marks: selected
 // and drop target. The control's frame shows the marks: red while
-// selected, green while another chart is dragged over it.
-class CDashboardSummaryPanelChartEntry {
+// selected, green while another chart is dragged over it. The entry hosts
+// its header for the panel: the header lies in the panel's window and tells
+// the panel of its changes.
+class CDashboardSummaryPanelChartEntry : public CChartFilterHost {
 public:
     static constexpr ui::COLORREF kSelectedColour = ui::RGB(255, 0, 0);
     static constexpr ui::COLORREF kDropTargetColour = ui::RGB(0, 255, 0);
 
     CDashboardSummaryPanelChartEntry(CDashboardSummaryPanel* panel,
                                      std::unique_ptr<CClientDataDashboardChartDef> definition);
-    virtual ~CDashboardSummaryPanelChartEntry();
+    ~CDashboardSummaryPanelChartEntry() override;
     CDashboardSummaryPanelChartEntry(const CDashboardSummaryPanelChartEntry&) = delete;
     CDashboardSummaryPanelChartEntry& operator=(const CDashboardSummaryPanelChartEntry&) = delete;
 
@@ -30,7 +34,7 @@ public:
     CBaseChartControl* GetChartControl() const { return chart_control_.get(); }
     // Null without a chart control.
     CChartDataManager* GetDataManager() const;
-    CChartFilterRows* GetFilterHeader();
+    CChartFilterControl& GetFilterHeader() { return filter_header_; }
 
     // The control of the definition's kind as a child window of the panel,
     // its filter rows configured, the header made hidden, then Refresh.
@@ -53,8 +57,14 @@ public:
     // Save Changes: the header's choices into the data manager and from
     // there into the definition, with the header's trend line and interval.
     void StoreFilterHeader();
-    // The header's choices, negations resolved, into the data manager.
-    void ApplyFilterHeader();
+    // The header's choices, negations resolved, into the data manager (reset
+    // first); false when the filter selects nothing.
+    bool ApplyFilterHeader();
+
+    // ---- CChartFilterHost ----
+    ui::Window* GetHostWindow() override;
+    CMainFrame* GetChartMainFrame() override;
+    void OnChartFilterChanged() override;
 
     // ---- Marks ----
     bool IsSelected() const { return selected_ != 0; }
@@ -69,6 +79,7 @@ private:
     CDashboardSummaryPanel* panel_;
     std::unique_ptr<CClientDataDashboardChartDef> definition_;
     std::unique_ptr<CBaseChartControl> chart_control_;
+    CChartFilterControl filter_header_;
     uint8_t selected_ = 0;
     uint8_t drop_target_ = 0;
 };

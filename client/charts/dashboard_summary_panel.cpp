@@ -263,9 +263,13 @@ void CDashboardSummaryPanel::OnSaveChanges() {
         CMainFrame* frame = GetMainFrame();
         if (frame != nullptr) {
             WaitCursor wait(frame);
-            entry->ApplyFilterHeader();
-            control->PrepareFetch();
-            control->FetchAndBuild();
+            if (entry->ApplyFilterHeader()) {
+                control->PrepareFetch();
+                control->FetchAndBuild();
+            } else {
+                // Everything negated: the filter selects no item.
+                control->ClearSeries();
+            }
         }
         control->Invalidate();
     }
@@ -423,7 +427,7 @@ bool CDashboardSummaryPanel::LayoutChart() {
 
 CChartFilterRows* CDashboardSummaryPanel::GetChartFilter(CBaseChartControl* control) {
     CDashboardSummaryPanelChartEntry* entry = FindEntryOf(control);
-    return entry != nullptr ? entry->GetFilterHeader() : nullptr;
+    return entry != nullptr ? &entry->GetFilterHeader() : nullptr;
 }
 
 CChartDataManager* CDashboardSummaryPanel::GetDataManager(CBaseChartControl* control) {
