@@ -61,6 +61,31 @@ protected:
     }
 
     // The kinds of the stored charts, in the order the server lists them.
+    // The products of each stored chart, as its filter ids read back (286).
+    std::vector<std::vector<int64_t>> StoredProducts() {
+        COwnedRecords<CClientDataDashboardChartDef> charts;
+        frame_->GetClientInterface()->GetDashboardCharts(frame_->GetLoggedInUserId(),
+                                                         charts.list());
+        std::vector<std::vector<int64_t>> products;
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) {
+            products.push_back(ListChartIds(chart.ProductIDs));
+        });
+        return products;
+    }
+
+    // Selects the entry's chart alone and edits it, then chooses the
+    // product in its header as the user would.
+    void EditAndChooseProduct(CDashboardSummaryPanel* panel, size_t index, int64_t product) {
+        CBaseChartControl* control = panel->GetEntry(index)->GetChartControl();
+        DoubleClick(control, Centre(control));
+        ProcessEvents(20);
+        ASSERT_EQ(panel->GetEditedEntry(), panel->GetEntry(index));
+        CChartFilterControl& header = panel->GetEntry(index)->GetFilterHeader();
+        header.GetProductSelector().ClearSelection();
+        header.GetProductSelector().AddSelectedId(product);
+        header.OnProductSelectionChanged();
+    }
+
     std::vector<int32_t> StoredKinds() {
         COwnedRecords<CClientDataDashboardChartDef> charts;
         frame_->GetClientInterface()->GetDashboardCharts(frame_->GetLoggedInUserId(),
@@ -224,6 +249,60 @@ TEST_F(DashboardPanelTest, DeleteAsksThenRemovesAndGreysWithOneChart) {
     ProcessEvents(20);
     EXPECT_TRUE(panel->GetEntry(0)->IsSelected());
     EXPECT_FALSE(Enabled(panel, kCommandDeleteDashboardChart));
+}
+
+TEST_F(DashboardPanelTest, SaveChangesStoresTheHeadersChoicesAndRedraws) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0, 2});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(StoredProducts(), (std::vector<std::vector<int64_t>>{{seeded_.p1}, {seeded_.p1}}));
+    EditAndChooseProduct(panel, 1, seeded_.p2);
+
+    // While edited the header heads the panel and the charts lie below it.
+    CChartFilterControl& header = panel->GetEntry(1)->GetFilterHeader();
+    ASSERT_TRUE(header.IsWindowVisible());
+    ui::Rect header_rect = header.GetWindowRect();
+    panel->ScreenToClient(header_rect);
+    ui::Rect chart = panel->GetEntry(0)->GetChartControl()->GetWindowRect();
+    panel->ScreenToClient(chart);
+    EXPECT_EQ(header_rect.top, panel->GetContentRect().top);
+    EXPECT_EQ(chart.top, header_rect.bottom);
+    EXPECT_FALSE(Enabled(panel, kCommandAddDashboardChart));
+    EXPECT_FALSE(Enabled(panel, kCommandDeleteDashboardChart));
+    EXPECT_FALSE(panel->CanPublish());
+
+    panel->OnCommand(kCommandSaveDashboardChanges, 0);
+    EXPECT_FALSE(panel->IsEditing());
+    EXPECT_FALSE(header.IsWindowVisible());
+    EXPECT_EQ(panel->FindSelectedEntry(), nullptr);
+    EXPECT_EQ(StoredProducts(), (std::vector<std::vector<int64_t>>{{seeded_.p1}, {seeded_.p2}}));
+    EXPECT_EQ(ListChartIds(panel->GetEntry(1)->GetDefinition()->ProductIDs),
+              (std::vector<int64_t>{seeded_.p2}));
+    EXPECT_EQ(ListChartIds(panel->GetEntry(1)->GetDataManager()->GetFilter().ProductIDs),
+              (std::vector<int64_t>{seeded_.p2}));
+}
+
+TEST_F(DashboardPanelTest, CancelEditKeepsTheDefinitionAndTheDrawing) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0});
+    ASSERT_NE(panel, nullptr);
+    CBaseChartControl* control = panel->GetEntry(0)->GetChartControl();
+    const QImage before = Grab(control);
+    KeepImage(before, "before");
+
+    EditAndChooseProduct(panel, 0, seeded_.p2);
+    EXPECT_TRUE(panel->GetEntry(0)->IsFilterChanged());
+    panel->OnCommand(kCommandCancelDashboardEdit, 0);
+    ProcessEvents(20);
+
+    EXPECT_FALSE(panel->IsEditing());
+    EXPECT_FALSE(panel->GetEntry(0)->GetFilterHeader().IsWindowVisible());
+    EXPECT_EQ(ListChartIds(panel->GetEntry(0)->GetDefinition()->ProductIDs),
+              (std::vector<int64_t>{seeded_.p1}));
+    EXPECT_EQ(StoredProducts(), (std::vector<std::vector<int64_t>>{{seeded_.p1}}));
+    const QImage after = Grab(control);
+    KeepImage(after, "after");
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
