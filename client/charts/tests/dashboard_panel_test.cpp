@@ -12,6 +12,7 @@
 #include "client/charts/dashboard_layout.h"
 #include "client/charts/dashboard_store.h"
 #include "client/charts/dashboard_summary_panel.h"
+#include "client/resources/chart_panel_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/testing/seeded_client_fixture.h"
@@ -19,10 +20,28 @@
 #include "foundation/text/owned_records.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/scripted_services.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
 
 namespace {
+
+// The scripted services, keeping the last menu tracked with its states;
+// the desktop's services while it lives.
+class MenuRecordingServices : public ui::ScriptedServices {
+public:
+    MenuRecordingServices() : previous_(&ui::Services::Current()) { ui::Services::SetCurrent(this); }
+    ~MenuRecordingServices() override { ui::Services::SetCurrent(previous_); }
+    int32_t TrackMenu(ui::Window* owner, const ui::Menu& menu, ui::Point point) override {
+        tracked = menu;
+        return ScriptedServices::TrackMenu(owner, menu, point);
+    }
+    ui::Menu tracked;
+
+private:
+    ui::Services* previous_;
+};
 
 class DashboardPanelTest : public SeededClientTest {
 protected:
@@ -303,6 +322,32 @@ TEST_F(DashboardPanelTest, CancelEditKeepsTheDefinitionAndTheDrawing) {
     const QImage after = Grab(control);
     KeepImage(after, "after");
     EXPECT_EQ(after, before);
+}
+
+TEST_F(DashboardPanelTest, TheContextMenuGreysByTheCommandRulesAndPostsTheChoice) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0, 2});
+    ASSERT_NE(panel, nullptr);
+    MenuRecordingServices services;
+    CBaseChartControl* first = panel->GetEntry(0)->GetChartControl();
+    Click(first, Centre(first));
+    services.QueueMenuChoice(kCommandEditDashboardChart);
+    Press(first, Centre(first), Qt::RightButton);
+    Release(first, Centre(first), Qt::RightButton);
+    ASSERT_TRUE(WaitUntil([&] { return panel->IsEditing(); }));
+
+    std::vector<std::pair<int32_t, bool>> states;
+    for (const ui::MenuItem& item : services.tracked.Items()) {
+        if (!item.separator) states.push_back({item.id, item.enabled});
+    }
+    EXPECT_EQ(states, (std::vector<std::pair<int32_t, bool>>{
+                          {kCommandAddDashboardChart, true},
+                          {kCommandEditDashboardChart, true},
+                          {kCommandDeleteDashboardChart, true},
+                          {kCommandSaveDashboardChanges, false},
+                          {kCommandCancelDashboardEdit, false},
+                          {kCommandPublishChart, false}}));
+    EXPECT_EQ(panel->GetEditedEntry(), panel->GetEntry(0));
 }
 
 }  // namespace
