@@ -58,8 +58,9 @@ bool AddIdOnce(CBrixOptimizedMap& ids, int64_t id) {
     return id != -1 && ids.Lookup(id) == nullptr && ids.SetAt64(id, id);
 }
 
-// The ids of a map of 64-bit values, in order.
-std::vector<int64_t> IdsOf(CBrixOptimizedMap& ids) {
+}  // namespace
+
+std::vector<int64_t> CChartDataManager::ListIds(CBrixOptimizedMap& ids) {
     std::vector<int64_t> out;
     for (void* v = ids.GetFirst(); v != nullptr; v = ids.GetNext()) {
         out.push_back(*static_cast<int64_t*>(v));
@@ -67,8 +68,6 @@ std::vector<int64_t> IdsOf(CBrixOptimizedMap& ids) {
     ids.ResetCursor();
     return out;
 }
-
-}  // namespace
 
 bool CChartDataManager::AddReleaseID(int64_t id) {
     return AddIdOnce(release_ids_, id);
@@ -140,7 +139,7 @@ bool CChartDataManager::SplitBySteps(CChartFilter* chart_filter, int32_t role) {
     if (chart_filter == nullptr) {
         return false;
     }
-    std::vector<int64_t> products = IdsOf(filter_.ProductIDs);
+    std::vector<int64_t> products = ListIds(filter_.ProductIDs);
     if (products.empty() && HasMainFrame()) {
         for (CClientDataProduct* p = host_->GetFirstProduct(); p != nullptr;
              p = host_->GetNextProduct()) {
@@ -208,7 +207,7 @@ bool CChartDataManager::FetchByFilterLists() {
     // filter.
     bool any = false;
     auto query_each = [&](CBrixOptimizedMap& ids, bool target) {
-        for (int64_t id : IdsOf(ids)) {
+        for (int64_t id : ListIds(ids)) {
             filter_.ClearReleaseIDs();
             filter_.ClearTargetReleaseIDs();
             target ? filter_.AddTargetReleaseID(id) : filter_.AddReleaseID(id);
@@ -253,7 +252,7 @@ bool CChartDataManager::FetchData(bool clear) {
     if (filter_.ProductIDs.GetCount() < 2) {
         return FetchByWorkflowStep();
     }
-    const std::vector<int64_t> products = IdsOf(filter_.ProductIDs);
+    const std::vector<int64_t> products = ListIds(filter_.ProductIDs);
     filter_.ClearProductIDs();
     bool any = false;
     for (int64_t product : products) {

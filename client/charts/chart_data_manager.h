@@ -63,6 +63,8 @@ public:
     bool SplitByResolveSteps(CChartFilter* chart_filter);
     // The key of a workflow and step: the CRC-64 of both ids, little-endian.
     static int64_t StepSplitKey(int64_t workflow_id, int64_t step_id);
+    // The ids of an id set (malloc'd 64-bit values), in insertion order.
+    static std::vector<int64_t> ListIds(CBrixOptimizedMap& ids);
 
     // ---- Fetching: each true when at least one query it sent succeeded ----
     bool FetchData(bool clear);
