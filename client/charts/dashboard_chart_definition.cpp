@@ -1,5 +1,7 @@
 #include "client/charts/dashboard_chart_definition.h"
 
+#include <vector>
+
 #include "client/charts/chart_data_manager.h"
 #include "client/shell/server_data_caches.h"
 #include "client_protocol/client_item_filter.h"
@@ -25,15 +27,6 @@ std::vector<int64_t> Complement(CBrixOptimizedMap& listed, First first, Next nex
 }
 
 }  // namespace
-
-std::vector<int64_t> ListChartIds(CBrixOptimizedMap& ids) {
-    std::vector<int64_t> all;
-    for (void* v = ids.GetFirst(); v != nullptr; v = ids.GetNext()) {
-        all.push_back(*static_cast<int64_t*>(v));
-    }
-    ids.ResetCursor();
-    return all;
-}
 
 std::unique_ptr<CClientDataDashboardChartDef> NewDashboardChartDef(int64_t dashboard_id,
                                                                    int32_t kind,
@@ -65,14 +58,14 @@ void LoadChartDefIntoDataManager(CClientDataDashboardChartDef& definition,
     filter.CopyCriteria(definition);
     filter.AddStepIDs(definition.StepIDs);
     filter.AddProductIDs(definition.ProductIDs);
-    const std::vector<int64_t> releases = ListChartIds(definition.ChartReleaseIDs);
+    const std::vector<int64_t> releases = CChartDataManager::ListIds(definition.ChartReleaseIDs);
     for (int64_t id : releases) {
         manager.AddReleaseID(id);
     }
     if (releases.size() == 1) {
         filter.AddReleaseID(releases.front());
     }
-    const std::vector<int64_t> targets = ListChartIds(definition.ChartTargetReleaseIDs);
+    const std::vector<int64_t> targets = CChartDataManager::ListIds(definition.ChartTargetReleaseIDs);
     for (int64_t id : targets) {
         manager.AddTargetReleaseID(id);
     }
@@ -115,10 +108,10 @@ void StoreDataManagerInChartDef(CChartDataManager& manager,
     definition.AssignFilterCriteria(filter);
     definition.AddStepIDs(filter.StepIDs);
     definition.AddProductIDs(filter.ProductIDs);
-    for (int64_t id : ListChartIds(manager.GetReleaseIDs())) {
+    for (int64_t id : CChartDataManager::ListIds(manager.GetReleaseIDs())) {
         definition.ChartReleaseIDs.SetAt64(id, id);
     }
-    for (int64_t id : ListChartIds(manager.GetTargetReleaseIDs())) {
+    for (int64_t id : CChartDataManager::ListIds(manager.GetTargetReleaseIDs())) {
         definition.ChartTargetReleaseIDs.SetAt64(id, id);
     }
 }

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-class CBrixOptimizedMap;
 class CChartDataManager;
 class CClientDataDashboardChartDef;
 class CClientDataItemFilter;
@@ -15,9 +13,6 @@ class CServerDataCaches;
 // manager's filter back.
 
 constexpr int32_t kChartKindMyActivity = 12;
-
-// The ids of an id set (malloc'd 64-bit values) in insertion order.
-std::vector<int64_t> ListChartIds(CBrixOptimizedMap& ids);
 
 // A new definition of the kind for the dashboard: the filter reset, then
 // defaulted by kind (Activity In System: nothing; Sprint Completion and

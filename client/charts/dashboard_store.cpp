@@ -1,6 +1,6 @@
 #include "client/charts/dashboard_store.h"
 
-#include "client/charts/dashboard_chart_definition.h"
+#include "client/charts/chart_data_manager.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_planning_records.h"
@@ -28,7 +28,7 @@ bool AddFilterIds(CClientInterface* client, CClientDataDashboardChartDef& chart)
     };
     bool stored = true;
     for (const auto& set : sets) {
-        for (int64_t id : ListChartIds(set.ids)) {
+        for (int64_t id : CChartDataManager::ListIds(set.ids)) {
             CClientDataDashboardChartFilterID filter_id;
             filter_id.DashboardDefID = chart.DashboardDefID;
             filter_id.DashboardChartDefID = chart.ID;

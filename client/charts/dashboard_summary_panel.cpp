@@ -390,12 +390,7 @@ void CDashboardSummaryPanel::OnContextMenu(ui::Window*, ui::Point point) {
     if (popup.IsEmpty()) {
         return;
     }
-    for (int32_t command : kDashboardCommands) {
-        ui::CommandState state;
-        state.id = command;
-        OnUpdateCommand(state);
-        popup.EnableMenuItem(command, state.enabled);
-    }
+    // Tracking greys each command by this panel's OnUpdateCommand.
     const int32_t chosen = frame->TrackPopupMenu(popup, point.x, point.y, this);
     if (chosen != 0) {
         PostMessage(ui::WM_COMMAND, static_cast<uint64_t>(chosen), 0);

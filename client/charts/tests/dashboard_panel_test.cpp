@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/charts/add_dashboard_chart_dialog.h"
+#include "client/charts/chart_data_manager.h"
 #include "client/charts/dashboard_chart_definition.h"
 #include "client/charts/dashboard_layout.h"
 #include "client/charts/dashboard_store.h"
@@ -87,7 +88,7 @@ protected:
                                                          charts.list());
         std::vector<std::vector<int64_t>> products;
         charts.ForEach([&](CClientDataDashboardChartDef& chart) {
-            products.push_back(ListChartIds(chart.ProductIDs));
+            products.push_back(CChartDataManager::ListIds(chart.ProductIDs));
         });
         return products;
     }
@@ -295,9 +296,9 @@ TEST_F(DashboardPanelTest, SaveChangesStoresTheHeadersChoicesAndRedraws) {
     EXPECT_FALSE(header.IsWindowVisible());
     EXPECT_EQ(panel->FindSelectedEntry(), nullptr);
     EXPECT_EQ(StoredProducts(), (std::vector<std::vector<int64_t>>{{seeded_.p1}, {seeded_.p2}}));
-    EXPECT_EQ(ListChartIds(panel->GetEntry(1)->GetDefinition()->ProductIDs),
+    EXPECT_EQ(CChartDataManager::ListIds(panel->GetEntry(1)->GetDefinition()->ProductIDs),
               (std::vector<int64_t>{seeded_.p2}));
-    EXPECT_EQ(ListChartIds(panel->GetEntry(1)->GetDataManager()->GetFilter().ProductIDs),
+    EXPECT_EQ(CChartDataManager::ListIds(panel->GetEntry(1)->GetDataManager()->GetFilter().ProductIDs),
               (std::vector<int64_t>{seeded_.p2}));
 }
 
@@ -316,7 +317,7 @@ TEST_F(DashboardPanelTest, CancelEditKeepsTheDefinitionAndTheDrawing) {
 
     EXPECT_FALSE(panel->IsEditing());
     EXPECT_FALSE(panel->GetEntry(0)->GetFilterHeader().IsWindowVisible());
-    EXPECT_EQ(ListChartIds(panel->GetEntry(0)->GetDefinition()->ProductIDs),
+    EXPECT_EQ(CChartDataManager::ListIds(panel->GetEntry(0)->GetDefinition()->ProductIDs),
               (std::vector<int64_t>{seeded_.p1}));
     EXPECT_EQ(StoredProducts(), (std::vector<std::vector<int64_t>>{{seeded_.p1}}));
     const QImage after = Grab(control);
