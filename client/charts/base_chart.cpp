@@ -23,6 +23,7 @@ bool CBaseChart::Create(ui::Window* parent, int32_t id) {
     SetToolBarButtonText(kCommandPublishChart);
     LayoutInParent();
     chart_control_->CreateWindow(this, kChartControlId);
+    filter_header_.Create(this, kFilterHeaderId);
     CreateMessageDisplays();
     LayoutChart();
     SetFilterChanged(true);
@@ -66,14 +67,29 @@ bool CBaseChart::RefreshChart() {
         return false;
     }
     chart_control_->GetDataManager().Reset();
-    ApplyFilterToData();
+    // A filter that selects nothing (a negated list whose complement is
+    // empty) asks the server nothing.
+    if (!ApplyFilterToData()) {
+        return false;
+    }
     chart_control_->PrepareFetch();
     return chart_control_->FetchAndBuild();
 }
 
-bool CBaseChart::ApplyFilterToData() { return chart_control_ != nullptr; }
+bool CBaseChart::ApplyFilterToData() {
+    return chart_control_ != nullptr &&
+           filter_header_.ApplyToDataManager(chart_control_->GetDataManager());
+}
 
-ui::Rect CBaseChart::GetChartArea() { return GetContentRect(); }
+ui::Rect CBaseChart::GetChartArea() {
+    ui::Rect area = GetContentRect();
+    if (filter_header_.IsWindow()) {
+        ui::Rect header = filter_header_.GetWindowRect();
+        ScreenToClient(header);
+        area.top = header.bottom;
+    }
+    return area;
+}
 
 CChartDataManager* CBaseChart::GetDataManager(CBaseChartControl* control) {
     if (control == nullptr) {
@@ -82,19 +98,20 @@ CChartDataManager* CBaseChart::GetDataManager(CBaseChartControl* control) {
     return control != nullptr ? &control->GetDataManager() : nullptr;
 }
 
-bool CBaseChart::PublishToPdf(CBaseChartControl*) { return false; }
-
 bool CBaseChart::LayoutChart() {
     if (!IsWindow() || chart_control_ == nullptr || !chart_control_->IsWindow()) {
         return false;
     }
+    filter_header_.LayoutInArea(GetContentRect());
     chart_control_->MoveWindow(GetChartArea(), true);
     Invalidate();
     RepositionControlBars();
     return true;
 }
 
-bool CBaseChart::CanUpdateChart() { return IsFilterChanged(); }
+bool CBaseChart::CanUpdateChart() {
+    return IsFilterChanged() && filter_header_.AreRequirementsMet();
+}
 
 bool CBaseChart::CanPublish() { return IsChartShown() && !IsFilterChanged(); }
 
@@ -119,10 +136,6 @@ void CBaseChart::ShowChart(bool show) {
     SetCursorShape(ui::CursorShape::Arrow);
     chart_shown_ = show ? 1 : 0;
 }
-
-bool CBaseChart::IsFilterChanged() { return filter_changed_ != 0; }
-
-void CBaseChart::SetFilterChanged(bool changed) { filter_changed_ = changed ? 1 : 0; }
 
 // ---- Commands ----
 
@@ -289,4 +302,9 @@ bool CBaseChart::HasWorkflowSteps() {
     return any;
 }
 
-CChartFilterRows* CBaseChart::GetChartFilter(CBaseChartControl*) { return nullptr; }
+CChartFilterRows* CBaseChart::GetChartFilter(CBaseChartControl*) { return &filter_header_; }
+
+void CBaseChart::OnChartFilterChanged() {
+    Invalidate();
+    UpdateToolBarState();
+}

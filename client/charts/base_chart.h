@@ -5,6 +5,8 @@
 
 #include "client/charts/base_chart_control.h"
 #include "client/charts/chart_control_host.h"
+#include "client/charts/chart_filter_control.h"
+#include "client/charts/chart_filter_host.h"
 #include "client/charts/chart_message_displays.h"
 #include "client/shell/main_display_panel.h"
 
@@ -23,7 +25,7 @@ class CChartDataManager;
 // Life cycle: constructed, chart kind set, Create (header shown, filter
 // changed, the not-applied box shown), any number of Update Chart and
 // Publish, destroyed (the chart control first).
-class CBaseChart : public CMainDisplayPanel, public CChartControlHost {
+class CBaseChart : public CMainDisplayPanel, public CChartControlHost, public CChartFilterHost {
 public:
     static constexpr int32_t kChartControlId = 560;
     static constexpr int32_t kFilterHeaderId = 225;
@@ -85,10 +87,11 @@ public:
     CBaseChartControl* GetChartControl() const { return chart_control_.get(); }
     bool IsApplied() const { return applied_ != 0; }
     bool IsChartShown() const { return chart_shown_ != 0; }
-    // Set at creation and by every change in the header; cleared by Update
-    // Chart.
-    bool IsFilterChanged();
-    void SetFilterChanged(bool changed);
+    // The header's flag: set at creation and by every change in the
+    // header; cleared by Update Chart.
+    bool IsFilterChanged() const { return filter_header_.IsFilterChanged(); }
+    void SetFilterChanged(bool changed) { filter_header_.SetFilterChanged(changed); }
+    CChartFilterControl& GetFilterHeader() { return filter_header_; }
     CChartFilterNotAppliedDisplay& GetNotAppliedDisplay() { return not_applied_; }
     CChartNoResultsDisplay& GetNoResultsDisplay() { return no_results_; }
 
@@ -112,6 +115,7 @@ public:
     CClientDataSprintDefinition* FindSprint(int64_t id) override;
     CClientDataUser* FindUser(int64_t id) override;
     bool HasWorkflowSteps() override;
+    // Also the filter header's parent.
     ui::Window* GetHostWindow() override { return this; }
     // The filter header (the dashboard answers per control).
     CChartFilterRows* GetChartFilter(CBaseChartControl* control) override;
@@ -120,18 +124,29 @@ public:
     // below; a right click opens the context menu.
     void OnChartMouse(ChartMouseEvent event, uint32_t flags, ui::Point screen_point) override;
 
+    // ---- CChartFilterHost ----
+    CMainFrame* GetChartMainFrame() override { return GetMainFrame(); }
+    // Repaints and brings the tool bar up to date (Update Chart enabled,
+    // Publish grayed).
+    void OnChartFilterChanged() override;
+
 protected:
     // Takes a control made by a subclass: bound to this host, its filter
     // rows configured. False for null.
     bool AdoptChartControl(std::unique_ptr<CBaseChartControl> control);
 
 private:
+    enum class PdfOutcome { kNotOpened, kFailed, kWritten };
+
     bool CreateMessageDisplays();
+    // The page of PublishToPdf with the picture rendered to image_path.
+    PdfOutcome WriteChartPdf(CBaseChartControl* control, const CBrixString& pdf_path,
+                             const CBrixString& image_path);
 
     std::unique_ptr<CBaseChartControl> chart_control_;
+    CChartFilterControl filter_header_;
     CChartNoResultsDisplay no_results_;
     CChartFilterNotAppliedDisplay not_applied_;
-    uint8_t filter_changed_ = 1;
     uint8_t applied_ = 0;
     uint8_t chart_shown_ = 0;
     int32_t chart_kind_ = 0;

@@ -1,9 +1,11 @@
 #include "client/charts/dashboard_summary_panel.h"
+#include "client/charts/chart_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/roadmap_panel.h"
 #include "client/planning/sprint_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/chart_types.h"
 #include "client/shell/main_display.h"
 
 namespace {
@@ -26,4 +28,7 @@ void RegisterClientPanels() {
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandDashboardSummary, MakeDashboardSummaryPanel);
+    for (int32_t index = 0; index < kChartTypeCount; ++index) {
+        CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
+    }
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "client/pdf/pdf_filter_strings.h"
+#include "client/resources/chart_panel_resources.h"
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
@@ -92,6 +93,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemDetailResources();
     RegisterConversationResources();
     RegisterDashboardResources();
+    RegisterChartPanelResources();
     RegisterFilterHeaderResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -601,3 +601,23 @@ def dashboard_commands(s, hot):
 write_png("21012.png", strip(20, dashboard_commands(20, False)))
 write_png("21013.png", strip(20, dashboard_commands(20, True)))
 write_png("21014.png", strip(20, [faded(p, 0.2) for p in dashboard_commands(20, False)]))
+
+
+# ---- The chart panel ----
+
+def chart_commands(s, hot):
+    """Update Chart (bars with a green turning arrow), Publish to PDF (a page
+    with a red band)."""
+    bars = BLUE if not hot else (30, 120, 220, 255)
+    band = RED if not hot else (230, 50, 50, 255)
+    return [
+        picture(s, box(2, 10, 5, 17, bars), box(7, 6, 10, 17, bars), box(12, 12, 15, 17, bars),
+                line(1, 18, 18, 18, DARK), disc(14, 5, 4, GREEN, ring=2), box(15, 0, 18, 3, GREEN)),
+        picture(s, box(4, 1, 15, 18, WHITE), box(4, 1, 15, 18, DARK, False),
+                line(6, 5, 13, 5, DARK), line(6, 8, 13, 8, DARK), box(3, 12, 16, 16, band)),
+    ]
+
+
+write_png("21005.png", strip(20, chart_commands(20, False)))
+write_png("21006.png", strip(20, chart_commands(20, True)))
+write_png("21007.png", strip(20, [faded(p, 0.2) for p in chart_commands(20, False)]))

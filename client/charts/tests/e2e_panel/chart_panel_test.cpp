@@ -1,0 +1,355 @@
+// The chart panel in the client's frame against the seeded server: its
+// message boxes, the states of Update Chart and Publish to PDF, the context
+// menu, Help, a New Items chart fetched through the task panel, and the
+// published PDF read back with poppler's tools.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "client/charts/chart_filter_control.h"
+#include "client/charts/chart_panel.h"
+#include "client/pdf/testing/pdf_readers.h"
+#include "client/resources/chart_panel_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/chart_types.h"
+#include "client/testing/seeded_client_fixture.h"
+#include "client_protocol/client_interface.h"
+#include "foundation/files/program_folders.h"
+#include "foundation/storage/coding.h"
+#include "foundation/time/date_text.h"
+#include "foundation/time/file_time.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/scripted_services.h"
+#include "platform/ui/text.h"
+#include "platform/ui/tool_bar.h"
+#include "testing/time_fixture.h"
+#include "transport/transaction_header.h"
+
+namespace {
+
+std::string Text(const CBrixString& text) {
+    CBrixString copy(text);
+    copy.MakeAnsi();
+    return copy.GetAnsi();
+}
+
+std::vector<std::string> Lines(CClientAreaMessagingDisplay& display) {
+    std::vector<std::string> lines;
+    for (const CBrixString& line : display.GetLines()) lines.push_back(Text(line));
+    return lines;
+}
+
+class ChartPanelTest : public SeededClientTest {
+protected:
+    void SetUp() override {
+        SeededClientTest::SetUp();
+        for (int32_t index = 0; index < kChartTypeCount; ++index) {
+            CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
+        }
+    }
+
+    // The chart of the kind, shown from the task panel.
+    CChartPanel* Open(int32_t kind) {
+        frame_->GetMainDisplay().GetMainTaskPanel().OnItemCommand(GetChartTypeCommand(kind));
+        ProcessEvents(20);
+        return ShownPanel();
+    }
+    CChartPanel* ShownPanel() {
+        for (ui::Window* child : frame_->GetMainDisplay().GetChildren()) {
+            if (auto* panel = dynamic_cast<CChartPanel*>(child)) return panel;
+        }
+        return nullptr;
+    }
+
+    // The tool bar's state of a command, brought up to date first.
+    static bool Enabled(CChartPanel& panel, int32_t command) {
+        panel.UpdateToolBarState();
+        return panel.GetToolBar()->IsButtonEnabled(command);
+    }
+
+    static void ChooseProduct(CChartFilterControl& header, int64_t product) {
+        header.GetProductSelector().AddSelectedId(product);
+        header.OnProductSelectionChanged();
+    }
+
+    // Items of P1 made by user B (the frame logs in as A), created at the
+    // times given. Request 265, which none of the programs sends, sets an
+    // item's two times.
+    void SeedP1Items(const std::vector<int64_t>& created) {
+        ASSERT_TRUE(StartSeededServer());
+        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
+        ASSERT_NE(b, nullptr);
+        const SeededCatalogue& catalogue = seeded_.Catalogue();
+        int n = 0;
+        for (int64_t at : created) {
+            CClientDataItem item;
+            item.ProductID = seeded_.p1;
+            item.ItemTypeID = catalogue.item_type_ids.front();
+            item.ItemPriorityID = catalogue.priority_id;
+            item.Summary = CBrixString(("chart item " + std::to_string(++n)).c_str());
+            ASSERT_EQ(b->AddItem(item), 0);
+            uint8_t* request = b->GetContextManager()->AllocateRequest(
+                COMM_TRANSACTION_HEADER_SIZE + 24, b->GetLoggedInUserID(), -1);
+            ASSERT_NE(request, nullptr);
+            TransactionHeader(request)->type = 265;
+            uint8_t* body = request + COMM_TRANSACTION_HEADER_SIZE;
+            EncodeInt64(body, item.ID);
+            EncodeInt64(body + 8, at);
+            EncodeInt64(body + 16, at);
+            ASSERT_TRUE(b->SendAndAck(request));
+        }
+        b->Disconnect();
+    }
+
+    // A "New Items" chart of P1 by week, updated: two items in the first
+    // week of January 2026, none in the second, three in the third.
+    CChartPanel* UpdatedNewItemsChart() {
+        SeedP1Items({Local(2026, 1, 6, 10), Local(2026, 1, 7, 15), Local(2026, 1, 19, 9),
+                     Local(2026, 1, 20, 11), Local(2026, 1, 22, 12)});
+        LogInAs(seeded_.a);
+        CChartPanel* panel = Open(0);
+        if (panel == nullptr) return nullptr;
+        ChooseProduct(panel->GetFilterHeader(), seeded_.p1);
+        panel->GetToolBar()->PressButton(kCommandUpdateChart);
+        ProcessEvents(20);
+        return panel;
+    }
+};
+
+TEST_F(ChartPanelTest, ANewChartAsksForAnUpdateAndCannotBePublished) {
+    LogInAs(seeded_.a);
+    CChartPanel* panel = Open(0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetChartKind(), 0);
+    ASSERT_NE(panel->GetChartControl(), nullptr);
+    EXPECT_FALSE(panel->GetChartControl()->IsWindowVisible());
+    EXPECT_TRUE(panel->GetNotAppliedDisplay().IsWindowVisible());
+    EXPECT_FALSE(panel->GetNoResultsDisplay().IsWindowVisible());
+    EXPECT_EQ(Lines(panel->GetNotAppliedDisplay()),
+              (std::vector<std::string>{
+                  "The current filter selections have not yet been applied.",
+                  "Select Update Chart to retrieve the items from the server that match your "
+                  "criteria."}));
+    // New Items requires nothing: Update Chart is there at once.
+    EXPECT_TRUE(Enabled(*panel, kCommandUpdateChart));
+    EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
+    // The box lies below the header, over the chart's place.
+    const ui::Rect area = panel->GetChartArea();
+    EXPECT_GT(area.top, panel->GetContentRect().top);
+    EXPECT_EQ(panel->GetNotAppliedDisplay().GetWindowRect().Height(), area.Height());
+}
+
+TEST_F(ChartPanelTest, RequirementsOfTheKindGateUpdateChart) {
+    ASSERT_TRUE(StartSeededServer());
+    int64_t release = -1;
+    {
+        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->AddProductRelease(seeded_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
+        b->Disconnect();
+    }
+    LogInAs(seeded_.a);
+
+    // Percentage Complete by Date wants a product and a target release.
+    CChartPanel* roadmap = Open(10);
+    ASSERT_NE(roadmap, nullptr);
+    CChartFilterControl& header = roadmap->GetFilterHeader();
+    EXPECT_FALSE(Enabled(*roadmap, kCommandUpdateChart));
+    ChooseProduct(header, seeded_.p1);
+    EXPECT_FALSE(Enabled(*roadmap, kCommandUpdateChart)) << "no target release yet";
+    header.GetTargetReleaseSelector().AddSelectedId(release);
+    header.OnFilterChanged();
+    EXPECT_TRUE(Enabled(*roadmap, kCommandUpdateChart));
+
+    // Items Modified by User starts with the logged-in user chosen.
+    CChartPanel* by_user = Open(14);
+    ASSERT_NE(by_user, nullptr);
+    EXPECT_EQ(by_user->GetFilterHeader().GetCreatedBySelector().GetSelectedUser(), seeded_.a.id);
+    EXPECT_TRUE(Enabled(*by_user, kCommandUpdateChart));
+    EXPECT_FALSE(Enabled(*by_user, kCommandPublishChart));
+}
+
+TEST_F(ChartPanelTest, AnUpdateWithoutDataSaysSoAndAFilterChangeGraysPublish) {
+    LogInAs(seeded_.a);
+    CChartPanel* panel = Open(0);
+    ASSERT_NE(panel, nullptr);
+    // P3 holds no items.
+    ChooseProduct(panel->GetFilterHeader(), seeded_.p3);
+    panel->GetToolBar()->PressButton(kCommandUpdateChart);
+    EXPECT_TRUE(panel->IsApplied());
+    EXPECT_FALSE(panel->IsChartShown());
+    EXPECT_FALSE(panel->GetNotAppliedDisplay().IsWindowVisible());
+    EXPECT_TRUE(panel->GetNoResultsDisplay().IsWindowVisible());
+    EXPECT_EQ(Lines(panel->GetNoResultsDisplay()),
+              (std::vector<std::string>{
+                  "The current filter selections did not generate any results.",
+                  "Modify the filter criteria and select Update Chart to retrieve the matching "
+                  "items."}));
+    // Nothing changed since: neither command is there.
+    EXPECT_FALSE(Enabled(*panel, kCommandUpdateChart));
+    EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
+
+    // The context menu offers the same, grayed alike, and runs the choice.
+    ui::Menu popup;
+    ASSERT_TRUE(popup.LoadMenu(kMenuPopups));
+    popup = popup.GetSubMenu(kChartPopupPosition);
+    ASSERT_EQ(popup.GetMenuItemCount(), 3);
+    EXPECT_EQ(popup.GetMenuItemID(0), kCommandUpdateChart);
+    EXPECT_EQ(popup.GetMenuItemID(2), kCommandPublishChart);
+    ChooseProduct(panel->GetFilterHeader(), seeded_.p1);
+    ui::CommandState update;
+    update.id = kCommandUpdateChart;
+    ui::CommandState publish;
+    publish.id = kCommandPublishChart;
+    panel->OnUpdateCommand(update);
+    panel->OnUpdateCommand(publish);
+    EXPECT_TRUE(update.enabled);
+    EXPECT_FALSE(publish.enabled);
+    Scripted().QueueMenuChoice(kCommandUpdateChart);
+    const int32_t tracked = Scripted().menus_tracked;
+    panel->OnContextMenu(panel, ui::Point{100, 200});
+    EXPECT_EQ(Scripted().menus_tracked, tracked + 1);
+    EXPECT_TRUE(panel->IsFilterChanged()) << "the choice is posted, not run inside the menu";
+    ProcessEvents(20);
+    EXPECT_FALSE(panel->IsFilterChanged());
+}
+
+TEST_F(ChartPanelTest, NewItemsFromTheTaskPanelFallIntoTheirWeeks) {
+    std::optional<TimeZoneScope> zone;
+    zone.emplace("Europe/Berlin");
+    CChartPanel* panel = UpdatedNewItemsChart();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(MarkedTaskCommand(), 24016);
+    ASSERT_TRUE(panel->IsChartShown());
+    EXPECT_TRUE(panel->GetChartControl()->IsWindowVisible());
+    EXPECT_FALSE(panel->GetNotAppliedDisplay().IsWindowVisible());
+    CChartDataSeriesEntry* series = panel->GetDataManager(nullptr)->FindSeries(seeded_.p1);
+    ASSERT_NE(series, nullptr);
+    std::vector<int32_t> counts;
+    series->ForEachBin([&](CChartDataHistogramEntry& bin) { counts.push_back(bin.count); });
+    EXPECT_EQ(counts, (std::vector<int32_t>{2, 0, 3, 0}));
+    KeepImage(Grab(panel), "new_items");
+    EXPECT_FALSE(Enabled(*panel, kCommandUpdateChart));
+    EXPECT_TRUE(Enabled(*panel, kCommandPublishChart));
+
+    // Another interval: the old chart stays, but it is no longer the
+    // filter's, so it cannot be published until the next update.
+    CChartFilterControl& header = panel->GetFilterHeader();
+    header.GetIntervalList().SetCurSel(2);
+    header.OnFilterChanged();
+    EXPECT_TRUE(panel->GetChartControl()->IsWindowVisible());
+    EXPECT_TRUE(Enabled(*panel, kCommandUpdateChart));
+    EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
+}
+
+// The temporary pictures in the user's data folder.
+int CountTempImages() {
+    QDir folder(ui::ToQString(GetUserAppDataFolder()));
+    return folder.entryList({"tempImage*"}, QDir::Files).size();
+}
+
+TEST_F(ChartPanelTest, PublishWritesOneA4PageWithTitleDateFilterAndPicture) {
+    CChartPanel* panel = UpdatedNewItemsChart();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Enabled(*panel, kCommandPublishChart));
+    const std::string pdf = user_folder_ + "chart.pdf";
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    panel->GetToolBar()->PressButton(kCommandPublishChart);
+
+    ASSERT_FALSE(Scripted().chooser_requests.empty());
+    EXPECT_EQ(Scripted().chooser_requests.back().title.toStdString(), "Publish Chart to PDF");
+    EXPECT_TRUE(frame_->messages.empty());
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u) << "the PDF goes to the desktop";
+    EXPECT_EQ(Scripted().opened_urls[0].toLocalFile().toStdString(), pdf);
+    EXPECT_EQ(CountTempImages(), 0);
+
+    const pdf_readers::Info info = pdf_readers::ReadInfo(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_EQ(info.page_size, "595 x 842 pts (A4)");
+    const std::string text = pdf_readers::ReadText(pdf);
+    EXPECT_NE(text.find("New Items"), std::string::npos) << text;
+    EXPECT_NE(text.find(Text(FormatDateText(GetCurrentFileTime(), false, false))),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Product: P1"), std::string::npos) << text;
+    const std::vector<pdf_readers::ImageRow> images = pdf_readers::ReadImages(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].encoding, "jpeg");
+    EXPECT_EQ(images[0].width, 2300);
+    EXPECT_EQ(images[0].x_ppi, 288);
+    EXPECT_EQ(images[0].y_ppi, 288);
+
+    // The picture itself, framed in white.
+    const std::string prefix = user_folder_ + "extracted";
+    int status = -1;
+    pdf_readers::Run("pdfimages -j '" + pdf + "' '" + prefix + "'", &status);
+    ASSERT_EQ(status, 0);
+    QImage picture(QString::fromStdString(prefix + "-000.jpg"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 2300);
+    for (int d = 0; d < 7; ++d) {
+        for (QPoint at : {QPoint(d, picture.height() / 2), QPoint(picture.width() - 1 - d, 40),
+                          QPoint(picture.width() / 2, d),
+                          QPoint(picture.width() / 3, picture.height() - 1 - d)}) {
+            const QColor c = picture.pixelColor(at);
+            EXPECT_GE(std::min({c.red(), c.green(), c.blue()}), 235) << at.x() << "," << at.y();
+        }
+    }
+}
+
+TEST_F(ChartPanelTest, APublishThatCannotRenderIsReportedAndACancelledOneIsNot) {
+    CChartPanel* panel = UpdatedNewItemsChart();
+    ASSERT_NE(panel, nullptr);
+
+    // The chooser cancelled: nothing written, nothing said, no picture left.
+    panel->GetToolBar()->PressButton(kCommandPublishChart);
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_TRUE(Scripted().opened_urls.empty());
+    EXPECT_EQ(CountTempImages(), 0);
+
+    // A chart window without a size renders no picture.
+    const std::string pdf = user_folder_ + "failed.pdf";
+    panel->GetChartControl()->MoveWindow(ui::Rect{0, 0, 0, 0}, false);
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    EXPECT_FALSE(panel->PublishToPdf(panel->GetChartControl()));
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The publish of the chart to '" + pdf + "' failed.");
+    EXPECT_EQ(frame_->messages[0].style & 0xF0u, ui::MB_ICONERROR);
+    EXPECT_TRUE(Scripted().opened_urls.empty());
+    EXPECT_EQ(CountTempImages(), 0);
+}
+
+TEST_F(ChartPanelTest, HelpOpensTheTopicOfTheChartKind) {
+    LogInAs(seeded_.a);
+    const QString folder = ui::ToQString(frame_->GetHelpFilePath());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* page : {"1024.html", "1088.html"}) {
+        QFile file(QDir(folder).filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        int32_t kind;
+        const char* page;
+    } cases[] = {{0, "/1024.html"}, {19, "/1088.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CChartPanel* panel = Open(c.kind);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(WaitForActive(frame_.get()));
+        Key(Qt::Key_F1, Qt::NoModifier, frame_.get());
+        ProcessEvents(20);
+        ASSERT_FALSE(Scripted().opened_urls.empty());
+        EXPECT_TRUE(Scripted().opened_urls.back().path().endsWith(c.page))
+            << Scripted().opened_urls.back().toString().toStdString();
+    }
+    QDir(folder).removeRecursively();
+}
+
+}  // namespace
