@@ -14,82 +14,61 @@ class CChartFilterControl;
 // date ranges, check box and toggle, each telling the header of every
 // change. The header sets itself as their owner before creating them.
 
-class CChartFilterDateRange : public CDateRangeControl {
+// A row control of the header: the base control and the header it reports to.
+template <class Control>
+class CChartFilterRowControl : public Control {
 public:
     void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
-    bool OnRangeChanged(int64_t start, int64_t end, bool active) override;
 
-private:
+protected:
     CChartFilterControl* owner_ = nullptr;
+};
+
+class CChartFilterDateRange : public CChartFilterRowControl<CDateRangeControl> {
+public:
+    bool OnRangeChanged(int64_t start, int64_t end, bool active) override;
 };
 class CChartFilterCreationDateRange : public CChartFilterDateRange {};
 class CChartFilterModifiedDateRange : public CChartFilterDateRange {};
 
-class CChartFilterProductFilterControl : public CProductFilterControl {
+class CChartFilterProductFilterControl : public CChartFilterRowControl<CProductFilterControl> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void OnSelectionChanged() override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };
 
-class CChartFilterProductReleaseFilterControl : public CProductReleaseFilterControl {
+class CChartFilterProductReleaseFilterControl
+    : public CChartFilterRowControl<CProductReleaseFilterControl> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void OnSelectionChanged() override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };
 
-class CChartFilterStepFilterControl : public CStepFilterControl {
+class CChartFilterStepFilterControl : public CChartFilterRowControl<CStepFilterControl> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void OnSelectionChanged() override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };
 
-class CChartFilterUserFilterControlBase : public CUserFilterControl {
+class CChartFilterUserFilterControlBase : public CChartFilterRowControl<CUserFilterControl> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void OnSelectionChanged(int64_t user_id) override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };
 class CChartFilterCreationUserFilter : public CChartFilterUserFilterControlBase {};
 class CChartFilterAssignedUserFilter : public CChartFilterUserFilterControlBase {};
 class CChartFilterResolutionUserFilter : public CChartFilterUserFilterControlBase {};
 
-class CChartFilterSprintFilterControl : public CSprintFilterControl {
+class CChartFilterSprintFilterControl : public CChartFilterRowControl<CSprintFilterControl> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void OnSelectionChanged(int64_t sprint_id) override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };
 
 // The Show Trend Line box.
-class CChartFilterRadioButton : public CKorvaneRadioButton {
+class CChartFilterRadioButton : public CChartFilterRowControl<CKorvaneRadioButton> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void OnCheckChanged() override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };
 
 // An equal / not equal toggle; the header is its host (background picture)
 // and hears each flip through OnNegateToggled.
-class CChartFilterNegateControl : public CNegateFilterControl {
+class CChartFilterNegateControl : public CChartFilterRowControl<CNegateFilterControl> {
 public:
-    void SetOwner(CChartFilterControl* owner) { owner_ = owner; }
     void NotifyOwner() override;
-
-private:
-    CChartFilterControl* owner_ = nullptr;
 };

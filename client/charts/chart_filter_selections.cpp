@@ -16,16 +16,6 @@ bool Contains(const std::vector<int64_t>& ids, int64_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The 64-bit ids a map holds as values.
-std::vector<int64_t> IdsOf(CBrixOptimizedMap& map) {
-    std::vector<int64_t> ids;
-    for (void* value = map.GetFirst(); value != nullptr; value = map.GetNext()) {
-        ids.push_back(*static_cast<int64_t*>(value));
-    }
-    map.ResetCursor();
-    return ids;
-}
-
 // The ids of a cache walk that pass a test.
 template <class First, class Next, class End, class Keep>
 std::vector<int64_t> CachedIds(First first, Next next, End end, Keep keep) {
@@ -269,11 +259,12 @@ bool CChartFilterControl::LoadFromChartDef(CClientDataDashboardChartDef& definit
              &step_, &product_, &release_, &target_release_}) {
         selector->ClearSelection();
     }
-    for (int64_t id : IdsOf(definition.StepIDs)) step_.AddSelectedId(id);
-    for (int64_t id : IdsOf(definition.ProductIDs)) product_.AddSelectedId(id);
+    const auto ids = &CChartDataManager::ListIds;
+    for (int64_t id : ids(definition.StepIDs)) step_.AddSelectedId(id);
+    for (int64_t id : ids(definition.ProductIDs)) product_.AddSelectedId(id);
     OnProductsChanged();
-    for (int64_t id : IdsOf(definition.ChartReleaseIDs)) release_.AddSelectedId(id);
-    for (int64_t id : IdsOf(definition.ChartTargetReleaseIDs)) target_release_.AddSelectedId(id);
+    for (int64_t id : ids(definition.ChartReleaseIDs)) release_.AddSelectedId(id);
+    for (int64_t id : ids(definition.ChartTargetReleaseIDs)) target_release_.AddSelectedId(id);
     for (CSetFilterControl* selector : std::initializer_list<CSetFilterControl*>{
              &step_, &product_, &release_, &target_release_}) {
         selector->UpdateText();

@@ -58,60 +58,54 @@ CViewHeaderPanelGroup* CClientViewHeaderPanel::FindShownGroup(int32_t group_id) 
     return group != nullptr && group->IsShown() ? group : nullptr;
 }
 
-bool CClientViewHeaderPanel::PlaceRow(const CViewHeaderPanelGroup& group, ui::Window* control,
-                                      int32_t row, int32_t caption_width, bool raised) {
-    if (control == nullptr || !control->IsWindow()) {
+bool CClientViewHeaderPanel::PlaceRows(int32_t group_id, std::initializer_list<RowPlace> rows) {
+    const CViewHeaderPanelGroup* group = FindShownGroup(group_id);
+    if (group == nullptr) {
         return false;
     }
-    const ui::Rect rect = RectInParent(control);
-    return control->MoveWindow(group.GetRect().left + caption_width + kCaptionGap,
-                               GetRowTop(group, row, raised),
-                               group.GetWidth() - caption_width - kRowMargins, rect.Height(), true);
+    bool placed = true;
+    int32_t row = 1;
+    for (const RowPlace& place : rows) {
+        if (place.control == nullptr || !place.control->IsWindow()) {
+            placed = false;
+        } else {
+            const ui::Rect rect = RectInParent(place.control);
+            place.control->MoveWindow(group->GetRect().left + place.caption_width + kCaptionGap,
+                                      GetRowTop(*group, row, place.raised),
+                                      group->GetWidth() - place.caption_width - kRowMargins,
+                                      rect.Height(), true);
+        }
+        ++row;
+    }
+    return placed;
 }
 
 bool CClientViewHeaderPanel::PlaceControlInGroup(int32_t group_id, ui::Window* control,
                                                  int32_t caption_width, bool raised) {
-    const CViewHeaderPanelGroup* group = FindShownGroup(group_id);
-    return group != nullptr && PlaceRow(*group, control, 1, caption_width, raised);
+    return PlaceRows(group_id, {{control, caption_width, raised}});
 }
 
 bool CClientViewHeaderPanel::PlaceControlPairInGroup(int32_t group_id, ui::Window* control1,
                                                      ui::Window* control2, int32_t caption_width,
                                                      bool raised1, bool raised2) {
-    const CViewHeaderPanelGroup* group = FindShownGroup(group_id);
-    if (group == nullptr) {
-        return false;
-    }
-    const bool first = PlaceRow(*group, control1, 1, caption_width, raised1);
-    const bool second = PlaceRow(*group, control2, 2, caption_width, raised2);
-    return first && second;
+    return PlaceRows(group_id, {{control1, caption_width, raised1}, {control2, caption_width, raised2}});
 }
 
 bool CClientViewHeaderPanel::PlaceControlTripleInGroup(int32_t group_id, ui::Window* control1,
                                                        ui::Window* control2, ui::Window* control3,
                                                        int32_t caption_width, bool raised1,
                                                        bool raised2, bool raised3) {
-    const CViewHeaderPanelGroup* group = FindShownGroup(group_id);
-    if (group == nullptr) {
-        return false;
-    }
-    const bool first = PlaceRow(*group, control1, 1, caption_width, raised1);
-    const bool second = PlaceRow(*group, control2, 2, caption_width, raised2);
-    const bool third = PlaceRow(*group, control3, 3, caption_width, raised3);
-    return first && second && third;
+    return PlaceRows(group_id, {{control1, caption_width, raised1},
+                                {control2, caption_width, raised2},
+                                {control3, caption_width, raised3}});
 }
 
 bool CClientViewHeaderPanel::PlaceControlTripleInGroupCompact(
     int32_t group_id, ui::Window* control1, ui::Window* control2, ui::Window* control3,
     int32_t caption_width1, int32_t caption_width2, int32_t caption_width3) {
-    const CViewHeaderPanelGroup* group = FindShownGroup(group_id);
-    if (group == nullptr) {
-        return false;
-    }
-    const bool first = PlaceRow(*group, control1, 1, caption_width1, true);
-    const bool second = PlaceRow(*group, control2, 2, caption_width2, true);
-    const bool third = PlaceRow(*group, control3, 3, caption_width3, true);
-    return first && second && third;
+    return PlaceRows(group_id, {{control1, caption_width1, true},
+                                {control2, caption_width2, true},
+                                {control3, caption_width3, true}});
 }
 
 CViewHeaderPanelGroup* CClientViewHeaderPanel::AttachControlToGroup(int32_t group_id,

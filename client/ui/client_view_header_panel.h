@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "client/ui/view_header_panel.h"
 
@@ -53,7 +54,13 @@ public:
 private:
     // The shown group of the id; null when it is missing or hidden.
     CViewHeaderPanelGroup* FindShownGroup(int32_t group_id) const;
-    // The control at a row with the given caption column.
-    bool PlaceRow(const CViewHeaderPanelGroup& group, ui::Window* control, int32_t row,
-                  int32_t caption_width, bool raised);
+    struct RowPlace {
+        ui::Window* control;
+        int32_t caption_width;
+        bool raised;
+    };
+    // The controls at rows 1, 2, ... of a shown group, each right of its
+    // caption column; false when the group is missing or hidden or a
+    // control has no window.
+    bool PlaceRows(int32_t group_id, std::initializer_list<RowPlace> rows);
 };

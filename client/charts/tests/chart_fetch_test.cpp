@@ -14,15 +14,6 @@ namespace {
 using ChartFetchTest = ChartServerTest;
 using Query = SentQuery;
 
-std::vector<int64_t> Ids(CBrixOptimizedMap& ids) {
-    std::vector<int64_t> out;
-    for (void* v = ids.GetFirst(); v != nullptr; v = ids.GetNext()) {
-        out.push_back(*static_cast<int64_t*>(v));
-    }
-    ids.ResetCursor();
-    return out;
-}
-
 std::vector<int64_t> ItemIds(CChartDataManager& manager) {
     std::vector<int64_t> ids;
     CBrixOptimizedMap& items = manager.GetItems();
@@ -52,7 +43,7 @@ TEST_F(ChartFetchTest, ProductsTimesReleaseListsSendOneQueryEachAndRestoreTheFil
     }
     EXPECT_EQ(SentChartQueries(), expected);
     CClientDataItemFilter& filter = manager.GetFilter();
-    EXPECT_EQ(Ids(filter.ProductIDs), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(CChartDataManager::ListIds(filter.ProductIDs), (std::vector<int64_t>{1, 2, 3}));
     EXPECT_EQ(filter.ReleaseIDs.GetCount(), 0);
     EXPECT_EQ(filter.TargetReleaseIDs.GetCount(), 0);
 }

@@ -2,7 +2,7 @@
 
 // The chart filter header against a frame logged in to a scripted server:
 // the frame's caches filled by the test, request 207 answered from rows, a
-// stand-in host window, and the chart kinds' own filter configuration.
+// stand-in host window, and the chart kinds' rows from their table.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,9 @@
 
 #include "client/charts/chart_filter_control.h"
 #include "client/charts/chart_kinds.h"
-#include "client/charts/tests/chart_control_tables.h"
 #include "client/charts/tests/chart_tables.h"
 #include "client/resources/client_resources.h"
 #include "client/shell/main_frame.h"
-#include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/options/site_secrets.h"
@@ -67,34 +65,6 @@ public:
     CMainFrame* frame = nullptr;
     int changes = 0;
 };
-
-// A chart host whose chart controls configure the header under test.
-class HeaderChartHost : public StandInChartHost {
-public:
-    CChartFilterRows* GetChartFilter() override { return header; }
-    CChartFilterRows* header = nullptr;
-};
-
-// The 207 reply: one entry per step row.
-inline ScriptedReply StepInfoReply(const std::vector<StepRow>& rows) {
-    ScriptedBody body;
-    body.I32(0).I32(static_cast<int32_t>(rows.size()));
-    for (const StepRow& row : rows) {
-        CClientDataWorkflowProductItemTypeStepInfo info;
-        info.ProductID = row.product;
-        info.ItemTypeID = row.item_type;
-        info.WorkflowID = row.workflow;
-        info.EntryStepID = row.entry;
-        info.TerminalStepID = row.terminal;
-        info.ResolveStepID = row.resolve;
-        info.InProgressStepID = row.in_progress;
-        info.DeferStepID = row.defer;
-        std::vector<uint8_t> bytes(static_cast<size_t>(MeasureBody(kStepInfoEntry, info)));
-        EXPECT_TRUE(WriteBody(bytes.data(), bytes.data() + bytes.size(), kStepInfoEntry, info));
-        body.Bytes(bytes);
-    }
-    return {208, body};
-}
 
 class ChartFilterTest : public ui::testing::GuiTest {
 protected:
@@ -151,15 +121,15 @@ protected:
         GuiTest::TearDown();
     }
 
-    // A header configured by a chart kind's own control, created and laid
+    // A header configured from a chart kind's table row, created and laid
     // out across the host.
     CChartFilterControl& MakeHeader(int32_t kind) {
         header = std::make_unique<CChartFilterControl>();
-        HeaderChartHost chart_host;
-        chart_host.header = header.get();
-        CChartKindControl control(kind);
-        control.SetOwnerChart(&chart_host);
-        control.ConfigureFilter();
+        const ChartKindDef* def = FindChartKind(kind);
+        for (ChartFilterRow row : def->rows_off) header->SetRowFlag(row, 0);
+        for (ChartFilterRow row : def->rows_on) header->SetRowFlag(row, 1);
+        if (def->first_caption != nullptr) header->SetFirstCaption(CBrixString(def->first_caption));
+        if (def->second_caption != nullptr) header->SetSecondCaption(CBrixString(def->second_caption));
         EXPECT_TRUE(header->Create(&host));
         EXPECT_TRUE(header->LayoutInArea(ui::Rect{0, 0, kHostWidth, 400}));
         ProcessEvents(20);

@@ -321,6 +321,24 @@ ScriptedReply TreeReply(const std::vector<int64_t>& release_ids) {
     return {168, body};
 }
 
+ScriptedReply StepInfoReply(const std::vector<StepRow>& rows) {
+    ScriptedBody body;
+    body.I32(0).I32(static_cast<int32_t>(rows.size()));
+    for (const StepRow& row : rows) {
+        CClientDataWorkflowProductItemTypeStepInfo info;
+        info.ProductID = row.product;
+        info.ItemTypeID = row.item_type;
+        info.WorkflowID = row.workflow;
+        info.EntryStepID = row.entry;
+        info.TerminalStepID = row.terminal;
+        info.ResolveStepID = row.resolve;
+        info.InProgressStepID = row.in_progress;
+        info.DeferStepID = row.defer;
+        AppendEntry(body, kStepInfoEntry, info);
+    }
+    return {208, body};
+}
+
 ScriptedReply SprintsReply(const std::vector<SprintRow>& sprints) {
     ScriptedBody body;
     body.U8(sprints.empty() ? 0 : 1).Zero(1).I32(static_cast<int32_t>(sprints.size()));

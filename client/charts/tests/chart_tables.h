@@ -195,5 +195,7 @@ struct SprintRow {
     int64_t product = 1;
 };
 ScriptedReply SprintsReply(const std::vector<SprintRow>& sprints);
+// The workflow information reply (208): one entry per row.
+ScriptedReply StepInfoReply(const std::vector<StepRow>& rows);
 // A list reply whose status is not 0.
 ScriptedReply FailedReply(int32_t reply_type, int32_t status = 1);
