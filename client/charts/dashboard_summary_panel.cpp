@@ -63,6 +63,10 @@ bool CDashboardSummaryPanel::Create(ui::Window* parent, int32_t id) {
     for (int32_t command : kDashboardCommands) {
         SetToolBarButtonText(command);
     }
+    // The host's own header stays hidden: each chart shows its own.
+    if (GetFilterHeader().Create(this)) {
+        GetFilterHeader().ShowWindow(ui::SW_HIDE);
+    }
     LayoutInParent();
     LoadDashboard();
     {
@@ -129,8 +133,8 @@ bool CDashboardSummaryPanel::LoadDashboard() {
     }
     const int64_t dashboard_id = GetOrAddDashboardId(client);
     const int64_t user_id = frame->GetLoggedInUserId();
-    if (client->GetDashboardChartCount(user_id) == 0) {
-        AddDefinition(dashboard_id, kChartKindMyActivity);
+    if (client->GetDashboardChartCount(user_id) == 0 &&
+        AddDefinition(dashboard_id, kChartKindMyActivity) != nullptr) {
         SaveDashboard();
     }
     if (dashboard_id == -1 || !entries_.empty()) {

@@ -16,6 +16,7 @@
 #include "client/resources/chart_panel_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_interface.h"
 #include "foundation/text/owned_records.h"
@@ -349,6 +350,43 @@ TEST_F(DashboardPanelTest, TheContextMenuGreysByTheCommandRulesAndPostsTheChoice
                           {kCommandCancelDashboardEdit, false},
                           {kCommandPublishChart, false}}));
     EXPECT_EQ(panel->GetEditedEntry(), panel->GetEntry(0));
+}
+
+TEST_F(DashboardPanelTest, PublishesTheSelectedChartOnlyWhileItIsShownUnchanged) {
+    // Two items of P1 made by A: a new chart counts its user's items.
+    LogIn();
+    for (const char* summary : {"first", "second"}) {
+        CClientDataItem item;
+        item.ProductID = seeded_.p1;
+        item.ItemTypeID = seeded_.Catalogue().item_type_ids.front();
+        item.ItemPriorityID = seeded_.Catalogue().priority_id;
+        item.Summary = CBrixString(summary);
+        ASSERT_EQ(frame_->GetClientInterface()->AddItem(item), 0);
+    }
+    CDashboardSummaryPanel* panel = OpenWith({0});
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->HasData());
+    EXPECT_FALSE(panel->CanPublish());  // nothing selected
+    CBaseChartControl* chart = panel->GetEntry(0)->GetChartControl();
+    Click(chart, Centre(chart));
+    ProcessEvents(20);
+    EXPECT_TRUE(panel->CanPublish());
+    panel->OnCommand(kCommandEditDashboardChart, 0);
+    EXPECT_FALSE(panel->CanPublish());  // editing
+    panel->OnCommand(kCommandCancelDashboardEdit, 0);
+    Click(chart, Centre(chart));
+    ProcessEvents(20);
+    ASSERT_TRUE(panel->CanPublish());
+
+    const std::string pdf = user_folder_ + "dashboard.pdf";
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    panel->OnCommand(kCommandPublishChart, 0);
+    EXPECT_TRUE(frame_->messages.empty());
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u);
+    EXPECT_EQ(Scripted().opened_urls[0].toLocalFile().toStdString(), pdf);
+    const std::string text = pdf_readers::ReadText(pdf);
+    EXPECT_NE(text.find("New Items"), std::string::npos) << text;
+    EXPECT_NE(text.find("Product: P1"), std::string::npos) << text;
 }
 
 }  // namespace
