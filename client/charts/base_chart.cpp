@@ -31,10 +31,9 @@ bool CBaseChart::Create(ui::Window* parent, int32_t id) {
     return true;
 }
 
-bool CBaseChart::CreateMessageDisplays() {
+void CBaseChart::CreateMessageDisplays() {
     no_results_.Create(this);
     not_applied_.Create(this);
-    return no_results_.IsWindow() && not_applied_.IsWindow();
 }
 
 // ---- The chart ----
@@ -120,18 +119,12 @@ void CBaseChart::ShowChart(bool show) {
         return;
     }
     chart_control_->ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
-    const ui::Rect area = GetChartArea();
-    for (CClientAreaMessagingDisplay* display :
-         {static_cast<CClientAreaMessagingDisplay*>(&no_results_),
-          static_cast<CClientAreaMessagingDisplay*>(&not_applied_)}) {
-        display->SetVisible(false);
-        display->SetPositionRect(area.left, area.top, area.right, area.bottom);
-    }
+    no_results_.SetVisible(false);
+    not_applied_.SetVisible(false);
+    PlaceMessageDisplays();
     if (!show) {
-        CClientAreaMessagingDisplay& display =
-            IsApplied() ? static_cast<CClientAreaMessagingDisplay&>(no_results_) : not_applied_;
-        display.FitToParent();
-        display.SetVisible(true);
+        (IsApplied() ? static_cast<CClientAreaMessagingDisplay&>(no_results_) : not_applied_)
+            .SetVisible(true);
     }
     SetCursorShape(ui::CursorShape::Arrow);
     chart_shown_ = show ? 1 : 0;
@@ -186,13 +179,14 @@ bool CBaseChart::OnUpdateCommand(ui::CommandState& state) {
 
 // ---- Handlers ----
 
-void CBaseChart::OnPaint(ui::DC& dc) { CMainDisplayPanel::OnPaint(dc); }
-
 void CBaseChart::OnSize(int32_t type, int32_t cx, int32_t cy) {
     CMainDisplayPanel::OnSize(type, cx, cy);
-    if (!LayoutChart()) {
-        return;
+    if (LayoutChart()) {
+        PlaceMessageDisplays();
     }
+}
+
+void CBaseChart::PlaceMessageDisplays() {
     const ui::Rect area = GetChartArea();
     for (CClientAreaMessagingDisplay* display :
          {static_cast<CClientAreaMessagingDisplay*>(&no_results_),
@@ -204,21 +198,16 @@ void CBaseChart::OnSize(int32_t type, int32_t cx, int32_t cy) {
     }
 }
 
+int32_t CBaseChart::GetPopupPosition() const { return kChartPopupPosition; }
+
 void CBaseChart::OnContextMenu(ui::Window*, ui::Point point) {
     CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) {
-        return;
-    }
     ui::Menu menu;
-    if (!menu.LoadMenu(kMenuPopups)) {
+    if (frame == nullptr || !menu.LoadMenu(kMenuPopups)) {
         return;
     }
-    ui::Menu popup = menu.GetSubMenu(kChartPopupPosition);
-    if (popup.IsEmpty()) {
-        return;
-    }
-    popup.EnableMenuItem(kCommandUpdateChart, CanUpdateChart());
-    popup.EnableMenuItem(kCommandPublishChart, CanPublish());
+    ui::Menu popup = menu.GetSubMenu(GetPopupPosition());
+    // The menu takes each command's state from OnUpdateCommand as it opens.
     const int32_t chosen = frame->TrackPopupMenu(popup, point.x, point.y, this);
     if (chosen != 0) {
         PostMessage(ui::WM_COMMAND, static_cast<uint64_t>(chosen), 0);

@@ -96,11 +96,12 @@ public:
     CChartNoResultsDisplay& GetNoResultsDisplay() { return no_results_; }
 
     // ---- Handlers ----
-    void OnPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
-    // The popup with Update Chart and Publish to PDF, grayed by their rules;
-    // the choice comes back as WM_COMMAND.
+    // The popup of menu 25016 at GetPopupPosition, its commands grayed by
+    // OnUpdateCommand; the choice comes back as WM_COMMAND.
     void OnContextMenu(ui::Window* window, ui::Point point) override;
+    // "ChartPanelPopup": Update Chart and Publish to PDF.
+    virtual int32_t GetPopupPosition() const;
 
     // ---- CChartControlHost ----
     bool HasMainFrame() override;
@@ -138,7 +139,9 @@ protected:
 private:
     enum class PdfOutcome { kNotOpened, kFailed, kWritten };
 
-    bool CreateMessageDisplays();
+    void CreateMessageDisplays();
+    // Both boxes over the chart's area.
+    void PlaceMessageDisplays();
     // The page of PublishToPdf with the picture rendered to image_path.
     PdfOutcome WriteChartPdf(CBaseChartControl* control, const CBrixString& pdf_path,
                              const CBrixString& image_path);

@@ -197,9 +197,10 @@ TEST_F(ChartPanelTest, AnUpdateWithoutDataSaysSoAndAFilterChangeGraysPublish) {
     EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
 
     // The context menu offers the same, grayed alike, and runs the choice.
-    ui::Menu popup;
-    ASSERT_TRUE(popup.LoadMenu(kMenuPopups));
-    popup = popup.GetSubMenu(kChartPopupPosition);
+    ui::Menu popups;
+    ASSERT_TRUE(popups.LoadMenu(kMenuPopups));
+    EXPECT_EQ(Text(popups.GetMenuString(kChartPopupPosition)), "ChartPanelPopup");
+    const ui::Menu popup = popups.GetSubMenu(kChartPopupPosition);
     ASSERT_EQ(popup.GetMenuItemCount(), 3);
     EXPECT_EQ(popup.GetMenuItemID(0), kCommandUpdateChart);
     EXPECT_EQ(popup.GetMenuItemID(2), kCommandPublishChart);
@@ -212,10 +213,15 @@ TEST_F(ChartPanelTest, AnUpdateWithoutDataSaysSoAndAFilterChangeGraysPublish) {
     panel->OnUpdateCommand(publish);
     EXPECT_TRUE(update.enabled);
     EXPECT_FALSE(publish.enabled);
-    Scripted().QueueMenuChoice(kCommandUpdateChart);
     const int32_t tracked = Scripted().menus_tracked;
+    // Publish is grayed in the menu: choosing it does nothing.
+    Scripted().QueueMenuChoice(kCommandPublishChart);
     panel->OnContextMenu(panel, ui::Point{100, 200});
-    EXPECT_EQ(Scripted().menus_tracked, tracked + 1);
+    ProcessEvents(20);
+    EXPECT_TRUE(Scripted().chooser_requests.empty());
+    Scripted().QueueMenuChoice(kCommandUpdateChart);
+    panel->OnContextMenu(panel, ui::Point{100, 200});
+    EXPECT_EQ(Scripted().menus_tracked, tracked + 2);
     EXPECT_TRUE(panel->IsFilterChanged()) << "the choice is posted, not run inside the menu";
     ProcessEvents(20);
     EXPECT_FALSE(panel->IsFilterChanged());
@@ -247,6 +253,30 @@ TEST_F(ChartPanelTest, NewItemsFromTheTaskPanelFallIntoTheirWeeks) {
     EXPECT_TRUE(panel->GetChartControl()->IsWindowVisible());
     EXPECT_TRUE(Enabled(*panel, kCommandUpdateChart));
     EXPECT_FALSE(Enabled(*panel, kCommandPublishChart));
+}
+
+TEST_F(ChartPanelTest, ARightClickOnTheChartOpensTheMenuAndEveryProductNegatedFindsNothing) {
+    CChartPanel* panel = UpdatedNewItemsChart();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsChartShown());
+    const int32_t tracked = Scripted().menus_tracked;
+    Click(panel->GetChartControl(), ui::Point{200, 150}, Qt::RightButton);
+    EXPECT_EQ(Scripted().menus_tracked, tracked + 1);
+
+    // P1 to P3 chosen and negated leave no product: that selects no item,
+    // where an empty product list would have selected all.
+    CChartFilterControl& header = panel->GetFilterHeader();
+    header.GetProductSelector().AddSelectedId(seeded_.p2);
+    header.GetProductSelector().AddSelectedId(seeded_.p3);
+    header.OnProductSelectionChanged();
+    CChartFilterNegateControl* toggle = header.FindToggleOf(22131);
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->IsWindowVisible());
+    Click(toggle, ui::Point{8, 8});
+    ASSERT_TRUE(toggle->IsNotEqual());
+    panel->GetToolBar()->PressButton(kCommandUpdateChart);
+    EXPECT_FALSE(panel->IsChartShown());
+    EXPECT_TRUE(panel->GetNoResultsDisplay().IsWindowVisible());
 }
 
 // The temporary pictures in the user's data folder.
