@@ -14,7 +14,6 @@
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"
 #include "client_protocol/client_interface.h"
-#include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
@@ -381,25 +380,7 @@ bool CDashboardSummaryPanel::OnUpdateCommand(ui::CommandState& state) {
     }
 }
 
-void CDashboardSummaryPanel::OnContextMenu(ui::Window*, ui::Point point) {
-    CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) {
-        return;
-    }
-    ui::Menu menu;
-    if (!menu.LoadMenu(kMenuPopups)) {
-        return;
-    }
-    ui::Menu popup = menu.GetSubMenu(kDashboardPopupPosition);
-    if (popup.IsEmpty()) {
-        return;
-    }
-    // Tracking greys each command by this panel's OnUpdateCommand.
-    const int32_t chosen = frame->TrackPopupMenu(popup, point.x, point.y, this);
-    if (chosen != 0) {
-        PostMessage(ui::WM_COMMAND, static_cast<uint64_t>(chosen), 0);
-    }
-}
+int32_t CDashboardSummaryPanel::GetPopupPosition() const { return kDashboardPopupPosition; }
 
 // ---- The chart host ----
 

@@ -67,7 +67,8 @@ public:
     void OnPublishChart();
     bool OnCommand(int32_t id, int32_t code) override;
     bool OnUpdateCommand(ui::CommandState& state) override;
-    void OnContextMenu(ui::Window* window, ui::Point point) override;
+    // The context menu is the dashboard's pop-up (sub-menu 8).
+    int32_t GetPopupPosition() const override;
 
     // ---- The chart host ----
     // The host's own chart stays null.
