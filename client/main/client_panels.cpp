@@ -1,3 +1,4 @@
+#include "client/charts/dashboard_summary_panel.h"
 #include "client/charts/chart_panel.h"
 #include "client/items/manage_items_panel.h"
 #include "client/main/client_app.h"
@@ -27,6 +28,7 @@ void RegisterClientPanels() {
                                        MakePanel<CManageProductDefinitionPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandManageSprints, MakePanel<CManageSprintsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandProductRoadmap, MakePanel<CManageProductRoadmapPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandDashboardSummary, MakeDashboardSummaryPanel);
     for (int32_t index = 0; index < kChartTypeCount; ++index) {
         CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
     }

@@ -11,6 +11,7 @@
 #include "client/resources/item_save_resources.h"
 #include "client/resources/item_dialog_resources.h"
 #include "client/resources/conversation_resources.h"
+#include "client/resources/dashboard_resources.h"
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_view_resources.h"
 #include "client/resources/manage_items_resources.h"
@@ -95,6 +96,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterPlanningResources();
     RegisterItemDetailResources();
     RegisterConversationResources();
+    RegisterDashboardResources();
     RegisterChartPanelResources();
     RegisterFilterHeaderResources();
     RegisterFilterHeaderResources();

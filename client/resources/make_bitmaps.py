@@ -578,6 +578,31 @@ write_png("21023.png", strip(20, conversation_commands(20, True)))
 write_png("21024.png", strip(20, [faded(p, 0.2) for p in conversation_commands(20, False)]))
 
 
+# ---- The dashboard ----
+
+def dashboard_commands(s, hot):
+    """Add, Edit, Delete a chart; Save Changes, Cancel Edit; Publish to PDF."""
+    bar = BLUE if not hot else (30, 120, 220, 255)
+    chart = [box(1, 2, 14, 15, WHITE), box(1, 2, 14, 15, DARK, False), box(3, 10, 4, 14, bar),
+             box(6, 6, 7, 14, bar), box(9, 8, 10, 14, bar), box(12, 4, 12, 14, bar)]
+    sheet = [box(4, 1, 15, 18, WHITE), box(4, 1, 15, 18, DARK, False), box(6, 4, 13, 5, RED),
+             box(6, 12, 7, 16, bar), box(9, 9, 10, 16, bar), box(12, 11, 13, 16, bar)]
+    return [
+        picture(s, *chart, *plus(GREEN)),
+        picture(s, *chart, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, *chart, line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, *chart, line(10, 15, 13, 18, GREEN, 2), line(13, 18, 19, 10, GREEN, 2)),
+        picture(s, *chart, line(10, 14, 18, 14, RED, 2), line(10, 14, 13, 11, RED, 2),
+                line(10, 14, 13, 17, RED, 2)),
+        picture(s, *sheet),
+    ]
+
+
+write_png("21012.png", strip(20, dashboard_commands(20, False)))
+write_png("21013.png", strip(20, dashboard_commands(20, True)))
+write_png("21014.png", strip(20, [faded(p, 0.2) for p in dashboard_commands(20, False)]))
+
+
 # ---- The chart panel ----
 
 def chart_commands(s, hot):

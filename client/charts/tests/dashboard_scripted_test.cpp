@@ -1,0 +1,179 @@
+// The dashboard in the client's frame against a scripted server: a save
+// whose third chart is refused, and a chart of two target releases.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/charts/add_dashboard_chart_dialog.h"
+#include "client/charts/dashboard_summary_panel.h"
+#include "client/resources/dashboard_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/testing/client_frame_fixture.h"
+#include "client_protocol/client_body_cursor.h"
+#include "client_protocol/client_item_layouts.h"
+#include "client_protocol/client_transactions.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/text.h"
+#include "testing/scripted_body.h"
+#include "testing/scripted_server.h"
+
+namespace {
+
+constexpr int64_t kDashboard = 40;
+
+ScriptedReply Flag(uint8_t value) { return {7, ScriptedBody().U8(value).U8(0)}; }
+ScriptedReply Id(int32_t type, int64_t id) { return {type, ScriptedBody().I64(id)}; }
+
+// The frame logged in to a scripted server that holds no chart for the
+// user and answers the dashboard's requests; the third 281 of a save can
+// be refused.
+class DashboardScriptedTest : public ClientFrameTest {
+protected:
+    int32_t ClientPort() const override { return scripted_.GetPort(); }
+
+    void SetUp() override {
+        ClientFrameTest::SetUp();
+        ASSERT_TRUE(scripted_.Start());
+        scripted_.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
+                           {29, ScriptedBody().I32(0).I64(7).Texts({"dana"})});
+        scripted_.SetReply(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT,
+                           {COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT,
+                            ScriptedBody().I32(0)});
+        scripted_.SetReply(COMM_TRANSACTION_276_CLEAR_DASHBOARD, Flag(1));
+        scripted_.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
+                           Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, kDashboard));
+        scripted_.SetReply(COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID, Flag(1));
+        scripted_.SetHandler([this](const ScriptedRequest& request) -> ScriptedReply {
+            if (request.type != COMM_TRANSACTION_281_ADD_DASHBOARD_CHART) {
+                return {6, {}};
+            }
+            ++added_;
+            const bool refused = refuse_third_ && added_ % 4 == 3;
+            return Id(COMM_TRANSACTION_282_ADD_DASHBOARD_CHART_RESULT, refused ? -1 : 100 + added_);
+        });
+        CMainDisplay::RegisterPanelCreator(kCommandDashboardSummary, MakeDashboardSummaryPanel);
+        // The connection logs in by itself: the frame's own log-in asks more
+        // than this server answers.
+        CreateFrame();
+        CClientServerInterface& connection = frame_->GetConnection();
+        connection.SetServerHost(CBrixString("127.0.0.1"));
+        connection.SetServerPort(scripted_.GetPort());
+        ASSERT_EQ(connection.LogIn(CBrixString("dana"), CBrixString("pw")), 0);
+        frame_->GetClientOptions()->SelectUser(CBrixString("dana"));
+        frame_->SetLoggedInView(true);
+        // Opened at start with nothing to show, the dashboard hands over to
+        // the items; it is opened again from the task panel.
+        ASSERT_TRUE(WaitUntil([&] {
+            return frame_->GetMainDisplay().GetCurrentCommand() == kCommandCreateAndViewItems;
+        }));
+        frame_->GetMainDisplay().ShowPanel(kCommandDashboardSummary, 0);
+    }
+
+    void TearDown() override {
+        ClientFrameTest::TearDown();
+        scripted_.Stop();
+    }
+
+    CDashboardSummaryPanel* Panel() const {
+        return dynamic_cast<CDashboardSummaryPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+    }
+
+    std::vector<int32_t> SentTypes() {
+        std::vector<int32_t> types;
+        for (const ScriptedRequest& request : scripted_.Requests()) {
+            types.push_back(request.type);
+        }
+        return types;
+    }
+
+    size_t Count(int32_t type) {
+        size_t count = 0;
+        for (int32_t sent : SentTypes()) count += sent == type ? 1 : 0;
+        return count;
+    }
+
+    // Drags the second chart onto the fourth, which saves the dashboard.
+    void SwapSecondAndFourth(CDashboardSummaryPanel* panel) {
+        CBaseChartControl* second = panel->GetEntry(1)->GetChartControl();
+        CBaseChartControl* fourth = panel->GetEntry(3)->GetChartControl();
+        const ui::Point middle{20, 20};
+        Press(second, middle);
+        MouseMove(fourth, middle);
+        Release(fourth, middle);
+        ProcessEvents(20);
+    }
+
+    ScriptedServer scripted_;
+    int added_ = 0;
+    bool refuse_third_ = false;
+};
+
+TEST_F(DashboardScriptedTest, ARefusedChartIsReportedOnceAndTheNextSaveWritesAllFour) {
+    CDashboardSummaryPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetEntryCount(), 1u);  // "My Activity", stored at once
+    for (int32_t row : {0, 2, 15}) {
+        WhileOpen<CAddDashboardSummaryChartDialog>(
+            [&] { panel->OnCommand(kCommandAddDashboardChart, 0); },
+            [&](CAddDashboardSummaryChartDialog& dialog) {
+                dynamic_cast<ui::ComboBox*>(dialog.GetDlgItem(kAddDashboardChartType))
+                    ->SetCurSel(row);
+                dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            });
+        panel->OnCommand(kCommandCancelDashboardEdit, 0);
+    }
+    ASSERT_EQ(panel->GetEntryCount(), 4u);
+    EXPECT_TRUE(frame_->messages.empty());
+
+    added_ = 0;
+    refuse_third_ = true;
+    scripted_.ClearRequests();
+    SwapSecondAndFourth(panel);
+    EXPECT_EQ(Count(COMM_TRANSACTION_281_ADD_DASHBOARD_CHART), 4u);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              ui::ToQString(ui::Resources::String(kStringDashboardSaveFailed)).toStdString());
+    ASSERT_EQ(panel->GetEntryCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(panel->GetEntry(i)->GetChartControl()->IsWindowVisible()) << i;
+    }
+
+    // The next save clears and writes the four again.
+    refuse_third_ = false;
+    scripted_.ClearRequests();
+    SwapSecondAndFourth(panel);
+    const std::vector<int32_t> types = SentTypes();
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), COMM_TRANSACTION_276_CLEAR_DASHBOARD);
+    EXPECT_EQ(Count(COMM_TRANSACTION_281_ADD_DASHBOARD_CHART), 4u);
+    EXPECT_EQ(frame_->messages.size(), 1u);
+}
+
+TEST_F(DashboardScriptedTest, AChartOfTwoTargetReleasesQueriesEachOnce) {
+    CDashboardSummaryPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    CDashboardSummaryPanelChartEntry* entry = panel->AddDefinition(kDashboard, 0);
+    ASSERT_NE(entry, nullptr);
+    for (int64_t target : {31, 32}) {
+        entry->GetDefinition()->ChartTargetReleaseIDs.SetAt64(target, target);
+    }
+    scripted_.ClearRequests();
+    entry->CreateChart();
+
+    std::vector<int64_t> targets;
+    for (const ScriptedRequest& request : scripted_.Requests()) {
+        if (request.type != 183) continue;
+        CClientDataItemFilter filter;
+        filter.Reset();
+        EXPECT_GE(ReadBody(request.body.data(), request.body.data() + request.body.size(),
+                           kChartQueryRequest, filter),
+                  0);
+        targets.push_back(filter.GetTargetReleaseID());
+    }
+    EXPECT_EQ(targets, (std::vector<int64_t>{31, 32}));
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the dashboard's dialog, tool bar and texts. Called by
+// RegisterClientResources.
+void RegisterDashboardResources();
