@@ -6,6 +6,7 @@
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
+#include "client/resources/item_save_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/comment_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -91,5 +92,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemDetailResources();
     RegisterConversationResources();
     RegisterCommentResources();
+    RegisterItemSaveResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
