@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "client/items/comments_as_text.h"
 #include "client/items/item_names_from_caches.h"
 #include "client/items/manage_items_display_owner.h"
 #include "client/resources/item_detail_resource_ids.h"
@@ -31,11 +32,6 @@ const TabEntry kTabs[] = {
     {CManageItemsPreviewPane::kLinks, kStringTabLinks, 22080},
     {CManageItemsPreviewPane::kHistory, kStringTabHistory, 22078},
 };
-
-// Comment kinds of request 219.
-constexpr int32_t kCommentKind = 0;
-constexpr int32_t kQuestionKind = 1;
-constexpr int32_t kResponseKind = 2;
 
 }  // namespace
 
@@ -215,9 +211,9 @@ bool CManageItemsPreviewPane::LoadCurrentTab() {
     case kResolution:
         return LoadTextEditor(texts_[kResolution], item.Resolution, item.ResolutionTL, item.ResolutionIL);
     case kComments:
-        return LoadComments(texts_[kComments], {kCommentKind});
+        return LoadComments(texts_[kComments], {kItemCommentKind});
     case kQuestions:
-        return LoadComments(texts_[kQuestions], {kQuestionKind, kResponseKind});
+        return LoadComments(texts_[kQuestions], {kItemQuestionKind, kItemResponseKind});
     case kAttachments:
         attachments_.SetItem(shown_.get());
         return attachments_.LoadAttachments();
@@ -250,28 +246,8 @@ bool CManageItemsPreviewPane::LoadTextEditor(CTextEditor& editor, const CBrixStr
 }
 
 bool CManageItemsPreviewPane::LoadComments(CTextEditor& editor, const std::vector<int32_t>& kinds) {
-    CBrixString text;
     bool any = false;
-    for (int32_t kind : kinds) {
-        CBrixOptimizedMap comments;
-        frame_->GetClientInterface()->GetItemComments(shown_->ID, -1, comments, kind);
-        for (void* value = comments.GetFirst(); value != nullptr; value = comments.GetNext()) {
-            std::unique_ptr<CClientDataComment> comment(static_cast<CClientDataComment*>(value));
-            const CClientDataUser* author = frame_->FindUser(comment->UserID);
-            if (any) {
-                text.AppendAnsi("\r\n\r\n");
-            }
-            text += author != nullptr ? author->FullName : CBrixString();
-            text.AppendAnsi(", ");
-            text += FormatDateText(comment->RecordCreationTimestamp, true, false);
-            text.AppendAnsi("\r\n");
-            text += comment->Text;
-            any = true;
-        }
-        comments.ResetCursor();
-        comments.RemoveAll();
-    }
-    editor.SetText(text);
+    editor.SetText(ReadCommentsAsText(*frame_, shown_->ID, kinds, &any));
     editor.UpdateScrollRanges();
     editor.UpdateScrollPositions();
     editor.Invalidate();

@@ -1,6 +1,7 @@
 #include "client/main/client_app.h"
 
 #include "client/main/filter_pickers.h"
+#include "client/main/item_dialogs.h"
 #include "client/resources/client_resources.h"
 #include "client/shell/client_time_selection_calendar.h"
 #include "client/shell/main_frame.h"
@@ -19,6 +20,7 @@ bool CClientApp::InitInstance() {
     RegisterClientResources();
     RegisterClientPanels();
     RegisterFilterPickers();
+    RegisterItemDialogs();
     frame_ = std::make_unique<CMainFrame>();
     if (!frame_->Create()) {
         frame_.reset();

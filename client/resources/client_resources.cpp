@@ -7,6 +7,7 @@
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/item_save_resources.h"
+#include "client/resources/item_dialog_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/comment_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -93,5 +94,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterConversationResources();
     RegisterCommentResources();
     RegisterItemSaveResources();
+    RegisterItemDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

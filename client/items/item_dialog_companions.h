@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/items/attachments_control.h"
+#include "client/items/item_link_editor.h"
+#include "client/items/single_filter_controls.h"
+#include "client/textedit/text_editor.h"
+#include "client/ui/client_view_header_panel.h"
+#include "client/ui/tab_control.h"
+#include "client/ui/time_selection_control.h"
+
+class CAddItemDialog;
+class CEditItemDialog;
+
+// The small classes that bind the item dialogs' controls to the dialog that
+// made them: each tells its owner of the user's changes.
+
+// The tabs below the summary: a chosen tab moves the focus into its page.
+class CAddItemTabManager : public CTabControl {
+public:
+    explicit CAddItemTabManager(CAddItemDialog* owner) : owner_(owner) {}
+    void OnTabSelected(CTabControlTab* tab) override;
+
+private:
+    CAddItemDialog* owner_;
+};
+
+// A rich text of the item; every change counts as the user's.
+class CAddItemTextEditor : public CTextEditor {
+public:
+    explicit CAddItemTextEditor(CAddItemDialog* owner) : owner_(owner) {}
+    void OnModified() override;
+    // The tab control places the editor.
+    bool LayoutInParent() override { return false; }
+    bool IsChanged() const { return changed_; }
+    void SetChanged(bool changed) { changed_ = changed; }
+
+private:
+    CAddItemDialog* owner_;
+    bool changed_ = false;
+};
+
+// The item's files: Delete asks the owner to remove the selected ones.
+class CAddItemAttachmentsControl : public CAttachmentsControl {
+public:
+    explicit CAddItemAttachmentsControl(CAddItemDialog* owner) : owner_(owner) {}
+    void OnDeleteKey() override;
+
+private:
+    CAddItemDialog* owner_;
+};
+
+// The due date: a chosen date re-checks the owner's OK button. It is not a
+// change the Cancel question asks about.
+class CAddItemDateSelection : public CTimeSelection {
+public:
+    explicit CAddItemDateSelection(CAddItemDialog* owner) : owner_(owner) {}
+    void OnTimeSelected() override;
+
+private:
+    CAddItemDialog* owner_;
+};
+
+// The header panel of the item dialogs: the owner draws the row labels.
+class CItemDialogHeaderPanel : public CClientViewHeaderPanel {
+public:
+    explicit CItemDialogHeaderPanel(CAddItemDialog* owner) : owner_(owner) {}
+    void OnDrawLabels(ui::DC& dc) override;
+
+private:
+    CAddItemDialog* owner_;
+};
+
+class CEditItemUserFilterControlBase : public CUserFilterControl {};
+
+// The user the item is assigned to.
+class CEditItemAssignedUserFilter : public CEditItemUserFilterControlBase {
+public:
+    explicit CEditItemAssignedUserFilter(CEditItemDialog* owner) : owner_(owner) {}
+    void OnSelectionChanged(int64_t user_id) override;
+
+private:
+    CEditItemDialog* owner_;
+};
+
+// The user who resolved the item.
+class CEditItemResolutionUserFilter : public CEditItemUserFilterControlBase {
+public:
+    explicit CEditItemResolutionUserFilter(CEditItemDialog* owner) : owner_(owner) {}
+    void OnSelectionChanged(int64_t user_id) override;
+
+private:
+    CEditItemDialog* owner_;
+};

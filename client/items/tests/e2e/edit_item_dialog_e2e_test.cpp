@@ -1,0 +1,266 @@
+// The Edit Item dialog against the seeded server.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "client/resources/item_detail_resource_ids.h"
+#include "client/shell/client_options.h"
+#include "client_protocol/client_catalogue_records.h"
+#include "foundation/text/brix_optimized_map.h"
+#include "item_dialog_fixture.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+class EditItemDialogTest : public ItemDialogTest {
+protected:
+    // Every field a user without edit rights must not change.
+    static std::vector<ui::Window*> EditableFields(CEditItemDialog& dialog) {
+        return {&dialog.GetSummaryField(),      &dialog.GetProductList(),      &dialog.GetReleaseList(),
+                &dialog.GetItemTypeList(),      &dialog.GetPriorityList(),     &dialog.GetCategoryList(),
+                &dialog.GetTargetReleaseList(), &dialog.GetTransitionList(),   &dialog.GetDueDateField(),
+                &dialog.GetAssignedUserFilter(), &dialog.GetResolvingUserFilter()};
+    }
+    // Moves the item out of its entry step through its first transition.
+    void TransitionOnce(int64_t item_id) {
+        CBrixOptimizedMap transitions;
+        ASSERT_EQ(Client().GetItemTransitions(item_id, transitions, false), 0);
+        int64_t transition = -1;
+        for (void* value = transitions.GetFirst(); value != nullptr; value = transitions.GetNext()) {
+            std::unique_ptr<CClientDataWorkflowTransition> record(static_cast<CClientDataWorkflowTransition*>(value));
+            if (transition == -1) transition = record->ID;
+        }
+        transitions.ResetCursor();
+        transitions.RemoveAll();
+        ASSERT_NE(transition, -1);
+        int64_t step = -1;
+        ASSERT_EQ(Client().TransitionItem(item_id, transition, &step), 0);
+    }
+    static ui::Rect RectIn(CEditItemDialog& dialog, ui::Window* child) {
+        ui::Rect rect = child->GetWindowRect();
+        dialog.ScreenToClient(rect);
+        return rect;
+    }
+};
+
+TEST_F(EditItemDialogTest, OpensWithTheItemOnItsEightTabs) {
+    LogInAs(UserA());
+    const int64_t id = Seed().p1_items[0];
+    const std::unique_ptr<CClientDataItem> item = Fetch(id);
+    RunEdit(id, [&](CEditItemDialog& dialog) {
+        CTabControl& tabs = dialog.GetTabs();
+        ASSERT_EQ(tabs.GetTabCount(), 8);
+        const int32_t titles[] = {kStringTabDescription, kStringTabStepsToReproduce, kStringTabAttachments,
+                                  kStringTabComments,    kStringTabQuestions,        kStringTabResolution,
+                                  kStringTabLinks,       kStringTabHistory};
+        for (int32_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(Ansi(tabs.GetTabCaption(i)), Ansi(ui::Resources::String(titles[i]))) << i;
+        }
+        EXPECT_EQ(Ansi(dialog.GetWindowText()), "Edit Item");
+        EXPECT_EQ(dialog.GetHelpTopic(), kHelpEditItem);
+        EXPECT_EQ(Ansi(dialog.GetSummaryField().GetText()), Ansi(item->Summary));
+        EXPECT_EQ(Ansi(dialog.GetItemNumberText().GetText()), std::to_string(item->ItemNumber));
+        EXPECT_EQ(dialog.GetItemNumberText().text_colour, ui::RGB(0, 0, 0));
+        EXPECT_FALSE(dialog.GetCurrentStepText().GetText().IsEmpty());
+        EXPECT_FALSE(dialog.GetCreatorText().GetText().IsEmpty());
+        EXPECT_EQ(dialog.GetSelectedProduct()->ID, Server().p1);
+        EXPECT_EQ(dialog.GetSelectedRelease()->ID, item->ProductReleaseID);
+        EXPECT_EQ(Ansi(dialog.GetDescriptionEditor().GetText()).rfind(Ansi(item->Description), 0), 0u);
+        // The seeded comment of B shows read only on the Comments tab.
+        EXPECT_NE(Ansi(dialog.GetCommentsView().GetText()).find(kCommentOnlyText), std::string::npos);
+        EXPECT_EQ(dialog.GetAttachments().GetAttachments().size(), 1u);
+        EXPECT_FALSE(dialog.GetUpdateContext().known_attachment_ids.empty());
+        EXPECT_EQ(Current(dialog.GetTransitionList()), " ");
+        EXPECT_GE(dialog.GetTransitionList().GetCount(), 2);
+        EXPECT_FALSE(dialog.IsModified());
+        for (ui::Window* field : EditableFields(dialog)) {
+            EXPECT_TRUE(field->IsWindowEnabled()) << field->GetDlgCtrlID();
+        }
+    });
+}
+
+TEST_F(EditItemDialogTest, ChosenTabsTakeTheFocus) {
+    LogInAs(UserA());
+    RunEdit(
+        Seed().p1_items[0],
+        [&](CEditItemDialog& dialog) {
+            WaitForActive(&dialog);
+            EXPECT_EQ(dialog.GetTabs().GetCurrentTabWindow(), &dialog.GetQuestionsView()) << "opened at Questions";
+            const struct {
+                ui::Window* page;
+                ui::Window* focus;
+            } cases[] = {
+                {&dialog.GetAttachments(), nullptr},
+                {&dialog.GetCommentsView(), &dialog.GetCommentsView().GetEditControl()},
+                {&dialog.GetQuestionsView(), &dialog.GetQuestionsView().GetEditControl()},
+                {&dialog.GetDescriptionEditor(), &dialog.GetDescriptionEditor().GetEditControl()},
+            };
+            for (const auto& c : cases) {
+                dialog.GetTabs().SelectTab(dialog.GetTabs().FindTabIdByWindow(c.page));
+                ProcessEvents(10);
+                ui::Window* focus = ui::Window::GetFocus();
+                if (c.focus != nullptr) {
+                    EXPECT_EQ(focus, c.focus) << c.page->GetDlgCtrlID();
+                } else {
+                    // Somewhere inside the file list.
+                    while (focus != nullptr && focus != c.page) focus = focus->GetParent();
+                    EXPECT_EQ(focus, c.page);
+                }
+            }
+            // Tab stays in an editor, and moves on from the summary.
+            EXPECT_FALSE(dialog.HandlesTab());
+            dialog.GetSummaryField().SetFocus();
+            ProcessEvents(5);
+            EXPECT_TRUE(dialog.HandlesTab());
+        },
+        [](CEditItemDialog& dialog) { dialog.SetOpenAtQuestions(true); });
+}
+
+TEST_F(EditItemDialogTest, UsersWithoutEditRightsSeeEverythingDisabledAndOkStoresNothing) {
+    LogInAs(UserB());
+    // P1: comment only; P2: read only.
+    for (int64_t id : {Seed().p1_items[0], Seed().p2_items[0]}) {
+        const std::unique_ptr<CClientDataItem> before = Fetch(id);
+        EXPECT_EQ(RunEdit(id,
+                          [&](CEditItemDialog& dialog) {
+                              for (ui::Window* field : EditableFields(dialog)) {
+                                  EXPECT_FALSE(field->IsWindowEnabled()) << id << " " << field->GetDlgCtrlID();
+                              }
+                              EXPECT_FALSE(dialog.GetDescriptionEditor().CanEdit());
+                              EXPECT_FALSE(dialog.GetStepsEditor().CanEdit());
+                              EXPECT_FALSE(dialog.GetResolutionEditor().CanEdit());
+                              EXPECT_TRUE(dialog.GetLinkEditor().IsReadOnly());
+                              EXPECT_EQ(dialog.GetSelectedProduct()->ID, before->ProductID);
+                              dialog.OnOK();
+                          }),
+                  ui::IDOK)
+            << id;
+        const std::unique_ptr<CClientDataItem> after = Fetch(id);
+        EXPECT_EQ(after->RecordLastModTimestamp, before->RecordLastModTimestamp) << id;
+        EXPECT_EQ(Ansi(after->Summary), Ansi(before->Summary));
+    }
+}
+
+TEST_F(EditItemDialogTest, AnInactiveItemIsMarkedRedAndDisabledEvenForFullControl) {
+    LogInAs(UserA());
+    const int64_t id = NewItem("Retired");
+    std::unique_ptr<CClientDataItem> item = Fetch(id);
+    item->ItemActive = 0;
+    ASSERT_EQ(Client().UpdateItem(*item, false), 0);
+    ASSERT_EQ(Fetch(id)->ItemActive, 0) << "the server keeps the flag";
+    RunEdit(id, [&](CEditItemDialog& dialog) {
+        EXPECT_EQ(Ansi(dialog.GetItemNumberText().GetText()), std::to_string(item->ItemNumber) + " (Inactive)");
+        EXPECT_EQ(dialog.GetItemNumberText().text_colour, ui::RGB(255, 0, 0));
+        for (ui::Window* field : EditableFields(dialog)) {
+            EXPECT_FALSE(field->IsWindowEnabled()) << field->GetDlgCtrlID();
+        }
+        EXPECT_FALSE(dialog.GetDescriptionEditor().CanEdit());
+    });
+}
+
+TEST_F(EditItemDialogTest, ProductAndTypeChangeOnlyInTheEntryStep) {
+    LogInAs(UserA());
+    const int64_t fresh = NewItem("In entry step");
+    const int64_t moved = NewItem("Moved on");
+    TransitionOnce(moved);
+    for (const auto& [id, enabled] : {std::pair{fresh, true}, std::pair{moved, false}}) {
+        RunEdit(id, [&, enabled = enabled](CEditItemDialog& dialog) {
+            EXPECT_EQ(dialog.GetProductList().IsWindowEnabled(), enabled);
+            EXPECT_EQ(dialog.GetItemTypeList().IsWindowEnabled(), enabled);
+            EXPECT_TRUE(dialog.GetPriorityList().IsWindowEnabled());
+        });
+    }
+}
+
+TEST_F(EditItemDialogTest, AnInactiveReleaseStaysSelectedAmongTheActiveOnes) {
+    LogInAs(UserA());
+    int64_t old_release = -1;
+    ASSERT_EQ(Client().AddProductRelease(Server().p1, CBrixString("0.9"), CBrixString(), &old_release), 0);
+    std::unique_ptr<CClientDataItem> item = Fetch(NewItem("On an old release"));
+    item->ProductReleaseID = old_release;
+    item->TargetProductReleaseID = old_release;
+    ASSERT_EQ(Client().UpdateItem(*item, false), 0);
+    ASSERT_TRUE(Client().SetProductReleaseActive(old_release, false));
+    frame_->ReloadProductReleaseCache();
+    RunEdit(item->ID, [&](CEditItemDialog& dialog) {
+        CClientComboBox& releases = dialog.GetReleaseList();
+        ASSERT_EQ(releases.GetCount(), 2);
+        EXPECT_EQ(Ansi(releases.GetLBText(0)), "0.9");
+        EXPECT_EQ(Ansi(releases.GetLBText(1)), "1.0");
+        EXPECT_EQ(Current(releases), "0.9");
+        EXPECT_EQ(dialog.GetSelectedRelease()->ID, old_release);
+        EXPECT_EQ(Current(dialog.GetTargetReleaseList()), "0.9");
+    });
+}
+
+TEST_F(EditItemDialogTest, TheItemsOwnProductIsListedAndNoOtherProductIsAnnounced) {
+    LogInAs(UserA());
+    // The Add dialog would remember P2 and simulate choosing the first
+    // product, P1, here made to look as if it had no release.
+    frame_->GetClientOptions()->SetAddItemLastValue73(Server().p2);
+    CClientDataProductRelease* p1_release = frame_->FindProductRelease(Seed().releases[0]);
+    p1_release->ProductID = -7;
+    // And P3 looks as if it had lost its schema.
+    CClientDataProduct* p3 = frame_->FindProduct(Server().p3);
+    p3->WorkflowSchemaID = -1;
+    frame_->messages.clear();
+    RunEdit(Seed().p3_items[0], [&](CEditItemDialog& dialog) {
+        EXPECT_TRUE(frame_->messages.empty()) << frame_->messages[0].text;
+        EXPECT_EQ(Current(dialog.GetProductList()), "P3");
+        EXPECT_EQ(dialog.GetSelectedProduct()->ID, Server().p3);
+        EXPECT_TRUE(dialog.CanSubmit());
+        EXPECT_TRUE(dialog.GatherItem());
+        EXPECT_EQ(dialog.GetItem().ProductID, Server().p3);
+    });
+    p1_release->ProductID = Server().p1;
+    p3->WorkflowSchemaID = Server().Catalogue().schema_id;
+}
+
+TEST_F(EditItemDialogTest, CancelAsksAfterATransitionIsChosen) {
+    LogInAs(UserA());
+    RunEdit(Seed().p1_items[1], [&](CEditItemDialog& dialog) {
+        frame_->messages.clear();
+        dialog.GetTransitionList().SetCurSel(1);
+        dialog.OnCommand(kItemTransitionList, ui::CBN_SELCHANGE);
+        frame_->answers.push_back(ui::IDNO);
+        dialog.OnCancel();
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text,
+                  "Data has been edited and not saved.\n\nDo you want to close the dialog without saving your "
+                  "changes?");
+        EXPECT_EQ(dialog.GetResult(), -1);
+    });
+}
+
+TEST_F(EditItemDialogTest, HeaderAndButtonsFollowTheWidth) {
+    LogInAs(UserA());
+    RunEdit(Seed().p1_items[0], [&](CEditItemDialog& dialog) {
+        for (int32_t width : {900, 1300}) {
+            dialog.MoveWindow(10, 10, width, 600);
+            ProcessEvents(10);
+            const ui::Rect client = dialog.GetClientRect();
+            const int32_t content = client.Width() - 24;
+            CItemDialogHeaderPanel& header = dialog.GetHeaderPanel();
+            EXPECT_EQ(header.GetClientRect().Height(), 150);
+            ASSERT_EQ(header.GetGroupCount(), 5);
+            for (int32_t g = 0; g < 5; ++g) {
+                EXPECT_EQ(header.GetGroupAt(g)->GetWidth(), (content - 48) / 5) << width;
+            }
+            const ui::Rect help = RectIn(dialog, dialog.GetDlgItem(ui::ID_HELP));
+            const ui::Rect cancel = RectIn(dialog, dialog.GetDlgItem(ui::IDCANCEL));
+            const ui::Rect publish = RectIn(dialog, dialog.GetDlgItem(kItemPublishToPdf));
+            const ui::Rect ok = RectIn(dialog, dialog.GetDlgItem(ui::IDOK));
+            EXPECT_EQ(help.right, client.right - 24);
+            EXPECT_EQ(cancel.right, help.left - 12);
+            EXPECT_EQ(publish.right, cancel.left - 12);
+            EXPECT_EQ(ok.right, publish.left - 12);
+            // The resolving user's selector is as large as the assigned one's.
+            EXPECT_EQ(dialog.GetResolvingUserFilter().GetWindowRect().Height(),
+                      dialog.GetAssignedUserFilter().GetWindowRect().Height());
+        }
+    });
+}
+
+}  // namespace

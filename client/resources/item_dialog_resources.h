@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the item dialogs' templates and strings.
+void RegisterItemDialogResources();
