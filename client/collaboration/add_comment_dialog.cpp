@@ -26,18 +26,22 @@ struct HelpEntry {
     int32_t topic;
 };
 const HelpEntry kHelpTopics[] = {
-    {kDialogAddComment, kHelpAddComment},   {kDialogAddResponse, kHelpAddResponse},
-    {kDialogEditComment, kHelpEditComment}, {kDialogEditQuestion, kHelpEditQuestion},
+    {kDialogAddComment, kHelpAddComment},     {kDialogAddResponse, kHelpAddResponse},
+    {kDialogEditComment, kHelpEditComment},   {kDialogEditQuestion, kHelpEditQuestion},
     {kDialogEditResponse, kHelpEditQuestion},
 };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x3000; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x3000;
+}
 
 }  // namespace
 
 // ---- The text editor ----
 
-CAddCommentTextEditor::~CAddCommentTextEditor() { dialog_ = nullptr; }
+CAddCommentTextEditor::~CAddCommentTextEditor() {
+    dialog_ = nullptr;
+}
 
 void CAddCommentTextEditor::OnModified() {
     if (dialog_ != nullptr) {
@@ -53,7 +57,9 @@ CAddCommentDialog::CAddCommentDialog(CMainFrame* frame, int32_t template_id)
     text_.SetOwnerDialog(this);
 }
 
-CAddCommentDialog::~CAddCommentDialog() { text_.SetOwnerDialog(nullptr); }
+CAddCommentDialog::~CAddCommentDialog() {
+    text_.SetOwnerDialog(nullptr);
+}
 
 void CAddCommentDialog::SetChanged() {
     changed_ = true;
@@ -113,7 +119,8 @@ bool CAddCommentDialog::LayoutChildren() {
         return false;
     }
     const ui::Rect area = GetLayoutRect();
-    ui::Window* buttons[] = {GetDlgItem(ui::ID_HELP), GetDlgItem(ui::IDCANCEL), GetDlgItem(ui::IDOK)};
+    ui::Window* buttons[] = {GetDlgItem(ui::ID_HELP), GetDlgItem(ui::IDCANCEL),
+                             GetDlgItem(ui::IDOK)};
     int32_t button_height = 0;
     int32_t right = area.right - kButtonRightGap;
     for (ui::Window* button : buttons) {
@@ -126,7 +133,8 @@ bool CAddCommentDialog::LayoutChildren() {
         button->MoveWindow(ui::Rect{right - place.Width(), bottom - place.Height(), right, bottom});
         right -= place.Width() + kButtonSpacing;
     }
-    text_.MoveWindow(ui::Rect{area.left, area.top, area.right, area.bottom - button_height - kTextGap});
+    text_.MoveWindow(
+        ui::Rect{area.left, area.top, area.right, area.bottom - button_height - kTextGap});
     Invalidate();
     return true;
 }

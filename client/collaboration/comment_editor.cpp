@@ -16,8 +16,8 @@
 #include "platform/ui/input_state.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/services.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/services.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/window_styles.h"
 
@@ -31,20 +31,31 @@ constexpr int32_t kCommentOnlyRights = 2;
 
 CCommentEditor::CCommentEditor() = default;
 
-CCommentEditor::~CCommentEditor() { RemoveAllEntries(); }
+CCommentEditor::~CCommentEditor() {
+    RemoveAllEntries();
+}
 
 void CCommentEditor::SetMainFrame(CMainFrame* frame) {
     frame_ = frame;
     SetOwnerFrame(frame);
 }
 
-int64_t CCommentEditor::GetItemId() const { return item_ != nullptr ? item_->ID : -1; }
+int64_t CCommentEditor::GetItemId() const {
+    return item_ != nullptr ? item_->ID : -1;
+}
 
 int64_t CCommentEditor::GetConversationDocumentId() const {
     return document_ != nullptr ? document_->ID : -1;
 }
 
-void CCommentEditor::SetModified() { modified_ = true; }
+void CCommentEditor::SetModified() {
+    modified_ = true;
+}
+
+void CCommentEditor::SetReadOnly(bool read_only) {
+    read_only_ = read_only;
+    RefreshToolBar();
+}
 
 // ---- Creation ----
 
@@ -92,7 +103,8 @@ bool CCommentEditor::RemoveAllEntries() {
 }
 
 CCommentEditorEntry* CCommentEditor::GetEntry(int32_t index) const {
-    return index >= 0 && index < GetEntryCount() ? entries_[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < GetEntryCount() ? entries_[static_cast<size_t>(index)].get()
+                                                 : nullptr;
 }
 
 CCommentEditorEntry* CCommentEditor::GetFirstEntry() {
@@ -111,6 +123,7 @@ ui::Rect CCommentEditor::GetLayoutPage(int32_t height) const {
 
 bool CCommentEditor::PrepareEntry(CCommentEditorEntry& entry) {
     entry.SetEditor(this);
+    entry.GetEditControl().SetMainFrame(text_frame_);
     if (!entry.Create()) {
         return false;
     }
@@ -201,7 +214,9 @@ bool CCommentEditor::LoadItemComments() {
     return any;
 }
 
-bool CCommentEditor::LoadConversationComments() { return LoadComments(-1, GetConversationDocumentId()); }
+bool CCommentEditor::LoadConversationComments() {
+    return LoadComments(-1, GetConversationDocumentId());
+}
 
 bool CCommentEditor::LoadComments(int64_t item_id, int64_t document_id) {
     RemoveAllEntries();
@@ -213,8 +228,8 @@ bool CCommentEditor::LoadComments(int64_t item_id, int64_t document_id) {
     bool any = false;
     if (client->GetItemComments(item_id, document_id, comments, kCommentKind) == 0) {
         for (void* value = comments.GetFirst(); value != nullptr; value = comments.GetNext()) {
-            any |= AddEntryForRecord(std::unique_ptr<CClientDataComment>(
-                static_cast<CClientDataComment*>(value)));
+            any |= AddEntryForRecord(
+                std::unique_ptr<CClientDataComment>(static_cast<CClientDataComment*>(value)));
         }
     } else {
         for (void* value = comments.GetFirst(); value != nullptr; value = comments.GetNext()) {
@@ -272,7 +287,8 @@ bool CCommentEditor::CanAddComment() {
         return false;
     }
     if (item_ != nullptr) {
-        return frame_->CanEditItem(item_) || frame_->GetItemProductRights(item_) == kCommentOnlyRights;
+        return frame_->CanEditItem(item_) ||
+               frame_->GetItemProductRights(item_) == kCommentOnlyRights;
     }
     return document_ != nullptr && (document_->MayChange != 0 || document_->MayWrite != 0);
 }
@@ -363,11 +379,13 @@ void CCommentEditor::PlaceScrollBars() {
     const ui::Rect content = GetContentRect();
     if (horizontal_bar_.IsWindow() && horizontal_bar_.IsWindowEnabled()) {
         const int32_t height = std::max(horizontal_bar_.GetWindowRect().Height(), 1);
-        horizontal_bar_.MoveWindow(ui::Rect{content.left, content.bottom - height, content.right, content.bottom});
+        horizontal_bar_.MoveWindow(
+            ui::Rect{content.left, content.bottom - height, content.right, content.bottom});
     }
     if (vertical_bar_.IsWindow() && vertical_bar_.IsWindowEnabled()) {
         const int32_t width = std::max(vertical_bar_.GetWindowRect().Width(), 1);
-        vertical_bar_.MoveWindow(ui::Rect{content.right - width, content.top, content.right, content.bottom});
+        vertical_bar_.MoveWindow(
+            ui::Rect{content.right - width, content.top, content.right, content.bottom});
     }
     LayoutEntries();
     Invalidate();
@@ -389,7 +407,8 @@ void CCommentEditor::UpdateScrollRanges() {
     const int32_t bar_height = horizontal_bar_.GetWindowRect().Height();
 
     const int32_t visible_height = client.Height() - (was_horizontal ? bar_height : 0);
-    int32_t vertical_pixels = extent.cy > visible_height ? extent.cy - visible_height + kEntryGap : 0;
+    int32_t vertical_pixels =
+        extent.cy > visible_height ? extent.cy - visible_height + kEntryGap : 0;
 
     const int32_t visible_width = client.Width() - GetVerticalBarAllowance();
     horizontal_maximum_ = extent.cx > visible_width ? extent.cx - visible_width : 0;
@@ -439,15 +458,26 @@ void CCommentEditor::ScrollVerticallyTo(int32_t offset) {
 void CCommentEditor::OnVScroll(int32_t code, int32_t pos, ui::Window*) {
     int32_t offset = vertical_offset_;
     switch (code) {
-    case ui::SB_LINEDOWN:
-    case ui::SB_PAGEDOWN: offset += kScrollLine; break;
-    case ui::SB_LINEUP:
-    case ui::SB_PAGEUP: offset -= kScrollLine; break;
-    case ui::SB_THUMBPOSITION:
-    case ui::SB_THUMBTRACK: offset = pos * vertical_unit_; break;
-    case ui::SB_TOP: offset = 0; break;
-    case ui::SB_BOTTOM: offset = vertical_maximum_ * vertical_unit_; break;
-    default: return;
+        case ui::SB_LINEDOWN:
+        case ui::SB_PAGEDOWN:
+            offset += kScrollLine;
+            break;
+        case ui::SB_LINEUP:
+        case ui::SB_PAGEUP:
+            offset -= kScrollLine;
+            break;
+        case ui::SB_THUMBPOSITION:
+        case ui::SB_THUMBTRACK:
+            offset = pos * vertical_unit_;
+            break;
+        case ui::SB_TOP:
+            offset = 0;
+            break;
+        case ui::SB_BOTTOM:
+            offset = vertical_maximum_ * vertical_unit_;
+            break;
+        default:
+            return;
     }
     ScrollVerticallyTo(offset);
 }
@@ -455,13 +485,20 @@ void CCommentEditor::OnVScroll(int32_t code, int32_t pos, ui::Window*) {
 void CCommentEditor::OnHScroll(int32_t code, int32_t pos, ui::Window*) {
     int32_t offset = horizontal_offset_;
     switch (code) {
-    case ui::SB_LINERIGHT:
-    case ui::SB_PAGERIGHT: offset += kScrollLine; break;
-    case ui::SB_LINELEFT:
-    case ui::SB_PAGELEFT: offset -= kScrollLine; break;
-    case ui::SB_THUMBPOSITION:
-    case ui::SB_THUMBTRACK: offset = pos; break;
-    default: return;
+        case ui::SB_LINERIGHT:
+        case ui::SB_PAGERIGHT:
+            offset += kScrollLine;
+            break;
+        case ui::SB_LINELEFT:
+        case ui::SB_PAGELEFT:
+            offset -= kScrollLine;
+            break;
+        case ui::SB_THUMBPOSITION:
+        case ui::SB_THUMBTRACK:
+            offset = pos;
+            break;
+        default:
+            return;
     }
     horizontal_offset_ = std::clamp(offset, 0, horizontal_maximum_);
     PositionEntries();
@@ -515,7 +552,8 @@ void CCommentEditor::OnPaint(ui::DC& dc) {
         memory->SelectPen(pen);
     }
     const int32_t saved = memory->SaveDC();
-    memory->IntersectClipRect(ui::Rect{content.left, content.top, content.right, content.bottom - kEntryGap});
+    memory->IntersectClipRect(
+        ui::Rect{content.left, content.top, content.right, content.bottom - kEntryGap});
     DrawEntries();
     memory->RestoreDC(saved);
     SelectControlFont();
@@ -543,8 +581,8 @@ void CCommentEditor::ClearSelection() {
 }
 
 int32_t CCommentEditor::GetSelectedCount() const {
-    return static_cast<int32_t>(std::count_if(entries_.begin(), entries_.end(),
-                                              [](const auto& entry) { return entry->IsSelected(); }));
+    return static_cast<int32_t>(std::count_if(
+        entries_.begin(), entries_.end(), [](const auto& entry) { return entry->IsSelected(); }));
 }
 
 void CCommentEditor::SelectAt(ui::Point point, bool add) {
@@ -695,23 +733,40 @@ void CCommentEditor::OnDeleteComment() {
 
 bool CCommentEditor::OnCommand(int32_t id, int32_t code) {
     switch (id) {
-    case kCommandAddComment: OnAddComment(); return true;
-    case kCommandEditComment: OnEditComment(); return true;
-    case kCommandDeleteComment: OnDeleteComment(); return true;
-    case ui::ID_HELP:
-        if (frame_ != nullptr) frame_->ShowHelpTopic(kHelpCommentEditor);
-        Invalidate();
-        return true;
-    default: return CClientNativeDisplayControl::OnCommand(id, code);
+        case kCommandAddComment:
+            OnAddComment();
+            return true;
+        case kCommandEditComment:
+            OnEditComment();
+            return true;
+        case kCommandDeleteComment:
+            OnDeleteComment();
+            return true;
+        case ui::ID_HELP:
+            if (frame_ != nullptr)
+                frame_->ShowHelpTopic(kHelpCommentEditor);
+            Invalidate();
+            return true;
+        default:
+            return CClientNativeDisplayControl::OnCommand(id, code);
     }
 }
 
 bool CCommentEditor::OnUpdateCommand(ui::CommandState& state) {
     switch (state.id) {
-    case kCommandAddComment: state.Enable(CanAddComment()); return true;
-    case kCommandEditComment: state.Enable(CanEditComment()); return true;
-    case kCommandDeleteComment: state.Enable(CanDeleteComment()); return true;
-    case ui::ID_HELP: state.Enable(true); return true;
-    default: return CClientNativeDisplayControl::OnUpdateCommand(state);
+        case kCommandAddComment:
+            state.Enable(CanAddComment());
+            return true;
+        case kCommandEditComment:
+            state.Enable(CanEditComment());
+            return true;
+        case kCommandDeleteComment:
+            state.Enable(CanDeleteComment());
+            return true;
+        case ui::ID_HELP:
+            state.Enable(true);
+            return true;
+        default:
+            return CClientNativeDisplayControl::OnUpdateCommand(state);
     }
 }

@@ -14,7 +14,12 @@
 class CClientDataConversationDocument;
 class CClientDataItem;
 class CMainFrame;
+class CPDFInterface;
 class CTextEditor;
+namespace platform {
+class PdfContent;
+class PdfPage;
+}  // namespace platform
 
 // The comments of one item or one conversation topic, newest first, as one
 // window: each comment a CCommentEditorEntry whose windowless edit control
@@ -46,12 +51,19 @@ public:
     // ---- Set before Create ----
     void SetMainFrame(CMainFrame* frame);
     CMainFrame* GetMainFrame() const { return frame_; }
+    // What the entries' texts need of the frame (word list, temporary
+    // picture files of a PDF output); none checks no spelling and writes
+    // no PDF.
+    void SetTextEditFrame(CTextEditMainFrame* text_frame) { text_frame_ = text_frame; }
     // The owner's records, kept by the owner.
     void SetItem(CClientDataItem* item) { item_ = item; }
     CClientDataItem* GetItem() const { return item_; }
-    void SetConversationDocument(CClientDataConversationDocument* document) { document_ = document; }
+    void SetConversationDocument(CClientDataConversationDocument* document) {
+        document_ = document;
+    }
     CClientDataConversationDocument* GetConversationDocument() const { return document_; }
-    void SetReadOnly(bool read_only) { read_only_ = read_only; }
+    // Also after Create: the tool bar follows.
+    void SetReadOnly(bool read_only);
     bool IsReadOnly() const { return read_only_; }
     // No tool bar and no context menu.
     void SetWithoutCommands(bool without) { without_commands_ = without; }
@@ -79,6 +91,15 @@ public:
     virtual CCommentEditorEntry* GetFirstEntry();
     virtual CCommentEditorEntry* GetNextEntry();
     void EndEntryIteration() { walk_ = 0; }
+    // A grey band with the author and the date, a new page first when the
+    // band and a line would not fit; y ends 12 points below the band.
+    virtual bool WriteEntryHeaderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
+                                       platform::PdfContent*& content, double& y,
+                                       int32_t& page_number, CCommentEditorEntry* entry);
+    // Every entry's header and text from the caller's page on (the item
+    // report); true when any text was written.
+    virtual bool RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
+                             platform::PdfContent*& content, double& y, int32_t& page_number);
     virtual void DeleteTemporaryFiles();
     virtual int32_t GetWidestPictureExtent();
     virtual bool CanAddComment();
@@ -111,7 +132,9 @@ public:
     int32_t GetHorizontalOffset() const { return horizontal_offset_; }
     int32_t GetVerticalOffset() const { return vertical_offset_; }
     int32_t GetVerticalScrollUnit() const { return vertical_unit_; }
-    ui::ScrollBar& GetScrollBar(bool vertical) { return vertical ? vertical_bar_ : horizontal_bar_; }
+    ui::ScrollBar& GetScrollBar(bool vertical) {
+        return vertical ? vertical_bar_ : horizontal_bar_;
+    }
     // The vertical bar's width while it is enabled, else 0.
     int32_t GetVerticalBarAllowance() const;
     void UpdateScrollRanges();
@@ -165,6 +188,7 @@ private:
     void ScrollVerticallyTo(int32_t offset);
 
     CMainFrame* frame_ = nullptr;
+    CTextEditMainFrame* text_frame_ = nullptr;
     CClientDataItem* item_ = nullptr;
     CClientDataConversationDocument* document_ = nullptr;
     std::vector<std::unique_ptr<CCommentEditorEntry>> entries_;
@@ -175,7 +199,7 @@ private:
     int32_t horizontal_offset_ = 0;
     int32_t vertical_offset_ = 0;
     int32_t vertical_unit_ = 1;
-    int32_t vertical_maximum_ = 0;    // in bar positions
+    int32_t vertical_maximum_ = 0;  // in bar positions
     int32_t horizontal_maximum_ = 0;
     CBrixLock lock_;
     bool read_only_ = false;

@@ -10,7 +10,9 @@ CCommentEditorEditControl::CCommentEditorEditControl() {
     GetCursor().ShowCaret(false);
 }
 
-bool CCommentEditorEditControl::Create(ui::Window*, int32_t) { return true; }
+bool CCommentEditorEditControl::Create(ui::Window*, int32_t) {
+    return true;
+}
 
 COffScreenDeviceContext* CCommentEditorEditControl::GetOffScreenDC() {
     return comment_editor_ != nullptr ? comment_editor_->GetOffScreenDC()
@@ -44,7 +46,8 @@ bool CCommentEditorEditControl::DrawVisibleEntries(const ui::Rect& paint_rect) {
     std::lock_guard<CBrixLock> hold(GetDocumentLock());
     painted_first = painted_last = -1;
     bool any = false;
-    for (CTextEditDisplayEntryBase* entry = GetFirstEntry(); entry != nullptr; entry = entry->next) {
+    for (CTextEditDisplayEntryBase* entry = GetFirstEntry(); entry != nullptr;
+         entry = entry->next) {
         if (IsEntryVisible(*entry, paint_rect)) {
             any |= entry->Draw();
         }

@@ -8,11 +8,17 @@
 #include "client/ui/colour_palettes.h"
 #include "foundation/time/date_text.h"
 
-CCommentEditorEntry::CCommentEditorEntry() { control_.SetEntry(this); }
+CCommentEditorEntry::CCommentEditorEntry() {
+    control_.SetEntry(this);
+}
 
-CCommentEditorEntry::~CCommentEditorEntry() { control_.SetEntry(nullptr); }
+CCommentEditorEntry::~CCommentEditorEntry() {
+    control_.SetEntry(nullptr);
+}
 
-void CCommentEditorEntry::SetEditor(CCommentEditor* editor) { editor_ = editor; }
+void CCommentEditorEntry::SetEditor(CCommentEditor* editor) {
+    editor_ = editor;
+}
 
 bool CCommentEditorEntry::Create() {
     if (editor_ == nullptr) {

@@ -28,11 +28,16 @@ const DialogItem kCommentDialogItems[] = {
     {ui::ID_HELP, ControlKind::PushButton, "Help", 339, 249, 50, 16, kTab},
 };
 const ui::DialogTemplate kDialogs[] = {
-    {kDialogAddComment, "Add Comment", 388, 271, 0, kCommentDialogItems, std::size(kCommentDialogItems)},
-    {kDialogAddResponse, "Add Response", 388, 271, 0, kCommentDialogItems, std::size(kCommentDialogItems)},
-    {kDialogEditComment, "Edit Comment", 388, 271, 0, kCommentDialogItems, std::size(kCommentDialogItems)},
-    {kDialogEditQuestion, "Edit Question", 388, 271, 0, kCommentDialogItems, std::size(kCommentDialogItems)},
-    {kDialogEditResponse, "Edit Response", 388, 271, 0, kCommentDialogItems, std::size(kCommentDialogItems)},
+    {kDialogAddComment, "Add Comment", 388, 271, 0, kCommentDialogItems,
+     std::size(kCommentDialogItems)},
+    {kDialogAddResponse, "Add Response", 388, 271, 0, kCommentDialogItems,
+     std::size(kCommentDialogItems)},
+    {kDialogEditComment, "Edit Comment", 388, 271, 0, kCommentDialogItems,
+     std::size(kCommentDialogItems)},
+    {kDialogEditQuestion, "Edit Question", 388, 271, 0, kCommentDialogItems,
+     std::size(kCommentDialogItems)},
+    {kDialogEditResponse, "Edit Response", 388, 271, 0, kCommentDialogItems,
+     std::size(kCommentDialogItems)},
 };
 
 const StringTableEntry kStrings[] = {
@@ -43,9 +48,11 @@ const StringTableEntry kStrings[] = {
     {kStringCommentEditorToolBar, "Comment Editor Toolbar"},
     {kStringDeleteCommentsQuestion, "Are you sure you want to delete the selected comments?"},
     {kStringDiscardNewComment,
-     "Data has been entered and not saved.\n\nDo you want to close the dialog without adding the comment?"},
+     "Data has been entered and not saved.\n\nDo you want to close the dialog without adding the "
+     "comment?"},
     {kStringDiscardCommentChanges,
-     "Data has been entered and not saved.\n\nDo you want to close the dialog without updating the comment?"},
+     "Data has been entered and not saved.\n\nDo you want to close the dialog without updating the "
+     "comment?"},
 };
 
 }  // namespace

@@ -104,11 +104,11 @@ protected:
     // The middle of an entry's body, in client coordinates.
     ui::Point BodyPoint(int32_t index) {
         const ui::Rect& body = editor_->GetEntry(index)->GetBodyRect();
-        return ui::Point{body.left + 30, (body.top + body.bottom) / 2 - editor_->GetVerticalOffset()};
+        return ui::Point{body.left + 30,
+                         (body.top + body.bottom) / 2 - editor_->GetVerticalOffset()};
     }
 
     CClientDataConversationDocument topic_;
     std::unique_ptr<ui::Window> host_;
     std::unique_ptr<CCommentEditor> editor_;
 };
-

@@ -51,7 +51,8 @@ TEST_F(CommentEditorTest, EntriesPaintTheirHeaderBandsAndBodiesInPlace) {
         EXPECT_EQ(PixelAt(image, h.right - 1, h.top + 3), band.frame);
         EXPECT_EQ(PixelAt(image, x, h.bottom - 1), band.frame);
         // The gradient's steps may round a channel by one.
-        EXPECT_TRUE(Near(PixelAt(image, x, h.top + 1), band.top)) << std::hex << PixelAt(image, x, h.top + 1);
+        EXPECT_TRUE(Near(PixelAt(image, x, h.top + 1), band.top))
+            << std::hex << PixelAt(image, x, h.top + 1);
         EXPECT_TRUE(Near(PixelAt(image, x, h.bottom - 2), band.bottom))
             << std::hex << PixelAt(image, x, h.bottom - 2);
 
@@ -79,7 +80,8 @@ TEST_F(CommentEditorTest, EntriesPaintTheirHeaderBandsAndBodiesInPlace) {
     const ui::Rect body = second.GetBodyRect();
     EXPECT_EQ(PixelAt(image, body.left, (body.top + body.bottom) / 2), ui::RGB(0, 0, 220));
     EXPECT_EQ(PixelAt(image, body.left + 40, body.bottom - 1), ui::RGB(0, 0, 220));
-    EXPECT_NE(PixelAt(image, first.GetBodyRect().left, (first.GetBodyRect().top + first.GetBodyRect().bottom) / 2),
+    EXPECT_NE(PixelAt(image, first.GetBodyRect().left,
+                      (first.GetBodyRect().top + first.GetBodyRect().bottom) / 2),
               ui::RGB(0, 0, 220));
 }
 
@@ -114,11 +116,16 @@ TEST_F(CommentEditorTest, TallListScalesTheBarAndScrollsByLinesNotchesAndThumb) 
         int32_t code, pos, wheel, offset;
     };
     const Step steps[] = {
-        {ui::SB_THUMBTRACK, 1000, 0, 3000},  {ui::SB_LINEDOWN, 0, 0, 3050},
-        {ui::SB_PAGEUP, 0, 0, 3000},         {-1, 0, -120, 3040},
-        {-1, 0, -1, 3080},                   {-1, 0, 360, 3040},
-        {ui::SB_TOP, 0, 0, 0},               {ui::SB_LINEUP, 0, 0, 0},
-        {-1, 0, 120, 0},                     {ui::SB_BOTTOM, 0, 0, 23335 * 3},
+        {ui::SB_THUMBTRACK, 1000, 0, 3000},
+        {ui::SB_LINEDOWN, 0, 0, 3050},
+        {ui::SB_PAGEUP, 0, 0, 3000},
+        {-1, 0, -120, 3040},
+        {-1, 0, -1, 3080},
+        {-1, 0, 360, 3040},
+        {ui::SB_TOP, 0, 0, 0},
+        {ui::SB_LINEUP, 0, 0, 0},
+        {-1, 0, 120, 0},
+        {ui::SB_BOTTOM, 0, 0, 23335 * 3},
         {ui::SB_LINEDOWN, 0, 0, 23335 * 3},
     };
     for (const Step& step : steps) {
@@ -153,7 +160,8 @@ TEST_F(CommentEditorTest, ClicksSelectAndCtrlClickTogglesOneEntry) {
     Show();
     auto selected = [&] {
         std::vector<bool> flags;
-        for (int32_t i = 0; i < editor.GetEntryCount(); ++i) flags.push_back(editor.GetEntry(i)->IsSelected());
+        for (int32_t i = 0; i < editor.GetEntryCount(); ++i)
+            flags.push_back(editor.GetEntry(i)->IsSelected());
         return flags;
     };
     Click(&editor, BodyPoint(0));
@@ -185,7 +193,8 @@ TEST_F(CommentEditorTest, EditAndDeleteFollowTheSelectionAndItsAuthors) {
         {{false, true, true}, false, true},
     };
     for (const Case& c : cases) {
-        for (int32_t i = 0; i < 3; ++i) editor.GetEntry(i)->SetSelected(c.selection[static_cast<size_t>(i)]);
+        for (int32_t i = 0; i < 3; ++i)
+            editor.GetEntry(i)->SetSelected(c.selection[static_cast<size_t>(i)]);
         EXPECT_EQ(Enabled(kCommandEditComment), c.edit);
         EXPECT_EQ(Enabled(kCommandDeleteComment), c.remove);
         EXPECT_TRUE(Enabled(kCommandAddComment));
@@ -198,7 +207,8 @@ TEST_F(CommentEditorTest, DeleteRemovesOwnCommentsAndKeepsOnlyStoredOnesForTheSa
     ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserA().id, 2, "stored one", 41)));
     ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserB().id, 3, "another's", 42)));
     Show();
-    for (int32_t i = 0; i < 3; ++i) editor.GetEntry(i)->SetSelected(true);
+    for (int32_t i = 0; i < 3; ++i)
+        editor.GetEntry(i)->SetSelected(true);
 
     frame_->answers.push_back(ui::IDNO);
     Key(Qt::Key_Delete, Qt::NoModifier, &editor);
@@ -235,7 +245,8 @@ TEST_F(CommentEditorTest, ContextMenuGreysWhatCannotRunAndPostsTheChoice) {
 TEST_F(CommentEditorTest, AnyLoadOrderShowsNewestFirstAndTheSaveWalksOldestFirst) {
     CCommentEditor& editor = Open();
     for (int32_t hours : {2, 5, 1, 3}) {
-        ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserA().id, hours, std::to_string(hours).c_str())));
+        ASSERT_TRUE(
+            editor.AddEntryForRecord(Comment(UserA().id, hours, std::to_string(hours).c_str())));
     }
     Show();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3", "5"}));
