@@ -25,7 +25,6 @@
 #include "client_protocol/client_item_records.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/images/image_format_png.h"
-#include "foundation/text/brix_optimized_map.h"
 
 namespace {
 
@@ -125,16 +124,8 @@ std::set<int64_t> UsedAttachmentIds(const ItemUpdateContext& context) {
             used.insert(id);
         }
     }
-    CBrixOptimizedMap comment_keys;
-    CollectCommentImageKeys(context, comment_keys);
-    for (void* value = comment_keys.GetFirst(); value != nullptr; value = comment_keys.GetNext()) {
-        int64_t key = -1;
-        if (comment_keys.GetCurrentKey(&key)) {
-            used.insert(key);
-        }
-    }
-    comment_keys.ResetCursor();
-    comment_keys.RemoveAllAndFreeValues();
+    const std::set<int64_t> comment_keys = CommentImageKeys(context);
+    used.insert(comment_keys.begin(), comment_keys.end());
     used.erase(-1);
     return used;
 }

@@ -117,6 +117,8 @@ bool SaveQuestions(ItemUpdateContext& context);
 // Every picture id the comment entries' layouts name, into keys (values
 // malloc'd: RemoveAllAndFreeValues); true when one was added.
 bool CollectCommentImageKeys(const ItemUpdateContext& context, CBrixOptimizedMap& keys);
+// The same as a set.
+std::set<int64_t> CommentImageKeys(const ItemUpdateContext& context);
 // UploadNewEditorPictures on each entry's control with the entry's comment
 // id; an entry that got pictures takes its control's layout text and joins
 // got. True when any was uploaded.

@@ -20,10 +20,8 @@ void NoteFailure(bool* failed) {
     }
 }
 
-// The picture ids a comment's layout names.
-std::set<int64_t> PictureKeys(CCommentEditorEntry& entry) {
-    CBrixOptimizedMap keys;
-    CCommentEditor::AddMissingImageKeys(entry.GetEditControl(), keys);
+// The keys of a map AddMissingImageKeys filled; the map is emptied.
+std::set<int64_t> TakeKeys(CBrixOptimizedMap& keys) {
     std::set<int64_t> found;
     for (void* value = keys.GetFirst(); value != nullptr; value = keys.GetNext()) {
         int64_t key = -1;
@@ -36,7 +34,20 @@ std::set<int64_t> PictureKeys(CCommentEditorEntry& entry) {
     return found;
 }
 
+// The picture ids a comment's layout names.
+std::set<int64_t> PictureKeys(CCommentEditorEntry& entry) {
+    CBrixOptimizedMap keys;
+    CCommentEditor::AddMissingImageKeys(entry.GetEditControl(), keys);
+    return TakeKeys(keys);
+}
+
 }  // namespace
+
+std::set<int64_t> CommentImageKeys(const ItemUpdateContext& context) {
+    CBrixOptimizedMap keys;
+    CollectCommentImageKeys(context, keys);
+    return TakeKeys(keys);
+}
 
 bool CollectCommentImageKeys(const ItemUpdateContext& context, CBrixOptimizedMap& keys) {
     CCommentEditor* editor = context.comments;
