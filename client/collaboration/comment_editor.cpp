@@ -588,10 +588,10 @@ int32_t CCommentEditor::GetSelectedCount() const {
 void CCommentEditor::SelectAt(ui::Point point, bool add) {
     CCommentEditorEntry* hit = HitTest(point);
     if (hit != nullptr) {
+        // A plain click (and so the click before a double click) leaves the
+        // entry selected alone; Ctrl toggles it among the others.
         if (!add) {
-            const bool was = hit->IsSelected();
             ClearSelection();
-            hit->SetSelected(was);
         }
         hit->SetSelected(!hit->IsSelected());
     } else {

@@ -144,8 +144,9 @@ public:
     // ---- Selection ----
     // The entry whose band holds the client point; null for none.
     CCommentEditorEntry* HitTest(ui::Point point) const;
-    // A click: the entry under the point toggles (the others clear unless
-    // add is set); empty space clears every selection.
+    // A click: the entry under the point becomes the only one selected, or
+    // with add toggles among the others; empty space clears every
+    // selection.
     void SelectAt(ui::Point point, bool add);
     void ClearSelection();
     int32_t GetSelectedCount() const;

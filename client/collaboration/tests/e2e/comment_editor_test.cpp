@@ -166,6 +166,8 @@ TEST_F(CommentEditorTest, ClicksSelectAndCtrlClickTogglesOneEntry) {
     };
     Click(&editor, BodyPoint(0));
     EXPECT_EQ(selected(), (std::vector<bool>{true, false, false}));
+    Click(&editor, BodyPoint(0));
+    EXPECT_EQ(selected(), (std::vector<bool>{true, false, false})) << "a second click keeps it";
     Click(&editor, BodyPoint(2), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(selected(), (std::vector<bool>{true, false, true}));
     Click(&editor, BodyPoint(0), Qt::LeftButton, Qt::ControlModifier);
