@@ -30,7 +30,11 @@ void SetStaticText(CStaticText& field, const CBrixString& text) {
 }  // namespace
 
 CEditItemDialog::CEditItemDialog(CMainFrame* frame)
-    : CAddItemDialog(frame, kDialogEditItem), resolution_(this), assigned_(this), resolving_(this) {
+    : CAddItemDialog(frame, kDialogEditItem),
+      comment_text_frame_(frame),
+      resolution_(this),
+      assigned_(this),
+      resolving_(this) {
     BindControl(kItemTransitionList, &transition_list_);
 }
 
@@ -38,6 +42,8 @@ CEditItemDialog::~CEditItemDialog() {
     // The children refer to the dialog's item: they let go first.
     links_.SetItem(nullptr);
     history_.SetItem(nullptr);
+    comments_.SetItem(nullptr);
+    comments_.SetOnModified(nullptr);
 }
 
 void CEditItemDialog::SetChosenAssignedUser(int64_t id) {
@@ -90,6 +96,7 @@ bool CEditItemDialog::OnInitDialog() {
     context_.description = &description_;
     context_.steps = &steps_;
     context_.resolution = &resolution_;
+    context_.comments = &comments_;
 
     if (!frame_->CanEditItem(&item_)) {
         FillOwnProduct();
@@ -102,7 +109,8 @@ bool CEditItemDialog::OnInitDialog() {
     SetCursorShape(ui::CursorShape::Arrow);
 
     if (open_at_comments_ || open_at_questions_) {
-        const int32_t tab = tabs_.FindTabIdByWindow(open_at_comments_ ? &comments_ : &questions_);
+        ui::Window* page = open_at_comments_ ? static_cast<ui::Window*>(&comments_) : &questions_;
+        const int32_t tab = tabs_.FindTabIdByWindow(page);
         tabs_.SelectTab(tab);
     }
     modified_ = false;
@@ -123,15 +131,16 @@ bool CEditItemDialog::CreateTabControls() {
             control.SetFontHeight(&dialog_font, kLargeFontHeight);
         }
     };
-    // Until the conversation editors come, comments and questions show as
-    // read-only texts.
-    for (CTextEditor* view : {static_cast<CTextEditor*>(&comments_), static_cast<CTextEditor*>(&questions_)}) {
-        view->SetOwnerFrame(frame_);
-        view->SetNoToolBar(true);
-        view->SetReadOnly(true);
-        view->SetBorder(true);
-    }
+    comments_.SetMainFrame(frame_);
+    comments_.SetTextEditFrame(&comment_text_frame_);
+    comments_.SetItem(&item_);
+    comments_.SetOnModified([this] { OnContentChanged(); });
     finish(comments_, kItemComments);
+    // Until the question editor comes, questions show as a read-only text.
+    questions_.SetOwnerFrame(frame_);
+    questions_.SetNoToolBar(true);
+    questions_.SetReadOnly(true);
+    questions_.SetBorder(true);
     finish(questions_, kItemQuestions);
     resolution_.SetOwnerFrame(frame_);
     resolution_.SetBorder(false);
@@ -282,13 +291,11 @@ void CEditItemDialog::LoadItem() {
 
 void CEditItemDialog::LoadCommentViews() {
     bool any = false;
-    comments_.SetText(ReadCommentsAsText(*frame_, item_.ID, {kItemCommentKind}, &any));
+    comments_.LoadItemComments();
     questions_.SetText(ReadCommentsAsText(*frame_, item_.ID, {kItemQuestionKind, kItemResponseKind}, &any));
-    for (CTextEditor* view : {static_cast<CTextEditor*>(&comments_), static_cast<CTextEditor*>(&questions_)}) {
-        view->UpdateScrollRanges();
-        view->UpdateScrollPositions();
-        view->Invalidate();
-    }
+    questions_.UpdateScrollRanges();
+    questions_.UpdateScrollPositions();
+    questions_.Invalidate();
 }
 
 void CEditItemDialog::FillTransitions() {
@@ -336,7 +343,8 @@ void CEditItemDialog::ApplyRights() {
         description_.SetReadOnly(true);
         steps_.SetReadOnly(true);
         resolution_.SetReadOnly(true);
-        comments_.SetReadOnly(true);
+        // Comment Only rights still write comments.
+        comments_.SetReadOnly(!frame_->HasCommentOnlyRightsOnItem(&item_));
         questions_.SetReadOnly(true);
         links_.SetReadOnly(true);
     }
@@ -371,7 +379,7 @@ void CEditItemDialog::OnTabSelected(CTabControlTab* tab) {
         return;
     }
     if (CaptionIs(*tab, kStringTabComments)) {
-        comments_.SetFocusToEditControl();
+        comments_.TakeFocus();
     } else if (CaptionIs(*tab, kStringTabQuestions)) {
         questions_.SetFocusToEditControl();
     } else if (CaptionIs(*tab, kStringTabLinks)) {
@@ -426,6 +434,7 @@ void CEditItemDialog::OnPublishToPDF() {
     sources.description = &description_;
     sources.steps = &steps_;
     sources.resolution = &resolution_;
+    sources.comments = &comments_;
     sources.links = &links_;
     sources.attachments = &attachments_;
     sources.history = &history_;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/items/add_item_dialog.h"
+#include "client/items/client_text_edit_frame.h"
+#include "client/items/edit_item_comment_editor.h"
 #include "client/items/item_history_control.h"
 #include "client/items/item_update.h"
 #include "client/items/manage_items_preview_pane.h"
@@ -44,7 +46,7 @@ public:
     CEditItemAssignedUserFilter& GetAssignedUserFilter() { return assigned_; }
     CEditItemResolutionUserFilter& GetResolvingUserFilter() { return resolving_; }
     CAddItemTextEditor& GetResolutionEditor() { return resolution_; }
-    CTextEditor& GetCommentsView() { return comments_; }
+    CEditItemCommentEditor& GetCommentsView() { return comments_; }
     CTextEditor& GetQuestionsView() { return questions_; }
     CEditItemLinkEditor& GetLinkEditor() { return links_; }
     CItemHistoryControl& GetHistory() { return history_; }
@@ -61,6 +63,7 @@ public:
     int32_t GetHelpTopic() const override { return kHelpEditItem; }
     int32_t GetCloseQuestion() const override { return kStringCloseEditItemQuestion; }
     bool IsFocusInCommentEditor(CTextEditor& editor);
+    bool IsFocusInCommentEditor(CCommentEditor& editor) { return editor.HasFocus(); }
     void OnTabSelected(CTabControlTab* tab) override;
     bool HandlesTab() override;
     void OnPublishToPDF();
@@ -98,7 +101,9 @@ protected:
     void LoadCommentViews();
 
 private:
-    CPreviewTextEditor comments_;
+    // The comments' texts reach the word list and write PDF through it.
+    CClientTextEditFrame comment_text_frame_;
+    CEditItemCommentEditor comments_;
     CPreviewTextEditor questions_;
     CAddItemTextEditor resolution_;
     CEditItemLinkEditor links_;

@@ -2,10 +2,10 @@
 //
 // A picture in a text is known by its key: a stored picture's key is its
 // attachment id, a picture inserted since loading has a key of the editor's
-// own numbering. The known attachment ids say which is which, so the two
-// numberings must never meet: new pictures are numbered above every known
-// id at loading, and a fresh server id held by another unstored picture
-// moves that picture to a free key.
+// own numbering, which counts from -2 down and so never meets an id. The
+// known attachment ids say which is which; the comments' pictures count
+// among them, so that a shown comment's picture is neither uploaded again
+// nor deleted.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int64_t kNoComment = -1;
+// The name a picture without one is stored under (it goes up as PNG).
+constexpr char kPastedPictureName[] = "picture.png";
 
 CClientInterface* ClientOf(const ItemUpdateContext& context) {
     return context.frame != nullptr ? context.frame->GetClientInterface() : nullptr;
@@ -72,9 +74,9 @@ void FreeKey(ItemUpdateContext& context, CTextEditControl& owner_control,
             if (picture == stored || picture->layout.image_key != key) {
                 continue;
             }
-            int64_t fresh = control->next_picture_id++;
+            int64_t fresh = control->next_picture_id--;
             while (fresh == key || KeyInUse(context, *control, fresh)) {
-                fresh = control->next_picture_id++;
+                fresh = control->next_picture_id--;
             }
             picture->layout.image_key = fresh;
         }
@@ -122,6 +124,8 @@ std::set<int64_t> UsedAttachmentIds(const ItemUpdateContext& context) {
             used.insert(id);
         }
     }
+    const std::set<int64_t> comment_keys = CommentImageKeys(context);
+    used.insert(comment_keys.begin(), comment_keys.end());
     used.erase(-1);
     return used;
 }
@@ -178,13 +182,6 @@ bool CollectUsedAttachments(ItemUpdateContext& context) {
     }
     const std::set<int64_t> used = UsedAttachmentIds(context);
     context.known_attachment_ids.insert(used.begin(), used.end());
-    const int64_t highest =
-        context.known_attachment_ids.empty() ? 0 : *context.known_attachment_ids.rbegin();
-    for (CTextEditControl* control : TextControls(context)) {
-        if (control->next_picture_id <= highest && highest < INT32_MAX) {
-            control->next_picture_id = static_cast<int32_t>(highest + 1);
-        }
-    }
     return !context.known_attachment_ids.empty();
 }
 
@@ -209,8 +206,12 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
         record.ItemID = context.item->ID;
         record.CommentID = comment_id;
         record.DisplayType = 1;  // a picture of a text, not a file
-        // A picture inserted from a file may carry its whole path.
+        // A picture inserted from a file may carry its whole path; a pasted
+        // one has no name, and the server stores no attachment without one.
         record.DisplayFilename = GetAttachmentSaveName(picture->name);
+        if (record.DisplayFilename.IsEmpty()) {
+            record.DisplayFilename = CBrixString(kPastedPictureName);
+        }
         if (!ConvertPictureToPNG(*picture, record) ||
             client->AddItemAttachment(record, false) != 0 || record.ID == -1) {
             NoteFailure(failed);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/collaboration/comment_editor.h"
 #include "client/items/attachments_control.h"
 #include "client/items/cache_filter_names.h"
 #include "client/items/item_history_control.h"
@@ -200,6 +201,9 @@ int32_t CItemReport::GetReportContentWidth() {
             widest = std::max(widest, editor->GetEditControl().GetDocumentExtent().cx);
         }
     }
+    if (sources_.comments != nullptr) {
+        widest = std::max(widest, sources_.comments->GetWidestPictureExtent());
+    }
     return widest;
 }
 
@@ -244,8 +248,8 @@ bool CItemReport::Write(const CBrixString& path) {
         sources_.description->RenderToPdf(pdf, page, content, y, page_count);
     }
 
-    // Each further part with content starts a page of its own. Comments and
-    // questions join once the dialog has their editors.
+    // Each further part with content starts a page of its own. Questions
+    // join once the dialog has their editor.
     using Writer = std::function<bool(CPDFInterface&, platform::PdfPage*&, platform::PdfContent*&,
                                       double&, int32_t&)>;
     const auto editor_writer = [](CTextEditor* editor) -> Writer {
@@ -256,6 +260,7 @@ bool CItemReport::Write(const CBrixString& path) {
         return [list](CPDFInterface& p, platform::PdfPage*& pg, platform::PdfContent*& c,
                       double& at, int32_t& n) { return WriteListRows(list, p, pg, c, at, n); };
     };
+    CCommentEditor* comments = sources_.comments;
     CClientColumnViewControl* links = sources_.links != nullptr ? &sources_.links->GetDisplay() : nullptr;
     CClientColumnViewControl* files =
         sources_.attachments != nullptr ? &sources_.attachments->GetDisplay() : nullptr;
@@ -269,6 +274,9 @@ bool CItemReport::Write(const CBrixString& path) {
         {kStringReportStepsToReproduce, HoldsLineOrPicture(sources_.steps), editor_writer(sources_.steps)},
         {kStringReportResolution, HoldsLineOrPicture(sources_.resolution),
          editor_writer(sources_.resolution)},
+        {kStringReportComments, comments != nullptr && comments->GetEntryCount() > 0,
+         [comments](CPDFInterface& p, platform::PdfPage*& pg, platform::PdfContent*& c, double& at,
+                    int32_t& n) { return comments->RenderToPdf(p, pg, c, at, n); }},
         {kStringReportItemLinks, HasRows(links), list_writer(links)},
         {kStringReportAttachments, HasRows(files), list_writer(files)},
         {kStringReportEditHistory, HasRows(history), list_writer(history)},
@@ -292,6 +300,9 @@ bool CItemReport::Write(const CBrixString& path) {
         if (editor != nullptr) {
             editor->GetEditControl().DeleteTemporaryFiles();
         }
+    }
+    if (comments != nullptr) {
+        comments->DeleteTemporaryFiles();
     }
     return written;
 }

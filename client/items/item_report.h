@@ -6,6 +6,7 @@
 
 class CAttachmentsControl;
 class CClientDataItem;
+class CCommentEditor;
 class CItemHistoryControl;
 class CItemLinkEditor;
 class CMainFrame;
@@ -34,6 +35,7 @@ struct ItemReportSources {
     CItemLinkEditor* links = nullptr;
     CAttachmentsControl* attachments = nullptr;
     CItemHistoryControl* history = nullptr;
+    CCommentEditor* comments = nullptr;
 };
 
 // The Edit Item dialog's "Publish to PDF...": a title band, the item's

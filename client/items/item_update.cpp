@@ -232,9 +232,16 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
         case ItemSavePath::kCloseOnly:
             return ItemSaveOutcome::kClose;
         case ItemSavePath::kCommentOnly: {
-            UpdatingItemScope updating(context);
-            SaveComments(context);
-            SaveQuestions(context);
+            bool comments_failed = false;
+            {
+                UpdatingItemScope updating(context);
+                SaveComments(context, &comments_failed);
+                SaveQuestions(context);
+            }
+            // The dialog closes all the same: what was stored stays.
+            if (comments_failed) {
+                ShowProductError(context, kStringItemUpdateFailed);
+            }
             return ItemSaveOutcome::kClose;
         }
         case ItemSavePath::kEdit:
@@ -256,14 +263,15 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
     bool later_failed = false;
     {
         UpdatingItemScope updating(context);
-        SaveComments(context);
+        bool comments_failed = false;
+        SaveComments(context, &comments_failed);
         SaveQuestions(context);
         UnlinkRemovedLinks(context);
         bool attachments_failed = false;
         SaveAttachmentsAndPictures(context, &attachments_failed);
         result = client->UpdateItem(item, true);
         if (result == 0) {
-            later_failed = attachments_failed;
+            later_failed = attachments_failed || comments_failed;
             if (context.transition_id != -1) {
                 int64_t new_step_id = -1;
                 later_failed |= client->TransitionItem(item.ID, context.transition_id,

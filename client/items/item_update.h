@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "foundation/text/brix_string.h"
 
 class CAttachmentsControl;
 class CBrixImage;
+class CBrixOptimizedMap;
+class CCommentEditor;
+class CCommentEditorEntry;
 class CClientDataItem;
 class CClientDataItemExternalFileRef;
 class CItemLinkEditor;
@@ -46,6 +50,8 @@ struct ItemUpdateContext {
     CTextEditor* description = nullptr;
     CTextEditor* steps = nullptr;
     CTextEditor* resolution = nullptr;
+    // The comments tab's editor; null while the dialog has none.
+    CCommentEditor* comments = nullptr;
 };
 
 // ---- Choosing what OK does ----
@@ -101,10 +107,23 @@ bool MergeItemChanges(const CClientDataItem& baseline, const CClientDataItem& se
 bool MergeField(int64_t server, int64_t dialog, int64_t baseline, int64_t* merged);
 bool MergeField(double server, double dialog, double baseline, double* merged);
 
-// Comments and questions: the comment editor's Part fills these in; until
-// it does the dialog has no comment editors and nothing is saved.
-bool SaveComments(ItemUpdateContext& context);
+// Comments, when the editor has changes: oldest first, new ones added
+// (211), the user's other stored ones updated (213), the user's deleted
+// ones deleted (215), new pictures uploaded with their comment's id and
+// their comments updated again (191, 213), then the notice (251). A failed
+// request sets *failed when given; the rest still run.
+bool SaveComments(ItemUpdateContext& context, bool* failed = nullptr);
 bool SaveQuestions(ItemUpdateContext& context);
+// Every picture id the comment entries' layouts name, into keys (values
+// malloc'd: RemoveAllAndFreeValues); true when one was added.
+bool CollectCommentImageKeys(const ItemUpdateContext& context, CBrixOptimizedMap& keys);
+// The same as a set.
+std::set<int64_t> CommentImageKeys(const ItemUpdateContext& context);
+// UploadNewEditorPictures on each entry's control with the entry's comment
+// id; an entry that got pictures takes its control's layout text and joins
+// got. True when any was uploaded.
+bool UploadCommentPictures(ItemUpdateContext& context, std::vector<CCommentEditorEntry*>* got,
+                           bool* failed = nullptr);
 // Unlinks (312) every link the link editor recorded as removed.
 bool UnlinkRemovedLinks(ItemUpdateContext& context);
 
@@ -115,9 +134,9 @@ bool UnlinkRemovedLinks(ItemUpdateContext& context);
 // are deleted. Failed uploads or deletes set *failed when given.
 bool SaveAttachmentsAndPictures(ItemUpdateContext& context, bool* failed = nullptr);
 // At loading: the attachments control lists the item's files, and their
-// ids and the ids of the pictures the three editors show become the known
-// attachment ids. New pictures are then numbered above every known id, so
-// a picture inserted later is never taken for a stored one.
+// ids, the ids of the pictures the three editors show and those the
+// comments' layouts name become the known attachment ids. Pictures
+// inserted later count from -2 down, so none is taken for a stored one.
 bool CollectUsedAttachments(ItemUpdateContext& context);
 // Uploads (191, uncompressed PNG) each shown picture of the control whose
 // id is not a known attachment id; the picture takes the server's id, which

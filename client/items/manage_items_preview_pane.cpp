@@ -49,6 +49,7 @@ CManageItemsPreviewPane::~CManageItemsPreviewPane() {
     attachments_.SetItem(nullptr);
     links_.SetItem(nullptr);
     history_.SetItem(nullptr);
+    comments_.SetItem(nullptr);
 }
 
 void CManageItemsPreviewPane::SetMainFrame(CMainFrame* frame) {
@@ -83,8 +84,14 @@ bool CManageItemsPreviewPane::CreateChildControls() {
         }
     };
     bool created = true;
+    // The comments read only, without tool bar or menu.
+    comments_.SetMainFrame(frame_);
+    comments_.SetReadOnly(true);
+    comments_.SetWithoutCommands(true);
+    created = comments_.Create(&tabs_, 22075) && created;
+    finish(comments_);
     for (const TabEntry& entry : kTabs) {
-        if (entry.tab > kQuestions) {
+        if (entry.tab > kQuestions || entry.tab == kComments) {
             continue;
         }
         CTextEditor& editor = texts_[entry.tab];
@@ -115,7 +122,7 @@ bool CManageItemsPreviewPane::CreateChildControls() {
 }
 
 void CManageItemsPreviewPane::AddTabs() {
-    ui::Window* pages[kTabCount] = {&texts_[0], &texts_[1], &texts_[2], &texts_[3],
+    ui::Window* pages[kTabCount] = {&texts_[0], &texts_[1], &texts_[2], &comments_,
                                     &texts_[4], &attachments_, &links_, &history_};
     for (const TabEntry& entry : kTabs) {
         const CBrixString title = ui::Resources::String(entry.title);
@@ -155,6 +162,10 @@ void CManageItemsPreviewPane::ClearTabs() {
     for (CPreviewTextEditor& editor : texts_) {
         editor.ClearDocument();
     }
+    comments_.SetItem(nullptr);
+    comments_.RemoveAllEntries();
+    comments_.PlaceScrollBars();
+    comments_.UpdateScrollRanges();
     attachments_.SetItem(nullptr);
     attachments_.RemoveAllRows();
     links_.SetItem(nullptr);
@@ -211,7 +222,8 @@ bool CManageItemsPreviewPane::LoadCurrentTab() {
     case kResolution:
         return LoadTextEditor(texts_[kResolution], item.Resolution, item.ResolutionTL, item.ResolutionIL);
     case kComments:
-        return LoadComments(texts_[kComments], {kItemCommentKind});
+        comments_.SetItem(shown_.get());
+        return comments_.LoadItemComments();
     case kQuestions:
         return LoadComments(texts_[kQuestions], {kItemQuestionKind, kItemResponseKind});
     case kAttachments:

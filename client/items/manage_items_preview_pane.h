@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/items/attachments_control.h"
+#include "client/items/edit_item_comment_editor.h"
 #include "client/items/item_history_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/textedit/text_editor.h"
@@ -65,7 +66,9 @@ public:
     int32_t GetCurrentTab() const;
 
     CManageItemsPreviewPaneTabManager& GetTabs() { return tabs_; }
+    // The texts of the description, steps, resolution and questions tabs.
     CTextEditor& GetTextEditor(Tab tab);
+    CEditItemCommentEditor& GetComments() { return comments_; }
     CAttachmentsControl& GetAttachments() { return attachments_; }
     CItemLinkEditor& GetLinks() { return links_; }
     CItemHistoryControl& GetHistory() { return history_; }
@@ -93,7 +96,8 @@ private:
     CMainFrame* frame_ = nullptr;
     CManageItemsDisplayOwner* owner_ = nullptr;
     CManageItemsPreviewPaneTabManager tabs_;
-    CPreviewTextEditor texts_[5];  // description, steps, resolution, comments, questions
+    CPreviewTextEditor texts_[5];  // description, steps, resolution, (comments), questions
+    CEditItemCommentEditor comments_;
     CAttachmentsControl attachments_;
     CItemLinkEditor links_;
     CItemHistoryControl history_;

@@ -6,16 +6,17 @@
 #include "client/resources/chart_panel_resources.h"
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
-#include "client/resources/item_detail_resources.h"
-#include "client/resources/item_filter_resources.h"
-#include "client/resources/item_save_resources.h"
-#include "client/resources/item_dialog_resources.h"
+#include "client/resources/comment_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/dashboard_resources.h"
 #include "client/resources/filter_header_resources.h"
+#include "client/resources/item_detail_resources.h"
+#include "client/resources/item_dialog_resources.h"
+#include "client/resources/item_filter_resources.h"
+#include "client/resources/item_save_resources.h"
 #include "client/resources/item_view_resources.h"
-#include "client/resources/manage_items_resources.h"
 #include "client/resources/main_frame_resources.h"
+#include "client/resources/manage_items_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/ui/toolkit_resources.h"
@@ -99,9 +100,9 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterDashboardResources();
     RegisterChartPanelResources();
     RegisterFilterHeaderResources();
-    RegisterFilterHeaderResources();
     RegisterManageItemsResources();
     RegisterItemFilterResources();
+    RegisterCommentResources();
     RegisterItemSaveResources();
     RegisterItemDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);

@@ -668,3 +668,23 @@ def funnel():
 
 
 write_png("21031.png", strip(16, [funnel()]))
+def speech_bubble(colour):
+    """A comment: a speech bubble with two lines of text."""
+    return [box(2, 3, 15, 12, colour), line(5, 12, 4, 16, colour, 2),
+            line(4, 6, 13, 6, WHITE), line(4, 9, 11, 9, WHITE)]
+
+
+def comment_commands(s, hot):
+    """Add, Edit, Delete, Help."""
+    bubble = BLUE if not hot else (30, 120, 220, 255)
+    return [
+        picture(s, *speech_bubble(bubble), *plus(GREEN)),
+        picture(s, *speech_bubble(bubble), line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, *speech_bubble(bubble), line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, disc(10, 10, 8, bubble), box(9, 8, 10, 15, WHITE), box(9, 5, 10, 6, WHITE)),
+    ]
+
+
+write_png("21009.png", strip(20, comment_commands(20, False)))
+write_png("21010.png", strip(20, comment_commands(20, True)))
+write_png("21011.png", strip(20, [faded(p, 0.2) for p in comment_commands(20, False)]))

@@ -54,10 +54,13 @@ void CImageLayoutManager::SortEntries() {
     });
 }
 
-CBrixString& CImageLayoutManager::WriteLayoutText(CBrixString& text) {
+CBrixString& CImageLayoutManager::WriteLayoutText(CBrixString& text, bool stored_only) {
     SortEntries();
     std::string out;
     for (const auto& entry : order_) {
+        if (stored_only && CImageLayoutManagerEntry::IsNewPicture(entry->image_key)) {
+            continue;
+        }
         char item[80];
         std::snprintf(item, sizeof item, "%" PRId64 "_%ld_%ld", entry->image_key,
                       static_cast<long>(entry->line_index),

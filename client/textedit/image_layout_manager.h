@@ -39,7 +39,8 @@ public:
     // Ascending line index; ties keep no particular order.
     void SortEntries();
     // Sorts, then writes every entry into text (emptied first).
-    CBrixString& WriteLayoutText(CBrixString& text);
+    // stored_only leaves out the pictures not uploaded yet.
+    CBrixString& WriteLayoutText(CBrixString& text, bool stored_only = false);
     // Replaces the entries by those of the text; an empty text changes
     // nothing. True when any entry was taken.
     bool ReadLayoutText(const CBrixString& text);

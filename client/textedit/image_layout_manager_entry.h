@@ -8,6 +8,9 @@
 // a picture is moved; it is never written.
 class CImageLayoutManagerEntry {
 public:
+    // A picture added in this session and not uploaded yet.
+    static bool IsNewPicture(int64_t key) { return key < -1; }
+
     virtual ~CImageLayoutManagerEntry() = default;
 
     CImageLayoutManagerEntry& CopyFrom(const CImageLayoutManagerEntry& other) {
@@ -18,7 +21,9 @@ public:
         return *this;
     }
 
-    int64_t image_key = -1;  // -1: not uploaded yet
+    // An attachment id once stored; -1 for none, and -2, -3 ... for the
+    // pictures of this editing session, which no attachment id can equal.
+    int64_t image_key = -1;
     int32_t line_index = 0;
     int32_t horizontal_offset = 0;
     int32_t working_value = 0;

@@ -275,6 +275,11 @@ CBrixString CTextEditControl::GetImageLayoutText() {
     return picture_layout_.WriteLayoutText(text);
 }
 
+CBrixString CTextEditControl::GetStoredImageLayoutText() {
+    CBrixString text;
+    return picture_layout_.WriteLayoutText(text, true);
+}
+
 // ---- Small operations ----
 
 void CTextEditControl::MarkModified() {
@@ -437,7 +442,7 @@ bool CTextEditControl::SetLineText(int32_t line_number, const CTextEditString& t
 CTextEditDisplayEntryImage* CTextEditControl::CreatePicture() {
     auto* picture = new CTextEditDisplayEntryImage();
     picture->owner = this;
-    picture->layout.image_key = next_picture_id++;
+    picture->layout.image_key = next_picture_id--;
     return picture;
 }
 

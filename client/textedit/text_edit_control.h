@@ -99,6 +99,9 @@ public:
     bool SetFormattingString(const CBrixString& formatting);
     // The image layout text of the document's pictures.
     CBrixString GetImageLayoutText();
+    // The same without the pictures of this session, which have no
+    // attachment yet: the text a record may carry before their upload.
+    CBrixString GetStoredImageLayoutText();
 
     // ---- The main frame and the read-only rule ----
     void SetMainFrame(CTextEditMainFrame* frame) { main_frame_ = frame; }
@@ -424,6 +427,9 @@ public:
     bool PaintDocument();
     // The DC entries draw into during a paint; null outside one.
     ui::DC* GetPaintDC() const { return paint_dc_; }
+    // DrawVisibleEntries onto a DC the caller paints (a control without a
+    // window drawing into its host's buffer).
+    bool DrawEntriesOnto(ui::DC& dc, const ui::Rect& clip);
 
     // ---- PDF output (text_edit_pdf_output.cpp) ----
     // Writes the document on from the caller's page at baseline y (wrapped
@@ -463,7 +469,8 @@ public:
     bool capturing = false;
     // A picture drag has made its undo entry.
     bool picture_moved = false;
-    int32_t next_picture_id = 1;
+    // New pictures count down from -2, apart from every attachment id.
+    int32_t next_picture_id = -2;
     ui::Size largest_picture;
     int32_t painted_first = -1;
     int32_t painted_last = -1;

@@ -59,6 +59,14 @@ bool CTextEditControl::PaintDocument() {
     return true;
 }
 
+bool CTextEditControl::DrawEntriesOnto(ui::DC& dc, const ui::Rect& clip) {
+    std::lock_guard<CBrixLock> hold(document_lock_);
+    PaintScope scope(&paint_dc_, &dc);
+    dc.SetTextColor(text_colour);
+    dc.SetBkMode(ui::TRANSPARENT);
+    return DrawVisibleEntries(clip);
+}
+
 void CTextEditControl::OnPaint(ui::DC& dc) {
     if (!IsWindow()) {
         return;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "client/collaboration/comment_editor.h"
 #include "client/items/attachments_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/items/item_update.h"
@@ -256,6 +258,38 @@ TEST_F(ItemUpdateRequestsTest, ReadOnlyOrInactiveItemsCloseWithoutSending) {
         EXPECT_EQ(RunEditItemOk(context_, [&] { return gathered = true; }), ItemSaveOutcome::kClose);
         EXPECT_FALSE(gathered);
         EXPECT_TRUE(scripted_.RequestTypes().empty());
+    }
+}
+
+// A refused comment is told once, with the product, whichever path saved
+// it; the item's own save goes on and the dialog closes.
+TEST_F(ItemUpdateRequestsTest, RefusedCommentShowsTheFailureOnce) {
+    scripted_.SetReply(COMM_TRANSACTION_211_ADD_ITEM_COMMENT,
+                       {COMM_TRANSACTION_212_ADD_ITEM_COMMENT_RESULT, ScriptedBody().I32(1).I64(-1)});
+    scripted_.SetReply(COMM_TRANSACTION_251_NOTIFY_ITEM_COMMENT_CHANGED, {7, ScriptedBody().U8(1)});
+    for (int32_t level : {0, 2}) {
+        SCOPED_TRACE(level);
+        frame_->FindProduct(kProductId)->AccessLevel = level;
+        CCommentEditor comments;
+        comments.SetMainFrame(frame_.get());
+        comments.SetItem(&item_);
+        ASSERT_TRUE(comments.Create(host_.get(), 22075));
+        auto record = std::make_unique<CClientDataComment>();
+        record->UserID = 77;
+        record->Text = "Refused";
+        ASSERT_TRUE(comments.AddEntryForRecord(std::move(record)));
+        comments.SetModified();
+        context_.comments = &comments;
+        frame_->messages.clear();
+        scripted_.ClearRequests();
+        EXPECT_EQ(RunEditItemOk(context_, [] { return true; }), ItemSaveOutcome::kClose);
+        context_.comments = nullptr;
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text, "An error occurred updating the item for 'P1'.");
+        const std::vector<int32_t> types = RequestTypes();
+        EXPECT_EQ(std::count(types.begin(), types.end(), COMM_TRANSACTION_211_ADD_ITEM_COMMENT), 1);
+        EXPECT_EQ(std::count(types.begin(), types.end(), COMM_TRANSACTION_177_UPDATE_ITEM), level == 0 ? 1 : 0);
+        EXPECT_EQ(comments.GetEntry(0)->GetRecord()->ID, -1);
     }
 }
 

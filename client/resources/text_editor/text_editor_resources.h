@@ -59,11 +59,12 @@ constexpr int32_t kReplaceHelpTopic = 1041;
 constexpr int32_t kStringNoMoreOccurrences = 26311;
 constexpr int32_t kStringTextNotFound = 26312;
 
-// The edit control's context menu, popup 4 ("TextEditControlPopup") of the
-// client's menu resource 25016; entries of depth 0, a null text for a
-// separator. The menu resource takes this table as that popup.
+// The edit control's context menu, the fourth popup (position 3,
+// "TextEditControlPopup") of the client's menu resource 25016, which holds
+// only its name: the control builds the menu from this table (entries of
+// depth 0, a null text for a separator).
 constexpr int32_t kMenu = 25016;
-constexpr int32_t kTextEditControlPopupPosition = 4;
+constexpr int32_t kTextEditControlPopupPosition = 3;
 extern const ui::MenuEntry kTextEditControlPopup[];
 extern const size_t kTextEditControlPopupCount;
 

@@ -66,7 +66,8 @@ TEST_F(ImageLayoutReplaceTest, ReplacingTakesOnlyPicturesOfTheDocumentLastDuplic
     CImageLayoutManager orphan;
     EXPECT_FALSE(orphan.ReplaceFromLayoutText(CBrixString("1_0_0")));
 
-    CTextEditDisplayEntryImage* picture = control().CreatePicture();  // id 1
+    CTextEditDisplayEntryImage* picture = control().CreatePicture();
+    picture->layout.image_key = 1;  // a stored picture, attachment 1
     control().LinkEntryAtEnd(picture);
     control().IndexPicture(picture);
     CImageLayoutManager& manager = control().GetPictureLayout();

@@ -44,9 +44,9 @@ TEST_F(TextEditModelTest, PicturesStandBetweenLinesWithoutANumber) {
     EXPECT_TRUE(Line(1)->text == CBrixString(u"two"));
     EXPECT_TRUE(Line(2)->text == CBrixString(u"three"));
     EXPECT_EQ(Line(3), nullptr);
-    EXPECT_EQ(picture->layout.image_key, 1);
-    EXPECT_EQ(control().FindImageEntry(1), picture);
-    EXPECT_EQ(control().next_picture_id, 2);
+    EXPECT_EQ(picture->layout.image_key, -2);
+    EXPECT_EQ(control().FindImageEntry(-2), picture);
+    EXPECT_EQ(control().next_picture_id, -3);
     control().RebuildLineEntries();
     control().LayoutDocument();
     EXPECT_TRUE(control().HasPictureBetween(0, 1));

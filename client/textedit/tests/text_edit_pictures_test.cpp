@@ -108,6 +108,9 @@ TEST_F(PicturesTest, ASelectedPictureDraggedLeftStopsAtTheMargin) {
     EXPECT_EQ(picture->layout.horizontal_offset, 20);
 }
 
+// Pictures inserted here count from -2 down, so none can take a shown
+// attachment's id, and the layout a record may carry leaves them out until
+// they are uploaded.
 TEST_F(PicturesTest, StoredPositionsLeaveOutHiddenAndUnstoredPictures) {
     SetText("a\r\nb\r\nc");
     for (int32_t line : {0, 1, 2}) {
@@ -116,6 +119,13 @@ TEST_F(PicturesTest, StoredPositionsLeaveOutHiddenAndUnstoredPictures) {
             CBrixString(ImageFile("p" + std::to_string(line) + ".png", 10, 10).toUtf8().constData())));
     }
     std::vector<CTextEditDisplayEntryImage*> pictures = Pictures();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(pictures[i]->layout.image_key, -2 - static_cast<int64_t>(i));
+    }
+    ASSERT_TRUE(Control().StoreImagePositions(true));
+    EXPECT_EQ(Control().GetPictureLayout().GetCount(), 3) << "kept for undo and copies";
+    EXPECT_TRUE(Control().GetStoredImageLayoutText().IsEmpty());
+    pictures[2]->layout.image_key = 12;  // uploaded
     pictures[0]->layout.image_key = -1;
     pictures[1]->shown = false;
     pictures[2]->layout.horizontal_offset = 7;
@@ -125,6 +135,7 @@ TEST_F(PicturesTest, StoredPositionsLeaveOutHiddenAndUnstoredPictures) {
                                               std::to_string(pictures[2]->layout.line_index) + "_7")
                                                  .c_str());
     EXPECT_TRUE(Control().GetImageLayoutText() == expected);
+    EXPECT_TRUE(Control().GetStoredImageLayoutText() == expected);
     pictures[2]->shown = false;
     EXPECT_FALSE(Control().StoreImagePositions(true));
     EXPECT_EQ(Control().GetPictureLayout().GetCount(), 0);

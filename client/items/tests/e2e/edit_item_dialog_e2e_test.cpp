@@ -73,8 +73,9 @@ TEST_F(EditItemDialogTest, OpensWithTheItemOnItsEightTabs) {
         EXPECT_EQ(dialog.GetSelectedProduct()->ID, Server().p1);
         EXPECT_EQ(dialog.GetSelectedRelease()->ID, item->ProductReleaseID);
         EXPECT_EQ(Ansi(dialog.GetDescriptionEditor().GetText()).rfind(Ansi(item->Description), 0), 0u);
-        // The seeded comment of B shows read only on the Comments tab.
-        EXPECT_NE(Ansi(dialog.GetCommentsView().GetText()).find(kCommentOnlyText), std::string::npos);
+        // The seeded comment of B shows on the Comments tab.
+        ASSERT_EQ(dialog.GetCommentsView().GetEntryCount(), 1);
+        EXPECT_EQ(Ansi(dialog.GetCommentsView().GetEntry(0)->GetRecord()->Text), kCommentOnlyText);
         EXPECT_EQ(dialog.GetAttachments().GetAttachments().size(), 1u);
         EXPECT_FALSE(dialog.GetUpdateContext().known_attachment_ids.empty());
         EXPECT_EQ(Current(dialog.GetTransitionList()), " ");
@@ -98,7 +99,7 @@ TEST_F(EditItemDialogTest, ChosenTabsTakeTheFocus) {
                 ui::Window* focus;
             } cases[] = {
                 {&dialog.GetAttachments(), nullptr},
-                {&dialog.GetCommentsView(), &dialog.GetCommentsView().GetEditControl()},
+                {&dialog.GetCommentsView(), &dialog.GetCommentsView()},
                 {&dialog.GetQuestionsView(), &dialog.GetQuestionsView().GetEditControl()},
                 {&dialog.GetDescriptionEditor(), &dialog.GetDescriptionEditor().GetEditControl()},
             };

@@ -116,11 +116,12 @@ TEST_F(PreviewPaneTest, CommentsAndQuestionsShowTheirAuthorsAndTexts) {
     Hold(item_id);
     Open();
     ASSERT_TRUE(pane_->ShowItem(item_id));
-    EXPECT_EQ(Text(CManageItemsPreviewPane::kComments), "") << "only the current tab loads";
+    EXPECT_EQ(pane_->GetComments().GetEntryCount(), 0) << "only the current tab loads";
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kComments));
-    const std::string comments = Text(CManageItemsPreviewPane::kComments);
-    EXPECT_NE(comments.find(kCommentOnlyText), std::string::npos) << comments;
-    EXPECT_EQ(comments.rfind(UserB().name + ", ", 0), 0u) << comments;
+    CEditItemCommentEditor& comments = pane_->GetComments();
+    ASSERT_EQ(comments.GetEntryCount(), 1);
+    EXPECT_EQ(std::string(comments.GetEntry(0)->GetRecord()->Text.GetAnsi()), kCommentOnlyText);
+    EXPECT_EQ(std::string(CBrixString(comments.GetEntry(0)->GetAuthorText()).GetAnsi()), UserB().name);
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kQuestions));
     EXPECT_EQ(Text(CManageItemsPreviewPane::kQuestions).rfind(UserA().name + ", ", 0), 0u);
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kAttachments));
@@ -134,8 +135,8 @@ TEST_F(PreviewPaneTest, CommentsAndQuestionsShowTheirAuthorsAndTexts) {
     EXPECT_FALSE(pane_->ShowItem(-1));
     EXPECT_EQ(pane_->GetShownItem(), nullptr);
     EXPECT_EQ(pane_->GetLinks().GetDisplay().GetDisplayCount(), 0);
-    for (auto tab : {CManageItemsPreviewPane::kDescription, CManageItemsPreviewPane::kComments,
-                     CManageItemsPreviewPane::kQuestions}) {
+    EXPECT_EQ(pane_->GetComments().GetEntryCount(), 0);
+    for (auto tab : {CManageItemsPreviewPane::kDescription, CManageItemsPreviewPane::kQuestions}) {
         EXPECT_FALSE(pane_->GetTextEditor(tab).HasContent() && !Text(tab).empty()) << tab;
     }
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kAttachments));
