@@ -1,5 +1,5 @@
-#include "client/charts/dashboard_summary_panel.h"
 #include "client/charts/chart_panel.h"
+#include "client/charts/dashboard_summary_panel.h"
 #include "client/items/manage_items_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
