@@ -286,7 +286,7 @@ TEST_F(ItemUpdateRequestsTest, RefusedCommentShowsTheFailureOnce) {
         context_.comments = nullptr;
         ASSERT_EQ(frame_->messages.size(), 1u);
         EXPECT_EQ(frame_->messages[0].text, "An error occurred updating the item for 'P1'.");
-        const std::vector<int32_t> types = RequestTypes();
+        const std::vector<int32_t> types = scripted_.RequestTypes();
         EXPECT_EQ(std::count(types.begin(), types.end(), COMM_TRANSACTION_211_ADD_ITEM_COMMENT), 1);
         EXPECT_EQ(std::count(types.begin(), types.end(), COMM_TRANSACTION_177_UPDATE_ITEM), level == 0 ? 1 : 0);
         EXPECT_EQ(comments.GetEntry(0)->GetRecord()->ID, -1);
