@@ -677,6 +677,16 @@ Window* Window::SetFocus() {
 
 Window* Window::GetFocus() { return FromWidget(QApplication::focusWidget()); }
 
+std::vector<Window*> Window::GetTopLevelWindows() {
+    std::vector<Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (Window* window = FromWidget(widget)) {
+            windows.push_back(window);
+        }
+    }
+    return windows;
+}
+
 bool Window::HasFocus() const {
     if (!IsWindow()) {
         return false;

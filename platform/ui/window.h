@@ -152,6 +152,8 @@ public:
     // Gives this window the keyboard focus; the window that had it, or null.
     Window* SetFocus();
     static Window* GetFocus();
+    // The windows of the application's top-level widgets, shown or not.
+    static std::vector<Window*> GetTopLevelWindows();
     bool HasFocus() const;
 
     void Invalidate(bool erase = true);

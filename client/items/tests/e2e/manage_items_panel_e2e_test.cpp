@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,8 +53,8 @@ protected:
     // The modal dialog of type D among the top-level windows, focused or not.
     template <class D>
     static D* OpenDialog() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = dynamic_cast<D*>(ui::Window::FromWidget(widget));
+        for (ui::Window* window : ui::Window::GetTopLevelWindows()) {
+            auto* dialog = dynamic_cast<D*>(window);
             if (dialog != nullptr && dialog->IsModalRunning()) return dialog;
         }
         return nullptr;
