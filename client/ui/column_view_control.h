@@ -141,6 +141,8 @@ public:
     virtual bool LayoutChildren();
     virtual bool RecalcColumnRects();
     virtual bool RelayoutColumns();
+    // The user let go of a column divider after dragging it.
+    virtual void OnColumnDragged(int32_t) {}
     virtual int32_t GetColumnContentWidth(int32_t column) const;
     virtual int32_t GetColumnTitleWidth(int32_t column) const;
     virtual bool AutoSizeColumn(int32_t column);

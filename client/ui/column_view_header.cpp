@@ -178,7 +178,9 @@ void CColumnViewControlHeader::OnMouseMove(uint32_t, ui::Point point) {
 void CColumnViewControlHeader::OnLButtonUp(uint32_t, ui::Point point) {
     ReleaseCapture();
     if (dragItem_ >= 0) {
+        const int32_t dragged = dragItem_;
         dragItem_ = -1;
+        if (owner_ != nullptr) owner_->OnColumnDragged(dragged);
         return;
     }
     const int32_t item = pressedItem_;

@@ -87,9 +87,7 @@ bool CStoredLayoutColumnViewControl::ResetColumnLayout() {
         return false;
     }
     Lock();
-    fitting_ = true;
     CColumnViewControl::AutoSizeColumns();
-    fitting_ = false;
     UpdateScrollBars(false);
     const bool saved = SaveColumnLayout();
     Unlock();
@@ -101,29 +99,16 @@ bool CStoredLayoutColumnViewControl::AutoSizeColumns() {
     if (GetColumnCount() > 0 && RestoreColumnLayout()) {
         return false;
     }
-    fitting_ = true;
-    const bool fitted = CColumnViewControl::AutoSizeColumns();
-    fitting_ = false;
-    return fitted;
+    return CColumnViewControl::AutoSizeColumns();
 }
 
-bool CStoredLayoutColumnViewControl::RelayoutColumns() {
-    if (!CColumnViewControl::RelayoutColumns()) {
-        return false;
-    }
-    if (!restoring_ && !fitting_) {
-        Lock();
-        SaveColumnLayout();
-        Unlock();
-    }
-    return true;
-}
-
-void CStoredLayoutColumnViewControl::OnSize(int32_t type, int32_t cx, int32_t cy) {
-    const bool was_fitting = fitting_;
-    fitting_ = true;
-    CColumnViewControl::OnSize(type, cx, cy);
-    fitting_ = was_fitting;
+// Only the user's own widths are kept: a relayout also follows the list's
+// size, a fit or a panel's fixed column, and storing those would keep the
+// next fit from ever running.
+void CStoredLayoutColumnViewControl::OnColumnDragged(int32_t) {
+    Lock();
+    SaveColumnLayout();
+    Unlock();
 }
 
 void CStoredLayoutColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {

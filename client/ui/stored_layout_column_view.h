@@ -12,7 +12,8 @@ class COptions;
 // dialog on Ctrl+F and on the Find command, Ctrl+W to fit every column and
 // keep the fitted widths, and the column widths kept as a text of "%ld"
 // widths joined by "," in an option of the list's own. Stored widths win over
-// automatic fitting; fitted widths are stored only on Ctrl+W.
+// automatic fitting; widths are stored only when the user drags a divider or
+// presses Ctrl+W.
 class CStoredLayoutColumnViewControl : public CColumnViewControl {
 public:
     explicit CStoredLayoutColumnViewControl(const FindDialogResources& find_resources);
@@ -40,15 +41,12 @@ public:
     bool IsRestoringLayout() const { return restoring_; }
 
     bool AutoSizeColumns() override;
-    bool RelayoutColumns() override;
-    // The last column follows the new width; that is no choice of the
-    // user's, so nothing is stored.
-    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    // Stores the widths after the user dragged a divider.
+    void OnColumnDragged(int32_t column) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
 
 private:
     const FindDialogResources& find_resources_;
     int32_t negative_width_stored_as_ = 0;
     bool restoring_ = false;
-    bool fitting_ = false;
 };

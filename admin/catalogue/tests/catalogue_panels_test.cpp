@@ -270,7 +270,11 @@ TEST_F(CataloguePanelsTest, ColumnWidthsComeBackOnReopening) {
     CBrixString stored;
     EXPECT_FALSE(frame_->GetAdministratorOptions()->GetColumnLayout(120, &stored))
         << "a first opening fits the columns and stores nothing: " << stored.GetAnsi();
-    panel->GetListDisplay().SetColumnWidth(0, 150);
+    // The user drags the first divider; a width the program sets is not kept.
+    CAdminListDisplay& list = panel->GetListDisplay();
+    list.SetColumnWidth(1, 90);
+    EXPECT_FALSE(frame_->GetAdministratorOptions()->GetColumnLayout(120, &stored));
+    Drag(&list.GetHeader(), ui::Point{list.GetColumnWidth(0), 5}, ui::Point{150, 5});
     ASSERT_TRUE(frame_->GetAdministratorOptions()->GetColumnLayout(120, &stored));
     EXPECT_EQ(std::string(stored.GetAnsi()).substr(0, 4), "150,");
     // The administrator's own section holds it, not the shared one.

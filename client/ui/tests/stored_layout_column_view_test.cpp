@@ -155,12 +155,32 @@ TEST_F(StoredLayoutColumnViewTest, AFirstOpeningFitsAndStoresNothingUntilCtrlW) 
                           std::to_string(list.GetColumnWidth(1)) + "," +
                           std::to_string(list.GetColumnWidth(2)));
 
+    // A width the program sets is no choice of the user's; a dragged
+    // divider is, once let go.
+    list.SetColumnWidth(1, 77);
+    EXPECT_EQ(list.Stored(), fitted);
+    CColumnViewControlHeader& header = list.GetHeader();
+    const int32_t divider = list.GetColumnWidth(0);
+    Press(&header, ui::Point{divider, 5});
+    MouseMove(&header, ui::Point{150, 5});
+    EXPECT_EQ(list.Stored(), fitted) << "stored when let go, not while dragging";
+    Release(&header, ui::Point{150, 5});
+    EXPECT_EQ(list.Stored().substr(0, 7), "150,77,");
+
     // Once stored, the next fitting restores the layout instead.
-    list.SetColumnWidth(0, 150);
-    EXPECT_EQ(list.Stored().substr(0, 4), "150,") << "a width change is stored";
     list.options.SetString(123, "111");
     EXPECT_FALSE(list.AutoSizeColumns());
     EXPECT_EQ(list.GetColumnWidth(0), 111);
+}
+
+TEST_F(StoredLayoutColumnViewTest, AWidthSetBeforeFillingLeavesTheFirstFitFree) {
+    // A panel fixes one column's width as it opens, before any row.
+    list.AutoSizeColumns();
+    list.SetColumnWidth(1, 350);
+    ProcessEvents();
+    EXPECT_EQ(list.Stored(), "");
+    Fill();
+    EXPECT_TRUE(list.AutoSizeColumns()) << "fitted, not restored";
 }
 
 TEST_F(StoredLayoutColumnViewTest, ResizingTheListStoresNothingAndLeavesFittingFree) {

@@ -171,6 +171,12 @@ void GuiTest::MouseMove(Window* window, Point point) {
     QApplication::sendEvent(widget, &move);
 }
 
+void GuiTest::Drag(Window* window, Point from, Point to) {
+    Press(window, from);
+    MouseMove(window, to);
+    Release(window, to);
+}
+
 bool GuiTest::DropFiles(Window* window, Point point, const QStringList& paths) {
     QWidget* widget = window->GetClientWidget();
     QMimeData data;

@@ -56,6 +56,8 @@ protected:
     static void Press(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton);
     static void Release(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton);
     static void MouseMove(Window* window, Point point);
+    // Press at from, move to to, release there.
+    static void Drag(Window* window, Point from, Point to);
     // Files of the desktop dragged onto the window and dropped at point, as
     // local file URLs; true when the window took the drag.
     static bool DropFiles(Window* window, Point point, const QStringList& paths);

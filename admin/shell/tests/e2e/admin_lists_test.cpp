@@ -90,12 +90,12 @@ TEST_F(AdminListsTest, AFirstOpeningFitsAndStoresNothingUntilCtrlW) {
 }
 
 TEST_F(AdminListsTest, TwoAdministratorsKeepTheirLayoutsAndShareTheServer) {
-    list_.SetColumnWidth(0, 111);
+    Drag(&list_.GetHeader(), ui::Point{list_.GetColumnWidth(0), 5}, ui::Point{111, 5});
     const std::string first = Stored();
     ASSERT_EQ(first.substr(0, 4), "111,");
     options().SelectUser("second");
     EXPECT_FALSE(list_.RestoreColumnLayout()) << "nothing stored for the second yet";
-    list_.SetColumnWidth(0, 99);
+    Drag(&list_.GetHeader(), ui::Point{list_.GetColumnWidth(0), 5}, ui::Point{99, 5});
     ASSERT_EQ(Stored().substr(0, 3), "99,");
     options().SelectSharedSection();
     ASSERT_TRUE(options().SaveOptions());

@@ -232,6 +232,9 @@ TEST_F(ManageItemsPanelE2E, AppliesProductNegatedStepAndTextAsTheServerMatches) 
     EXPECT_TRUE(panel.IsFilterApplied());
     EXPECT_EQ(Listed(panel), (std::set<int64_t>{moved}));
     EXPECT_TRUE(panel.GetGrid().IsWindowVisible());
+    // The columns were fitted to the rows (the summary takes its fixed
+    // 350), not held at widths laid out before any row came.
+    EXPECT_EQ(panel.GetGrid().GetColumnWidth(CManageItemsDisplay::kSummary), 350);
     // The record kept for F5 holds the explicit steps, not the negation.
     EXPECT_EQ(panel.GetFilter().NegateStep, 0);
     // Building a record for someone else (a saved filter) leaves the kept
