@@ -58,8 +58,6 @@ bool CStoredLayoutColumnViewControl::RestoreColumnLayout() {
     }
     stored.MakeAnsi();
     const std::string text(stored.GetAnsi());
-    const bool was_restoring = restoring_;
-    restoring_ = true;
     SetRedraw(false);
     bool applied = false;
     size_t at = 0;
@@ -77,7 +75,6 @@ bool CStoredLayoutColumnViewControl::RestoreColumnLayout() {
     }
     SetRedraw(true);
     RelayoutColumns();
-    restoring_ = was_restoring;
     Invalidate();
     return applied;
 }

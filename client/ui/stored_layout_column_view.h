@@ -38,7 +38,6 @@ public:
 
     // A negative width is written as this value (0 writes it as it is).
     void SetNegativeWidthStoredAs(int32_t width) { negative_width_stored_as_ = width; }
-    bool IsRestoringLayout() const { return restoring_; }
 
     bool AutoSizeColumns() override;
     // Stores the widths after the user dragged a divider.
@@ -48,5 +47,4 @@ public:
 private:
     const FindDialogResources& find_resources_;
     int32_t negative_width_stored_as_ = 0;
-    bool restoring_ = false;
 };
