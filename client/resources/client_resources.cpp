@@ -19,6 +19,7 @@
 #include "client/resources/manage_items_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
+#include "client/resources/text_editor/text_editor_resources.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -98,6 +99,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemDetailResources();
     RegisterConversationResources();
     RegisterDashboardResources();
+    text_editor_resources::Register();
     RegisterChartPanelResources();
     RegisterFilterHeaderResources();
     RegisterManageItemsResources();

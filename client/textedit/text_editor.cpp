@@ -127,6 +127,8 @@ void CTextEditor::Layout() {
     if (!IsWindow() || !edit_.IsWindow()) {
         return;
     }
+    // The bar first: the content starts below where it stands.
+    RepositionControlBars();
     ui::Rect content = GetContentRect();
     const int32_t thickness = kScrollBarThickness;
     if (horizontal_bar_.IsWindow() && horizontal_bar_.IsWindowEnabled()) {
@@ -141,7 +143,6 @@ void CTextEditor::Layout() {
     }
     edit_.MoveWindow(content);
     Invalidate();
-    RepositionControlBars();
 }
 
 // ---- Scroll bars ----

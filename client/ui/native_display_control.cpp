@@ -119,7 +119,7 @@ ui::COLORREF CNativeDisplayControl::GetBackgroundColour() { return ui::RGB(255, 
 
 ui::Rect CNativeDisplayControl::GetContentRect() {
     ui::Rect content = GetClientRect();
-    if (tool_bar_ != nullptr && tool_bar_->IsWindow() && tool_bar_->IsWindowVisible()) {
+    if (HasShownToolBar()) {
         ui::Rect bar = tool_bar_->GetWindowRect();
         ScreenToClient(bar);
         if (!bar.IsEmpty()) {
@@ -413,11 +413,19 @@ void CNativeDisplayControl::LoadToolBarImages(int32_t, int32_t normal_id, int32_
 }
 
 bool CNativeDisplayControl::RepositionControlBars() {
-    if (tool_bar_ != nullptr && tool_bar_->IsWindow() && IsWindow() && tool_bar_->IsWindowVisible()) {
+    if (HasShownToolBar() && IsWindow()) {
         const ui::Rect client = GetClientRect();
         tool_bar_->MoveWindow(ui::Rect{0, 0, client.right, tool_bar_->GetHeight()});
     }
     return true;
+}
+
+// The bar's own shown state, not its ancestors': a control made inside a
+// dialog or tab page not shown yet must still place its bar and leave room
+// for it, or the content starts under the bar.
+bool CNativeDisplayControl::HasShownToolBar() const {
+    return tool_bar_ != nullptr && tool_bar_->IsWindow() &&
+           (tool_bar_->GetStyle() & ui::WS_VISIBLE) != 0;
 }
 
 bool CNativeDisplayControl::CreateToolBar(int32_t title_id, int32_t tool_bar_id, int32_t normal_id,

@@ -102,6 +102,8 @@ public:
                                int32_t image_width);
     virtual bool SetToolBarButtonText(int32_t command_id);
     virtual bool HasCommandBars() const { return has_command_bars_; }
+    // Whether a tool bar exists and is not hidden itself.
+    bool HasShownToolBar() const;
 
     bool IsWhiteFrame() const { return white_frame_; }
     void SetWhiteFrame(bool white) { white_frame_ = white; }

@@ -177,8 +177,10 @@ bool ToolBar::OnCommand(int32_t id, int32_t code) {
     return target != nullptr && target != this && target->OnCommand(id, code);
 }
 
+// A bar not hidden itself has its height even while its window is not shown
+// yet, so controls laid out before their dialog opens leave room for it.
 int32_t ToolBar::GetHeight() const {
-    return IsWindow() && GetWidget()->isVisible() ? GetWidget()->sizeHint().height() : 0;
+    return IsWindow() && !GetWidget()->isHidden() ? GetWidget()->sizeHint().height() : 0;
 }
 
 }  // namespace ui

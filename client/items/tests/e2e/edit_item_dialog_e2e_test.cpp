@@ -43,7 +43,7 @@ protected:
         int64_t step = -1;
         ASSERT_EQ(Client().TransitionItem(item_id, transition, &step), 0);
     }
-    static ui::Rect RectIn(CEditItemDialog& dialog, ui::Window* child) {
+    static ui::Rect RectIn(ui::Window& dialog, ui::Window* child) {
         ui::Rect rect = child->GetWindowRect();
         dialog.ScreenToClient(rect);
         return rect;
@@ -266,6 +266,22 @@ TEST_F(EditItemDialogTest, HeaderAndButtonsFollowTheWidth) {
             EXPECT_EQ(dialog.GetResolvingUserFilter().GetWindowRect().Height(),
                       dialog.GetAssignedUserFilter().GetWindowRect().Height());
         }
+    });
+}
+
+// The description's editor was made while the dialog was still hidden: its
+// tool bar must still carry its buttons and stand above the text, not over it.
+TEST_F(EditItemDialogTest, TheDescriptionEditorsToolBarStandsAboveItsText) {
+    LogInAs(UserA());
+    RunEdit(Seed().p1_items[0], [&](CEditItemDialog& dialog) {
+        CTextEditor& editor = dialog.GetDescriptionEditor();
+        ui::ToolBar* bar = editor.GetToolBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetControlCount(), 17);  // 16 buttons and the size box
+        const ui::Rect bar_rect = RectIn(editor, bar);
+        const ui::Rect text_rect = RectIn(editor, &editor.GetEditControl());
+        EXPECT_GT(bar_rect.Height(), 0);
+        EXPECT_EQ(text_rect.top, bar_rect.bottom);
     });
 }
 
