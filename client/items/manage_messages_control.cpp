@@ -214,15 +214,17 @@ void CManageMessagesControl::SetSelectedRead(bool read) {
     }
     SetCursorShape(ui::CursorShape::Wait);
     CClientInterface* client = frame_->GetClientInterface();
-    list_.ForEachSelectedEntry([&](CColumnViewControlEntry* entry) {
+    // The list is not held locked across the requests' waits.
+    std::vector<CColumnViewControlEntry*> rows;
+    list_.GetSelectedEntries(rows);
+    for (CColumnViewControlEntry* entry : rows) {
         auto* row = dynamic_cast<CSelectionListEntry*>(entry);
         CClientDataMessage* message = row != nullptr ? FindMessage(row->GetObjectId()) : nullptr;
         if (message != nullptr && client->SetMessageRead(message->ID, read) == 0) {
             message->MessageRead = read ? 1 : 0;
             list_.UpdateRowImage(row, *message);
         }
-        return false;
-    });
+    }
     SetCursorShape(ui::CursorShape::Arrow);
     list_.BuildSortArray();
     list_.Invalidate();

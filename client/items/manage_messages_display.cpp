@@ -61,6 +61,11 @@ int CManageMessagesDisplay::CompareRows(void* a, void* b) {
     return GetSortDescending() != 0 ? -unread_first : unread_first;
 }
 
+int64_t CManageMessagesDisplay::GetEntryObjectId(const CColumnViewControlEntry& entry) const {
+    const auto* row = dynamic_cast<const CSelectionListEntry*>(&entry);
+    return row != nullptr ? row->GetObjectId() : -1;
+}
+
 bool CManageMessagesDisplay::CreateColumns() {
     using Column = CColumnViewControlColumnEntry;
     bool ok = AddColumnByStringId(kStringMessageTimestamp, Column::kDate);

@@ -27,6 +27,7 @@ public:
     // The row's image from its message's read flag.
     void UpdateRowImage(CSelectionListEntry* entry, const CClientDataMessage& message);
 
+    int64_t GetEntryObjectId(const CColumnViewControlEntry& entry) const override;
     bool CreateColumns() override;
     bool LoadImages() override;
     void Reload() override;
