@@ -21,6 +21,8 @@
 #include "foundation/time/file_time.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scripted_services.h"
+#include "platform/ui/tool_bar.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 
@@ -170,7 +172,49 @@ TEST_F(MessageInboxTest, CommandsFollowTheSelection) {
         EXPECT_EQ(Control().IsCommandEnabled(kCommandViewMessageItem), c.view);
         EXPECT_TRUE(Control().IsCommandEnabled(kCommandDeleteMessages));
         EXPECT_TRUE(Control().IsCommandEnabled(kCommandPublishMessages));
+        // The tool bar asks the same rules through the panel.
+        panel_->UpdateToolBarState();
+        ui::ToolBar* bar = panel_->GetToolBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->IsButtonEnabled(kCommandMarkMessagesRead), c.mark_read);
+        EXPECT_EQ(bar->IsButtonEnabled(kCommandViewMessageItem), c.view);
     }
+}
+
+TEST_F(MessageInboxTest, TheContextMenuRunsTheChosenCommand) {
+    Select({kOldUnread});
+    Scripted().QueueMenuChoice(kCommandMarkMessagesRead);
+    Control().ShowContextMenuAtCursor();
+    EXPECT_EQ(Scripted().menus_tracked, 1);
+    EXPECT_TRUE(WaitUntil([&] { return Count(COMM_TRANSACTION_233_SET_MESSAGE_READ) == 1; }));
+}
+
+// A topic's RFC shows no item number and opens the topic through the frame
+// instead of an item dialog.
+TEST_F(MessageInboxTest, AnRfcMessageOpensItsTopic) {
+    constexpr int64_t kDocument = 900;
+    CClientDataMessage rfc;
+    rfc.ID = 9;
+    rfc.ItemID = kDocument;
+    rfc.ItemNumber = 44;
+    rfc.MessageType = 3;
+    std::vector<uint8_t> entry(static_cast<size_t>(MeasureBody(kMessageEntry, rfc)));
+    WriteBody(entry.data(), entry.data() + entry.size(), kMessageEntry, rfc);
+    scripted_.SetReply(COMM_TRANSACTION_230_GET_MESSAGES,
+                       {COMM_TRANSACTION_231_GET_MESSAGES_RESULT, ScriptedBody().I32(0).I32(1).Bytes(entry)});
+    List().OnKeyDown(ui::VK_F5, 1, 0);
+    ASSERT_EQ(List().GetDisplayCount(), 1);
+    EXPECT_TRUE(List().GetEntryAt(0)->GetColumnText(CManageMessagesDisplay::kItemNumber).IsEmpty());
+    EXPECT_EQ(List().GetEntryAt(0)->GetColumnText(CManageMessagesDisplay::kType).GetAnsi(),
+              std::string("Conversation Topic RFC"));
+
+    Select({9});
+    panel_->OnCommand(kCommandViewMessageItem, 0);
+    EXPECT_EQ(frame_->GetDocumentToOpen(), kDocument);
+    EXPECT_EQ(Count(COMM_TRANSACTION_233_SET_MESSAGE_READ), 1u);
+    EXPECT_EQ(Count(COMM_TRANSACTION_179_GET_ITEM), 0u);
+    // Message 1170 takes the document over.
+    EXPECT_TRUE(WaitUntil([&] { return frame_->GetDocumentToOpen() == -1; }));
 }
 
 TEST_F(MessageInboxTest, MarkingReadMovesTheRowDownAndUpdatesTheFooter) {
