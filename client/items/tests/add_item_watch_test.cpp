@@ -10,6 +10,7 @@
 #include "client/items/add_item_watch_command.h"
 #include "client/items/add_watch_notification_dialog.h"
 #include "client/items/manage_items_panel.h"
+#include "client/items/testing/scripted_item_records.h"
 #include "client/resources/item_watch_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"
@@ -51,28 +52,7 @@ void FillItem(CClientDataItem& item, int64_t id) {
 std::vector<uint8_t> ItemReply(int64_t id) {
     CClientDataItem item;
     FillItem(item, id);
-    int32_t status = 0;
-    std::vector<uint8_t> body(static_cast<size_t>(MeasureBody(kItemReply, status, item)));
-    WriteBody(body.data(), body.data() + body.size(), kItemReply, status, item);
-    return body;
-}
-
-// The frame's caches hold what the scripted server has no catalogue for
-// (through member pointers, which a derived class may name).
-struct CacheAccess : CServerDataCaches {
-    static constexpr auto kProducts = &CacheAccess::GetProductCache;
-    static constexpr auto kTypes = &CacheAccess::GetItemTypeCache;
-    static constexpr auto kPriorities = &CacheAccess::GetItemPriorityCache;
-    static constexpr auto kUsers = &CacheAccess::GetUserCache;
-    static constexpr auto kSteps = &CacheAccess::GetWorkflowStepCache;
-};
-
-template <typename Record>
-Record* Cache(CBrixOptimizedMap& map, int64_t id) {
-    auto* record = new Record;
-    record->ID = id;
-    map.SetAtPointer(id, record);
-    return record;
+    return ItemReplyBody(item);
 }
 
 class AddItemWatchTest : public ClientFrameTest {
