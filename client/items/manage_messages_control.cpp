@@ -38,6 +38,19 @@ constexpr int32_t kCommands[] = {
     kCommandDeleteMessages, kCommandPublishMessages,
 };
 
+// Holds the timer's refreshes back while a command runs.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+    bool was_;
+};
+
 }  // namespace
 
 CManageMessagesControl::CManageMessagesControl() : clock_(GetCurrentFileTime) {
@@ -152,10 +165,14 @@ void CManageMessagesControl::UpdateFooter() {
     }
 }
 
+bool CManageMessagesControl::MayRefreshNow() const {
+    return !busy_ && !ui::ReplyWaitLoop::Instance().IsWaiting();
+}
+
 bool CManageMessagesControl::OnRefreshTick() {
     // Ticks are held back during a wait, but a tick must never start a
     // request of its own inside another one's wait.
-    if (ui::ReplyWaitLoop::Instance().IsWaiting()) {
+    if (!MayRefreshNow()) {
         return false;
     }
     if (list_.GetSelectedCount() > 1 || SecondsBetween(last_refresh_, clock_()) < kMinimumRefreshSeconds) {
@@ -166,6 +183,10 @@ bool CManageMessagesControl::OnRefreshTick() {
 
 int64_t CManageMessagesControl::OnMessage(uint32_t message, uint64_t w, int64_t l) {
     if (message == kMsgRefreshMessages) {
+        // Posted before a wait or a dialog began, it may arrive inside it.
+        if (!MayRefreshNow()) {
+            return 0;
+        }
         SetCursorShape(ui::CursorShape::Wait);
         RefreshMessages();
         SetCursorShape(ui::CursorShape::Arrow);
@@ -235,6 +256,7 @@ void CManageMessagesControl::SetSelectedRead(bool read) {
 
 void CManageMessagesControl::DeleteSelectedMessages() {
     const std::vector<int64_t> selected = GetSelectedMessageIds();
+    const BusyScope busy(busy_);
     if (IsConnected() && !selected.empty() &&
         frame_->ShowMessageBox(this, ui::Resources::String(kStringConfirmDeleteMessages), kAskDelete) ==
             kAnswerYes) {
@@ -272,6 +294,9 @@ void CManageMessagesControl::ViewSelectedMessage() {
     if (message == nullptr) {
         return;
     }
+    // The item dialog runs for as long as the user likes; the selection it
+    // marks read afterwards must still be the one it was opened for.
+    const BusyScope busy(busy_);
     if (message->MessageType == kTopicRfc) {
         const int64_t document_id = message->ItemID;
         SetSelectedRead(true);

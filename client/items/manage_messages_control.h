@@ -59,8 +59,9 @@ public:
     virtual void ViewSelectedMessage();
     virtual void ShowContextMenuAtCursor();
     // The refresh timer's tick: posts the refresh message when the last
-    // refresh is at least 30 s old, at most one row is selected and no
-    // other request is waiting for its reply. True when it posted.
+    // refresh is at least 30 s old, at most one row is selected, no other
+    // request is waiting for its reply and no command of the inbox is
+    // running (its dialog or question open). True when it posted.
     bool OnRefreshTick();
 
     // The window with the list, filled, and the timer running.
@@ -74,6 +75,7 @@ public:
 
 private:
     void FillList();
+    bool MayRefreshNow() const;
     void FreeMessages();
     void ShowContextMenu(ui::Point screen);
     bool IsConnected();
@@ -86,4 +88,5 @@ private:
     std::function<int64_t()> clock_;
     int64_t last_refresh_ = 0;
     bool refreshing_ = false;
+    bool busy_ = false;
 };

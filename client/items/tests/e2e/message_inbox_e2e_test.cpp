@@ -16,6 +16,7 @@
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/brix_optimized_map.h"
+#include "foundation/time/file_time.h"
 #include "item_e2e_fixture.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
@@ -131,8 +132,13 @@ TEST_F(MessageInboxE2ETest, ATransitionOfAWatchedItemReachesTheInboxAndReadsBack
               "Item Watch");
     const int64_t message_id = top->ID;
 
+    int64_t now = GetCurrentFileTime();
+    inbox->GetControl().SetClock([&] { return now; });
     ViewRow(*inbox, 0, [&](CEditItemDialog& dialog) {
         EXPECT_EQ(dialog.GetItem().ID, item_id);
+        // A refresh now would lose the selection the dialog marks read.
+        now += kFileTimeMinute;
+        EXPECT_FALSE(inbox->GetControl().OnRefreshTick()) << "no refresh under the item dialog";
         EXPECT_EQ(dialog.GetTabs().GetCurrentTabWindow(), &dialog.GetDescriptionEditor())
             << "a transition watch opens on no particular page";
     });
