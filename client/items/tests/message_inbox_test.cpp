@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "client/items/manage_messages_panel.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/message_inbox_resource_ids.h"
 #include "client/shell/main_display.h"
@@ -178,6 +181,19 @@ TEST_F(MessageInboxTest, CommandsFollowTheSelection) {
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->IsButtonEnabled(kCommandMarkMessagesRead), c.mark_read);
         EXPECT_EQ(bar->IsButtonEnabled(kCommandViewMessageItem), c.view);
+    }
+}
+
+TEST_F(MessageInboxTest, PublishesTheListUnderTheUsersName) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string pdf = folder.filePath("messages.pdf").toStdString();
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    panel_->OnCommand(kCommandPublishMessages, 0);
+    const std::string text = pdf_readers::ReadText(pdf, 1);
+    EXPECT_NE(text.find("Messages for ada"), std::string::npos) << text;
+    for (const char* cell : {"Item Watch", "Workflow Transition", "Question For You", "Originating User"}) {
+        EXPECT_NE(text.find(cell), std::string::npos) << cell << " in " << text;
     }
 }
 
