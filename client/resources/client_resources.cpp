@@ -15,8 +15,10 @@
 #include "client/resources/item_filter_resources.h"
 #include "client/resources/item_save_resources.h"
 #include "client/resources/item_view_resources.h"
+#include "client/resources/item_watch_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/manage_items_resources.h"
+#include "client/resources/message_inbox_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/resources/text_editor/text_editor_resources.h"
@@ -107,5 +109,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterCommentResources();
     RegisterItemSaveResources();
     RegisterItemDialogResources();
+    RegisterItemWatchResources();
+    RegisterMessageInboxResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -11,6 +11,7 @@
 #include "client/items/attachments_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/items/item_update.h"
+#include "client/items/testing/scripted_item_records.h"
 #include "client/testing/client_frame_fixture.h"
 #include "client/textedit/image_layout_manager_entry.h"
 #include "client/textedit/text_editor.h"
@@ -48,28 +49,7 @@ void FillItem(CClientDataItem& item, int64_t id) {
 std::vector<uint8_t> ItemReply(int64_t id) {
     CClientDataItem item;
     FillItem(item, id);
-    int32_t status = 0;
-    std::vector<uint8_t> body(static_cast<size_t>(MeasureBody(kItemReply, status, item)));
-    WriteBody(body.data(), body.data() + body.size(), kItemReply, status, item);
-    return body;
-}
-
-// The frame's caches are filled from the server; this script has no
-// catalogue, so the test puts the few records in itself (through member
-// pointers, which a derived class may name).
-struct CacheAccess : CServerDataCaches {
-    static constexpr auto kProducts = &CacheAccess::GetProductCache;
-    static constexpr auto kTypes = &CacheAccess::GetItemTypeCache;
-    static constexpr auto kPriorities = &CacheAccess::GetItemPriorityCache;
-    static constexpr auto kUsers = &CacheAccess::GetUserCache;
-};
-
-template <typename Record>
-Record* Cache(CBrixOptimizedMap& map, int64_t id) {
-    auto* record = new Record;
-    record->ID = id;
-    map.SetAtPointer(id, record);
-    return record;
+    return ItemReplyBody(item);
 }
 
 class ItemUpdateRequestsTest : public ClientFrameTest {
