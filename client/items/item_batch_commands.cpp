@@ -66,6 +66,11 @@ struct FieldCommand {
     bool refreshes_preview;
 };
 
+// A lost connection closes the panel while a request waits (the wait runs
+// posted messages): the walks test this after every request and then touch
+// nothing of the panel's.
+bool IsGone(const ui::WindowHandle& panel) { return panel.expired(); }
+
 int64_t FirstValue(const CClientDataItem* first, int64_t CClientDataItem::*field) {
     return first != nullptr ? first->*field : -1;
 }
@@ -86,9 +91,15 @@ std::vector<int64_t> SelectedItemIds(CManageItemsPanel& panel) {
 
 // The record of a row, re-read from the server; null for a row without id or
 // record, or when the re-read failed.
+// Null too when the panel went while the request waited.
 CClientDataItem* Reread(CManageItemsPanel& panel, CClientInterface& client, int64_t id) {
+    const ui::WindowHandle alive = panel.GetHandle();
     CClientDataItem* record = id != -1 ? panel.FindItemRecord(id) : nullptr;
-    return record != nullptr && client.GetItem(id, *record) == 0 ? record : nullptr;
+    if (record == nullptr) {
+        return nullptr;
+    }
+    const bool read = client.GetItem(id, *record) == 0;
+    return read && !IsGone(alive) ? record : nullptr;
 }
 
 // The row rewritten from its record, its names resolved first; false when
@@ -168,10 +179,13 @@ bool AskProduct(CManageItemsPanel& panel, const CClientDataItem*, FieldChange* c
 }
 
 bool AskUser(CManageItemsPanel& panel, const CClientDataItem* first, FieldChange* change) {
+    const int64_t first_id = FirstValue(first, &CClientDataItem::ID);
+    const ui::WindowHandle alive = panel.GetHandle();
     change->transitions_offered = CanOfferAssignTransition(panel);
+    if (IsGone(alive)) return false;
     CAssignUserToItemsDialog dialog(&panel);
     dialog.SetMainFrame(panel.GetMainFrame());
-    dialog.SetItemId(FirstValue(first, &CClientDataItem::ID));
+    dialog.SetItemId(first_id);
     dialog.SetOfferTransitions(change->transitions_offered);
     if (dialog.DoModal() != ui::IDOK) return false;
     change->user = dialog.GetUserId();
@@ -260,14 +274,17 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
     CMainFrame* frame = panel.GetMainFrame();
     CClientInterface* client = frame->GetClientInterface();
     CManageItemsDisplay& grid = panel.GetGrid();
+    const ui::WindowHandle alive = panel.GetHandle();
     panel.SetCursorShape(ui::CursorShape::Wait);
     bool full_refresh = false;
     CClientDataItem* refused = nullptr;
     int32_t refusal = 0;
     for (int64_t id : ids) {
         CClientDataItem* record = Reread(panel, *client, id);
+        if (IsGone(alive)) return;
         if (record == nullptr) continue;
         refusal = command.store(*client, *record, change);
+        if (IsGone(alive)) return;
         if (refusal != 0) {
             refused = record;
             break;
@@ -285,6 +302,7 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
     if (refused != nullptr) {
         const bool no_rights = command.no_rights_message != 0 && refusal == kResultNoRights;
         ShowItemMessage(panel, no_rights ? command.no_rights_message : command.failure_message, *refused);
+        if (IsGone(alive)) return;
     }
     panel.SetFilterApplied(false);
 }
@@ -294,13 +312,16 @@ void RunFieldCommand(CManageItemsPanel& panel, const FieldCommand& command) {
     if (frame == nullptr) {
         return;
     }
+    const ui::WindowHandle alive = panel.GetHandle();
     const std::vector<int64_t> ids = SelectedItemIds(panel);
     if (!ids.empty()) {
         const CClientDataItem* first = ids.front() != -1 ? panel.FindItemRecord(ids.front()) : nullptr;
         FieldChange change;
-        if (command.ask(panel, first, &change) && (command.runs_logged_out || frame->IsLoggedIn()) &&
-            frame->GetClientInterface() != nullptr) {
+        const bool go_on = command.ask(panel, first, &change);
+        if (IsGone(alive)) return;
+        if (go_on && (command.runs_logged_out || frame->IsLoggedIn()) && frame->GetClientInterface() != nullptr) {
             WalkFieldChange(panel, command, ids, change);
+            if (IsGone(alive)) return;
         }
     }
     if (panel.IsWindow()) {
@@ -363,9 +384,11 @@ bool CanOfferAssignTransition(CManageItemsPanel& panel) {
     if (client == nullptr || ids.empty()) {
         return false;
     }
+    const ui::WindowHandle alive = panel.GetHandle();
     const CClientDataItem* reference = nullptr;
     for (int64_t id : ids) {
         const CClientDataItem* item = Reread(panel, *client, id);
+        if (IsGone(alive)) return false;
         if (item == nullptr) continue;
         if (reference == nullptr) {
             reference = item;
@@ -385,6 +408,7 @@ void RunAddToSprint(CManageItemsPanel& panel) {
     if (frame == nullptr || !HasSprints(*frame)) {
         return;
     }
+    const ui::WindowHandle alive = panel.GetHandle();
     CClientInterface& client = *frame->GetClientInterface();
     const CClientDataItem* first = Reread(panel, client, ids.front());
     if (first == nullptr) {
@@ -394,18 +418,22 @@ void RunAddToSprint(CManageItemsPanel& panel) {
     const int64_t product = first->ProductID;
     const int64_t target_release = first->TargetProductReleaseID;
     int64_t sprint = -1;
-    if (!PickSprintForItems(frame, &panel, product, target_release, &sprint) || sprint == -1) {
+    const bool picked = PickSprintForItems(frame, &panel, product, target_release, &sprint);
+    if (IsGone(alive) || !picked || sprint == -1) {
         return;
     }
     for (int64_t id : ids) {
         CClientDataItem* record = Reread(panel, client, id);
+        if (IsGone(alive)) return;
         if (record == nullptr || !frame->CanEditItem(record)) continue;
         // A sprint holds the items of its own target release only.
         if (record->TargetProductReleaseID == target_release) {
             CClientDataSprintItemDefinition entry;
             entry.SprintDefID = sprint;
             entry.ItemID = record->ID;
-            if (client.AddItemToSprint(entry)) record->SprintDefID = sprint;
+            const bool added = client.AddItemToSprint(entry);
+            if (IsGone(alive)) return;
+            if (added) record->SprintDefID = sprint;
         }
         RewriteRow(panel, *record);
     }
@@ -415,13 +443,22 @@ void RunAddToSprint(CManageItemsPanel& panel) {
 void RunRemoveFromSprint(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
     CMainFrame* frame = ReadyFrame(panel, &ids);
-    if (frame == nullptr || !HasSprints(*frame) || !Confirm(panel, kStringConfirmRemoveFromSprint)) {
+    if (frame == nullptr || !HasSprints(*frame)) {
+        return;
+    }
+    const ui::WindowHandle alive = panel.GetHandle();
+    const bool confirmed = Confirm(panel, kStringConfirmRemoveFromSprint);
+    if (IsGone(alive) || !confirmed) {
         return;
     }
     CClientInterface& client = *frame->GetClientInterface();
     for (int64_t id : ids) {
         CClientDataItem* record = Reread(panel, client, id);
-        if (record == nullptr || !frame->CanEditItem(record) || !client.RemoveItemFromSprint(record->ID)) continue;
+        if (IsGone(alive)) return;
+        if (record == nullptr || !frame->CanEditItem(record)) continue;
+        const bool removed = client.RemoveItemFromSprint(record->ID);
+        if (IsGone(alive)) return;
+        if (!removed) continue;
         record->SprintDefID = -1;
         RewriteRow(panel, *record);
     }
@@ -433,16 +470,25 @@ void RunRemoveFromSprint(CManageItemsPanel& panel) {
 void RunClearItemWatch(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
     CMainFrame* frame = ReadyFrame(panel, &ids);
-    if (frame == nullptr || !Confirm(panel, kStringConfirmClearWatches)) {
+    if (frame == nullptr) {
+        return;
+    }
+    const ui::WindowHandle alive = panel.GetHandle();
+    const bool confirmed = Confirm(panel, kStringConfirmClearWatches);
+    if (IsGone(alive) || !confirmed) {
         return;
     }
     CClientInterface& client = *frame->GetClientInterface();
     for (int64_t id : ids) {
         CClientDataItem* record = Reread(panel, client, id);
+        if (IsGone(alive)) return;
         if (record == nullptr) continue;
         // Only the logged-in user's watches go; other users keep theirs.
-        if (!client.DeleteItemWatch(frame->GetLoggedInUserId(), record->ID)) {
+        const bool cleared = client.DeleteItemWatch(frame->GetLoggedInUserId(), record->ID);
+        if (IsGone(alive)) return;
+        if (!cleared) {
             ShowItemMessage(panel, kStringClearWatchFailed, *record);
+            if (IsGone(alive)) return;
             break;
         }
         record->Watched = 0;
