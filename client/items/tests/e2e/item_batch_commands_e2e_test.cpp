@@ -26,6 +26,8 @@
 #include "client/items/transition_items_dialog.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client_protocol/client_activity_records.h"
+#include "client_protocol/client_planning_records.h"
 #include "client/shell/main_display.h"
 #include "foundation/text/brix_list.h"
 #include "item_e2e_fixture.h"
@@ -450,6 +452,152 @@ TEST_F(ItemBatchE2E, AddToSprintOnlyRewritesAnItemOfAnotherTargetRelease) {
     CBrixString name = GetTargetReleaseName(*record);
     EXPECT_EQ(std::string(name.GetAnsi()), "2.0");
     EXPECT_TRUE(frame_->messages.empty());
+}
+
+TEST_F(ItemBatchE2E, TargetReleaseTransitionAndProductReachEverySelectedItem) {
+    LogInAs(Batcher());
+    const SeededCatalogue& catalogue = Server().Catalogue();
+    const auto* transition = catalogue.FirstTransitionFrom(catalogue.entry_step_id);
+    ASSERT_NE(transition, nullptr);
+    auto pick = [](ui::ComboBox& list, int64_t id) {
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            if (list.GetItemData(i) == id) list.SetCurSel(i);
+        }
+        ASSERT_EQ(list.GetItemData(list.GetCurSel()), id);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CManageItemsPanel&)> run;
+        // Checks the server's copy and, shown true, the row's record with
+        // its resolved names.
+        std::function<void(CClientDataItem&, bool shown)> expect;
+    };
+    const Case cases[] = {
+        {"target release",
+         [&](CManageItemsPanel& panel) {
+             WithDialog<CAssignTargetReleaseDialog>([&] { RunAssignTargetRelease(panel); },
+                                                    [&](CAssignTargetReleaseDialog& dialog) {
+                                                        EXPECT_EQ(ComboTexts(dialog.GetReleases()), "1.0|2.0");
+                                                        pick(dialog.GetReleases(), p1_release_2_);
+                                                        dialog.OnOK();
+                                                    });
+         },
+         [&](CClientDataItem& item, bool shown) {
+             EXPECT_EQ(item.TargetProductReleaseID, p1_release_2_);
+             CBrixString name = GetTargetReleaseName(item);
+             if (shown) {
+                 EXPECT_EQ(std::string(name.GetAnsi()), "2.0");
+             }
+         }},
+        {"transition",
+         [&](CManageItemsPanel& panel) {
+             WithDialog<CTransitionItemsDialog>([&] { RunTransitionItems(panel); },
+                                                [&](CTransitionItemsDialog& dialog) {
+                                                    pick(dialog.GetTransitions(), transition->id);
+                                                    dialog.OnOK();
+                                                });
+         },
+         [&](CClientDataItem& item, bool shown) {
+             EXPECT_EQ(item.StepID, transition->target_step_id);
+             if (shown) {
+                 EXPECT_FALSE(GetStepName(item).IsEmpty());
+             }
+         }},
+        {"product",
+         [&](CManageItemsPanel& panel) {
+             WithDialog<CAssignProductDialog>([&] { RunAssignProduct(panel); }, [&](CAssignProductDialog& dialog) {
+                 pick(dialog.GetProducts(), p4_);
+                 dialog.OnCommand(kAssignProductProduct, ui::CBN_SELCHANGE);
+                 dialog.OnOK();
+             });
+         },
+         [&](CClientDataItem& item, bool) {
+             EXPECT_EQ(item.ProductID, p4_);
+             EXPECT_EQ(item.ProductReleaseID, p4_release_);
+             EXPECT_EQ(item.ItemTypeID, catalogue.item_type_ids[0]);
+             EXPECT_EQ(item.StepID, catalogue.entry_step_id);
+             EXPECT_EQ(item.TargetProductReleaseID, -1);
+         }},
+    };
+    CManageItemsPanel& panel = OpenLoaded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int64_t> ids;
+        for (const char* suffix : {" one", " two"}) {
+            ids.push_back(NewItem(Server().p1, Seed().releases[0], c.name + std::string(suffix)));
+        }
+        panel.OnApplyFilter();
+        Select(panel, ids);
+        c.run(panel);
+        for (int64_t id : ids) {
+            c.expect(*Read(id), false);
+            c.expect(*panel.FindItemRecord(id), true);
+        }
+        EXPECT_TRUE(frame_->messages.empty());
+    }
+}
+
+TEST_F(ItemBatchE2E, RemoveFromSprintAndClearItemWatchAskFirst) {
+    LogInAs(Batcher());
+    const std::vector<int64_t> ids = {NewItem(Server().p1, Seed().releases[0], "Unsprinted one"),
+                                      NewItem(Server().p1, Seed().releases[0], "Unsprinted two")};
+    for (int64_t id : ids) {
+        CClientDataSprintItemDefinition entry;
+        entry.SprintDefID = Seed().sprint;
+        entry.ItemID = id;
+        ASSERT_TRUE(Client().AddItemToSprint(entry));
+        auto item = Read(id);
+        CClientDataNotificationDefinition watch;
+        watch.WorkflowSchemaID = item->WorkflowSchemaID;
+        watch.WorkflowID = item->WorkflowID;
+        watch.ItemTypeID = item->ItemTypeID;
+        watch.ItemID = id;
+        watch.UserID = Batcher().id;
+        watch.NotificationSource = 1;
+        watch.UserDefinedWatchType = 0;
+        ASSERT_EQ(Client().AddItemWatch(watch), 0);
+        ASSERT_NE(Read(id)->Watched, 0);
+    }
+    ASSERT_TRUE(frame_->LoadSprintCache());
+    CManageItemsPanel& panel = OpenLoaded();
+    Select(panel, ids);
+
+    // No leaves everything as it was.
+    RunRemoveFromSprint(panel);
+    RunClearItemWatch(panel);
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "Are you sure you want to clear the sprint assignments for all the selected items?");
+    EXPECT_EQ(frame_->messages[1].text, "Are you sure you want to clear all watches for the selected items?");
+    for (int64_t id : ids) {
+        EXPECT_EQ(Read(id)->SprintDefID, Seed().sprint);
+        EXPECT_NE(Read(id)->Watched, 0);
+    }
+
+    frame_->answers = {ui::IDYES, ui::IDYES};
+    RunRemoveFromSprint(panel);
+    RunClearItemWatch(panel);
+    EXPECT_EQ(frame_->messages.size(), 4u);
+    for (int64_t id : ids) {
+        EXPECT_EQ(Read(id)->SprintDefID, -1);
+        EXPECT_EQ(Read(id)->Watched, 0);
+        EXPECT_EQ(panel.FindItemRecord(id)->SprintDefID, -1);
+        EXPECT_EQ(panel.FindItemRecord(id)->Watched, 0);
+    }
+}
+
+TEST_F(ItemBatchE2E, SetDueDateStartsOnTheMomentTheDialogWasMade) {
+    LogInAs(Batcher());
+    const int64_t now = 133'600'000'123'450'000;
+    SetNow(now);
+    RunDialog<CSetDueDateDialog>([](CSetDueDateDialog&) {}, [&](CSetDueDateDialog& dialog) {
+        EXPECT_TRUE(dialog.GetDateField().IsDateOnly());
+        EXPECT_EQ(dialog.GetDateField().GetTime(), now);
+        EXPECT_FALSE(dialog.GetDlgItem(kSetDueDatePlaceholder)->IsWindowVisible());
+        EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetDueDate(), now);
+    });
 }
 
 // ---- The rule of Change Item Type ----
