@@ -360,10 +360,19 @@ CMainFrame* ReadyFrame(CManageItemsPanel& panel, std::vector<int64_t>* ids) {
     return ids->empty() ? nullptr : frame;
 }
 
-bool Confirm(CManageItemsPanel& panel, int32_t question) {
+// The question asked about a logged-in frame's selection; the frame when the
+// user answered Yes and the panel is still there.
+CMainFrame* ConfirmForSelection(CManageItemsPanel& panel, int32_t question, bool needs_sprints,
+                                std::vector<int64_t>* ids) {
+    CMainFrame* frame = ReadyFrame(panel, ids);
+    if (frame == nullptr || (needs_sprints && !HasSprints(*frame))) {
+        return nullptr;
+    }
+    const ui::WindowHandle alive = panel.GetHandle();
     CBrixString text;
     text.LoadString(question);
-    return panel.GetMainFrame()->ShowMessageBox(&panel, text, kAskYesNo) == ui::IDYES;
+    const bool yes = frame->ShowMessageBox(&panel, text, kAskYesNo) == ui::IDYES;
+    return yes && !IsGone(alive) ? frame : nullptr;
 }
 
 }  // namespace
@@ -442,15 +451,11 @@ void RunAddToSprint(CManageItemsPanel& panel) {
 
 void RunRemoveFromSprint(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
-    CMainFrame* frame = ReadyFrame(panel, &ids);
-    if (frame == nullptr || !HasSprints(*frame)) {
+    CMainFrame* frame = ConfirmForSelection(panel, kStringConfirmRemoveFromSprint, true, &ids);
+    if (frame == nullptr) {
         return;
     }
     const ui::WindowHandle alive = panel.GetHandle();
-    const bool confirmed = Confirm(panel, kStringConfirmRemoveFromSprint);
-    if (IsGone(alive) || !confirmed) {
-        return;
-    }
     CClientInterface& client = *frame->GetClientInterface();
     for (int64_t id : ids) {
         CClientDataItem* record = Reread(panel, client, id);
@@ -469,15 +474,11 @@ void RunRemoveFromSprint(CManageItemsPanel& panel) {
 
 void RunClearItemWatch(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
-    CMainFrame* frame = ReadyFrame(panel, &ids);
+    CMainFrame* frame = ConfirmForSelection(panel, kStringConfirmClearWatches, false, &ids);
     if (frame == nullptr) {
         return;
     }
     const ui::WindowHandle alive = panel.GetHandle();
-    const bool confirmed = Confirm(panel, kStringConfirmClearWatches);
-    if (IsGone(alive) || !confirmed) {
-        return;
-    }
     CClientInterface& client = *frame->GetClientInterface();
     for (int64_t id : ids) {
         CClientDataItem* record = Reread(panel, client, id);
