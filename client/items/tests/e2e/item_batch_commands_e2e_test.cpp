@@ -24,6 +24,8 @@
 #include "client/items/manage_items_panel.h"
 #include "client/items/set_due_date_dialog.h"
 #include "client/items/transition_items_dialog.h"
+#include "client/main/filter_pickers.h"
+#include "client/planning/select_sprint_dialog.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client_protocol/client_activity_records.h"
@@ -416,14 +418,8 @@ TEST_F(ItemBatchE2E, AddToSprintOnlyRewritesAnItemOfAnotherTargetRelease) {
         ids.push_back(NewItem(Server().p1, Seed().releases[0], summary));
     }
     ASSERT_TRUE(frame_->LoadSprintCache());
-    int64_t asked_product = -1;
-    int64_t asked_release = -1;
-    SetItemSprintPicker([&](CMainFrame*, ui::Window*, int64_t product, int64_t release, int64_t* sprint) {
-        asked_product = product;
-        asked_release = release;
-        *sprint = Seed().sprint;
-        return true;
-    });
+    // The program's sprint dialog.
+    RegisterFilterPickers();
     CManageItemsPanel& panel = OpenLoaded();
     Select(panel, ids);
     const std::vector<int64_t> order = SelectedInOrder(panel);
@@ -436,10 +432,17 @@ TEST_F(ItemBatchE2E, AddToSprintOnlyRewritesAnItemOfAnotherTargetRelease) {
         item->TargetProductReleaseID = id == odd ? p1_release_2_ : target;
         ASSERT_EQ(Client().UpdateItem(*item, false), 0);
     }
-    RunAddToSprint(panel);
-
-    EXPECT_EQ(asked_product, Server().p1);
-    EXPECT_EQ(asked_release, target);
+    WithDialog<CSelectSprintDialog>([&] { RunAddToSprint(panel); }, [&](CSelectSprintDialog& dialog) {
+        CColumnViewControl& list = dialog.GetSprints().GetDisplay();
+        ProcessEvents(20);  // the rows are laid out when painted
+        // The sprints of the first item's product and target release.
+        EXPECT_EQ(list.GetDisplayCount(), 1);
+        if (list.GetDisplayCount() > 0) {
+            const ui::Rect row = list.GetEntryAt(0)->GetRowRect();
+            Click(&list, ui::Point{row.left + 30, row.top + row.Height() / 2});
+        }
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
     for (int64_t id : {order[0], order[2]}) {
         EXPECT_EQ(Read(id)->SprintDefID, Seed().sprint);
         EXPECT_EQ(panel.FindItemRecord(id)->SprintDefID, Seed().sprint);
