@@ -6,7 +6,6 @@
 
 #include "client/items/item_batch_commands.h"
 
-#include <iterator>
 #include <vector>
 
 #include "client/items/assign_product_dialog.h"
@@ -59,8 +58,8 @@ struct FieldCommand {
     int32_t failure_message;
     // The message for a refusal for want of rights; 0 when there is none.
     int32_t no_rights_message;
-    // The dialog may end a lost connection's session itself; the others
-    // change nothing once logged out.
+    // Goes on after the dialog without testing the log-in (Assign User); a
+    // walk logged out finds every re-read failing and changes nothing.
     bool runs_logged_out;
     // The preview shows the first selected item again afterwards.
     bool refreshes_preview;
@@ -89,17 +88,19 @@ std::vector<int64_t> SelectedItemIds(CManageItemsPanel& panel) {
     return ids;
 }
 
-// The record of a row, re-read from the server; null for a row without id or
-// record, or when the re-read failed.
-// Null too when the panel went while the request waited.
-CClientDataItem* Reread(CManageItemsPanel& panel, CClientInterface& client, int64_t id) {
-    const ui::WindowHandle alive = panel.GetHandle();
-    CClientDataItem* record = id != -1 ? panel.FindItemRecord(id) : nullptr;
-    if (record == nullptr) {
-        return nullptr;
-    }
-    const bool read = client.GetItem(id, *record) == 0;
-    return read && !IsGone(alive) ? record : nullptr;
+// The row's item as the server holds it now, read into the caller's copy
+// (the panel's record may go while a request waits); false for a row without
+// id or record and when the read failed.
+bool ReadFresh(CManageItemsPanel& panel, CClientInterface& client, int64_t id, CClientDataItem* item) {
+    return id != -1 && panel.FindItemRecord(id) != nullptr && client.GetItem(id, *item) == 0;
+}
+
+// The panel's record of the item, given the copy's values; null when the
+// panel or the record went meanwhile.
+CClientDataItem* TakeBack(CManageItemsPanel& panel, const ui::WindowHandle& alive, const CClientDataItem& item) {
+    CClientDataItem* record = IsGone(alive) ? nullptr : panel.FindItemRecord(item.ID);
+    if (record != nullptr) *record = item;
+    return record;
 }
 
 // The row rewritten from its record, its names resolved first; false when
@@ -109,12 +110,12 @@ bool RewriteRow(CManageItemsPanel& panel, CClientDataItem& record) {
     return panel.GetGrid().UpdateItemEntry(record);
 }
 
-void ShowItemMessage(CManageItemsPanel& panel, int32_t message, const CClientDataItem& item) {
+void ShowItemMessage(CManageItemsPanel& panel, int32_t message, int64_t item_number) {
     CBrixString format;
     format.LoadString(message);
     CBrixString text;
     // The message prints the number's low 32 bits.
-    text.Format(&format, static_cast<int32_t>(item.ItemNumber));
+    text.Format(&format, static_cast<int32_t>(item_number));
     panel.GetMainFrame()->ShowMessageBox(&panel, text, kErrorIcon);
 }
 
@@ -277,19 +278,21 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
     const ui::WindowHandle alive = panel.GetHandle();
     panel.SetCursorShape(ui::CursorShape::Wait);
     bool full_refresh = false;
-    CClientDataItem* refused = nullptr;
+    int64_t refused_number = 0;
     int32_t refusal = 0;
     for (int64_t id : ids) {
-        CClientDataItem* record = Reread(panel, *client, id);
+        CClientDataItem item;
+        const bool read = ReadFresh(panel, *client, id, &item);
         if (IsGone(alive)) return;
-        if (record == nullptr) continue;
-        refusal = command.store(*client, *record, change);
+        if (!read) continue;
+        refusal = command.store(*client, item, change);
+        CClientDataItem* record = TakeBack(panel, alive, item);
         if (IsGone(alive)) return;
         if (refusal != 0) {
-            refused = record;
+            refused_number = item.ItemNumber;
             break;
         }
-        if (!RewriteRow(panel, *record)) full_refresh = true;
+        if (record == nullptr || !RewriteRow(panel, *record)) full_refresh = true;
     }
     if (full_refresh) {
         panel.PostMessage(kMsgManageItemsFullRefresh, 0, 0);
@@ -299,9 +302,9 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
     }
     panel.SetCursorShape(ui::CursorShape::Arrow);
     grid.Invalidate();
-    if (refused != nullptr) {
+    if (refusal != 0) {
         const bool no_rights = command.no_rights_message != 0 && refusal == kResultNoRights;
-        ShowItemMessage(panel, no_rights ? command.no_rights_message : command.failure_message, *refused);
+        ShowItemMessage(panel, no_rights ? command.no_rights_message : command.failure_message, refused_number);
         if (IsGone(alive)) return;
     }
     panel.SetFilterApplied(false);
@@ -394,15 +397,19 @@ bool CanOfferAssignTransition(CManageItemsPanel& panel) {
         return false;
     }
     const ui::WindowHandle alive = panel.GetHandle();
-    const CClientDataItem* reference = nullptr;
+    bool compared = false;
+    CClientDataItem reference;
     for (int64_t id : ids) {
-        const CClientDataItem* item = Reread(panel, *client, id);
+        CClientDataItem item;
+        const bool read = ReadFresh(panel, *client, id, &item);
         if (IsGone(alive)) return false;
-        if (item == nullptr) continue;
-        if (reference == nullptr) {
+        if (!read) continue;
+        TakeBack(panel, alive, item);
+        if (!compared) {
             reference = item;
-        } else if (item->ProductID != reference->ProductID || item->ItemTypeID != reference->ItemTypeID ||
-                   item->StepID != reference->StepID) {
+            compared = true;
+        } else if (item.ProductID != reference.ProductID || item.ItemTypeID != reference.ItemTypeID ||
+                   item.StepID != reference.StepID) {
             return false;
         }
     }
@@ -419,32 +426,36 @@ void RunAddToSprint(CManageItemsPanel& panel) {
     }
     const ui::WindowHandle alive = panel.GetHandle();
     CClientInterface& client = *frame->GetClientInterface();
-    const CClientDataItem* first = Reread(panel, client, ids.front());
-    if (first == nullptr) {
+    CClientDataItem first;
+    const bool read = ReadFresh(panel, client, ids.front(), &first);
+    if (IsGone(alive) || !read) {
         return;
     }
-    // Copied: the walk re-reads the first record too.
-    const int64_t product = first->ProductID;
-    const int64_t target_release = first->TargetProductReleaseID;
+    TakeBack(panel, alive, first);
     int64_t sprint = -1;
-    const bool picked = PickSprintForItems(frame, &panel, product, target_release, &sprint);
+    const bool picked =
+        PickSprintForItems(frame, &panel, first.ProductID, first.TargetProductReleaseID, &sprint);
     if (IsGone(alive) || !picked || sprint == -1) {
         return;
     }
     for (int64_t id : ids) {
-        CClientDataItem* record = Reread(panel, client, id);
+        CClientDataItem item;
+        if (!ReadFresh(panel, client, id, &item)) {
+            if (IsGone(alive)) return;
+            continue;
+        }
         if (IsGone(alive)) return;
-        if (record == nullptr || !frame->CanEditItem(record)) continue;
+        if (!frame->CanEditItem(&item)) continue;
         // A sprint holds the items of its own target release only.
-        if (record->TargetProductReleaseID == target_release) {
+        if (item.TargetProductReleaseID == first.TargetProductReleaseID) {
             CClientDataSprintItemDefinition entry;
             entry.SprintDefID = sprint;
-            entry.ItemID = record->ID;
-            const bool added = client.AddItemToSprint(entry);
-            if (IsGone(alive)) return;
-            if (added) record->SprintDefID = sprint;
+            entry.ItemID = item.ID;
+            if (client.AddItemToSprint(entry)) item.SprintDefID = sprint;
         }
-        RewriteRow(panel, *record);
+        CClientDataItem* record = TakeBack(panel, alive, item);
+        if (IsGone(alive)) return;
+        if (record != nullptr) RewriteRow(panel, *record);
     }
     RelayoutGrid(panel);
 }
@@ -458,14 +469,15 @@ void RunRemoveFromSprint(CManageItemsPanel& panel) {
     const ui::WindowHandle alive = panel.GetHandle();
     CClientInterface& client = *frame->GetClientInterface();
     for (int64_t id : ids) {
-        CClientDataItem* record = Reread(panel, client, id);
+        CClientDataItem item;
+        const bool read = ReadFresh(panel, client, id, &item);
         if (IsGone(alive)) return;
-        if (record == nullptr || !frame->CanEditItem(record)) continue;
-        const bool removed = client.RemoveItemFromSprint(record->ID);
+        if (!read || !frame->CanEditItem(&item)) continue;
+        const bool removed = client.RemoveItemFromSprint(item.ID);
         if (IsGone(alive)) return;
         if (!removed) continue;
-        record->SprintDefID = -1;
-        RewriteRow(panel, *record);
+        item.SprintDefID = -1;
+        if (CClientDataItem* record = TakeBack(panel, alive, item)) RewriteRow(panel, *record);
     }
     RelayoutGrid(panel);
 }
@@ -481,19 +493,21 @@ void RunClearItemWatch(CManageItemsPanel& panel) {
     const ui::WindowHandle alive = panel.GetHandle();
     CClientInterface& client = *frame->GetClientInterface();
     for (int64_t id : ids) {
-        CClientDataItem* record = Reread(panel, client, id);
+        CClientDataItem item;
+        const bool read = ReadFresh(panel, client, id, &item);
         if (IsGone(alive)) return;
-        if (record == nullptr) continue;
+        if (!read) continue;
         // Only the logged-in user's watches go; other users keep theirs.
-        const bool cleared = client.DeleteItemWatch(frame->GetLoggedInUserId(), record->ID);
+        const bool cleared = client.DeleteItemWatch(frame->GetLoggedInUserId(), item.ID);
         if (IsGone(alive)) return;
         if (!cleared) {
-            ShowItemMessage(panel, kStringClearWatchFailed, *record);
+            TakeBack(panel, alive, item);
+            ShowItemMessage(panel, kStringClearWatchFailed, item.ItemNumber);
             if (IsGone(alive)) return;
             break;
         }
-        record->Watched = 0;
-        RewriteRow(panel, *record);
+        item.Watched = 0;
+        if (CClientDataItem* record = TakeBack(panel, alive, item)) RewriteRow(panel, *record);
     }
     if (panel.IsWindow()) {
         panel.Invalidate();
