@@ -29,10 +29,10 @@ void CAssignUserToItemsDialog::FillControls() {
 
 void CAssignUserToItemsDialog::CreateUserSelector() {
     user_.SetFrame(GetMainFrame());
-    user_.SetInitialSize();
     if (!user_.Create(this, kAssignUserSelector)) {
         return;
     }
+    user_.SetInitialSize();
     const ui::Font font = GetFont();
     if (!font.IsNull()) {
         user_.SetFontFrom(&font);
@@ -43,6 +43,7 @@ void CAssignUserToItemsDialog::CreateUserSelector() {
     const int32_t height = user_.GetWindowRect().Height();
     const int32_t bottom = list.top - kSelectorGap;
     user_.MoveWindow(ui::Rect{list.left, bottom - height, list.right, bottom}, true);
+    user_.ShowWindow(ui::SW_SHOW);
 }
 
 void CAssignUserToItemsDialog::FillTransitions() {

@@ -26,6 +26,7 @@
 #include "client/items/transition_items_dialog.h"
 #include "client/main/filter_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
+#include "client/shell/select_user_dialog.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client_protocol/client_activity_records.h"
@@ -119,6 +120,20 @@ protected:
         run();
         poll.stop();
         EXPECT_TRUE(acted) << "the dialog did not open";
+    }
+    // Clicks the row whose first or second column reads name, then OK.
+    static void PickRow(CColumnViewControl& list, CSelectionDialog& dialog, const std::string& name) {
+        ProcessEvents(20);  // the rows are laid out when painted
+        for (int32_t row = 0; row < list.GetDisplayCount(); ++row) {
+            CColumnViewControlEntry* entry = list.GetEntryAt(row);
+            if (std::string(entry->GetColumnText(0).GetAnsi()) != name &&
+                std::string(entry->GetColumnText(1).GetAnsi()) != name) {
+                continue;
+            }
+            const ui::Rect rect = entry->GetRowRect();
+            Click(&list, ui::Point{rect.left + 30, rect.top + rect.Height() / 2});
+        }
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
     }
     // Opens the dialog directly, set up by prepare, and acts on it.
     template <class D>
@@ -372,7 +387,10 @@ TEST_F(ItemBatchE2E, AssignUserWithATransitionStoresBothAndNamesTheNewStep) {
         for (int32_t i = 0; i < list.GetCount(); ++i) {
             if (list.GetItemData(i) == transition->id) list.SetCurSel(i);
         }
-        dialog.SetUserId(Batcher().id);
+        // The user comes from the selector's Select User dialog.
+        WithDialog<CSelectUserDialog>([&] { Click(&dialog.GetUserSelector(), ui::Point{20, 8}); },
+                                      [&](CSelectUserDialog& users) { PickRow(users.GetDisplay(), users, Batcher().name); });
+        EXPECT_EQ(dialog.GetUserId(), Batcher().id);
         dialog.OnOK();
     });
     for (int64_t id : ids) {
@@ -437,11 +455,7 @@ TEST_F(ItemBatchE2E, AddToSprintOnlyRewritesAnItemOfAnotherTargetRelease) {
         ProcessEvents(20);  // the rows are laid out when painted
         // The sprints of the first item's product and target release.
         EXPECT_EQ(list.GetDisplayCount(), 1);
-        if (list.GetDisplayCount() > 0) {
-            const ui::Rect row = list.GetEntryAt(0)->GetRowRect();
-            Click(&list, ui::Point{row.left + 30, row.top + row.Height() / 2});
-        }
-        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        PickRow(list, dialog, "Sprint 1");
     });
     for (int64_t id : {order[0], order[2]}) {
         EXPECT_EQ(Read(id)->SprintDefID, Seed().sprint);
@@ -738,6 +752,8 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
             // The selector sits right above the list.
             ui::Rect selector = dialog.GetUserSelector().GetWindowRect();
             ui::Rect combo = list.GetWindowRect();
+            EXPECT_TRUE(dialog.GetUserSelector().IsWindowVisible());
+            EXPECT_GT(selector.Height(), 0);
             EXPECT_EQ(selector.bottom, combo.top - 5);
             EXPECT_EQ(selector.left, combo.left);
             dialog.OnOK();
