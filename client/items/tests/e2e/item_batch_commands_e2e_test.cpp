@@ -51,7 +51,8 @@ protected:
         ItemE2ETest::SetUp();
         ASSERT_TRUE(setup_failure_.empty()) << setup_failure_;
         CMainDisplay::RegisterPanelCreator(
-            kCommandCreateAndViewItems, [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
+            kCommandCreateAndViewItems,
+            [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
                 auto panel = std::make_unique<CManageItemsPanel>();
                 panel->SetMainFrame(frame);
                 return panel;
@@ -389,7 +390,9 @@ TEST_F(ItemBatchE2E, AssignUserWithATransitionStoresBothAndNamesTheNewStep) {
         }
         // The user comes from the selector's Select User dialog.
         WithDialog<CSelectUserDialog>([&] { Click(&dialog.GetUserSelector(), ui::Point{20, 8}); },
-                                      [&](CSelectUserDialog& users) { PickRow(users.GetDisplay(), users, Batcher().name); });
+                                      [&](CSelectUserDialog& users) {
+                                          PickRow(users.GetDisplay(), users, Batcher().name);
+                                      });
         EXPECT_EQ(dialog.GetUserId(), Batcher().id);
         dialog.OnOK();
     });
@@ -611,6 +614,11 @@ TEST_F(ItemBatchE2E, SetDueDateStartsOnTheMomentTheDialogWasMade) {
         EXPECT_TRUE(dialog.GetDateField().IsDateOnly());
         EXPECT_EQ(dialog.GetDateField().GetTime(), now);
         EXPECT_FALSE(dialog.GetDlgItem(kSetDueDatePlaceholder)->IsWindowVisible());
+        // The field stands where the placeholder was.
+        const ui::Rect field = dialog.GetDateField().GetWindowRect();
+        EXPECT_TRUE(dialog.GetDateField().IsWindowVisible());
+        EXPECT_EQ(field.left, dialog.GetDlgItem(kSetDueDatePlaceholder)->GetWindowRect().left);
+        EXPECT_GT(field.Height(), 0);
         EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         dialog.OnOK();
         EXPECT_EQ(dialog.GetDueDate(), now);
@@ -707,7 +715,8 @@ TEST_F(ItemBatchE2E, AssignProductOffersActiveProductsWithASchemaAndFollowsThePr
         EXPECT_EQ(dialog.GetItemTypes().GetItemData(0), Server().Catalogue().item_type_ids[0]);
         choose("P1");
         EXPECT_EQ(ComboTexts(dialog.GetReleases()), "1.0|2.0");
-        EXPECT_EQ(dialog.GetItemTypes().GetCount(), static_cast<int32_t>(Server().Catalogue().item_type_ids.size()));
+        const size_t types = Server().Catalogue().item_type_ids.size();
+        EXPECT_EQ(dialog.GetItemTypes().GetCount(), static_cast<int32_t>(types));
         EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         dialog.OnOK();
         EXPECT_EQ(dialog.GetProductId(), Server().p1);
