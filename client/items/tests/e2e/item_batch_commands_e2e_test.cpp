@@ -310,6 +310,34 @@ TEST_F(ItemBatchE2E, SetDueDateStopsAtTheFirstItemTheServerRefuses) {
     EXPECT_FALSE(panel.IsFilterApplied());
 }
 
+TEST_F(ItemBatchE2E, AssignUserRefusedForWantOfRightsKeepsTheOldUserAndSaysSo) {
+    LogInAs(Batcher());
+    const std::vector<int64_t> ids = {NewItem(Server().p1, Seed().releases[0], "Rights one"),
+                                      NewItem(Server().p2, Seed().releases[1], "Rights two"),
+                                      NewItem(Server().p1, Seed().releases[0], "Rights three")};
+    CManageItemsPanel& panel = OpenLoaded();
+    Select(panel, ids);
+    const std::vector<int64_t> order = SelectedInOrder(panel);
+    ASSERT_EQ(order[1], ids[1]);
+    ASSERT_TRUE(LowerOnP2(true));
+    struct Restore {
+        ~Restore() { EXPECT_TRUE(LowerOnP2(false)); }
+    } restore;
+    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); },
+                                         [&](CAssignUserToItemsDialog& dialog) {
+                                             dialog.SetUserId(Batcher().id);
+                                             dialog.OnOK();
+                                         });
+    EXPECT_EQ(Read(order[0])->AssignedUserID, Batcher().id);
+    EXPECT_EQ(Read(order[1])->AssignedUserID, -1);
+    EXPECT_EQ(Read(order[2])->AssignedUserID, -1);
+    // The refused item's record gets its previous user back.
+    EXPECT_EQ(panel.FindItemRecord(order[1])->AssignedUserID, -1);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "You do not have rights to assign the user for item " +
+                                            std::to_string(Read(order[1])->ItemNumber) + ".");
+}
+
 TEST_F(ItemBatchE2E, ASessionEndedBeforeTheWalkChangesNothingAndLeavesNoDanglingPanel) {
     LogInAs(Batcher());
     const int64_t id = NewItem(Server().p1, Seed().releases[0], "Session ends");
