@@ -32,21 +32,7 @@ void CAssignProductDialog::FillProducts() {
     products_.SetCurSel(0);
 }
 
-void CAssignProductDialog::FillReleases() {
-    releases_.ResetContent();
-    const int64_t product_id = GetSelectedId(products_);
-    CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr && product_id != -1) {
-        for (auto* release = frame->GetFirstProductRelease(); release != nullptr;
-             release = frame->GetNextProductRelease()) {
-            if (release->Active != 0 && release->ProductID == product_id) {
-                AddEntry(releases_, release->Version, release->ID);
-            }
-        }
-        frame->EndProductReleaseIteration();
-    }
-    releases_.SetCurSel(0);
-}
+void CAssignProductDialog::FillReleases() { FillActiveReleases(releases_, GetSelectedId(products_)); }
 
 void CAssignProductDialog::FillItemTypes() {
     item_types_.ResetContent();

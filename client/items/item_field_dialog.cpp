@@ -44,3 +44,17 @@ int32_t CItemFieldDialog::AddEntry(ui::ComboBox& list, const CBrixString& text, 
     list.SetItemData(index, id);
     return index;
 }
+
+void CItemFieldDialog::FillActiveReleases(ui::ComboBox& list, int64_t product_id) {
+    list.ResetContent();
+    if (frame_ != nullptr && product_id != -1) {
+        for (auto* release = frame_->GetFirstProductRelease(); release != nullptr;
+             release = frame_->GetNextProductRelease()) {
+            if (release->Active != 0 && release->ProductID == product_id) {
+                AddEntry(list, release->Version, release->ID);
+            }
+        }
+        frame_->EndProductReleaseIteration();
+    }
+    list.SetCurSel(0);
+}

@@ -40,6 +40,10 @@ protected:
     static int64_t GetSelectedId(const ui::ComboBox& list);
     // An entry carrying the id; its index.
     static int32_t AddEntry(ui::ComboBox& list, const CBrixString& text, int64_t id);
+    // The list emptied and given the product's active releases of the
+    // frame's cache, in cache order, the first selected; none without a
+    // product.
+    void FillActiveReleases(ui::ComboBox& list, int64_t product_id);
 
 private:
     CMainFrame* frame_ = nullptr;
