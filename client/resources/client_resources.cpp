@@ -13,6 +13,7 @@
 #include "client/resources/item_command_resources.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/item_dialog_resources.h"
+#include "client/resources/item_field_dialog_resources.h"
 #include "client/resources/item_filter_resources.h"
 #include "client/resources/item_save_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -107,5 +108,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemSaveResources();
     RegisterItemDialogResources();
     RegisterItemCommandResources();
+    RegisterItemFieldDialogResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
