@@ -17,8 +17,10 @@
 #include "client/resources/item_filter_resources.h"
 #include "client/resources/item_save_resources.h"
 #include "client/resources/item_view_resources.h"
+#include "client/resources/item_watch_resources.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/manage_items_resources.h"
+#include "client/resources/message_inbox_resources.h"
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/ui/toolkit_resources.h"
@@ -109,5 +111,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemDialogResources();
     RegisterItemCommandResources();
     RegisterItemFieldDialogResources();
+    RegisterItemWatchResources();
+    RegisterMessageInboxResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

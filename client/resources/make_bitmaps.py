@@ -688,3 +688,39 @@ def comment_commands(s, hot):
 write_png("21009.png", strip(20, comment_commands(20, False)))
 write_png("21010.png", strip(20, comment_commands(20, True)))
 write_png("21011.png", strip(20, [faded(p, 0.2) for p in comment_commands(20, False)]))
+
+
+# ---- The message inbox ----
+
+def letter(s, paper=PAPER):
+    """An envelope filling most of an s-pixel square."""
+    top, bottom = s // 4, s - s // 4
+    return [box(1, top, s - 2, bottom, paper), box(1, top, s - 2, bottom, DARK, False),
+            line(1, top, s // 2, s // 2 + 1, DARK), line(s - 2, top, s // 2, s // 2 + 1, DARK)]
+
+
+def message_rows():
+    """A read message (a check mark over the envelope), an unread one (a red bar)."""
+    tick = [line(8, 12, 10, 14, GREEN, 2), line(10, 14, 15, 8, GREEN, 2)]
+    return [picture(16, *letter(16), *tick), picture(16, *letter(16), box(0, 0, 15, 2, RED))]
+
+
+def message_commands(s, hot):
+    """Mark Read, Mark Unread, View Item, Delete, Publish to PDF."""
+    paper = PAPER if not hot else (255, 250, 214, 255)
+    mail = letter(s, paper)
+    return [
+        picture(s, *mail, line(9, 15, 12, 18, GREEN, 2), line(12, 18, 19, 10, GREEN, 2)),
+        picture(s, *mail, disc(15, 5, 4, RED)),
+        picture(s, box(4, 1, 15, 18, WHITE), box(4, 1, 15, 18, DARK, False), line(6, 5, 13, 5, DARK),
+                line(6, 8, 13, 8, DARK), disc(12, 13, 4, BLUE, ring=1.5), line(14, 15, 18, 19, GOLD, 2)),
+        picture(s, *mail, line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, box(4, 1, 15, 18, WHITE), box(4, 1, 15, 18, DARK, False), box(6, 4, 13, 5, RED),
+                line(6, 9, 13, 9, DARK), line(6, 12, 13, 12, DARK), line(6, 15, 11, 15, DARK)),
+    ]
+
+
+write_png("21036.png", strip(20, message_commands(20, False)))
+write_png("21037.png", strip(20, message_commands(20, True)))
+write_png("21038.png", strip(20, [faded(p, 0.2) for p in message_commands(20, False)]))
+write_png("21039.png", strip(16, message_rows()))

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the Add Item Watch dialog's template and texts. Called by
+// RegisterClientResources.
+void RegisterItemWatchResources();
