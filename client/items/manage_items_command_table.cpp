@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include "client/items/add_item_watch_command.h"
+#include "client/items/item_batch_commands.h"
 #include "client/items/manage_items_panel.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/manage_items_resource_ids.h"
@@ -34,16 +36,16 @@ const ManageItemsCommand kCommands[] = {
     {kCommandEditItem, [](Panel& p) { p.OnEditItem(); }, [](Panel& p) { return p.CanEditSelectedItem(); }},
     {kCommandCopyItem, [](Panel& p) { p.OnCopyItem(); }, [](Panel& p) { return p.CanEditSelectedItem(); }},
     {kCommandDeleteItem, [](Panel& p) { p.OnDeleteItem(); }, [](Panel& p) { return p.CanDeleteSelectedItems(); }},
-    {kCommandAddItemWatch, nullptr, [](Panel& p) { return p.CanAddItemWatch(); }},
-    {kCommandClearItemWatch, nullptr, [](Panel& p) { return p.CanClearItemWatch(); }},
-    {kCommandTransition, nullptr, [](Panel& p) { return p.CanTransitionSelectedItems(); }},
-    {kCommandAssignUser, nullptr, NeedsSelection},
-    {kCommandAssignTargetRelease, nullptr, [](Panel& p) { return p.CanAssignTargetRelease(); }},
-    {kCommandChangeItemType, nullptr, [](Panel& p) { return p.CanChangeItemType(); }},
-    {kCommandAssignProduct, nullptr, [](Panel& p) { return p.CanAssignProduct(); }},
-    {kCommandSetDueDate, nullptr, [](Panel& p) { return p.CanSetDueDate(); }},
-    {kCommandAddToSprint, nullptr, [](Panel& p) { return p.CanAddToSprint(); }},
-    {kCommandRemoveFromSprint, nullptr, [](Panel& p) { return p.CanRemoveFromSprint(); }},
+    {kCommandAddItemWatch, OnAddItemWatch, [](Panel& p) { return p.CanAddItemWatch(); }},
+    {kCommandClearItemWatch, RunClearItemWatch, [](Panel& p) { return p.CanClearItemWatch(); }},
+    {kCommandTransition, RunTransitionItems, [](Panel& p) { return p.CanTransitionSelectedItems(); }},
+    {kCommandAssignUser, RunAssignUser, NeedsSelection},
+    {kCommandAssignTargetRelease, RunAssignTargetRelease, [](Panel& p) { return p.CanAssignTargetRelease(); }},
+    {kCommandChangeItemType, RunChangeItemType, [](Panel& p) { return p.CanChangeItemType(); }},
+    {kCommandAssignProduct, RunAssignProduct, [](Panel& p) { return p.CanAssignProduct(); }},
+    {kCommandSetDueDate, RunSetDueDate, [](Panel& p) { return p.CanSetDueDate(); }},
+    {kCommandAddToSprint, RunAddToSprint, [](Panel& p) { return p.CanAddToSprint(); }},
+    {kCommandRemoveFromSprint, RunRemoveFromSprint, [](Panel& p) { return p.CanRemoveFromSprint(); }},
     {kCommandLinkItems, [](Panel& p) { p.OnLinkItems(); }, NeedsTwoSelected},
     {kCommandActivateItems, [](Panel& p) { p.OnActivate(); }, [](Panel& p) { return p.CanActivateSelectedItems(); }},
     {kCommandInactivateItems, [](Panel& p) { p.OnInactivate(); },

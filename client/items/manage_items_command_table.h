@@ -9,8 +9,6 @@ class CManageItemsPanel;
 // and the rule that enables it.
 struct ManageItemsCommand {
     int32_t id;
-    // Null while no handler is built for the command: it is consumed and
-    // does nothing.
     void (*run)(CManageItemsPanel& panel);
     bool (*enabled)(CManageItemsPanel& panel);
 };

@@ -410,7 +410,7 @@ bool CManageItemsPanel::OnCommand(int32_t id, int32_t code) {
     const ManageItemsCommand* command = FindManageItemsCommand(id);
     if (command != nullptr) {
         // A key or a stale button never runs a command its rule refuses.
-        if (GetMainFrame() != nullptr && command->run != nullptr && command->enabled(*this)) {
+        if (GetMainFrame() != nullptr && command->enabled(*this)) {
             command->run(*this);
         }
         return true;

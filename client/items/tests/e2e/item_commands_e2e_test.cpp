@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "client/items/manage_items_preview_pane.h"
+#include "client/items/set_due_date_dialog.h"
 #include "client/resources/manage_items_resource_ids.h"
 #include "manage_items_e2e_fixture.h"
 #include "platform/ui/tool_bar.h"
@@ -158,6 +160,46 @@ TEST_F(ItemCommandsE2E, TheRulesFollowTheSelectionAndTheSavedFilters) {
         ASSERT_TRUE(panel.OnUpdateCommand(state));
         EXPECT_EQ(state.enabled, c.enabled) << c.command;
     }
+}
+
+// A batch command chosen from the context menu, with the user lowered to
+// Read Only on P2 after the grid loaded: Set Due Date stores the first two
+// items, names the P2 item in 26604 and leaves the last two alone.
+TEST_F(ItemCommandsE2E, SetDueDateFromTheMenuStopsAtTheRefusedItem) {
+    LogInAs(MakeUser("scheduler"));
+    std::vector<int64_t> items;
+    for (int64_t product : {Server().p1, Server().p1, Server().p2, Server().p1, Server().p1}) {
+        items.push_back(NewItem(product, "due-marker " + std::to_string(items.size())));
+    }
+    // The grid shows the newest first.
+    std::reverse(items.begin(), items.end());
+    CManageItemsPanel& panel = Open();
+    ApplyTextFilter(panel, "due-marker");
+    ASSERT_EQ(Rows(panel), items);
+    ASSERT_EQ(Read(items[2])->ProductID, Server().p2);
+    std::vector<int64_t> before;
+    for (int64_t item : items) before.push_back(Read(item)->DueDate);
+    SetRightsOnP2(kRightsReadOnly);
+    Select(panel, items);
+
+    int64_t chosen = 0;
+    Scripted().QueueMenuChoice(kCommandSetDueDate);
+    WhileOpen<CSetDueDateDialog>(
+        [&] {
+            panel.OnItemsContextMenu();
+            ProcessEvents(100);
+        },
+        [&](CSetDueDateDialog& dialog) {
+            dialog.OnOK();
+            chosen = dialog.GetDueDate();
+        });
+    ASSERT_NE(chosen, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(Read(items[i])->DueDate, i < 2 ? chosen : before[i]) << "item " << i + 1;
+    }
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "An error occurred setting the due date for item " +
+                                            std::to_string(static_cast<int32_t>(Read(items[2])->ItemNumber)) + ".");
 }
 
 }  // namespace
