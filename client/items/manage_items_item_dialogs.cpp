@@ -50,14 +50,22 @@ void CManageItemsPanel::OnAddItem() {
     filter_applied_ = false;
 }
 
+bool CManageItemsPanel::ReadSelectedItem(CClientDataItem* item) {
+    const int64_t id = GetSelectedItemId();
+    if (GetMainFrame() == nullptr || id == -1 || FindItemRecord(id) == nullptr || !ReReadItem(id)) {
+        return false;
+    }
+    *item = *FindItemRecord(id);
+    return true;
+}
+
 void CManageItemsPanel::OnEditItem() {
     CMainFrame* frame = GetMainFrame();
-    const int64_t id = GetSelectedItemId();
-    if (frame == nullptr || id == -1 || FindItemRecord(id) == nullptr || !ReReadItem(id)) {
+    CClientDataItem edited;
+    if (!ReadSelectedItem(&edited)) {
         return;
     }
-    CClientDataItem edited;
-    edited = *FindItemRecord(id);
+    const int64_t id = edited.ID;
     const bool saved = RunEditItemDialog(frame, edited, true) && IsLoggedIn();
     CClientDataItem* record = FindItemRecord(id);
     if (record == nullptr) {
@@ -80,12 +88,10 @@ void CManageItemsPanel::OnEditItem() {
 
 void CManageItemsPanel::OnCopyItem() {
     CMainFrame* frame = GetMainFrame();
-    const int64_t id = GetSelectedItemId();
-    if (frame == nullptr || id == -1 || FindItemRecord(id) == nullptr || !ReReadItem(id)) {
+    CClientDataItem source;
+    if (!ReadSelectedItem(&source)) {
         return;
     }
-    CClientDataItem source;
-    source = *FindItemRecord(id);
     CAddItemDialog dialog(frame, kDialogAddItem);
     dialog.SetFontSourceWindow(this);
     grid_.DeselectAll();

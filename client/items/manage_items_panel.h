@@ -264,6 +264,10 @@ private:
     // The ids of the selected rows in display order, rows without an id
     // left out.
     std::vector<int64_t> CollectSelectedIds();
+    // The first selected row's item read anew from the server into its
+    // record and a copy of it; false without a frame, an id, a record, or
+    // when the read fails.
+    bool ReadSelectedItem(CClientDataItem* item);
     // A new item's record joins the map and the grid, selected and shown.
     void ShowNewItemRow(std::unique_ptr<CClientDataItem> record);
     void UpdatePreviewFromSelection();
