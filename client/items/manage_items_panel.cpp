@@ -430,9 +430,7 @@ void CManageItemsPanel::UpdatePreviewFromSelection() {
 void CManageItemsPanel::RefreshToolBar() { UpdateToolBarState(); }
 
 void CManageItemsPanel::OnItemsDeleteKey() {
-    if (preview_ != nullptr) {
-        preview_->Clear();
-    }
+    // Delete Item itself clears the preview, for every way it is reached.
     PostMessage(ui::WM_COMMAND, kCommandDeleteItem, 0);
 }
 

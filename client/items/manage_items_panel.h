@@ -119,6 +119,27 @@ public:
     // Message 1224: caches and workflows reloaded, the filter applied again.
     void RefreshAll();
 
+    // ---- Item commands (manage_items_item_commands.cpp) ----
+    void OnAddItem();
+    void OnEditItem();
+    void OnCopyItem();
+    void OnDeleteItem();
+    void OnLinkItems();
+    void OnSaveFilter() { OnManageFilters(true); }
+    void OnEditFilters() { OnManageFilters(false); }
+    // Reads the item from the server into its record; false when the read
+    // fails (the record stays as it was) or the record is gone.
+    bool ReReadItem(int64_t item_id);
+    // Rewrites the record's row, its step and release names resolved first,
+    // and lets the grid sort and fit again. When the row is gone it posts a
+    // full refresh and returns false.
+    bool RefreshItemRow(CClientDataItem& record);
+    // Posts message 1224: the full refresh runs once the command is done.
+    void RequestFullRefresh();
+    // The grid shown over the filter-not-applied place (grid_shown), or the
+    // other way round.
+    void ShowFilterNotApplied(bool grid_shown);
+
     // ---- Selection rules ----
     bool CanDeleteSelectedItems();
     bool CanActivateSelectedItems();
@@ -136,6 +157,8 @@ public:
     bool CanAddItem();
     // The rule of any command of the panel or its menu.
     bool IsCommandEnabled(int32_t command);
+    bool IsLoggedIn();
+    int32_t GetSelectedRowCount();
     void ShowContextMenu(ui::Point screen);
 
     // ---- The filter (manage_items_panel_filter.cpp) ----
@@ -238,7 +261,15 @@ private:
     bool CollectSelectedItems(std::vector<CClientDataItem*>* items);
     // Every selected item passes the test; false for no selection.
     bool AllSelectedItems(const std::function<bool(const CClientDataItem&)>& test);
-    bool IsLoggedIn();
+    // The ids of the selected rows in display order, rows without an id
+    // left out.
+    std::vector<int64_t> CollectSelectedIds();
+    // The first selected row's item read anew from the server into its
+    // record and a copy of it; false without a frame, an id, a record, or
+    // when the read fails.
+    bool ReadSelectedItem(CClientDataItem* item);
+    // A new item's record joins the map and the grid, selected and shown.
+    void ShowNewItemRow(std::unique_ptr<CClientDataItem> record);
     void UpdatePreviewFromSelection();
     void RefreshToolBar();
     void FixUnknownCreators();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/items/limit_view_dialog.h"
+#include "client/items/manage_items_command_table.h"
 #include "client/items/manage_item_filter_dialog.h"
 #include "client/items/manage_items_panel.h"
 #include "client/items/manage_items_preview_pane.h"
@@ -22,22 +23,6 @@ namespace {
 
 constexpr uint32_t kAskRetrieveAll = 0x114;  // Yes and No, the stop icon, No the default
 constexpr int32_t kAnswerNo = 7;
-
-// Every command of the menu, in its order, and of the tool bar.
-constexpr int32_t kPanelCommands[] = {
-    kCommandAddItem,       kCommandEditItem,         kCommandCopyItem,        kCommandDeleteItem,
-    kCommandAddItemWatch,  kCommandClearItemWatch,   kCommandTransition,      kCommandAssignUser,
-    kCommandAssignTargetRelease, kCommandChangeItemType, kCommandAssignProduct, kCommandSetDueDate,
-    kCommandAddToSprint,   kCommandRemoveFromSprint, kCommandLinkItems,       kCommandActivateItems,
-    kCommandInactivateItems, kCommandApplyFilter,    kCommandClearFilter,     kCommandSaveFilter,
-    kCommandRestoreFilter, kCommandEditFilters,      kCommandToggleInactive,  kCommandTogglePreview,
-    kCommandLimitView,
-};
-
-bool IsPanelCommand(int32_t command) {
-    return std::find(std::begin(kPanelCommands), std::end(kPanelCommands), command) !=
-           std::end(kPanelCommands);
-}
 
 bool HasSprints(CMainFrame* frame) {
     if (frame == nullptr) return false;
@@ -388,37 +373,13 @@ bool CManageItemsPanel::CanAddItem() {
     return products && types && priorities && frame->HasFullRightsOnAnyProduct();
 }
 
+int32_t CManageItemsPanel::GetSelectedRowCount() {
+    return grid_.IsWindow() ? grid_.GetSelectedCount() : 0;
+}
+
 bool CManageItemsPanel::IsCommandEnabled(int32_t command) {
-    const bool logged_in = IsLoggedIn();
-    const int32_t selected = grid_.IsWindow() ? grid_.GetSelectedCount() : 0;
-    switch (command) {
-    case kCommandAddItem: return CanAddItem();
-    case kCommandEditItem:
-    case kCommandCopyItem: return CanEditSelectedItem();
-    case kCommandDeleteItem: return CanDeleteSelectedItems();
-    case kCommandApplyFilter:
-    case kCommandToggleInactive:
-    case kCommandTogglePreview:
-    case kCommandSaveFilter: return logged_in;
-    case kCommandClearFilter: return logged_in && filter_changed_;
-    case kCommandActivateItems: return CanActivateSelectedItems();
-    case kCommandInactivateItems: return CanInactivateSelectedItems();
-    case kCommandAssignTargetRelease: return CanAssignTargetRelease();
-    case kCommandTransition: return CanTransitionSelectedItems();
-    case kCommandChangeItemType: return CanChangeItemType();
-    case kCommandAssignProduct: return CanAssignProduct();
-    case kCommandAssignUser: return logged_in && selected > 0;
-    case kCommandAddToSprint: return CanAddToSprint();
-    case kCommandRemoveFromSprint: return CanRemoveFromSprint();
-    case kCommandSetDueDate: return CanSetDueDate();
-    case kCommandAddItemWatch: return CanAddItemWatch();
-    case kCommandClearItemWatch: return CanClearItemWatch();
-    case kCommandRestoreFilter:
-    case kCommandEditFilters: return logged_in && saved_filter_count_ > 0;
-    case kCommandLinkItems: return logged_in && selected > 1;
-    case kCommandLimitView: return GetMainFrame() != nullptr && grid_.GetEntryCount() > 0;
-    default: return true;
-    }
+    const ManageItemsCommand* entry = FindManageItemsCommand(command);
+    return entry == nullptr || entry->enabled(*this);
 }
 
 void CManageItemsPanel::ShowContextMenu(ui::Point screen) {
@@ -427,13 +388,11 @@ void CManageItemsPanel::ShowContextMenu(ui::Point screen) {
         return;
     }
     ui::Menu popup = menu.GetSubMenu(kManageItemsPopupPosition);
-    for (int32_t command : kPanelCommands) {
-        popup.EnableMenuItem(command, IsCommandEnabled(command));
+    size_t count = 0;
+    const ManageItemsCommand* commands = GetManageItemsCommands(&count);
+    for (size_t i = 0; i < count; ++i) {
+        popup.EnableMenuItem(commands[i].id, commands[i].enabled(*this));
     }
-    ui::CommandState publish;
-    publish.id = 24038;
-    grid_.OnUpdateCommand(publish);
-    popup.EnableMenuItem(24038, publish.enabled);
     const int32_t chosen = popup.Track(this, screen);
     if (chosen != 0) {
         PostMessage(ui::WM_COMMAND, ui::MAKELONG(chosen, 0), 0);
@@ -448,40 +407,27 @@ bool CManageItemsPanel::OnCommand(int32_t id, int32_t code) {
         OnFilterChanged();
         return true;
     }
-    if (GetMainFrame() == nullptr) {
-        return IsPanelCommand(id);
-    }
-    // A key or a stale button never runs a command its rule refuses.
-    if (IsPanelCommand(id) && !IsCommandEnabled(id)) {
+    const ManageItemsCommand* command = FindManageItemsCommand(id);
+    if (command != nullptr) {
+        // A key or a stale button never runs a command its rule refuses.
+        if (GetMainFrame() != nullptr && command->enabled(*this)) {
+            command->run(*this);
+        }
         return true;
     }
-    switch (id) {
-    case kCommandApplyFilter: OnApplyFilter(); return true;
-    case kCommandClearFilter: OnClearFilter(); return true;
-    case kCommandActivateItems: OnActivate(); return true;
-    case kCommandInactivateItems: OnInactivate(); return true;
-    case kCommandToggleInactive: OnToggleInactive(); return true;
-    case kCommandTogglePreview: OnTogglePreview(); return true;
-    case kCommandRestoreFilter: OnRestoreFilter(); return true;
-    case kCommandLimitView: OnLimitView(); return true;
-    case kCommandSaveFilter: OnManageFilters(true); return true;
-    case kCommandEditFilters: OnManageFilters(false); return true;
-    case 24038: return grid_.IsWindow() && grid_.OnCommand(id, code);
-    case ui::ID_HELP:
+    if (id == ui::ID_HELP && GetMainFrame() != nullptr) {
         GetMainFrame()->ShowHelpTopic(kHelpManageItems);
         Invalidate();
         return true;
-    default: return CMainDisplayPanel::OnCommand(id, code);
     }
+    return CMainDisplayPanel::OnCommand(id, code);
 }
 
 bool CManageItemsPanel::OnUpdateCommand(ui::CommandState& state) {
-    if (state.id == 24038) {
-        return grid_.IsWindow() && grid_.OnUpdateCommand(state);
-    }
-    if (!IsPanelCommand(state.id)) {
+    const ManageItemsCommand* command = FindManageItemsCommand(state.id);
+    if (command == nullptr) {
         return CMainDisplayPanel::OnUpdateCommand(state);
     }
-    state.Enable(IsCommandEnabled(state.id));
+    state.Enable(command->enabled(*this));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "client/resources/conversation_resources.h"
 #include "client/resources/dashboard_resources.h"
 #include "client/resources/filter_header_resources.h"
+#include "client/resources/item_command_resources.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/item_dialog_resources.h"
 #include "client/resources/item_field_dialog_resources.h"
@@ -113,5 +114,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemWatchResources();
     RegisterMessageInboxResources();
     RegisterItemFieldDialogResources();
+    RegisterItemCommandResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

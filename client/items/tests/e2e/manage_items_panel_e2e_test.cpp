@@ -20,30 +20,12 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/shell/main_display.h"
-#include "item_e2e_fixture.h"
+#include "manage_items_e2e_fixture.h"
 
 namespace {
 
-class ManageItemsPanelE2E : public ItemE2ETest {
+class ManageItemsPanelE2E : public ManageItemsE2ETest {
 protected:
-    void SetUp() override {
-        ItemE2ETest::SetUp();
-        CMainDisplay::RegisterPanelCreator(
-            kCommandCreateAndViewItems, [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
-                auto panel = std::make_unique<CManageItemsPanel>();
-                panel->SetMainFrame(frame);
-                return panel;
-            });
-    }
-
-    CManageItemsPanel& Open() {
-        frame_->MoveWindow(ui::Rect{0, 0, 1800, 800});
-        EXPECT_TRUE(frame_->GetMainDisplay().ShowPanel(kCommandCreateAndViewItems, 0));
-        ProcessEvents(20);
-        auto* panel = dynamic_cast<CManageItemsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
-        EXPECT_NE(panel, nullptr);
-        return *panel;
-    }
     // Another panel in its place, which closes it.
     void Close() {
         EXPECT_TRUE(frame_->GetMainDisplay().ShowPanel(kCommandDashboardSummary, 0));
@@ -60,36 +42,11 @@ protected:
         return nullptr;
     }
 
-    static std::set<int64_t> Listed(CManageItemsPanel& panel) {
-        std::set<int64_t> ids;
-        CManageItemsDisplay& grid = panel.GetGrid();
-        for (int32_t i = 0; i < grid.GetEntryCount(); ++i) {
-            if (CColumnViewControlEntry* entry = grid.GetEntryAt(i)) ids.insert(grid.GetEntryObjectId(*entry));
-        }
-        return ids;
-    }
-
-    // An item of A's made through the frame's own connection.
-    int64_t NewItem(int64_t product, const std::string& summary) {
-        CClientDataItem item;
-        item.ProductID = product;
-        item.ItemTypeID = Server().Catalogue().item_type_ids[0];
-        item.ItemPriorityID = Server().Catalogue().priority_id;
-        item.Summary = CBrixString(summary.c_str());
-        item.Description = CBrixString("Described.");
-        EXPECT_EQ(frame_->GetClientInterface()->AddItem(item), 0);
-        return item.ID;
-    }
     void MoveOutOfEntryStep(int64_t item_id) {
         const auto* transition = Server().Catalogue().FirstTransitionFrom(Server().Catalogue().entry_step_id);
         ASSERT_NE(transition, nullptr);
         int64_t step = -1;
         ASSERT_EQ(frame_->GetClientInterface()->TransitionItem(item_id, transition->id, &step), 0);
-    }
-    std::unique_ptr<CClientDataItem> Read(int64_t item_id) {
-        auto item = std::make_unique<CClientDataItem>();
-        EXPECT_EQ(frame_->GetClientInterface()->GetItem(item_id, *item), 0);
-        return item;
     }
 };
 

@@ -1,0 +1,101 @@
+// The Manage Items panel's commands that open an item dialog, in the real
+// window against the seeded server: Add Item, Edit Item and Copy Item.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "client/items/add_item_dialog.h"
+#include "client/items/edit_item_dialog.h"
+#include "client/textedit/text_edit_control.h"
+#include "manage_items_e2e_fixture.h"
+
+namespace {
+
+class ItemDialogCommandsE2E : public ManageItemsE2ETest {
+protected:
+    // Fills the Add dialog's required fields in P1 and presses OK.
+    void FillAndAdd(CAddItemDialog& dialog, const std::string& summary) {
+        ProcessEvents(20);
+        CClientComboBox& products = dialog.GetProductList();
+        const int32_t index = products.FindStringExact(-1, CBrixString("P1"));
+        ASSERT_GE(index, 0);
+        products.SetCurSel(index);
+        dialog.OnCommand(products.GetDlgCtrlID(), ui::CBN_SELCHANGE);
+        dialog.GetSummaryField().SetText(CBrixString(summary.c_str()));
+        CTextEditControl& description = dialog.GetDescriptionEditor().GetEditControl();
+        description.SetFocus();
+        Type(QString("What happened."), &description);
+        ProcessEvents(20);
+        dialog.UpdateOKButton();
+        ASSERT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        dialog.OnOK();
+    }
+};
+
+TEST_F(ItemDialogCommandsE2E, CopyItemLinksTheCopyToItsSourceAndSelectsIt) {
+    LogInAs(UserA());
+    const int64_t source = NewItem(Server().p1, "copy-marker source");
+    CManageItemsPanel& panel = Open();
+    ApplyTextFilter(panel, "copy-marker");
+    Select(panel, {source});
+    WhileOpen<CAddItemDialog>([&] { panel.OnCopyItem(); },
+                              [&](CAddItemDialog& dialog) {
+                                  ProcessEvents(20);
+                                  // The server refuses a repeated summary.
+                                  dialog.GetSummaryField().SetText(CBrixString("copy-marker copied"));
+                                  dialog.UpdateOKButton();
+                                  dialog.OnOK();
+                              });
+    const int64_t copy = panel.GetSelectedItemId();
+    ASSERT_NE(copy, source);
+    ASSERT_NE(copy, -1);
+    EXPECT_EQ(Listed(panel), (std::set<int64_t>{source, copy}));
+    EXPECT_EQ(RowSummary(panel, copy), std::string(Read(copy)->Summary.GetAnsi()));
+    EXPECT_EQ(LinksOf(copy), (std::set<int64_t>{source}));
+}
+
+TEST_F(ItemDialogCommandsE2E, EditThenCancelShowsTheSummaryAnotherSessionStored) {
+    LogInAs(MakeUser("editor"));
+    const int64_t item = NewItem(Server().p1, "edit-marker old");
+    CManageItemsPanel& panel = Open();
+    ApplyTextFilter(panel, "edit-marker");
+    ASSERT_EQ(RowSummary(panel, item), "edit-marker old");
+    {
+        std::unique_ptr<CClientInterface> other = Server().LogOn(Server().a);
+        ASSERT_NE(other, nullptr);
+        CClientDataItem stored;
+        ASSERT_EQ(other->GetItem(item, stored), 0);
+        stored.Summary = CBrixString("edit-marker new");
+        ASSERT_EQ(other->UpdateItem(stored, false), 0);
+    }
+    Select(panel, {item});
+    WhileOpen<CEditItemDialog>([&] { panel.OnEditItem(); },
+                               [&](CEditItemDialog& dialog) {
+                                   ProcessEvents(20);
+                                   EXPECT_EQ(std::string(dialog.GetSummaryField().GetText().GetAnsi()),
+                                             "edit-marker new");
+                                   dialog.EndDialog(ui::IDCANCEL);
+                               });
+    EXPECT_EQ(RowSummary(panel, item), "edit-marker new");
+    EXPECT_EQ(std::string(panel.FindItemRecord(item)->Summary.GetAnsi()), "edit-marker new");
+}
+
+TEST_F(ItemDialogCommandsE2E, AddItemOverTheNotAppliedDisplayShowsTheGridWithTheNewRow) {
+    LogInAs(UserA());
+    CManageItemsPanel& panel = Open();
+    ASSERT_TRUE(panel.GetFilterNotAppliedDisplay().IsWindowVisible());
+    WhileOpen<CAddItemDialog>([&] { panel.OnAddItem(); },
+                              [&](CAddItemDialog& dialog) { FillAndAdd(dialog, "Added from the panel"); });
+    const int64_t added = panel.GetSelectedItemId();
+    ASSERT_NE(added, -1);
+    EXPECT_EQ(Read(added)->ProductID, Server().p1);
+    EXPECT_EQ(Listed(panel), (std::set<int64_t>{added}));
+    EXPECT_TRUE(panel.GetGrid().IsWindowVisible());
+    EXPECT_FALSE(panel.GetFilterNotAppliedDisplay().IsWindowVisible());
+    EXPECT_FALSE(panel.IsFilterApplied());
+}
+
+}  // namespace
