@@ -214,8 +214,9 @@ TEST_F(ConversationTopics, ACommenterReadsTheTopicAndHisCommentIsStoredAtOnce) {
 
     ASSERT_EQ(Comments().GetEntryCount(), 1);
     EXPECT_TRUE(Comments().CanAddComment());
-    Comments().SelectAt(ui::Point{40, 10}, false);
+    Comments().GetEntry(0)->SetSelected(true);
     EXPECT_FALSE(Comments().CanEditComment()) << "A's comment is not B's to change";
+    EXPECT_FALSE(Comments().CanDeleteComment());
     WhileOpen<CAddCommentDialog>([&] { Comments().OnCommand(kCommandAddComment, 0); },
                                  [&](CAddCommentDialog& dialog) {
                                      ASSERT_TRUE(WaitForActive(&dialog));
@@ -329,4 +330,48 @@ TEST_F(ConversationTopics, AddTopicFromATemplateAsTheFirstActCopiesItsText) {
     EXPECT_EQ(panel_->GetOpenDocumentId(), added);
     EXPECT_EQ(EditorText(), "from the template");
     EXPECT_FALSE(Editor().IsReadOnly());
+}
+
+TEST_F(ConversationTopics, ACommentDeletionTheServerRefusedIsSentAgainWithTheNextChange) {
+    auto a = Server().Session().LogOn(UserA().name, UserA().password);
+    ASSERT_NE(a, nullptr);
+    const std::string group = Unique("G");
+    const int64_t g = AddGroup(*a, group, -1, Server().p1);
+    const int64_t topic = AddTopic(*a, g, "Retracted");
+    LogInAs(UserB());
+    CClientDataComment own;
+    own.ConversationDocumentID = topic;
+    own.Text = CBrixString("B's first thought");
+    ASSERT_EQ(Client()->AddItemComment(own), 0);
+    ASSERT_NE(OpenPanel(), nullptr);
+    SelectPath({group, "Retracted"});
+    ASSERT_EQ(Comments().GetEntryCount(), 1);
+    const auto comments_on_server = [&] {
+        COwnedRecordMap<CClientDataComment> comments;
+        a->GetItemComments(-1, topic, comments.map(), 0);
+        return comments.map().GetCount();
+    };
+    // On P2 B may only read: the deletion is refused.
+    const auto move_group = [&](int64_t product) {
+        COwnedRecordMap<CClientDataConversationGroup> roots;
+        ASSERT_TRUE(a->GetConversationGroups(-1, roots.map()));
+        CClientDataConversationGroup* moved = roots.Lookup(g);
+        ASSERT_NE(moved, nullptr);
+        moved->ProductID = product;
+        ASSERT_TRUE(a->UpdateConversationGroup(*moved));
+    };
+    move_group(Server().p2);
+
+    Comments().GetEntry(0)->SetSelected(true);
+    frame_->answers.push_back(ui::IDYES);
+    Comments().OnDeleteComment();
+    EXPECT_EQ(Comments().GetEntryCount(), 0);
+    EXPECT_TRUE(Comments().HasPendingDeletions()) << "the refused deletion waits";
+    EXPECT_EQ(comments_on_server(), 1);
+    EXPECT_FALSE(Comments().SaveComments()) << "the failure is reported to the caller";
+
+    move_group(Server().p1);
+    EXPECT_TRUE(Comments().SaveComments());
+    EXPECT_FALSE(Comments().HasPendingDeletions());
+    EXPECT_EQ(comments_on_server(), 0);
 }
