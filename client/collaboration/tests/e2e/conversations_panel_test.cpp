@@ -174,3 +174,18 @@ TEST_F(ConversationsPanel, SaveTopicIsOnExactlyWhileAnEditableTopicIsModified) {
     tabs.SelectTab(kNavigateTab);
     EXPECT_FALSE(Editor().IsReadOnly());
 }
+
+TEST_F(ConversationsPanel, AConversationHandedOverOpensThePanelWithItsTopicSelectedAndShown) {
+    LogInAs(UserA());
+    const std::string group = Unique("G");
+    const int64_t topic = TopicWithText(group, "Asked", "please comment");
+    EXPECT_TRUE(frame_->GetMainDisplay().ShowConversation(topic));
+    ProcessEvents();
+    panel_ = dynamic_cast<CManageConversationsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+    ASSERT_NE(panel_, nullptr);
+    const CClientDataConversationDocument* selected = Tree().GetSelectedDocument();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->ID, topic);
+    EXPECT_EQ(panel_->GetOpenDocumentId(), topic);
+    EXPECT_EQ(EditorText(), "please comment");
+}
