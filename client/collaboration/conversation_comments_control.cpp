@@ -57,14 +57,13 @@ bool CConversationCommentsEditor::UploadEntryPictures(CTextEditControl& control,
         return false;
     }
     control.StoreImagePositions(true);
+    // Chosen before any upload: the walk must not meet a picture twice.
     std::vector<CTextEditDisplayEntryImage*> fresh;
-    for (CTextEditDisplayEntryImage* picture = control.GetFirstImageEntry(); picture != nullptr;
-         picture = control.GetNextImageEntry()) {
+    for (CTextEditDisplayEntryImage* picture : control.GetPictureEntries()) {
         if (picture->shown && stored_pictures_.count(picture->layout.image_key) == 0) {
             fresh.push_back(picture);
         }
     }
-    control.EndImageWalk();
     bool uploaded = false;
     for (CTextEditDisplayEntryImage* picture : fresh) {
         CClientDataItemExternalFileRef attachment;

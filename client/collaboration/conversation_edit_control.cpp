@@ -1,7 +1,5 @@
 #include "client/collaboration/conversation_edit_control.h"
 
-#include <vector>
-
 #include "client/collaboration/picture_attachment.h"
 #include "client/shell/main_frame.h"
 #include "client/textedit/image_layout_manager.h"
@@ -14,16 +12,6 @@ namespace {
 constexpr int32_t kEditorFontHeight = -14;
 // The name a pasted picture, which has none, is stored under.
 constexpr char kPastedPictureName[] = "picture.png";
-
-std::vector<CTextEditDisplayEntryImage*> Pictures(CTextEditControl& control) {
-    std::vector<CTextEditDisplayEntryImage*> pictures;
-    for (CTextEditDisplayEntryImage* picture = control.GetFirstImageEntry(); picture != nullptr;
-         picture = control.GetNextImageEntry()) {
-        pictures.push_back(picture);
-    }
-    control.EndImageWalk();
-    return pictures;
-}
 
 // The last part of a path: a picture inserted from a file carries it whole.
 CBrixString FileNameOf(const CBrixString& path) {
@@ -126,7 +114,7 @@ bool CConversationEditControl::UploadNewPictures(int64_t document_id) {
     CTextEditControl& control = GetEditControl();
     control.StoreImagePositions(true);
     bool uploaded = false;
-    for (CTextEditDisplayEntryImage* picture : Pictures(control)) {
+    for (CTextEditDisplayEntryImage* picture : control.GetPictureEntries()) {
         // A picture the user deleted stays hidden in the chain until the
         // text is reloaded: it is not part of the topic.
         if (!picture->shown || stored_pictures_.count(picture->layout.image_key) != 0) {
@@ -157,7 +145,7 @@ bool CConversationEditControl::DeleteUnusedPictures(int64_t document_id) {
         return false;
     }
     std::set<int64_t> shown;
-    for (CTextEditDisplayEntryImage* picture : Pictures(GetEditControl())) {
+    for (CTextEditDisplayEntryImage* picture : GetEditControl().GetPictureEntries()) {
         if (picture->shown) {
             shown.insert(picture->layout.image_key);
         }
