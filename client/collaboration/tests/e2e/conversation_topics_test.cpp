@@ -2,8 +2,6 @@
 // formatting and pictures stored and deleted, rights that change under an
 // edit, comments stored at once, the unsaved-topic prompt, and copies.
 
-#include <unistd.h>
-
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -153,7 +151,7 @@ TEST_F(ConversationTopics, ASaveRefusedAfterTheRightsWereLoweredDeletesNothingAn
     ServerSessionFixture& session = Server().Session();
     const int64_t rights_group =
         session.AddGroup(Unique("Editors"), {{Server().p1, kRightsFullControl}, {Server().p2, kRightsCommentOnly}});
-    SeededUser editor{"convEditor" + std::to_string(::getpid()) + "x" + std::to_string(rights_group),
+    SeededUser editor{"convEditor" + std::to_string(rights_group),
                       SeededServer::kPassword};
     editor.id = session.AddUser(editor.name, editor.password, rights_group);
     ASSERT_GE(editor.id, 0);
