@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "client/collaboration/picture_attachment.h"
 #include "client/items/attachment_file_name.h"
 #include "client/items/attachments_control.h"
 #include "client/items/item_update.h"
@@ -47,16 +48,6 @@ std::vector<CTextEditControl*> TextControls(const ItemUpdateContext& context) {
     return controls;
 }
 
-std::vector<CTextEditDisplayEntryImage*> Pictures(CTextEditControl& control) {
-    std::vector<CTextEditDisplayEntryImage*> pictures;
-    for (CTextEditDisplayEntryImage* picture = control.GetFirstImageEntry(); picture != nullptr;
-         picture = control.GetNextImageEntry()) {
-        pictures.push_back(picture);
-    }
-    control.EndImageWalk();
-    return pictures;
-}
-
 bool KeyInUse(const ItemUpdateContext& context, CTextEditControl& control, int64_t key) {
     return context.known_attachment_ids.count(key) != 0 || control.FindImageEntry(key) != nullptr;
 }
@@ -70,7 +61,7 @@ void FreeKey(ItemUpdateContext& context, CTextEditControl& owner_control,
         controls.push_back(&owner_control);
     }
     for (CTextEditControl* control : controls) {
-        for (CTextEditDisplayEntryImage* picture : Pictures(*control)) {
+        for (CTextEditDisplayEntryImage* picture : control->GetPictureEntries()) {
             if (picture == stored || picture->layout.image_key != key) {
                 continue;
             }
@@ -111,7 +102,7 @@ CBrixString StoredLayoutText(const ItemUpdateContext& context, CTextEditControl&
 std::set<int64_t> UsedAttachmentIds(const ItemUpdateContext& context) {
     std::set<int64_t> used;
     for (CTextEditControl* control : TextControls(context)) {
-        for (const CTextEditDisplayEntryImage* picture : Pictures(*control)) {
+        for (const CTextEditDisplayEntryImage* picture : control->GetPictureEntries()) {
             if (picture->shown && picture->layout.image_key != -1) {
                 used.insert(picture->layout.image_key);
             }
@@ -138,43 +129,6 @@ void NoteFailure(bool* failed) {
 
 }  // namespace
 
-bool MakeImageOpaque(CBrixImage& image) {
-    if (!image.IsValid()) {
-        return false;
-    }
-    bool changed = false;
-    uint32_t* pixels = image.GetPixels();
-    const size_t count = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
-    for (size_t i = 0; i < count; ++i) {
-        if ((pixels[i] >> 24) != 0xFF) {
-            pixels[i] |= 0xFF000000u;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-bool ConvertPictureToPNG(const CTextEditDisplayEntryImage& picture,
-                         CClientDataItemExternalFileRef& record) {
-    if (!picture.picture.IsValid() ||
-        static_cast<int64_t>(picture.picture.GetWidth()) * picture.picture.GetHeight() <= 0) {
-        return false;
-    }
-    CBrixImage opaque(picture.picture);
-    MakeImageOpaque(opaque);
-    uint8_t* buffer = nullptr;
-    int64_t size = 0;
-    CBrixImageFormatPNG png;
-    if (!png.SaveToMemory(opaque, buffer, size) || buffer == nullptr || size <= 0) {
-        delete[] buffer;
-        return false;
-    }
-    record.FreeData();
-    record.Data = buffer;
-    record.OriginalFileSize = size;
-    return true;
-}
-
 bool CollectUsedAttachments(ItemUpdateContext& context) {
     if (context.attachments != nullptr) {
         context.attachments->SetItem(context.item);
@@ -195,7 +149,7 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
     // Chosen before any upload: a fresh id may equal another new
     // picture's key for a moment.
     std::vector<CTextEditDisplayEntryImage*> fresh;
-    for (CTextEditDisplayEntryImage* picture : Pictures(control)) {
+    for (CTextEditDisplayEntryImage* picture : control.GetPictureEntries()) {
         if (picture->shown && context.known_attachment_ids.count(picture->layout.image_key) == 0) {
             fresh.push_back(picture);
         }
@@ -212,7 +166,7 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
         if (record.DisplayFilename.IsEmpty()) {
             record.DisplayFilename = CBrixString(kPastedPictureName);
         }
-        if (!ConvertPictureToPNG(*picture, record) ||
+        if (!EncodePictureAsAttachment(picture, record) ||
             client->AddItemAttachment(record, false) != 0 || record.ID == -1) {
             NoteFailure(failed);
             continue;

@@ -151,9 +151,3 @@ bool UploadNewAttachments(ItemUpdateContext& context, bool* failed = nullptr);
 // attachments control use any more; true when any was deleted.
 bool DeleteUnusedAttachments(ItemUpdateContext& context, bool* failed = nullptr);
 
-// Every pixel's alpha becomes 255; true when any changed.
-bool MakeImageOpaque(CBrixImage& image);
-// The picture as an opaque PNG into the record's data; false for an empty
-// picture or a failed encoding.
-bool ConvertPictureToPNG(const CTextEditDisplayEntryImage& picture,
-                         CClientDataItemExternalFileRef& record);

@@ -1,5 +1,6 @@
 #include "client/charts/chart_panel.h"
 #include "client/charts/dashboard_summary_panel.h"
+#include "client/collaboration/manage_conversations_panel.h"
 #include "client/items/manage_items_panel.h"
 #include "client/items/manage_messages_panel.h"
 #include "client/main/client_app.h"
@@ -35,4 +36,5 @@ void RegisterClientPanels() {
     }
     CMainDisplay::RegisterPanelCreator(kCommandCreateAndViewItems, MakePanel<CManageItemsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandMessages, MakePanel<CManageMessagesPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandCollaborate, MakePanel<CManageConversationsPanel>);
 }

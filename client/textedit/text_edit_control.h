@@ -348,6 +348,8 @@ public:
     CTextEditDisplayEntryImage* GetFirstImageEntry();
     CTextEditDisplayEntryImage* GetNextImageEntry();
     void EndImageWalk() { picture_walk_ = 0; }
+    // Every picture of the document, the hidden (deleted) ones too.
+    const std::vector<CTextEditDisplayEntryImage*>& GetPictureEntries() const { return picture_index_; }
     CTextEditDisplayEntryText* GetLastLine() const;
     CTextEditDisplayEntryBase* GetFirstEntry() const { return first_entry_; }
     CTextEditDisplayLine* FindDisplayLine(int32_t number) const;
