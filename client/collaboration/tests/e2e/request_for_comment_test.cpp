@@ -11,11 +11,15 @@
 #include "client/resources/topic_sharing_resource_ids.h"
 #include "client/shell/select_user_dialog.h"
 #include "client_protocol/client_activity_records.h"
+#include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_conversation_records.h"
+#include "client_protocol/client_transactions.h"
 #include "conversation_e2e_fixture.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
+#include "testing/scripted_body.h"
+#include "testing/scripted_server.h"
 
 class RequestForComment : public ConversationE2ETest {
 protected:
@@ -157,4 +161,75 @@ TEST_F(RequestForComment, ALoneBlankIsEmptiedAndCancelSendsNothing) {
     EXPECT_EQ(outcome, RequestForCommentOutcome::kNotSent);
     EXPECT_TRUE(frame_->messages.empty());
     for (const Received& m : Inbox(UserB())) EXPECT_NE(m.topic_id, topic.ID);
+}
+
+// The server's refusals, from a scripted server: ada (77) asks Bea (20).
+class RequestForCommentAnswers : public ClientFrameTest {
+protected:
+    void SetUp() override {
+        ClientFrameTest::SetUp();
+        ASSERT_TRUE(scripted_.Start());
+        scripted_.SetReply(COMM_TRANSACTION_163_GET_CLIENT_USERS,
+                           {COMM_TRANSACTION_164_GET_CLIENT_USERS_RESULT,
+                            ScriptedBody().I32(2).I64(20).I64(0).Texts({"Bea"}).Zero(16).I64(77).I64(0).Texts(
+                                {"Ada Lovelace"}).Zero(16)});
+        scripted_.SetReply(COMM_TRANSACTION_339_GET_CONVERSATION_TOPIC_USERS,
+                           {COMM_TRANSACTION_340_GET_CONVERSATION_TOPIC_USERS_RESULT,
+                            ScriptedBody().I64(kTopicId).I32(2).I64(20).I64(77)});
+        CreateFrameOnScripted(scripted_);
+        ASSERT_TRUE(frame_->IsLoggedIn());
+        topic_.ID = kTopicId;
+        topic_.Title = "Budget";
+        topic_.MayChange = 1;
+    }
+
+    static constexpr int64_t kTopicId = 500;
+    ScriptedServer scripted_;
+    CClientDataConversationDocument topic_;
+};
+
+TEST_F(RequestForCommentAnswers, EachRefusalShowsItsTextNamingTheTopic) {
+    struct Case {
+        int32_t status;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, "You do not have sufficient rights to create the Request for Comment for 'Budget'."},
+                          Case{7, "An error occurred creating a Request for Comment for 'Budget'."}}) {
+        SCOPED_TRACE(c.status);
+        scripted_.SetReply(COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE,
+                           {COMM_TRANSACTION_355_SEND_CONVERSATION_TOPIC_MESSAGE_RESULT, ScriptedBody().I32(c.status)});
+        frame_->messages.clear();
+        RequestForCommentOutcome outcome = RequestForCommentOutcome::kNotSent;
+        WhileOpen<CRequestForCommentDialog>(
+            [&] { outcome = RequestCommentOnTopic(frame_.get(), frame_.get(), topic_); },
+            [&](CRequestForCommentDialog& dialog) {
+                WhileOpen<CSelectUserDialog>(
+                    [&] { dialog.OnCommand(kRequestForCommentSelectUsers, ui::BN_CLICKED); },
+                    [&](CSelectUserDialog& picker) {
+                        ASSERT_EQ(picker.GetDisplay().GetDisplayCount(), 1) << "Bea only, never ada";
+                        picker.GetDisplay().SelectEntryById(picker.GetDisplay().GetEntryAt(0)->GetId());
+                        picker.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                    });
+                dialog.SetDlgItemText(kRequestForCommentMessage, "Numbers?");
+                dialog.OnCommand(kRequestForCommentMessage, ui::EN_CHANGE);
+                dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            });
+        EXPECT_EQ(outcome, RequestForCommentOutcome::kRefused);
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text, c.text);
+        EXPECT_EQ(frame_->messages[0].style & 0xF0, ui::MB_ICONERROR);
+        ScriptedRequest sent;
+        ASSERT_TRUE(scripted_.LastRequest(COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE, &sent));
+        const uint8_t* body = sent.body.data();
+        const uint8_t* end = body + sent.body.size();
+        int64_t document = -1;
+        int32_t count = 0;
+        ASSERT_TRUE(ReadBodyInt64(body, end, 0, &document) && ReadBodyInt32(body, end, 8, &count));
+        EXPECT_EQ(document, kTopicId);
+        EXPECT_EQ(count, 1);
+        // Bea's id follows the message text.
+        bool bea = false;
+        for (int64_t at = 12, id = -1; ReadBodyInt64(body, end, at, &id); ++at) bea |= id == 20;
+        EXPECT_TRUE(bea);
+    }
 }
