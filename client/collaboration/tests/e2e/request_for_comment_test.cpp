@@ -141,7 +141,7 @@ TEST_F(RequestForComment, AsksTheTopicsUsersButNeverTheSenderAndBReadsTheTrimmed
     for (const Received& m : Inbox(UserA())) EXPECT_NE(m.topic_id, topic.ID) << "A asked no one else";
 }
 
-TEST_F(RequestForComment, ALoneBlankIsEmptiedAndCancelSendsNothing) {
+TEST_F(RequestForComment, ALoneBlankIsEmptiedEnterNeedsOkAndCancelSendsNothing) {
     LogInAs(UserA());
     CClientDataConversationDocument topic;
     MakeTopic("Quiet topic", &topic);
@@ -155,6 +155,12 @@ TEST_F(RequestForComment, ALoneBlankIsEmptiedAndCancelSendsNothing) {
             Type(" ");
             ProcessEvents();
             EXPECT_EQ(Text(message->GetWindowText()), "");
+            // Enter while OK is off keeps the dialog and what was typed.
+            Type("Draft");
+            Key(Qt::Key_Return);
+            ProcessEvents();
+            EXPECT_TRUE(dialog.IsModalRunning());
+            EXPECT_EQ(Text(message->GetWindowText()), "Draft");
             PickUser(dialog, UserB().id);
             dialog.OnCancel();
         });
