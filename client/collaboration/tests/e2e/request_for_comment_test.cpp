@@ -239,3 +239,53 @@ TEST_F(RequestForCommentAnswers, EachRefusalShowsItsTextNamingTheTopic) {
         EXPECT_TRUE(bea);
     }
 }
+
+TEST_F(RequestForCommentAnswers, ATopicTheUserMayNotChangeOpensNoDialogAndSendsNothing) {
+    topic_.MayChange = 0;
+    EXPECT_EQ(RequestCommentOnTopic(frame_.get(), frame_.get(), topic_), RequestForCommentOutcome::kNotSent);
+    EXPECT_EQ(RequestCommentOnTopic(nullptr, nullptr, topic_), RequestForCommentOutcome::kNotSent);
+    ScriptedRequest none;
+    EXPECT_FALSE(scripted_.LastRequest(COMM_TRANSACTION_354_SEND_CONVERSATION_TOPIC_MESSAGE, &none));
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
+// The users' list fills the room between the message and the buttons at any
+// size, and the dialog opens again where and as large as it was left.
+TEST_F(RequestForCommentAnswers, TheUsersListFollowsTheSizeWhichComesBackNextTime) {
+    const auto child = [](CRequestForCommentDialog& dialog, ui::Window* window) {
+        ui::Rect rect = window->GetWindowRect();
+        dialog.ScreenToClient(rect);
+        return rect;
+    };
+    ui::Rect left_at;
+    WhileOpen<CRequestForCommentDialog>(
+        [&] { RequestCommentOnTopic(frame_.get(), frame_.get(), topic_); },
+        [&](CRequestForCommentDialog& dialog) {
+            const ui::Rect start = dialog.GetWindowRect();
+            dialog.MoveWindow(start.left, start.top, start.Width() + 120, start.Height() + 90);
+            ProcessEvents();
+            const ui::Rect client = dialog.GetClientRect();
+            const ui::Rect message = child(dialog, dialog.GetDlgItem(kRequestForCommentMessage));
+            const ui::Rect users = child(dialog, &dialog.GetUserDisplay());
+            const ui::Rect help = child(dialog, dialog.GetDlgItem(ui::ID_HELP));
+            const ui::Rect ok = child(dialog, dialog.GetDlgItem(ui::IDOK));
+            EXPECT_EQ(message.right, client.right - 12);
+            EXPECT_EQ(users.top, message.bottom + 27);
+            EXPECT_EQ(users.bottom, help.top - 12);
+            EXPECT_EQ(users.left, 12);
+            EXPECT_EQ(users.right, client.right - 12);
+            EXPECT_EQ(help.right, client.right - 12);
+            EXPECT_EQ(help.bottom, client.bottom - 12);
+            EXPECT_EQ(ok.top, help.top);
+            EXPECT_LT(ok.right, child(dialog, dialog.GetDlgItem(kRequestForCommentSelectUsers)).left);
+            left_at = dialog.GetWindowRect();
+            dialog.OnCancel();
+        });
+    WhileOpen<CRequestForCommentDialog>(
+        [&] { RequestCommentOnTopic(frame_.get(), frame_.get(), topic_); },
+        [&](CRequestForCommentDialog& dialog) {
+            EXPECT_EQ(dialog.GetWindowRect().Width(), left_at.Width());
+            EXPECT_EQ(dialog.GetWindowRect().Height(), left_at.Height());
+            dialog.OnCancel();
+        });
+}
