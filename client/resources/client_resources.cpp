@@ -25,6 +25,7 @@
 #include "client/resources/planning_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/resources/text_editor/text_editor_resources.h"
+#include "client/resources/topic_sharing_resources.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -117,5 +118,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemFieldDialogResources();
     RegisterItemCommandResources();
     RegisterConversationPanelResources();
+    RegisterTopicSharingResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
