@@ -194,6 +194,8 @@ void CConversationCommentsControl::SetMainFrame(CMainFrame* frame) {
     frame_ = frame;
     SetOwnerFrame(frame);
     editor_.SetMainFrame(frame);
+    text_frame_.SetFrame(frame);
+    editor_.SetTextEditFrame(frame != nullptr ? &text_frame_ : nullptr);
 }
 
 bool CConversationCommentsControl::Create(ui::Window* parent, int32_t id) {

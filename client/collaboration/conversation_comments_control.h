@@ -4,6 +4,7 @@
 #include <set>
 
 #include "client/collaboration/comment_editor.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/ui/client_native_display_control.h"
 #include "client_protocol/client_conversation_records.h"
 
@@ -57,6 +58,8 @@ public:
 
 private:
     CConversationCommentsEditor editor_;
+    // The comments' word list and help, and their text in a published PDF.
+    CClientTextEditFrame text_frame_;
     CManageConversationsPanel* panel_ = nullptr;
     CMainFrame* frame_ = nullptr;
     CClientDataConversationDocument document_;

@@ -37,6 +37,8 @@ CConversationEditControl::~CConversationEditControl() { stored_pictures_.clear()
 void CConversationEditControl::SetFrame(CMainFrame* frame) {
     frame_ = frame;
     SetOwnerFrame(frame);
+    text_frame_.SetFrame(frame);
+    SetMainFrame(frame != nullptr ? &text_frame_ : nullptr);
 }
 
 bool CConversationEditControl::HasUnsavedChanges() {

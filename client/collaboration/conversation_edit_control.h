@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 
+#include "client/shell/client_text_edit_frame.h"
 #include "client/textedit/text_editor.h"
 #include "client_protocol/client_conversation_records.h"
 
@@ -66,6 +67,8 @@ private:
     void TakeContentInto(CClientDataConversationDocument& record);
 
     CMainFrame* frame_ = nullptr;
+    // The word list, Auto Correct and help of the frame, for typing and PDF.
+    CClientTextEditFrame text_frame_;
     CManageConversationsPanel* panel_ = nullptr;
     CClientDataConversationDocument document_;
     bool has_document_ = false;

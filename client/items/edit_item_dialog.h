@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/items/add_item_dialog.h"
-#include "client/items/client_text_edit_frame.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/items/edit_item_comment_editor.h"
 #include "client/items/item_history_control.h"
 #include "client/items/item_update.h"

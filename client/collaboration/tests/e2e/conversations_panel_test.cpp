@@ -2,15 +2,18 @@
 // splitters stand and stop, what it keeps in the options, what selecting
 // in the tree shows, and when its commands are on.
 
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "client/resources/conversation_panel_resource_ids.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/conversation_resource_ids.h"
 #include "client/shell/client_options.h"
 #include "client/ui/toolkit_messages.h"
 #include "client_protocol/client_activity_records.h"
 #include "conversations_panel_fixture.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scripted_services.h"
 
 class ConversationsPanel : public ConversationsPanelTest {
 protected:
@@ -188,4 +191,30 @@ TEST_F(ConversationsPanel, AConversationHandedOverOpensThePanelWithItsTopicSelec
     EXPECT_EQ(selected->ID, topic);
     EXPECT_EQ(panel_->GetOpenDocumentId(), topic);
     EXPECT_EQ(EditorText(), "please comment");
+}
+
+// The panel's editors write into the PDF through the frame they are given:
+// the topic's text and its comments are printed, not only the title band.
+TEST_F(ConversationsPanel, PublishingTheShownTopicPrintsItsTextAndItsComments) {
+    LogInAs(UserA());
+    const std::string group = Unique("G");
+    const int64_t topic = TopicWithText(group, "Printed", "words of the topic");
+    CClientDataComment comment;
+    comment.ConversationDocumentID = topic;
+    comment.Text = CBrixString("a printed remark");
+    ASSERT_EQ(Client()->AddItemComment(comment), 0);
+    ASSERT_NE(OpenPanel(), nullptr);
+    SelectPath({group, "Printed"});
+    ASSERT_EQ(Comments().GetEntryCount(), 1);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string pdf = folder.filePath("topic.pdf").toStdString();
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    panel_->OnCommand(kCommandPublishTopicToPdf, 0);
+    ProcessEvents();
+
+    const std::string text = pdf_readers::ReadText(pdf);
+    EXPECT_NE(text.find("words of the topic"), std::string::npos) << text;
+    EXPECT_NE(text.find("a printed remark"), std::string::npos) << text;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/items/client_text_edit_frame.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/items/edit_item_comment_editor.h"
 #include "client/items/item_report.h"
 #include "client/pdf/testing/pdf_readers.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "client/items/client_text_edit_frame.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/items/item_link_editor.h"
 #include "client/items/item_report.h"
 #include "client/pdf/testing/pdf_readers.h"

@@ -8,11 +8,12 @@ class CMainFrame;
 
 // What the client's rich text editors ask of the main frame: the spelling
 // word list, the Auto Correct choice (option 177, on until stored) and help.
-// The item dialogs give one to their editors; an editor without one checks
-// no spelling and writes no PDF.
+// The item dialogs and the Collaborate panel give one to their editors; an
+// editor without one checks no spelling and writes no PDF.
 class CClientTextEditFrame : public CTextEditMainFrame {
 public:
-    explicit CClientTextEditFrame(CMainFrame* frame) : frame_(frame) {}
+    explicit CClientTextEditFrame(CMainFrame* frame = nullptr) : frame_(frame) {}
+    void SetFrame(CMainFrame* frame) { frame_ = frame; }
 
     int32_t GetDictionaryWordCount() override;
     bool IsDictionaryWord(const CBrixString& word) override;

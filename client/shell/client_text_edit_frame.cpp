@@ -1,4 +1,4 @@
-#include "client/items/client_text_edit_frame.h"
+#include "client/shell/client_text_edit_frame.h"
 
 #include "client/shell/main_frame.h"
 
