@@ -8,6 +8,7 @@
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/comment_resources.h"
 #include "client/resources/conversation_resources.h"
+#include "client/resources/conversation_search_resources.h"
 #include "client/resources/dashboard_resources.h"
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_detail_resources.h"
@@ -105,5 +106,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterCommentResources();
     RegisterItemSaveResources();
     RegisterItemDialogResources();
+    RegisterConversationSearchResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }
