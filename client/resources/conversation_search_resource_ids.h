@@ -44,6 +44,10 @@ constexpr int32_t kStringResultLastModified = 26243;
 constexpr int32_t kStringResultParent = 26244;
 constexpr int32_t kStringResultTitle = 26245;
 
+// The picture of a template row in the conversation tree's bitmap (21021;
+// the topic's is kImageTopic), counted from 0.
+constexpr int32_t kImageTemplate = 3;
+
 // The templates list: columns, tool bar (20 pixels, one image per button
 // in order), the popup of menu kMenuPopups, commands and messages.
 constexpr int32_t kStringTemplateCreationDate = 26246;
