@@ -30,3 +30,24 @@ public:
     CNavigationDisplay* tree = nullptr;
     int32_t notices = 0;
 };
+
+#include <utility>
+#include <vector>
+
+#include "client/collaboration/conversation_list_owner.h"
+#include "client/collaboration/conversation_navigation_control.h"
+
+// The data control's part for the lists: opening a hit goes to the
+// navigation control (when one is given); every call is recorded.
+class ListOwner : public CConversationListOwner {
+public:
+    bool ShowTopic(int64_t document_id, int64_t group_id) override {
+        shown.emplace_back(document_id, group_id);
+        return navigation != nullptr && navigation->ShowTopic(document_id, group_id);
+    }
+    void UpdateListToolBarState() override { ++tool_bar_updates; }
+
+    CConversationNavigationControl* navigation = nullptr;
+    std::vector<std::pair<int64_t, int64_t>> shown;
+    int32_t tool_bar_updates = 0;
+};
