@@ -31,13 +31,18 @@ public:
     // Copies every field, the id and the tag; the kind stays.
     CClientDataConversationDocument& operator=(const CClientDataConversationDocument& other);
 
+    void SetTitle(const CBrixString& title) { Title = title; }
+    void SetText(const CBrixString& text) { Text = text; }
+    void SetImageLayoutText(const CBrixString& layout) { TextIL = layout; }
+    void SetFormatting(const CBrixString& formatting) { TextTL = formatting; }
+
     int32_t Type = 0;
     CBrixString Title;
     int64_t ParentGroupID = -1;
     int64_t UserID = -1;
     CBrixString Text;
-    CBrixString TextIL;
-    CBrixString TextTL;
+    CBrixString TextIL;  // the image layout: where the pictures stand
+    CBrixString TextTL;  // the formatting string
     int64_t RecordCreationTimestamp = 0;
     int64_t RecordLastModTimestamp = 0;
     uint8_t MayChange = 0;  // the logged-in user may change the document's group

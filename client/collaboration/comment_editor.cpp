@@ -102,6 +102,12 @@ bool CCommentEditor::RemoveAllEntries() {
     return had;
 }
 
+void CCommentEditor::ForgetDeletedEntries(
+    const std::function<bool(const CCommentEditorEntry&)>& done) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    std::erase_if(deleted_, [&](const std::unique_ptr<CCommentEditorEntry>& entry) { return done(*entry); });
+}
+
 CCommentEditorEntry* CCommentEditor::GetEntry(int32_t index) const {
     return index >= 0 && index < GetEntryCount() ? entries_[static_cast<size_t>(index)].get()
                                                  : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,9 @@ public:
     const std::vector<std::unique_ptr<CCommentEditorEntry>>& GetDeletedEntries() const {
         return deleted_;
     }
+    // Forgets the deleted entries whose deletion reached the server; the
+    // others stay for the owner's next save.
+    void ForgetDeletedEntries(const std::function<bool(const CCommentEditorEntry&)>& done);
     // Oldest first, so that new comments reach the server in the order
     // they were written.
     void SortEntriesDefault() { SortEntries(true); }

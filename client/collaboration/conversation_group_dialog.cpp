@@ -17,12 +17,6 @@ namespace {
 
 constexpr int32_t kPrivateGroup = 1;
 
-// A field holding one blank alone is emptied, so that a name cannot start
-// with it.
-void EmptyLoneBlank(ui::Window* edit) {
-    if (edit != nullptr && edit->GetWindowText() == CBrixString(" ")) edit->SetWindowText(CBrixString());
-}
-
 }  // namespace
 
 CAddConversationGroupDialog::CAddConversationGroupDialog(CMainFrame* frame, int32_t caption_id,

@@ -12,3 +12,7 @@ CBrixString TrimText(const CBrixString& text) {
 CBrixString GetTrimmedText(const ui::Window* control) {
     return control != nullptr ? TrimText(control->GetWindowText()) : CBrixString();
 }
+
+void EmptyLoneBlank(ui::Window* edit) {
+    if (edit != nullptr && edit->GetWindowText() == CBrixString(" ")) edit->SetWindowText(CBrixString());
+}

@@ -12,3 +12,7 @@ CBrixString TrimText(const CBrixString& text);
 
 // The window text of control, trimmed; empty for null.
 CBrixString GetTrimmedText(const ui::Window* control);
+
+// A field holding one blank alone is emptied, so that a text cannot start
+// with it.
+void EmptyLoneBlank(ui::Window* edit);
