@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "client/collaboration/picture_attachment.h"
 #include "client/items/attachment_file_name.h"
-#include "client/items/item_update.h"
 #include "client/shell/application_options.h"
 #include "client/shell/dialog_position.h"
 #include "client/shell/main_frame.h"
@@ -208,7 +208,7 @@ bool CAddTemplateDialog::UploadPictures(int64_t template_id, std::set<int64_t>& 
         record.DisplayType = 1;  // a picture of a text, not a file
         record.DisplayFilename = GetAttachmentSaveName(picture->name);
         if (record.DisplayFilename.IsEmpty()) record.DisplayFilename = CBrixString(kPastedPictureName);
-        if (!ConvertPictureToPNG(*picture, record) || client->AddItemAttachment(record, false) != 0 ||
+        if (!EncodePictureAsAttachment(picture, record) || client->AddItemAttachment(record, false) != 0 ||
             record.ID == -1) {
             continue;
         }
@@ -222,12 +222,14 @@ bool CAddTemplateDialog::UploadPictures(int64_t template_id, std::set<int64_t>& 
 
 void CAddTemplateDialog::TakeEditorContent(CClientDataConversationDocument& record) {
     CTextEditControl& control = editor_.GetEditControl();
-    record.Text = editor_.GetText();
-    record.TextTL = control.GetFormattingString();
+    record.SetText(editor_.GetText());
+    record.SetFormatting(control.GetFormattingString());
     control.StoreImagePositions(true);
     // Only pictures stored on the server: a picture not uploaded keeps the
     // editor's own (negative) number, which names no attachment.
-    control.GetPictureLayout().WriteLayoutText(record.TextIL, true);
+    CBrixString layout;
+    control.GetPictureLayout().WriteLayoutText(layout, true);
+    record.SetImageLayoutText(layout);
 }
 
 void CAddTemplateDialog::OnOK() {
@@ -243,7 +245,7 @@ void CAddTemplateDialog::OnOK() {
     frame_->SetStatusTextById(kStringAddingTemplate);
     CClientDataConversationDocument record;
     record.Type = kTemplateKind;
-    record.Title = title;
+    record.SetTitle(title);
     record.UserID = frame_->GetLoggedInUserId();
     record.ParentGroupID = -1;
     std::set<int64_t> stored;
@@ -368,7 +370,7 @@ void CEditTemplateDialog::OnOK() {
     frame_->SetStatusTextById(kStringUpdatingTemplate);
     CClientDataConversationDocument record;
     record = *stored;
-    record.Title = title;
+    record.SetTitle(title);
     UploadNewPictures();
     TakeEditorContent(record);
     const bool updated = client != nullptr && client->SetConversationTopicText(record);

@@ -116,7 +116,7 @@ public:
     bool UploadNewPictures();
     // Deletes the stored pictures the editor no longer shows; true when one
     // was deleted.
-    bool DeleteRemovedPictures();
+    virtual bool DeleteRemovedPictures();
 
     bool OnInitDialog() override;
     void OnOK() override;
