@@ -70,8 +70,8 @@ void CConversationSearchResultsControl::ClearRecords() {
     records_.Clear();
 }
 
-bool CConversationSearchResultsControl::CreateDefault(ui::Window* parent) {
-    if (!Create(parent, 0)) return false;
+bool CConversationSearchResultsControl::CreateIn(ui::Window* parent, int32_t id) {
+    if (!Create(parent, id)) return false;
     list_.SetMainFrame(frame_);
     if (!list_.CreateDefault(this, GetContentRect())) return false;
     list_.WidenColumnsToTitles();

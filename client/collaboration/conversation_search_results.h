@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "client/collaboration/conversation_document_list.h"
 #include "client/ui/client_native_display_control.h"
 #include "client_protocol/client_conversation_records.h"
 #include "foundation/text/owned_records.h"
 
+class CConversationDataControl;
 class CConversationListOwner;
+class CManageConversationsPanel;
 class CConversationSearchResultsControl;
 class CMainFrame;
 
@@ -48,12 +51,19 @@ public:
     void SetMainFrame(CMainFrame* frame);
     CMainFrame* GetMainFrame() const { return frame_; }
     void SetOwner(CConversationListOwner* owner) { owner_ = owner; }
+    // In the Collaborate panel: the data control opens topics, the panel
+    // refreshes its tool bar; both are set before CreateIn.
+    void SetPanel(CManageConversationsPanel* panel);
+    void SetDataControl(CConversationDataControl* data);
     CConversationSearchResultsDisplay& GetDisplay() { return list_; }
     // The hit of a document id; null when the last search did not find it.
     const CClientDataConversationDocumentSearchResults* FindRecord(int64_t document_id) const;
 
     // The list, empty until the first search.
-    bool CreateDefault(ui::Window* parent) override;
+    bool CreateDefault(ui::Window* parent) override { return CreateIn(parent, 0); }
+    bool CreateIn(ui::Window* parent, int32_t id);
+    // Its owner places it.
+    bool LayoutInParent() override { return false; }
     // Request 333 with the criteria; the old rows go first, so a failure
     // leaves the list empty. False without an owner or frame, or on failure.
     bool RunSearch(CClientDataConversationFilter& filter);
@@ -67,6 +77,7 @@ private:
     void ClearRecords();
 
     CConversationListOwner* owner_ = nullptr;
+    std::unique_ptr<CConversationListOwner> panel_owner_;
     CMainFrame* frame_ = nullptr;
     CConversationSearchResultsDisplay list_;
     COwnedRecordMap<CClientDataConversationDocumentSearchResults> records_;

@@ -88,8 +88,8 @@ const CClientDataConversationDocument* CConversationTemplatesControl::FindRecord
     return records_.Lookup(document_id);
 }
 
-bool CConversationTemplatesControl::CreateDefault(ui::Window* parent) {
-    if (!Create(parent, 0)) return false;
+bool CConversationTemplatesControl::CreateIn(ui::Window* parent, int32_t id) {
+    if (!Create(parent, id)) return false;
     CreateToolBar(kStringConversationTemplatesToolBar, kToolBarConversationTemplates,
                   kBitmapConversationTemplates, kBitmapConversationTemplatesHot,
                   kBitmapConversationTemplatesDisabled, 0, 20);

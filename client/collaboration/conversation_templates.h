@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "client/collaboration/conversation_document_list.h"
 #include "client/ui/client_native_display_control.h"
 #include "client_protocol/client_conversation_records.h"
 #include "foundation/text/owned_records.h"
 
+class CConversationDataControl;
 class CConversationListOwner;
+class CManageConversationsPanel;
 class CConversationTemplatesControl;
 class CMainFrame;
 
@@ -49,11 +52,18 @@ public:
     void SetMainFrame(CMainFrame* frame);
     CMainFrame* GetMainFrame() const { return frame_; }
     void SetOwner(CConversationListOwner* owner) { owner_ = owner; }
+    // In the Collaborate panel: the data control opens topics, the panel
+    // refreshes its tool bar; both are set before CreateIn.
+    void SetPanel(CManageConversationsPanel* panel);
+    void SetDataControl(CConversationDataControl* data);
     CConversationTemplatesDisplay& GetDisplay() { return list_; }
     const CClientDataConversationDocument* FindRecord(int64_t document_id) const;
 
     // The tool bar and the list, loaded.
-    bool CreateDefault(ui::Window* parent) override;
+    bool CreateDefault(ui::Window* parent) override { return CreateIn(parent, 0); }
+    bool CreateIn(ui::Window* parent, int32_t id);
+    // Its owner places it.
+    bool LayoutInParent() override { return false; }
     // Request 328 (without the texts); the old rows go first. False without
     // an owner or frame, or on failure.
     bool LoadTemplates();
@@ -81,6 +91,7 @@ private:
     void RefreshToolBar();
 
     CConversationListOwner* owner_ = nullptr;
+    std::unique_ptr<CConversationListOwner> panel_owner_;
     CMainFrame* frame_ = nullptr;
     CConversationTemplatesDisplay list_;
     COwnedRecordMap<CClientDataConversationDocument> records_;

@@ -291,8 +291,11 @@ int64_t CManageConversationsFilterControl::OnMessage(uint32_t message, uint64_t 
 // ---- Layout and labels ----
 
 bool CManageConversationsFilterControl::Layout() {
+    return owner_ != nullptr && LayoutInArea(owner_->GetFilterContentRect());
+}
+
+bool CManageConversationsFilterControl::LayoutInArea(const ui::Rect& content) {
     if (!IsWindow() || owner_ == nullptr) return false;
-    const ui::Rect content = owner_->GetFilterContentRect();
     MoveWindow(content.left, content.top, content.Width(), kHeight, true);
     LayoutGroups();
     ApplyGroupVisibility();

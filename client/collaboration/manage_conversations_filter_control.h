@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "client/items/single_filter_controls.h"
 #include "client/shell/date_range_control.h"
@@ -11,6 +12,7 @@
 class CClientDataConversationFilter;
 class CConversationFilterOwner;
 class CManageConversationsFilterControl;
+class CManageConversationsPanel;
 
 // The small controls of the header exist only to hand their change notices
 // to it; without an owner they keep them.
@@ -82,6 +84,8 @@ public:
 
     // Set before CreatePanel; null leaves the header inert.
     void SetOwner(CConversationFilterOwner* owner) { owner_ = owner; }
+    // The Collaborate panel as the owner.
+    void SetOwnerPanel(CManageConversationsPanel* panel);
     CConversationFilterOwner* GetOwner() const { return owner_; }
 
     // The window, its groups and controls, reset to the start state with
@@ -99,6 +103,8 @@ public:
     // Spans the owner's content at its top, 127 pixels high, and places
     // the controls in their groups.
     bool Layout();
+    bool LayoutInArea(const ui::Rect& content);
+    void Repaint() { Invalidate(); }
 
     // ---- Change notices ----
     void OnChoiceToggled(CManageConversationsRadioButton* button);
@@ -128,6 +134,7 @@ private:
     void PlaceControls();
 
     CConversationFilterOwner* owner_ = nullptr;
+    std::unique_ptr<CConversationFilterOwner> panel_owner_;
     CManageConversationsCreationDateRange creation_range_;
     CManageConversationsModifiedDateRange modified_range_;
     CManageConversationsCreationUserFilter creation_user_;

@@ -1,5 +1,6 @@
 #include "client/charts/chart_panel.h"
 #include "client/charts/dashboard_summary_panel.h"
+#include "client/collaboration/manage_conversations_panel.h"
 #include "client/items/manage_items_panel.h"
 #include "client/main/client_app.h"
 #include "client/planning/release_panel.h"
@@ -33,4 +34,5 @@ void RegisterClientPanels() {
         CMainDisplay::RegisterPanelCreator(GetChartTypeCommand(index), CreateChartPanel);
     }
     CMainDisplay::RegisterPanelCreator(kCommandCreateAndViewItems, MakePanel<CManageItemsPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandCollaborate, MakePanel<CManageConversationsPanel>);
 }

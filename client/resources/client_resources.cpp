@@ -7,6 +7,7 @@
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/comment_resources.h"
+#include "client/resources/conversation_panel_resources.h"
 #include "client/resources/conversation_resources.h"
 #include "client/resources/conversation_search_resources.h"
 #include "client/resources/dashboard_resources.h"
@@ -107,5 +108,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterItemSaveResources();
     RegisterItemDialogResources();
     RegisterConversationSearchResources();
+    RegisterConversationPanelResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

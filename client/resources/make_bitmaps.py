@@ -707,3 +707,25 @@ def template_commands(s, hot):
 write_png("21025.png", strip(20, template_commands(20, False)))
 write_png("21026.png", strip(20, template_commands(20, True)))
 write_png("21027.png", strip(20, [faded(p, 0.2) for p in template_commands(20, False)]))
+
+
+# ---- The Collaborate panel's tool bar ----
+
+def conversation_panel_commands(s, hot):
+    """Apply Filters, Save Topic, Request for Comment, Publish to PDF, Help."""
+    tint = BLUE if not hot else (30, 120, 220, 255)
+    page = [box(4, 2, 15, 17, WHITE), box(4, 2, 15, 17, DARK, False), line(6, 6, 13, 6, DARK),
+            line(6, 9, 13, 9, DARK)]
+    return [
+        picture(s, disc(8, 8, 5, (220, 236, 250, 255)), disc(8, 8, 5.5, tint, ring=1.6),
+                line(12, 12, 17, 17, GOLD, width=2.4)),
+        picture(s, box(3, 3, 16, 16, tint), box(6, 3, 13, 8, WHITE), box(6, 11, 13, 16, DARK)),
+        picture(s, *speech_bubble(tint), disc(15, 5, 3, GOLD)),
+        picture(s, *page, box(9, 11, 18, 17, RED), line(11, 14, 16, 14, WHITE)),
+        picture(s, disc(10, 10, 8, tint), box(9, 8, 10, 15, WHITE), box(9, 5, 10, 6, WHITE)),
+    ]
+
+
+write_png("21028.png", strip(20, conversation_panel_commands(20, False)))
+write_png("21029.png", strip(20, conversation_panel_commands(20, True)))
+write_png("21030.png", strip(20, [faded(p, 0.2) for p in conversation_panel_commands(20, False)]))
