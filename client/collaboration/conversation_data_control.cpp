@@ -23,12 +23,12 @@ bool CConversationDataControl::CreateDefault(ui::Window* parent) {
         !AddTab(&navigation_, ui::Resources::String(kStringNavigateTab), kNavigateTab)) {
         return false;
     }
-    for (CConversationListPage* page :
-         {static_cast<CConversationListPage*>(&search_results_), static_cast<CConversationListPage*>(&templates_)}) {
-        page->SetPanel(panel_);
-        page->SetMainFrame(frame_);
-        page->SetDataControl(this);
-    }
+    search_results_.SetPanel(panel_);
+    search_results_.SetMainFrame(frame_);
+    search_results_.SetDataControl(this);
+    templates_.SetPanel(panel_);
+    templates_.SetMainFrame(frame_);
+    templates_.SetDataControl(this);
     if (!search_results_.CreateIn(this, kSearchResultsControlId) ||
         !AddTab(&search_results_, ui::Resources::String(kStringSearchResultsTab), kSearchResultsTab)) {
         return false;

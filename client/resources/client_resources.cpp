@@ -9,6 +9,7 @@
 #include "client/resources/comment_resources.h"
 #include "client/resources/conversation_panel_resources.h"
 #include "client/resources/conversation_resources.h"
+#include "client/resources/conversation_search_resources.h"
 #include "client/resources/dashboard_resources.h"
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_command_resources.h"
@@ -117,6 +118,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterMessageInboxResources();
     RegisterItemFieldDialogResources();
     RegisterItemCommandResources();
+    RegisterConversationSearchResources();
     RegisterConversationPanelResources();
     RegisterTopicSharingResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);

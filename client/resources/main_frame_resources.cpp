@@ -200,6 +200,12 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, 24045, "Collapse All"},
     {1, 0, nullptr},
     {1, 24054, "Properties..."},
+    {0, 0, ""},
+    {0, 0, "ConversationTemplatesPopup"},
+    {1, 24058, "&Add Template..."},
+    {1, 24060, "&Edit Template..."},
+    {1, 24059, "&Delete Template"},
+    {0, 0, ""},
 };
 
 const ui::MenuResource kMenus[] = {

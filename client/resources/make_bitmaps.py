@@ -725,6 +725,25 @@ write_png("21037.png", strip(20, message_commands(20, True)))
 write_png("21038.png", strip(20, [faded(p, 0.2) for p in message_commands(20, False)]))
 write_png("21039.png", strip(16, message_rows()))
 
+# ---- Conversation templates ----
+
+def template_commands(s, hot):
+    """Add, Edit, Delete a template."""
+    corner = GREEN if not hot else (60, 190, 80, 255)
+    page = [box(4, 2, 13, 17, WHITE), box(4, 2, 13, 17, DARK, False), line(6, 6, 11, 6, DARK),
+            line(6, 9, 11, 9, DARK), box(11, 2, 13, 4, corner)]
+    return [
+        picture(s, *page, *plus(GREEN)),
+        picture(s, *page, line(9, 18, 18, 9, BLUE, 2)),
+        picture(s, *page, line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+    ]
+
+
+write_png("21025.png", strip(20, template_commands(20, False)))
+write_png("21026.png", strip(20, template_commands(20, True)))
+write_png("21027.png", strip(20, [faded(p, 0.2) for p in template_commands(20, False)]))
+
+
 # ---- The Collaborate panel's tool bar ----
 
 def conversation_panel_commands(s, hot):
