@@ -252,15 +252,26 @@ bool CViewSprintControl::CanReorder() const { return GetSprint() != nullptr && r
 ui::Rect CViewSprintControl::GetBoardArea() const { return GetClientRect(); }
 
 void CViewSprintControl::Relayout(bool reset_scroll) {
-    if (view_mode_ == kCompletionView) {
-        LayoutCompletionView();
-    } else {
-        LayoutPriorityView();
-    }
     if (reset_scroll) {
         scroll_pos_ = 0;
     }
-    UpdateScrollRange();
+    // The layout leaves room for the scroll bar only while the bar is on,
+    // and the layout decides whether it is: lay out without the bar first,
+    // and again beside it when the cards then reach below the board.
+    if (scroll_bar_.IsWindow()) {
+        scroll_bar_.EnableWindow(false);
+    }
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        if (view_mode_ == kCompletionView) {
+            LayoutCompletionView();
+        } else {
+            LayoutPriorityView();
+        }
+        UpdateScrollRange();
+        if (!scroll_bar_.IsWindow() || !scroll_bar_.IsWindowEnabled()) {
+            break;
+        }
+    }
 }
 
 bool CViewSprintControl::LayoutPriorityView() {
@@ -570,7 +581,7 @@ void CViewSprintControl::OnLButtonDown(uint32_t flags, ui::Point point) {
 
 void CViewSprintControl::OnMouseMove(uint32_t flags, ui::Point point) {
     CClientNativeDisplayControl::OnMouseMove(flags, point);
-    if (!button_down_ || (flags & ui::MK_LBUTTON) == 0) {
+    if (!button_down_) {
         return;
     }
     const ui::Rect client = GetClientRect();

@@ -357,11 +357,15 @@ void CViewSprintPanel::DrawSummary(ui::DC& dc) {
     dc.SelectPen(ui::Pen{ui::PS_SOLID, 1, kSummaryRule});
     dc.MoveTo(320, 15);
     dc.LineTo(320, height - 15);
+    for (const CViewSprintSummaryRow& row : GetSummaryRows()) {
+        header_.DrawStringIdLabel(dc, row.label, row.y, row.label_x, kSummaryText);
+        header_.DrawLabel(dc, row.value, row.y, row.value_x, kSummaryText);
+    }
+}
+
+std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
     const int32_t items = items_.GetCount();
-    const struct {
-        int32_t label_x, value_x, y, label;
-        CBrixString value;
-    } rows[] = {
+    return {
         {332, 430, 15, kStringProductLabel, GetProductText()},
         {332, 430, 35, kStringTimeRangeLabel, GetTimeRangeText()},
         {332, 430, 55, kStringDaysRemainingLabel, Number(GetDaysRemaining())},
@@ -377,10 +381,6 @@ void CViewSprintPanel::DrawSummary(ui::DC& dc) {
         {885, 985, 35, kStringHoursResolvedLabel, FormatDecimalGrouped(stats_.resolved_hours)},
         {885, 985, 55, kStringHoursCompletedLabel, FormatDecimalGrouped(stats_.completed_hours)},
     };
-    for (const auto& row : rows) {
-        header_.DrawStringIdLabel(dc, row.label, row.y, row.label_x, kSummaryText);
-        header_.DrawLabel(dc, row.value, row.y, row.value_x, kSummaryText);
-    }
 }
 
 // ---- Keys and commands ----

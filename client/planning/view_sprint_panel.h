@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "client/items/single_filter_controls.h"
 #include "client/planning/view_sprint_control.h"
@@ -58,6 +59,16 @@ struct CViewSprintStatistics {
     int32_t counted = 0;
 };
 
+// One figure of the summary: its label's string, the label's and the
+// value's x and the line's y in the header.
+struct CViewSprintSummaryRow {
+    int32_t label_x;
+    int32_t value_x;
+    int32_t y;
+    int32_t label;
+    CBrixString value;
+};
+
 // View Sprint (24148): the header with the sprint selector and the summary
 // above the board of the sprint's cards. The panel owns the items of the
 // shown sprint (queried once when the sprint is chosen) and the workflows'
@@ -96,6 +107,8 @@ public:
     static CBrixString FormatPercent(int32_t completed, int32_t count);
     CBrixString GetProductText() const;
     CBrixString GetTimeRangeText() const;
+    // The figures the summary shows while a sprint is shown.
+    std::vector<CViewSprintSummaryRow> GetSummaryRows() const;
     void DrawSummary(ui::DC& dc);
 
     // ---- Items ----

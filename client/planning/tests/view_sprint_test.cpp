@@ -1,0 +1,166 @@
+// The sprint board through its panel, against the seeded server: layout,
+// cards as drawn, states and summary, reordering by drag and drop.
+
+#include "client/planning/tests/view_sprint_fixture.h"
+#include "client/resources/sprint_board_resource_ids.h"
+#include "foundation/time/file_time.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+constexpr int64_t kSecond = 10000000LL;
+
+class ViewSprint : public ViewSprintTest {
+protected:
+    // The board given a fixed size, cards laid out for it.
+    static CViewSprintControl& SizeBoard(CViewSprintPanel& panel, int32_t width, int32_t height) {
+        CViewSprintControl& board = panel.GetBoard();
+        board.MoveWindow(ui::Rect{0, 140, width, 140 + height});
+        ProcessEvents();
+        return board;
+    }
+    static ui::Point Centre(const CViewSprintControlDisplayEntry* card) {
+        const ui::Rect& r = card->draw_rect;
+        return ui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // A point in the left or right half of the card at a display index.
+    static ui::Point Half(const CViewSprintControl& board, int32_t index, bool right) {
+        const ui::Rect& r = board.GetDisplayList()[index]->draw_rect;
+        return ui::Point{right ? r.right - 30 : r.left + 30, r.top + 100};
+    }
+    static std::vector<ui::Point> Corners(const CViewSprintControl& board) {
+        std::vector<ui::Point> corners;
+        for (const auto* card : board.GetDisplayList()) {
+            corners.push_back(ui::Point{card->layout_rect.left, card->layout_rect.top});
+        }
+        return corners;
+    }
+};
+
+std::string Text(const CBrixString& text) { return ui::ToQString(text).toStdString(); }
+
+TEST(ViewSprintCards, WrapLineBreaksAtSpacesAndSplitsLongWords) {
+    ui::MemoryDC dc(400, 100);
+    dc.SelectFont(ui::GetDialogFont());
+    // A line keeps its last space; one that ends inside a word goes back to
+    // the space before it.
+    const int32_t width = dc.GetTextExtent(CBrixString("Fix the login ")).cx;
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Fix the login", {"Fix the login"}},
+        {"Fix the login page", {"Fix the login ", "page"}},
+        {"Fix the loginpage", {"Fix the ", "loginpage"}},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", {}},
+    };
+    for (const auto& c : cases) {
+        CBrixString remaining(c.text);
+        std::vector<std::string> lines;
+        while (!remaining.IsEmpty() && lines.size() < 100) {
+            lines.push_back(Text(CViewSprintControl::WrapLine(dc, remaining, width)));
+        }
+        if (c.lines.empty()) {
+            // A word wider than the card: one character a line, until the
+            // rest fits.
+            ASSERT_GT(lines.size(), 2u);
+            for (size_t i = 0; i + 1 < lines.size(); ++i) {
+                EXPECT_EQ(lines[i], "W") << i;
+            }
+            EXPECT_LE(dc.GetTextExtent(CBrixString(lines.back().c_str())).cx, width);
+            EXPECT_GT(dc.GetTextExtent(CBrixString((lines.back() + "W").c_str())).cx, width);
+        } else {
+            EXPECT_EQ(lines, c.lines) << c.text;
+        }
+    }
+}
+
+TEST(ViewSprintCards, BackgroundImageFollowsStateSelectionAndDropSide) {
+    const struct {
+        bool completed, resolved, deferred, selected, drop;
+        int32_t side;
+        int32_t image;
+    } cases[] = {
+        {true, true, true, false, false, 0, 0},   {false, false, false, false, false, 0, 1},
+        {false, true, true, false, false, 0, 2},  {false, false, true, false, false, 0, 3},
+        {true, false, false, true, false, 0, 4},  {true, false, false, false, true, 0, 5},
+        {true, false, false, false, true, 1, 6},  {false, false, false, false, true, 0, 7},
+        {false, false, false, false, true, 1, 8}, {false, true, false, false, true, 0, 9},
+        {false, true, true, false, true, 1, 10},  {false, false, true, false, true, 0, 11},
+        {false, false, true, false, true, 1, 12},
+    };
+    for (const auto& c : cases) {
+        CViewSprintControlDisplayEntry card(nullptr, nullptr);
+        card.completed = c.completed;
+        card.resolved = c.resolved;
+        card.deferred = c.deferred;
+        card.selected = c.selected;
+        card.drop_target = c.drop;
+        card.drop_side = c.side;
+        EXPECT_EQ(card.GetImageIndex(), c.image) << "case for image " << c.image;
+    }
+}
+
+TEST_F(ViewSprint, PlaceholderUntilChosenThenCardsLaidOutAndDrawn) {
+    Start();
+    std::vector<int64_t> items;
+    for (int i = 0; i < 7; ++i) {
+        items.push_back(AddItem(("Item " + std::to_string(i + 1)).c_str()));
+    }
+    ASSERT_TRUE(MoveToStep(items[6], Steps().TerminalStepID));
+    ASSERT_TRUE(client_->LinkItems(items[0], items[1]));
+    const int64_t sprint = MakeSprint(items, {0, 1, 2, 3, 4, 5, 6});
+
+    CViewSprintPanel& panel = OpenBoard();
+    CViewSprintNotSelectedDisplay& message = panel.GetNotSelectedDisplay();
+    ASSERT_TRUE(message.IsShown());
+    ASSERT_EQ(message.GetLines().size(), 2u);
+    EXPECT_EQ(Text(message.GetLines()[0]), "A sprint has not yet been selected.");
+    EXPECT_EQ(Text(message.GetLines()[1]), "Press Select Sprint to retrieve the sprint data.");
+    EXPECT_EQ(panel.GetBoard().GetCardCount(), 0);
+
+    panel.GetSelector().SetSelectedSprint(sprint);
+    ASSERT_TRUE(panel.SelectSprint(sprint));
+    EXPECT_FALSE(message.IsShown());
+    // Loading put the completed card last.
+    ASSERT_EQ(CardOrder(panel.GetBoard()).back(), items[6]);
+
+    CViewSprintControl& board = SizeBoard(panel, 800, 700);
+    ASSERT_EQ(board.GetScrollMaximum(), 0);
+    EXPECT_EQ(Corners(board), (std::vector<ui::Point>{{12, 12}, {267, 12}, {522, 12}, {12, 232},
+                                                      {267, 232}, {522, 232}, {12, 452}}));
+    SizeBoard(panel, 278, 3000);
+    EXPECT_EQ(Corners(board)[0], (ui::Point{12, 232}));
+
+    SizeBoard(panel, 800, 700);
+    board.OnCompletionView();
+    // One completed card on the left; the others from its right edge + 24.
+    EXPECT_EQ(Corners(board), (std::vector<ui::Point>{{276, 37}, {531, 37}, {276, 257}, {531, 257},
+                                                      {276, 477}, {531, 477}, {12, 37}}));
+    board.OnPriorityView();
+    ProcessEvents();
+
+    // The drawn board: backgrounds by state, the rule, the link marker.
+    board.GetDisplayList()[1]->selected = true;
+    board.Invalidate();
+    ProcessEvents();
+    const QImage image = Grab(&board);
+    KeepImage(image, "board");
+    const auto at = [&](int32_t index, int32_t dx, int32_t dy) {
+        const ui::Rect& r = board.GetDisplayList()[index]->draw_rect;
+        return PixelAt(image, r.left + dx, r.top + dy);
+    };
+    EXPECT_EQ(at(0, 20, 3), ui::RGB(240, 242, 247));   // other
+    EXPECT_EQ(at(1, 20, 3), ui::RGB(204, 222, 250));   // selected
+    EXPECT_EQ(at(6, 20, 3), ui::RGB(214, 238, 214));   // completed
+    EXPECT_EQ(at(0, 100, 128), ui::RGB(116, 118, 126));
+    EXPECT_EQ(at(0, 230, 128), ui::RGB(116, 118, 126));
+    EXPECT_NE(at(0, 235, 128), ui::RGB(116, 118, 126));
+    // The marker (two rings) at (right - 28, top + 28) of the linked card only.
+    EXPECT_EQ(at(0, 240 - 28 + 8, 28 + 10), ui::RGB(38, 96, 176));
+    EXPECT_NE(at(2, 240 - 28 + 8, 28 + 10), ui::RGB(38, 96, 176));
+}
+
+}  // namespace
