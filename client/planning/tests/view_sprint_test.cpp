@@ -163,4 +163,151 @@ TEST_F(ViewSprint, PlaceholderUntilChosenThenCardsLaidOutAndDrawn) {
     EXPECT_NE(at(2, 240 - 28 + 8, 28 + 10), ui::RGB(38, 96, 176));
 }
 
+// The summary's value of a label.
+std::string Figure(const CViewSprintPanel& panel, int32_t label) {
+    for (const CViewSprintSummaryRow& row : panel.GetSummaryRows()) {
+        if (row.label == label) return Text(row.value);
+    }
+    return "<none>";
+}
+
+TEST_F(ViewSprint, StatesComeFromTheHistoryAndMakeTheSummary) {
+    Start();
+    const auto& steps = Steps();
+    const int64_t open1 = AddItem("Open one", 1);
+    const int64_t open2 = AddItem("Open two", 2);
+    const int64_t done = AddItem("Done", 4);
+    const int64_t deferred = AddItem("Deferred", 8);
+    const int64_t working = AddItem("Back in progress", 16);
+    const int64_t resolved = AddItem("Resolved", 32);
+    ASSERT_TRUE(MoveToStep(done, steps.TerminalStepID));
+    ASSERT_TRUE(MoveToStep(deferred, steps.DeferStepID));
+    ASSERT_TRUE(MoveToStep(resolved, steps.ResolveStepID));
+    // Resolved once, then into a step of no role and back into progress.
+    ASSERT_TRUE(MoveToStep(working, steps.ResolveStepID));
+    ASSERT_TRUE(MoveToStep(working, steps.InProgressStepID));
+    const int64_t sprint = MakeSprint({open1, open2, done, deferred, working, resolved});
+
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintControl& board = panel.GetBoard();
+    const auto flags = [&](int64_t item) {
+        const CViewSprintControlDisplayEntry* card = board.FindCard(item);
+        EXPECT_NE(card, nullptr);
+        return card == nullptr ? std::string("?")
+                               : std::string(card->completed ? "C" : "") + (card->resolved ? "R" : "") +
+                                     (card->deferred ? "D" : "");
+    };
+    EXPECT_EQ(flags(open1), "");
+    EXPECT_EQ(flags(done), "C");
+    EXPECT_EQ(flags(deferred), "D");
+    EXPECT_EQ(flags(working), "");
+    EXPECT_EQ(flags(resolved), "R");
+
+    EXPECT_EQ(Figure(panel, kStringNumberItemsLabel), "6");
+    EXPECT_EQ(Figure(panel, kStringCompletedItemsLabel), "1");
+    EXPECT_EQ(Figure(panel, kStringItemsNotCompletedLabel), "5");
+    // Deferred items count in the number, not in the percentage.
+    EXPECT_EQ(Figure(panel, kStringPercentCompleteLabel), "20.00%");
+    EXPECT_EQ(Figure(panel, kStringItemsInProgressLabel), "1");
+    EXPECT_EQ(Figure(panel, kStringItemsResolvedLabel), "1");
+    EXPECT_EQ(Figure(panel, kStringTotalHoursLabel), "55.00");
+    EXPECT_EQ(Figure(panel, kStringHoursCompletedLabel), "4.00");
+    EXPECT_EQ(Figure(panel, kStringHoursInProgressLabel), "16.00");
+    EXPECT_EQ(Figure(panel, kStringHoursResolvedLabel), "32.00");
+    EXPECT_EQ(Figure(panel, kStringProductLabel), "P1");
+
+    const int64_t end = panel.GetSprint()->EndTime;
+    SetNow(end - kDay - kSecond);
+    EXPECT_EQ(panel.GetDaysRemaining(), 2);
+    SetNow(end - kDay);
+    EXPECT_EQ(panel.GetDaysRemaining(), 1);
+    SetNow(end + kSecond);
+    EXPECT_EQ(panel.GetDaysRemaining(), 0);
+}
+
+TEST_F(ViewSprint, DraggingACardStoresTheNewOrder) {
+    Start();
+    std::vector<int64_t> items;
+    for (int i = 0; i < 6; ++i) {
+        items.push_back(AddItem(("Card " + std::to_string(i + 1)).c_str()));
+    }
+    const int64_t sprint = MakeSprint(items);
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintControl& board = SizeBoard(panel, 800, 700);
+    ASSERT_EQ(CardOrder(board), items);
+
+    // Card 1 onto the right half of card 4.
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 3, true));
+    ASSERT_TRUE(board.IsDragging());
+    EXPECT_TRUE(board.GetDisplayList()[3]->drop_target);
+    EXPECT_TRUE(board.GetDisplayList()[4]->drop_target);  // the card after the gap
+    Release(&board, Half(board, 3, true));
+    const std::vector<int64_t> moved{items[1], items[2], items[3], items[0], items[4], items[5]};
+    EXPECT_EQ(CardOrder(board), moved);
+    EXPECT_EQ(ServerOrder(sprint), moved);
+    EXPECT_FALSE(board.IsDragging());
+
+    // From here the server holds another order behind the board's back, so
+    // anything the board sends shows.
+    const std::vector<int64_t> behind{items[5], items[4], items[3], items[2], items[1], items[0]};
+    StoreOrder(sprint, behind, {0, 1, 2, 3, 4, 5});
+
+    // Just before the card that follows it: nothing moves, nothing is sent.
+    board.DeselectAll();
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 1, false));
+    ASSERT_TRUE(board.IsDragging());
+    Release(&board, Half(board, 1, false));
+    EXPECT_EQ(CardOrder(board), moved);
+
+    // Escape during a drag.
+    board.DeselectAll();
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 4, true));
+    ASSERT_TRUE(board.IsDragging());
+    Key(Qt::Key_Escape, Qt::NoModifier, &board);
+    EXPECT_FALSE(board.IsDragging());
+    EXPECT_EQ(board.GetDropTarget(), nullptr);
+    Release(&board, Half(board, 4, true));
+    EXPECT_EQ(CardOrder(board), moved);
+
+    // A press on the selected card deselects it; moving on drags nothing.
+    board.DeselectAll();
+    Click(&board, Centre(board.GetDisplayList()[2]));
+    ASSERT_EQ(board.GetSelectedCard(), board.GetDisplayList()[2]);
+    Press(&board, Centre(board.GetDisplayList()[2]));
+    EXPECT_EQ(board.GetSelectedCard(), nullptr);
+    MouseMove(&board, Half(board, 3, true));
+    EXPECT_FALSE(board.IsDragging());
+    Release(&board, Half(board, 3, true));
+    EXPECT_EQ(ServerOrder(sprint), behind);
+
+    // Below the board the drag scrolls 15 pixels a move.
+    SizeBoard(panel, 800, 300);
+    ASSERT_GT(board.GetScrollMaximum(), 30);
+    board.DeselectAll();
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 1, true));
+    ASSERT_TRUE(board.IsDragging());
+    MouseMove(&board, ui::Point{100, 320});
+    EXPECT_EQ(board.GetScrollPosition(), 15);
+    MouseMove(&board, ui::Point{100, 330});
+    EXPECT_EQ(board.GetScrollPosition(), 30);
+    MouseMove(&board, ui::Point{100, -5});
+    EXPECT_EQ(board.GetScrollPosition(), 15);
+    Key(Qt::Key_Escape, Qt::NoModifier, &board);
+    Release(&board, ui::Point{100, -5});
+
+    // No drag in the completion view.
+    board.OnCompletionView();
+    board.DeselectAll();
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 1, true));
+    EXPECT_FALSE(board.IsDragging());
+    Release(&board, Half(board, 1, true));
+    EXPECT_EQ(ServerOrder(sprint), behind);
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
 }  // namespace
