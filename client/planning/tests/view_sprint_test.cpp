@@ -310,4 +310,45 @@ TEST_F(ViewSprint, DraggingACardStoresTheNewOrder) {
     EXPECT_TRUE(frame_->messages.empty());
 }
 
+TEST_F(ViewSprint, LoadingPutsCompletedLastAndDropsGoByDisplayPlace) {
+    Start();
+    const int64_t done = AddItem("Done");
+    const int64_t open1 = AddItem("Open one");
+    const int64_t open2 = AddItem("Open two");
+    ASSERT_TRUE(MoveToStep(done, Steps().TerminalStepID));
+    const int64_t mixed = MakeSprint({done, open1, open2});
+    std::vector<int64_t> same;
+    for (int i = 0; i < 4; ++i) same.push_back(AddItem(("Same " + std::to_string(i)).c_str()));
+    const int64_t unordered = MakeSprint(same, {0, 0, 0, 0});
+
+    CViewSprintPanel& panel = OpenBoard(mixed);
+    EXPECT_EQ(CardOrder(panel.GetBoard()), (std::vector<int64_t>{open1, open2, done}));
+    EXPECT_EQ(ServerOrder(mixed), (std::vector<int64_t>{open1, open2, done}));
+
+    // Every stored order 0: the drop still lands where the board shows it.
+    panel.GetSelector().SetSelectedSprint(unordered);
+    ASSERT_TRUE(panel.SelectSprint(unordered));
+    CViewSprintControl& board = SizeBoard(panel, 1100, 700);
+    const std::vector<int64_t> shown = CardOrder(board);
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 2, true));
+    ASSERT_TRUE(board.IsDragging());
+    EXPECT_TRUE(board.GetDisplayList()[3]->drop_target);
+    EXPECT_FALSE(board.GetDisplayList()[1]->drop_target);
+    Release(&board, Half(board, 2, true));
+    const std::vector<int64_t> expected{shown[1], shown[2], shown[0], shown[3]};
+    EXPECT_EQ(CardOrder(board), expected);
+    EXPECT_EQ(ServerOrder(unordered), expected);
+    EXPECT_TRUE(frame_->messages.empty());
+
+    // An order the server refuses is not shown as stored silently.
+    ASSERT_EQ(client_->DeleteSprint(unordered), 0);
+    board.DeselectAll();
+    Press(&board, Centre(board.GetDisplayList()[0]));
+    MouseMove(&board, Half(board, 3, true));
+    Release(&board, Half(board, 3, true));
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The new order of the sprint's items could not be stored.");
+}
+
 }  // namespace
