@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "client/items/item_sprint_picker.h"
 #include "client/items/planning_pickers.h"
 #include "client/planning/release_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
@@ -25,6 +26,18 @@ void RegisterFilterPickers() {
         CSelectSprintDialog dialog(frame);
         dialog.SetAllowClear(clearing_allowed);
         dialog.SetChosenSprintId(*sprint);
+        if (dialog.DoModal() != ui::IDOK) return false;
+        *sprint = dialog.GetChosenSprintId();
+        return true;
+    });
+    // Add to Sprint: the sprints of the first item's product and target
+    // release.
+    SetItemSprintPicker([](CMainFrame* frame, ui::Window* parent, int64_t product, int64_t release,
+                           int64_t* sprint) {
+        if (frame == nullptr) return false;
+        CSelectSprintDialog dialog(frame);
+        if (parent != nullptr) dialog.SetOwner(parent);
+        dialog.SetProductAndRelease(product, release);
         if (dialog.DoModal() != ui::IDOK) return false;
         *sprint = dialog.GetChosenSprintId();
         return true;

@@ -8,6 +8,7 @@
 #include "client/planning/view_sprint_control.h"
 #include "client/planning/view_sprint_item_dialogs.h"
 #include "client/planning/view_sprint_panel.h"
+#include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/sprint_board_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -125,7 +126,7 @@ void CViewSprintControl::OnTransitionItem() {
         if (result == 0 && new_step != -1) {
             item->StepID = new_step;
         } else {
-            ShowItemMessage(kStringSprintTransitionFailed, item->ItemNumber);
+            ShowItemMessage(kStringTransitionFailed, item->ItemNumber);
         }
     }
     FinishItemCommand(card);
@@ -151,7 +152,7 @@ void CViewSprintControl::OnAssignUser() {
     const int32_t updated = client->UpdateItem(*item, true);
     if (updated != 0) {
         item->AssignedUserID = previous_user;
-        failure = updated == 3 ? kStringSprintAssignNoRights : kStringSprintAssignFailed;
+        failure = updated == 3 ? kStringAssignUserNoRights : kStringAssignUserFailed;
     } else if (transition != -1) {
         int64_t new_step = -1;
         const int32_t result = client->TransitionItem(item->ID, transition, &new_step);
@@ -160,7 +161,7 @@ void CViewSprintControl::OnAssignUser() {
         } else {
             // The user is assigned, but the transition asked for with it did
             // not happen: say so rather than let the board look done.
-            failure = result == 0 ? kStringSprintAssignFailed : kStringSprintTransitionFailed;
+            failure = result == 0 ? kStringAssignUserFailed : kStringTransitionFailed;
         }
     }
     SetCursorShape(ui::CursorShape::Arrow);

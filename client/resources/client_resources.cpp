@@ -12,6 +12,7 @@
 #include "client/resources/filter_header_resources.h"
 #include "client/resources/item_detail_resources.h"
 #include "client/resources/item_dialog_resources.h"
+#include "client/resources/item_field_dialog_resources.h"
 #include "client/resources/item_filter_resources.h"
 #include "client/resources/item_save_resources.h"
 #include "client/resources/item_view_resources.h"
@@ -106,6 +107,7 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterCommentResources();
     RegisterItemSaveResources();
     RegisterItemDialogResources();
+    RegisterItemFieldDialogResources();
     RegisterSprintBoardResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -66,8 +66,5 @@ constexpr int32_t kStringProductLabel = 26572;
 constexpr int32_t kStringCardStep = 26573;
 constexpr int32_t kStringTotalHoursLabel = 26575;
 constexpr int32_t kStringViewSprintToolBar = 26576;
-constexpr int32_t kStringSprintAssignNoRights = 26598;
-constexpr int32_t kStringSprintAssignFailed = 26599;
-constexpr int32_t kStringSprintTransitionFailed = 26605;
 // The server refused the order a drop produced.
 constexpr int32_t kStringSprintOrderNotStored = 26760;

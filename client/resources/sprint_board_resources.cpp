@@ -63,9 +63,6 @@ const StringTableEntry kStrings[] = {
     {kStringCardStep, "Step: %s"},
     {kStringTotalHoursLabel, "Total Hours:"},
     {kStringViewSprintToolBar, "View Sprint Toolbar"},
-    {kStringSprintAssignNoRights, "You do not have rights to assign the user for item %ld."},
-    {kStringSprintAssignFailed, "An error occurred assigning the user for item %ld."},
-    {kStringSprintTransitionFailed, "An error occurred transitioning the item %ld."},
     {kStringSprintOrderNotStored,
      "The new order of the sprint's items could not be stored."},
 };

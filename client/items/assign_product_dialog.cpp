@@ -1,0 +1,85 @@
+#include "client/items/assign_product_dialog.h"
+
+#include "client/items/item_field_records.h"
+#include "client/resources/item_field_dialog_resource_ids.h"
+#include "client/shell/main_frame.h"
+#include "platform/ui/messages.h"
+
+CAssignProductDialog::CAssignProductDialog(ui::Window* parent)
+    : CItemFieldDialog(kDialogAssignProduct, parent, kHelpAssignProduct) {
+    BindControl(kAssignProductProduct, &products_);
+    BindControl(kAssignProductRelease, &releases_);
+    BindControl(kAssignProductItemType, &item_types_);
+}
+
+void CAssignProductDialog::FillControls() {
+    FillProducts();
+    FillReleases();
+    FillItemTypes();
+}
+
+void CAssignProductDialog::FillProducts() {
+    products_.ResetContent();
+    if (CMainFrame* frame = GetMainFrame()) {
+        // A product without a workflow schema could give its items no step.
+        for (auto* product = frame->GetFirstProduct(); product != nullptr; product = frame->GetNextProduct()) {
+            if (product->ProductActive != 0 && product->WorkflowSchemaID != -1) {
+                AddEntry(products_, product->Name, product->ID);
+            }
+        }
+        frame->EndProductIteration();
+    }
+    products_.SetCurSel(0);
+}
+
+void CAssignProductDialog::FillReleases() {
+    releases_.ResetContent();
+    const int64_t product_id = GetSelectedId(products_);
+    CMainFrame* frame = GetMainFrame();
+    if (frame != nullptr && product_id != -1) {
+        for (auto* release = frame->GetFirstProductRelease(); release != nullptr;
+             release = frame->GetNextProductRelease()) {
+            if (release->Active != 0 && release->ProductID == product_id) {
+                AddEntry(releases_, release->Version, release->ID);
+            }
+        }
+        frame->EndProductReleaseIteration();
+    }
+    releases_.SetCurSel(0);
+}
+
+void CAssignProductDialog::FillItemTypes() {
+    item_types_.ResetContent();
+    types_.clear();
+    const int64_t product_id = GetSelectedId(products_);
+    if (product_id != -1 && FetchProductItemTypes(GetMainFrame(), product_id, &types_)) {
+        SortRecordsByName(types_);
+        for (const auto& type : types_) {
+            AddEntry(item_types_, type->Name, type->ID);
+        }
+    }
+    item_types_.SetCurSel(0);
+}
+
+void CAssignProductDialog::UpdateOKButton() {
+    EnableOK(products_.GetCount() > 0 && GetSelectedId(products_) != -1 && GetSelectedId(releases_) != -1 &&
+             GetSelectedId(item_types_) != -1);
+}
+
+bool CAssignProductDialog::OnCommand(int32_t id, int32_t code) {
+    if (id == kAssignProductProduct && code == ui::CBN_SELCHANGE) {
+        FillReleases();
+        FillItemTypes();
+        UpdateOKButton();
+        Invalidate();
+        return true;
+    }
+    return CItemFieldDialog::OnCommand(id, code);
+}
+
+void CAssignProductDialog::OnOK() {
+    product_id_ = GetSelectedId(products_);
+    product_release_id_ = GetSelectedId(releases_);
+    item_type_id_ = GetSelectedId(item_types_);
+    EndDialog(ui::IDOK);
+}
