@@ -1,11 +1,14 @@
 // The sprint board through its panel, against the seeded server: layout,
 // cards as drawn, states and summary, reordering by drag and drop.
 
+#include "client/items/edit_item_dialog.h"
+#include "client/items/planning_pickers.h"
 #include "client/planning/tests/view_sprint_fixture.h"
 #include "client/resources/sprint_board_resource_ids.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/services.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -349,6 +352,103 @@ TEST_F(ViewSprint, LoadingPutsCompletedLastAndDropsGoByDisplayPlace) {
     Release(&board, Half(board, 3, true));
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text, "The new order of the sprint's items could not be stored.");
+}
+
+// ---- Commands ----
+
+TEST_F(ViewSprint, RemoveAsksFirstAndTakesTheItemOutOfTheSprint) {
+    Start();
+    const int64_t keep = AddItem("Keep");
+    const int64_t leave = AddItem("Leave");
+    const int64_t retired = AddItem("Retired");
+    const int64_t sprint = MakeSprint({keep, leave, retired});
+    CViewSprintPanel& panel = OpenBoard();
+    CViewSprintControl& board = panel.GetBoard();
+    // The menu never greys the views, the tool bar does on an empty board.
+    EXPECT_TRUE(board.IsCommandEnabled(kCommandSprintPriorityView, true));
+    EXPECT_TRUE(board.IsCommandEnabled(kCommandSprintCompletionView, true));
+    EXPECT_FALSE(board.IsCommandEnabled(kCommandSprintPriorityView, false));
+    EXPECT_FALSE(board.IsCommandEnabled(kCommandSprintPublish, true));
+    panel.GetSelector().SetSelectedSprint(sprint);
+    ASSERT_TRUE(panel.SelectSprint(sprint));
+    SizeBoard(panel, 800, 600);
+
+    // The right button keeps the selection; its menu is the board's.
+    Click(&board, Centre(board.FindCard(leave)));
+    ASSERT_EQ(board.GetSelectedCard(), board.FindCard(leave));
+    Click(&board, Centre(board.FindCard(keep)), Qt::RightButton);
+    EXPECT_EQ(Scripted().menus_tracked, 1);
+    EXPECT_EQ(board.GetSelectedCard(), board.FindCard(leave));
+    EXPECT_TRUE(board.IsCommandEnabled(kCommandSprintRemoveItem, false));
+
+    // No (the default) keeps it.
+    board.OnRemoveItem();
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].style, ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2);
+    CClientDataItem item;
+    ASSERT_EQ(client_->GetItem(leave, item), 0);
+    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to remove item " +
+                                            std::to_string(item.ItemNumber) + " from the sprint?");
+    EXPECT_EQ(board.GetCardCount(), 3);
+
+    frame_->answers.push_back(ui::IDYES);
+    board.OnRemoveItem();
+    EXPECT_EQ(board.GetCardCount(), 2);
+    EXPECT_EQ(board.FindCard(leave), nullptr);
+    EXPECT_EQ(panel.GetItemCount(), 2);
+    ASSERT_EQ(client_->GetItem(leave, item), 0);
+    EXPECT_EQ(item.SprintDefID, -1);
+    EXPECT_EQ(Figure(panel, kStringNumberItemsLabel), "2");
+
+    // An inactive item is not the user's to remove: no request goes out.
+    CClientDataItem record;
+    ASSERT_EQ(client_->GetItem(retired, record), 0);
+    record.ItemActive = 0;
+    ASSERT_EQ(client_->UpdateItem(record, true), 0);
+    board.FindCard(retired)->selected = true;
+    frame_->answers.push_back(ui::IDYES);
+    frame_->messages.clear();
+    board.OnRemoveItem();
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[1].text, "Item " + std::to_string(record.ItemNumber) +
+                                            " could not be removed from the sprint.");
+    EXPECT_NE(board.FindCard(retired), nullptr);
+    ASSERT_EQ(client_->GetItem(retired, record), 0);
+    EXPECT_EQ(record.SprintDefID, sprint);
+}
+
+TEST_F(ViewSprint, EditThenCancelAndReselectingRefreshTheBoard) {
+    Start();
+    std::vector<int64_t> items;
+    for (int i = 0; i < 6; ++i) items.push_back(AddItem(("Edit " + std::to_string(i)).c_str()));
+    const int64_t sprint = MakeSprint(items);
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintControl& board = SizeBoard(panel, 800, 300);
+    ASSERT_GT(board.GetScrollMaximum(), 0);
+    board.SetScrollPosition(100);
+    // Closed behind the board's back; Edit reads the item again.
+    ASSERT_TRUE(MoveToStep(items[1], Steps().TerminalStepID));
+    board.FindCard(items[1])->selected = true;
+    WhileOpen<CEditItemDialog>([&] { board.OnEditItem(); },
+                               [](CEditItemDialog& dialog) { dialog.EndDialog(ui::IDCANCEL); });
+    EXPECT_TRUE(board.FindCard(items[1])->completed);
+    EXPECT_EQ(board.GetScrollPosition(), 0);
+    EXPECT_EQ(Figure(panel, kStringCompletedItemsLabel), "1");
+
+    // Cancelling the sprint picker asks for the sprint's items again.
+    const int64_t late = AddItem("Late");
+    CClientDataSprintItemDefinition entry;
+    entry.SprintDefID = sprint;
+    entry.ItemID = late;
+    ASSERT_TRUE(client_->AddItemToSprint(entry));
+    SetSprintPicker([](CMainFrame*, bool clearing, int64_t*) {
+        EXPECT_FALSE(clearing);
+        return false;
+    });
+    panel.GetSelector().ChooseSelection();
+    SetSprintPicker(nullptr);
+    EXPECT_NE(board.FindCard(late), nullptr);
+    EXPECT_EQ(board.GetCardCount(), 7);
 }
 
 }  // namespace
