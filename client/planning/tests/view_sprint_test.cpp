@@ -3,9 +3,17 @@
 
 #include "client/items/edit_item_dialog.h"
 #include "client/items/planning_pickers.h"
+#include "client/items/assign_user_to_items_dialog.h"
+#include "client/items/transition_items_dialog.h"
+#include "client/pdf/testing/pdf_readers.h"
 #include "client/planning/tests/view_sprint_fixture.h"
 #include "client/resources/sprint_board_resource_ids.h"
+#include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
+#include "platform/ui/combo_box.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include "platform/ui/dc.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -449,6 +457,174 @@ TEST_F(ViewSprint, EditThenCancelAndReselectingRefreshTheBoard) {
     SetSprintPicker(nullptr);
     EXPECT_NE(board.FindCard(late), nullptr);
     EXPECT_EQ(board.GetCardCount(), 7);
+}
+
+// Selects the entry whose item data is the id; false when there is none.
+bool ChooseById(ui::ComboBox& list, int64_t id) {
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        if (list.GetItemData(i) == id) {
+            list.SetCurSel(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ViewSprint, TransitionAndAssignWorkTheSelectedItem) {
+    Start();
+    const auto& steps = Steps();
+    const SeededCatalogue::Transition* closing_transition = nullptr;
+    for (const auto& t : seeded_.Catalogue().transitions) {
+        if (t.target_step_id == steps.TerminalStepID && t.source_step_id != steps.DeferStepID) {
+            closing_transition = &t;
+        }
+    }
+    ASSERT_NE(closing_transition, nullptr);
+    const SeededCatalogue::Transition* from_entry =
+        seeded_.Catalogue().FirstTransitionFrom(steps.EntryStepID);
+    ASSERT_NE(from_entry, nullptr);
+    const int64_t closing = AddItem("Closing");
+    ASSERT_TRUE(MoveToStep(closing, closing_transition->source_step_id));
+    const int64_t assigned = AddItem("Assigned");
+    const int64_t refused = AddItem("Refused");
+    const int64_t sprint = MakeSprint({closing, assigned, refused});
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintControl& board = SizeBoard(panel, 800, 600);
+    board.OnCompletionView();
+    EXPECT_EQ(Figure(panel, kStringPercentCompleteLabel), "0.00%");
+
+    // Transition to the terminal step: the card joins "Items Completed".
+    board.FindCard(closing)->selected = true;
+    WhileOpen<CTransitionItemsDialog>([&] { board.OnTransitionItem(); },
+                                      [&](CTransitionItemsDialog& dialog) {
+                                          EXPECT_TRUE(ChooseById(dialog.GetTransitions(),
+                                                                 closing_transition->id));
+                                          dialog.OnOK();
+                                      });
+    const CViewSprintControlDisplayEntry* card = board.FindCard(closing);
+    EXPECT_TRUE(card->completed);
+    EXPECT_EQ(card->layout_rect.left, 12);
+    EXPECT_EQ(card->layout_rect.top, 37);
+    EXPECT_EQ(Figure(panel, kStringPercentCompleteLabel), "33.33%");
+    EXPECT_EQ(StepOf(closing), steps.TerminalStepID);
+
+    // Assign with a transition: the user (177), then the step (209).
+    board.DeselectAll();
+    board.FindCard(assigned)->selected = true;
+    WhileOpen<CAssignUserToItemsDialog>([&] { board.OnAssignUser(); },
+                                        [&](CAssignUserToItemsDialog& dialog) {
+                                            dialog.SetUserId(seeded_.a.id);
+                                            EXPECT_TRUE(ChooseById(dialog.GetTransitions(),
+                                                                   from_entry->id));
+                                            dialog.OnOK();
+                                        });
+    CClientDataItem item;
+    ASSERT_EQ(client_->GetItem(assigned, item), 0);
+    EXPECT_EQ(item.AssignedUserID, seeded_.a.id);
+    EXPECT_EQ(item.StepID, from_entry->target_step_id);
+    EXPECT_EQ(board.FindCard(assigned)->GetItem()->StepID, from_entry->target_step_id);
+    EXPECT_TRUE(frame_->messages.empty());
+
+    // A transition the server refuses after the user was assigned is told.
+    board.DeselectAll();
+    board.FindCard(refused)->selected = true;
+    WhileOpen<CAssignUserToItemsDialog>([&] { board.OnAssignUser(); },
+                                        [&](CAssignUserToItemsDialog& dialog) {
+                                            dialog.SetUserId(seeded_.a.id);
+                                            ui::ComboBox& list = dialog.GetTransitions();
+                                            const int32_t bogus = list.AddString(CBrixString("Gone"));
+                                            list.SetItemData(bogus, 987654);
+                                            list.SetCurSel(bogus);
+                                            dialog.OnOK();
+                                        });
+    ASSERT_EQ(client_->GetItem(refused, item), 0);
+    EXPECT_EQ(item.AssignedUserID, seeded_.a.id);
+    EXPECT_EQ(item.StepID, steps.EntryStepID);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "An error occurred transitioning the item " + std::to_string(item.ItemNumber) + ".");
+}
+
+// ---- Publishing ----
+
+TEST_F(ViewSprint, PublishesTheBoardPageByPage) {
+    Start();
+    std::vector<int64_t> items;
+    for (int i = 0; i < 30; ++i) items.push_back(AddItem(("Published " + std::to_string(i)).c_str()));
+    const int64_t sprint = MakeSprint(items);
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintControl& board = SizeBoard(panel, 800, 600);
+    const QString folder = QDir::tempPath() + "/korvane-sprint-board-" +
+                           QString::number(QCoreApplication::applicationPid());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qputenv("TMPDIR", folder.toUtf8());
+    const std::string path = (folder + "/board.pdf").toStdString();
+    Scripted().QueueSaveFile(QString::fromStdString(path));
+    board.OnPublishToPDF();
+    ASSERT_TRUE(frame_->messages.empty()) << frame_->messages[0].text;
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u);
+
+    const pdf_readers::Info info = pdf_readers::ReadInfo(path);
+    EXPECT_GT(info.pages, 1);
+    EXPECT_NE(info.page_size.find("A4"), std::string::npos) << info.page_size;
+    const std::string first = pdf_readers::ReadText(path, 1);
+    EXPECT_NE(first.find("Sprint Priority View"), std::string::npos);
+    EXPECT_NE(first.find("Board sprint"), std::string::npos);
+    EXPECT_NE(first.find(Text(FormatDateText(GetCurrentFileTime(), false, false))), std::string::npos);
+    EXPECT_NE(first.find("Number Items: 30"), std::string::npos) << first;
+    // Every page carries its number at 6 points above the bottom edge.
+    int numbered = 0;
+    for (const pdf_readers::Word& word : pdf_readers::ReadWords(path)) {
+        if (word.text == std::to_string(word.page) && word.y_max >= 842 - 6 && word.y_max <= 842 - 6 + 4) {
+            ++numbered;
+        }
+    }
+    EXPECT_EQ(numbered, info.pages);
+    // Every slice is one picture; each card went whole onto one of them.
+    EXPECT_EQ(static_cast<int>(pdf_readers::ReadImages(path).size()), info.pages);
+    ASSERT_TRUE(board.WritePdf(CBrixString((folder + "/again.pdf").toUtf8().constData())));
+    for (const CViewSprintControlDisplayEntry* card : board.GetDisplayList()) {
+        EXPECT_TRUE(card->drawn);
+    }
+    board.Relayout(true);
+    board.Invalidate();
+    ProcessEvents();
+    // The slices' files are gone.
+    for (const QString& where : {folder, QString::fromStdString(user_folder_)}) {
+        EXPECT_EQ(QDir(where).entryList(QStringList{"tempImage*"}, QDir::Files).size(), 0) << where.toStdString();
+    }
+    // The board is back on the screen.
+    EXPECT_EQ(board.GetDisplayList()[0]->draw_rect.top, 12);
+
+    // All cards on the first page: one page. Its summary counts the cards,
+    // deferred ones too, where the screen leaves those out.
+    std::vector<int64_t> few;
+    for (int i = 0; i < 6; ++i) few.push_back(AddItem(("Few " + std::to_string(i)).c_str()));
+    ASSERT_TRUE(MoveToStep(few[0], Steps().TerminalStepID));
+    ASSERT_TRUE(MoveToStep(few[1], Steps().DeferStepID));
+    const int64_t small = MakeSprint(few);
+    ReloadCaches();
+    ASSERT_TRUE(panel.SelectSprint(small));
+    EXPECT_EQ(Figure(panel, kStringPercentCompleteLabel), "20.00%");
+    const std::string one_page = (folder + "/one.pdf").toStdString();
+    ASSERT_TRUE(board.WritePdf(CBrixString(one_page.c_str())));
+    EXPECT_EQ(pdf_readers::ReadInfo(one_page).pages, 1);
+    const std::string summary = pdf_readers::ReadText(one_page, 1);
+    EXPECT_NE(summary.find("Percent Complete: 16.67%"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Items Not Completed: 5"), std::string::npos) << summary;
+
+    // Without a place for the slices the document fails once and ends.
+    const QByteArray data_folder = qgetenv("KORVANE_USER_DATA_DIR");
+    qputenv("TMPDIR", (folder + "/missing/deeper").toUtf8());
+    qputenv("KORVANE_USER_DATA_DIR", (folder + "/missing/data").toUtf8());
+    Scripted().QueueSaveFile(QString::fromStdString(path));
+    board.OnPublishToPDF();
+    qputenv("KORVANE_USER_DATA_DIR", data_folder);
+    qunsetenv("TMPDIR");
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The publish to '" + path + "' failed.");
+    QDir(folder).removeRecursively();
 }
 
 }  // namespace
