@@ -68,10 +68,26 @@ void CViewSprintControl::ShowItemMessage(int32_t string_id, int64_t item_number)
     }
 }
 
-bool CViewSprintControl::RefetchItem(CViewSprintControlDisplayEntry& card) {
+CViewSprintControlDisplayEntry* CViewSprintControl::GetCommandCard(bool refetch) {
+    CViewSprintControlDisplayEntry* card = GetSelectedCard();
     CClientInterface* client = GetClientInterface();
-    CClientDataItem* item = card.GetItem();
-    return client != nullptr && item != nullptr && client->GetItem(item->ID, *item) == 0;
+    if (frame_ == nullptr || panel_ == nullptr || client == nullptr || card == nullptr ||
+        card->GetItem() == nullptr) {
+        return nullptr;
+    }
+    CClientDataItem* item = card->GetItem();
+    return !refetch || client->GetItem(item->ID, *item) == 0 ? card : nullptr;
+}
+
+int32_t CViewSprintControl::SendTransition(CClientDataItem& item, int64_t transition,
+                                           bool* moved) {
+    int64_t new_step = -1;
+    const int32_t result = GetClientInterface()->TransitionItem(item.ID, transition, &new_step);
+    *moved = result == 0 && new_step != -1;
+    if (*moved) {
+        item.StepID = new_step;
+    }
+    return result;
 }
 
 void CViewSprintControl::FinishItemCommand(CViewSprintControlDisplayEntry* card) {
@@ -85,9 +101,8 @@ void CViewSprintControl::FinishItemCommand(CViewSprintControlDisplayEntry* card)
 }
 
 void CViewSprintControl::OnEditItem() {
-    CViewSprintControlDisplayEntry* card = GetSelectedCard();
-    if (frame_ == nullptr || panel_ == nullptr || !CanEditSelectedItem() || card == nullptr ||
-        card->GetItem() == nullptr || !RefetchItem(*card)) {
+    CViewSprintControlDisplayEntry* card = CanEditSelectedItem() ? GetCommandCard(true) : nullptr;
+    if (card == nullptr) {
         return;
     }
     CClientDataItem* item = card->GetItem();
@@ -108,9 +123,8 @@ void CViewSprintControl::OnEditItem() {
 }
 
 void CViewSprintControl::OnTransitionItem() {
-    CViewSprintControlDisplayEntry* card = GetSelectedCard();
-    if (frame_ == nullptr || panel_ == nullptr || GetClientInterface() == nullptr ||
-        card == nullptr || card->GetItem() == nullptr) {
+    CViewSprintControlDisplayEntry* card = GetCommandCard(false);
+    if (card == nullptr) {
         return;
     }
     CClientDataItem* item = card->GetItem();
@@ -120,12 +134,10 @@ void CViewSprintControl::OnTransitionItem() {
     }
     if (transition != -1 && frame_->IsLoggedIn()) {
         SetCursorShape(ui::CursorShape::Wait);
-        int64_t new_step = -1;
-        const int32_t result = GetClientInterface()->TransitionItem(item->ID, transition, &new_step);
+        bool moved = false;
+        SendTransition(*item, transition, &moved);
         SetCursorShape(ui::CursorShape::Arrow);
-        if (result == 0 && new_step != -1) {
-            item->StepID = new_step;
-        } else {
+        if (!moved) {
             ShowItemMessage(kStringTransitionFailed, item->ItemNumber);
         }
     }
@@ -133,10 +145,8 @@ void CViewSprintControl::OnTransitionItem() {
 }
 
 void CViewSprintControl::OnAssignUser() {
-    CViewSprintControlDisplayEntry* card = GetSelectedCard();
-    CClientInterface* client = GetClientInterface();
-    if (frame_ == nullptr || panel_ == nullptr || client == nullptr || card == nullptr ||
-        card->GetItem() == nullptr || !RefetchItem(*card)) {
+    CViewSprintControlDisplayEntry* card = GetCommandCard(true);
+    if (card == nullptr) {
         return;
     }
     CClientDataItem* item = card->GetItem();
@@ -149,16 +159,14 @@ void CViewSprintControl::OnAssignUser() {
     int32_t failure = 0;
     const int64_t previous_user = item->AssignedUserID;
     item->AssignedUserID = user;
-    const int32_t updated = client->UpdateItem(*item, true);
+    const int32_t updated = GetClientInterface()->UpdateItem(*item, true);
     if (updated != 0) {
         item->AssignedUserID = previous_user;
         failure = updated == 3 ? kStringAssignUserNoRights : kStringAssignUserFailed;
     } else if (transition != -1) {
-        int64_t new_step = -1;
-        const int32_t result = client->TransitionItem(item->ID, transition, &new_step);
-        if (result == 0 && new_step != -1) {
-            item->StepID = new_step;
-        } else {
+        bool moved = false;
+        const int32_t result = SendTransition(*item, transition, &moved);
+        if (!moved) {
             // The user is assigned, but the transition asked for with it did
             // not happen: say so rather than let the board look done.
             failure = result == 0 ? kStringAssignUserFailed : kStringTransitionFailed;
@@ -172,10 +180,8 @@ void CViewSprintControl::OnAssignUser() {
 }
 
 void CViewSprintControl::OnRemoveItem() {
-    CViewSprintControlDisplayEntry* card = GetSelectedCard();
-    CClientInterface* client = GetClientInterface();
-    if (frame_ == nullptr || panel_ == nullptr || client == nullptr || card == nullptr ||
-        card->GetItem() == nullptr || !RefetchItem(*card)) {
+    CViewSprintControlDisplayEntry* card = GetCommandCard(true);
+    if (card == nullptr) {
         return;
     }
     CClientDataItem* item = card->GetItem();
@@ -184,7 +190,7 @@ void CViewSprintControl::OnRemoveItem() {
                                ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) != ui::IDYES) {
         return;
     }
-    if (frame_->CanEditItem(item) && client->RemoveItemFromSprint(item->ID)) {
+    if (frame_->CanEditItem(item) && GetClientInterface()->RemoveItemFromSprint(item->ID)) {
         item->SprintDefID = -1;
         RemoveCard(card);
         RebuildDisplayList();

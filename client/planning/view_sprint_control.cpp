@@ -274,14 +274,30 @@ void CViewSprintControl::Relayout(bool reset_scroll) {
     }
 }
 
+namespace {
+
+void PlaceCard(CViewSprintControlDisplayEntry* card, int32_t x, int32_t y) {
+    card->layout_rect = ui::Rect{x, y, x + CViewSprintControlDisplayEntry::kWidth,
+                                 y + CViewSprintControlDisplayEntry::kHeight};
+}
+
+}  // namespace
+
+int32_t CViewSprintControl::GetLayoutWidth() const {
+    if (frame_ == nullptr || panel_ == nullptr || !IsWindow() || display_.empty()) {
+        return 0;
+    }
+    const bool bar_shown = scroll_bar_.IsWindow() && scroll_bar_.IsWindowEnabled();
+    return GetBoardArea().Width() - (bar_shown ? kScrollBarWidth : 0);
+}
+
 bool CViewSprintControl::LayoutPriorityView() {
     std::lock_guard hold(lock_);
-    if (frame_ == nullptr || panel_ == nullptr || !IsWindow() || display_.empty()) {
+    const int32_t width = GetLayoutWidth();
+    if (width == 0) {
         return false;
     }
     const ui::Rect area = GetBoardArea();
-    const int32_t width =
-        area.Width() - (scroll_bar_.IsWindow() && scroll_bar_.IsWindowEnabled() ? kScrollBarWidth : 0);
     int32_t x = area.left + kMargin;
     int32_t y = area.top + kMargin;
     for (CViewSprintControlDisplayEntry* card : display_) {
@@ -289,8 +305,7 @@ bool CViewSprintControl::LayoutPriorityView() {
             y += kRowStep;
             x = kMargin;
         }
-        card->layout_rect = ui::Rect{x, y, x + CViewSprintControlDisplayEntry::kWidth,
-                                     y + CViewSprintControlDisplayEntry::kHeight};
+        PlaceCard(card, x, y);
         x += kColumnStep;
     }
     return true;
@@ -298,16 +313,11 @@ bool CViewSprintControl::LayoutPriorityView() {
 
 bool CViewSprintControl::LayoutCompletionView() {
     std::lock_guard hold(lock_);
-    if (frame_ == nullptr || panel_ == nullptr || !IsWindow() || display_.empty()) {
+    const int32_t width = GetLayoutWidth();
+    if (width == 0) {
         return false;
     }
     const ui::Rect area = GetBoardArea();
-    const int32_t width =
-        area.Width() - (scroll_bar_.IsWindow() && scroll_bar_.IsWindowEnabled() ? kScrollBarWidth : 0);
-    const auto place = [](CViewSprintControlDisplayEntry* card, int32_t x, int32_t y) {
-        card->layout_rect = ui::Rect{x, y, x + CViewSprintControlDisplayEntry::kWidth,
-                                     y + CViewSprintControlDisplayEntry::kHeight};
-    };
     int32_t x = area.left + kMargin;
     int32_t y = area.top + kGroupTop;
     int32_t widest = -1;
@@ -317,7 +327,7 @@ bool CViewSprintControl::LayoutCompletionView() {
             y += kRowStep;
             x = kMargin;
         }
-        place(card, x, y);
+        PlaceCard(card, x, y);
         widest = std::max(widest, card->layout_rect.right);
         x += kColumnStep;
     }
@@ -330,7 +340,7 @@ bool CViewSprintControl::LayoutCompletionView() {
             y += kRowStep;
             x = x0;
         }
-        place(card, x, y);
+        PlaceCard(card, x, y);
         x += kColumnStep;
     }
     return true;

@@ -159,6 +159,9 @@ private:
     bool AddCard(CClientDataItem* item);
     void SetViewMode(int32_t mode);
     void UpdateScrollRange();
+    // The width the layouts fill: the board area's less a shown scroll bar;
+    // 0 when there is nothing to lay out.
+    int32_t GetLayoutWidth() const;
     void PlaceScrollBar();
     void MarkDropTarget(CViewSprintControlDisplayEntry* card, ui::Point point);
     void ClearDropFlags();
@@ -172,8 +175,13 @@ private:
     // statistics.
     void FinishItemCommand(CViewSprintControlDisplayEntry* card);
     void ShowItemMessage(int32_t string_id, int64_t item_number);
-    // Request 179 into the card's item; false (and silence) when it fails.
-    bool RefetchItem(CViewSprintControlDisplayEntry& card);
+    // The selected card an item command works on: null without a frame, a
+    // panel, a connection or a selected item, or (refetch) when request 179
+    // could not read the item again; the commands then end silently.
+    CViewSprintControlDisplayEntry* GetCommandCard(bool refetch);
+    // Request 209; moved when the item went into a new step (its step id
+    // then set). The request's result.
+    int32_t SendTransition(CClientDataItem& item, int64_t transition, bool* moved);
     void SetCardStepName(CClientDataItem& item);
 
     CMainFrame* frame_ = nullptr;

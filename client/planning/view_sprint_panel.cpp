@@ -35,12 +35,6 @@ bool IsBoardCommand(int32_t id) {
            std::end(kBoardCommands);
 }
 
-CBrixString Number(int64_t value) {
-    CBrixString text;
-    text.Format("%ld", static_cast<int32_t>(value));
-    return text;
-}
-
 }  // namespace
 
 // ---- Header, selector, message ----
@@ -326,6 +320,12 @@ int32_t CViewSprintPanel::GetDaysRemaining() const {
     return days + (hours > 0 || minutes > 0 || seconds > 0 ? 1 : 0);
 }
 
+CBrixString CViewSprintPanel::FormatCount(int64_t value) {
+    CBrixString text;
+    text.Format("%ld", static_cast<int32_t>(value));
+    return text;
+}
+
 CBrixString CViewSprintPanel::FormatPercent(int32_t completed, int32_t count) {
     const double percent = count > 0 ? static_cast<double>(completed) / count * 100.0 : 0.0;
     CBrixString text = FormatDecimalGrouped(percent);
@@ -368,14 +368,14 @@ std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
     return {
         {332, 430, 15, kStringProductLabel, GetProductText()},
         {332, 430, 35, kStringTimeRangeLabel, GetTimeRangeText()},
-        {332, 430, 55, kStringDaysRemainingLabel, Number(GetDaysRemaining())},
+        {332, 430, 55, kStringDaysRemainingLabel, FormatCount(GetDaysRemaining())},
         {332, 430, 75, kStringPercentCompleteLabel, FormatPercent(stats_.completed, stats_.counted)},
-        {590, 700, 15, kStringNumberItemsLabel, Number(items)},
-        {590, 700, 35, kStringCompletedItemsLabel, Number(stats_.completed)},
-        {590, 700, 55, kStringItemsNotCompletedLabel, Number(items - stats_.completed)},
+        {590, 700, 15, kStringNumberItemsLabel, FormatCount(items)},
+        {590, 700, 35, kStringCompletedItemsLabel, FormatCount(stats_.completed)},
+        {590, 700, 55, kStringItemsNotCompletedLabel, FormatCount(items - stats_.completed)},
         {590, 700, 75, kStringSprintMembersLabel, GetMembersText()},
-        {740, 830, 15, kStringItemsInProgressLabel, Number(stats_.in_progress)},
-        {740, 830, 35, kStringItemsResolvedLabel, Number(stats_.resolved)},
+        {740, 830, 15, kStringItemsInProgressLabel, FormatCount(stats_.in_progress)},
+        {740, 830, 35, kStringItemsResolvedLabel, FormatCount(stats_.resolved)},
         {740, 830, 55, kStringTotalHoursLabel, FormatDecimalGrouped(stats_.total_hours)},
         {885, 985, 15, kStringHoursInProgressLabel, FormatDecimalGrouped(stats_.in_progress_hours)},
         {885, 985, 35, kStringHoursResolvedLabel, FormatDecimalGrouped(stats_.resolved_hours)},

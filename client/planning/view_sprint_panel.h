@@ -103,6 +103,8 @@ public:
     // Whole days left until the sprint's end (a started day counts); 0 once
     // it has ended or without a sprint.
     int32_t GetDaysRemaining() const;
+    // A count as the summary shows it ("%ld").
+    static CBrixString FormatCount(int64_t value);
     // "Percent Complete:" of completed over a count, 0 for none.
     static CBrixString FormatPercent(int32_t completed, int32_t count);
     CBrixString GetProductText() const;

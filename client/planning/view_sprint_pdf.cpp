@@ -32,12 +32,6 @@ constexpr int32_t kSummaryRule = ui::RGB(150, 150, 150);
 constexpr double kImageLeft = 10;
 constexpr double kImageBottom = 30;
 
-CBrixString Number(int64_t value) {
-    CBrixString text;
-    text.Format("%ld", static_cast<int32_t>(value));
-    return text;
-}
-
 CBrixString Labelled(int32_t label_id, const CBrixString& value) {
     CBrixString text = ui::Resources::String(label_id);
     text += CBrixString(" ");
@@ -263,16 +257,16 @@ bool CViewSprintControl::WriteSummaryBlock(CPDFInterface& pdf, platform::PdfCont
         {10,
          {Labelled(kStringProductLabel, panel_->GetProductText()),
           Labelled(kStringTimeRangeLabel, panel_->GetTimeRangeText()),
-          Labelled(kStringDaysRemainingLabel, Number(panel_->GetDaysRemaining())),
+          Labelled(kStringDaysRemainingLabel, CViewSprintPanel::FormatCount(panel_->GetDaysRemaining())),
           Labelled(kStringPercentCompleteLabel, CViewSprintPanel::FormatPercent(stats.completed, cards))}},
         {210,
-         {Labelled(kStringNumberItemsLabel, Number(sprint->Items.GetCount())),
-          Labelled(kStringCompletedItemsLabel, Number(stats.completed)),
-          Labelled(kStringItemsNotCompletedLabel, Number(cards - stats.completed)),
+         {Labelled(kStringNumberItemsLabel, CViewSprintPanel::FormatCount(sprint->Items.GetCount())),
+          Labelled(kStringCompletedItemsLabel, CViewSprintPanel::FormatCount(stats.completed)),
+          Labelled(kStringItemsNotCompletedLabel, CViewSprintPanel::FormatCount(cards - stats.completed)),
           Labelled(kStringSprintMembersLabel, panel_->GetMembersText())}},
         {330,
-         {Labelled(kStringItemsInProgressLabel, Number(stats.in_progress)),
-          Labelled(kStringItemsResolvedLabel, Number(stats.resolved)),
+         {Labelled(kStringItemsInProgressLabel, CViewSprintPanel::FormatCount(stats.in_progress)),
+          Labelled(kStringItemsResolvedLabel, CViewSprintPanel::FormatCount(stats.resolved)),
           Labelled(kStringTotalHoursLabel, FormatDecimalGrouped(stats.total_hours))}},
         {450,
          {Labelled(kStringHoursInProgressLabel, FormatDecimalGrouped(stats.in_progress_hours)),
