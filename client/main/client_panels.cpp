@@ -7,6 +7,7 @@
 #include "client/planning/release_panel.h"
 #include "client/planning/roadmap_panel.h"
 #include "client/planning/sprint_panel.h"
+#include "client/planning/view_sprint_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/chart_types.h"
 #include "client/shell/main_display.h"
@@ -37,4 +38,5 @@ void RegisterClientPanels() {
     CMainDisplay::RegisterPanelCreator(kCommandCreateAndViewItems, MakePanel<CManageItemsPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandMessages, MakePanel<CManageMessagesPanel>);
     CMainDisplay::RegisterPanelCreator(kCommandCollaborate, MakePanel<CManageConversationsPanel>);
+    CMainDisplay::RegisterPanelCreator(kCommandViewSprint, MakePanel<CViewSprintPanel>);
 }

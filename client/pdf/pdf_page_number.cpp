@@ -2,9 +2,10 @@
 
 #include "client/pdf/pdf_interface.h"
 
-bool WritePdfPageNumber(CPDFInterface& pdf, platform::PdfContent* content, int32_t page_number) {
+bool WritePdfPageNumber(CPDFInterface& pdf, platform::PdfContent* content, int32_t page_number,
+                        int32_t format_id) {
     CBrixString format;
-    if (content == nullptr || !format.LoadString(kPdfTextPageNumber) || format.IsEmpty()) {
+    if (content == nullptr || !format.LoadString(format_id) || format.IsEmpty()) {
         return false;
     }
     CBrixString text;

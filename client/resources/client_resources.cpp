@@ -27,6 +27,7 @@
 #include "client/resources/shell_dialog_resources.h"
 #include "client/resources/text_editor/text_editor_resources.h"
 #include "client/resources/topic_sharing_resources.h"
+#include "client/resources/sprint_board_resources.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
@@ -121,5 +122,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterConversationSearchResources();
     RegisterConversationPanelResources();
     RegisterTopicSharingResources();
+    RegisterSprintBoardResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

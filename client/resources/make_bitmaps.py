@@ -764,3 +764,71 @@ def conversation_panel_commands(s, hot):
 write_png("21028.png", strip(20, conversation_panel_commands(20, False)))
 write_png("21029.png", strip(20, conversation_panel_commands(20, True)))
 write_png("21030.png", strip(20, [faded(p, 0.2) for p in conversation_panel_commands(20, False)]))
+
+# ---- The sprint board ----
+
+CARD_W, CARD_H = 240, 205
+CARD_EDGE = (116, 118, 126, 255)
+DROP_BAR = (220, 60, 40, 255)
+# The card backgrounds by state: completed, other, resolved, deferred, selected.
+CARD_FILLS = [(214, 238, 214, 255), (240, 242, 247, 255), (255, 241, 204, 255),
+              (226, 226, 226, 255), (204, 222, 250, 255)]
+
+
+def card(fill, drop_side=None):
+    """A card: a framed face in its state colour; a drop target carries a
+    bar on the side where the dragged card would land."""
+    def pixel(x, y):
+        if x in (0, CARD_W - 1) or y in (0, CARD_H - 1):
+            return CARD_EDGE
+        if drop_side == "before" and 1 <= x <= 5:
+            return DROP_BAR
+        if drop_side == "after" and CARD_W - 6 <= x <= CARD_W - 2:
+            return DROP_BAR
+        return fill
+    return pixel
+
+
+def strip_of(width, height, pictures):
+    """Images of width x height side by side."""
+    return [[pictures[x // width](x % width, y) for x in range(width * len(pictures))]
+            for y in range(height)]
+
+
+def card_images():
+    """Thirteen cards: the four states, selected, then before/after drop
+    targets of completed, other, resolved and deferred cards."""
+    completed, other, resolved, deferred, selected = CARD_FILLS
+    images = [card(completed), card(other), card(resolved), card(deferred), card(selected)]
+    for fill in (completed, other, resolved, deferred):
+        images += [card(fill, "before"), card(fill, "after")]
+    return images
+
+
+def link_marker(size):
+    """Two chain links across each other."""
+    return picture(size, disc(8, 15, 6, BLUE, 2), disc(15, 8, 6, BLUE, 2))
+
+
+def view_sprint_commands(s, hot):
+    """Edit, Transition, Assign, Remove, Priority View, Completion View, Publish."""
+    sheet_colour = BLUE if not hot else (30, 120, 220, 255)
+    page = [box(3, 2, 14, 17, WHITE), box(3, 2, 14, 17, sheet_colour, False)]
+    return [
+        picture(s, *page, line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, *page, line(8, 14, 17, 14, GREEN, 2), line(14, 10, 18, 14, GREEN, 2),
+                line(14, 18, 18, 14, GREEN, 2)),
+        picture(s, *page, disc(14, 10, 3, DARK), box(10, 14, 18, 18, DARK)),
+        picture(s, *page, line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, *[box(2 + 6 * i, 3 + 5 * i, 7 + 6 * i, 7 + 5 * i, sheet_colour) for i in range(3)]),
+        picture(s, box(2, 3, 8, 16, GREEN), box(11, 3, 17, 9, sheet_colour),
+                box(11, 11, 17, 16, sheet_colour)),
+        picture(s, box(3, 2, 14, 17, WHITE), box(3, 2, 14, 17, RED, False), box(5, 5, 12, 7, RED)),
+    ]
+
+
+write_png("21073.png", strip_of(CARD_W, CARD_H, card_images()))
+write_png("21075.png", strip(24, [link_marker(24)]))
+write_png("21084.png", strip(20, view_sprint_commands(20, False)))
+write_png("21085.png", strip(20, view_sprint_commands(20, True)))
+write_png("21086.png", strip(20, [faded(p, 0.2) for p in view_sprint_commands(20, False)]))

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the sprint board's texts and tool bar. Called by
+// RegisterClientResources.
+void RegisterSprintBoardResources();
