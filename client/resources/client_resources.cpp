@@ -18,6 +18,7 @@
 #include "client/resources/main_frame_resources.h"
 #include "client/resources/manage_items_resources.h"
 #include "client/resources/planning_resources.h"
+#include "client/resources/question_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
@@ -105,5 +106,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterCommentResources();
     RegisterItemSaveResources();
     RegisterItemDialogResources();
+    RegisterQuestionResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

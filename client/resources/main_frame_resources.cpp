@@ -194,6 +194,13 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, 24045, "Collapse All"},
     {1, 0, nullptr},
     {1, 24054, "Properties..."},
+    {0, 0, ""},
+    {0, 0, ""},
+    {0, 0, "QeustionEditControlPopup"},
+    {1, 24117, "&Add Question..."},
+    {1, 24118, "&Add Response..."},
+    {1, 24120, "&Edit"},
+    {1, 24119, "&Delete"},
 };
 
 const ui::MenuResource kMenus[] = {
