@@ -100,6 +100,7 @@ void CAddQuestionDialog::OnSelectUsers() {
     CMainFrame* frame = GetMainFrame();
     if (frame != nullptr) {
         CSelectUserDialog select(frame);
+        select.SetFrame(frame);
         select.SetMultipleSelection(true);
         select.SetUserIdList(&chosen_users_);
         // A question is never sent to its asker.
