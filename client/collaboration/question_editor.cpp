@@ -161,13 +161,17 @@ bool CQuestionEditor::LoadItemQuestions() {
         }
     }
     parentage.RemoveAllAndFreeValues();
+    ShowLoaded();
+    return any;
+}
+
+void CQuestionEditor::ShowLoaded() {
     SortEntries(false);
     PlaceScrollBars();
     RefreshEntries();
     UpdateScrollRanges();
     UpdateScrollPositions();
     RefreshToolBar();
-    return any;
 }
 
 bool CQuestionEditor::LoadConversationQuestions() {
@@ -182,12 +186,7 @@ bool CQuestionEditor::LoadConversationQuestions() {
                                      CQuestionEditorEntry::kQuestionKind)) {
         any |= AddQuestionEntryForRecord(std::move(record));
     }
-    SortEntries(false);
-    PlaceScrollBars();
-    RefreshEntries();
-    UpdateScrollRanges();
-    UpdateScrollPositions();
-    RefreshToolBar();
+    ShowLoaded();
     return any;
 }
 

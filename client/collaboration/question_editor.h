@@ -74,6 +74,8 @@ protected:
 private:
     // Lays out every question and its responses from the content's top.
     void PlaceEntries(bool relayout);
+    // After a load: newest first, placed, measured, the commands' states.
+    void ShowLoaded();
     // The only selected entry when it is a question; else null.
     CQuestionEditorEntry* GetSelectedQuestion();
 };

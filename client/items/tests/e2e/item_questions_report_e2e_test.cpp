@@ -34,7 +34,9 @@ protected:
         comment.Text = CBrixString(text);
         comment.UserID = frame_->GetLoggedInUserId();
         EXPECT_EQ(Client().AddItemComment(comment), 0);
-        if (target != -1) EXPECT_TRUE(Client().AddCommentTargetUser(comment.ID, target));
+        if (target != -1) {
+            EXPECT_TRUE(Client().AddCommentTargetUser(comment.ID, target));
+        }
         return comment.ID;
     }
 
