@@ -99,7 +99,7 @@ bool CAddCommentDialog::OnInitDialog() {
     SetMinTrackSize(window.Width(), window.Height());
     SetCursorShape(ui::CursorShape::Wait);
     text_.SetOwnerFrame(frame_);
-    if (!text_.Create(this, kCommentTextEditorId)) {
+    if (!text_.Create(this, GetTextEditorId())) {
         SetCursorShape(ui::CursorShape::Arrow);
         return result;
     }

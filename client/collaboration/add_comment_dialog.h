@@ -66,6 +66,8 @@ public:
 protected:
     // The question before Cancel throws the text away.
     virtual int32_t GetDiscardQuestion() const { return kStringDiscardNewComment; }
+    // The text editor's child id.
+    virtual int32_t GetTextEditorId() const { return kCommentTextEditorId; }
 
 private:
     CMainFrame* frame_;

@@ -139,29 +139,39 @@ bool CCommentEditor::PrepareEntry(CCommentEditorEntry& entry) {
 }
 
 bool CCommentEditor::AddEntryForRecord(std::unique_ptr<CClientDataComment> record) {
-    if (record == nullptr) {
-        return false;
+    return AddRecordEntry(std::move(record), std::make_unique<CCommentEditorEntry>()) != nullptr;
+}
+
+CCommentEditorEntry* CCommentEditor::AddRecordEntry(std::unique_ptr<CClientDataComment> record,
+                                                    std::unique_ptr<CCommentEditorEntry> entry) {
+    if (record == nullptr || entry == nullptr) {
+        return nullptr;
     }
-    auto entry = std::make_unique<CCommentEditorEntry>();
     const CBrixString text = record->Text;
     entry->SetRecord(std::move(record));
     if (!PrepareEntry(*entry)) {
-        return false;
+        return nullptr;
     }
     entry->GetEditControl().SetText(text, true);
     entry->LoadDocument();
     std::lock_guard<CBrixLock> hold(lock_);
     entries_.push_back(std::move(entry));
-    return true;
+    return entries_.back().get();
 }
 
 bool CCommentEditor::AddNewEntry(CTextEditor& text_editor) {
-    if (frame_ == nullptr) {
-        return false;
+    return AddWrittenEntry(text_editor, std::make_unique<CCommentEditorEntry>(), kCommentKind) !=
+           nullptr;
+}
+
+CCommentEditorEntry* CCommentEditor::AddWrittenEntry(CTextEditor& text_editor,
+                                                     std::unique_ptr<CCommentEditorEntry> entry,
+                                                     int32_t kind) {
+    if (frame_ == nullptr || entry == nullptr) {
+        return nullptr;
     }
     CTextEditControl& source = text_editor.GetEditControl();
     source.StoreImagePositions(true);
-    auto entry = std::make_unique<CCommentEditorEntry>();
     auto record = std::make_unique<CClientDataComment>();
     record->RecordCreationTimestamp = GetCurrentFileTime();
     record->Text = source.GetText();
@@ -170,18 +180,19 @@ bool CCommentEditor::AddNewEntry(CTextEditor& text_editor) {
     record->ItemID = GetItemId();
     record->ConversationDocumentID = GetConversationDocumentId();
     record->UserID = frame_->GetLoggedInUserId();
-    record->CommentType = kCommentKind;
+    record->CommentType = kind;
     entry->SetRecord(std::move(record));
     if (!PrepareEntry(*entry)) {
-        return false;
+        return nullptr;
     }
     entry->GetEditControl().CopyDocument(source);
+    CCommentEditorEntry* added = entry.get();
     {
         std::lock_guard<CBrixLock> hold(lock_);
         entries_.push_back(std::move(entry));
     }
     RefreshEntries();
-    return true;
+    return added;
 }
 
 bool CCommentEditor::UpdateEntry(CCommentEditorEntry* entry, CTextEditor& text_editor) {
@@ -691,14 +702,21 @@ void CCommentEditor::OnEditComment() {
             break;
         }
     }
+    if (chosen == nullptr) {
+        return;
+    }
     ClearSelection();
-    CEditCommentDialog dialog(frame_);
+    CEditCommentDialog dialog(frame_, GetEditTemplate(*chosen));
     dialog.SetCommentEditor(this);
     dialog.SetEntry(chosen);
     if (dialog.DoModal() == ui::IDOK && UpdateEntry(chosen, dialog.GetTextEditor())) {
         AfterListChange();
     }
     RefreshToolBar();
+}
+
+int32_t CCommentEditor::GetEditTemplate(const CCommentEditorEntry&) const {
+    return kDialogEditComment;
 }
 
 void CCommentEditor::OnDeleteComment() {

@@ -186,6 +186,27 @@ protected:
     void AfterListChange();
     // The page rectangle every control wraps on.
     ui::Rect GetLayoutPage(int32_t height) const;
+    // The list itself, for editors that keep entries of their own kind.
+    std::vector<std::unique_ptr<CCommentEditorEntry>>& EntryList() { return entries_; }
+    std::vector<std::unique_ptr<CCommentEditorEntry>>& DeletedList() { return deleted_; }
+    // AddEntryForRecord with the caller's entry; the entry in the list, or
+    // null.
+    CCommentEditorEntry* AddRecordEntry(std::unique_ptr<CClientDataComment> record,
+                                        std::unique_ptr<CCommentEditorEntry> entry);
+    // AddNewEntry with the caller's entry and kind; the entry in the list,
+    // or null.
+    CCommentEditorEntry* AddWrittenEntry(CTextEditor& text_editor,
+                                         std::unique_ptr<CCommentEditorEntry> entry, int32_t kind);
+    // The template Edit opens on the entry.
+    virtual int32_t GetEditTemplate(const CCommentEditorEntry& entry) const;
+    // Before a header band of the given height: a new page when the band
+    // and a line would not fit. False when no page is left to write on.
+    bool MakeRoomForPdfBand(CPDFInterface& pdf, platform::PdfPage*& page,
+                            platform::PdfContent*& content, double& y, int32_t& page_number,
+                            double band);
+    // A filled header band with its edges.
+    static void DrawPdfBand(CPDFInterface& pdf, platform::PdfContent* content, double left,
+                            double top, double right, double bottom, int32_t fill, int32_t edge);
 
 private:
     bool LoadComments(int64_t item_id, int64_t document_id);

@@ -76,13 +76,21 @@ bool CCommentEditorEntry::DrawFrame(ui::COLORREF colour) {
 }
 
 bool CCommentEditorEntry::DrawHeaderBackground() {
+    return DrawHeaderBand(kHeaderTop, kHeaderBottom, kFrame);
+}
+
+bool CCommentEditorEntry::DrawHeaderBand(ui::COLORREF top, ui::COLORREF bottom,
+                                         ui::COLORREF frame) {
     if (GetDC() == nullptr) {
         return false;
     }
     ui::Rect band = header_;
     band.Offset(0, -editor_->GetVerticalOffset());
-    const ui::COLORREF top = selected_ ? kSelectedTop : kHeaderTop;
-    const ui::COLORREF bottom = selected_ ? kSelectedBottom : kHeaderBottom;
+    if (selected_) {
+        top = kSelectedTop;
+        bottom = kSelectedBottom;
+        frame = kSelectedFrame;
+    }
     // The inner rows run from the top colour on the first to the bottom
     // colour on the last.
     const int32_t rows = band.Height() - 2;
@@ -93,7 +101,12 @@ bool CCommentEditorEntry::DrawHeaderBackground() {
         DrawHorizontalLine(band.left + 1, band.top + 1 + row, band.Width() - 2,
                            GradientColourAt(steps, top, bottom, row, red, green, blue));
     }
-    return DrawFrame(selected_ ? kSelectedFrame : kFrame);
+    return DrawFrame(frame);
+}
+
+void CCommentEditorEntry::DrawDateText(ui::DC& dc, int32_t y) {
+    const int32_t date_width = dc.GetTextExtent(date_).cx;
+    dc.TextOut(header_.right - kHeaderInset - date_width, y, date_);
 }
 
 bool CCommentEditorEntry::Draw() {
@@ -106,8 +119,7 @@ bool CCommentEditorEntry::Draw() {
     dc->SetTextColor(CCommentEditor::kHeaderTextColour);
     const int32_t y = header_.top - editor_->GetVerticalOffset() + kHeaderInset / 2;
     dc->TextOut(header_.left + kHeaderInset, y, author_);
-    const int32_t date_width = dc->GetTextExtent(date_).cx;
-    dc->TextOut(header_.right - kHeaderInset - date_width, y, date_);
+    DrawDateText(*dc, y);
     // The body selects its own fonts and colours; the next header wants
     // the editor's back.
     const ui::Font header_font = dc->GetFont();

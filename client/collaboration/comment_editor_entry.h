@@ -71,9 +71,16 @@ public:
     // Whether the record names the user as author.
     bool IsAuthoredBy(int64_t user_id) const;
 
-private:
+protected:
     // The editor's buffer while it has one; null otherwise.
     ui::DC* GetDC() const;
+    // The header's gradient from top to bottom and its frame; a selected
+    // entry always takes the selection colours.
+    bool DrawHeaderBand(ui::COLORREF top, ui::COLORREF bottom, ui::COLORREF frame);
+    // The date's text ending kHeaderInset before the header's right edge.
+    void DrawDateText(ui::DC& dc, int32_t y);
+
+private:
 
     CCommentEditor* editor_ = nullptr;
     CCommentEditorEditControl control_;

@@ -23,17 +23,21 @@ void SetHeaderFont(CPDFInterface& pdf) {
 
 }  // namespace
 
-bool CCommentEditor::WriteEntryHeaderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
-                                           platform::PdfContent*& content, double& y,
-                                           int32_t& page_number, CCommentEditorEntry* entry) {
-    if (page == nullptr || content == nullptr || entry == nullptr) {
-        return false;
-    }
-    const platform::PdfRectangle box = pdf.GetPageMediaBox();
-    SetHeaderFont(pdf);
-    const double h = pdf.MeasureText(entry->GetAuthorText()).height;
-    const double band = h + 20.0;
+void CCommentEditor::DrawPdfBand(CPDFInterface& pdf, platform::PdfContent* content, double left,
+                                 double top, double right, double bottom, int32_t fill,
+                                 int32_t edge) {
+    pdf.DrawRectangle(left, top, right, bottom, fill, 1.0, content, true);
+    pdf.DrawLine(left, top, right, top, edge, 0.5, content);
+    pdf.DrawLine(left, bottom, right, bottom, edge, 0.5, content);
+    pdf.DrawLine(left, bottom, left, top, edge, 0.5, content);
+    pdf.DrawLine(right - 1.0, bottom, right - 1.0, top, edge, 0.5, content);
+}
+
+bool CCommentEditor::MakeRoomForPdfBand(CPDFInterface& pdf, platform::PdfPage*& page,
+                                        platform::PdfContent*& content, double& y,
+                                        int32_t& page_number, double band) {
     if (y - 2.0 * (band + 6.0) <= 0.0) {
+        const platform::PdfRectangle box = pdf.GetPageMediaBox();
         WritePdfPageNumber(pdf, content, page_number);
         pdf.EndPageContent(content);
         pdf.WritePage(page);
@@ -47,15 +51,24 @@ bool CCommentEditor::WriteEntryHeaderToPdf(CPDFInterface& pdf, platform::PdfPage
         ++page_number;
         SetHeaderFont(pdf);
     }
-    if (page == nullptr || content == nullptr) {
+    return page != nullptr && content != nullptr;
+}
+
+bool CCommentEditor::WriteEntryHeaderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
+                                           platform::PdfContent*& content, double& y,
+                                           int32_t& page_number, CCommentEditorEntry* entry) {
+    if (page == nullptr || content == nullptr || entry == nullptr) {
+        return false;
+    }
+    const platform::PdfRectangle box = pdf.GetPageMediaBox();
+    SetHeaderFont(pdf);
+    const double h = pdf.MeasureText(entry->GetAuthorText()).height;
+    const double band = h + 20.0;
+    if (!MakeRoomForPdfBand(pdf, page, content, y, page_number, band)) {
         return false;
     }
     const double bottom = y - band;
-    pdf.DrawRectangle(box.left, y, box.right, bottom, kBandColour, 1.0, content, true);
-    pdf.DrawLine(box.left, y, box.right, y, kBandEdgeColour, 0.5, content);
-    pdf.DrawLine(box.left, bottom, box.right, bottom, kBandEdgeColour, 0.5, content);
-    pdf.DrawLine(box.left, bottom, box.left, y, kBandEdgeColour, 0.5, content);
-    pdf.DrawLine(box.right - 1.0, bottom, box.right - 1.0, y, kBandEdgeColour, 0.5, content);
+    DrawPdfBand(pdf, content, box.left, y, box.right, bottom, kBandColour, kBandEdgeColour);
     const double baseline = y - h - 10.0;
     pdf.WriteText(entry->GetAuthorText(), content, kTextInset, baseline);
     const double date_width = pdf.MeasureText(entry->GetDateText()).width;

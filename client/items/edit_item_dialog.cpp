@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "client/items/comments_as_text.h"
 #include "client/items/item_report.h"
 #include "client/resources/item_detail_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -44,6 +43,8 @@ CEditItemDialog::~CEditItemDialog() {
     history_.SetItem(nullptr);
     comments_.SetItem(nullptr);
     comments_.SetOnModified(nullptr);
+    questions_.SetItem(nullptr);
+    questions_.SetOnModified(nullptr);
 }
 
 void CEditItemDialog::SetChosenAssignedUser(int64_t id) {
@@ -97,6 +98,7 @@ bool CEditItemDialog::OnInitDialog() {
     context_.steps = &steps_;
     context_.resolution = &resolution_;
     context_.comments = &comments_;
+    context_.questions = &questions_;
 
     if (!frame_->CanEditItem(&item_)) {
         FillOwnProduct();
@@ -136,11 +138,10 @@ bool CEditItemDialog::CreateTabControls() {
     comments_.SetItem(&item_);
     comments_.SetOnModified([this] { OnContentChanged(); });
     finish(comments_, kItemComments);
-    // Until the question editor comes, questions show as a read-only text.
-    questions_.SetOwnerFrame(frame_);
-    questions_.SetNoToolBar(true);
-    questions_.SetReadOnly(true);
-    questions_.SetBorder(true);
+    questions_.SetMainFrame(frame_);
+    questions_.SetTextEditFrame(&comment_text_frame_);
+    questions_.SetItem(&item_);
+    questions_.SetOnModified([this] { OnContentChanged(); });
     finish(questions_, kItemQuestions);
     resolution_.SetOwnerFrame(frame_);
     resolution_.SetBorder(false);
@@ -290,12 +291,8 @@ void CEditItemDialog::LoadItem() {
 }
 
 void CEditItemDialog::LoadCommentViews() {
-    bool any = false;
     comments_.LoadItemComments();
-    questions_.SetText(ReadCommentsAsText(*frame_, item_.ID, {kItemQuestionKind, kItemResponseKind}, &any));
-    questions_.UpdateScrollRanges();
-    questions_.UpdateScrollPositions();
-    questions_.Invalidate();
+    questions_.LoadItemQuestions();
 }
 
 void CEditItemDialog::FillTransitions() {
@@ -345,7 +342,7 @@ void CEditItemDialog::ApplyRights() {
         resolution_.SetReadOnly(true);
         // Comment Only rights still write comments.
         comments_.SetReadOnly(!frame_->HasCommentOnlyRightsOnItem(&item_));
-        questions_.SetReadOnly(true);
+        questions_.SetReadOnly(!frame_->HasCommentOnlyRightsOnItem(&item_));
         links_.SetReadOnly(true);
     }
     if (!links_editable_) {
@@ -381,15 +378,13 @@ void CEditItemDialog::OnTabSelected(CTabControlTab* tab) {
     if (CaptionIs(*tab, kStringTabComments)) {
         comments_.TakeFocus();
     } else if (CaptionIs(*tab, kStringTabQuestions)) {
-        questions_.SetFocusToEditControl();
+        questions_.TakeFocus();
     } else if (CaptionIs(*tab, kStringTabLinks)) {
         links_.FocusList();
     } else {
         CAddItemDialog::OnTabSelected(tab);
     }
 }
-
-bool CEditItemDialog::IsFocusInCommentEditor(CTextEditor& editor) { return IsFocusInEditor(editor); }
 
 bool CEditItemDialog::HandlesTab() {
     return CAddItemDialog::HandlesTab() && !IsFocusInEditor(resolution_) && !IsFocusInCommentEditor(comments_) &&
@@ -435,6 +430,7 @@ void CEditItemDialog::OnPublishToPDF() {
     sources.steps = &steps_;
     sources.resolution = &resolution_;
     sources.comments = &comments_;
+    sources.questions = &questions_;
     sources.links = &links_;
     sources.attachments = &attachments_;
     sources.history = &history_;

@@ -7,6 +7,7 @@
 #include "client/items/add_item_dialog.h"
 #include "client/shell/client_text_edit_frame.h"
 #include "client/items/edit_item_comment_editor.h"
+#include "client/items/edit_item_question_editor.h"
 #include "client/items/item_history_control.h"
 #include "client/items/item_update.h"
 #include "client/items/manage_items_preview_pane.h"
@@ -47,7 +48,7 @@ public:
     CEditItemResolutionUserFilter& GetResolvingUserFilter() { return resolving_; }
     CAddItemTextEditor& GetResolutionEditor() { return resolution_; }
     CEditItemCommentEditor& GetCommentsView() { return comments_; }
-    CTextEditor& GetQuestionsView() { return questions_; }
+    CEditItemQuestionEditor& GetQuestionsView() { return questions_; }
     CEditItemLinkEditor& GetLinkEditor() { return links_; }
     CItemHistoryControl& GetHistory() { return history_; }
     CStaticText& GetItemNumberText() { return number_text_; }
@@ -62,7 +63,6 @@ public:
 
     int32_t GetHelpTopic() const override { return kHelpEditItem; }
     int32_t GetCloseQuestion() const override { return kStringCloseEditItemQuestion; }
-    bool IsFocusInCommentEditor(CTextEditor& editor);
     bool IsFocusInCommentEditor(CCommentEditor& editor) { return editor.HasFocus(); }
     void OnTabSelected(CTabControlTab* tab) override;
     bool HandlesTab() override;
@@ -104,7 +104,7 @@ private:
     // The comments' texts reach the word list and write PDF through it.
     CClientTextEditFrame comment_text_frame_;
     CEditItemCommentEditor comments_;
-    CPreviewTextEditor questions_;
+    CEditItemQuestionEditor questions_;
     CAddItemTextEditor resolution_;
     CEditItemLinkEditor links_;
     CClientComboBox transition_list_;

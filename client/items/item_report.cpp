@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "client/collaboration/comment_editor.h"
+#include "client/collaboration/question_editor.h"
 #include "client/items/attachments_control.h"
 #include "client/items/cache_filter_names.h"
 #include "client/items/item_history_control.h"
@@ -201,8 +202,11 @@ int32_t CItemReport::GetReportContentWidth() {
             widest = std::max(widest, editor->GetEditControl().GetDocumentExtent().cx);
         }
     }
-    if (sources_.comments != nullptr) {
-        widest = std::max(widest, sources_.comments->GetWidestPictureExtent());
+    for (CCommentEditor* editor : {static_cast<CCommentEditor*>(sources_.comments),
+                                   static_cast<CCommentEditor*>(sources_.questions)}) {
+        if (editor != nullptr) {
+            widest = std::max(widest, editor->GetWidestPictureExtent());
+        }
     }
     return widest;
 }
@@ -248,11 +252,14 @@ bool CItemReport::Write(const CBrixString& path) {
         sources_.description->RenderToPdf(pdf, page, content, y, page_count);
     }
 
-    // Each further part with content starts a page of its own. Questions
-    // join once the dialog has their editor.
+    // Each further part with content starts a page of its own.
     using Writer = std::function<bool(CPDFInterface&, platform::PdfPage*&, platform::PdfContent*&,
                                       double&, int32_t&)>;
     const auto editor_writer = [](CTextEditor* editor) -> Writer {
+        return [editor](CPDFInterface& p, platform::PdfPage*& pg, platform::PdfContent*& c,
+                        double& at, int32_t& n) { return editor->RenderToPdf(p, pg, c, at, n); };
+    };
+    const auto entries_writer = [](CCommentEditor* editor) -> Writer {
         return [editor](CPDFInterface& p, platform::PdfPage*& pg, platform::PdfContent*& c,
                         double& at, int32_t& n) { return editor->RenderToPdf(p, pg, c, at, n); };
     };
@@ -261,6 +268,7 @@ bool CItemReport::Write(const CBrixString& path) {
                       double& at, int32_t& n) { return WriteListRows(list, p, pg, c, at, n); };
     };
     CCommentEditor* comments = sources_.comments;
+    CQuestionEditor* questions = sources_.questions;
     CClientColumnViewControl* links = sources_.links != nullptr ? &sources_.links->GetDisplay() : nullptr;
     CClientColumnViewControl* files =
         sources_.attachments != nullptr ? &sources_.attachments->GetDisplay() : nullptr;
@@ -275,8 +283,9 @@ bool CItemReport::Write(const CBrixString& path) {
         {kStringReportResolution, HoldsLineOrPicture(sources_.resolution),
          editor_writer(sources_.resolution)},
         {kStringReportComments, comments != nullptr && comments->GetEntryCount() > 0,
-         [comments](CPDFInterface& p, platform::PdfPage*& pg, platform::PdfContent*& c, double& at,
-                    int32_t& n) { return comments->RenderToPdf(p, pg, c, at, n); }},
+         entries_writer(comments)},
+        {kStringReportQuestions, questions != nullptr && questions->GetEntryCount() > 0,
+         entries_writer(questions)},
         {kStringReportItemLinks, HasRows(links), list_writer(links)},
         {kStringReportAttachments, HasRows(files), list_writer(files)},
         {kStringReportEditHistory, HasRows(history), list_writer(history)},
@@ -301,8 +310,10 @@ bool CItemReport::Write(const CBrixString& path) {
             editor->GetEditControl().DeleteTemporaryFiles();
         }
     }
-    if (comments != nullptr) {
-        comments->DeleteTemporaryFiles();
+    for (CCommentEditor* editor : {comments, static_cast<CCommentEditor*>(questions)}) {
+        if (editor != nullptr) {
+            editor->DeleteTemporaryFiles();
+        }
     }
     return written;
 }

@@ -7,6 +7,7 @@
 class CAttachmentsControl;
 class CClientDataItem;
 class CCommentEditor;
+class CQuestionEditor;
 class CItemHistoryControl;
 class CItemLinkEditor;
 class CMainFrame;
@@ -36,6 +37,7 @@ struct ItemReportSources {
     CAttachmentsControl* attachments = nullptr;
     CItemHistoryControl* history = nullptr;
     CCommentEditor* comments = nullptr;
+    CQuestionEditor* questions = nullptr;
 };
 
 // The Edit Item dialog's "Publish to PDF...": a title band, the item's

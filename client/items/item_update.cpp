@@ -236,7 +236,7 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
             {
                 UpdatingItemScope updating(context);
                 SaveComments(context, &comments_failed);
-                SaveQuestions(context);
+                SaveQuestions(context, &comments_failed);
             }
             // The dialog closes all the same: what was stored stays.
             if (comments_failed) {
@@ -265,7 +265,7 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
         UpdatingItemScope updating(context);
         bool comments_failed = false;
         SaveComments(context, &comments_failed);
-        SaveQuestions(context);
+        SaveQuestions(context, &comments_failed);
         UnlinkRemovedLinks(context);
         bool attachments_failed = false;
         SaveAttachmentsAndPictures(context, &attachments_failed);

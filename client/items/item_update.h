@@ -11,6 +11,7 @@ class CAttachmentsControl;
 class CBrixImage;
 class CBrixOptimizedMap;
 class CCommentEditor;
+class CQuestionEditor;
 class CCommentEditorEntry;
 class CClientDataItem;
 class CClientDataItemExternalFileRef;
@@ -52,6 +53,8 @@ struct ItemUpdateContext {
     CTextEditor* resolution = nullptr;
     // The comments tab's editor; null while the dialog has none.
     CCommentEditor* comments = nullptr;
+    // The questions tab's editor; null while the dialog has none.
+    CQuestionEditor* questions = nullptr;
 };
 
 // ---- Choosing what OK does ----
@@ -113,17 +116,25 @@ bool MergeField(double server, double dialog, double baseline, double* merged);
 // their comments updated again (191, 213), then the notice (251). A failed
 // request sets *failed when given; the rest still run.
 bool SaveComments(ItemUpdateContext& context, bool* failed = nullptr);
-bool SaveQuestions(ItemUpdateContext& context);
+// Questions and responses, when their editor has changes: stored as the
+// comments are (211 with each new question's users by 221, 213, 215, 191,
+// 213), then each question's responses named again in their order (225,
+// 224), and the notices: a new question to its users (253), a new response
+// to the asker (254), and that the item's questions changed (252).
+bool SaveQuestions(ItemUpdateContext& context, bool* failed = nullptr);
 // Every picture id the comment entries' layouts name, into keys (values
 // malloc'd: RemoveAllAndFreeValues); true when one was added.
 bool CollectCommentImageKeys(const ItemUpdateContext& context, CBrixOptimizedMap& keys);
-// The same as a set.
+bool CollectQuestionImageKeys(const ItemUpdateContext& context, CBrixOptimizedMap& keys);
+// The pictures of the comments and the questions as a set.
 std::set<int64_t> CommentImageKeys(const ItemUpdateContext& context);
 // UploadNewEditorPictures on each entry's control with the entry's comment
 // id; an entry that got pictures takes its control's layout text and joins
 // got. True when any was uploaded.
 bool UploadCommentPictures(ItemUpdateContext& context, std::vector<CCommentEditorEntry*>* got,
                            bool* failed = nullptr);
+bool UploadQuestionPictures(ItemUpdateContext& context, std::vector<CCommentEditorEntry*>* got,
+                            bool* failed = nullptr);
 // Unlinks (312) every link the link editor recorded as removed.
 bool UnlinkRemovedLinks(ItemUpdateContext& context);
 

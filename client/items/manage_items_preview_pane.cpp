@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "client/items/comments_as_text.h"
 #include "client/items/item_names_from_caches.h"
 #include "client/items/manage_items_display_owner.h"
 #include "client/resources/item_detail_resource_ids.h"
@@ -50,6 +49,7 @@ CManageItemsPreviewPane::~CManageItemsPreviewPane() {
     links_.SetItem(nullptr);
     history_.SetItem(nullptr);
     comments_.SetItem(nullptr);
+    questions_.SetItem(nullptr);
 }
 
 void CManageItemsPreviewPane::SetMainFrame(CMainFrame* frame) {
@@ -58,7 +58,7 @@ void CManageItemsPreviewPane::SetMainFrame(CMainFrame* frame) {
 }
 
 CTextEditor& CManageItemsPreviewPane::GetTextEditor(Tab tab) {
-    return texts_[tab <= kQuestions ? tab : kDescription];
+    return texts_[tab <= kResolution ? tab : kDescription];
 }
 
 // ---- Creation and layout ----
@@ -84,14 +84,19 @@ bool CManageItemsPreviewPane::CreateChildControls() {
         }
     };
     bool created = true;
-    // The comments read only, without tool bar or menu.
+    // The comments and questions read only, without tool bar or menu.
     comments_.SetMainFrame(frame_);
     comments_.SetReadOnly(true);
     comments_.SetWithoutCommands(true);
     created = comments_.Create(&tabs_, 22075) && created;
     finish(comments_);
+    questions_.SetMainFrame(frame_);
+    questions_.SetReadOnly(true);
+    questions_.SetWithoutCommands(true);
+    created = questions_.Create(&tabs_, 22082) && created;
+    finish(questions_);
     for (const TabEntry& entry : kTabs) {
-        if (entry.tab > kQuestions || entry.tab == kComments) {
+        if (entry.tab > kResolution) {
             continue;
         }
         CTextEditor& editor = texts_[entry.tab];
@@ -123,7 +128,7 @@ bool CManageItemsPreviewPane::CreateChildControls() {
 
 void CManageItemsPreviewPane::AddTabs() {
     ui::Window* pages[kTabCount] = {&texts_[0], &texts_[1], &texts_[2], &comments_,
-                                    &texts_[4], &attachments_, &links_, &history_};
+                                    &questions_, &attachments_, &links_, &history_};
     for (const TabEntry& entry : kTabs) {
         const CBrixString title = ui::Resources::String(entry.title);
         if (!title.IsEmpty()) {
@@ -166,6 +171,10 @@ void CManageItemsPreviewPane::ClearTabs() {
     comments_.RemoveAllEntries();
     comments_.PlaceScrollBars();
     comments_.UpdateScrollRanges();
+    questions_.SetItem(nullptr);
+    questions_.RemoveAllQuestionEntries();
+    questions_.PlaceScrollBars();
+    questions_.UpdateScrollRanges();
     attachments_.SetItem(nullptr);
     attachments_.RemoveAllRows();
     links_.SetItem(nullptr);
@@ -225,7 +234,8 @@ bool CManageItemsPreviewPane::LoadCurrentTab() {
         comments_.SetItem(shown_.get());
         return comments_.LoadItemComments();
     case kQuestions:
-        return LoadComments(texts_[kQuestions], {kItemQuestionKind, kItemResponseKind});
+        questions_.SetItem(shown_.get());
+        return questions_.LoadItemQuestions();
     case kAttachments:
         attachments_.SetItem(shown_.get());
         return attachments_.LoadAttachments();
@@ -255,13 +265,4 @@ bool CManageItemsPreviewPane::LoadTextEditor(CTextEditor& editor, const CBrixStr
     editor.UpdateScrollPositions();
     editor.Invalidate();
     return true;
-}
-
-bool CManageItemsPreviewPane::LoadComments(CTextEditor& editor, const std::vector<int32_t>& kinds) {
-    bool any = false;
-    editor.SetText(ReadCommentsAsText(*frame_, shown_->ID, kinds, &any));
-    editor.UpdateScrollRanges();
-    editor.UpdateScrollPositions();
-    editor.Invalidate();
-    return any;
 }

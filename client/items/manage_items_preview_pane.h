@@ -5,6 +5,7 @@
 
 #include "client/items/attachments_control.h"
 #include "client/items/edit_item_comment_editor.h"
+#include "client/items/edit_item_question_editor.h"
 #include "client/items/item_history_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/textedit/text_editor.h"
@@ -66,9 +67,10 @@ public:
     int32_t GetCurrentTab() const;
 
     CManageItemsPreviewPaneTabManager& GetTabs() { return tabs_; }
-    // The texts of the description, steps, resolution and questions tabs.
+    // The texts of the description, steps and resolution tabs.
     CTextEditor& GetTextEditor(Tab tab);
     CEditItemCommentEditor& GetComments() { return comments_; }
+    CEditItemQuestionEditor& GetQuestions() { return questions_; }
     CAttachmentsControl& GetAttachments() { return attachments_; }
     CItemLinkEditor& GetLinks() { return links_; }
     CItemHistoryControl& GetHistory() { return history_; }
@@ -89,15 +91,13 @@ private:
     bool LoadCurrentTab();
     bool LoadTextEditor(CTextEditor& editor, const CBrixString& text, const CBrixString& formatting,
                         const CBrixString& layout);
-    // Until the conversation editors come: each comment (or question and
-    // response) as a header line "author, date" and its text.
-    bool LoadComments(CTextEditor& editor, const std::vector<int32_t>& kinds);
 
     CMainFrame* frame_ = nullptr;
     CManageItemsDisplayOwner* owner_ = nullptr;
     CManageItemsPreviewPaneTabManager tabs_;
-    CPreviewTextEditor texts_[5];  // description, steps, resolution, (comments), questions
+    CPreviewTextEditor texts_[3];  // description, steps, resolution
     CEditItemCommentEditor comments_;
+    CEditItemQuestionEditor questions_;
     CAttachmentsControl attachments_;
     CItemLinkEditor links_;
     CItemHistoryControl history_;

@@ -24,6 +24,7 @@
 #include "client/resources/manage_items_resources.h"
 #include "client/resources/message_inbox_resources.h"
 #include "client/resources/planning_resources.h"
+#include "client/resources/question_resources.h"
 #include "client/resources/shell_dialog_resources.h"
 #include "client/resources/text_editor/text_editor_resources.h"
 #include "client/resources/topic_sharing_resources.h"
@@ -123,5 +124,6 @@ void RegisterClientResources(const CBrixString& bitmap_folder) {
     RegisterConversationPanelResources();
     RegisterTopicSharingResources();
     RegisterSprintBoardResources();
+    RegisterQuestionResources();
     ui::Resources::SetBitmapFolder(bitmap_folder.IsEmpty() ? GetClientBitmapFolder() : bitmap_folder);
 }

@@ -215,7 +215,11 @@ const ui::MenuEntry kPopupEntries[] = {
     {1, 24058, "&Add Template..."},
     {1, 24060, "&Edit Template..."},
     {1, 24059, "&Delete Template"},
-    {0, 0, ""},
+    {0, 0, "QeustionEditControlPopup"},
+    {1, 24117, "&Add Question..."},
+    {1, 24118, "&Add Response..."},
+    {1, 24120, "&Edit"},
+    {1, 24119, "&Delete"},
 };
 
 const ui::MenuResource kMenus[] = {

@@ -832,3 +832,29 @@ write_png("21075.png", strip(24, [link_marker(24)]))
 write_png("21084.png", strip(20, view_sprint_commands(20, False)))
 write_png("21085.png", strip(20, view_sprint_commands(20, True)))
 write_png("21086.png", strip(20, [faded(p, 0.2) for p in view_sprint_commands(20, False)]))
+
+# ---- Question editor ----
+
+def question_mark(colour):
+    """A question: a hook over a dot in a bubble."""
+    return [box(2, 2, 15, 13, colour), line(5, 13, 4, 17, colour, 2),
+            line(6, 5, 11, 5, WHITE), line(11, 5, 11, 8, WHITE), line(11, 8, 8, 8, WHITE),
+            line(8, 8, 8, 10, WHITE), box(8, 11, 8, 11, WHITE)]
+
+
+def question_commands(s, hot):
+    """Add Question, Add Response, Edit, Delete, Help."""
+    bubble = BLUE if not hot else (30, 120, 220, 255)
+    answer = GREEN if not hot else (60, 190, 80, 255)
+    return [
+        picture(s, *question_mark(bubble), *plus(GREEN)),
+        picture(s, *speech_bubble(answer), *plus(GREEN)),
+        picture(s, *question_mark(bubble), line(9, 18, 18, 9, GOLD, 2)),
+        picture(s, *question_mark(bubble), line(11, 11, 18, 18, RED, 2), line(18, 11, 11, 18, RED, 2)),
+        picture(s, disc(10, 10, 8, bubble), box(9, 8, 10, 15, WHITE), box(9, 5, 10, 6, WHITE)),
+    ]
+
+
+write_png("21063.png", strip(20, question_commands(20, False)))
+write_png("21064.png", strip(20, question_commands(20, True)))
+write_png("21065.png", strip(20, [faded(p, 0.2) for p in question_commands(20, False)]))

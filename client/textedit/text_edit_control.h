@@ -442,6 +442,9 @@ public:
     // was written. The screen shows the same lines before and after.
     virtual bool RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
                              platform::PdfContent*& content, double& y, int32_t& page_number);
+    // Points the PDF output stands right of its usual place (0 after
+    // construction); the lines wrap that much narrower.
+    void SetPdfIndent(double indent) { pdf_indent_ = indent; }
     // "Page n" centred at the foot of the page in the default font; y is
     // left alone. False without page, content or default font.
     bool WritePageNumber(CPDFInterface& pdf, const CTextEditPdfPage& at);
@@ -524,4 +527,5 @@ private:
     std::unordered_map<int64_t, CTextEditPdfWidthTable> pdf_width_tables_;
     // Pictures of the last PDF output, until the next one or the end.
     std::vector<CBrixString> temporary_files_;
+    double pdf_indent_ = 0.0;
 };

@@ -55,7 +55,7 @@ bool CTextEditDisplayEntryImage::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPag
         !picture.IsValid()) {
         return false;
     }
-    const double x = 10.0 + layout.horizontal_offset;
+    const double x = at.indent + 10.0 + layout.horizontal_offset;
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     bool placed = false;

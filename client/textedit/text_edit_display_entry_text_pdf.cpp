@@ -152,7 +152,7 @@ bool CTextEditDisplayEntryText::RenderBulletToPdf(CPDFInterface& pdf, CTextEditP
     const int32_t base_size = std::abs(base->size);
     const int32_t first_size = std::abs(first->size);
     const double lift = first_size > base_size ? (first_size - base_size) / 2.0 : 0.0;
-    const double left = bullet.level * CTextEditBulletInfo::kIndentStep;
+    const double left = at.indent + bullet.level * CTextEditBulletInfo::kIndentStep;
     if (bullet.type != CTextEditBulletInfo::kTypeNumber) {
         return pdf.DrawCircle(left + 14.0, at.y + 4.0 + lift, 2.0, kBulletColour, 1.0, at.content,
                               bullet.level % 2 == 0);
@@ -177,7 +177,7 @@ bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage
         if (line.width > 1) {
             at.y += line.width / 4.0;
         }
-        const bool drawn = pdf.DrawLine(kMargin, at.y, page_right - kMargin, at.y,
+        const bool drawn = pdf.DrawLine(at.indent + kMargin, at.y, page_right - kMargin, at.y,
                                         static_cast<int32_t>(line.colour), line.width / 2.0,
                                         at.content);
         at.y -= h / 2.0 + kLineGap;
@@ -190,7 +190,7 @@ bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage
             return any;
         }
         at.y -= height;
-        double x = kMargin;
+        double x = at.indent + kMargin;
         if (bullet.on) {
             if (display_line->index_in_line == 0) {
                 any |= RenderBulletToPdf(pdf, at, display_line.get());

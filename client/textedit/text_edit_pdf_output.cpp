@@ -26,7 +26,7 @@ bool CTextEditControl::RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
     if (main_frame_ == nullptr || page == nullptr || content == nullptr) {
         return false;
     }
-    CTextEditPdfPage at{page, content, y, page_number};
+    CTextEditPdfPage at{page, content, y, page_number, pdf_indent_};
     bool any = false;
     {
         // Renumbering the fonts rewrites the characters' font ids.
@@ -39,7 +39,7 @@ bool CTextEditControl::RenderToPdf(CPDFInterface& pdf, platform::PdfPage*& page,
         painted_first = -1;
         painted_last = -1;
         DeleteTemporaryFiles();
-        WrapAllForPdf(pdf.GetPageMediaBox().right);
+        WrapAllForPdf(pdf.GetPageMediaBox().right - pdf_indent_);
         at.y -= kMargin;
         for (auto* entry = first_entry_; entry != nullptr; entry = entry->next) {
             any |= entry->RenderToPdf(pdf, at);

@@ -17,4 +17,6 @@ struct CTextEditPdfPage {
     platform::PdfContent* content = nullptr;
     double y = 0.0;
     int32_t page_number = 0;
+    // Points the document stands right of the page's left margin.
+    double indent = 0.0;
 };

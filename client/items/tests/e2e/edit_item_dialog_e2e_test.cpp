@@ -100,7 +100,7 @@ TEST_F(EditItemDialogTest, ChosenTabsTakeTheFocus) {
             } cases[] = {
                 {&dialog.GetAttachments(), nullptr},
                 {&dialog.GetCommentsView(), &dialog.GetCommentsView()},
-                {&dialog.GetQuestionsView(), &dialog.GetQuestionsView().GetEditControl()},
+                {&dialog.GetQuestionsView(), &dialog.GetQuestionsView()},
                 {&dialog.GetDescriptionEditor(), &dialog.GetDescriptionEditor().GetEditControl()},
             };
             for (const auto& c : cases) {

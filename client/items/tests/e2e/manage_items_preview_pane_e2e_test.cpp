@@ -123,7 +123,11 @@ TEST_F(PreviewPaneTest, CommentsAndQuestionsShowTheirAuthorsAndTexts) {
     EXPECT_EQ(std::string(comments.GetEntry(0)->GetRecord()->Text.GetAnsi()), kCommentOnlyText);
     EXPECT_EQ(std::string(CBrixString(comments.GetEntry(0)->GetAuthorText()).GetAnsi()), UserB().name);
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kQuestions));
-    EXPECT_EQ(Text(CManageItemsPreviewPane::kQuestions).rfind(UserA().name + ", ", 0), 0u);
+    CEditItemQuestionEditor& questions = pane_->GetQuestions();
+    ASSERT_EQ(questions.GetEntryCount(), 1);
+    EXPECT_EQ(std::string(CBrixString(questions.GetEntry(0)->GetAuthorText()).GetAnsi()), UserA().name);
+    EXPECT_EQ(questions.GetToolBar(), nullptr);
+    EXPECT_TRUE(questions.IsReadOnly());
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kAttachments));
     EXPECT_EQ(pane_->GetAttachments().GetDisplay().GetDisplayCount(), 1);
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kLinks));
@@ -136,9 +140,9 @@ TEST_F(PreviewPaneTest, CommentsAndQuestionsShowTheirAuthorsAndTexts) {
     EXPECT_EQ(pane_->GetShownItem(), nullptr);
     EXPECT_EQ(pane_->GetLinks().GetDisplay().GetDisplayCount(), 0);
     EXPECT_EQ(pane_->GetComments().GetEntryCount(), 0);
-    for (auto tab : {CManageItemsPreviewPane::kDescription, CManageItemsPreviewPane::kQuestions}) {
-        EXPECT_FALSE(pane_->GetTextEditor(tab).HasContent() && !Text(tab).empty()) << tab;
-    }
+    EXPECT_EQ(pane_->GetQuestions().GetEntryCount(), 0);
+    EXPECT_FALSE(pane_->GetTextEditor(CManageItemsPreviewPane::kDescription).HasContent() &&
+                 !Text(CManageItemsPreviewPane::kDescription).empty());
     ASSERT_TRUE(pane_->SelectTab(CManageItemsPreviewPane::kAttachments));
     EXPECT_EQ(pane_->GetAttachments().GetDisplay().GetDisplayCount(), 0);
 }
