@@ -39,15 +39,47 @@ struct CBlobBuffer {
     ~CBlobBuffer() { std::free(bytes); }
 };
 
-// The product whose rights govern an attachment's owner: a document's
-// product when a document is named, else the item's (-1 when missing).
-int64_t AttachmentOwnerProduct(CKorvaneDatabaseInterface& db, int64_t item_id,
-                               int64_t document_id) {
-    if (document_id != -1) {
-        return db.GetConversationDocumentProductID(document_id);
+using S = CKorvaneServerDatabaseInterface;
+
+// The group of a conversation document; false when the document is missing.
+bool FindDocumentGroup(S& self, int64_t document_id, int64_t* group_id) {
+    CKorvaneDataConversationDocument document;
+    if (!self.GetDatabase().GetConversationDocumentOwner(document_id, document)) {
+        return false;
     }
+    *group_id = document.ParentGroupID;
+    return true;
+}
+
+// An item's files follow the user's level on its product (none when the item
+// is missing).
+int32_t ItemRights(S& self, int64_t user_id, int64_t item_id) {
     CKorvaneDataItem item;
-    return db.GetItem(item_id, item) ? item.ProductID : -1;
+    return self.GetUserProductRights(
+        user_id, self.GetDatabase().GetItem(item_id, item) ? item.ProductID : -1);
+}
+
+// A document's files follow the rights on its conversation group, as its text
+// and remarks do: a template (no group) or a group chain without a product has
+// no product to ask. Another user's private group stays closed.
+bool MayChangeOwnerAttachments(S& self, int64_t user_id, int64_t item_id, int64_t document_id) {
+    if (document_id == -1) {
+        return MayChangeAttachments(ItemRights(self, user_id, item_id));
+    }
+    int64_t group_id = -1;
+    return FindDocumentGroup(self, document_id, &group_id) &&
+           self.CanUserReadConversationGroup(user_id, group_id) &&
+           (self.CanUserChangeConversationGroup(user_id, group_id) ||
+            self.CanUserWriteConversationGroup(user_id, group_id));
+}
+
+bool MayReadOwnerAttachments(S& self, int64_t user_id, int64_t item_id, int64_t document_id) {
+    if (document_id == -1) {
+        return ItemRights(self, user_id, item_id) != kRightsNone;
+    }
+    int64_t group_id = -1;
+    return FindDocumentGroup(self, document_id, &group_id) &&
+           self.CanUserReadConversationGroup(user_id, group_id);
 }
 
 // The attachment a request names: the last of its three ids. The owner it
@@ -77,9 +109,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionC
         status = kStatusNotActive;
     } else if (!read) {
         status = kStatusFailed;
-    } else if (!MayChangeAttachments(GetUserProductRights(
-                   user, AttachmentOwnerProduct(database_, request.ItemID,
-                                                request.ConversationDocumentID)))) {
+    } else if (!MayChangeOwnerAttachments(*this, user, request.ItemID,
+                                          request.ConversationDocumentID)) {
         status = kStatusNotAllowed;
     } else if (request.EncryptedFileSize > 0 && IsAttachmentFileName(request.DisplayFilename)) {
         const uint8_t* data = body.body() + AttachmentUploadDataOffset(request);
@@ -128,9 +159,8 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
     } else if (!ReadNamedAttachment(body, &reference_id) ||
                !database_.GetExternalFileRef(reference_id, reference)) {
         status = kStatusFailed;
-    } else if (!MayChangeAttachments(GetUserProductRights(
-                   user, AttachmentOwnerProduct(database_, reference.ItemID,
-                                                reference.ConversationDocumentID)))) {
+    } else if (!MayChangeOwnerAttachments(*this, user, reference.ItemID,
+                                          reference.ConversationDocumentID)) {
         // Rights follow the stored owner of the file, never an owner the
         // request names: naming one's own item must not open another's file.
         status = kStatusNotAllowed;
@@ -155,9 +185,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachmentData(
     bool found = false;
     if (IsActiveUser(user) && ReadNamedAttachment(body, &reference_id) &&
         database_.GetExternalFileRef(reference_id, reference) &&
-        GetUserProductRights(user, AttachmentOwnerProduct(database_, reference.ItemID,
-                                                          reference.ConversationDocumentID)) !=
-            kRightsNone &&
+        MayReadOwnerAttachments(*this, user, reference.ItemID, reference.ConversationDocumentID) &&
         database_.GetBLOB(reference.ExternalFileID, &blob.bytes, &blob.size)) {
         found = blob.size == reference.EncryptedFileSize && blob.size > 0;
     }

@@ -486,6 +486,77 @@ TEST_F(AttachmentCommentTest, ConversationTopicsTakeFilesAndCommentsByTheRightsO
     EXPECT_EQ(comment_only_->DeleteItemComment(-1, topic.ID, written), 0);
 }
 
+TEST_F(AttachmentCommentTest, DocumentFilesFollowTheRightsOnTheDocumentsGroup) {
+    auto add_group = [&](const char* name, int64_t product, int32_t type) {
+        CClientDataConversationGroup group;
+        group.Name = CBrixString(name);
+        group.ProductID = product;
+        group.Type = type;
+        return full_->AddConversationGroup(group) ? group.ID : -1;
+    };
+    auto add_document = [&](const char* title, int64_t group, int32_t type) {
+        CClientDataConversationDocument document;
+        document.Type = type;
+        document.ParentGroupID = group;
+        document.Title = CBrixString(title);
+        return full_->AddConversationTopic(document) ? document.ID : -1;
+    };
+    // A template has no group; the others sit in groups full_ creates.
+    const int64_t template_id = add_document("Release note template", -1, 1);
+    const int64_t plain_topic = add_document("Office move", add_group("Attach Lounge", -1, 0), 0);
+    const int64_t product_topic =
+        add_document("Release dates", add_group("Attach Releases", product_, 0), 0);
+    const int64_t private_topic = add_document("My drafts", add_group("Attach Private", -1, 1), 0);
+    ASSERT_NE(template_id, -1);
+    ASSERT_NE(plain_topic, -1);
+    ASSERT_NE(product_topic, -1);
+    ASSERT_NE(private_topic, -1);
+
+    const std::vector<uint8_t> bytes = RandomBytes(700, 13);
+    auto upload = [&](CClientInterface& client, int64_t document, int32_t* status) {
+        CClientDataItemExternalFileRef attachment;
+        FillAttachment(attachment, -1, "picture.png", bytes);
+        attachment.ConversationDocumentID = document;
+        *status = client.AddItemAttachment(attachment, true);
+        return *status == 0 ? attachment.ID : -1;
+    };
+    auto readable = [&](CClientInterface& client, int64_t document, int64_t file) {
+        CClientDataItemExternalFileRef back;
+        return client.GetItemAttachmentData(-1, document, file, back) &&
+               std::vector<uint8_t>(back.Data, back.Data + back.OriginalFileSize) == bytes;
+    };
+
+    // none_ has no level on any product: a document without one is still open
+    // to it, as the document's text is.
+    const struct {
+        const char* label;
+        int64_t document;
+        CClientInterface* user;
+        int32_t change_status;
+        bool reads;
+    } cases[] = {
+        {"template", template_id, none_.get(), 0, true},
+        {"topic in a group without product", plain_topic, none_.get(), 0, true},
+        {"topic of a product, read only", product_topic, read_only_.get(), 2, true},
+        {"topic of a product, comment only", product_topic, comment_only_.get(), 0, true},
+        {"another user's private group", private_topic, comment_only_.get(), 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int32_t status = -1;
+        int64_t file = upload(*c.user, c.document, &status);
+        EXPECT_EQ(status, c.change_status);
+        if (file == -1) {
+            // A file the group's owner stored, to read and delete.
+            file = upload(*full_, c.document, &status);
+            ASSERT_NE(file, -1);
+        }
+        EXPECT_EQ(readable(*c.user, c.document, file), c.reads);
+        EXPECT_EQ(c.user->DeleteItemAttachment(-1, c.document, file), c.change_status);
+        EXPECT_EQ(readable(*full_, c.document, file), c.change_status != 0) << "gone when deleted";
+    }
+}
+
 TEST_F(AttachmentCommentTest, FilesAndCommentsOutliveARestart) {
     const std::vector<uint8_t> bytes = RepetitiveBytes(5000);
     const int64_t id = Upload(*full_, item_, "kept.txt", bytes, true);
