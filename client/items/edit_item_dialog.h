@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "client/items/add_item_dialog.h"
-#include "client/shell/client_text_edit_frame.h"
 #include "client/items/edit_item_comment_editor.h"
 #include "client/items/edit_item_question_editor.h"
 #include "client/items/item_history_control.h"
 #include "client/items/item_update.h"
 #include "client/items/manage_items_preview_pane.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/ui/static_text.h"
 
 class CClientDataWorkflowTransition;

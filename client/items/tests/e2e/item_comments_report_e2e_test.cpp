@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/client_text_edit_frame.h"
 #include "client/items/edit_item_comment_editor.h"
 #include "client/items/item_report.h"
 #include "client/pdf/testing/pdf_readers.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/textedit/text_editor.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/images/image_format_png.h"

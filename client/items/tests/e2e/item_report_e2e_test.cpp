@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "client/shell/client_text_edit_frame.h"
 #include "client/items/item_link_editor.h"
 #include "client/items/item_report.h"
 #include "client/pdf/testing/pdf_readers.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client/textedit/text_editor.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/images/image_format_png.h"
