@@ -4,8 +4,8 @@
 
 #include "client/items/negate_filter_control.h"
 #include "client/items/set_filter_controls.h"
-#include "client/items/single_filter_controls.h"
 #include "client/shell/date_range_control.h"
+#include "client/shell/single_filter_controls.h"
 #include "client/ui/korvane_radio_button.h"
 
 class CChartFilterControl;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/items/single_filter_controls.h"
 #include "client/shell/date_range_control.h"
+#include "client/shell/single_filter_controls.h"
 #include "client/ui/client_view_header_panel.h"
 #include "client/ui/edit_field.h"
 #include "client/ui/korvane_radio_button.h"

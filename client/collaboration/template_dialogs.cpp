@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "client/collaboration/picture_attachment.h"
-#include "client/items/attachment_file_name.h"
 #include "client/shell/application_options.h"
+#include "client/shell/attachment_file_name.h"
 #include "client/shell/dialog_position.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/items/item_field_dialog.h"
-#include "client/items/single_filter_controls.h"
+#include "client/shell/single_filter_controls.h"
 #include "client/ui/client_combo_box.h"
 #include "client_protocol/client_catalogue_records.h"
 

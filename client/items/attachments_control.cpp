@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "client/items/attachment_file_name.h"
 #include "client/items/list_host_painting.h"
 #include "client/resources/item_detail_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/application_options.h"
+#include "client/shell/attachment_file_name.h"
 #include "client/shell/display_fitting.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"

@@ -4,7 +4,7 @@
 
 #include "client/items/attachments_control.h"
 #include "client/items/item_link_editor.h"
-#include "client/items/single_filter_controls.h"
+#include "client/shell/single_filter_controls.h"
 #include "client/textedit/text_editor.h"
 #include "client/ui/client_view_header_panel.h"
 #include "client/ui/tab_control.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "client/collaboration/picture_attachment.h"
-#include "client/items/attachment_file_name.h"
 #include "client/items/attachments_control.h"
 #include "client/items/item_update.h"
+#include "client/shell/attachment_file_name.h"
 #include "client/shell/main_frame.h"
 #include "client/textedit/image_layout_manager.h"
 #include "client/textedit/text_edit_control.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "client/items/set_filter_controls.h"
-#include "client/items/single_filter_controls.h"
 #include "client/shell/date_range_control.h"
+#include "client/shell/single_filter_controls.h"
 
 class CManageItemsPanel;
 class CManageItemsViewHeader;

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cstdint>
 
-#include "client/items/selector_hover.h"
+#include "client/shell/selector_hover.h"
 #include "client/ui/client_native_display_control.h"
 #include "platform/ui/image_list.h"
 

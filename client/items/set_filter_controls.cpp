@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "client/items/planning_pickers.h"
 #include "client/resources/item_view_resource_ids.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/planning_pickers.h"
 #include "client/shell/select_catalogue_dialog.h"
 #include "platform/ui/messages.h"
 

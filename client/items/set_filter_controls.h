@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/items/filter_selector_control.h"
+#include "client/shell/filter_selector_control.h"
 
 class CClientDataProduct;
 class CClientDataProductRelease;

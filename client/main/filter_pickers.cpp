@@ -3,9 +3,9 @@
 #include <set>
 
 #include "client/items/item_sprint_picker.h"
-#include "client/items/planning_pickers.h"
 #include "client/planning/release_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
+#include "client/shell/planning_pickers.h"
 #include "platform/ui/messages.h"
 
 void RegisterFilterPickers() {

@@ -7,8 +7,8 @@
 
 #include "client/items/negate_filter_control.h"
 #include "client/items/set_filter_controls.h"
-#include "client/items/single_filter_controls.h"
 #include "client/items/testing/fake_caches.h"
+#include "client/shell/single_filter_controls.h"
 #include "client/testing/client_frame_fixture.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/window_styles.h"

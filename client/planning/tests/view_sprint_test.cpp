@@ -1,19 +1,19 @@
 // The sprint board through its panel, against the seeded server: layout,
 // cards as drawn, states and summary, reordering by drag and drop.
 
-#include "client/items/edit_item_dialog.h"
-#include "client/items/planning_pickers.h"
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "client/items/assign_user_to_items_dialog.h"
+#include "client/items/edit_item_dialog.h"
 #include "client/items/transition_items_dialog.h"
 #include "client/pdf/testing/pdf_readers.h"
 #include "client/planning/tests/view_sprint_fixture.h"
 #include "client/resources/sprint_board_resource_ids.h"
+#include "client/shell/planning_pickers.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/combo_box.h"
-
-#include <QCoreApplication>
-#include <QDir>
 #include "platform/ui/dc.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -554,10 +554,9 @@ TEST_F(ViewSprint, PublishesTheBoardPageByPage) {
     const int64_t sprint = MakeSprint(items);
     CViewSprintPanel& panel = OpenBoard(sprint);
     CViewSprintControl& board = SizeBoard(panel, 800, 600);
-    const QString folder = QDir::tempPath() + "/korvane-sprint-board-" +
-                           QString::number(QCoreApplication::applicationPid());
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString folder = temporary.path();
     qputenv("TMPDIR", folder.toUtf8());
     const std::string path = (folder + "/board.pdf").toStdString();
     Scripted().QueueSaveFile(QString::fromStdString(path));
@@ -624,7 +623,6 @@ TEST_F(ViewSprint, PublishesTheBoardPageByPage) {
     qunsetenv("TMPDIR");
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text, "The publish to '" + path + "' failed.");
-    QDir(folder).removeRecursively();
 }
 
 }  // namespace

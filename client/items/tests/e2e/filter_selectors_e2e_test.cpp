@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "client/items/set_filter_controls.h"
-#include "client/items/single_filter_controls.h"
 #include "client/main/filter_pickers.h"
 #include "client/planning/release_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/select_catalogue_dialog.h"
 #include "client/shell/select_user_dialog.h"
+#include "client/shell/single_filter_controls.h"
 #include "item_e2e_fixture.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_styles.h"

@@ -1,4 +1,4 @@
-#include "client/items/attachment_file_name.h"
+#include "client/shell/attachment_file_name.h"
 
 CBrixString GetAttachmentSaveName(const CBrixString& name) {
     CBrixString wide(name);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/items/attachment_file_name.h"
+#include "client/shell/attachment_file_name.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "client/items/selector_hover.h"
+#include "client/shell/selector_hover.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/items/filter_selector_control.h"
+#include "client/shell/filter_selector_control.h"
 
 // A selector whose criterion is one id (-1: none), shown as its cached name;
 // the name is empty while the id is none or not cached. The owner reads the

@@ -1,4 +1,4 @@
-#include "client/items/planning_pickers.h"
+#include "client/shell/planning_pickers.h"
 
 #include <utility>
 

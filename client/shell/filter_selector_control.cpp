@@ -1,4 +1,4 @@
-#include "client/items/filter_selector_control.h"
+#include "client/shell/filter_selector_control.h"
 
 #include "client/shell/main_frame.h"
 

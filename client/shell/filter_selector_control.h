@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/items/selector_hover.h"
+#include "client/shell/selector_hover.h"
 #include "client/ui/client_native_display_control.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/image_list.h"

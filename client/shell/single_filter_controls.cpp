@@ -1,8 +1,8 @@
-#include "client/items/single_filter_controls.h"
+#include "client/shell/single_filter_controls.h"
 
-#include "client/items/planning_pickers.h"
 #include "client/resources/item_view_resource_ids.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/planning_pickers.h"
 #include "client/shell/select_user_dialog.h"
 #include "platform/ui/messages.h"
 
