@@ -151,13 +151,10 @@ protected:
     static bool IsOkEnabled(CAddTemplateDialog& dialog) {
         return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled();
     }
-    std::vector<int64_t> AttachmentIds(int64_t template_id) {
-        COwnedRecords<CClientDataItemExternalFileRef> files;
-        Client()->GetItemAttachments(-1, template_id, files.list());
-        std::vector<int64_t> ids;
-        files.ForEach([&](CClientDataItemExternalFileRef& file) { ids.push_back(file.ID); });
-        std::sort(ids.begin(), ids.end());
-        return ids;
+    // Whether the server gives the template's picture back (195).
+    bool HoldsPicture(int64_t template_id, int64_t picture_id) {
+        CClientDataItemExternalFileRef file;
+        return Client()->GetItemAttachmentData(-1, template_id, picture_id, file) && file.OriginalFileSize > 0;
     }
     // What the server holds of the template.
     struct StoredTemplate {
@@ -212,11 +209,10 @@ TEST_F(ConversationTemplates, OkNeedsATitleThatIsNotBlankAndAText) {
     }
 }
 
-// The server keeps no attachments of a template (a document outside every
-// group has no product whose rights would allow them), so both uploads are
-// refused: the template is stored all the same, and its stored layout names
-// no picture by the editor's own numbers.
-TEST_F(ConversationTemplates, RefusedPicturesLeaveNoMadeUpIdsInTheStoredTemplate) {
+// Both pictures become attachments of the template and its stored layout
+// names their ids; a picture removed in Edit is deleted only after the
+// record was stored, and a save without a change uploads nothing.
+TEST_F(ConversationTemplates, PicturesAreStoredAndARemovedOneGoesOnlyAfterTheRecord) {
     const std::string title = Unique("Pictured");
     CAddTemplateDialog add(frame_.get());
     RunDialog(add, [&] {
@@ -227,23 +223,45 @@ TEST_F(ConversationTemplates, RefusedPicturesLeaveNoMadeUpIdsInTheStoredTemplate
         add.OnCommand(ui::IDOK, ui::BN_CLICKED);
     });
     ASSERT_EQ(last_result_, ui::IDOK);
-    EXPECT_TRUE(frame_->messages.empty()) << "a refused picture is no failure of the template";
+    EXPECT_TRUE(frame_->messages.empty());
     const int64_t id = FindByTitle(title);
     ASSERT_NE(id, -1) << "the title is stored trimmed";
-    EXPECT_TRUE(AttachmentIds(id).empty());
-    EXPECT_TRUE(LayoutIds(Stored(id).TextIL).empty()) << Text(Stored(id).TextIL);
+    const std::set<int64_t> stored = LayoutIds(Stored(id).TextIL);
+    ASSERT_EQ(stored.size(), 2u) << Text(Stored(id).TextIL);
+    for (int64_t picture : stored) {
+        EXPECT_GE(picture, 0) << "an attachment id, not the editor's own number";
+        EXPECT_TRUE(HoldsPicture(id, picture)) << picture;
+    }
 
-    // Saving it again sends the same: no picture is named.
+    // Edit removes the first picture: the record no longer names it when it
+    // is deleted, and the server keeps only the other.
     WatchedEditDialog edit(frame_.get());
     edit.SetTemplateId(id);
+    int64_t removed = -1;
     RunDialog(edit, [&] {
-        EXPECT_NE(Text(edit.GetTextEditor().GetText()).find("wo pictures"), std::string::npos);
+        CTextEditControl& control = edit.GetTextEditor().GetEditControl();
+        ASSERT_EQ(control.GetPictureEntries().size(), 2u);
+        CTextEditDisplayEntryImage* first = control.GetPictureEntries()[0];
+        removed = first->layout.image_key;
+        first->selected = true;
+        ASSERT_TRUE(control.DeleteSelectedPicture());
         edit.OnCommand(ui::IDOK, ui::BN_CLICKED);
     });
     ASSERT_EQ(last_result_, ui::IDOK);
-    EXPECT_EQ(edit.deletions, 1) << "deletions come after the record was stored";
-    EXPECT_TRUE(LayoutIds(edit.layout_at_deletion).empty());
-    EXPECT_TRUE(LayoutIds(Stored(id).TextIL).empty());
+    EXPECT_EQ(edit.deletions, 1);
+    EXPECT_EQ(LayoutIds(edit.layout_at_deletion).count(removed), 0u) << "deletions come after the record";
+    EXPECT_FALSE(HoldsPicture(id, removed));
+    const std::set<int64_t> kept = LayoutIds(Stored(id).TextIL);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(stored.count(*kept.begin()), 1u);
+    EXPECT_NE(*kept.begin(), removed);
+    EXPECT_TRUE(HoldsPicture(id, *kept.begin()));
+
+    // Saving again uploads nothing.
+    WatchedEditDialog again(frame_.get());
+    again.SetTemplateId(id);
+    RunDialog(again, [&] { again.OnCommand(ui::IDOK, ui::BN_CLICKED); });
+    EXPECT_EQ(LayoutIds(Stored(id).TextIL), kept) << "the kept picture is not uploaded again";
 }
 
 TEST_F(ConversationTemplates, TitlesClashWithoutRegardToCase) {

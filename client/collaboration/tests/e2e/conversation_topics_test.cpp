@@ -296,16 +296,26 @@ TEST_F(ConversationTopics, CopyTopicStoresItsOwnCopiesOfThePictures) {
     EXPECT_EQ(LayoutIds(Stored(*Client(), source)->TextIL), originals);
 }
 
-TEST_F(ConversationTopics, AddTopicFromATemplateAsTheFirstActCopiesItsText) {
+TEST_F(ConversationTopics, AddTopicFromATemplateAsTheFirstActCopiesItsTextAndPicture) {
     LogInAs(UserA());
+    const std::string group = Unique("G");
+    const int64_t g = AddGroup(*Client(), group, -1, Server().p1);
+    const int64_t pictured = AddTopic(*Client(), g, "Pictured");
     CClientDataConversationDocument model;
     model.Type = 1;
     model.Title = CBrixString(Unique("Template").c_str());
     ASSERT_TRUE(Client()->AddConversationTopic(model));
-    model.SetText(CBrixString("from the template"));
-    ASSERT_TRUE(Client()->SetConversationTopicText(model));
-    const std::string group = Unique("G");
-    const int64_t g = AddGroup(*Client(), group, -1, Server().p1);
+
+    // The template gets its text and a picture of its own from a topic.
+    ASSERT_NE(OpenPanel(), nullptr);
+    SelectPath({group, "Pictured"});
+    TypeIntoEditor("from the template");
+    DropPicture("model.png", 30);
+    SaveTopic();
+    ASSERT_TRUE(panel_->CopyDocumentContent(*Stored(*Client(), pictured), model));
+    const std::set<int64_t> model_pictures = LayoutIds(Stored(*Client(), model.ID)->TextIL);
+    ASSERT_EQ(model_pictures.size(), 1u);
+    ClosePanel();
 
     // No topic was shown in this panel before.
     ASSERT_NE(OpenPanel(), nullptr);
@@ -324,9 +334,14 @@ TEST_F(ConversationTopics, AddTopicFromATemplateAsTheFirstActCopiesItsText) {
     ProcessEvents();
     const int64_t added = TopicIdByTitle(g, "From template");
     ASSERT_NE(added, -1);
-    EXPECT_EQ(Text(Stored(*Client(), added)->Text), "from the template");
+    const auto stored = Stored(*Client(), added);
+    EXPECT_NE(Text(stored->Text).find("rom the template"), std::string::npos) << Text(stored->Text);
+    const std::set<int64_t> pictures = LayoutIds(stored->TextIL);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(model_pictures.count(*pictures.begin()), 0u) << "the topic owns its copy";
+    EXPECT_EQ(StoredPicture(*Client(), added, *pictures.begin()).GetWidth(), 30);
     EXPECT_EQ(panel_->GetOpenDocumentId(), added);
-    EXPECT_EQ(EditorText(), "from the template");
+    EXPECT_NE(EditorText().find("rom the template"), std::string::npos);
     EXPECT_FALSE(Editor().IsReadOnly());
 }
 
