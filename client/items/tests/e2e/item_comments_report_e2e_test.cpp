@@ -83,12 +83,8 @@ TEST_F(ItemCommentsReportTest, EachCommentIsABandAndABandThatWouldNotFitStartsAP
         AddComment(id, text, i == 0);
     }
     item_ = Fetch(id);
-    description_ = std::make_unique<CTextEditor>();
-    description_->SetOwnerFrame(frame_.get());
-    description_->SetMainFrame(&text_frame_);
-    ASSERT_TRUE(description_->Create(Host(), 22005));
-    description_->MoveWindow(ui::Rect{0, 0, 500, 300});
-    description_->SetText(item_->Description);
+    description_ = MakeDescriptionEditor(text_frame_, *item_);
+    ASSERT_NE(description_, nullptr);
     comments_ = std::make_unique<CEditItemCommentEditor>();
     comments_->SetMainFrame(frame_.get());
     comments_->SetTextEditFrame(&text_frame_);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "client/shell/main_frame.h"
+#include "client/textedit/text_edit_main_frame.h"
+#include "client/textedit/text_editor.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
 #include "item_e2e_fixture.h"
@@ -35,6 +37,18 @@ protected:
     }
 
     CClientInterface& Client() { return *frame_->GetClientInterface(); }
+    // The item's description in an editor over the host, as a report reads
+    // it; null when the editor could not be made.
+    std::unique_ptr<CTextEditor> MakeDescriptionEditor(CTextEditMainFrame& text_frame,
+                                                       const CClientDataItem& item) {
+        auto editor = std::make_unique<CTextEditor>();
+        editor->SetOwnerFrame(frame_.get());
+        editor->SetMainFrame(&text_frame);
+        if (!editor->Create(Host(), 22005)) return nullptr;
+        editor->MoveWindow(ui::Rect{0, 0, 500, 300});
+        editor->SetText(item.Description);
+        return editor;
+    }
 
     // A new item of P1 made by the logged-in user; -1 on failure. Each gets
     // a summary of its own (the server refuses a repeated one).

@@ -56,12 +56,8 @@ TEST_F(ItemQuestionsReportTest, QuestionBandsNameAskerAndAskedAndResponsesStandI
     Add(id, 1, "Open question", UserB().id);
 
     item_ = Fetch(id);
-    description_ = std::make_unique<CTextEditor>();
-    description_->SetOwnerFrame(frame_.get());
-    description_->SetMainFrame(&text_frame_);
-    ASSERT_TRUE(description_->Create(Host(), 22005));
-    description_->MoveWindow(ui::Rect{0, 0, 500, 300});
-    description_->SetText(item_->Description);
+    description_ = MakeDescriptionEditor(text_frame_, *item_);
+    ASSERT_NE(description_, nullptr);
     questions_ = std::make_unique<CEditItemQuestionEditor>();
     questions_->SetMainFrame(frame_.get());
     questions_->SetTextEditFrame(&text_frame_);
