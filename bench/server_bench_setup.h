@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "foundation/time/file_time.h"
 #include "server/app/password_hash.h"
 #include "server/app/server_admin_manager.h"

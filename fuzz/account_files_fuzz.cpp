@@ -5,7 +5,7 @@
 // that load must save and load again with the same count.
 #include <string>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "fuzz/fuzz_support.h"
 #include "server/app/server_admin_manager.h"
 #include "server/app/server_group_manager.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_catalogue_layouts.h"
-#include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_request.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_catalogue_layouts.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "fuzz/layout_case.h"

@@ -2,7 +2,7 @@
 // store (0: the application's options, 1: the server configuration), the rest
 // is the payload, which this target writes as a sound enciphered file so that
 // the parser is reached. Options that load must save and load again.
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "client/shell/application_options.h"
 #include "fuzz/fuzz_support.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "client/shell/application_options.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/images/image_format_bmp.h"

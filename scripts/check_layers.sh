@@ -5,16 +5,21 @@
 # the folders above it that it never includes. Prints each wrong include.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# The tree to check: this checkout, or another one (its test plants includes
+# in a scratch tree).
+cd "${KORVANE_LAYER_CHECK_TREE:-$root}"
 
 # The rules, one a line:  folder ; include pattern it must not use ; why
 # A folder is a path prefix; "*" is every folder. Patterns are extended
 # regular expressions matched against the text inside the include's quotes or
 # angle brackets. "!folder" after the folder exempts that folder below it.
 rules=$(cat <<'EOF'
-foundation/    ; ^(transport|server|client_protocol|client|admin|cli)/ ; the foundation sits below every product layer
-transport/workers/ ; ^transport/[a-z_]+\.h$ ; the workers serve the transport, not the other way round
-server/engine/ ; ^(server/(productdb|app|requests|mail|main)|transport/[a-z_]+\.h$) ; the engine knows no product, application or transport
+foundation/    ; ^(transport|server|client_protocol|admin_protocol|client|admin|desktop|cli)/ ; the foundation sits below every product layer
+server/engine/ ; ^(server/(productdb|app|requests|mail|main)|transport)/ ; the engine knows no product, application or transport
+server/        ; ^(client|admin|desktop)/ ; the server includes no desktop program (it shares admin_protocol/ and client_protocol/)
+desktop/       ; ^(client|admin)/ ; what both desktop programs share includes neither program
+client/        ; ^admin/ ; the client and the administrator never include each other
+admin/         ; ^client/ ; the client and the administrator never include each other
 * !platform/   ; ^(sys|netinet|arpa|net|linux)/ ; operating-system headers belong to platform/
 * !platform/   ; ^(unistd|poll|fcntl|signal|netdb|syslog|spawn|pwd|grp|pthread|ifaddrs|dirent|dlfcn|termios|sched|resolv)\.h$ ; operating-system headers belong to platform/
 * !platform/   ; ^(png|jpeglib|jerror|ares)\.h$ ; the libraries platform/ wraps
@@ -34,12 +39,14 @@ includes=$(git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]
 # layer's own headers pass through, Qt's event-loop and scratch-file helpers in
 # desktop tests, and the file-mode check tests make of what the code wrote.
 # ui_utilities.cpp still handles paths and URLs with Qt's classes until they
-# move behind ui::Services.
+# move behind ui::Services. Tests of every folder set up accounts, products and
+# workflows through the administrator's protocol client (admin/shell, no window).
 allowed=$(awk -F'\t' '
-    ($1 ~ /^(client|admin)\// && $3 ~ /^Q(Image|String)$/) ||
-    ($1 ~ /^(client|admin)\/.*(tests|testing)\// && $3 ~ /^Q(Timer|TemporaryDir|File|Dir)$/) ||
+    ($1 ~ /^(client|admin|desktop)\// && $3 ~ /^Q(Image|String)$/) ||
+    ($1 ~ /^(client|admin|desktop)\/.*(tests|testing)\// && $3 ~ /^Q(Timer|TemporaryDir|File|Dir)$/) ||
     ($1 ~ /\/tests\// && $3 == "sys/stat.h") ||
-    ($1 == "client/ui/ui_utilities.cpp" && $3 ~ /^Q(Dir|FileInfo|SaveFile|Url)$/) {
+    ($1 ~ /(^|\/)(tests|testing)\// && $3 ~ /^admin\/shell\/[a-z_]+\.h$/) ||
+    ($1 == "desktop/ui/ui_utilities.cpp" && $3 ~ /^Q(Dir|FileInfo|SaveFile|Url)$/) {
         print $1 "\t" $2
     }' <<<"$includes")
 includes=$(awk -F'\t' 'NR == FNR { skip[$1 "\t" $2] = 1; next } !(($1 "\t" $2) in skip)' \

@@ -21,13 +21,13 @@ fi
 sources=(
     foundation/sync/brix_lock.cpp
     foundation/storage/cache_memory_manager.cpp
-    admin/protocol/user_rights_manager.cpp
+    admin_protocol/user_rights_manager.cpp
     transport/comm_socket.cpp
     transport/comm_transaction_router.cpp
     transport/rbl_manager.cpp
     transport/socket_transaction_manager.cpp
     transport/transaction_context_manager.cpp
-    transport/workers/comm_system_timer.cpp
+    foundation/workers/comm_system_timer.cpp
     client_protocol/client_interface.cpp
     server/mail/send_mail_manager.cpp
     server/mail/smtp_client.cpp

@@ -1,6 +1,6 @@
 #include "testing/seeded_server.h"
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 
 bool SeededServer::Start() {
     if (!SeedCatalogue(session_.Server().DatabaseFolder(), {"P1", "P2"}, &catalogue_, &failure_,

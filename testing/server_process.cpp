@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "platform/child_process.h"
 #include "platform/program_launch.h"
 #include "platform/tcp_socket.h"

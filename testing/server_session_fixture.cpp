@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "server/app/server_admin_manager.h"
 #include "testing/patient_connections.h"
 

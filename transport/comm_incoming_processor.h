@@ -6,8 +6,8 @@
 #include <deque>
 #include <mutex>
 
+#include "foundation/workers/comm_threaded_executor.h"
 #include "transport/connection_authentication.h"
-#include "transport/workers/comm_threaded_executor.h"
 
 class CCommSocket;
 

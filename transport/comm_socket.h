@@ -13,12 +13,12 @@
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
+#include "foundation/workers/comm_system_timer.h"
 #include "transport/comm_socket_event_processor.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/connection_authentication.h"
 #include "transport/outgoing_queue.h"
 #include "transport/socket_transaction_manager.h"
-#include "transport/workers/comm_system_timer.h"
 
 class CCommAcceptedSocket;
 class CCommIncomingTransactionProcessor;

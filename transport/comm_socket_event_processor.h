@@ -6,10 +6,10 @@
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_string.h"
+#include "foundation/workers/comm_threaded_executor.h"
 #include "platform/wake_event.h"
 #include "transport/outgoing_queue.h"
 #include "transport/rbl_manager.h"
-#include "transport/workers/comm_threaded_executor.h"
 
 // The base of every TCP socket: one descriptor and one thread that waits on
 // it and on a wake event, receives what arrives, accepts connections and

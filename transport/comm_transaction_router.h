@@ -8,7 +8,7 @@
 #include "foundation/sync/brix_event.h"
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
-#include "transport/workers/comm_threaded_executor.h"
+#include "foundation/workers/comm_threaded_executor.h"
 
 class CCommTransactionContext;
 class CCommTransactionContextManager;

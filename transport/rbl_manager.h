@@ -10,7 +10,7 @@
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
-#include "transport/workers/comm_threaded_executor.h"
+#include "foundation/workers/comm_threaded_executor.h"
 
 // Screening of peer IPv4 addresses against DNS block lists: an address is
 // listed when a zone answers the A-record query of its reversed quad with

@@ -9,8 +9,8 @@
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
+#include "foundation/workers/comm_system_timer.h"
 #include "transport/transaction_context.h"
-#include "transport/workers/comm_system_timer.h"
 
 class CCommTransactionContextManager;
 class CCommTransactionEndpoint;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "admin/protocol/admin_records.h"
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
+#include "admin_protocol/admin_records.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"

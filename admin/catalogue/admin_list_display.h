@@ -4,7 +4,7 @@
 
 #include "admin/catalogue/admin_list_table.h"
 #include "admin/shell/ui/admin_column_view_control.h"
-#include "client/ui/column_view_entry.h"
+#include "desktop/ui/column_view_entry.h"
 
 // One row of an administrator list: the column texts, the image (1 or 2),
 // and the 64-bit id of the record it shows (-1 until set).

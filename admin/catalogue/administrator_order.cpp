@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "admin/protocol/admin_records.h"
+#include "admin_protocol/admin_records.h"
 #include "foundation/text/sort_manager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "admin/catalogue/catalogue_kind.h"
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 

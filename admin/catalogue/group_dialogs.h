@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "admin/catalogue/name_description_dialog.h"
-#include "admin/protocol/admin_records.h"
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
+#include "admin_protocol/admin_records.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 

@@ -5,7 +5,7 @@
 
 #include "admin/catalogue/account_edit_lock.h"
 #include "admin/catalogue/admin_list_panel.h"
-#include "admin/protocol/admin_records.h"
+#include "admin_protocol/admin_records.h"
 
 // A row of the administrators list; it owns its account.
 class CAdministratorEntry : public CAdminListEntry {

@@ -5,7 +5,7 @@
 #include "admin/catalogue/catalogue_panel.h"
 #include "admin/catalogue/catalogue_traits.h"
 #include "admin/catalogue/record_map.h"
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 
 using CWorkflowSchemaMap = CRecordMap<CKorvaneDataWorkflowSchemaDefinition>;
 

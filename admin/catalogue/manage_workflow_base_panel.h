@@ -6,8 +6,8 @@
 #include "admin/catalogue/record_map.h"
 #include "admin/catalogue/workflow_catalogue_traits.h"
 #include "admin/shell/administrator_options.h"
-#include "client/ui/splitter_window.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/splitter_window.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "foundation/text/owned_records.h"
 
 // Where a two-pane workflow panel keeps its splitter.

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "admin/catalogue/record_map.h"
-#include "admin/protocol/catalogue_records.h"
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
 #include "admin/shell/ui/main_frame.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/colour.h"

@@ -4,9 +4,9 @@
 
 #include "admin/catalogue/catalogue_display.h"
 #include "admin/catalogue/catalogue_traits.h"
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/ui/admin_resizable_dialog.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/tool_bar.h"

@@ -7,7 +7,7 @@
 
 #include "admin/catalogue/admin_list_display.h"
 #include "admin/catalogue/record_map.h"
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "admin/catalogue/select_record_dialog.h"
 #include "platform/ui/button.h"
 

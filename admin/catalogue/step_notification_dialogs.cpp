@@ -2,12 +2,12 @@
 
 #include "admin/catalogue/field_text.h"
 #include "admin/catalogue/select_user_dialog.h"
-#include "admin/protocol/host_checks.h"
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/administrator_options.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
+#include "admin_protocol/host_checks.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"

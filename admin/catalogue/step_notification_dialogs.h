@@ -4,10 +4,10 @@
 
 #include "admin/catalogue/catalogue_display.h"
 #include "admin/catalogue/record_map.h"
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/catalogue_records.h"
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
 #include "admin/shell/ui/admin_resizable_dialog.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"

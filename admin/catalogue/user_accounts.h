@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "admin/protocol/admin_records.h"
+#include "admin_protocol/admin_records.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 

@@ -5,7 +5,7 @@
 #include "admin/catalogue/admin_list_display.h"
 #include "admin/catalogue/record_map.h"
 #include "admin/catalogue/select_record_dialog.h"
-#include "admin/protocol/admin_records.h"
+#include "admin_protocol/admin_records.h"
 
 // A row of the assignments list: a user the database records (its id is
 // the row's record id), the account assigned to it, and whether the

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "platform/ui/window.h"
 
 class CManageWorkflowSchemaPanel;

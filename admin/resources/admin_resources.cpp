@@ -10,7 +10,7 @@
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/resources/workflow_editor_resource_ids.h"
-#include "client/ui/toolkit_resources.h"
+#include "desktop/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/text/string_table.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/ui/find_dialog.h"
-#include "client/ui/message_box_dialog.h"
-#include "client/ui/wait_for_server_response_dialog.h"
+#include "desktop/ui/find_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
+#include "desktop/ui/wait_for_server_response_dialog.h"
 #include "foundation/text/brix_string.h"
 
 // The administrator's numbers for the dialogs both desktop programs share.

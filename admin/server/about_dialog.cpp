@@ -6,7 +6,7 @@
 #include "admin/server/installer_download.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
-#include "client/ui/browse_for_folder.h"
+#include "desktop/ui/browse_for_folder.h"
 #include "foundation/files/version_info.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "admin/protocol/catalogue_records.h"
 #include "admin/server/database_backup_result_display.h"
 #include "admin/server/database_backup_time_pick.h"
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
-#include "client/ui/group_box.h"
+#include "admin_protocol/catalogue_records.h"
+#include "desktop/ui/group_box.h"
 #include "foundation/text/brix_list.h"
 
 // "Backup Database": the server's backup schedule (requests 343 and 345), a

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "admin/protocol/catalogue_records.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/shell/administrator_options.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/time/date_text.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/resources.h"

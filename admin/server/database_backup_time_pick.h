@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/time_selection_time_pick.h"
+#include "desktop/ui/time_selection_time_pick.h"
 
 class CDatabaseBackupDialog;
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "admin/protocol/server_options.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
-#include "client/ui/browse_for_file.h"
+#include "admin_protocol/server_options.h"
+#include "desktop/ui/browse_for_file.h"
 #include "foundation/files/folders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
-#include "client/ui/group_box.h"
+#include "desktop/ui/group_box.h"
 #include "foundation/options/global_options.h"
 
 // "Global Options": whether users must log in explicitly, whether they may

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/ui/group_box.h"
+#include "desktop/ui/group_box.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/font.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "admin/protocol/admin_records.h"
 #include "admin/server/server_properties_groups.h"
 #include "admin/shell/ui/admin_task_panel_control_base.h"
+#include "admin_protocol/admin_records.h"
 #include "platform/ui/ui_timer.h"
 
 // The "Server Properties" panel of the main display: two boxes of figures

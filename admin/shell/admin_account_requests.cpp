@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_exchange.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The administrator's requests about the catalogue and the workflows.
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_catalogue_layouts.h"
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_exchange.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_catalogue_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "foundation/text/owned_records.h"
 

@@ -1,7 +1,7 @@
 #include "admin/shell/admin_incoming_router.h"
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_transactions.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
 

@@ -1,7 +1,7 @@
 #include "admin/shell/admin_interface.h"
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_interface_socket.h"
+#include "admin_protocol/admin_transactions.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "transport/transaction_context.h"

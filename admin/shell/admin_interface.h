@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/catalogue_records.h"
-#include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_incoming_router.h"
 #include "admin/shell/server_service_control.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "foundation/options/global_options.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"

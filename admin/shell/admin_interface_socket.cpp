@@ -1,9 +1,9 @@
 #include "admin/shell/admin_interface_socket.h"
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_interface.h"
 #include "admin/shell/admin_request.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 
 CAdminInterfaceSocket::~CAdminInterfaceSocket() {
     owner_ = nullptr;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "admin/protocol/comm_socket_admin.h"
+#include "admin_protocol/comm_socket_admin.h"
 #include "foundation/text/brix_string.h"
 
 class CAdminInterface;

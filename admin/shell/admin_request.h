@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "admin/protocol/admin_layout_fields.h"
+#include "admin_protocol/admin_layout_fields.h"
 #include "foundation/text/brix_list.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"

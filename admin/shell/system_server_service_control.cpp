@@ -1,6 +1,6 @@
 #include "admin/shell/system_server_service_control.h"
 
-#include "admin/protocol/host_checks.h"
+#include "admin_protocol/host_checks.h"
 #include "foundation/files/path_conversion.h"
 #include "foundation/files/program_folders.h"
 #include "platform/host_names.h"

@@ -7,7 +7,7 @@
 #include "admin/resources/admin_resources.h"
 #include "admin/shell/ui/frame_command_runners.h"
 #include "admin/shell/ui/login_dialog.h"
-#include "client/ui/wait_for_server_response_dialog.h"
+#include "desktop/ui/wait_for_server_response_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"

@@ -12,7 +12,7 @@
 #include "admin/workflow_editor/workflow_edit_entity_step.h"
 #include "admin/workflow_editor/workflow_edit_entity_transition.h"
 #include "admin/workflow_editor/workflow_editor_base.h"
-#include "client/ui/diagram_grid.h"
+#include "desktop/ui/diagram_grid.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/brix_image_bitmap.h"
 #include "platform/ui/key_codes.h"

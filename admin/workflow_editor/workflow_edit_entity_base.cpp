@@ -4,7 +4,7 @@
 #include <string>
 
 #include "admin/workflow_editor/workflow_diagram.h"
-#include "client/ui/off_screen_device_context.h"
+#include "desktop/ui/off_screen_device_context.h"
 
 bool CWorkflowEditEntityBase::MoveTo(ui::Point) {
     return false;

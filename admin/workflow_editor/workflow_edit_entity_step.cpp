@@ -5,9 +5,9 @@
 #include "admin/workflow_editor/drawing_tools.h"
 #include "admin/workflow_editor/workflow_diagram.h"
 #include "admin/workflow_editor/workflow_edit_entity_transition.h"
-#include "client/ui/colour_palettes.h"
-#include "client/ui/off_screen_device_context.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/colour_palettes.h"
+#include "desktop/ui/off_screen_device_context.h"
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/image_list.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "admin/workflow_editor/spline_drawing.h"
 #include "admin/workflow_editor/workflow_diagram.h"
 #include "admin/workflow_editor/workflow_edit_entity_step.h"
-#include "client/ui/off_screen_device_context.h"
+#include "desktop/ui/off_screen_device_context.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "admin/catalogue/record_map.h"
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/scroll_bar.h"
 

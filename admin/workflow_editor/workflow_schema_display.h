@@ -6,10 +6,10 @@
 
 #include "admin/catalogue/record_map.h"
 #include "admin/catalogue/workflow_schema_pane.h"
-#include "admin/protocol/catalogue_records.h"
 #include "admin/workflow_editor/diagram_pane_control.h"
 #include "admin/workflow_editor/workflow_schema_workflow_editor.h"
-#include "client/ui/tab_control.h"
+#include "admin_protocol/catalogue_records.h"
+#include "desktop/ui/tab_control.h"
 
 class CDiagramTempPictures;
 class CMainFrame;

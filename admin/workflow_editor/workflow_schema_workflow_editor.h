@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "admin/protocol/catalogue_records.h"
 #include "admin/shell/ui/admin_native_display_control.h"
 #include "admin/workflow_editor/workflow_edit_control.h"
 #include "admin/workflow_editor/workflow_editor_base.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/font.h"
 

@@ -2,7 +2,7 @@
 
 #include "client/charts/chart_filter_table.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"

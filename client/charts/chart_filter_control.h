@@ -9,10 +9,10 @@
 #include "client/charts/chart_filter_row_controls.h"
 #include "client/charts/chart_filter_rows.h"
 #include "client/items/workflow_info.h"
-#include "client/pdf/pdf_chart_filter_source.h"
 #include "client/shell/item_number_filter_control.h"
-#include "client/ui/client_combo_box.h"
-#include "client/ui/client_view_header_panel.h"
+#include "desktop/pdf/pdf_chart_filter_source.h"
+#include "desktop/ui/client_combo_box.h"
+#include "desktop/ui/client_view_header_panel.h"
 
 class CChartDataManager;
 class CClientDataDashboardChartDef;

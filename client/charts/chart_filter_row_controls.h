@@ -6,7 +6,7 @@
 #include "client/items/set_filter_controls.h"
 #include "client/shell/date_range_control.h"
 #include "client/shell/single_filter_controls.h"
-#include "client/ui/korvane_radio_button.h"
+#include "desktop/ui/korvane_radio_button.h"
 
 class CChartFilterControl;
 

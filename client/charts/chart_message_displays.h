@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/resource_messaging_display.h"
+#include "desktop/ui/resource_messaging_display.h"
 
 // The two boxes a chart host shows in the chart's place while there is no
 // chart: before the first Update Chart, and after one that found nothing.

@@ -6,7 +6,7 @@
 #include "client/collaboration/dialog_position.h"
 #include "client/shell/application_options.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/dialog_keys.h"
+#include "desktop/ui/dialog_keys.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"

@@ -4,7 +4,7 @@
 
 #include "client/resources/comment_resource_ids.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/client_resizable_dialog.h"
+#include "desktop/ui/client_resizable_dialog.h"
 
 class CAddCommentDialog;
 class CCommentEditor;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/collaboration/comment_editor_entry.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "platform/ui/dc.h"

@@ -5,7 +5,7 @@
 #include "client/collaboration/comment_editor.h"
 #include "client/resources/comment_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/colour_palettes.h"
+#include "desktop/ui/colour_palettes.h"
 #include "foundation/time/date_text.h"
 
 CCommentEditorEntry::CCommentEditorEntry() {

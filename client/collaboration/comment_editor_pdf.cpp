@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "client/collaboration/comment_editor.h"
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/pdf_page_number.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_page_number.h"
 #include "platform/ui/colour.h"
 
 namespace {

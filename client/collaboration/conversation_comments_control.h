@@ -5,8 +5,8 @@
 
 #include "client/collaboration/comment_editor.h"
 #include "client/shell/client_text_edit_frame.h"
-#include "client/ui/client_native_display_control.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/client_native_display_control.h"
 
 class CManageConversationsPanel;
 

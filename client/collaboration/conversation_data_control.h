@@ -4,7 +4,7 @@
 
 #include "client/collaboration/conversation_navigation_control.h"
 #include "client/collaboration/conversation_search_parts.h"
-#include "client/ui/tab_control.h"
+#include "desktop/ui/tab_control.h"
 
 class CMainFrame;
 class CManageConversationsPanel;

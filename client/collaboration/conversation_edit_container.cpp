@@ -5,7 +5,7 @@
 #include "client/resources/conversation_panel_resource_ids.h"
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 
 namespace {
 

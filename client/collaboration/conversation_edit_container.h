@@ -4,8 +4,8 @@
 
 #include "client/collaboration/conversation_comments_control.h"
 #include "client/collaboration/conversation_edit_control.h"
-#include "client/ui/client_native_display_control.h"
-#include "client/ui/splitter_window.h"
+#include "desktop/ui/client_native_display_control.h"
+#include "desktop/ui/splitter_window.h"
 
 class CMainFrame;
 class CManageConversationsPanel;

@@ -6,7 +6,7 @@
 
 #include "client/collaboration/navigation_display.h"
 #include "client/collaboration/navigation_display_owner.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 
 class CConversationDocumentView;
 class CMainFrame;

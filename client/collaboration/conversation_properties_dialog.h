@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 
 class CMainFrame;
 class CNavigationDisplay;

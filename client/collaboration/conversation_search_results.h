@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "client/collaboration/conversation_document_list.h"
-#include "client/ui/client_native_display_control.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/text/owned_records.h"
 
 class CConversationDataControl;

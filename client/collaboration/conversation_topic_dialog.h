@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "client/ui/client_non_resizable_dialog.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/text/owned_records.h"
 

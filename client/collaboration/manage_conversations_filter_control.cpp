@@ -6,8 +6,8 @@
 #include "client/collaboration/navigation_display.h"
 #include "client/resources/conversation_search_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/resources.h"
 

@@ -5,9 +5,9 @@
 
 #include "client/shell/date_range_control.h"
 #include "client/shell/single_filter_controls.h"
-#include "client/ui/client_view_header_panel.h"
-#include "client/ui/edit_field.h"
-#include "client/ui/korvane_radio_button.h"
+#include "desktop/ui/client_view_header_panel.h"
+#include "desktop/ui/edit_field.h"
+#include "desktop/ui/korvane_radio_button.h"
 
 class CClientDataConversationFilter;
 class CConversationFilterOwner;

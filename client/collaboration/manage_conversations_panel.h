@@ -7,7 +7,7 @@
 #include "client/collaboration/conversation_edit_container.h"
 #include "client/collaboration/conversation_search_parts.h"
 #include "client/shell/main_display_panel.h"
-#include "client/ui/splitter_window.h"
+#include "desktop/ui/splitter_window.h"
 
 // The Collaborate panel (task-panel command 24041): the filter header
 // across the top; below it the tabs of the conversation tree, the search

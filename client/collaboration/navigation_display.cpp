@@ -5,7 +5,7 @@
 #include "client/collaboration/navigation_display_owner.h"
 #include "client/resources/conversation_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/text/text_lists.h"
 #include "platform/ui/resources.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "client/ui/base_tree_control.h"
-#include "client/ui/client_area_messaging_display.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/base_tree_control.h"
+#include "desktop/ui/client_area_messaging_display.h"
 
 class CClientInterface;
 class CMainFrame;

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "client/collaboration/question_editor.h"
-#include "client/pdf/pdf_interface.h"
 #include "client/resources/question_resource_ids.h"
 #include "client/shell/message_text.h"
+#include "desktop/pdf/pdf_interface.h"
 #include "platform/ui/colour.h"
 
 namespace {

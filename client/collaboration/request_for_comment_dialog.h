@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client/collaboration/request_for_comment_user_display.h"
-#include "client/ui/client_resizable_dialog.h"
+#include "desktop/ui/client_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
 
 class CClientDataConversationDocument;

@@ -5,7 +5,7 @@
 
 #include "client/collaboration/navigation_display.h"
 #include "client/collaboration/navigation_display_owner.h"
-#include "client/ui/client_resizable_dialog.h"
+#include "desktop/ui/client_resizable_dialog.h"
 
 class CMainFrame;
 class CSelectConversationGroupDialog;

@@ -5,9 +5,9 @@
 
 #include "client/resources/conversation_search_resource_ids.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/client_resizable_dialog.h"
-#include "client/ui/edit_field.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/client_resizable_dialog.h"
+#include "desktop/ui/edit_field.h"
 #include "foundation/text/owned_records.h"
 
 class CAddTemplateDialog;

@@ -7,15 +7,15 @@
 #include <algorithm>
 
 #include "client/collaboration/comment_editor.h"
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/pdf_page_number.h"
 #include "client/resources/topic_sharing_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"
 #include "client/textedit/text_edit_pdf_page.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/ui_utilities.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_page_number.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/files/file_interface.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"

@@ -6,10 +6,10 @@
 #include "client/items/item_dialog_companions.h"
 #include "client/items/item_update.h"
 #include "client/resources/item_dialog_resource_ids.h"
-#include "client/ui/client_combo_box.h"
-#include "client/ui/client_resizable_dialog.h"
-#include "client/ui/edit_field.h"
 #include "client_protocol/client_item_records.h"
+#include "desktop/ui/client_combo_box.h"
+#include "desktop/ui/client_resizable_dialog.h"
+#include "desktop/ui/edit_field.h"
 #include "platform/ui/font.h"
 
 class CClientDataItemCategory;

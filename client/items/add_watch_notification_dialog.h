@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "client/shell/selection_dialog.h"
-#include "client/ui/client_non_resizable_dialog.h"
-#include "client/ui/group_box.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/group_box.h"
 #include "foundation/text/brix_string.h"
 
 class CAddWatchNotificationDialog;

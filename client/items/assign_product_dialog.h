@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "client/items/item_field_dialog.h"
-#include "client/ui/client_combo_box.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "desktop/ui/client_combo_box.h"
 
 // Assign Product (23021): a product, one of its releases and one of its
 // item types. Products are the cached active ones with a workflow schema;

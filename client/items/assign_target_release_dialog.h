@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/items/item_field_dialog.h"
-#include "client/ui/client_combo_box.h"
+#include "desktop/ui/client_combo_box.h"
 
 // Assign Target Release (23022): one active release of the given product,
 // from the frame's cache. Without a product the list stays empty and OK

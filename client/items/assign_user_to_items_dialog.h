@@ -6,8 +6,8 @@
 
 #include "client/items/item_field_dialog.h"
 #include "client/shell/single_filter_controls.h"
-#include "client/ui/client_combo_box.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "desktop/ui/client_combo_box.h"
 
 class CAssignUserToItemsDialog;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/shell/selection_dialog.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/text/brix_string.h"
 
 class CAttachmentsControl;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/pdf/pdf_filter_names.h"
+#include "desktop/pdf/pdf_filter_names.h"
 
 class CServerDataCaches;
 

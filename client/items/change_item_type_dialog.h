@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "client/items/item_field_dialog.h"
-#include "client/ui/client_combo_box.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "desktop/ui/client_combo_box.h"
 
 // Change Item Type (23024): one of the product's item types other than the
 // current one, in the server's order. Without both inputs, or when the

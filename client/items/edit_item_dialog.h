@@ -11,7 +11,7 @@
 #include "client/items/item_update.h"
 #include "client/items/manage_items_preview_pane.h"
 #include "client/shell/client_text_edit_frame.h"
-#include "client/ui/static_text.h"
+#include "desktop/ui/static_text.h"
 
 class CClientDataWorkflowTransition;
 

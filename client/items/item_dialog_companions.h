@@ -6,9 +6,9 @@
 #include "client/items/item_link_editor.h"
 #include "client/shell/single_filter_controls.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/client_view_header_panel.h"
-#include "client/ui/tab_control.h"
-#include "client/ui/time_selection_control.h"
+#include "desktop/ui/client_view_header_panel.h"
+#include "desktop/ui/tab_control.h"
+#include "desktop/ui/time_selection_control.h"
 
 class CAddItemDialog;
 class CEditItemDialog;

@@ -6,7 +6,7 @@
 
 #include "client/items/manage_items_display.h"
 #include "client/items/manage_items_display_owner.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 
 class CClientDataItem;
 class CMainFrame;

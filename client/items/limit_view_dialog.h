@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
 
 class CMainFrame;

@@ -1,6 +1,6 @@
 #include "client/items/list_host_painting.h"
 
-#include "client/ui/native_display_control.h"
+#include "desktop/ui/native_display_control.h"
 
 void PaintAroundList(CNativeDisplayControl& control, ui::Window& list, ui::DC& dc) {
     if (!control.IsWindow()) {

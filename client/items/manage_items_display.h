@@ -4,7 +4,7 @@
 #include <map>
 
 #include "client/shell/client_column_view_control.h"
-#include "client/ui/column_view_entry.h"
+#include "desktop/ui/column_view_entry.h"
 #include "foundation/text/brix_string.h"
 
 class CClientDataItem;

@@ -8,7 +8,7 @@
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messages.h"

@@ -9,8 +9,8 @@
 #include "client/items/item_history_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/client_native_display_control.h"
-#include "client/ui/tab_control.h"
+#include "desktop/ui/client_native_display_control.h"
+#include "desktop/ui/tab_control.h"
 
 class CClientDataItem;
 class CMainFrame;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "client/items/negate_filter_control.h"
-#include "client/ui/client_view_header_panel.h"
+#include "desktop/ui/client_view_header_panel.h"
 
 class CManageItemsPanel;
 

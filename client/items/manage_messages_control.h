@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/items/manage_messages_display.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "platform/ui/ui_timer.h"
 

@@ -1,7 +1,7 @@
 #include "client/items/negate_filter_control.h"
 
 #include "client/resources/item_view_resource_ids.h"
-#include "client/ui/view_header_panel.h"
+#include "desktop/ui/view_header_panel.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
 

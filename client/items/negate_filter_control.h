@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "client/shell/selector_hover.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "platform/ui/image_list.h"
 
 class CNegateFilterControl;

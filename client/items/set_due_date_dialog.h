@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/items/item_field_dialog.h"
-#include "client/ui/time_selection_control.h"
+#include "desktop/ui/time_selection_control.h"
 
 class CSetDueDateDialog;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "client/items/item_field_dialog.h"
-#include "client/ui/client_combo_box.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "desktop/ui/client_combo_box.h"
 
 // Transition Items (23057): one of the transitions the server offers for
 // the given item (the first of those selected), by name. OK needs one.

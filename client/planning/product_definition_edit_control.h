@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "client/planning/product_definition_node.h"
-#include "client/ui/client_native_display_control.h"
-#include "client/ui/diagram_grid.h"
+#include "desktop/ui/client_native_display_control.h"
+#include "desktop/ui/diagram_grid.h"
 
 class CBrixImage;
 class CClientDataProductRelease;

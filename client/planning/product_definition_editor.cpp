@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <set>
 
-#include "client/pdf/pdf_interface.h"
 #include "client/planning/message_text.h"
 #include "client/planning/release_pickers.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/ui_utilities.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_interface.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/files/folders.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/time/date_text.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/planning/product_definition_edit_control.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "platform/ui/scroll_bar.h"
 
 class CClientDataProduct;

@@ -7,9 +7,9 @@
 #include "client/planning/product_definition_edit_control.h"
 #include "client/planning/single_line_text.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/off_screen_device_context.h"
-#include "client/ui/rounded_box_interior.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "desktop/ui/off_screen_device_context.h"
+#include "desktop/ui/rounded_box_interior.h"
 #include "foundation/text/text_lists.h"
 #include "platform/ui/text.h"
 

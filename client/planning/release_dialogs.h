@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "client/ui/client_non_resizable_dialog.h"
-#include "client/ui/static_field.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/static_field.h"
 #include "foundation/text/brix_string.h"
 
 class CClientDataProductRelease;

@@ -11,7 +11,7 @@
 #include "client/shell/application_options.h"
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/cursor.h"

@@ -8,8 +8,8 @@
 #include "client/planning/release_list_display.h"
 #include "client/planning/split_release_panel.h"
 #include "client/resources/planning_resource_ids.h"
-#include "client/ui/client_native_display_control.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "desktop/ui/client_native_display_control.h"
 
 class CManageProductDefinitionPanel;
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "client/planning/roadmap_item_display.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 
 class CClientDataProductRelease;
 class CMainFrame;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "client/ui/colour_palettes.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/colour_palettes.h"
+#include "desktop/ui/ui_utilities.h"
 
 namespace {
 

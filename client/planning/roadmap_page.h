@@ -4,7 +4,7 @@
 
 #include "client/planning/roadmap_item_control.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "platform/ui/font.h"
 
 // One roadmap tab's page: a 40-pixel title band naming what the grid

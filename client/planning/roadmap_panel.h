@@ -6,7 +6,7 @@
 #include "client/planning/release_records.h"
 #include "client/planning/roadmap_tabs.h"
 #include "client/planning/split_release_panel.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 
 class CManageProductRoadmapPanel;
 

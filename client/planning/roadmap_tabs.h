@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/planning/roadmap_page.h"
-#include "client/ui/tab_control.h"
+#include "desktop/ui/tab_control.h"
 
 class CClientDataProductRelease;
 class CMainFrame;

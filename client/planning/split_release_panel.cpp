@@ -4,7 +4,7 @@
 
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/messages.h"
 
 int32_t InitialSplitterPosition(int32_t client_width, const int32_t* stored_right_width,

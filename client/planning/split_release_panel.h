@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/shell/main_display_panel.h"
-#include "client/ui/splitter_window.h"
+#include "desktop/ui/splitter_window.h"
 
 class CClientOptions;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "client/shell/selection_dialog.h"
-#include "client/ui/client_resizable_dialog.h"
-#include "client/ui/time_selection_control.h"
+#include "desktop/ui/client_resizable_dialog.h"
+#include "desktop/ui/time_selection_control.h"
 #include "foundation/text/brix_string.h"
 
 class CAddSprintDialog;

@@ -6,7 +6,7 @@
 #include "client/shell/application_options.h"
 #include "client/shell/display_fitting.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/task_panel_control_base.h"
+#include "desktop/ui/task_panel_control_base.h"
 #include "foundation/time/date_text.h"
 #include "platform/ui/window_styles.h"
 

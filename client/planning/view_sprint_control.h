@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/planning/view_sprint_card.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/scroll_bar.h"

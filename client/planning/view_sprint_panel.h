@@ -6,8 +6,8 @@
 #include "client/planning/view_sprint_control.h"
 #include "client/shell/main_display_panel.h"
 #include "client/shell/single_filter_controls.h"
-#include "client/ui/client_area_messaging_display.h"
-#include "client/ui/client_view_header_panel.h"
+#include "desktop/ui/client_area_messaging_display.h"
+#include "desktop/ui/client_view_header_panel.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/pdf_page_number.h"
 #include "client/planning/view_sprint_control.h"
 #include "client/planning/view_sprint_panel.h"
 #include "client/resources/sprint_board_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"
-#include "client/ui/ui_utilities.h"
 #include "client_protocol/client_planning_records.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_page_number.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/files/folders.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/text/number_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/find_dialog.h"
+#include "desktop/ui/find_dialog.h"
 
 // The client's numbers for the find dialog both desktop programs share.
 extern const FindDialogResources kClientFindDialog;

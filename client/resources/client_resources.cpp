@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "client/pdf/pdf_filter_strings.h"
+#include "desktop/pdf/pdf_filter_strings.h"
 #include "client/resources/chart_panel_resources.h"
 #include "client/resources/client_list_resources.h"
 #include "client/resources/client_resource_ids.h"
@@ -29,7 +29,7 @@
 #include "client/resources/text_editor/text_editor_resources.h"
 #include "client/resources/topic_sharing_resources.h"
 #include "client/resources/sprint_board_resources.h"
-#include "client/ui/toolkit_resources.h"
+#include "desktop/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/text/string_table.h"

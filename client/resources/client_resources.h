@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/ui/resource_messaging_display.h"
+#include "desktop/ui/resource_messaging_display.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/key_codes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/message_box_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
 
 // The client's numbers for the message box both desktop programs share.
 extern const MessageBoxResources kClientMessageBox;

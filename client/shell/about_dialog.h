@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "client/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/window.h"
 

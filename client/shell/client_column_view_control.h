@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "client/ui/stored_layout_column_view.h"
+#include "desktop/ui/stored_layout_column_view.h"
 #include "foundation/text/brix_string.h"
 #include "platform/pdf/pdf_content.h"
 #include "platform/pdf/pdf_document.h"

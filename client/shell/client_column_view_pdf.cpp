@@ -5,13 +5,13 @@
 #include <QString>
 #include <algorithm>
 
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/pdf_page_number.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/shell/client_column_view_control.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/pdf_char_metrics.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_page_number.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/colour.h"

@@ -1,7 +1,7 @@
 #include "client/shell/client_server_interface.h"
 
 #include "client/shell/main_frame.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/message_queue.h"
 
 int32_t CClientServerInterface::LogIn(const CBrixString& user_name, const CBrixString& password) {

@@ -2,7 +2,7 @@
 
 #include "client/resources/client_list_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/picked_date_time.h"
+#include "desktop/ui/picked_date_time.h"
 #include "foundation/time/file_time.h"
 #include "foundation/time/local_calendar.h"
 #include "platform/ui/key_codes.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "client/ui/client_non_resizable_dialog.h"
-#include "client/ui/date_calendar_control.h"
-#include "client/ui/time_selection_control.h"
-#include "client/ui/time_selection_time_pick.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/date_calendar_control.h"
+#include "desktop/ui/time_selection_control.h"
+#include "desktop/ui/time_selection_time_pick.h"
 #include "platform/ui/geometry.h"
 
 class CMainFrame;

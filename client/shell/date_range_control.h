@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/ui/native_display_control.h"
+#include "desktop/ui/native_display_control.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/image_list.h"
 

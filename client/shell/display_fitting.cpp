@@ -1,7 +1,7 @@
 #include "client/shell/display_fitting.h"
 
-#include "client/ui/column_view_control.h"
-#include "client/ui/native_display_control.h"
+#include "desktop/ui/column_view_control.h"
+#include "desktop/ui/native_display_control.h"
 
 bool ResizeDisplay(CNativeDisplayControl& control, CColumnViewControl& list) {
     if (!control.IsWindow() || !list.IsWindow()) {

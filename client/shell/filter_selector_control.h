@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "client/shell/selector_hover.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/image_list.h"
 

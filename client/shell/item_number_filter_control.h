@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/ui/edit_field.h"
+#include "desktop/ui/edit_field.h"
 #include "foundation/text/brix_string.h"
 
 // The item-number input of the item filter: only digits, commas, hyphens

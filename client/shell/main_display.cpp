@@ -4,8 +4,8 @@
 
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/task_panel_control_base.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/task_panel_control_base.h"
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "client/ui/task_panel.h"
-#include "client/ui/task_panel_control_container.h"
+#include "desktop/ui/task_panel.h"
+#include "desktop/ui/task_panel_control_container.h"
 
 class CMainDisplay;
 class CMainFrame;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "client/ui/client_task_panel_control_base.h"
-#include "client/ui/task_panel_container_seams.h"
+#include "desktop/ui/client_task_panel_control_base.h"
+#include "desktop/ui/task_panel_container_seams.h"
 
 class CMainDisplay;
 class CMainFrame;

@@ -4,7 +4,7 @@
 #include "client/resources/client_resources.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/server_address.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/message_queue.h"

@@ -10,9 +10,9 @@
 #include "client/shell/server_data_caches.h"
 #include "client/shell/spelling_dictionary.h"
 #include "client/shell/unread_message_timer.h"
-#include "client/ui/application_main_frame.h"
-#include "client/ui/resource_messaging_display.h"
-#include "client/ui/server_wait_rule.h"
+#include "desktop/ui/application_main_frame.h"
+#include "desktop/ui/resource_messaging_display.h"
+#include "desktop/ui/server_wait_rule.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/input_state.h"
@@ -250,7 +250,7 @@ public:
                                        const CBrixString& caption, uint32_t style, bool topmost);
 
     // ---- Files for the panels ----
-    // Forward to client/ui/image_files.h.
+    // Forward to desktop/ui/image_files.h.
     CBrixString GetTempImagePath(const CBrixString& extension);
     bool SaveImageAsJPEG(const CBrixString& path, int32_t width, int32_t height,
                          const CBrixImage& image);

@@ -4,7 +4,7 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/main_frame_resources.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"

@@ -7,7 +7,7 @@
 #include "client/shell/client_change_password_dialog.h"
 #include "client/shell/communications_setup_dialog.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/message_box_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 

@@ -2,8 +2,8 @@
 // pictures written as JPEG files, and the name of a PDF file to write.
 
 #include "client/shell/main_frame.h"
-#include "client/ui/browse_for_file.h"
-#include "client/ui/image_files.h"
+#include "desktop/ui/browse_for_file.h"
+#include "desktop/ui/image_files.h"
 #include "platform/ui/resources.h"
 
 // The helpers moved to the toolkit; these stay for the panels that ask the frame.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "client/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_interface.h"
 #include "platform/ui/text.h"
 
 namespace {

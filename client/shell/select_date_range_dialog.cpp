@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "client/resources/client_list_resource_ids.h"
-#include "client/ui/application_main_frame.h"
+#include "desktop/ui/application_main_frame.h"
 #include "foundation/time/date_range.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/messages.h"

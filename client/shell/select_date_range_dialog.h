@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "client/ui/client_non_resizable_dialog.h"
-#include "client/ui/time_selection_control.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/time_selection_control.h"
 
 class CSelectDateRangeDialog;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client/shell/client_column_view_control.h"
-#include "client/ui/client_resizable_dialog.h"
+#include "desktop/ui/client_resizable_dialog.h"
 
 class CClientOptions;
 class CMainFrame;

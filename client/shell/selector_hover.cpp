@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/active_window.h"
 #include "platform/ui/cursor.h"

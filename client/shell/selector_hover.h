@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "client/ui/tooltip_window.h"
+#include "desktop/ui/tooltip_window.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/ui_timer.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/textedit/text_edit_control.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/brix_image_bitmap.h"
 #include "platform/ui/clipboard_formatting.h"
 #include "platform/ui/services.h"

@@ -20,7 +20,7 @@
 #include "client/textedit/text_edit_selection_manager.h"
 #include "client/textedit/text_edit_undo_entry.h"
 #include "client/textedit/text_font_manager.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/dc.h"

@@ -1,7 +1,7 @@
 #include "client/textedit/text_edit_display_entry_image.h"
 
-#include "client/pdf/pdf_interface.h"
 #include "client/textedit/text_edit_control.h"
+#include "desktop/pdf/pdf_interface.h"
 #include "platform/ui/brix_image_bitmap.h"
 
 bool CTextEditDisplayEntryImage::Layout(int32_t* y) {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "client/pdf/pdf_interface.h"
 #include "client/textedit/text_edit_control.h"
 #include "client/textedit/text_edit_display_entry_text.h"
+#include "desktop/pdf/pdf_interface.h"
 
 namespace {
 

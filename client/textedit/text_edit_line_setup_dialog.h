@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "platform/ui/combo_box.h"
 
 class CTextEditMainFrame;

@@ -1,6 +1,6 @@
 #include "client/textedit/text_edit_main_frame.h"
 
-#include "client/ui/image_files.h"
+#include "desktop/ui/image_files.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/pdf_page_number.h"
 #include "client/textedit/text_edit_control.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_page_number.h"
 #include "foundation/files/folders.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "client/resources/text_editor/text_editor_resources.h"
 #include "client/textedit/text_edit_line_setup_dialog.h"
 #include "client/textedit/text_editor_search_and_replace_dialog.h"
-#include "client/ui/application_main_frame.h"
+#include "desktop/ui/application_main_frame.h"
 #include "platform/ui/control_notify.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/tool_bar.h"

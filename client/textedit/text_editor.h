@@ -6,7 +6,7 @@
 #include "client/textedit/text_edit_control.h"
 #include "client/textedit/text_edit_main_frame.h"
 #include "client/textedit/text_edit_owner_editor.h"
-#include "client/ui/client_native_display_control.h"
+#include "desktop/ui/client_native_display_control.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/scroll_bar.h"
 

@@ -7,7 +7,7 @@
 
 #include "client/resources/text_editor/text_editor_resources.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/application_main_frame.h"
+#include "desktop/ui/application_main_frame.h"
 #include "foundation/options/options.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/textedit/text_edit_selection_manager.h"
-#include "client/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 

@@ -1,6 +1,6 @@
-#include "client/pdf/pdf_font_description.h"
-#include "client/pdf/pdf_interface.h"
 #include "client/textedit/text_font_manager.h"
+#include "desktop/pdf/pdf_font_description.h"
+#include "desktop/pdf/pdf_interface.h"
 
 bool CTextFontManager::RegisterFontsForPdf(CPDFInterface& pdf) {
     if (document_ == nullptr) {

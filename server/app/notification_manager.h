@@ -6,7 +6,7 @@
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
-#include "transport/workers/comm_system_timer.h"
+#include "foundation/workers/comm_system_timer.h"
 
 // One piece of work for a notification manager; subclasses carry the data.
 class CCommNotification {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "admin/protocol/admin_layout_fields.h"
+#include "admin_protocol/admin_layout_fields.h"
 #include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_request_layouts.h"
 #include "foundation/text/brix_list.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "server/app/account_lock_hold.h"
 #include "foundation/text/owned_records.h"

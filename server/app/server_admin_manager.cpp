@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "foundation/files/folders.h"
 #include "foundation/options/site_secrets.h"
 #include "foundation/text/text_lists.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/files/folders.h"
 #include "foundation/time/file_time.h"
 #include "foundation/time/local_calendar.h"

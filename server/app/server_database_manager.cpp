@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_transactions.h"
 #include "server/app/server_interface.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "transport/transaction_context.h"

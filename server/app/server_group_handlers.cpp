@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/time/file_time.h"
 #include "server/app/account_lock_hold.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "foundation/options/encrypted_file.h"
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <chrono>
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "server/app/password_hash.h"
 #include "server/app/request_reply.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "foundation/options/global_options.h"
 #include "foundation/sync/brix_event.h"
 #include "foundation/text/brix_string.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/protocol/comm_socket_admin.h"
+#include "admin_protocol/comm_socket_admin.h"
 #include "transport/comm_socket.h"
 
 class CKorvaneServerInterface;

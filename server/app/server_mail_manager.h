@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "foundation/sync/brix_event.h"
+#include "foundation/workers/comm_threaded_executor.h"
 #include "server/mail/send_mail_manager.h"
-#include "transport/workers/comm_threaded_executor.h"
 
 class CCommSMTPMailMessage;
 class CKorvaneServerInterface;

@@ -1,8 +1,8 @@
 // The server properties (33): the figures the administrator's server panel
 // shows, answered by the database interface manager.
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"

@@ -1,7 +1,7 @@
 // Log-on and log-off of users and administrators, the administration lock
 // and the clock-synchronisation option.
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"

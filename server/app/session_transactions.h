@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_transactions.h"
 
 // Transactions that only the server names: the user log-off and the

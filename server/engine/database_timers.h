@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "transport/workers/comm_system_timer.h"
+#include "foundation/workers/comm_system_timer.h"
 
 class CDatabaseManager;
 

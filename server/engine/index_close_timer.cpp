@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/workers/comm_system_timer.h"
 #include "server/engine/index_manager.h"
-#include "transport/workers/comm_system_timer.h"
 
 namespace {
 

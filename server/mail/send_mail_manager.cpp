@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "admin/protocol/host_checks.h"
+#include "admin_protocol/host_checks.h"
 #include "foundation/files/folders.h"
 #include "foundation/time/file_time.h"
 #include "server/mail/mail_text.h"

@@ -11,11 +11,11 @@
 #include "foundation/sync/plain_mutex.h"
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
+#include "foundation/workers/comm_system_timer.h"
+#include "foundation/workers/comm_threaded_executor.h"
 #include "platform/dns_resolver.h"
 #include "server/mail/smtp_log_manager.h"
 #include "server/mail/smtp_mail_message.h"
-#include "transport/workers/comm_system_timer.h"
-#include "transport/workers/comm_threaded_executor.h"
 
 class CCommRBLManager;
 class CCommSMTPSendMailManager;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "admin/protocol/host_checks.h"
+#include "admin_protocol/host_checks.h"
 #include "foundation/files/file_interface.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
 

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "admin/protocol/host_checks.h"
+#include "admin_protocol/host_checks.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/row_operations.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_activity_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/requests/server_database_interface.h"

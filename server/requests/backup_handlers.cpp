@@ -1,7 +1,7 @@
 // Backup settings and results, backups asked for now, restore from an
 // archive, and the integrity analysis.
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "foundation/files/file_paths.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"

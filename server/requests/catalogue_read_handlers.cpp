@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_planning_layouts.h"

@@ -1,8 +1,8 @@
 // Products, workflow steps and workflow transitions as the administrator
 // lists, adds, changes and deletes them.
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_catalogue_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_catalogue_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/requests/catalogue_record_support.h"
 #include "server/requests/list_reply.h"

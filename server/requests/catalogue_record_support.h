@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "foundation/text/brix_string.h"
 #include "server/app/request_reply.h"
 

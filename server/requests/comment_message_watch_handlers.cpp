@@ -4,8 +4,8 @@
 // their item or conversation document; messages and watches only by the user
 // they belong to.
 
-#include "admin/protocol/host_checks.h"
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/host_checks.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_item_layouts.h"
 #include "client_protocol/client_request_layouts.h"

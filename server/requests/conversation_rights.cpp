@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "server/productdb/server_records.h"
 #include "server/requests/server_database_interface.h"
 

@@ -1,7 +1,7 @@
 #include <mutex>
 #include <vector>
 
-#include "admin/protocol/host_checks.h"
+#include "admin_protocol/host_checks.h"
 #include "server/app/server_events.h"
 #include "server/app/server_interface.h"
 #include "server/mail/notification_mail.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_item_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"

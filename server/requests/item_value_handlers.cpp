@@ -2,7 +2,7 @@
 // the adds, changes and deletes of the administrator. The three kinds share
 // one shape, so each request is one call of a template over the kind.
 
-#include "admin/protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/requests/catalogue_record_support.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "admin/protocol/admin_layout_fields.h"
+#include "admin_protocol/admin_layout_fields.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/owned_records.h"

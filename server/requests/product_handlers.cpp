@@ -3,7 +3,7 @@
 // made of. Lists leave out what the user may not see; every change needs full
 // control on the product the changed record belongs to.
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 #include "server/app/request_reply.h"

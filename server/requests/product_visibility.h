@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "server/requests/server_database_interface.h"
 
 // Whether a user may see a product's records; the level is asked once per

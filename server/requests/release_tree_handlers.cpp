@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 #include "foundation/text/owned_records.h"

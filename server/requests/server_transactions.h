@@ -4,7 +4,7 @@
 
 // Requests the server answers that none of this system's programs sends;
 // the others are named with their senders.
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_transactions.h"
 
 constexpr int32_t COMM_TRANSACTION_201_GET_PRODUCT_ITEM_TYPE_WORKFLOW_2 = 201;

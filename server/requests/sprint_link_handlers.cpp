@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 #include "foundation/text/owned_records.h"

@@ -1,8 +1,8 @@
 // The administrator's step notifications: whom to tell when an item of a
 // schema, workflow and item type reaches a step.
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_catalogue_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_catalogue_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_interface.h"

@@ -1,8 +1,8 @@
 // Workflow drawings, the item types a schema sends to each workflow, the
 // items that sit in a step, and moving them to other steps.
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_catalogue_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_catalogue_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"

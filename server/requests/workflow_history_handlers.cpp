@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_layouts.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_activity_layouts.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"

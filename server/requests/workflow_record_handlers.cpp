@@ -3,8 +3,8 @@
 
 #include <unordered_set>
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_catalogue_layouts.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_catalogue_layouts.h"
 #include "server/app/request_reply.h"
 #include "server/requests/catalogue_record_support.h"
 #include "server/requests/list_reply.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "admin/catalogue/workflow_catalogue_traits.h"
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/catalogue_records.h"
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"

@@ -7,7 +7,7 @@
 
 #include "admin/catalogue/catalogue_traits.h"
 #include "admin/catalogue/tests/catalogue_fixture.h"
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "admin/resources/list_panel_resource_ids.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"

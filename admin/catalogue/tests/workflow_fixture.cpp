@@ -1,6 +1,6 @@
 #include "admin/catalogue/tests/workflow_fixture.h"
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/owned_records.h"
 
 namespace {

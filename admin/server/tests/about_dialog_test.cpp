@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/server/about_dialog.h"
 #include "admin/server/installer_download.h"
 #include "admin/server/server_window_commands.h"
 #include "admin/server/tests/server_windows_fixture.h"
+#include "admin_protocol/admin_transactions.h"
 #include "foundation/files/version_info.h"
 #include "platform/child_process.h"
 #include "platform/command_runner.h"

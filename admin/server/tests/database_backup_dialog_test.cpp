@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/server/database_backup_dialog.h"
 #include "admin/server/server_window_commands.h"
 #include "admin/server/tests/server_windows_fixture.h"
+#include "admin_protocol/admin_transactions.h"
 #include "foundation/time/file_time.h"
 #include "foundation/time/local_calendar.h"
 #include "platform/ui/messages.h"

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "admin/protocol/admin_transactions.h"
-#include "admin/protocol/server_options.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/server/database_integrity_analysis_dialog.h"
 #include "admin/server/database_restore_dialog.h"
 #include "admin/server/server_window_commands.h"
 #include "admin/server/tests/server_windows_fixture.h"
+#include "admin_protocol/admin_transactions.h"
+#include "admin_protocol/server_options.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/server/global_options_dialog.h"
 #include "admin/server/server_window_commands.h"
 #include "admin/server/tests/server_windows_fixture.h"
+#include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_transactions.h"
 #include "foundation/options/global_options.h"

@@ -1,6 +1,6 @@
 #include "admin/server/tests/server_windows_fixture.h"
 
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_transactions.h"
 #include "foundation/options/site_secrets.h"
 #include "foundation/text/regional_format.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_interface.h"
 #include "admin/shell/tests/admin_session.h"
+#include "admin_protocol/admin_transactions.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/shell/admin_interface.h"
 #include "admin/shell/admin_interface_socket.h"
 #include "admin/shell/tests/admin_session.h"
+#include "admin_protocol/admin_transactions.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_header.h"
 

@@ -1,6 +1,6 @@
 #include "admin/shell/tests/admin_session.h"
 
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_transactions.h"
 
 ScriptedBody& AdminTexts(ScriptedBody& body, std::initializer_list<CBrixString> texts) {
     return body.Texts(texts).Zero(8 * texts.size());

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/ui/stored_layout_column_view.h"
+#include "desktop/ui/stored_layout_column_view.h"
 #include "foundation/text/brix_string.h"
 
 class CMainFrame;

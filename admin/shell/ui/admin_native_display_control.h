@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/native_display_control.h"
+#include "desktop/ui/native_display_control.h"
 
 class CAdministratorInterface;
 class CMainFrame;

@@ -3,7 +3,7 @@
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
-#include "client/ui/browse_for_folder.h"
+#include "desktop/ui/browse_for_folder.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/services.h"

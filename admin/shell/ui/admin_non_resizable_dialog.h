@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/ui/non_resizable_dialog.h"
+#include "desktop/ui/non_resizable_dialog.h"
 
 class CMainFrame;
 

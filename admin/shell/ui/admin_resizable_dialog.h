@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/ui/resizable_dialog.h"
+#include "desktop/ui/resizable_dialog.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/tool_bar.h"
 

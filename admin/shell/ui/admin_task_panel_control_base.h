@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "client/ui/task_panel_container_seams.h"
-#include "client/ui/task_panel_control_base.h"
+#include "desktop/ui/task_panel_container_seams.h"
+#include "desktop/ui/task_panel_control_base.h"
 
 class CAdministratorInterface;
 class CAdministratorOptions;

@@ -1,6 +1,6 @@
 #include "admin/shell/ui/label_value_drawing.h"
 
-#include "client/ui/native_display_control.h"
+#include "desktop/ui/native_display_control.h"
 #include "foundation/text/number_text.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/resources.h"

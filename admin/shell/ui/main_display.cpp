@@ -4,7 +4,7 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "client/ui/client_area_messaging_display.h"
+#include "desktop/ui/client_area_messaging_display.h"
 
 class CMainFrame;
 

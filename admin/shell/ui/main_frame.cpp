@@ -5,7 +5,7 @@
 #include "admin/shell/ui/communications_setup_dialog.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "admin/shell/ui/message_text.h"
-#include "client/ui/message_box_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/options/global_options.h"

@@ -8,8 +8,8 @@
 #include "admin/shell/ui/frame_command_rules.h"
 #include "admin/shell/ui/main_display.h"
 #include "admin/shell/ui/main_display_not_logged_in_display.h"
-#include "client/ui/application_main_frame.h"
-#include "client/ui/server_wait_rule.h"
+#include "desktop/ui/application_main_frame.h"
+#include "desktop/ui/server_wait_rule.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 

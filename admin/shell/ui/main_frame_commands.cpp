@@ -7,7 +7,7 @@
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/manage_local_server_dialog.h"
 #include "admin/shell/ui/manage_remote_server_dialog.h"
-#include "client/ui/ui_utilities.h"
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"

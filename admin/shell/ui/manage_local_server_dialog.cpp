@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "admin/protocol/server_options.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
+#include "admin_protocol/server_options.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/messages.h"

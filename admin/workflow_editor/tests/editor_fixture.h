@@ -12,9 +12,9 @@
 #include "admin/catalogue/admin_list_display.h"
 #include "admin/catalogue/manage_workflow_panel.h"
 #include "admin/catalogue/workflow_picker_dialog.h"
-#include "admin/protocol/catalogue_records.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "admin/workflow_editor/workflow_editor.h"
+#include "admin_protocol/catalogue_records.h"
 #include "client_protocol/client_interface.h"
 
 // One step box as the server keeps it: step id, box, entry and terminal.

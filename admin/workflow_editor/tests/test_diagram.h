@@ -6,7 +6,7 @@
 #include "admin/workflow_editor/workflow_diagram.h"
 #include "admin/workflow_editor/workflow_edit_entity_step.h"
 #include "admin/workflow_editor/workflow_edit_entity_transition.h"
-#include "client/ui/off_screen_device_context.h"
+#include "desktop/ui/off_screen_device_context.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/testing/gui_harness.h"
 

@@ -3,11 +3,11 @@
 
 #include "client/charts/tests/chart_filter_fixture.h"
 #include "client/items/cache_filter_names.h"
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/pdf_utilities.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/filter_header_resource_ids.h"
 #include "client_protocol/client_item_layouts.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/pdf_utilities.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "platform/ui/text.h"
 
 namespace {

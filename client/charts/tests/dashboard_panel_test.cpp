@@ -16,7 +16,7 @@
 #include "client/resources/chart_panel_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
-#include "client/pdf/testing/pdf_readers.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_interface.h"
 #include "foundation/text/owned_records.h"

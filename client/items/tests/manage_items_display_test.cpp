@@ -13,7 +13,7 @@
 #include "client/testing/client_frame_fixture.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
-#include "client/pdf/testing/pdf_readers.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/text/regional_format.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/window_styles.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "client/items/manage_messages_panel.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/message_inbox_resource_ids.h"
 #include "client/shell/main_display.h"
@@ -21,6 +20,7 @@
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_transactions.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"

@@ -14,8 +14,8 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"
 #include "client/testing/seeded_client_fixture.h"
-#include "client/ui/column_view_control.h"
 #include "client_protocol/client_planning_records.h"
+#include "desktop/ui/column_view_control.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/text.h"
 

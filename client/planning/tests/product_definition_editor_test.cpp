@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/pdf/testing/pdf_readers.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/release_pickers.h"
 #include "client/planning/tests/definition_fixture.h"

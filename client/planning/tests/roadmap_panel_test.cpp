@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/items/manage_items_display.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/planning/item_edit_dialog_seam.h"
 #include "client/planning/roadmap_panel.h"
 #include "client/planning/tests/planning_fixture.h"
@@ -18,6 +17,7 @@
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/main_display.h"
 #include "client_protocol/client_item_records.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "platform/ui/services.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/client_list_resources.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "list_test_frame.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_styles.h"

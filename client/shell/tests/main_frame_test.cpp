@@ -12,8 +12,8 @@
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/client_resources.h"
-#include "client/ui/client_non_resizable_dialog.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/resources.h"

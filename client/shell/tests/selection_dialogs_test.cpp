@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/catalogue_records.h"
-#include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/shell/select_catalogue_dialog.h"
 #include "client/shell/select_user_dialog.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/catalogue_records.h"
-#include "admin/protocol/user_rights_manager.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_interface.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"

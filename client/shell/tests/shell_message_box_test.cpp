@@ -11,7 +11,7 @@
 #include "client/resources/client_resources.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/ui/message_box_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"

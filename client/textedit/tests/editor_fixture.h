@@ -12,7 +12,7 @@
 #include "client/shell/application_options.h"
 #include "client/shell/spelling_dictionary.h"
 #include "client/textedit/text_editor.h"
-#include "client/ui/control_owner_frame.h"
+#include "desktop/ui/control_owner_frame.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/window_styles.h"

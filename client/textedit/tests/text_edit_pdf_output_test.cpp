@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "client/pdf/pdf_interface.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/client_list_resources.h"
 #include "client/textedit/tests/editor_fixture.h"
+#include "desktop/pdf/pdf_interface.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "testing/temp_data_folders.h"

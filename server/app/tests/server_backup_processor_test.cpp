@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/time/file_time.h"
 #include "server/app/server_database_dispatcher.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <vector>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "testing/temp_data_folders.h"
 #include "server/app/notification_manager.h"
 #include "server/app/server_notification_manager.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "server/mail/mail_text.h"
 #include "server/mail/notification_mail.h"
 #include "server/mail/smtp_mail_message.h"

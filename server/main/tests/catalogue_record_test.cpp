@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 #include "admin/shell/admin_request.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "server/main/tests/record_lists.h"

@@ -1,6 +1,6 @@
 #include "server/main/tests/catalogue_setup.h"
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "foundation/text/owned_records.h"
 #include "server/productdb/default_data.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/admin_records.h"
+#include "admin_protocol/admin_records.h"
 #include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_session_layouts.h"

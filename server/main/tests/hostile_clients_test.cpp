@@ -9,8 +9,8 @@
 #include <climits>
 #include <memory>
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/session_clients.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "testing/server_process.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"

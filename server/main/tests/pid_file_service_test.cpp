@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "admin/protocol/server_options.h"
+#include "admin_protocol/server_options.h"
 #include "platform/pid_file.h"
 #include "platform/pid_file_service_control.h"
 #include "testing/server_process.h"

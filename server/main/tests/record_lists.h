@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "admin/protocol/catalogue_records.h"
 #include "admin/shell/admin_interface.h"
+#include "admin_protocol/catalogue_records.h"
 #include "client_protocol/client_data_base.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"

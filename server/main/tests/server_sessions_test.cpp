@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "admin/protocol/admin_account_layouts.h"
-#include "admin/protocol/admin_transactions.h"
+#include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/date_text.h"

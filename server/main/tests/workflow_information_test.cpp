@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "admin/protocol/catalogue_records.h"
+#include "admin_protocol/catalogue_records.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_item_filter.h"

@@ -8,7 +8,7 @@
 #include "admin/resources/admin_resources.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/admin_column_view_control.h"
-#include "client/ui/find_dialog.h"
+#include "desktop/ui/find_dialog.h"
 
 namespace {
 

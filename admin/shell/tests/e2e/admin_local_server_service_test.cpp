@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "admin/protocol/server_options.h"
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/system_server_service_control.h"
 #include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "admin/shell/ui/manage_local_server_dialog.h"
+#include "admin_protocol/server_options.h"
 #include "platform/pid_file.h"
 #include "platform/ui/messages.h"
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "admin/protocol/server_options.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/tests/service_control_fakes.h"
 #include "admin/shell/ui/manage_local_server_dialog.h"
+#include "admin_protocol/server_options.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/login_dialog.h"
-#include "client/ui/status_bar_manager.h"
+#include "desktop/ui/status_bar_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/messages.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "admin/testing/admin_frame_fixture.h"
-#include "client/ui/message_box_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 

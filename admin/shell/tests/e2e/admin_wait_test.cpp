@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "admin/protocol/admin_transactions.h"
 #include "admin/testing/admin_frame_fixture.h"
+#include "admin_protocol/admin_transactions.h"
 #include "foundation/options/global_options.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"

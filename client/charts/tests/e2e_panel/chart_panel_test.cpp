@@ -14,12 +14,12 @@
 
 #include "client/charts/chart_filter_control.h"
 #include "client/charts/chart_panel.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/resources/chart_panel_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/chart_types.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_interface.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/storage/coding.h"
 #include "foundation/time/date_text.h"

@@ -1,6 +1,6 @@
 #include "conversation_e2e_fixture.h"
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/display_fitting.h"
 #include "client/shell/main_display.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/collaboration/conversation_search_results.h"
 #include "client/collaboration/manage_conversations_filter_control.h"
 #include "client/shell/application_options.h"

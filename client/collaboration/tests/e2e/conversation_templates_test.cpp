@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/collaboration/conversation_templates.h"
 #include "client/collaboration/template_dialogs.h"
 #include "client/resources/conversation_search_resource_ids.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/collaboration/add_comment_dialog.h"
 #include "client/collaboration/conversation_topic_dialog.h"
 #include "client/resources/comment_resource_ids.h"

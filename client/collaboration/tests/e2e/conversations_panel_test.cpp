@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "client/resources/conversation_panel_resource_ids.h"
-#include "client/pdf/testing/pdf_readers.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "client/resources/conversation_resource_ids.h"
 #include "client/shell/client_options.h"
-#include "client/ui/toolkit_messages.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "client_protocol/client_activity_records.h"
 #include "conversations_panel_fixture.h"
 #include "platform/ui/messages.h"

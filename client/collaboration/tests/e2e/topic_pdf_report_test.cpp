@@ -12,12 +12,12 @@
 
 #include "client/collaboration/comment_editor.h"
 #include "client/collaboration/topic_pdf_report.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/testing/client_frame_fixture.h"
 #include "client/textedit/text_edit_main_frame.h"
 #include "client/textedit/text_editor.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/scripted_services.h"

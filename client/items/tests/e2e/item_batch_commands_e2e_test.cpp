@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/admin_records.h"
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/items/assign_product_dialog.h"
 #include "client/items/assign_target_release_dialog.h"
 #include "client/items/assign_user_to_items_dialog.h"

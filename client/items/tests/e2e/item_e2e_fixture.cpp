@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "admin/protocol/catalogue_records.h"
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"

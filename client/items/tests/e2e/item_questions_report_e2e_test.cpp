@@ -11,9 +11,9 @@
 
 #include "client/items/edit_item_question_editor.h"
 #include "client/items/item_report.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/shell/client_text_edit_frame.h"
 #include "client/textedit/text_editor.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "item_details_fixture.h"
 #include "platform/ui/scripted_services.h"
 

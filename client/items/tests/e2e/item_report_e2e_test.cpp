@@ -9,9 +9,9 @@
 
 #include "client/items/item_link_editor.h"
 #include "client/items/item_report.h"
-#include "client/pdf/testing/pdf_readers.h"
 #include "client/shell/client_text_edit_frame.h"
 #include "client/textedit/text_editor.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/images/image_format_png.h"
 #include "item_details_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/protocol/user_rights_manager.h"
+#include "admin_protocol/user_rights_manager.h"
 #include "client/items/manage_items_panel.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <string>
 
-#include "client/ui/wait_for_server_response_dialog.h"
+#include "desktop/ui/wait_for_server_response_dialog.h"
 #include "client/testing/client_frame_fixture.h"
 #include "client_protocol/client_transactions.h"
 #include "foundation/options/global_options.h"

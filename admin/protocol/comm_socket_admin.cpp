@@ -1,5 +1,0 @@
-#include "admin/protocol/comm_socket_admin.h"
-
-CCommSocketAdmin::~CCommSocketAdmin() {
-    Teardown();
-}

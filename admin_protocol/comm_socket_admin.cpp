@@ -1,0 +1,5 @@
+#include "admin_protocol/comm_socket_admin.h"
+
+CCommSocketAdmin::~CCommSocketAdmin() {
+    Teardown();
+}

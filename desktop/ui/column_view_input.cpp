@@ -1,0 +1,383 @@
+// Column view: mouse, keyboard, header and the row requests.
+#include <algorithm>
+#include <mutex>
+
+#include "desktop/ui/column_view_control.h"
+#include "platform/ui/text.h"
+
+using Guard = std::lock_guard<CBrixLock>;
+
+namespace {
+
+constexpr uint32_t kNumpad7 = 0x67;
+
+}  // namespace
+
+int32_t CColumnViewControl::HitTestEntry(ui::Point point) const {
+    for (int32_t i = std::max(topRow_, 0); i <= lastRow_ && i < GetDisplayCount(); ++i) {
+        const ui::Rect& rect = display_[i]->rowRect_;
+        if (point.y >= rect.top && point.y <= rect.bottom) return i;
+    }
+    return -1;
+}
+
+void CColumnViewControl::OnLButtonDown(uint32_t flags, ui::Point point) {
+    if (!IsInputEnabled()) return;
+    SetFocus();
+    mouseMode_ = true;
+    const int32_t row = HitTestEntry(point);
+    if (row < 0) return;
+    {
+        Guard guard(lock_);
+        caretRow_ = row;
+        const bool control = (flags & ui::MK_CONTROL) != 0;
+        const bool shift = (flags & ui::MK_SHIFT) != 0;
+        if (multipleSelection_ && control) {
+            ToggleEntrySelection(GetEntryAt(row));
+        } else if (multipleSelection_ && shift) {
+            SelectRange(row);
+        } else {
+            DeselectAll();
+            SelectRowLocked(row);
+        }
+    }
+    InvalidateRows();
+    OnSelectionChanged();
+    OnEntryClicked();
+}
+
+bool CColumnViewControl::SelectRange(int32_t row) {
+    Guard guard(lock_);
+    if (!SelectRowLocked(row)) return false;
+    int32_t other = -1;
+    for (int32_t i = row - 1; i >= 0 && other < 0; --i) {
+        if (display_[i]->selected_) other = i;
+    }
+    for (int32_t i = row + 1; i < GetDisplayCount() && other < 0; ++i) {
+        if (display_[i]->selected_) other = i;
+    }
+    if (other < 0) return true;
+    for (int32_t i = std::min(row, other); i <= std::max(row, other); ++i) SelectRowLocked(i);
+    return true;
+}
+
+void CColumnViewControl::OnLButtonDblClk(uint32_t, ui::Point point) {
+    if (!IsInputEnabled()) return;
+    SetFocus();
+    mouseMode_ = true;
+    const int32_t row = HitTestEntry(point);
+    if (row < 0) return;
+    caretRow_ = row;
+    DeselectAll();
+    SelectEntryById(display_[row]->id_);
+    InvalidateRows();
+    OnEntryActivated();
+}
+
+void CColumnViewControl::OnRButtonDown(uint32_t, ui::Point point) {
+    if (!IsInputEnabled()) return;
+    SetFocus();
+    mouseMode_ = true;
+    const int32_t row = HitTestEntry(point);
+    if (row >= 0) {
+        {
+            Guard guard(lock_);
+            if (!(multipleSelection_ && display_[row]->selected_)) DeselectAll();
+            caretRow_ = row;
+            SelectRowLocked(row);
+        }
+        InvalidateRows();
+        OnSelectionChanged();
+    }
+    OnContextMenuRequested();
+}
+
+void CColumnViewControl::OnMouseMove(uint32_t flags, ui::Point point) {
+    if (!IsInputEnabled()) return;
+    ui::Window::OnMouseMove(flags, point);
+    if (!mouseMode_) return;
+    // The layer reports the mouse leaving without being asked.
+    mouseTracking_ = true;
+    const int32_t row = HitTestEntry(point);
+    if (row < 0) return;
+    caretRow_ = row;
+    OnHotEntryChanged();
+    InvalidateRows();
+}
+
+void CColumnViewControl::OnMouseLeave() {
+    if (!IsInputEnabled()) return;
+    OnMouseLeft();
+    mouseTracking_ = false;
+}
+
+void CColumnViewControl::OnKillFocus(ui::Window* newFocus) {
+    ui::Window::OnKillFocus(newFocus);
+    InvalidateRows();
+}
+
+void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    if (!IsInputEnabled()) return;
+    const int32_t visible = GetVisibleRowCount();
+    const int32_t count = GetDisplayCount();
+    bool handled = false;
+    // Caret selection: single-selection lists select the caret row; lists
+    // of several selected rows only move the caret.
+    auto caretSelection = [this] {
+        if (!multipleSelection_) {
+            DeselectAll();
+            SelectRow(caretRow_);
+        }
+    };
+    switch (key) {
+    case ui::VK_RETURN: {
+        CColumnViewControlEntry* entry = GetFirstSelectedEntry();
+        if (entry != nullptr) {
+            caretRow_ = entry->displayIndex_;
+            DeselectAll();
+            SelectRowLocked(entry->displayIndex_);
+            InvalidateRows();
+            OnSelectionChanged();
+            OnEnterKey();
+        }
+        ui::Window::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    case ui::VK_PRIOR:
+        mouseMode_ = false;
+        if (count >= 2 && topRow_ > 0) {
+            Guard guard(lock_);
+            lastRow_ = topRow_;
+            ComputeTopFromLast();
+            caretRow_ = topRow_;
+            // Page Up replaces a selection of several rows too.
+            DeselectAll();
+            SelectRowLocked(caretRow_);
+            if (!multipleSelection_) OnSelectionChanged();
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_NEXT:
+        mouseMode_ = false;
+        if (count >= 2 && topRow_ < count - visible + 1) {
+            Guard guard(lock_);
+            topRow_ = std::max(lastRow_ - 1, 0);
+            ComputeLastFromTop();
+            caretRow_ = lastRow_;
+            caretSelection();
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_END:
+        mouseMode_ = false;
+        if (count >= 2) {
+            Guard guard(lock_);
+            lastRow_ = count - 1;
+            ComputeTopFromLast();
+            caretRow_ = count - 1;
+            caretSelection();
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_HOME:
+        mouseMode_ = false;
+        if (count >= 2) {
+            Guard guard(lock_);
+            topRow_ = 0;
+            caretRow_ = 0;
+            ComputeLastFromTop();
+            caretSelection();
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_UP:
+        mouseMode_ = false;
+        if (count >= 2 && caretRow_ > 0) {
+            Guard guard(lock_);
+            --caretRow_;
+            if (caretRow_ < topRow_) {
+                --topRow_;
+                ComputeLastFromTop();
+            }
+            caretSelection();
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_DOWN:
+        mouseMode_ = false;
+        if (count >= 2 && caretRow_ < count - 1) {
+            Guard guard(lock_);
+            ++caretRow_;
+            if (caretRow_ > lastRow_) {
+                lastRow_ = std::min(lastRow_ + 1, count - 1);
+                ComputeTopFromLast();
+            }
+            caretSelection();
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_LEFT:
+    case ui::VK_RIGHT:
+        mouseMode_ = false;
+        if (count >= 2 && multipleSelection_) {
+            ToggleRowSelection(caretRow_);
+            OnCaretMoved();
+            handled = true;
+        }
+        break;
+    case ui::VK_DELETE:
+        OnDeleteKey();
+        handled = true;
+        break;
+    case 'G':
+    case kNumpad7:
+        if (IsCtrlHeld()) {
+            Guard guard(lock_);
+            CColumnViewControlEntry* entry = GetFirstSelectedEntry();
+            if (entry != nullptr) {
+                caretRow_ = entry->displayIndex_;
+                EnsureVisible(caretRow_);
+                SelectRow(caretRow_);
+                OnCaretMoved();
+                handled = true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (!handled) {
+        ui::Window::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    UpdateScrollPositions();
+    InvalidateRows();
+}
+
+void CColumnViewControl::OnChar(uint32_t character, uint32_t repeat, uint32_t flags) {
+    if (IsInputEnabled() && TypeAhead(character)) return;
+    ui::Window::OnChar(character, repeat, flags);
+}
+
+bool CColumnViewControl::TypeAhead(uint32_t character) {
+    Guard guard(lock_);
+    if (display_.empty() || character < 0x20 || character == 0x7F) return false;
+    const QChar wanted = QChar(static_cast<char16_t>(character)).toUpper();
+    if (!wanted.isPrint()) return false;
+    // Always from the first row: typing the same letter again finds the same row.
+    for (int32_t i = 0; i < GetDisplayCount(); ++i) {
+        const QString text = ui::ToQString(display_[i]->GetColumnText(0));
+        if (text.isEmpty() || text.at(0).toUpper() != wanted) continue;
+        DeselectAll();
+        caretRow_ = i;
+        EnsureVisible(i);
+        SelectRow(i);
+        OnCaretMoved();
+        UpdateScrollPositions();
+        InvalidateRows();
+        return true;
+    }
+    return false;
+}
+
+// ---- Row requests ----
+
+void CColumnViewControl::OnSelectRowRequest(int32_t displayIndex) {
+    SetFocus();
+    if (!IsCtrlOrShiftHeld()) DeselectAll();
+    EnsureVisible(displayIndex);
+    SelectRow(displayIndex);
+    UpdateScrollPositions();
+    InvalidateRows();
+    OnEntryClicked();
+}
+
+void CColumnViewControl::OnExtendSelectionRequest(int32_t displayIndex) {
+    SetFocus();
+    EnsureVisible(displayIndex);
+    SelectRow(displayIndex);
+    UpdateScrollPositions();
+    InvalidateRows();
+    OnEntryClicked();
+}
+
+void CColumnViewControl::OnSelectNamedRowRequest() {
+    CColumnViewControlEntry* entry = requestText_.IsEmpty() ? nullptr : FindEntryByFirstColumnText(requestText_);
+    if (entry == nullptr) return;
+    SetFocus();
+    EnsureVisible(entry->displayIndex_);
+    SelectEntryById(entry->id_);
+    UpdateScrollPositions();
+    InvalidateRows();
+    OnEntryClicked();
+}
+
+void CColumnViewControl::OnSelectNamedRowOnlyRequest() {
+    if (requestText_.IsEmpty() || FindEntryByFirstColumnText(requestText_) == nullptr) return;
+    if (!IsCtrlOrShiftHeld()) DeselectAll();
+    OnSelectNamedRowRequest();
+}
+
+void CColumnViewControl::OnOpenNamedRowRequest() {
+    CColumnViewControlEntry* entry = requestText_.IsEmpty() ? nullptr : FindEntryByFirstColumnText(requestText_);
+    if (entry == nullptr) return;
+    SetFocus();
+    DeselectAll();
+    caretRow_ = entry->displayIndex_;
+    SelectEntryById(entry->id_);
+    EnsureVisible(entry->displayIndex_);
+    UpdateScrollPositions();
+    InvalidateRows();
+    OnEntryActivated();
+}
+
+void CColumnViewControl::OnOpenRowRequest(int32_t displayIndex) {
+    SetFocus();
+    DeselectAll();
+    EnsureVisible(displayIndex);
+    SelectRow(displayIndex);
+    UpdateScrollPositions();
+    InvalidateRows();
+    OnEntryActivated();
+}
+
+void CColumnViewControl::OnRowMenuRequest(int32_t displayIndex) {
+    SetFocus();
+    EnsureVisible(displayIndex);
+    if (CColumnViewControlEntry* entry = GetEntryAt(displayIndex)) {
+        if (!entry->selected_) DeselectAll();
+        SelectAndPointAt(entry);
+    }
+    UpdateScrollPositions();
+    InvalidateRows();
+}
+
+void CColumnViewControl::OnNamedRowMenuRequest() {
+    CColumnViewControlEntry* entry = requestText_.IsEmpty() ? nullptr : FindEntryByFirstColumnText(requestText_);
+    if (entry == nullptr) return;
+    SetFocus();
+    if (!entry->selected_) DeselectAll();
+    EnsureVisible(entry->displayIndex_);
+    SelectAndPointAt(entry);
+    UpdateScrollPositions();
+    InvalidateRows();
+}
+
+void CColumnViewControl::SelectAndPointAt(CColumnViewControlEntry* entry) {
+    if (entry == nullptr) return;
+    {
+        Guard guard(lock_);
+        caretRow_ = entry->displayIndex_;
+        SelectRowLocked(entry->displayIndex_);
+    }
+    InvalidateRows();
+    // The layer does not move the pointer; the owner's menu opens where it is.
+    OnSelectionChanged();
+    OnContextMenuRequested();
+}

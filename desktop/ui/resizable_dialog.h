@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "desktop/ui/resize_button.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/font.h"
+
+class COptions;
+
+class CApplicationMainFrame;
+
+// The side a dialog's tool bar is docked on.
+enum class DockSide { Top, Bottom, Left, Right };
+
+// The base of dialogs the user can resize: the keyboard and connection-lost
+// handling of CNonResizableDialog, plus a size grip, minimum and maximum
+// tracking sizes, a layout rectangle that leaves out a docked tool bar, the
+// rectangles children had when registered, layout operations for the
+// subclasses' LayoutChildren, placement hooks and the tool bar's layout
+// kept in the options.
+class CResizableDialog : public ui::Dialog {
+public:
+    explicit CResizableDialog(int32_t template_id, ui::Window* owner = nullptr)
+        : Dialog(template_id, owner) {}
+    ~CResizableDialog() override;
+
+    virtual bool FilterKeyMessage(const ui::KeyMessage& key);
+    virtual bool HandleDialogKeys(const ui::KeyMessage& key);
+    virtual bool OnConnectionLost();
+    virtual bool SavePlacement() { return false; }
+    virtual bool RestorePlacement() { return false; }
+    virtual void CenterDialog();
+    virtual bool LayoutChildren() { return false; }
+    virtual bool PlaceBottomRight(ui::Window* child, int32_t& offset);
+    virtual bool PlaceRightColumn(ui::Window* child, int32_t& offset);
+    virtual void GetMinTrackSize(int32_t* width, int32_t* height) const;
+    virtual void SetMinTrackSize(int32_t width, int32_t height);
+    virtual void GetMaxTrackSize(int32_t* width, int32_t* height) const;
+    virtual void SetMaxTrackSize(int32_t width, int32_t height);
+    virtual bool HasMinTrackSize() const { return min_track_.cx != 0 && min_track_.cy != 0; }
+    virtual bool HasMaxTrackSize() const { return max_track_.cx != 0 && max_track_.cy != 0; }
+    virtual bool ReactivateOwnerFrame() { return false; }
+    virtual ui::Rect GetLayoutRect() const { return layout_rect_; }
+    virtual bool MoveChildBelow(ui::Window* child, int32_t y);
+    virtual bool GetChildRect(ui::Window* child, ui::Rect* rect) const;
+    // Sets only left and right: the layout rectangle less 12 on each side.
+    virtual void GetInnerRect(ui::Rect& rect) const;
+    virtual bool AddAnchoredChild(ui::Window* child);
+    virtual bool RemoveAllAnchoredChildren();
+    virtual bool GetChildAnchor(ui::Window* child, ui::Rect* rect) const;
+    // The tool bar's dock side and visibility as a text in the options.
+    virtual bool SaveCommandBarLayout(int32_t key, int32_t section_id);
+    virtual bool LoadCommandBarLayout(int32_t key, int32_t section_id);
+    virtual int32_t GetChildBottom(ui::Window* child, bool less6) const;
+    virtual bool MoveChildRightBy(ui::Window* child, int32_t dx);
+    virtual bool SetChildRight(ui::Window* child, int32_t x);
+    virtual bool MoveChildTo(ui::Window* child, int32_t y, int32_t x);  // top first
+    virtual bool HandlesTab() { return true; }
+    virtual bool CreateDialogFont();
+
+    // Grows the window by (dx, dy) within the tracking sizes.
+    void OnGrowBy(int32_t dx, int32_t dy);
+    bool RedrawChild(ui::Window* child);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool PreTranslateKey(const ui::KeyMessage& key) override;
+    int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
+    void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    void OnPaint(ui::DC& dc) override;
+    void OnMinMaxInfo(ui::MinMaxInfo& info) override;
+    void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    void OnLButtonUp(uint32_t flags, ui::Point point) override;
+    void OnMouseMove(uint32_t flags, ui::Point point) override;
+    bool OnUpdateCommand(ui::CommandState& state) override;
+
+    // The tool bar, set by subclasses that add one, and where it is docked.
+    void SetToolBar(ui::Window* tool_bar, DockSide side) {
+        tool_bar_ = tool_bar;
+        dock_side_ = side;
+        UpdateLayoutRect();
+    }
+    ui::Window* GetToolBar() const { return tool_bar_; }
+    DockSide GetDockSide() const { return dock_side_; }
+    void SetDockSide(DockSide side) {
+        dock_side_ = side;
+        UpdateLayoutRect();
+    }
+
+    void SetOptions(COptions* options) { options_ = options; }
+    COptions* GetOptions() const { return options_; }
+    CApplicationMainFrame* GetFrame() const { return frame_; }
+    void SetFrame(CApplicationMainFrame* frame) { frame_ = frame; }
+    CResizeButton& GetSizeGrip() { return size_grip_; }
+
+private:
+    void UpdateLayoutRect();
+    bool ToolBarDocked() const;
+    // Passes a mouse message over the grip on to it; false when elsewhere.
+    bool ForwardToGrip(uint32_t message, uint32_t flags, ui::Point point);
+
+    ui::Size min_track_;
+    ui::Size max_track_;
+    ui::Window* tool_bar_ = nullptr;
+    DockSide dock_side_ = DockSide::Top;
+    ui::Rect layout_rect_;
+    std::map<const ui::Window*, ui::Rect> anchors_;
+    COptions* options_ = nullptr;
+    CApplicationMainFrame* frame_ = nullptr;
+    CResizeButton size_grip_;
+    ui::Font dialog_font_;
+};
+
+// The tool bar layout text: "<section>;<dock side>;<visible>".
+CBrixString FormatCommandBarLayout(const CBrixString& section, DockSide side, bool visible);
+// False when the text is not a layout of that section.
+bool ParseCommandBarLayout(const CBrixString& text, const CBrixString& section, DockSide* side,
+                           bool* visible);
+

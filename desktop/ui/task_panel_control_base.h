@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "desktop/ui/native_display_control.h"
+#include "desktop/ui/task_panel_container_seams.h"
+
+class CClientInterface;
+
+// The base of every content panel right of the navigation task panel: a
+// borderless self-drawn control that fills the container's panel area,
+// takes its background colour from the container, and declares the hooks
+// through which the container and the panel's children talk to it.
+class CTaskPanelControlBase : public CNativeDisplayControl {
+public:
+    CTaskPanelControlBase() { SetBorder(false); }
+
+    void SetContainer(CTaskPanelHost* container) { container_ = container; }
+    CTaskPanelHost* GetContainer() const { return container_; }
+
+    bool FitToParent() override;
+    ui::COLORREF GetBackgroundColour() override;
+
+    virtual bool CanClose() { return true; }
+    virtual CClientInterface* GetClientInterface() { return nullptr; }
+    virtual void OnPanelKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+        ui::Window::OnKeyDown(key, repeat, flags);
+    }
+    virtual bool UpdateToolBarState();
+    // Mouse events of charts inside the panel, points in screen coordinates.
+    virtual void OnChildLButtonDown(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildLButtonUp(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildRButtonDown(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildLButtonDblClk(uint32_t, int32_t, int32_t) {}
+    virtual void OnChildMouseMove(uint32_t, int32_t, int32_t) {}
+    virtual bool QueryPanel() { return false; }
+    virtual bool ShowObjectById(int32_t, int32_t) { return false; }
+    virtual bool ShowObjectByIdFromModule(int32_t, int32_t) { return false; }
+
+private:
+    CTaskPanelHost* container_ = nullptr;
+};

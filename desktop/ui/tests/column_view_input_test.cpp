@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/ui/tests/column_view_fixture.h"
+
+namespace {
+
+class ColumnViewInputTest : public ColumnViewTest {
+protected:
+    void SetUp() override {
+        ColumnViewTest::SetUp();
+        CreateList(400, 300);
+    }
+    // Paints once so that the rows know where they are, then gives the
+    // list the focus.
+    void Show(int rows) {
+        Fill(rows);
+        list.RedrawWindow();
+        ProcessEvents();
+        ASSERT_TRUE(WaitForActive(&parent));
+        list.SetFocus();
+    }
+    ui::Point RowPoint(int32_t row) const {
+        const ui::Rect& rect = list.GetEntryAt(row)->GetRowRect();
+        return ui::Point{60, (rect.top + rect.bottom) / 2};
+    }
+};
+
+TEST_F(ColumnViewInputTest, ShiftClickExtendsFromTheNearestSelectedRowAbove) {
+    list.SetMultipleSelection(true);
+    Show(12);
+    Click(&list, RowPoint(2));
+    Click(&list, RowPoint(9), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(list.SelectedRows(), (std::vector<int32_t>{2, 9}));
+    Click(&list, RowPoint(5), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{2, 3, 4, 5, 9}));
+    EXPECT_EQ(list.GetCaretRow(), 5);
+
+    // Ctrl-click on a selected row deselects it and still reaches both hooks.
+    const int changed = list.hooks.selectionChanged;
+    const int clicked = list.hooks.clicked;
+    Click(&list, RowPoint(9), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(list.hooks.selectionChanged, changed + 1);
+    EXPECT_EQ(list.hooks.clicked, clicked + 1);
+}
+
+TEST_F(ColumnViewInputTest, ClickBelowTheRowsChangesNothing) {
+    Show(3);
+    list.SelectRow(1);
+    list.hooks = {};
+    Click(&list, ui::Point{60, 250});
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
+    EXPECT_EQ(list.hooks.selectionChanged + list.hooks.clicked, 0);
+}
+
+TEST_F(ColumnViewInputTest, RightClickKeepsAMultipleSelectionAndAsksForTheMenu) {
+    list.SetMultipleSelection(true);
+    Show(6);
+    list.SelectRow(1);
+    list.SelectRow(3);
+    Click(&list, RowPoint(3), Qt::RightButton);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(list.hooks.contextMenu, 1);
+    Click(&list, ui::Point{60, 250}, Qt::RightButton);
+    EXPECT_EQ(list.hooks.contextMenu, 2);
+}
+
+TEST_F(ColumnViewInputTest, PageUpReplacesAMultipleSelectionWhileArrowsOnlyMoveTheCaret) {
+    list.SetMultipleSelection(true);
+    Show(100);
+    list.SetTopRow(30);
+    list.SetCaretRow(35);
+    list.SelectRow(33);
+    list.SelectRow(36);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(list.GetCaretRow(), 34);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{33, 36}));
+    EXPECT_FALSE(list.IsMouseMode());
+
+    Key(Qt::Key_PageUp);
+    EXPECT_LT(list.GetTopRow(), 30);
+    EXPECT_EQ(list.GetCaretRow(), list.GetTopRow());
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{list.GetTopRow()});
+    EXPECT_EQ(list.hooks.caretMoved, 4);
+}
+
+TEST_F(ColumnViewInputTest, SingleSelectionFollowsTheCaret) {
+    Show(20);
+    Key(Qt::Key_End);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{19});
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(list.hooks.deleteKey, 1);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(list.hooks.activated, 1);
+}
+
+TEST_F(ColumnViewInputTest, TypeAheadAlwaysStartsAtTheFirstRow) {
+    list.RemoveAllEntries();
+    for (const char* name : {"alpha", "beta", "bravo", "charlie"}) list.AddRow({name});
+    list.RebuildDisplayListUnsorted();
+    list.RedrawWindow();
+    ASSERT_TRUE(WaitForActive(&parent));
+    list.SetFocus();
+    Type("b");
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
+    Type("b");
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
+    Type("C");
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{3});
+}
+
+TEST_F(ColumnViewInputTest, InputDisabledIgnoresClicksAndKeys) {
+    Show(30);
+    list.inputEnabled = false;
+    Click(&list, RowPoint(2));
+    Key(Qt::Key_End);
+    Type("r");
+    EXPECT_TRUE(list.SelectedRows().empty());
+    EXPECT_EQ(list.GetTopRow(), 0);
+}
+
+TEST_F(ColumnViewInputTest, NamedRowRequestsUseTheRequestText) {
+    list.SetMultipleSelection(true);
+    Show(10);
+    list.SetRequestText("ROW 7");
+    list.OnOpenNamedRowRequest();
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{7});
+    EXPECT_EQ(list.GetCaretRow(), 7);
+    EXPECT_EQ(list.hooks.activated, 1);
+
+    list.OnExtendSelectionRequest(2);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{2, 7}));
+    list.OnRowMenuRequest(4);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{4});
+    EXPECT_EQ(list.hooks.contextMenu, 1);
+
+    list.SetRequestText("no such row");
+    list.OnOpenNamedRowRequest();
+    EXPECT_EQ(list.hooks.activated, 1);
+}
+
+}  // namespace

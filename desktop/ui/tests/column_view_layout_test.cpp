@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/ui/tests/column_view_fixture.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+class ColumnViewLayoutTest : public ColumnViewTest {};
+
+TEST_F(ColumnViewLayoutTest, LongListScalesTheVerticalRange) {
+    // 720 pixels of rows under the 20-pixel header: 40 rows of 18.
+    CreateList(400, 740);
+    Fill(31000);
+    ASSERT_EQ(list.GetVisibleRowCount(), 40);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    list.GetVerticalBar().GetScrollRange(&minimum, &maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 15481);
+    EXPECT_EQ(list.GetVerticalScale(), 2);
+
+    list.OnVScroll(ui::SB_THUMBPOSITION, 100, &list.GetVerticalBar());
+    EXPECT_EQ(list.GetTopRow(), 200);
+    EXPECT_EQ(list.GetVerticalBar().GetScrollPos(), 100);
+}
+
+TEST_F(ColumnViewLayoutTest, WheelMovesTenRowsAndStillScrollsWithInputOff) {
+    CreateList(400, 300);
+    Fill(100);
+    list.inputEnabled = false;
+    Wheel(&list, ui::Point{100, 100}, -120);
+    EXPECT_EQ(list.GetTopRow(), 10);
+    Wheel(&list, ui::Point{100, 100}, 120);
+    EXPECT_EQ(list.GetTopRow(), 0);
+    // The bar's own input is frozen with the rest.
+    list.OnVScroll(ui::SB_LINEDOWN, 0, &list.GetVerticalBar());
+    EXPECT_EQ(list.GetTopRow(), 0);
+}
+
+TEST_F(ColumnViewLayoutTest, CutAndWrappedTexts) {
+    CreateList(400, 300, 3);
+    const std::string longText(60, 'W');
+    list.RemoveAllEntries();
+    list.AddRow({"short", longText, "last"});
+    list.RebuildDisplayListUnsorted();
+    list.SetColumnWidth(0, 100);
+    list.SetColumnWidth(1, 120);
+    list.RecalcEntryLayouts();
+    CColumnViewControlEntry* entry = list.GetEntryAt(0);
+    const CColumnViewControlColumnText* lines = entry->GetWrappedLines(1);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->lines.size(), 1u);
+    EXPECT_TRUE(lines->lines[0].endsWith(QStringLiteral("...")));
+    EXPECT_LT(lines->lines[0].size(), 60 + 3);
+    EXPECT_EQ(entry->GetRowHeight(), 18);
+
+    list.SetWrapTexts(true);
+    entry->SetColumnTextA(1, longText.c_str());
+    list.RecalcEntryLayouts();
+    lines = entry->GetWrappedLines(1);
+    ASSERT_GT(lines->lines.size(), 1u);
+    QString joined;
+    for (const QString& line : lines->lines) joined += line;
+    EXPECT_EQ(joined, QString::fromStdString(longText));
+    EXPECT_EQ(entry->GetRowHeight(), 18 * static_cast<int32_t>(lines->lines.size()));
+}
+
+TEST_F(ColumnViewLayoutTest, ScrollingRightMovesHeaderAndTexts) {
+    // The last column fits its content; the two before it overflow.
+    CreateList(300, 200, 3);
+    list.RemoveAllEntries();
+    list.AddRow({"first", "second", "third"});
+    list.RebuildDisplayListUnsorted();
+    list.SetColumnWidth(0, 250);
+    list.SetColumnWidth(1, 250);
+    list.UpdateScrollBarsAndLayout();
+    ASSERT_TRUE(list.GetHorizontalBar().IsWindowEnabled());
+    list.RedrawWindow();
+    const QImage before = Grab(&list);
+    const int32_t headerX = list.GetHeader().GetWindowRect().left;
+
+    list.OnHScroll(ui::SB_LINERIGHT, 0, &list.GetHorizontalBar());
+    EXPECT_EQ(list.GetHorizontalScroll(), 50);
+    EXPECT_EQ(list.GetHeader().GetWindowRect().left, headerX - 50);
+    list.RedrawWindow();
+    const QImage after = Grab(&list);
+    KeepImage(before, "before");
+    KeepImage(after, "after");
+    // The rows area moved 50 pixels left: a strip of the texts matches.
+    const ui::Rect rows = list.GetRowsRect(false);
+    const QImage strip = before.copy(60, rows.top, 150, 18);
+    EXPECT_EQ(after.copy(10, rows.top, 150, 18), strip);
+    EXPECT_NE(before.copy(10, rows.top, 150, 18), strip);
+}
+
+TEST_F(ColumnViewLayoutTest, PaintsDisabledBackgroundSelectionGridAndFindHit) {
+    CreateList(400, 300);
+    list.RemoveAllEntries();
+    for (int i = 0; i < 6; ++i) list.AddRow({"row " + std::to_string(i), "cell", "more"});
+    list.RebuildDisplayListUnsorted();
+    list.SetColumnWidth(0, 120);
+    list.SetColumnWidth(1, 120);
+    list.UpdateScrollBarsAndLayout();
+    ASSERT_TRUE(WaitForActive(&parent));
+    list.SetFocus();
+    list.SelectRow(1);
+    int32_t row = 3;
+    int32_t column = 0;
+    ASSERT_TRUE(list.FindTextForward("cell", row, column, false));
+    list.SelectRow(1);  // back to row 1 selected; the find hit stays on row 3
+    list.RedrawWindow();
+    ProcessEvents();
+    const QImage image = Grab(&list);
+    KeepImage(image, "painted");
+
+    const CColumnViewControlEntry* selected = list.GetEntryAt(1);
+    const int32_t middle = (selected->GetRowRect().top + selected->GetRowRect().bottom) / 2;
+    EXPECT_EQ(PixelAt(image, list.GetRowsRect(false).left + 22, middle), ui::RGB(132, 172, 221));
+    // Inside, the bar runs down the shared blue palette from its first colour.
+    EXPECT_EQ(PixelAt(image, list.GetRowsRect(false).left + 40, selected->GetRowRect().top - 1),
+              ui::RGB(241, 247, 254));
+    // Grid line at the right edge of column 0, beside an unselected row.
+    const int32_t row0 = (list.GetEntryAt(0)->GetRowRect().top + list.GetEntryAt(0)->GetRowRect().bottom) / 2;
+    EXPECT_EQ(PixelAt(image, 120, row0), ui::RGB(208, 211, 217));
+    // The find hit box inside column 1 of row 3, right of its text.
+    const ui::Rect hit = list.GetEntryAt(3)->GetRowRect();
+    EXPECT_EQ(PixelAt(image, 120 + 100, hit.top + 3), ui::RGB(0, 255, 255));
+
+    list.EnableWindow(false);
+    list.RedrawWindow();
+    ProcessEvents();
+    const QImage disabled = Grab(&list);
+    KeepImage(disabled, "disabled");
+    EXPECT_EQ(PixelAt(disabled, 390, 280), ui::RGB(238, 238, 244));
+}
+
+}  // namespace

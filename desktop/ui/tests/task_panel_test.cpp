@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "desktop/ui/task_panel.h"
+#include "desktop/ui/task_panel_control_container.h"
+#include "platform/ui/testing/gui_harness.h"
+
+namespace {
+
+class StandInFrame : public CTaskPanelContainerFrame {
+public:
+    bool GetClientAreaRect(ui::Rect& rect) override {
+        rect = ui::Rect{0, 0, 600, 300};
+        return true;
+    }
+};
+
+// Groups of items named by text, each item with an image so that it shows.
+class TestTaskPanel : public CTaskPanelBase {
+public:
+    int32_t lastCommand = 0;
+    bool FitToDisplayArea() override {
+        if (GetContainer() == nullptr) return false;
+        return MoveWindow(GetContainer()->GetTaskPanelRect());
+    }
+    bool OnItemCommand(int32_t command) override {
+        lastCommand = command;
+        return true;
+    }
+    CTaskPanelGroup* Group(const char* title, int items, int32_t firstCommand) {
+        CTaskPanelGroup* group = AddGroup(title);
+        for (int i = 0; i < items; ++i) {
+            CTaskPanelItem* item = group->AddItem(CBrixString(("Item " + std::to_string(i)).c_str()), firstCommand + i, 0);
+            item->height = GetImageHeight();
+        }
+        return group;
+    }
+};
+
+class TaskPanelTest : public ui::testing::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(parent.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{30, 30, 630, 330}));
+        container.SetFrame(&frame);
+        container.SetTaskPanel(&panel);
+        ASSERT_TRUE(container.Create(&parent, 260));
+        panel.SetContainer(&container);
+        ASSERT_TRUE(container.Relayout());
+        panel.Create(&container, 250);
+        panel.FitToDisplayArea();
+    }
+    ui::Window parent;
+    StandInFrame frame;
+    CTaskPanelControlContainer container;
+    TestTaskPanel panel;
+};
+
+TEST_F(TaskPanelTest, RefusesDuplicatesAndSelectsByCommand) {
+    ASSERT_NE(panel.AddGroup("Items"), nullptr);
+    EXPECT_EQ(panel.AddGroup("Items"), nullptr);
+    EXPECT_EQ(panel.AddGroup(""), nullptr);
+    CTaskPanelGroup* group = panel.FindGroupByTitle("Items");
+    CTaskPanelItem* first = group->AddItem("Manage", 24061, 0);
+    EXPECT_EQ(group->AddItem("Again", 24061, 1), first);
+    EXPECT_EQ(first->text, CBrixString("Manage"));
+    EXPECT_TRUE(panel.SelectItem(24061));
+    EXPECT_TRUE(group->IsActive());
+    EXPECT_EQ(panel.GetSelectedItem(), first);
+    EXPECT_FALSE(panel.SelectItem(1));
+    EXPECT_TRUE(panel.ClearSelectedItem());
+    EXPECT_FALSE(first->selected);
+}
+
+TEST_F(TaskPanelTest, ScrollsAndWidensTheStripWhenTheBarAppears) {
+    EXPECT_FALSE(panel.IsScrollBarShown());
+    EXPECT_EQ(container.GetTaskPanelWidth(), 255);
+    panel.Group("One", 8, 100);
+    panel.Group("Two", 8, 200);
+    panel.Recalc();
+    ASSERT_TRUE(panel.IsScrollBarShown());
+    EXPECT_EQ(container.GetTaskPanelWidth(), 255 + CTaskPanelBase::kScrollBarWidth);
+
+    panel.OnMouseWheel(-120 * 3);
+    EXPECT_EQ(panel.GetScrollPosition(), 25);
+    panel.OnVScroll(ui::SB_LINEDOWN, 0, &panel.GetScrollBar());
+    EXPECT_EQ(panel.GetScrollPosition(), 75);
+    panel.OnVScroll(ui::SB_PAGEUP, 0, &panel.GetScrollBar());
+    EXPECT_EQ(panel.GetScrollPosition(), 25);
+    panel.OnMouseWheel(1);
+    EXPECT_EQ(panel.GetScrollPosition(), 0);
+
+    panel.RemoveAllGroups();
+    panel.Recalc();
+    EXPECT_FALSE(panel.IsScrollBarShown());
+    EXPECT_EQ(container.GetTaskPanelWidth(), 255);
+}
+
+TEST_F(TaskPanelTest, HeaderClickAnimatesToTheCollapsedState) {
+    CTaskPanelGroup* group = panel.Group("One", 3, 100);
+    panel.Recalc();
+    panel.RedrawWindow();
+    ProcessEvents();
+    const ui::Rect header = group->GetHeaderRect();
+    ASSERT_GT(header.Width(), 0);
+    panel.OnLButtonDown(0, ui::Point{header.left + 30, header.top + 5});
+    panel.OnLButtonUp(0, ui::Point{header.left + 30, header.top + 5});
+    EXPECT_TRUE(panel.IsAnimating());
+    EXPECT_TRUE(group->IsExpanded());
+    for (int tick = 0; tick < 3; ++tick) panel.OnAnimationTimer();
+    EXPECT_FALSE(group->IsExpanded());
+    EXPECT_FALSE(panel.IsAnimating());
+    for (const auto& item : group->GetItems()) EXPECT_TRUE(item->visible);
+
+    // A group with nothing in it has no steps: the timer stops, the group stays.
+    CTaskPanelGroup* empty = panel.AddGroup("Empty");
+    panel.CollapseGroup(empty);
+    panel.OnAnimationTimer();
+    EXPECT_FALSE(panel.IsAnimating());
+    EXPECT_TRUE(empty->IsExpanded());
+}
+
+TEST_F(TaskPanelTest, ItemClickFiresItsCommandOnce) {
+    CTaskPanelGroup* group = panel.Group("One", 2, 300);
+    panel.Recalc();
+    panel.RedrawWindow();
+    ProcessEvents();
+    const ui::Rect& rect = group->GetItems()[1]->rect;
+    ASSERT_GT(rect.Height(), 0);
+    const ui::Point on{rect.left + 30, rect.top + 5};
+    panel.OnLButtonDown(0, on);
+    panel.OnLButtonUp(0, on);
+    EXPECT_EQ(panel.lastCommand, 301);
+    EXPECT_TRUE(group->GetItems()[1]->selected);
+    panel.lastCommand = 0;
+    panel.OnLButtonDown(0, on);
+    panel.OnLButtonUp(0, on);
+    EXPECT_EQ(panel.lastCommand, 0);
+}
+
+}  // namespace
