@@ -26,72 +26,70 @@ function(korvane_library target)
     endif()
 endfunction()
 
-# korvane_tests(DEPENDS <libs>...)
-# One GoogleTest executable per tests/*_test.cpp of the calling folder, each
-# case registered with CTest. Files in tests/ not ending in _test.cpp are
-# shared helpers linked into every executable of that folder.
+# korvane_test_program(<target> SOURCES <files>... [DEPENDS <libs>...] [GUI]
+#                      [LONG_SUITES <suites>...])
+# One GoogleTest program; CTest lists each of its tests by name. GUI programs
+# link the desktop harness and its main (platform/ui/testing), which run the
+# tests offscreen under the layer's application object; a failing GUI test
+# leaves its window pictures in <build folder>/gui_failures. Tests of a
+# LONG_SUITES suite may run for twenty minutes (a server killed and restarted
+# again and again); the rest for five.
+function(korvane_test_program target)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LONG_SUITES" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} korvane_gui_harness)
+        set(environment "KORVANE_GUI_ARTIFACT_DIR=${CMAKE_CURRENT_BINARY_DIR}/gui_failures")
+    else()
+        target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock
+                              GTest::gtest_main)
+        set(environment "")
+    endif()
+    if(ARG_LONG_SUITES)
+        list(JOIN ARG_LONG_SUITES ".*:" long)
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long}.*"
+            PROPERTIES TIMEOUT 1200 ENVIRONMENT "${environment}")
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${long}.*"
+            PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+    else()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+            PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+    endif()
+endfunction()
+
+# korvane_tests(DEPENDS <libs>... [GUI] [LONG_SUITES <suites>...])
+# One test program, <folder>_tests, of every tests/*.cpp of the calling folder
+# (a client/shell folder makes client_shell_tests), so that each helper of
+# tests/ is compiled once and each folder links once. The target's name is
+# left in KORVANE_TESTS for the folder's own additions.
 function(korvane_tests)
     if(NOT KORVANE_BUILD_TESTS)
         return()
     endif()
-    # LONG names test files (without .cpp) whose tests may run for up to
-    # twenty minutes, such as the ones that kill and restart a server again
-    # and again.
-    cmake_parse_arguments(ARG "" "" "DEPENDS;LONG" ${ARGN})
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-    file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-    set(helpers ${all})
-    if(tests)
-        list(REMOVE_ITEM helpers ${tests})
+    cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LONG_SUITES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(NOT sources)
+        return()
     endif()
-    # Named by the folder's path, so that nested folders with the same last
-    # name (client/shell, admin/shell) cannot clash: server_engine_x_test.
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" folder "${folder}")
-    foreach(test_source ${tests})
-        get_filename_component(name ${test_source} NAME_WE)
-        set(target ${folder}_${name})
-        add_executable(${target} ${test_source} ${helpers})
-        target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock
-                              GTest::gtest_main)
-        target_compile_definitions(${target} PRIVATE
-            KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-        set(timeout 300)
-        if(name IN_LIST ARG_LONG)
-            set(timeout 1200)
-        endif()
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-            PROPERTIES TIMEOUT ${timeout})
-    endforeach()
+    set(target ${folder}_tests)
+    set(gui "")
+    if(ARG_GUI)
+        set(gui GUI)
+    endif()
+    korvane_test_program(${target} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} ${gui}
+                         LONG_SUITES ${ARG_LONG_SUITES})
+    target_compile_definitions(${target} PRIVATE
+        KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    set(KORVANE_TESTS ${target} PARENT_SCOPE)
 endfunction()
 
-# korvane_gui_tests(DEPENDS <libs>...)
-# Like korvane_tests, for desktop code: each tests/*_test.cpp is linked with
-# the desktop harness and its main (platform/ui/testing), which run the tests
-# offscreen under the layer's application object. A failing test leaves its
-# window pictures in <build folder>/gui_failures.
+# korvane_gui_tests(DEPENDS <libs>...): korvane_tests for desktop code.
 function(korvane_gui_tests)
     if(NOT KORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-    file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-    set(helpers ${all})
-    if(tests)
-        list(REMOVE_ITEM helpers ${tests})
-    endif()
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(REPLACE "/" "_" folder "${folder}")
-    foreach(test_source ${tests})
-        get_filename_component(name ${test_source} NAME_WE)
-        set(target ${folder}_${name})
-        add_executable(${target} ${test_source} ${helpers})
-        target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} korvane_gui_harness)
-        target_compile_definitions(${target} PRIVATE
-            KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-            PROPERTIES TIMEOUT 300
-            ENVIRONMENT "KORVANE_GUI_ARTIFACT_DIR=${CMAKE_CURRENT_BINARY_DIR}/gui_failures")
-    endforeach()
+    korvane_tests(GUI ${ARGN})
+    set(KORVANE_TESTS ${KORVANE_TESTS} PARENT_SCOPE)
 endfunction()

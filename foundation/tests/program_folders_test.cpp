@@ -67,7 +67,7 @@ TEST_F(ProgramFolders, ProgramAndInstallationFolder) {
     std::string program = Text(GetProgramFolder());
     ASSERT_FALSE(program.empty());
     EXPECT_EQ(program.back(), '/');
-    EXPECT_TRUE(fs::exists(program + "foundation_program_folders_test"));
+    EXPECT_TRUE(fs::exists(program + "foundation_tests"));
     // The tests run from a build tree, not from an installation's bin folder.
     EXPECT_EQ(Text(GetInstallationFolder()), program);
 

@@ -443,5 +443,5 @@ TEST(AdminInstallation, FilePathsLieInTheProgramFolder) {
     EXPECT_EQ(std::string(copy.GetAnsi()).rfind("/KorvaneServer"), copy.GetLength() - 14u);
     EXPECT_FALSE(admin.IsProgramInstalled(CBrixString("no-such-program")));
     // The test program itself is installed in its own folder.
-    EXPECT_TRUE(admin.IsProgramInstalled(CBrixString("admin_shell_admin_connection_test")));
+    EXPECT_TRUE(admin.IsProgramInstalled(CBrixString("admin_shell_tests")));
 }

@@ -179,9 +179,9 @@ ColumnOnDisk Expect(const std::string& entry) {
             static_cast<uint8_t>(index != '-'), static_cast<uint8_t>(index == 'V'), index != '-'};
 }
 
-class SchemaTest : public ProductDatabaseTest {};
+class TableSchemaTest : public ProductDatabaseTest {};
 
-TEST_F(SchemaTest, EveryDefinitionFileHoldsItsColumnsInOrderWithTypesAndIndexes) {
+TEST_F(TableSchemaTest, EveryDefinitionFileHoldsItsColumnsInOrderWithTypesAndIndexes) {
     ASSERT_TRUE(db_.OpenDatabase());
     ASSERT_EQ(sizeof(kGolden) / sizeof(kGolden[0]), 39u);
     for (size_t t = 0; t < 39; ++t) {
@@ -214,7 +214,7 @@ TEST_F(SchemaTest, EveryDefinitionFileHoldsItsColumnsInOrderWithTypesAndIndexes)
     EXPECT_FALSE(folder_.Exists("Table_39.dat"));
 }
 
-TEST_F(SchemaTest, DefiningAnExistingTableChangesNothing) {
+TEST_F(TableSchemaTest, DefiningAnExistingTableChangesNothing) {
     ASSERT_TRUE(db_.OpenDatabase());
     const std::vector<uint8_t> before = ReadBytes(folder_.Path("Table_5.dat"));
     const KorvaneTableDefinition* product = FindKorvaneTable("korvaneproduct");
