@@ -252,7 +252,7 @@ void CManageLocalServerDialog::OnStart() {
         return;
     }
     if (!GetMainFrame()->GetAdminInterface().StartServerService(CBrixString())) {
-        ShowError(IDS_SERVER_START_FAILED, CBrixString());
+        GetMainFrame()->ShowServerStartFailure(this, IDS_SERVER_START_FAILED);
     }
     UpdateControls();
 }
@@ -279,7 +279,7 @@ void CManageLocalServerDialog::OnPlaceIntoService() {
         return;
     }
     if (!GetMainFrame()->GetAdminInterface().InstallServerService(true)) {
-        ShowError(IDS_PLACE_INTO_SERVICE_FAILED, CBrixString());
+        GetMainFrame()->ShowServerStartFailure(this, IDS_PLACE_INTO_SERVICE_FAILED);
     }
     UpdateControls();
 }
