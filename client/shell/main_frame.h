@@ -117,6 +117,7 @@ public:
     // The help pages' folder beside the program, else in the installation
     // folder.
     CBrixString GetHelpFilePath() const override;
+    void ReportMissingHelpPage(const CBrixString& page) override;
 
 private:
     CClientServerInterface connection_;
@@ -259,7 +260,9 @@ public:
     CBrixString AskPDFFileName(int32_t title_string_id);
 
 private:
-    // The window that holds the keyboard focus (a dialog, say), else the frame.
+    // The wait dialog's owner: the frame while the keyboard focus is in it,
+    // else the frame's first child window (a dialog that waits is not its
+    // owner).
     ui::Window* WaitDialogOwner();
 
     CServerWaitRule wait_rule_{[this] { return WaitDialogOwner(); }};

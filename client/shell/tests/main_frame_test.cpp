@@ -88,7 +88,7 @@ TEST_F(MainFrameTest, StartsLoggedOutWithItsLookAndAsksForTheLogIn) {
     ASSERT_TRUE(frame->IsWindow());
     // No server configured: this computer's name stands in, so Log In comes.
     EXPECT_EQ(frame->log_ins, 1);
-    EXPECT_TRUE(frame->HasIcon());
+    EXPECT_FALSE(frame->GetIcon().isNull());
     EXPECT_FALSE(frame->IsLoggedIn());
     EXPECT_EQ(frame->GetLoggedInUserId(), -1);
     EXPECT_TRUE(frame->GetUserSectionName().IsEmpty());
