@@ -6,16 +6,8 @@
 #   debian_packages_test.sh <build folder>
 set -euo pipefail
 build=$1
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh" "$build"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) || {
     cat "$work/cpack.log" >&2
     exit 1
@@ -61,7 +53,4 @@ if [ -n "$client" ]; then
     done
 fi
 
-if [ "$failures" -ne 0 ]; then
-    exit 1
-fi
-echo "four packages made and checked"
+finish_checks "four packages made and checked"

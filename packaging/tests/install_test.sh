@@ -10,16 +10,9 @@ set -euo pipefail
 build=$1
 source=$2
 icons=$3
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh" "$build"
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+stage="$work"
 DESTDIR="$stage" cmake --install "$build" >/dev/null
 root="$stage$prefix"
 
@@ -80,7 +73,4 @@ for check in "${checks[@]}"; do
     grep -qF -- "$text" <<<"$output" || fail "$program $argument does not print '$text': $output"
 done
 
-if [ "$failures" -ne 0 ]; then
-    exit 1
-fi
-echo "installed $(echo "$installed" | wc -l) files under $prefix; all checks passed"
+finish_checks "installed $(echo "$installed" | wc -l) files under $prefix; all checks passed"
