@@ -63,8 +63,12 @@ esac
 server_pid=""
 administrator_pid=""
 stop_started() {
+    local code=$?
     trap - EXIT INT TERM
-    local code=0
+    # Output that nobody reads any more (a pipe closed by the same Ctrl+C)
+    # must not end the script before it has stopped the programs.
+    trap '' PIPE
+    set +e
     if [ -n "$administrator_pid" ] && kill -0 "$administrator_pid" 2>/dev/null; then
         echo "Stopping KorvaneAdministrator."
         kill -TERM "$administrator_pid" 2>/dev/null || true
@@ -73,6 +77,8 @@ stop_started() {
     if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
         echo "Stopping the Korvane Server."
         kill -TERM "$server_pid" 2>/dev/null || true
+        # Stopped here: the script ends as the server's stop did.
+        code=0
         wait "$server_pid" || code=$?
     fi
     exit "$code"
