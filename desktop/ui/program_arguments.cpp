@@ -47,8 +47,8 @@ DesktopProgramArguments ParseDesktopProgramArguments(int argc, const char* const
         }
         const size_t length = std::strlen(kServerOption);
         std::string value;
-        if (argument == kServerOption && i + 1 < argc && argv[i + 1] != nullptr) {
-            value = argv[++i];
+        if (argument == kServerOption) {
+            value = i + 1 < argc && argv[i + 1] != nullptr ? argv[++i] : "";
         } else if (argument.compare(0, length + 1, std::string(kServerOption) + "=") == 0) {
             value = argument.substr(length + 1);
         } else {
