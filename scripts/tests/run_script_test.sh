@@ -63,6 +63,11 @@ within 30 test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY
 
+# Under X, Qt's keyboard setup (libxkbcommon-x11) gives strndup names that
+# have no terminator within their length, which the sanitizer's strict string
+# check reports in every start; the offscreen tests never load it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
+
 # The one-instance socket of the programs lives in TMPDIR: another test's
 # administrator must not answer for this one.
 mkdir -p "$work/tmp" "$work/runtime"
