@@ -30,16 +30,16 @@ for check in "${checks[@]}"; do
         continue
     fi
     [ "$(dpkg-deb -f "$file" Package)" = "$package" ] || fail "$file is not named $package"
-    dpkg-deb -f "$file" Depends | grep -q "$dependency" ||
+    grep -q "$dependency" <<<"$(dpkg-deb -f "$file" Depends)" ||
         fail "$package does not depend on $dependency: $(dpkg-deb -f "$file" Depends)"
-    programs=$(dpkg-deb -c "$file" | awk '{ print $NF }' | grep "^\.$prefix/bin/" || true)
+    programs=$(dpkg-deb -c "$file" | awk '{ print $NF }' | grep -E "^\.$prefix/bin/[^/]+$" || true)
     [ "$programs" = ".$prefix/bin/$program" ] || fail "$package holds the programs: $programs"
 done
 [ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq 4 ] || fail "not four packages"
 
 server=$(find "$work" -maxdepth 1 -name 'korvane-server_*.deb' | head -n 1)
 if [ -n "$server" ]; then
-    dpkg-deb -c "$server" | grep -q "lib/systemd/system/korvane-server.service" ||
+    grep -q "lib/systemd/system/korvane-server.service" <<<"$(dpkg-deb -c "$server")" ||
         fail "korvane-server lacks its unit"
     mkdir "$work/control"
     dpkg-deb -e "$server" "$work/control"
@@ -47,9 +47,11 @@ if [ -n "$server" ]; then
 fi
 client=$(find "$work" -maxdepth 1 -name 'korvane-client_*.deb' | head -n 1)
 if [ -n "$client" ]; then
+    # Read whole: grep -q leaving early would cut dpkg-deb's pipe.
+    contents=$(dpkg-deb -c "$client")
     for path in share/applications/korvane-client.desktop share/korvane/client/dictionary.dic \
         share/icons/hicolor/48x48/apps/korvane-client.png; do
-        dpkg-deb -c "$client" | grep -q "$path" || fail "korvane-client lacks $path"
+        grep -q "$path" <<<"$contents" || fail "korvane-client lacks $path"
     done
 fi
 
