@@ -40,11 +40,10 @@ bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
 
 // Whether the chart is one of the user's dashboard.
 bool IsOwnChart(S& self, int64_t user_id, int64_t chart_id) {
-    COwnedRecords<CKorvaneDataDashboardChartDef> charts;
+    COwnedRecords<CClientDataDashboardChartDef> charts;
     bool found = false;
     if (chart_id != -1 && self.GetDatabase().GetDashboardCharts(user_id, charts.list())) {
-        charts.ForEach(
-            [&](CKorvaneDataDashboardChartDef& c) { found = found || c.ID == chart_id; });
+        charts.ForEach([&](CClientDataDashboardChartDef& c) { found = found || c.ID == chart_id; });
     }
     return found;
 }
@@ -67,15 +66,11 @@ bool CKorvaneServerDatabaseInterface::ProcessAddUserItemFilter(CCommTransactionC
         if (GetDatabase().UserItemFilterNameExists(me, request.Name)) {
             status = kFilterNameUsed;
         } else {
-            CKorvaneDataUserItemFilter filter;
-            filter.UserID = me;
-            filter.Name = request.Name;
-            filter.Description = request.Description;
-            filter.Filter.AssignFromClient(request.Criteria);
-            filter.Filter.ResolveOpenTimeRanges();
-            if (GetDatabase().AddUserItemFilter(filter)) {
+            request.UserID = me;
+            request.Criteria.ResolveOpenTimeRanges();
+            if (GetDatabase().AddUserItemFilter(request)) {
                 status = kFilterStored;
-                new_id = filter.ID;
+                new_id = request.ID;
             }
         }
     }
@@ -93,7 +88,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateUserItemFilter(
     int32_t status = kFilterNotStored;
     int64_t me = -1;
     CClientDataUserItemFilter request;
-    CKorvaneDataUserItemFilter filter;
+    CClientDataUserItemFilter filter;
     if (!IsOwnRequest(*this, body, &me) || !body.Read(kUpdateSavedFilterRequest, request) ||
         request.Name.IsEmpty() || !GetDatabase().GetUserItemFilter(request.ID, filter) ||
         filter.UserID != me) {
@@ -134,7 +129,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteUserItemFilter(
     const CServerRequestBody body(context);
     int64_t me = -1;
     int64_t filter_id = -1;
-    CKorvaneDataUserItemFilter filter;
+    CClientDataUserItemFilter filter;
     const bool deleted = IsOwnRequest(*this, body, &me, filter_id) &&
                          GetDatabase().GetUserItemFilter(filter_id, filter) &&
                          filter.UserID == me && GetDatabase().DeleteUserItemFilter(filter_id);
@@ -210,16 +205,9 @@ bool CKorvaneServerDatabaseInterface::ProcessAddDashboardChart(CCommTransactionC
     if (IsOwnRequest(*this, body, &me) && body.Read(kAddChartRequest, user_id, request) &&
         request.DashboardDefID != -1 &&
         request.DashboardDefID == GetDatabase().GetDashboardID(me)) {
-        CKorvaneDataDashboardChartDef chart;
-        chart.AssignFromClient(request);
-        chart.ResolveOpenTimeRanges();
-        chart.DashboardDefID = request.DashboardDefID;
-        chart.DisplayOrder = request.DisplayOrder;
-        chart.TrendLine = request.TrendLine != 0;
-        chart.ChartType = request.ChartType;
-        chart.DisplayInterval = request.DisplayInterval;
-        if (GetDatabase().AddDashboardChart(chart)) {
-            id = chart.ID;
+        request.ResolveOpenTimeRanges();
+        if (GetDatabase().AddDashboardChart(request)) {
+            id = request.ID;
         }
     }
     return SendId(context, COMM_TRANSACTION_282_ADD_DASHBOARD_CHART_RESULT, id);
@@ -257,20 +245,10 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardCharts(CCommTransaction
     }
     const CServerRequestBody body(context);
     int64_t me = -1;
-    std::vector<std::unique_ptr<CClientDataDashboardChartDef>> entries;
-    COwnedRecords<CKorvaneDataDashboardChartDef> charts;
+    RecordList<CClientDataDashboardChartDef> entries;
+    COwnedRecords<CClientDataDashboardChartDef> charts;
     if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardCharts(me, charts.list())) {
-        charts.ForEach([&](CKorvaneDataDashboardChartDef& chart) {
-            auto entry = std::make_unique<CClientDataDashboardChartDef>();
-            chart.AssignToClient(*entry);
-            entry->ID = chart.ID;
-            entry->DashboardDefID = chart.DashboardDefID;
-            entry->DisplayOrder = chart.DisplayOrder;
-            entry->TrendLine = chart.TrendLine ? 1 : 0;
-            entry->ChartType = chart.ChartType;
-            entry->DisplayInterval = chart.DisplayInterval;
-            entries.push_back(std::move(entry));
-        });
+        entries = TakeRecords<CClientDataDashboardChartDef>(charts.list());
     }
     // The id is told only along with charts.
     const int64_t dashboard_id = entries.empty() ? -1 : GetDatabase().GetDashboardID(me);

@@ -5,7 +5,6 @@
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_interface.h"
-#include "server/requests/item_wire_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -45,10 +44,25 @@ bool FindItemWorkflow(CKorvaneDatabaseInterface& database, int64_t product_id, i
     return true;
 }
 
+// The summary and the nine texts, which a request to add or change an item
+// sets as they come.
+void TakeItemTexts(const CClientDataItem& request, CClientDataItem& item) {
+    item.Summary = request.Summary;
+    item.Description = request.Description;
+    item.DescriptionIL = request.DescriptionIL;
+    item.DescriptionTL = request.DescriptionTL;
+    item.StepsToReproduce = request.StepsToReproduce;
+    item.StepsToReproduceIL = request.StepsToReproduceIL;
+    item.StepsToReproduceTL = request.StepsToReproduceTL;
+    item.Resolution = request.Resolution;
+    item.ResolutionIL = request.ResolutionIL;
+    item.ResolutionTL = request.ResolutionTL;
+}
+
 // Reads an item the user would change, which needs full control of its
 // product: kItemOk, or the status that refuses the change.
 int32_t ReadItemToChange(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64_t item_id,
-                         CKorvaneDataItem* item) {
+                         CClientDataItem* item) {
     if (!self.IsActiveUser(user_id)) {
         return kItemRefused;
     }
@@ -69,7 +83,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
     }
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotAllowed;
-    CKorvaneDataItem item;
+    CClientDataItem item;
     CClientDataItem request;
     if (!CServerRequestBody(context).Read(kAddItemRequest, request)) {
         status = kItemNotFound;
@@ -83,7 +97,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
         item.ItemCategoryID = request.ItemCategoryID;
         item.DueDate = request.DueDate;
         item.EstimatedHours = request.EstimatedHours;
-        CopyItemTexts(request, item);
+        TakeItemTexts(request, item);
         item.CreationUserID = user_id;
         ItemWorkflow workflow;
         if (database_.FindDuplicateItemID(item)) {
@@ -130,7 +144,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     if (!IsActiveUser(user_id)) {
         return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
-    CKorvaneDataItem stored;
+    CClientDataItem stored;
     if (!database_.GetItem(request.ID, stored)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
@@ -142,8 +156,8 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
         return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
 
-    CKorvaneDataItem item;
-    item.Assign(stored);
+    CClientDataItem item;
+    item = stored;
     item.ProductID = request.ProductID;
     item.ProductReleaseID = request.ProductReleaseID;
     item.TargetProductReleaseID = request.TargetProductReleaseID;
@@ -157,8 +171,8 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     item.ResolutionUserID = request.ResolutionUserID;
     item.DueDate = request.DueDate;
     item.EstimatedHours = request.EstimatedHours;
-    item.ItemActive = request.ItemActive != 0;
-    CopyItemTexts(request, item);
+    item.ItemActive = request.ItemActive != 0 ? 1 : 0;
+    TakeItemTexts(request, item);
 
     // In another product the item starts again at the entry step of the
     // workflow that product gives its type.
@@ -200,8 +214,9 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* co
     }
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotAllowed;
-    CClientDataItem wire;
-    CKorvaneDataItem item;
+    CClientDataItem item;
+    // A refused or failed read answers a new record, never a part of the item.
+    CClientDataItem none;
     int64_t item_id = -1;
     if (!CServerRequestBody(context).Read(kInt64Body, item_id)) {
         status = kItemNotFound;
@@ -213,14 +228,14 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* co
         } else {
             status = kItemOk;
             LoadItemSprint(item);
-            ItemToWire(item, true, wire);
             CBrixOptimizedMap watched;
             database_.GetUserWatchedItemIDs(user_id, watched);
-            wire.Watched = watched.Lookup(item.ID) != nullptr ? 1 : 0;
+            item.Watched = watched.Lookup(item.ID) != nullptr ? 1 : 0;
             watched.RemoveAllAndFreeValues();
         }
     }
-    return SendLayoutReply(context, COMM_TRANSACTION_180_GET_ITEM_RESULT, kItemReply, status, wire);
+    return SendLayoutReply(context, COMM_TRANSACTION_180_GET_ITEM_RESULT, kItemReply, status,
+                           status == kItemOk ? item : none);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext* context) {
@@ -233,7 +248,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext*
     if (!CServerRequestBody(context).Read(kInt64Body, item_id)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
         return SendInt32Reply(context, kReply, status);
@@ -255,7 +270,7 @@ bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionCont
     if (!body.Read(kInt64Body, item_id, transition_id)) {
         return SendInt32AndIdReply(context, kReply, kItemNotFound, -1);
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
         return SendInt32AndIdReply(context, kReply, status, -1);
@@ -301,7 +316,7 @@ bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
     if (!body.Read(kInt64Body, item_id, assignee_id)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
         return SendInt32Reply(context, kReply, status);
