@@ -14,7 +14,7 @@ constexpr const char* kChartFilterIDTable = "KorvaneDashboardChartFilterID";
 
 }  // namespace
 
-bool CKorvaneDatabaseInterface::AddDashboard(CKorvaneDataDashboardDef& dashboard) {
+bool CKorvaneDatabaseInterface::AddDashboard(CClientDataDashboardDef& dashboard) {
     return InsertRecord(*this, kDashboardTable, dashboard,
                         [&](int32_t table) { SetInt64Value(table, "UserID", dashboard.UserID); });
 }
@@ -76,7 +76,7 @@ bool CKorvaneDatabaseInterface::AddDashboardChart(CClientDataDashboardChartDef& 
 }
 
 bool CKorvaneDatabaseInterface::AddDashboardChartFilterID(
-    CKorvaneDataDashboardChartFilterID& filter_id) {
+    CClientDataDashboardChartFilterID& filter_id) {
     return InsertRecord(*this, kChartFilterIDTable, filter_id, [&](int32_t table) {
         SetInt64Value(table, "DashboardDefID", filter_id.DashboardDefID);
         SetInt64Value(table, "DashboardChartDefID", filter_id.DashboardChartDefID);
@@ -159,16 +159,16 @@ bool CKorvaneDatabaseInterface::GetDashboardChartFilterIDs(int64_t chart_id,
         *this, kChartFilterIDTable,
         [&] { AddInt64Condition("DashboardChartDefID", kNoSQLEqual, chart_id); },
         [&](CNoSQLDatabaseResults&) {
-            return ReadRecords<CKorvaneDataDashboardChartFilterID>(
+            return ReadRecords<CClientDataDashboardChartFilterID>(
                 *this, kChartFilterIDTable,
-                [&](RowCells& c, CKorvaneDataDashboardChartFilterID& filter_id) {
+                [&](RowCells& c, CClientDataDashboardChartFilterID& filter_id) {
                     // The chart is the one asked for; its cell is not read.
                     filter_id.DashboardChartDefID = chart_id;
                     c.Int64("DashboardDefID", filter_id.DashboardDefID);
                     c.Int("FilterEntityType", filter_id.FilterEntityType);
                     c.Int64("FilterEntityID", filter_id.FilterEntityID);
                 },
-                [&](CKorvaneDataDashboardChartFilterID* filter_id) {
+                [&](CClientDataDashboardChartFilterID* filter_id) {
                     return filter_ids.AddTail(filter_id);
                 });
         });

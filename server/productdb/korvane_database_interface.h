@@ -7,6 +7,7 @@
 #include "admin_protocol/catalogue_records.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
@@ -333,11 +334,11 @@ public:
     bool DeleteItemEditHistory(int64_t item_id);
 
     // ---- Dashboards and chart definitions ----
-    bool AddDashboard(CKorvaneDataDashboardDef& dashboard);
+    bool AddDashboard(CClientDataDashboardDef& dashboard);
     int64_t GetDashboardID(int64_t user_id);
     int32_t GetDashboardChartCount(int64_t user_id);
     bool AddDashboardChart(CClientDataDashboardChartDef& chart);
-    bool AddDashboardChartFilterID(CKorvaneDataDashboardChartFilterID& filter_id);
+    bool AddDashboardChartFilterID(CClientDataDashboardChartFilterID& filter_id);
     // The user's charts in display order.
     bool GetDashboardCharts(int64_t user_id, CBrixList& charts);
     bool GetDashboardChartFilterIDs(int64_t chart_id, CBrixList& filter_ids);

@@ -83,20 +83,6 @@ public:
     int32_t EventType = 0;  // 0 added, 1 updated
 };
 
-class CKorvaneDataDashboardDef : public CKorvaneDataBase {
-public:
-    CKorvaneDataDashboardDef() { KindCode = 24; }
-    int64_t UserID = -1;
-};
-
-class CKorvaneDataDashboardChartFilterID : public CKorvaneDataBase {
-public:
-    CKorvaneDataDashboardChartFilterID() { KindCode = 26; }
-    int64_t DashboardDefID = -1, DashboardChartDefID = -1;
-    int32_t FilterEntityType = 0;
-    int64_t FilterEntityID = -1;
-};
-
 class CKorvaneDataSprintDefinition : public CKorvaneDataBase {
 public:
     CKorvaneDataSprintDefinition();

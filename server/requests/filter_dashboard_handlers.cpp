@@ -6,7 +6,6 @@
 #include "client_protocol/client_planning_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/productdb/server_records.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -183,7 +182,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddDashboard(CCommTransactionContex
     int64_t id = -1;
     // One dashboard per user: a second is not added (277 tells the first).
     if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardID(me) == -1) {
-        CKorvaneDataDashboardDef dashboard;
+        CClientDataDashboardDef dashboard;
         dashboard.UserID = me;
         if (GetDatabase().AddDashboard(dashboard)) {
             id = dashboard.ID;
@@ -228,12 +227,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddDashboardChartFilterId(
         request.DashboardDefID != -1 &&
         request.DashboardDefID == GetDatabase().GetDashboardID(me) &&
         IsOwnChart(*this, me, request.DashboardChartDefID)) {
-        CKorvaneDataDashboardChartFilterID row;
-        row.DashboardDefID = request.DashboardDefID;
-        row.DashboardChartDefID = request.DashboardChartDefID;
-        row.FilterEntityType = request.FilterEntityType;
-        row.FilterEntityID = request.FilterEntityID;
-        added = GetDatabase().AddDashboardChartFilterID(row);
+        added = GetDatabase().AddDashboardChartFilterID(request);
     }
     return context->ReplyBool(added ? 1 : 0);
 }
@@ -269,19 +263,11 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartFilterIds(
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t chart_id = -1;
-    std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> entries;
-    COwnedRecords<CKorvaneDataDashboardChartFilterID> rows;
+    RecordList<CClientDataDashboardChartFilterID> entries;
+    COwnedRecords<CClientDataDashboardChartFilterID> rows;
     if (body.Read(kInt64Body, chart_id) && IsActiveUser(me) && IsOwnChart(*this, me, chart_id) &&
         GetDatabase().GetDashboardChartFilterIDs(chart_id, rows.list())) {
-        rows.ForEach([&](CKorvaneDataDashboardChartFilterID& row) {
-            auto entry = std::make_unique<CClientDataDashboardChartFilterID>();
-            entry->ID = row.ID;
-            entry->DashboardDefID = row.DashboardDefID;
-            entry->DashboardChartDefID = row.DashboardChartDefID;
-            entry->FilterEntityType = row.FilterEntityType;
-            entry->FilterEntityID = row.FilterEntityID;
-            entries.push_back(std::move(entry));
-        });
+        entries = TakeRecords<CClientDataDashboardChartFilterID>(rows.list());
     }
     return SendCountedListReply(context, COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT,
                                 kChartFilterIDEntry, entries);

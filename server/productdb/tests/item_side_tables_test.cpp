@@ -285,7 +285,7 @@ TEST_F(ItemSideTablesTest, DashboardsWithoutChartsAndChartsWithoutIds) {
     CBrixList charts;
     EXPECT_FALSE(db_.GetDashboardCharts(7, charts));
     EXPECT_EQ(charts.GetCount(), 0);
-    CKorvaneDataDashboardDef dashboard;
+    CClientDataDashboardDef dashboard;
     dashboard.UserID = 7;
     ASSERT_TRUE(db_.AddDashboard(dashboard));
     EXPECT_EQ(db_.GetDashboardID(7), dashboard.ID);

@@ -80,7 +80,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     }
 
     // Ann's dashboard with charts stored out of order, one with filter ids.
-    CKorvaneDataDashboardDef dashboard;
+    CClientDataDashboardDef dashboard;
     dashboard.UserID = kAnn;
     ASSERT_TRUE(db_.AddDashboard(dashboard));
     int64_t second_chart = -1;
@@ -97,7 +97,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
         }
     }
     for (int64_t product : {4, 5}) {
-        CKorvaneDataDashboardChartFilterID filter_id;
+        CClientDataDashboardChartFilterID filter_id;
         filter_id.DashboardDefID = dashboard.ID;
         filter_id.DashboardChartDefID = second_chart;
         filter_id.FilterEntityID = product;
@@ -233,7 +233,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     CBrixList filter_ids;
     ASSERT_TRUE(db_.GetDashboardChartFilterIDs(second_chart, filter_ids));
     EXPECT_EQ(filter_ids.GetCount(), 2);
-    FreeList<CKorvaneDataDashboardChartFilterID>(filter_ids);
+    FreeList<CClientDataDashboardChartFilterID>(filter_ids);
     EXPECT_EQ(db_.GetDashboardChartCount(kAnn), 3);
 
     // The saved filter's id sets.
