@@ -44,21 +44,6 @@ bool FindItemWorkflow(CKorvaneDatabaseInterface& database, int64_t product_id, i
     return true;
 }
 
-// The summary and the nine texts, which a request to add or change an item
-// sets as they come.
-void TakeItemTexts(const CClientDataItem& request, CClientDataItem& item) {
-    item.Summary = request.Summary;
-    item.Description = request.Description;
-    item.DescriptionIL = request.DescriptionIL;
-    item.DescriptionTL = request.DescriptionTL;
-    item.StepsToReproduce = request.StepsToReproduce;
-    item.StepsToReproduceIL = request.StepsToReproduceIL;
-    item.StepsToReproduceTL = request.StepsToReproduceTL;
-    item.Resolution = request.Resolution;
-    item.ResolutionIL = request.ResolutionIL;
-    item.ResolutionTL = request.ResolutionTL;
-}
-
 // Reads an item the user would change, which needs full control of its
 // product: kItemOk, or the status that refuses the change.
 int32_t ReadItemToChange(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64_t item_id,
@@ -83,21 +68,14 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
     }
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotAllowed;
+    // The request carries what the author chooses: the product, releases,
+    // type, priority, category, due date, hours and texts; the server sets
+    // the rest.
     CClientDataItem item;
-    CClientDataItem request;
-    if (!CServerRequestBody(context).Read(kAddItemRequest, request)) {
+    if (!CServerRequestBody(context).Read(kAddItemRequest, item)) {
         status = kItemNotFound;
     } else if (IsActiveUser(user_id) &&
-               GetUserProductRights(user_id, request.ProductID) == kRightsFullControl) {
-        item.ProductID = request.ProductID;
-        item.ProductReleaseID = request.ProductReleaseID;
-        item.TargetProductReleaseID = request.TargetProductReleaseID;
-        item.ItemTypeID = request.ItemTypeID;
-        item.ItemPriorityID = request.ItemPriorityID;
-        item.ItemCategoryID = request.ItemCategoryID;
-        item.DueDate = request.DueDate;
-        item.EstimatedHours = request.EstimatedHours;
-        TakeItemTexts(request, item);
+               GetUserProductRights(user_id, item.ProductID) == kRightsFullControl) {
         item.CreationUserID = user_id;
         ItemWorkflow workflow;
         if (database_.FindDuplicateItemID(item)) {
@@ -137,42 +115,27 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     constexpr int32_t kReply = COMM_TRANSACTION_178_UPDATE_ITEM_RESULT;
     const int64_t user_id = GetSession().user_id;
     uint8_t notify = 0;
-    CClientDataItem request;
-    if (!CServerRequestBody(context).Read(kUpdateItemRequest, notify, request)) {
+    // The changed item: every column but its number and workflow schema.
+    CClientDataItem item;
+    if (!CServerRequestBody(context).Read(kUpdateItemRequest, notify, item)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
     if (!IsActiveUser(user_id)) {
         return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
     CClientDataItem stored;
-    if (!database_.GetItem(request.ID, stored)) {
+    if (!database_.GetItem(item.ID, stored)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
     // Full control is needed where the item is and where it is going: a
     // change may not carry an item into a product the user may not change.
     if (GetUserProductRights(user_id, stored.ProductID) != kRightsFullControl ||
-        (request.ProductID != stored.ProductID &&
-         GetUserProductRights(user_id, request.ProductID) != kRightsFullControl)) {
+        (item.ProductID != stored.ProductID &&
+         GetUserProductRights(user_id, item.ProductID) != kRightsFullControl)) {
         return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
-
-    CClientDataItem item;
-    item = stored;
-    item.ProductID = request.ProductID;
-    item.ProductReleaseID = request.ProductReleaseID;
-    item.TargetProductReleaseID = request.TargetProductReleaseID;
-    item.WorkflowID = request.WorkflowID;
-    item.ItemTypeID = request.ItemTypeID;
-    item.StepID = request.StepID;
-    item.ItemPriorityID = request.ItemPriorityID;
-    item.ItemCategoryID = request.ItemCategoryID;
-    item.CreationUserID = request.CreationUserID;
-    item.AssignedUserID = request.AssignedUserID;
-    item.ResolutionUserID = request.ResolutionUserID;
-    item.DueDate = request.DueDate;
-    item.EstimatedHours = request.EstimatedHours;
-    item.ItemActive = request.ItemActive != 0 ? 1 : 0;
-    TakeItemTexts(request, item);
+    item.ItemNumber = stored.ItemNumber;
+    item.WorkflowSchemaID = stored.WorkflowSchemaID;
 
     // In another product the item starts again at the entry step of the
     // workflow that product gives its type.
