@@ -63,8 +63,9 @@ public:
 
     // Recomputes each active range from its preset relative to now.
     void ResolveDateRanges();
-    // An active range with the open-ended preset ends now; true when one did.
-    // The server's form: the start a user chose stays.
+    // An active range with the open-ended preset ends now, its start stays;
+    // true when one did. The server does this before it reads or stores by
+    // a filter.
     bool ResolveOpenTimeRanges();
     // The filter differs from a fresh one in something that selects items.
     bool HasCriteria() const;

@@ -194,6 +194,15 @@ private:
     std::vector<std::pair<const char*, int64_t>> ids_;
 };
 
+// Tells a record built from a row which database it came from; the client
+// protocol's records (items, saved filters, dashboards) name none.
+template <typename Record>
+void SetDatabase(Record& record, CKorvaneDatabaseInterface& db) {
+    if constexpr (requires { record.Database; }) {
+        record.Database = &db;
+    }
+}
+
 // Walks the grid: a new record per row whose row id can be read, filled and
 // handed to `keep`; a record that is not kept is destroyed. As with every
 // conversion, a row dropped before any record was kept ends the walk.
@@ -207,10 +216,7 @@ bool ReadRecords(CKorvaneDatabaseInterface& db, const char* table, Fill fill, Ke
         if (record == nullptr) {
             continue;
         }
-        // The client protocol's records (dashboard charts) name no database.
-        if constexpr (requires { record->Database; }) {
-            record->Database = &db;
-        }
+        SetDatabase(*record, db);
         if (cells.ID(record->ID)) {
             fill(cells, *record);
             if (keep(record)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/productdb/korvane_database_interface.h"
+#include "server/productdb/operation_steps.h"
 
 namespace {
 
@@ -78,14 +79,6 @@ void Sort(CKorvaneDatabaseInterface& db, const char* table, SortKind sort) {
     db.GetResults().SortByColumnID(db.GetColumnID(table, column), true);
 }
 
-// The client protocol's records (items, saved filters) name no database.
-template <typename Record>
-void SetDatabase(Record& record, CKorvaneDatabaseInterface& db) {
-    if constexpr (requires { record.Database; }) {
-        record.Database = &db;
-    }
-}
-
 template <typename Record, typename Fill>
 bool ToList(CKorvaneDatabaseInterface& db, const char* table, CBrixList& list, SortKind sort,
             Fill fill) {
@@ -101,7 +94,7 @@ bool ToList(CKorvaneDatabaseInterface& db, const char* table, CBrixList& list, S
         if (record == nullptr) {
             continue;
         }
-        SetDatabase(*record, db);
+        productdb_steps::SetDatabase(*record, db);
         if (reader.ReadID(record->ID)) {
             fill(reader, *record);
             if (list.AddTail(record)) {
@@ -130,7 +123,7 @@ bool ToMap(CKorvaneDatabaseInterface& db, const char* table, CBrixOptimizedMap& 
         if (record == nullptr) {
             continue;
         }
-        SetDatabase(*record, db);
+        productdb_steps::SetDatabase(*record, db);
         if (reader.ReadID(record->ID)) {
             fill(reader, *record);
             result = map.SetAtPointer(record->ID, record);
