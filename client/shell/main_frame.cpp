@@ -194,10 +194,10 @@ bool CMainFrame::SetStatusTexts(const CBrixString& user, const CBrixString& host
 
 // ---- Folders ----
 
-CBrixString CMainFrame::GetInstallFolder() { return GetInstallationFolder(); }
+CBrixString CMainFrame::GetInstallFolder() { return GetProgramDataFolder(kClientDataName); }
 
 CBrixString CMainFrame::GetHelpFilePath() const {
-    return FindHelpFolder(ui::Resources::String(kStringHelpFolder));
+    return FindHelpFolder(kClientDataName, ui::Resources::String(kStringHelpFolder));
 }
 
 void CMainFrame::ReportMissingHelpPage(const CBrixString& page) {

@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <cmath>
 
-#include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/ui/cursor.h"
@@ -197,18 +196,11 @@ bool ShowHtmlHelp(const CBrixString& path, int32_t context_id) {
     return ui::Services::Current().OpenUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
 }
 
-CBrixString FindHelpFolder(const CBrixString& name) {
-    CBrixString beside = GetProgramFolder();
-    beside.Append(name);
-    beside.AppendAnsi("/");
-    if (PathExists(beside)) {
-        return beside;
-    }
-    CBrixString installed = GetInstallationFolder();
-    installed.AppendAnsi("share/korvane/");
-    installed.Append(name);
-    installed.AppendAnsi("/");
-    return installed;
+CBrixString FindHelpFolder(const char* program, const CBrixString& name) {
+    CBrixString folder = GetProgramDataFolder(program);
+    folder.Append(name);
+    folder.AppendAnsi("/");
+    return folder;
 }
 
 bool FillRectColour(ui::DC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,

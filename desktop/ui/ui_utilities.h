@@ -52,10 +52,10 @@ bool ShowHtmlHelp(const CBrixString& path, int32_t context_id);
 // The page ShowHtmlHelp opens for a topic: `path` itself when it is a
 // file, else the topic's page in the folder `path` (which may be missing).
 CBrixString HelpPagePath(const CBrixString& path, int32_t context_id);
-// The folder of a program's help pages, by its name: beside the program
-// (where the build puts it), else below the installation folder in
-// share/korvane/ (where the install puts it).
-CBrixString FindHelpFolder(const CBrixString& name);
+// The folder of a program's help pages, by its name, among the program's
+// data files (GetProgramDataFolder): beside the program in a build tree,
+// share/korvane/<program>/ of an installation.
+CBrixString FindHelpFolder(const char* program, const CBrixString& name);
 
 // Drawing.
 bool FillRectColour(ui::DC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
