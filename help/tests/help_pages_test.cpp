@@ -64,8 +64,8 @@ struct Page {
 
 Page ReadPage(const fs::path& path) {
     static const std::regex title(R"(<title>\s*([^<]*?)\s*</title>)", std::regex::icase);
-    static const std::regex link(R"(\b(?:href|src)\s*=\s*"([^"]*)")", std::regex::icase);
-    static const std::regex id(R"(\bid\s*=\s*"([^"]*)")", std::regex::icase);
+    static const std::regex link(R"re(\b(?:href|src)\s*=\s*"([^"]*)")re", std::regex::icase);
+    static const std::regex id(R"re(\bid\s*=\s*"([^"]*)")re", std::regex::icase);
     const std::string text = ReadText(path);
     Page page;
     std::smatch match;

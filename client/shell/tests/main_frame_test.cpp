@@ -171,13 +171,12 @@ TEST_F(MainFrameTest, WordListComesFromTheUsersFileAndIsEmptiedAtClose) {
     EXPECT_EQ(frame->GetDictionaryWordCount(), 0);
 }
 
-TEST_F(MainFrameTest, HelpPagesBesideTheProgramElseInTheInstallationFolder) {
+TEST_F(MainFrameTest, HelpPagesLieInKVClientHelpAmongTheProgramsDataFiles) {
     ObservedFrame frame;
-    const CBrixString path = frame.GetHelpFilePath();
+    // Beside the program in a build tree, share/korvane/client/ installed.
     CBrixString expected = CMainFrame::GetInstallFolder();
-    expected.AppendAnsi("KVClientHelp");
-    // The test program's folder has no help pages.
-    EXPECT_TRUE(path == expected);
+    expected.AppendAnsi("KVClientHelp/");
+    EXPECT_TRUE(frame.GetHelpFilePath() == expected);
 }
 
 }  // namespace

@@ -175,14 +175,14 @@ TEST_F(TextEditorTest, TheCaretStopsBlinkingWhileThePointerIsOverAScrollBar) {
 
     ui::Point on_bar{bar.GetClientRect().Width() / 2, bar.GetClientRect().Height() / 2};
     bar.ClientToScreen(on_bar);
-    SetCursor(on_bar);
+    Scripted().SetCursorPos(on_bar);
     EXPECT_TRUE(Control().IsCursorOverScrollBars());
     caret.OnTimer();
     EXPECT_TRUE(caret.IsDrawn()) << "no blink over the bar";
 
     ui::Point on_text{5, 5};
     Control().ClientToScreen(on_text);
-    SetCursor(on_text);
+    Scripted().SetCursorPos(on_text);
     EXPECT_FALSE(Control().IsCursorOverScrollBars());
     caret.OnTimer();
     EXPECT_FALSE(caret.IsDrawn());

@@ -156,6 +156,9 @@ TEST_F(ColumnViewLayoutTest, SelectionListModeShowsACheckBoxTickedOnSelectedRows
     list.SetCheckImages({Square(kClear), Square(kTicked)});
     Fill(2);
     for (int32_t row = 0; row < 2; ++row) list.GetEntryAt(row)->SetImage(1);
+    list.SetColumnWidth(0, 120);
+    list.UpdateScrollBarsAndLayout();
+    ASSERT_TRUE(WaitForActive(&parent));
     // A row's pictures and the first letter of its text.
     const auto shown = [&](int32_t row, int32_t x) {
         list.RedrawWindow();

@@ -103,7 +103,9 @@ TEST_F(DateCalendarTest, KeysMoveTheFocusDayWhichIsMarkedWhileTheCalendarHasTheF
         const Rect cell = calendar.GetDayRect(day);
         return PixelAt(image, (from_right < 0 ? cell.left : cell.right - 1 - from_right) + 1, cell.top + 1);
     };
-    // No mark without the focus.
+    // No mark without the focus (a tab stop, it took the focus as its window
+    // came up).
+    parent_.SetFocus();
     EXPECT_EQ(corner(20), RGB(224, 160, 0));
     calendar.SetFocus();
     ProcessEvents();

@@ -208,10 +208,10 @@ TEST_F(DialogBasesTest, SizeGripShowsTheDiagonalSizingCursorWhileThePointerIsOve
         CResizeButton& grip = dialog.GetSizeGrip();
         Point inside{6, 6};
         grip.ClientToScreen(inside);
-        SetCursor(inside);
+        Scripted().SetCursorPos(inside);
         MouseMove(&grip, Point{6, 6});
         over = grip.GetCursorShape();
-        SetCursor(Point{inside.x - 100, inside.y - 100});
+        Scripted().SetCursorPos(Point{inside.x - 100, inside.y - 100});
         MouseMove(&grip, Point{6, 6});
         beside = grip.GetCursorShape();
     });
