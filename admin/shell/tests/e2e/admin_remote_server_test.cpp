@@ -143,7 +143,9 @@ TEST_F(AdminRemoteServerTest, ConnectAsksOffTheWindowsThreadAndItsLongWaitCanBeG
         EXPECT_TRUE(dialog.IsConnected());
         EXPECT_TRUE(Enabled(dialog, IDC_REMOTE_START));
     });
-    EXPECT_EQ(probe_.connects, (std::vector<std::string>{"10.9.8.7:22", "10.9.8.7:22"}));
+    // The look given up and the one answered; then the service's state (in
+    // service, running), each asked after the same look.
+    EXPECT_EQ(probe_.connects, std::vector<std::string>(4, "10.9.8.7:22"));
 }
 
 }  // namespace
