@@ -8,12 +8,6 @@
 #include "transport/transaction_header.h"
 #include "transport/transport_transactions.h"
 
-namespace {
-
-// The server's program file in an installation folder.
-
-}  // namespace
-
 CAdminInterface::CAdminInterface()
     : socket_(nullptr),
       port_(kDefaultServerPort),

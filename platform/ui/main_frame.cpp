@@ -23,7 +23,6 @@ bool MainFrame::CreateFrame(const CBrixString& title, const Rect& rect, uint32_t
     return true;
 }
 
-
 Ribbon* MainFrame::CreateRibbon() {
     if (!IsWindow() || ribbon_) return ribbon_.get();
     auto ribbon = std::make_unique<Ribbon>();
