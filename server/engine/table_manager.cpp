@@ -101,7 +101,7 @@ bool CTableManager::Open() {
         }
     }
     EndColumnIteration();
-    if (ok && dictionary_.GetLiveCount() > 0) {
+    if (ok && !missing.empty() && dictionary_.GetLiveCount() > 0) {
         for (CTableColumn* column : missing) {
             RebuildIndex(column);
         }
