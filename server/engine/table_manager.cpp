@@ -284,12 +284,8 @@ bool CTableManager::MigrateRows() {
                 previous_.UnpackValue(*old);
                 value->CopyValue(*old);
             } else if (value->type == kColumnText) {
-                // Each row gets its own empty text in a new text column.
-                value->text_id = text_.AddText(CBrixString(""));
-                if (value->text_id == -1) {
-                    pending_.EndValueIteration();
-                    return false;
-                }
+                // A new text column starts empty in every row.
+                value->text_id = CTableRowUpdateInfoValue::kNoText;
             }
         }
         pending_.EndValueIteration();
@@ -499,7 +495,7 @@ bool CTableManager::BuildFoldedIndex(CTableColumn* column) {
         }
         std::memcpy(scratch.GetBuffer(), record, static_cast<size_t>(record_size));
         scratch.UnpackValue(*value);
-        if (value->text_id == -1) {
+        if (value->text_id == CTableRowUpdateInfoValue::kNoText) {
             folded.Add(CFoldedTextIndex::GetKey(CBrixString()), rows[index]);
         } else {
             text_rows.push_back(rows[index]);
@@ -628,6 +624,20 @@ CTableRowUpdateInfoValue* CTableManager::PendingValue(const CBrixString& column_
     return value;
 }
 
+bool CTableManager::StoreText(CBrixString& text, int64_t* id) {
+    if (text.IsEmpty()) {
+        // Read back, no text is an empty 8-bit one: the value takes that
+        // form now, so that its index key is the one a later read gives.
+        // Rows written before empty texts were left out point at stored
+        // empty texts; both read back as empty.
+        text.Empty();
+        *id = CTableRowUpdateInfoValue::kNoText;
+        return true;
+    }
+    *id = text_.AddText(text);
+    return *id != CTableRowUpdateInfoValue::kNoText;
+}
+
 bool CTableManager::SetStringValue(const CBrixString& column, const CBrixString& value) {
     CLockHold hold(lock_);
     CTableRowUpdateInfoValue* pending = PendingValue(column, kColumnText);
@@ -718,9 +728,8 @@ int64_t CTableManager::InsertRow() {
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
          value = pending_.GetNextValue()) {
         if (value->type == kColumnText) {
-            value->text_id = text_.AddText(value->text);
-            ok = value->text_id != -1;
-            if (ok) {
+            ok = StoreText(value->text, &value->text_id);
+            if (ok && value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 added_texts.push_back(value->text_id);
             }
         }
@@ -779,14 +788,16 @@ bool CTableManager::CommitRowUpdate() {
         if (value->type != kColumnText || SameBytes(value->text, value->stored_text)) {
             continue;
         }
-        int64_t id = text_.AddText(value->text);
-        ok = id != -1;
+        int64_t id = CTableRowUpdateInfoValue::kNoText;
+        ok = StoreText(value->text, &id);
         if (ok) {
-            if (value->text_id != -1) {
+            if (value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 replaced.push_back(value->text_id);
             }
             value->text_id = id;
-            added.push_back(id);
+            if (id != CTableRowUpdateInfoValue::kNoText) {
+                added.push_back(id);
+            }
         }
     }
     pending_.EndValueIteration();
@@ -839,7 +850,7 @@ bool CTableManager::DeleteRow(int64_t row) {
         ChangeFoldedIndexes(pending_, row, false);
         for (auto* value = pending_.GetFirstValue(); value != nullptr;
              value = pending_.GetNextValue()) {
-            if (value->type == kColumnText && value->text_id != -1) {
+            if (value->type == kColumnText && value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 text_.DeleteEntry(value->text_id);
             }
         }
@@ -875,11 +886,11 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
             continue;
         }
         value->stored_text_id = -1;
-        if (value->text_id == -1 || take_text != nullptr) {
+        if (value->text_id == CTableRowUpdateInfoValue::kNoText || take_text != nullptr) {
             value->text.Empty();
             value->stored_text.Empty();
         }
-        if (value->text_id == -1) {
+        if (value->text_id == CTableRowUpdateInfoValue::kNoText) {
             continue;
         }
         // A text another row info already read under the same id is copied.

@@ -116,6 +116,9 @@ private:
                      const CInclusionMap* column_ids, const TextTaker* take_text = nullptr,
                      const CTableRowUpdateInfo* known_texts = nullptr);
     CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
+    // Stores a text for a row: its new id, kNoText for an empty text (made
+    // the empty 8-bit text). False when the store could not write it.
+    bool StoreText(CBrixString& text, int64_t* id);
     void SetStoreFileNames();
     void DeleteColumns() REQUIRES(lock_);
     bool MigrateRows() REQUIRES(lock_);

@@ -26,7 +26,10 @@ public:
     CTableColumn* column = nullptr;
     CBrixString text;         // current text
     CBrixString stored_text;  // the text as read from the row
-    int64_t text_id = -1;
+    // The text's entry in the table's text store; kNoText for an empty text,
+    // which takes no entry and no block.
+    static constexpr int64_t kNoText = -1;
+    int64_t text_id = kNoText;
     // The text id whose text stored_text holds, as read; -1 when none. A
     // text id's text never changes, so such a text need not be read again.
     int64_t stored_text_id = -1;

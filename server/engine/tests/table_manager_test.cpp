@@ -208,8 +208,9 @@ TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
         EXPECT_EQ(Value("Size")->int64, 0);
         EXPECT_EQ(Value("Count")->int32, 5);
     }
-    EXPECT_EQ(note_ids.size(), 2u);  // each row its own empty text
-    EXPECT_EQ(note_ids.count(-1), 0u);
+    // A new text column starts with no text in any row.
+    EXPECT_EQ(note_ids, (std::set<int64_t>{CTableRowUpdateInfoValue::kNoText}));
+    EXPECT_EQ(table_.GetTextManager().GetDictionary().GetEntryCount(), 2);
     EXPECT_EQ(TitleOf(b), "two");
     EXPECT_EQ(IndexRows("Size", 0), (std::set<int64_t>{a, b}));
     // The old layout is gone: updates and deletes work on the new one.
@@ -224,6 +225,62 @@ TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
     ASSERT_TRUE(table_.ReadRowIntoPending(a));
     EXPECT_EQ(Value("Size")->int64, 9);
     EXPECT_EQ(TitleOf(a), "one");
+}
+
+TEST_F(TableTest, EmptyTextsTakeNoEntryNorBlockAndKeepTheirIndexKey) {
+    AddColumns();
+    CDictionaryManager& texts = table_.GetTextManager().GetDictionary();
+    const int64_t narrow = Insert("", false, 1, 1);
+    table_.BeginInsertRow();
+    ASSERT_TRUE(table_.SetStringValue("Title", CBrixString(u"")));
+    ASSERT_TRUE(table_.SetBooleanValue("Done", false));
+    ASSERT_TRUE(table_.SetIntegerValue("Count", 1));
+    ASSERT_TRUE(table_.SetTimestampValue("Stamp", 1));
+    const int64_t wide = table_.InsertRow();
+    ASSERT_NE(wide, -1);
+    EXPECT_EQ(texts.GetEntryCount(), 0);
+    EXPECT_EQ(table_.GetTextManager().GetDataStore().GetPayloadSize(), 0);
+    for (int64_t row : {narrow, wide}) {
+        EXPECT_EQ(TitleOf(row), "");
+        EXPECT_EQ(Value("Title")->text_id, CTableRowUpdateInfoValue::kNoText);
+    }
+    EXPECT_EQ(IndexRows("Title", TextKey("")), (std::set<int64_t>{narrow, wide}));
+
+    // A row as earlier versions wrote it points at a stored empty text.
+    ASSERT_TRUE(table_.BeginUpdateRow(narrow));
+    Value("Title")->text_id = table_.GetTextManager().AddText(CBrixString(""));
+    ASSERT_NE(Value("Title")->text_id, CTableRowUpdateInfoValue::kNoText);
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    ASSERT_TRUE(table_.Close());
+    ASSERT_TRUE(table_.Open());
+    EXPECT_EQ(TitleOf(narrow), "");
+    EXPECT_EQ(texts.GetLiveCount(), 1);
+
+    // Texts come and go through updates; the index follows the reads.
+    const char* titles[] = {"filled", "", "again"};
+    for (const char* title : titles) {
+        for (int64_t row : {narrow, wide}) {
+            ASSERT_TRUE(table_.BeginUpdateRow(row));
+            ASSERT_TRUE(table_.SetStringValue("Title", title));
+            ASSERT_TRUE(table_.CommitRowUpdate());
+            EXPECT_EQ(TitleOf(row), title);
+        }
+        EXPECT_EQ(IndexRows("Title", TextKey(title)), (std::set<int64_t>{narrow, wide}));
+        EXPECT_EQ(texts.GetLiveCount(), *title == 0 ? 0 : 2);
+    }
+    for (int64_t row : {narrow, wide}) {
+        ASSERT_TRUE(table_.BeginUpdateRow(row));
+        ASSERT_TRUE(table_.SetStringValue("Title", CBrixString(u"")));
+        ASSERT_TRUE(table_.CommitRowUpdate());
+        // An update of another column reads the empty text back under its key.
+        ASSERT_TRUE(table_.BeginUpdateRow(row));
+        ASSERT_TRUE(table_.SetIntegerValue("Count", 7));
+        ASSERT_TRUE(table_.CommitRowUpdate());
+    }
+    EXPECT_EQ(IndexRows("Title", TextKey("")), (std::set<int64_t>{narrow, wide}));
+    ASSERT_TRUE(table_.DeleteRow(wide));
+    EXPECT_EQ(IndexRows("Title", TextKey("")), (std::set<int64_t>{narrow}));
+    EXPECT_EQ(texts.GetLiveCount(), 0);
 }
 
 TEST_F(TableTest, CorruptDefinitionsAreRefused) {
