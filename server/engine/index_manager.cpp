@@ -285,6 +285,7 @@ void CIndexManager::EnsureOpen() {
 bool CIndexManager::Open() {
     CLockHold hold(lock_);
     Close();
+    CloseAppends();
     complete_ = true;
     if (path_.IsEmpty()) {
         return false;
@@ -366,7 +367,8 @@ bool CIndexManager::Close() {
     if (close_timer_) {
         close_timer_->Disable();
     }
-    bool ok = false;
+    bool ok = appends_.IsOpen();
+    CloseAppends();
     if (file_.IsOpen()) {
         ok = FlagVacated();
         ok = (!file_.IsWritten() || WriteHeader()) && ok;
@@ -380,6 +382,7 @@ bool CIndexManager::Close() {
 
 bool CIndexManager::Truncate() {
     CLockHold hold(lock_);
+    CloseAppends();
     if (file_.IsOpen()) {
         file_.Close();
     }
@@ -397,6 +400,12 @@ bool CIndexManager::Truncate() {
 }
 
 bool CIndexManager::Flush() {
+    {
+        CLockHold hold(lock_);
+        if (appends_.IsOpen()) {
+            return appends_.SyncWritten();
+        }
+    }
     EnsureOpen();
     CLockHold hold(lock_);
     return file_.IsOpen() && FlagVacated() &&
@@ -474,6 +483,55 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
     end_offset_ += kEntrySize;
     ++live_entries_;
     return true;
+}
+
+void CIndexManager::PrepareAppend() {
+    {
+        CLockHold hold(lock_);
+        if (file_.IsOpen() || appends_.IsOpen()) {
+            return;
+        }
+        if (IsSoundForAppends()) {
+            return;
+        }
+        CloseAppends();
+    }
+    EnsureOpen();
+}
+
+bool CIndexManager::IsSoundForAppends() {
+    if (path_.IsEmpty() || !FileExists(path_) || !appends_.Open(path_)) {
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    const int64_t entry_part = appends_.GetSize() - kHeaderSize;
+    return appends_.ReadAt(0, header, kHeaderSize) && HasMagic(header, kMagic) &&
+           GetHeaderVersion(header) <= kVersion && DecodeInt64(header + 54) >= 0 &&
+           DecodeInt64(header + 62) >= 0 && (header[70] != 0) == volatile_ &&
+           entry_part >= 0 && entry_part % kEntrySize == 0;
+}
+
+void CIndexManager::CloseAppends() {
+    if (appends_.IsOpen()) {
+        appends_.Close();
+    }
+}
+
+bool CIndexManager::AppendRow(int64_t row, int64_t key) {
+    {
+        CLockHold hold(lock_);
+        if (!file_.IsOpen() && appends_.IsOpen()) {
+            if (row == -1) {
+                return false;
+            }
+            uint8_t entry[kEntrySize];
+            EncodeInt64(entry, row);
+            EncodeInt64(entry + 8, key);
+            EncodeInt32(entry + 16, 0);
+            return appends_.WriteAt(appends_.GetSize(), entry, kEntrySize);
+        }
+    }
+    return AddRow(row, key);
 }
 
 bool CIndexManager::FlagEntry(int64_t entry) {

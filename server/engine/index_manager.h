@@ -139,6 +139,17 @@ public:
     bool AddRow(int64_t row, int64_t key);
     bool RemoveRow(int64_t row, int64_t key);
 
+    // A new row's entry without loading the index. PrepareAppend, before the
+    // row is written, leaves an index in memory as it is, opens a sound file
+    // for appends only, and loads (and so rebuilds) one that is not sound,
+    // as before any change. AppendRow then adds to memory when loaded, and
+    // otherwise appends the entry to the file, where the load that comes
+    // with the index's first use reads it with the rest.
+    void PrepareAppend();
+    bool AppendRow(int64_t row, int64_t key);
+    // Whether entries were appended to the index unloaded (a flush syncs them).
+    bool HasAppends() const { return appends_.IsOpen(); }
+
     // Key-to-set layout.
     CIndexManagerContainer* FindContainer(int64_t key);
     CIndexManagerContainer* GetFirstContainer();
@@ -169,6 +180,10 @@ private:
     // Writes the deleted flag of an entry RemoveRow took out and AddRow did
     // not reuse.
     bool FlagVacated();
+    // Whether the file can take appends unloaded: a whole number of entries
+    // after a header of this version with sound counts.
+    bool IsSoundForAppends() REQUIRES(lock_);
+    void CloseAppends() REQUIRES(lock_);
 
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
     // Every key of keys_ in order, once a range was asked for: keys new
@@ -179,6 +194,9 @@ private:
     bool keys_ordered_ = false;
     CBrixString path_;
     CStoreFile file_;
+    // Open while entries are appended to an index not in memory; closed when
+    // the index is loaded or closed.
+    CStoreFile appends_;
     // Guards the keys, the rows, the flat index and the index file.
     CBrixLock lock_;
     CRowEntrySlots rows_ GUARDED_BY(lock_);  // row -> its live entry in the file

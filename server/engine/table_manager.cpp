@@ -130,7 +130,7 @@ bool CTableManager::Flush() {
     ok = text_.Flush() && ok;
     ok = dictionary_.Flush() && ok;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
-        if (column->GetIndex().IsOpen()) {
+        if (column->GetIndex().IsOpen() || column->GetIndex().HasAppends()) {
             ok = column->GetIndex().Flush() && ok;
         }
     }
@@ -674,10 +674,7 @@ bool CTableManager::SetTimestampValue(const CBrixString& column, int64_t value) 
     return pending != nullptr && (pending->file_time = value, true);
 }
 
-void CTableManager::PrepareIndexes() {
-    // Each index is loaded (and rebuilt if its file is incomplete) before a
-    // row changes, so a rebuild never sees a change that is then applied a
-    // second time.
+std::vector<CTableColumn*> CTableManager::IndexedColumns() {
     std::vector<CTableColumn*> indexed;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         if (column->IsIndexed() && !column->GetIndex().GetFileName().IsEmpty()) {
@@ -685,27 +682,53 @@ void CTableManager::PrepareIndexes() {
         }
     }
     EndColumnIteration();
-    for (CTableColumn* column : indexed) {
+    return indexed;
+}
+
+void CTableManager::PrepareIndexes() {
+    // Each index is loaded (and rebuilt if its file is incomplete) before a
+    // row changes, so a rebuild never sees a change that is then applied a
+    // second time.
+    for (CTableColumn* column : IndexedColumns()) {
         column->GetIndex().EnsureOpen();
     }
 }
 
-void CTableManager::AddToIndexes(CTableRowUpdateInfo& info, int64_t row) {
-    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
-        if (value->column != nullptr && value->column->IsIndexed()) {
-            value->column->GetIndex().AddRow(row, value->GetKey());
+std::vector<CTableColumn*> CTableManager::IndexesChangedByUpdate() {
+    // An index not in memory whose key stays is left alone: taking the row
+    // out and putting it back under the same key would leave its file as it
+    // is, so nothing is lost by not loading it.
+    std::vector<CTableColumn*> changed;
+    for (CTableColumn* column : IndexedColumns()) {
+        const CTableRowUpdateInfoValue* before = previous_.FindValue(column->GetID());
+        const CTableRowUpdateInfoValue* after = pending_.FindValue(column->GetID());
+        if (column->GetIndex().IsOpen() || before == nullptr || after == nullptr ||
+            before->GetKey() != after->GetKey()) {
+            column->GetIndex().EnsureOpen();
+            changed.push_back(column);
         }
     }
-    info.EndValueIteration();
+    return changed;
 }
 
-void CTableManager::RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row) {
-    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
-        if (value->column != nullptr && value->column->IsIndexed()) {
-            value->column->GetIndex().RemoveRow(row, value->GetKey());
+void CTableManager::AddToIndexes(CTableRowUpdateInfo& info, int64_t row,
+                                 const std::vector<CTableColumn*>& columns) {
+    for (CTableColumn* column : columns) {
+        const CTableRowUpdateInfoValue* value = info.FindValue(column->GetID());
+        if (value != nullptr) {
+            column->GetIndex().AddRow(row, value->GetKey());
         }
     }
-    info.EndValueIteration();
+}
+
+void CTableManager::RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row,
+                                      const std::vector<CTableColumn*>& columns) {
+    for (CTableColumn* column : columns) {
+        const CTableRowUpdateInfoValue* value = info.FindValue(column->GetID());
+        if (value != nullptr) {
+            column->GetIndex().RemoveRow(row, value->GetKey());
+        }
+    }
 }
 
 int64_t CTableManager::InsertRow() {
@@ -722,7 +745,12 @@ int64_t CTableManager::InsertRow() {
     if (!complete) {
         return -1;
     }
-    PrepareIndexes();
+    // A new row's entries are appended to indexes not in memory: an insert
+    // loads no index, however large the table.
+    const std::vector<CTableColumn*> indexed = IndexedColumns();
+    for (CTableColumn* column : indexed) {
+        column->GetIndex().PrepareAppend();
+    }
     std::vector<int64_t> added_texts;
     bool ok = true;
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
@@ -756,7 +784,12 @@ int64_t CTableManager::InsertRow() {
         pending_.ClearValues();
         return -1;
     }
-    AddToIndexes(pending_, row);
+    for (CTableColumn* column : indexed) {
+        const CTableRowUpdateInfoValue* value = pending_.FindValue(column->GetID());
+        if (value != nullptr) {
+            column->GetIndex().AppendRow(row, value->GetKey());
+        }
+    }
     ChangeFoldedIndexes(pending_, row, true);
     pending_.ClearValues();
     return row;
@@ -768,14 +801,18 @@ bool CTableManager::CommitRowUpdate() {
     if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0 || row == -1) {
         return false;
     }
-    PrepareIndexes();
     previous_.ClearValues();
     // The row as it stands on disk; its texts already in the pending row
     // (read under the same ids) are copied from there rather than read again.
     const bool had_previous =
         ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr, nullptr, &pending_);
+    std::vector<CTableColumn*> indexes;
     if (had_previous) {
-        RemoveFromIndexes(previous_, row);
+        indexes = IndexesChangedByUpdate();
+        RemoveFromIndexes(previous_, row, indexes);
+    } else {
+        PrepareIndexes();
+        indexes = IndexedColumns();
     }
     // New texts are written before the record points at them and old ones
     // are deleted only after it no longer does, so a crash at any step
@@ -811,7 +848,7 @@ bool CTableManager::CommitRowUpdate() {
         text_.DeleteEntry(id);
     }
     if (ok) {
-        AddToIndexes(pending_, row);
+        AddToIndexes(pending_, row, indexes);
         // Only a stored change moves the row in the folded indexes: there
         // it may stay under a stale key (it is tested when found), never
         // go missing from its key.
@@ -824,7 +861,7 @@ bool CTableManager::CommitRowUpdate() {
         // index answers stay equal to a scan after a failed update.
         previous_.ClearValues();
         if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
-            AddToIndexes(previous_, row);
+            AddToIndexes(previous_, row, indexes);
         }
     }
     pending_.ClearValues();
@@ -846,7 +883,7 @@ bool CTableManager::DeleteRow(int64_t row) {
     // crash never leaves a live row pointing at deleted texts.
     bool ok = dictionary_.DeleteEntry(row);
     if (ok && read) {
-        RemoveFromIndexes(pending_, row);
+        RemoveFromIndexes(pending_, row, IndexedColumns());
         ChangeFoldedIndexes(pending_, row, false);
         for (auto* value = pending_.GetFirstValue(); value != nullptr;
              value = pending_.GetNextValue()) {

@@ -124,9 +124,16 @@ private:
     bool MigrateRows() REQUIRES(lock_);
     bool WriteDefinition(const CBrixString& path, bool atomically) REQUIRES(lock_);
     void PrepareIndexes() REQUIRES(lock_);
+    // The indexed columns of the table, each with an index file.
+    std::vector<CTableColumn*> IndexedColumns() REQUIRES(lock_);
+    // The indexes an update of a row from previous_ to pending_ changes,
+    // loaded: every index in memory, and each other whose key changes.
+    std::vector<CTableColumn*> IndexesChangedByUpdate() REQUIRES(lock_);
     void DeleteUnreferencedTexts();
-    void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
-    void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
+    void AddToIndexes(CTableRowUpdateInfo& info, int64_t row,
+                      const std::vector<CTableColumn*>& columns);
+    void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row,
+                           const std::vector<CTableColumn*>& columns);
     bool BuildFoldedIndex(CTableColumn* column);
     void ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, bool add);
     void DropFoldedIndexes() REQUIRES(lock_);

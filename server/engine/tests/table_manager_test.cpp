@@ -336,3 +336,45 @@ TEST_F(TableTest, MissingOrTornIndexFilesAreRebuiltBeforeUse) {
     EXPECT_EQ(counts.GetEntryCount(), 3);
     EXPECT_EQ(IndexRows("Count", 4), (std::set<int64_t>{a, b, c}));
 }
+
+TEST_F(TableTest, WritesLoadOnlyTheIndexesWhoseKeysTheyChange) {
+    AddColumns();
+    int64_t a = Insert("a", false, 4, 1);
+    int64_t b = Insert("b", false, 5, 2);
+    ASSERT_TRUE(table_.Close());
+    ASSERT_TRUE(table_.Open());
+    // Columns, and their indexes, are made anew by every open.
+    auto titles = [&]() -> CIndexManager& { return table_.FindColumn("Title")->GetIndex(); };
+    auto counts = [&]() -> CIndexManager& { return table_.FindColumn("Count")->GetIndex(); };
+
+    // A new row's entries go to the files of indexes not in memory.
+    int64_t c = Insert("c", true, 4, 3);
+    EXPECT_FALSE(titles().IsOpen());
+    EXPECT_FALSE(counts().IsOpen());
+    EXPECT_TRUE(counts().HasAppends());
+    // Neither does an update whose indexed keys stay.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetBooleanValue("Done", true));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_FALSE(titles().IsOpen());
+    EXPECT_FALSE(counts().IsOpen());
+    // An update of a key loads that index alone.
+    ASSERT_TRUE(table_.BeginUpdateRow(b));
+    ASSERT_TRUE(table_.SetIntegerValue("Count", 4));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_TRUE(counts().IsOpen());
+    EXPECT_FALSE(titles().IsOpen());
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(IndexRows("Count", 4), (std::set<int64_t>{a, b, c}));
+        EXPECT_TRUE(IndexRows("Count", 5).empty());
+        EXPECT_EQ(counts().GetEntryCount(), 3);
+        EXPECT_EQ(IndexRows("Title", TextKey("c")), (std::set<int64_t>{c}));
+        EXPECT_EQ(titles().GetEntryCount(), 3);
+        // The appended entries reached the files.
+        ASSERT_TRUE(table_.Close());
+        ASSERT_TRUE(table_.Open());
+    }
+    EXPECT_EQ(table_.VerifyIndexes(), 0);
+}
