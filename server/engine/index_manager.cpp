@@ -491,7 +491,9 @@ void CIndexManager::PrepareAppend() {
         if (file_.IsOpen() || appends_.IsOpen()) {
             return;
         }
-        if (IsSoundForAppends()) {
+        // A small file loads at once, as a new table's do; appends pay off
+        // where a load would cost a request noticeable time.
+        if (IsSoundForAppends() && appends_.GetSize() >= kHeaderSize + kAppendFrom) {
             return;
         }
         CloseAppends();

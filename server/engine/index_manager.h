@@ -106,6 +106,8 @@ public:
     static constexpr int32_t kEntrySize = 20;
     static constexpr int32_t kEntriesPerRead = 20000;
     static constexpr int64_t kIdleSeconds = 299;
+    // Entry bytes from which PrepareAppend leaves the index unloaded.
+    static constexpr int64_t kAppendFrom = 64 * 1024;
 
     CIndexManager();
     virtual ~CIndexManager();
@@ -141,8 +143,8 @@ public:
 
     // A new row's entry without loading the index. PrepareAppend, before the
     // row is written, leaves an index in memory as it is, opens a sound file
-    // for appends only, and loads (and so rebuilds) one that is not sound,
-    // as before any change. AppendRow then adds to memory when loaded, and
+    // of kAppendFrom entry bytes or more for appends only, and loads any
+    // other (rebuilding one that is not sound), as before any change. AppendRow then adds to memory when loaded, and
     // otherwise appends the entry to the file, where the load that comes
     // with the index's first use reads it with the rest.
     void PrepareAppend();

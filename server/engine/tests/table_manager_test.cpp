@@ -339,8 +339,12 @@ TEST_F(TableTest, MissingOrTornIndexFilesAreRebuiltBeforeUse) {
 
 TEST_F(TableTest, WritesLoadOnlyTheIndexesWhoseKeysTheyChange) {
     AddColumns();
-    int64_t a = Insert("a", false, 4, 1);
-    int64_t b = Insert("b", false, 5, 2);
+    // Enough rows that an index file passes the size from which writes
+    // leave it unloaded.
+    const int64_t rows = CIndexManager::kAppendFrom / CIndexManager::kEntrySize + 1;
+    for (int64_t i = 0; i < rows; ++i) {
+        ASSERT_EQ(Insert(std::to_string(i).c_str(), false, static_cast<int32_t>(i % 2), i), i);
+    }
     ASSERT_TRUE(table_.Close());
     ASSERT_TRUE(table_.Open());
     // Columns, and their indexes, are made anew by every open.
@@ -348,30 +352,31 @@ TEST_F(TableTest, WritesLoadOnlyTheIndexesWhoseKeysTheyChange) {
     auto counts = [&]() -> CIndexManager& { return table_.FindColumn("Count")->GetIndex(); };
 
     // A new row's entries go to the files of indexes not in memory.
-    int64_t c = Insert("c", true, 4, 3);
+    const int64_t added = Insert("added", true, 7, 0);
     EXPECT_FALSE(titles().IsOpen());
     EXPECT_FALSE(counts().IsOpen());
     EXPECT_TRUE(counts().HasAppends());
     // Neither does an update whose indexed keys stay.
-    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.BeginUpdateRow(0));
     ASSERT_TRUE(table_.SetBooleanValue("Done", true));
     ASSERT_TRUE(table_.CommitRowUpdate());
     EXPECT_FALSE(titles().IsOpen());
     EXPECT_FALSE(counts().IsOpen());
     // An update of a key loads that index alone.
-    ASSERT_TRUE(table_.BeginUpdateRow(b));
-    ASSERT_TRUE(table_.SetIntegerValue("Count", 4));
+    ASSERT_TRUE(table_.BeginUpdateRow(1));
+    ASSERT_TRUE(table_.SetIntegerValue("Count", 7));
     ASSERT_TRUE(table_.CommitRowUpdate());
     EXPECT_TRUE(counts().IsOpen());
     EXPECT_FALSE(titles().IsOpen());
 
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        EXPECT_EQ(IndexRows("Count", 4), (std::set<int64_t>{a, b, c}));
-        EXPECT_TRUE(IndexRows("Count", 5).empty());
-        EXPECT_EQ(counts().GetEntryCount(), 3);
-        EXPECT_EQ(IndexRows("Title", TextKey("c")), (std::set<int64_t>{c}));
-        EXPECT_EQ(titles().GetEntryCount(), 3);
+        EXPECT_EQ(IndexRows("Count", 7), (std::set<int64_t>{1, added}));
+        EXPECT_EQ(IndexRows("Count", 1).size(), static_cast<size_t>(rows / 2 - 1));
+        EXPECT_EQ(counts().GetEntryCount(), rows + 1);
+        EXPECT_EQ(IndexRows("Title", TextKey("added")), (std::set<int64_t>{added}));
+        EXPECT_EQ(IndexRows("Title", TextKey("0")), (std::set<int64_t>{0}));
+        EXPECT_EQ(titles().GetEntryCount(), rows + 1);
         // The appended entries reached the files.
         ASSERT_TRUE(table_.Close());
         ASSERT_TRUE(table_.Open());
