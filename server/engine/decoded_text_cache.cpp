@@ -8,6 +8,9 @@ namespace {
 // Records of a few hundred bytes are the usual size: a slot for every 128
 // bytes of the ring keeps most of them findable.
 constexpr size_t kBytesPerSlot = 128;
+// The ring starts at this size and doubles up to the budget as it fills, so
+// a table whose texts are seldom read keeps little.
+constexpr size_t kFirstRing = 64 * 1024;
 
 }  // namespace
 
@@ -36,9 +39,16 @@ void CDecodedTextCache::Add(int64_t id, const uint8_t* record, size_t size) {
     if (id < 0 || size == 0 || size > budget_ / 8) {
         return;
     }
-    if (ring_.empty()) {
-        ring_.resize(budget_);
-        slots_.resize(budget_ / kBytesPerSlot + 1);
+    // A full ring below the budget grows; what it held is let go.
+    if (ring_.empty() || (written_ + size > ring_.size() && ring_.size() < budget_)) {
+        const size_t grown = ring_.empty() ? std::min(kFirstRing, budget_)
+                                           : std::min(2 * ring_.size(), budget_);
+        ring_.assign(grown, 0);
+        slots_.assign(grown / kBytesPerSlot + 1, Slot{});
+        written_ = 0;
+    }
+    if (size > ring_.size()) {
+        return;  // kept once the ring has grown enough
     }
     // A record never wraps around the end of the ring.
     const size_t at = static_cast<size_t>(written_ % ring_.size());

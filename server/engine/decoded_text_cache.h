@@ -25,7 +25,8 @@ public:
     // it is not kept.
     bool Find(int64_t id, const uint8_t** record, size_t* size) const;
     // Keeps a copy of the record; one larger than an eighth of the budget is
-    // not kept. The ring's room is taken when the first record comes.
+    // not kept. The ring starts small when the first record comes and grows
+    // to the budget as records come.
     void Add(int64_t id, const uint8_t* record, size_t size);
     // For when ids may come to name other texts (a store emptied or another
     // file opened).

@@ -14,12 +14,13 @@
 // when compressed, a reserved byte, the string record's length as signed
 // 64-bit) and the string record, imploded when that makes records above 32
 // bytes smaller. Freed blocks are not reused; compaction gives space back.
-// The texts expanded last are kept expanded, up to a budget.
+// The texts expanded last are kept expanded, up to a budget per store.
 class CTextManager : public CEntryStore {
 public:
     static constexpr int32_t kPrefixSize = 10;
     static constexpr int32_t kCompressAbove = 32;
-    static constexpr size_t kDecodedBudget = 4 << 20;
+    // Each table's text store keeps at most this much expanded.
+    static constexpr size_t kDecodedBudget = 2 << 20;
 
     CTextManager();
     ~CTextManager() override;

@@ -285,4 +285,16 @@ TEST(DecodedTextCacheTest, KeepsTheNewestRecordsWithinItsBudget) {
 
     cache.Clear();
     EXPECT_FALSE(cache.Find(399, &record, &size));
+
+    // A larger budget starts with a small ring and grows it as records
+    // come, a record larger than the ring so far included.
+    CDecodedTextCache growing(2 << 20);
+    std::vector<uint8_t> piece(200 * 1024, 9);
+    growing.Add(1, bytes.data(), bytes.size());
+    growing.Add(2, piece.data(), piece.size());
+    growing.Add(2, piece.data(), piece.size());
+    growing.Add(3, piece.data(), piece.size());
+    ASSERT_TRUE(growing.Find(3, &record, &size));
+    EXPECT_EQ(size, piece.size());
+    EXPECT_EQ(record[size - 1], 9);
 }
