@@ -608,7 +608,10 @@ bool CTableManager::BeginUpdateRow(int64_t row) {
     pending_.ClearValues();
     previous_.ClearValues();
     pending_.SetRowID(row);
-    return ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+    // Texts are read at the commit, and only those an index keys on: an
+    // update seldom changes a text, and expanding them all is most of its
+    // cost.
+    return ReadRowInto(pending_, row, Unpack::kNoTexts, 0, nullptr);
 }
 
 CTableRowUpdateInfoValue* CTableManager::PendingValue(const CBrixString& column_name,
@@ -802,10 +805,14 @@ bool CTableManager::CommitRowUpdate() {
         return false;
     }
     previous_.ClearValues();
-    // The row as it stands on disk; its texts already in the pending row
-    // (read under the same ids) are copied from there rather than read again.
+    // The row as it stands on disk, with the texts its indexes key on.
     const bool had_previous =
-        ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr, nullptr, &pending_);
+        ReadRowInto(previous_, row, Unpack::kKeyTexts, 0, nullptr, nullptr, &pending_);
+    if (!TakeUnreadTexts(previous_, had_previous)) {
+        // The keys of texts the caller left alone are not known.
+        pending_.ClearValues();
+        return false;
+    }
     std::vector<CTableColumn*> indexes;
     if (had_previous) {
         indexes = IndexesChangedByUpdate();
@@ -822,7 +829,8 @@ bool CTableManager::CommitRowUpdate() {
     bool ok = true;
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
          value = pending_.GetNextValue()) {
-        if (value->type != kColumnText || SameBytes(value->text, value->stored_text)) {
+        if (value->type != kColumnText ||
+            (value->TextUnread() ? !value->changed : SameBytes(value->text, value->stored_text))) {
             continue;
         }
         int64_t id = CTableRowUpdateInfoValue::kNoText;
@@ -860,12 +868,33 @@ bool CTableManager::CommitRowUpdate() {
         // The row goes back into its indexes as it stands on disk, so that
         // index answers stay equal to a scan after a failed update.
         previous_.ClearValues();
-        if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
+        if (ReadRowInto(previous_, row, Unpack::kKeyTexts, 0, nullptr)) {
             AddToIndexes(previous_, row, indexes);
         }
     }
     pending_.ClearValues();
     return ok;
+}
+
+bool CTableManager::TakeUnreadTexts(const CTableRowUpdateInfo& read, bool have_read) {
+    for (auto* value = pending_.GetFirstValue(); value != nullptr;
+         value = pending_.GetNextValue()) {
+        if (!value->TextUnread() || value->changed) {
+            continue;
+        }
+        const CTableRowUpdateInfoValue* stored =
+            have_read ? read.FindValue(value->column->GetID()) : nullptr;
+        if (stored != nullptr && stored->text_id == value->text_id && !stored->TextUnread()) {
+            value->text = stored->stored_text;
+            value->stored_text = stored->stored_text;
+            value->stored_text_id = value->text_id;
+        } else if (stored == nullptr || stored->text_id != value->text_id) {
+            pending_.EndValueIteration();
+            return false;
+        }
+    }
+    pending_.EndValueIteration();
+    return true;
 }
 
 bool CTableManager::DeleteRow(int64_t row) {
@@ -878,7 +907,8 @@ bool CTableManager::DeleteRow(int64_t row) {
     int64_t size = entry->size;
     PrepareIndexes();
     pending_.ClearValues();
-    bool read = ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+    // Only the texts index keys are made of: the others go by their ids.
+    bool read = ReadRowInto(pending_, row, Unpack::kKeyTexts, 0, nullptr);
     // The row goes first; its texts, index entries and block after it, so a
     // crash never leaves a live row pointing at deleted texts.
     bool ok = dictionary_.DeleteEntry(row);
@@ -928,6 +958,13 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
             value->stored_text.Empty();
         }
         if (value->text_id == CTableRowUpdateInfoValue::kNoText) {
+            continue;
+        }
+        if (which == Unpack::kNoTexts ||
+            (which == Unpack::kKeyTexts && !value->column->IsIndexed() &&
+             !value->column->GetFoldedIndex().IsBuilt())) {
+            value->text.Empty();
+            value->stored_text.Empty();
             continue;
         }
         // A text another row info already read under the same id is copied.

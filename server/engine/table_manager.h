@@ -111,7 +111,10 @@ public:
     CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
 private:
-    enum class Unpack { kAll, kOne, kSome };
+    // Which values a read unpacks. kNoTexts and kKeyTexts unpack every
+    // column but leave texts unread (their ids kept, the strings empty):
+    // every text, or those no index or folded index keys on.
+    enum class Unpack { kAll, kOne, kSome, kNoTexts, kKeyTexts };
     bool ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which, int64_t column_id,
                      const CInclusionMap* column_ids, const TextTaker* take_text = nullptr,
                      const CTableRowUpdateInfo* known_texts = nullptr);
@@ -136,6 +139,11 @@ private:
                            const std::vector<CTableColumn*>& columns);
     bool BuildFoldedIndex(CTableColumn* column);
     void ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, bool add);
+    // Gives the pending row's unread texts that the caller left alone the
+    // strings `read` holds for them (a read of the same row), so that their
+    // index keys are known. False when one of those an index keys on
+    // cannot be had: have_read false, or `read` is of another row.
+    bool TakeUnreadTexts(const CTableRowUpdateInfo& read, bool have_read) REQUIRES(lock_);
     void DropFoldedIndexes() REQUIRES(lock_);
     void WatchIndex(CTableColumn* column);
     CBrixString MakeIndexPath(int64_t column_id) const;

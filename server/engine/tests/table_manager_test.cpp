@@ -192,6 +192,61 @@ TEST_F(TableTest, InsertUpdateDeleteKeepRowsTextsAndIndexesInStep) {
     EXPECT_EQ(Insert("epsilon", false, 3, 1), 3);
 }
 
+// Updates read a row's texts only where an index keys on them; the others
+// keep their stored texts unless set, and a set one replaces its text.
+TEST_F(TableTest, UpdatesKeepTheTextsTheyLeaveAloneUnread) {
+    AddColumns();
+    ASSERT_TRUE(table_.AddColumn("Notes", kColumnText, false, false));
+    ASSERT_TRUE(table_.SaveDefinition());
+    const std::string long_notes(300, 'n');
+    table_.BeginInsertRow();
+    table_.SetStringValue("Title", "alpha");
+    table_.SetBooleanValue("Done", false);
+    table_.SetIntegerValue("Count", 1);
+    table_.SetTimestampValue("Stamp", 100);
+    table_.SetStringValue("Notes", long_notes.c_str());
+    const int64_t a = table_.InsertRow();
+    ASSERT_EQ(a, 0);
+    CDictionaryManager& texts = table_.GetTextManager().GetDictionary();
+    auto notes_of = [&](int64_t row) {
+        EXPECT_TRUE(table_.ReadRowIntoPending(row));
+        return std::string(Value("Notes")->text.GetAnsi());
+    };
+
+    // Left alone, across several updates: nothing written, nothing lost.
+    for (int32_t count : {2, 3}) {
+        ASSERT_TRUE(table_.BeginUpdateRow(a));
+        ASSERT_TRUE(table_.SetIntegerValue("Count", count));
+        ASSERT_TRUE(table_.CommitRowUpdate());
+    }
+    EXPECT_EQ(texts.GetEntryCount(), 2);
+    EXPECT_EQ(notes_of(a), long_notes);
+    EXPECT_EQ(TitleOf(a), "alpha");
+    EXPECT_EQ(IndexRows("Title", TextKey("alpha")), (std::set<int64_t>{a}));
+    EXPECT_EQ(IndexRows("Count", 3), (std::set<int64_t>{a}));
+
+    // Set, to another text and then to none: each replaces the one before.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Notes", "short"));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(notes_of(a), "short");
+    EXPECT_EQ(texts.GetLiveCount(), 2);
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Notes", ""));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(notes_of(a), "");
+    EXPECT_EQ(texts.GetLiveCount(), 1);
+    EXPECT_EQ(TitleOf(a), "alpha");
+
+    // A deleted row's texts go with it, read or not.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Notes", long_notes.c_str()));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    ASSERT_TRUE(table_.DeleteRow(a));
+    EXPECT_EQ(texts.GetLiveCount(), 0);
+    EXPECT_TRUE(IndexRows("Title", TextKey("alpha")).empty());
+}
+
 TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
     AddColumns();
     int64_t a = Insert("one", false, 5, 1);
@@ -249,6 +304,7 @@ TEST_F(TableTest, EmptyTextsTakeNoEntryNorBlockAndKeepTheirIndexKey) {
     // A row as earlier versions wrote it points at a stored empty text.
     ASSERT_TRUE(table_.BeginUpdateRow(narrow));
     Value("Title")->text_id = table_.GetTextManager().AddText(CBrixString(""));
+    Value("Title")->stored_text_id = Value("Title")->text_id;  // as if read
     ASSERT_NE(Value("Title")->text_id, CTableRowUpdateInfoValue::kNoText);
     ASSERT_TRUE(table_.CommitRowUpdate());
     ASSERT_TRUE(table_.Close());
