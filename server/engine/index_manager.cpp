@@ -353,7 +353,9 @@ bool CIndexManager::Load() {
             if (DecodeInt32(entry + 16) != 0 || row == -1) {
                 continue;
             }
-            if (AddToMemory(row, key)) {
+            // Every row loaded so far has its slot: a row without one is
+            // under no key yet, so its set need not be searched.
+            if (AddToMemory(row, key, !volatile_ && rows_.Find(row) == -1)) {
                 ok = rows_.Set(row, first + i);
                 ++live_entries_;
             }
@@ -425,7 +427,7 @@ bool CIndexManager::CloseIfIdle() {
     return Close();
 }
 
-bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
+bool CIndexManager::AddToMemory(int64_t row, int64_t key, bool absent) {
     if (volatile_) {
         flat_.Add(key, row);
         return true;
@@ -444,6 +446,10 @@ bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
         if (keys_ordered_) {
             new_keys_.push_back(key);
         }
+    }
+    if (absent) {
+        container->AddAbsent(row);
+        return true;
     }
     return container->Add(row);
 }

@@ -29,6 +29,7 @@ public:
     void SetKey(int64_t key) { key_ = key; }
     bool Contains(int64_t row) const { return rows_.Contains(row); }
     bool Add(int64_t row) { return rows_.Add(row); }  // false when the row is there already
+    void AddAbsent(int64_t row) { rows_.AddAbsent(row); }  // one known not to be there
     bool Remove(int64_t row) { return rows_.Remove(row); }
     int32_t GetCount() const { return rows_.GetCount(); }
     // Calls visit(row) for every row, in the order query results take them.
@@ -177,7 +178,8 @@ private:
     bool Load() REQUIRES(lock_);
     bool WriteHeader();
     void EmptyMemory() REQUIRES(lock_);
-    bool AddToMemory(int64_t row, int64_t key);
+    // absent: the row is known to be under no key of a keyed index.
+    bool AddToMemory(int64_t row, int64_t key, bool absent = false);
     bool FlagEntry(int64_t entry);
     // Writes the deleted flag of an entry RemoveRow took out and AddRow did
     // not reuse.
