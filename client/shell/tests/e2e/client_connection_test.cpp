@@ -154,6 +154,22 @@ TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWork
     EXPECT_EQ(frame_->messages[1].style, static_cast<uint32_t>(ui::MB_ICONINFORMATION));
     EXPECT_TRUE(frame_->GetRememberedPassword().IsEmpty()) << "the old password is forgotten";
 
+    // Without a remembered password both boxes start empty: OK waits for a
+    // password, and Enter sends nothing.
+    frame_->messages.clear();
+    WhileOpen<CClientChangePasswordDialog>(
+        [&] { frame_->GetRibbonBar()->ExecuteCommand(kCommandChangePassword); },
+        [&](CClientChangePasswordDialog& dialog) {
+            EXPECT_TRUE(dialog.GetDlgItemText(kChangePasswordNew).IsEmpty());
+            EXPECT_FALSE(IsEnabled(dialog, ui::IDOK));
+            dialog.GetDlgItem(kChangePasswordNew)->SetFocus();
+            Key(Qt::Key_Return, Qt::NoModifier, dialog.GetDlgItem(kChangePasswordNew));
+            ProcessEvents(10);
+            EXPECT_EQ(dialog.GetResult(), -1);
+            EXPECT_TRUE(frame_->messages.empty()) << "nothing went to the server";
+            dialog.EndDialog(ui::IDCANCEL);
+        });
+
     // Another client logs in with the new password once the frame is out.
     frame_->OnLogOut();
     EXPECT_TRUE(ConnectClient(kUser, changed) != nullptr);
