@@ -253,20 +253,31 @@ void CManageItemsPanel::RefreshPreview(int64_t item_id) {
     }
 }
 
-bool CManageItemsPanel::SetItemActive(CClientDataItem* record, bool active) {
+bool CManageItemsPanel::SetItemActive(int64_t item_id, bool active) {
     CMainFrame* frame = GetMainFrame();
     CClientInterface* client = frame != nullptr ? frame->GetClientInterface() : nullptr;
-    if (client == nullptr || record == nullptr || client->GetItem(record->ID, *record) != 0) {
+    const ui::WindowHandle alive = GetHandle();
+    // A copy of our own: while a request waits, a refresh or a lost
+    // connection may free the panel's records, or the panel itself.
+    CClientDataItem item;
+    if (client == nullptr || client->GetItem(item_id, item) != 0 || alive.expired()) {
         return false;
     }
-    record->ItemActive = active ? 1 : 0;
-    if (client->UpdateItem(*record, true) == 0) {
+    item.ItemActive = active ? 1 : 0;
+    const int32_t result = client->UpdateItem(item, true);
+    if (alive.expired()) {
+        return false;
+    }
+    if (result == 0) {
+        if (CClientDataItem* record = FindItemRecord(item_id)) {
+            *record = item;
+        }
         return true;
     }
     CBrixString format;
     format.LoadString(kStringActiveStatusFailed);
     CBrixString text;
-    text.Format(&format, record->ItemNumber);
+    text.Format(&format, item.ItemNumber);
     frame->ShowMessageBox(this, text, 0x10);
     return false;
 }
