@@ -171,34 +171,9 @@ bool CManageItemsPanel::QueryItems() {
     return grid_.GetEntryCount() > 0;
 }
 
-void CManageItemsPanel::FixUnknownCreators() {
-    CMainFrame* frame = GetMainFrame();
-    CClientInterface* client = frame != nullptr ? frame->GetClientInterface() : nullptr;
-    if (client == nullptr) {
-        return;
-    }
-    for (void* v = items_.GetFirst(); v != nullptr; v = items_.GetNext()) {
-        auto* record = static_cast<CClientDataItem*>(v);
-        if (frame->FindUser(record->CreationUserID) != nullptr) {
-            continue;
-        }
-        // A query record holds only the summary: storing it would wipe the
-        // item's long texts. The whole item is read and stored instead, and
-        // nothing is sent when it cannot be read.
-        CClientDataItem full;
-        if (client->GetItem(record->ID, full) != 0) {
-            continue;
-        }
-        full.CreationUserID = frame->GetLoggedInUserId();
-        if (client->UpdateItem(full, false) == 0) {
-            record->CreationUserID = full.CreationUserID;
-        }
-    }
-    items_.ResetCursor();
-}
-
+// A listed item whose creator the user cache does not know (an inactive
+// account) is shown as it is: listing never writes to the server.
 void CManageItemsPanel::FillGrid() {
-    FixUnknownCreators();
     CMainFrame* frame = GetMainFrame();
     if (frame == nullptr) {
         return;

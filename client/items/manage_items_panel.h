@@ -279,7 +279,6 @@ private:
     void ShowNewItemRow(std::unique_ptr<CClientDataItem> record);
     void UpdatePreviewFromSelection();
     void RefreshToolBar();
-    void FixUnknownCreators();
     void RestoreSplitterPosition();
     void SetSplitterLimits();
     // The grid's area: below the header, down to the splitter or the content

@@ -119,7 +119,7 @@ TEST(SingleLineTextTest, TrimsRemovesBreaksAndFoldsBlanks) {
     }
 }
 
-TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypePriorityAndCreatorCached) {
+TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypeAndPriorityCached) {
     struct Case {
         const char* name;
         int64_t product, type, priority, category, creator;
@@ -130,7 +130,7 @@ TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypePriorityAndCreatorCached)
         {"priority gone", kProduct, kType, 99, kCategory, kCreator, false},
         {"type gone", kProduct, 99, kPriority, kCategory, kCreator, false},
         {"product gone", 99, kType, kPriority, kCategory, kCreator, false},
-        {"creator gone", kProduct, kType, kPriority, kCategory, 99, false},
+        {"creator gone", kProduct, kType, kPriority, kCategory, 99, true},
     };
     int64_t id = 0;
     for (const Case& c : cases) {
@@ -143,10 +143,13 @@ TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypePriorityAndCreatorCached)
         record.ItemActive = 0;
         EXPECT_EQ(grid_.AddItemEntry(&record, 0), c.shown) << c.name;
     }
-    EXPECT_EQ(grid_.GetEntryCount(), 2);
-    EXPECT_EQ(grid_.GetInactiveCount(), 2) << "refused rows are not counted";
+    EXPECT_EQ(grid_.GetEntryCount(), 3);
+    EXPECT_EQ(grid_.GetInactiveCount(), 3) << "refused rows are not counted";
     EXPECT_EQ(Cell(1, CManageItemsDisplay::kCategory), "User Interface");
     EXPECT_EQ(Cell(2, CManageItemsDisplay::kCategory), "");
+    EXPECT_EQ(Cell(1, CManageItemsDisplay::kCreatedBy), "Dana");
+    // An inactive account's item keeps its creator, named as unknown.
+    EXPECT_EQ(Cell(6, CManageItemsDisplay::kCreatedBy), "Unknown User");
     EXPECT_FALSE(grid_.AddItemEntry(nullptr, 0));
 }
 
