@@ -353,7 +353,9 @@ bool CManageItemsDisplay::WritePDFPrologue(CPDFInterface& pdf, platform::PdfCont
     CCacheFilterNames names(*caches);
     CPDFUtilities utilities;
     utilities.SetNameLookup(&names);
-    return utilities.WriteFilterSummary(&filter, &pdf, content, y, false, true);
+    // A list is filtered by neither the due date nor the hours: only an
+    // item report's block shows them.
+    return utilities.WriteFilterSummary(&filter, &pdf, content, y, false, false);
 }
 
 void CManageItemsDisplay::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {

@@ -32,7 +32,9 @@ public:
     }
     void Requery() override { ++requeries; }
     bool BuildItemFilter(CClientDataItemFilter* filter) override {
-        filter->AddProductID(kOtherProduct);
+        if (filtered) {
+            filter->AddProductID(kOtherProduct);
+        }
         return true;
     }
 
@@ -51,6 +53,7 @@ public:
 
     std::map<int64_t, std::unique_ptr<CClientDataItem>> records;
     int requeries = 0;
+    bool filtered = true;  // the filter names product Beta
 };
 
 // A grid whose names come from the test's caches and whose comment search
@@ -282,16 +285,31 @@ TEST_F(ManageItemsDisplayTest, FittedColumnsGiveTheSummary350Pixels) {
     EXPECT_EQ(grid_.GetColumnWidth(CManageItemsDisplay::kSummary), 67);
 }
 
+// The block names only what the list was filtered by: never a due date or
+// hours, which no list filter has.
 TEST_F(ManageItemsDisplayTest, TheReportIsTitledItemReportAndHeadedByTheOwnersFilter) {
     ASSERT_TRUE(grid_.AddItemEntry(&owner_.Add(1), 0));
     grid_.RebuildDisplayList();
-    const std::string pdf = user_folder_ + "items.pdf";
-    Scripted().QueueSaveFile(QString::fromStdString(pdf));
-    ASSERT_TRUE(grid_.PublishToPDFDefault());
-    const std::string text = pdf_readers::ReadText(pdf, 1);
-    EXPECT_NE(text.find("Item Report"), std::string::npos) << text;
-    EXPECT_NE(text.find("Beta"), std::string::npos) << "the filter's product: " << text;
-    EXPECT_NE(text.find("item 1"), std::string::npos) << text;
+    const struct {
+        bool filtered;
+        const char* shown;
+    } cases[] = {
+        {true, "Beta"},
+        {false, "There are no filters applied. All data is included."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        owner_.filtered = c.filtered;
+        const std::string pdf = user_folder_ + (c.filtered ? "filtered.pdf" : "all.pdf");
+        Scripted().QueueSaveFile(QString::fromStdString(pdf));
+        ASSERT_TRUE(grid_.PublishToPDFDefault());
+        const std::string text = pdf_readers::ReadText(pdf, 1);
+        EXPECT_NE(text.find("Item Report"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_NE(text.find("item 1"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Due Date:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Estimated Hours:"), std::string::npos) << text;
+    }
 }
 
 TEST_F(ManageItemsDisplayTest, F5AsksTheOwnerToQueryAgain) {
