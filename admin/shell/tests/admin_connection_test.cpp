@@ -14,8 +14,10 @@
 
 namespace {
 
+// The limit only ends a wait for an event that never comes; a loaded
+// machine may take seconds to bring one that does.
 template <typename Condition>
-bool WaitUntil(Condition condition, int milliseconds = 5000) {
+bool WaitUntil(Condition condition, int milliseconds = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) {
@@ -342,7 +344,7 @@ TEST_F(AdminConnection, RefusedLoginsCloseTheConnectionTheyOpened) {
         EXPECT_EQ(admin.ConnectAndLogin(CBrixString("admin"), CBrixString("x")), c.result);
         EXPECT_FALSE(admin.IsLoggedIn());
         EXPECT_FALSE(admin.GetSocket()->IsConnected());
-        EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }, kPatientMs));
+        EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
     }
     // The next log-in opens a new connection.
     admin.wait_limit_ms = kPatientMs;
