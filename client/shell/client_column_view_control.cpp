@@ -69,6 +69,8 @@ void CClientColumnViewControl::OnUpdatePublish(ui::CommandState& state) {
     state.Enable(CanPublish());
 }
 
+CApplicationMainFrame* CClientColumnViewControl::GetDialogFrame() { return frame_; }
+
 bool CClientColumnViewControl::PublishToPDFDefault() {
     return PublishToPDF(kStringPublishItemsTitle, kStringPublishFailed);
 }

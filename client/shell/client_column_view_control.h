@@ -41,6 +41,7 @@ public:
 
     void SetMainFrame(CMainFrame* frame) { frame_ = frame; }
     CMainFrame* GetMainFrame() const { return frame_; }
+    CApplicationMainFrame* GetDialogFrame() override;
 
     // ---- Keys and commands ----
     // Ctrl+W: fits every column and stores the widths; nothing on an empty

@@ -32,14 +32,15 @@ TEST(AdminProgramTest, ASecondStartEndsAtOnceWithExitCodeZero) {
     const std::string root = pattern;
     fs::create_directories(root + "/user");
     fs::create_directories(root + "/sockets");
+    fs::permissions(root + "/sockets", fs::perms::owner_all, fs::perm_options::replace);
 
     platform::ProgramLaunch launch;
     launch.path = KORVANE_ADMINISTRATOR_BINARY;
-    // The instance socket lies in the temporary folder; a folder of the
+    // The instance socket lies in the user's runtime folder; a folder of the
     // test's own shows when the first instance listens.
     launch.environment = {{"QT_QPA_PLATFORM", "offscreen"},
                           {"KORVANE_USER_DATA_DIR", root + "/user/"},
-                          {"TMPDIR", root + "/sockets"}};
+                          {"XDG_RUNTIME_DIR", root + "/sockets"}};
     launch.output_path = root + "/first.log";
     const int first = platform::LaunchProgram(launch);
     ASSERT_GT(first, 0);
