@@ -52,6 +52,8 @@ constexpr LimitOption kLimitOptions[] = {
     {"--log-on-delay-ms", nullptr, nullptr, &CLogOnThrottleSettings::first_delay_ms},
     {"--log-on-delay-max-ms", nullptr, nullptr, &CLogOnThrottleSettings::max_delay_ms},
     {"--log-on-forget-ms", nullptr, nullptr, &CLogOnThrottleSettings::forget_after_ms},
+    {"--log-on-address-failures", nullptr, nullptr,
+     &CLogOnThrottleSettings::address_failures_per_minute},
 };
 
 const LimitOption* FindLimitOption(const std::string& name) {
@@ -107,10 +109,13 @@ const char* GetServerUsageText() {
            "  --reply-queue-count N             unread replies before a close [1024]\n"
            "  --reply-stall-ms N                close when unread replies move not for N "
            "[30000]\n"
-           "  --log-on-delay-ms N               wait after an address's first failed log-on,\n"
-           "                                    doubled at each further failure [1000]\n"
+           "  --log-on-delay-ms N               wait after an account's first failed log-on\n"
+           "                                    from an address, doubled at each further\n"
+           "                                    failure [1000]\n"
            "  --log-on-delay-max-ms N           longest such wait [16000]\n"
-           "  --log-on-forget-ms N              forget an address's failures after N [900000]\n"
+           "  --log-on-forget-ms N              forget an account's failures after N [900000]\n"
+           "  --log-on-address-failures N       failed log-ons from one address in a minute\n"
+           "                                    before its attempts are refused [30]\n"
            "\n"
            "Values given here are not written to the configuration file.\n";
 }

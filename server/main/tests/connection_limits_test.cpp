@@ -325,37 +325,39 @@ TEST_F(ConnectionLimitsTest, TheTotalCapHoldsUntilIdleConnectionsReachTheDeadlin
     EXPECT_LT(TimeBystander(), 10000);
 }
 
-// Guessed passwords from one address: each further attempt from there waits
-// longer, whatever connection it comes on; a right password there waits its
-// turn too and then logs on.
+// Failed log-ons of one account from one address make that account's next
+// attempts from there wait increasingly long; other accounts from the same
+// address are not held up by them.
 class LogOnThrottleTest : public StartedServerSuite<LogOnThrottleTest> {
 protected:
     static void SetUpTestSuite() {
-        if (StartServer({"--log-on-delay-ms", "400", "--log-on-delay-max-ms", "1600"})) {
+        if (StartServer({"--log-on-delay-ms", "3000", "--log-on-delay-max-ms", "6000"})) {
             fixture_->AddUser("guessed", kPassword, -1);
+            fixture_->AddUser("neighbour", kPassword, -1);
         }
+    }
+    static double AttemptMs(const char* name, const char* password, int32_t* result) {
+        const auto start = std::chrono::steady_clock::now();
+        auto client = LogOnUser(fixture_->Server(), name, password, result);
+        return MillisecondsSince(start);
     }
 };
 
-TEST_F(LogOnThrottleTest, FailuresFromOneAddressDelayItsNextAttemptsIncreasingly) {
-    auto attempt_ms = [](const char* password, int32_t* result) {
-        const auto start = std::chrono::steady_clock::now();
-        auto client = LogOnUser(fixture_->Server(), "guessed", password, result);
-        return MillisecondsSince(start);
-    };
+TEST_F(LogOnThrottleTest, FailuresDelayOnlyTheirAccountFromTheirAddress) {
     int32_t result = -1;
-    attempt_ms("wrong-1", &result);
+    AttemptMs("guessed", "wrong-1", &result);
     EXPECT_NE(result, 0);
-    // Lower bounds only: a check can be slow, never sooner than its turn.
-    const double expected_waits[] = {400, 800, 1600, 1600};
-    for (double wait : expected_waits) {
-        const double took = attempt_ms("wrong", &result);
-        EXPECT_NE(result, 0);
-        EXPECT_GE(took, wait * 0.5) << "an attempt after failures came before its turn";
-    }
-    const double right = attempt_ms(kPassword, &result);
+    // Bounds of half a wait: a check may be slow, never sooner than its turn,
+    // and another account's never waits a whole turn.
+    const double neighbour = AttemptMs("neighbour", kPassword, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(neighbour, 1500) << "a log-on waited for another account's failure";
+    const double second = AttemptMs("guessed", "wrong-2", &result);
+    EXPECT_NE(result, 0);
+    EXPECT_GE(second, 3000 * 0.5) << "an attempt after a failure came before its turn";
+    const double right = AttemptMs("guessed", kPassword, &result);
     EXPECT_EQ(result, 0) << "the right password is refused after the waits";
-    EXPECT_GE(right, 1600 * 0.5);
+    EXPECT_GE(right, 6000 * 0.5);
 }
 
 // Log-ons save their counts after the answer, several in one save; a clean
@@ -363,7 +365,7 @@ TEST_F(LogOnThrottleTest, FailuresFromOneAddressDelayItsNextAttemptsIncreasingly
 TEST_F(LogOnThrottleTest, LogOnCountsOutliveARestart) {
     int32_t result = -1;
     for (int i = 0; i < 2; ++i) {
-        LogOnUser(fixture_->Server(), "guessed", kPassword, &result);
+        LogOnUser(fixture_->Server(), "neighbour", kPassword, &result);
         ASSERT_EQ(result, 0);
     }
     ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
@@ -372,13 +374,37 @@ TEST_F(LogOnThrottleTest, LogOnCountsOutliveARestart) {
     int32_t count = -1;
     for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
         auto* user = static_cast<CAdminDataUser*>(e->value);
-        if (user->UserName == "guessed") {
+        if (user->UserName == "neighbour") {
             count = user->LoginCount;
         }
     }
     DeleteOwnedRecords<CAdminDataUser>(users);
-    // Two here, one at the end of the test before.
+    // Two here, one in the test before.
     EXPECT_GE(count, 2);
+}
+
+// Guessing many accounts once each from one address meets the looser limit
+// of failures per address and minute: past it, every log-on from there is
+// refused, whatever its account and password.
+class LogOnAddressLimitTest : public StartedServerSuite<LogOnAddressLimitTest> {
+protected:
+    static void SetUpTestSuite() {
+        if (StartServer({"--log-on-address-failures", "4"})) {
+            fixture_->AddUser("sprayed", kPassword, -1);
+        }
+    }
+};
+
+TEST_F(LogOnAddressLimitTest, FailuresOfManyAccountsRefuseTheAddressForAMinute) {
+    int32_t result = -1;
+    LogOnUser(fixture_->Server(), "sprayed", kPassword, &result);
+    ASSERT_EQ(result, 0) << "a right password before any failure";
+    for (const char* name : {"nobody-1", "nobody-2", "nobody-3", "sprayed"}) {
+        LogOnUser(fixture_->Server(), name, "guess", &result);
+        EXPECT_NE(result, 0) << name;
+    }
+    LogOnUser(fixture_->Server(), "sprayed", kPassword, &result);
+    EXPECT_NE(result, 0) << "a fifth attempt within the minute was checked";
 }
 
 }  // namespace
