@@ -42,13 +42,18 @@ struct LimitOption {
 };
 
 constexpr LimitOption kLimitOptions[] = {
-    {"--max-connections", &CKorvaneServerConnectionLimits::max_connections, nullptr, nullptr},
+    {"--max-connections-before-log-on",
+     &CKorvaneServerConnectionLimits::max_connections_before_log_on, nullptr, nullptr},
     {"--max-connections-per-address", &CKorvaneServerConnectionLimits::max_connections_per_address,
      nullptr, nullptr},
     {"--log-on-deadline-ms", &CKorvaneServerConnectionLimits::log_on_deadline_ms, nullptr, nullptr},
     {"--reply-queue-bytes", nullptr, &CKorvaneServerConnectionLimits::reply_queue_bytes, nullptr},
     {"--reply-queue-count", &CKorvaneServerConnectionLimits::reply_queue_count, nullptr, nullptr},
     {"--reply-stall-ms", &CKorvaneServerConnectionLimits::reply_stall_ms, nullptr, nullptr},
+    {"--request-queue-bytes", nullptr, &CKorvaneServerConnectionLimits::request_queue_bytes,
+     nullptr},
+    {"--request-queue-count", &CKorvaneServerConnectionLimits::request_queue_count, nullptr,
+     nullptr},
     {"--log-on-delay-ms", nullptr, nullptr, &CLogOnThrottleSettings::first_delay_ms},
     {"--log-on-delay-max-ms", nullptr, nullptr, &CLogOnThrottleSettings::max_delay_ms},
     {"--log-on-forget-ms", nullptr, nullptr, &CLogOnThrottleSettings::forget_after_ms},
@@ -101,14 +106,23 @@ const char* GetServerUsageText() {
            "  --help                show this text\n"
            "\n"
            "Limits of each listener (0 turns one off; defaults in brackets):\n"
-           "  --max-connections N               open connections [1000]\n"
-           "  --max-connections-per-address N   open connections from one address [200]\n"
+           "  --max-connections-before-log-on N connections not logged on yet; one more\n"
+           "                                    pushes out the oldest of the address that\n"
+           "                                    holds the most [250]\n"
+           "  --max-connections-per-address N   of those, from one address [200]\n"
            "  --log-on-deadline-ms N            close a connection not logged on by then "
            "[120000]\n"
-           "  --reply-queue-bytes N             unread reply bytes before a close [16777216]\n"
-           "  --reply-queue-count N             unread replies before a close [1024]\n"
-           "  --reply-stall-ms N                close when unread replies move not for N "
-           "[30000]\n"
+           "  --reply-queue-bytes N             reply bytes unread or unacknowledged before\n"
+           "                                    a close [16777216]\n"
+           "  --reply-queue-count N             replies unread or unacknowledged before a\n"
+           "                                    close [1024]\n"
+           "  --request-queue-bytes N           request bytes unanswered before the\n"
+           "                                    connection is no longer read [16777216]\n"
+           "  --request-queue-count N           requests unanswered before the connection\n"
+           "                                    is no longer read [1024]\n"
+           "  --reply-stall-ms N                close when unread replies move not, or\n"
+           "                                    unanswered requests stay at their bound,\n"
+           "                                    for N [30000]\n"
            "  --log-on-delay-ms N               wait after an account's first failed log-on\n"
            "                                    from an address, doubled at each further\n"
            "                                    failure [1000]\n"
