@@ -1,5 +1,7 @@
 #include "server/app/server_command_line.h"
 
+#include <cstdint>
+
 #include "transport/network_address.h"
 
 namespace {
@@ -103,6 +105,7 @@ const char* GetServerUsageText() {
            "  --pid-file F          hold a lock on F with this process's id while running;\n"
            "                        start-up fails when another process holds it\n"
            "  --log-stderr          copy log entries to standard error\n"
+           "  --backup-check-ms N   look at the backup schedule every N ms [60000]\n"
            "  --help                show this text\n"
            "\n"
            "Limits of each listener (0 turns one off; defaults in brackets):\n"
@@ -159,7 +162,7 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
         const bool known = name == "--client-port" || name == "--admin-port" ||
                            name == "--listen-address" || name == "--database-folder" ||
                            name == "--ports-file" || name == "--pid-file" ||
-                           limit != nullptr;
+                           name == "--backup-check-ms" || limit != nullptr;
         if (!known) {
             *error = "unknown option " + arguments[i];
             return false;
@@ -185,6 +188,13 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
                 return false;
             }
             (client ? settings.has_client_port : settings.has_administrator_port) = true;
+        } else if (name == "--backup-check-ms") {
+            int64_t period = 0;
+            if (!ParseCount(value, INT32_MAX, &period) || period == 0) {
+                *error = name + " needs a whole number above 0, not \"" + value + "\"";
+                return false;
+            }
+            settings.backup_check_ms = static_cast<int32_t>(period);
         } else if (value.empty()) {
             *error = name + " needs a value";
             return false;

@@ -61,6 +61,9 @@ struct CKorvaneServerRunSettings {
     CBrixString listen_address;
     // The database folder used when the configuration names none.
     CBrixString database_folder;
+    // How often the scheduled backup looks at its schedule; shorter for
+    // tests, which would otherwise wait minutes.
+    int32_t backup_check_ms = 60 * 1000;
     CKorvaneServerConnectionLimits limits;
 };
 

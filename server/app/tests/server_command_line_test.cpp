@@ -13,7 +13,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(ParseServerCommandLine(
         {"--client-port", "0", "--admin-port=8400", "--listen-address", "127.0.0.1",
          "--database-folder=/srv/db/", "--ports-file", "/tmp/p", "--log-stderr",
-         "--pid-file=/run/k.pid"},
+         "--pid-file=/run/k.pid", "--backup-check-ms=1000"},
         &line, &error))
         << error;
     const CKorvaneServerRunSettings& settings = line.settings;
@@ -28,6 +28,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_STREQ(CBrixString(line.pid_file).GetAnsi(), "/run/k.pid");
     EXPECT_TRUE(line.log_to_stderr);
     EXPECT_FALSE(line.show_help);
+    EXPECT_EQ(settings.backup_check_ms, 1000);
 }
 
 TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
@@ -73,6 +74,7 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
     EXPECT_TRUE(line.settings.database_folder.IsEmpty());
     EXPECT_TRUE(line.ports_file.IsEmpty());
     EXPECT_TRUE(line.pid_file.IsEmpty());
+    EXPECT_EQ(line.settings.backup_check_ms, 60 * 1000);
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
@@ -96,6 +98,8 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--reply-stall-ms", "2147483648"},
         {"--max-connections-per-address"},
         {"--pid-file="},
+        {"--backup-check-ms", "0"},
+        {"--backup-check-ms", "2147483648"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
