@@ -127,6 +127,10 @@ CCommIoThread::CCommIoThread() {
     // Known before anyone can ask: the caller of Add holds the set's lock
     // until the handle is out.
     thread_id_ = thread_.get_id();
+    // Running before it is used: a thread still starting holds locks of the
+    // runtime, which a process forked meanwhile would never see released.
+    CLockHold hold(lock_);
+    lock_.Wait(started_, [&]() REQUIRES(lock_) { return running_loop_; });
 }
 
 CCommIoThread::~CCommIoThread() {
@@ -252,7 +256,8 @@ int CCommIoThread::NextWait(int64_t now) {
 }
 
 void CCommIoThread::RunDueTicks(int64_t now) {
-    std::vector<uint64_t> due;
+    std::vector<uint64_t>& due = due_;
+    due.clear();
     {
         CLockHold hold(lock_);
         while (!ticks_.empty() && ticks_.top().due <= now) {
@@ -277,6 +282,11 @@ void CCommIoThread::RunDueTicks(int64_t now) {
 void CCommIoThread::Loop() {
     g_on_io_thread = true;
     PlatformPoller::Event events[kEventBatch];
+    {
+        CLockHold hold(lock_);
+        running_loop_ = true;
+    }
+    started_.notify_all();
     for (;;) {
         int wait = 0;
         {
@@ -294,10 +304,11 @@ void CCommIoThread::Loop() {
             }
             CallHandler(events[i].token, Call::kReady, &events[i]);
         }
-        std::vector<uint64_t> wakes;
+        std::vector<uint64_t>& wakes = woken_;
         {
             CLockHold hold(lock_);
-            wakes.swap(wakes_);
+            wakes.assign(wakes_.begin(), wakes_.end());
+            wakes_.clear();
         }
         for (uint64_t id : wakes) {
             CallHandler(id, Call::kWake, nullptr);

@@ -142,15 +142,23 @@ private:
 
     PlatformPoller poller_;
     PlatformWakeEvent wake_;
-    // Guards watched_, ticks_, wakes_, running_ and stopping_, and the
-    // poller's watch list with them.
+    // Guards watched_, ticks_, wakes_, running_, running_loop_ and stopping_,
+    // and the poller's watch list with them.
     CPlainMutex lock_;
     // Signalled when a handler's call ends.
     std::condition_variable call_ended_;
+    // Signalled when the thread has started its loop.
+    std::condition_variable started_;
+    bool running_loop_ GUARDED_BY(lock_) = false;
     std::unordered_map<uint64_t, Watched> watched_ GUARDED_BY(lock_);
     std::priority_queue<DueTick, std::vector<DueTick>, std::greater<DueTick>> ticks_
         GUARDED_BY(lock_);
     std::vector<uint64_t> wakes_ GUARDED_BY(lock_);
+    // The ticks due and the wakes asked for, taken out to be called; the
+    // thread's own, kept so that an idle thread allocates nothing (a process
+    // forked meanwhile would find the allocator's lock taken).
+    std::vector<uint64_t> due_;
+    std::vector<uint64_t> woken_;
     // The handler being called; 0 when none.
     uint64_t running_ GUARDED_BY(lock_) = 0;
     bool stopping_ GUARDED_BY(lock_) = false;
