@@ -20,6 +20,8 @@ KORVANE_TEST_PACKAGES=(
     clang  # the lock-annotation check (scripts/check_thread_safety.sh)
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
     fonts-droid-fallback  # Chinese and Japanese letters in the editor's PDF tests
+    desktop-file-utils dpkg-dev file  # the install and Debian package tests
+    xvfb xdotool  # run.sh on a display of its own
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(
