@@ -353,7 +353,7 @@ bool CCommSocket::MakeRoomFor(const std::string& address) {
     for (auto& entry : accepted_) {
         CCommAcceptedSocket* accepted = entry.second;
         if (!accepted->admitted_ && !accepted->pushed_out_ && accepted->address_key_ == busiest &&
-            (oldest == nullptr || accepted->accepted_at_ < oldest->accepted_at_)) {
+            (oldest == nullptr || accepted->accept_number_ < oldest->accept_number_)) {
             oldest = accepted;
         }
     }
@@ -378,6 +378,7 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     }
     auto* accepted = new CCommAcceptedSocket(this, socket);
     accepted->accepted_at_ = SteadyMilliseconds();
+    accepted->accept_number_ = ++accepts_;
     accepted->address_key_ = key;
     accepted->peer_address_ = address;
     accepted->peer_port_ = port;

@@ -265,6 +265,11 @@ private:
     // When an accepted connection was taken (steady milliseconds), and the
     // key its peer address is counted under.
     int64_t accepted_at_;
+    // Which accept this was, in the listener's order: the age of two
+    // connections taken within one millisecond still differs.
+    int64_t accept_number_ = 0;
+    // The listener's accepts so far; only its accepting I/O thread counts.
+    int64_t accepts_ = 0;
     std::string address_key_;
     CCommConnectionAuthenticationManager authentication_;
     // Used on the I/O thread, or by others while the socket is not watched.
