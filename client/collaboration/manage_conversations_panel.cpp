@@ -230,7 +230,6 @@ void CManageConversationsPanel::OnPublishToPdf() {
 }
 
 bool CManageConversationsPanel::IsCommandEnabled(int32_t command) {
-    CConversationEditControl& editor = view_.GetEditor();
     switch (command) {
         case kCommandApplyConversationFilters:
             return header_.HasCriteria() && !HasUnsavedChanges();

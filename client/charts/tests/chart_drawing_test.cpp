@@ -319,7 +319,10 @@ TEST_F(ChartDrawingTest, TheValueAxisLeavesATickAboveTheTopAndCountsByWholeNumbe
         series->style = ChartStyle::Bar;
         double top = 0.0;
         for (size_t i = 0; i < c.values.size(); ++i) {
-            series->points.push_back(ChartPoint{CBrixString(std::to_string(i).c_str()), c.values[i]});
+            ChartPoint point;
+            point.argument = CBrixString(std::to_string(i).c_str());
+            point.value = c.values[i];
+            series->points.push_back(point);
             top = std::max(top, c.values[i]);
         }
         content.series.push_back(std::move(series));
