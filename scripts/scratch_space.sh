@@ -1,6 +1,6 @@
 # Sourced by the scripts that run tests. Points TMPDIR at a fresh folder in
 # memory (/dev/shm) when it has room, otherwise at <fallback>: the tests create
-# databases and sync every write, which on a disk costs most of their time.
+# databases and sync every write, which a slow disk makes slower.
 # The folder is removed when the script ends, also when a run is cut short.
 #
 #   korvane_scratch_space <name> <fallback folder>
