@@ -40,6 +40,9 @@ public:
 struct Pair {
     Pair() {
         router.SetTransactionContextManager(&server_manager);
+        // Echoing waits for nobody: small requests are answered on the
+        // receiving thread, as the server's router does.
+        router.SetInlineLimit(CCommTransactionRouter::kSmallRequest);
         listener.SetTransactionContextManager(&server_manager);
         listener.SetRouter(&router);
         listener.Listen(0, CBrixString("127.0.0.1"));

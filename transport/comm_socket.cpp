@@ -9,6 +9,7 @@
 #include "transport/comm_incoming_processor.h"
 #include "transport/comm_transaction_router.h"
 #include "transport/network_address.h"
+#include "transport/reply_wait_pump.h"
 #include "transport/transaction_codec.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
@@ -696,9 +697,19 @@ bool CCommSocket::SendAndWait(uint8_t* transaction, CCommTransactionContext** co
         return false;
     }
     TransactionHeader(transaction)->reply_flag = 0;
+    // Taken before the send, so that a quick reply does not wake the I/O
+    // thread first.
+    const bool reading = MayReadOwnReply() && BeginOwnReading();
     if (!SendTransaction(transaction, context, true, partner)) {
+        if (reading) {
+            EndOwnReading();
+        }
         *context = nullptr;
         return false;
+    }
+    if (reading) {
+        ReadOwnReply(*context, manager->GetReplyWaitSlice());
+        EndOwnReading();
     }
     (*context)->WaitForReply();
     if (!manager->FinishWait(*context)) {
@@ -706,6 +717,25 @@ bool CCommSocket::SendAndWait(uint8_t* transaction, CCommTransactionContext** co
         return false;
     }
     return true;
+}
+
+bool CCommSocket::MayReadOwnReply() const {
+    // Only a plain thread of a client: an I/O thread must not wait for a
+    // peer, and a window's thread waits in slices that let it paint.
+    return mode_ == kModeClient && !CCommIoThreads::IsIoThread() &&
+           CCommReplyWaitPump::ForThisThread() == nullptr;
+}
+
+void CCommSocket::ReadOwnReply(CCommTransactionContext* context, int32_t limit_ms) {
+    const int64_t end = SteadyMilliseconds() + limit_ms;
+    // The reply wakes the context on this thread; the event's wait then
+    // returns at once.
+    while (!context->IsWoken()) {
+        const int64_t left = end - SteadyMilliseconds();
+        if (left <= 0 || ReadOwn(static_cast<int32_t>(left)) < 0) {
+            break;
+        }
+    }
 }
 
 bool CCommSocket::SendWithoutReply(uint8_t* transaction) {
@@ -892,7 +922,7 @@ bool CCommSocket::DispatchTransaction(CCommTransactionContext* context) {
         ChargeRequest(context);
     }
     CCommTransactionRouter* router = router_;
-    if (router != nullptr && router->QueueContext(context)) {
+    if (router != nullptr && router->QueueOrRun(context)) {
         return true;
     }
     // Nobody handles it: a request is answered so that its sender stops

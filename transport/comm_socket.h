@@ -222,6 +222,12 @@ protected:
 
 private:
     bool DropUnsent(uint8_t* transaction, CCommTransactionContext* context);
+    // Whether the calling thread may read its own replies (see
+    // BeginOwnReading), which then come without a hand-off.
+    bool MayReadOwnReply() const;
+    // Takes the connection's bytes on this thread, which reads them, until
+    // context is woken, the connection ends or limit_ms pass.
+    void ReadOwnReply(CCommTransactionContext* context, int32_t limit_ms);
     // Makes room for one more unadmitted connection from address: false
     // when its address holds its cap; otherwise, when the total is taken,
     // the oldest unadmitted connection of the busiest address is pushed out.

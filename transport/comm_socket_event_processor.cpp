@@ -84,7 +84,8 @@ void CCommSocketEventProcessor::UpdateInterest() {
         write = want_write_;
     }
     std::lock_guard<std::mutex> hold(interest_lock_);
-    const bool readable = listening_ || !(paused_by_owner_ || paused_by_socket_);
+    const bool readable =
+        listening_ || !(paused_by_owner_ || paused_by_socket_ || read_by_caller_);
     uint32_t interest = readable ? PlatformPoller::kReadable : PlatformPoller::kNone;
     if (write) {
         interest |= PlatformPoller::kWritable;
@@ -126,6 +127,12 @@ void CCommSocketEventProcessor::OnIoReady(bool readable, bool writable, bool han
     if (!readable && !hangup) {
         return;
     }
+    // A caller reading its own reply takes the bytes; once it gives reading
+    // back, what is left is reported again (the watch is level-triggered).
+    std::unique_lock<std::recursive_mutex> reading(reading_lock_, std::try_to_lock);
+    if (!reading.owns_lock()) {
+        return;
+    }
     // A paused connection hears only of its end: its peer is gone, and what
     // it still has to say can no longer be answered.
     if (IsReadingPaused() && !hangup) {
@@ -152,13 +159,50 @@ void CCommSocketEventProcessor::OnIoTick() {
             return;
         }
     }
-    OnTick();
+    // The framing is the reading caller's meanwhile; its checks wait for the
+    // next tick.
+    std::unique_lock<std::recursive_mutex> reading(reading_lock_, std::try_to_lock);
+    if (reading.owns_lock()) {
+        OnTick();
+    }
 }
 
 void CCommSocketEventProcessor::OnIoWake() {
-    if (!closed_reported_) {
+    std::unique_lock<std::recursive_mutex> reading(reading_lock_, std::try_to_lock);
+    if (!closed_reported_ && reading.owns_lock()) {
         OnWake();
     }
+}
+
+bool CCommSocketEventProcessor::BeginOwnReading() {
+    if (listening_ || IsReadingPaused() || closed_reported_ || !reading_lock_.try_lock()) {
+        return false;
+    }
+    read_by_caller_ = true;
+    UpdateInterest();
+    return true;
+}
+
+int CCommSocketEventProcessor::ReadOwn(int32_t wait_ms) {
+    const int fd = socket_;
+    if (fd == kPlatformInvalidSocket || closed_reported_) {
+        return -1;
+    }
+    PlatformSocketReadiness ready;
+    const int waited = PlatformTcpWait(fd, -1, wait_ms, &ready);
+    if (waited < 0) {
+        return -1;
+    }
+    if (waited == 0 || !ready.readable) {
+        return ready.hangup ? -1 : 0;
+    }
+    return Receive() ? 1 : -1;
+}
+
+void CCommSocketEventProcessor::EndOwnReading() {
+    read_by_caller_ = false;
+    UpdateInterest();
+    reading_lock_.unlock();
 }
 
 void CCommSocketEventProcessor::AcceptConnections() {
@@ -363,6 +407,9 @@ bool CCommSocketEventProcessor::CloseDescriptor() {
     StopWatching();
     bool result = false;
     {
+        // A caller reading its own reply stops at the shutdown above; the
+        // descriptor is closed once it has.
+        std::lock_guard<std::recursive_mutex> reading(reading_lock_);
         CLockHold hold(send_lock_);
         const int old = socket_.exchange(kPlatformInvalidSocket);
         if (old != kPlatformInvalidSocket) {

@@ -80,6 +80,19 @@ public:
     // broke.
     virtual bool Receive();
 
+    // A thread that waits for a reply may take the connection's bytes itself
+    // while it waits, which saves the hand-off from the I/O thread to it.
+    // BeginOwnReading is false when another thread is reading or the socket
+    // is paused or listening. While it reads, the I/O thread is not woken
+    // for the connection's bytes and leaves its framing alone; EndOwnReading
+    // gives reading back.
+    bool BeginOwnReading();
+    // Waits up to wait_ms for bytes and takes them: 1 when some were taken,
+    // 0 when none came, -1 when the connection ended or broke; its I/O
+    // thread deals with that once reading is given back.
+    int ReadOwn(int32_t wait_ms);
+    void EndOwnReading();
+
     // What the I/O thread calls.
     void OnIoReady(bool readable, bool writable, bool hangup) override;
     void OnIoTick() override;
@@ -150,6 +163,11 @@ private:
     std::mutex outgoing_lock_;
     CCommOutgoingQueue outgoing_;
     bool want_write_ = false;
+    // Held by whoever takes the connection's bytes and runs its framing: its
+    // I/O thread or a caller reading its own reply. Recursive, as what is
+    // received may close the socket on the reading thread.
+    std::recursive_mutex reading_lock_;
+    std::atomic<bool> read_by_caller_{false};
     // Guards io_ and the watch's interest, which several threads change.
     mutable std::mutex interest_lock_;
     CCommIoHandle io_;

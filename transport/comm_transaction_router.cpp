@@ -5,7 +5,7 @@
 #include "transport/transaction_header.h"
 
 CCommTransactionRouter::CCommTransactionRouter()
-    : wake_(false), manager_(nullptr), idle_wait_(kDefaultIdleWait) {
+    : inline_ended_(true), wake_(false), manager_(nullptr), idle_wait_(kDefaultIdleWait) {
     StartThread(&CCommTransactionRouter::Loop);
 }
 
@@ -17,8 +17,22 @@ void CCommTransactionRouter::Shutdown() {
     ReleaseQueued();
     ClearRunFlag();
     wake_.Set();
+    WaitForInlineEnd();
     Stop();
     ReleaseQueued();
+}
+
+void CCommTransactionRouter::WaitForInlineEnd() {
+    for (;;) {
+        {
+            CLockHold hold(lock_);
+            if (inline_thread_ == std::thread::id() ||
+                inline_thread_ == std::this_thread::get_id()) {
+                return;
+            }
+        }
+        inline_ended_.Wait(CBrixEvent::kInfinite);
+    }
 }
 
 bool CCommTransactionRouter::QueueContext(CCommTransactionContext* context) {
@@ -37,6 +51,58 @@ bool CCommTransactionRouter::QueueContext(CCommTransactionContext* context) {
     }
     wake_.Set();
     return true;
+}
+
+bool CCommTransactionRouter::QueueOrRun(CCommTransactionContext* context) {
+    if (context == nullptr) {
+        return false;
+    }
+    const int32_t limit = inline_limit_;
+    if (limit <= 0 || context->GetState() != COMM_CONTEXT_REQUEST_RECEIVED ||
+        context->GetRequestLength() > limit) {
+        return QueueContext(context);
+    }
+    bool run_inline = false;
+    {
+        CLockHold hold(lock_);
+        // When others are ahead of it, it waits its turn on the router's
+        // thread.
+        run_inline = IsRunning() && !busy_ && queued_ == 0;
+        if (run_inline) {
+            busy_ = true;
+            inline_thread_ = std::this_thread::get_id();
+            inline_ended_.Reset();
+        }
+    }
+    if (!run_inline) {
+        return QueueContext(context);
+    }
+    RouteOrRelease(context);
+    bool waiting = false;
+    {
+        CLockHold hold(lock_);
+        busy_ = false;
+        inline_thread_ = std::thread::id();
+        waiting = queued_ > 0;
+    }
+    inline_ended_.Set();
+    // What queued meanwhile waited for this one; the router's thread takes it.
+    if (waiting) {
+        wake_.Set();
+    }
+    return true;
+}
+
+bool CCommTransactionRouter::RouteOrRelease(CCommTransactionContext* context) {
+    const int64_t id = context->GetId();
+    if (RouteContext(context)) {
+        return true;
+    }
+    CCommTransactionContextManager* manager = manager_;
+    if (manager != nullptr) {
+        manager->ReleaseContextByID(id);
+    }
+    return false;
 }
 
 bool CCommTransactionRouter::RouteContext(CCommTransactionContext* context) {
@@ -115,20 +181,19 @@ bool CCommTransactionRouter::Loop(CCommThreadedExecutor* executor) {
             CCommTransactionContext* context = nullptr;
             {
                 CLockHold hold(router->lock_);
-                if (!router->IsRunning()) {
+                // While one is handled inline, the next waits for its end.
+                if (!router->IsRunning() || router->busy_) {
                     break;
                 }
                 context = router->TakeNext();
+                router->busy_ = context != nullptr;
             }
             if (context == nullptr) {
                 break;
             }
-            const int64_t id = context->GetId();
-            if (router->RouteContext(context)) {
-                routed = true;
-            } else if (router->manager_ != nullptr) {
-                router->manager_.load()->ReleaseContextByID(id);
-            }
+            routed = router->RouteOrRelease(context) || routed;
+            CLockHold hold(router->lock_);
+            router->busy_ = false;
         }
         router->wake_.Wait(static_cast<uint32_t>(router->idle_wait_.load()));
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/sync/brix_event.h"
@@ -19,9 +20,19 @@ class CCommTransactionContextManager;
 // request by at most one request per busy connection. Contexts stay owned by
 // the context manager; the queue only refers to them. A subclass calls
 // Shutdown in its destructor, so no context reaches a half-destroyed handler.
+//
+// With an inline limit set, a small request handed over by the thread that
+// received it (QueueOrRun) is handled on that thread when nothing is queued
+// and nothing is being handled: it would have been next anyway, so order and
+// turns stay as above, and the hand-off to the router's thread is saved. Only
+// routers whose handlers never wait for a peer set one, as the receiving
+// thread is an I/O thread.
 class CCommTransactionRouter : public CCommThreadedExecutor {
 public:
     static constexpr int32_t kDefaultIdleWait = 5000;
+    // A request this small is quick to decode and route: the inline limit of
+    // the routers that take one.
+    static constexpr int32_t kSmallRequest = 64 * 1024;
 
     CCommTransactionRouter();
     ~CCommTransactionRouter() override;
@@ -34,6 +45,12 @@ public:
     // Releases what is queued and ends the thread.
     virtual void Shutdown();
     virtual bool QueueContext(CCommTransactionContext* context);
+    // From the thread that received the context: handles it at once when the
+    // inline rule above allows, otherwise queues it.
+    bool QueueOrRun(CCommTransactionContext* context);
+    // Requests of at most this many bytes may be handled inline; 0 (the
+    // default) never.
+    void SetInlineLimit(int32_t bytes) { inline_limit_ = bytes; }
     virtual bool RouteContext(CCommTransactionContext* context);
     // By default a request is released unanswered.
     virtual bool HandleRequest(CCommTransactionContext* context);
@@ -51,6 +68,12 @@ private:
 
     // The next context in turn; null when none is queued. lock_ is held.
     CCommTransactionContext* TakeNext() REQUIRES(lock_);
+    // Routes context, or releases it when it cannot be routed; true when
+    // routed.
+    bool RouteOrRelease(CCommTransactionContext* context);
+    // Waits until no context is being handled inline, unless the caller is
+    // the one handling it.
+    void WaitForInlineEnd();
 
     // Guards queues_, turns_ and queued_.
     CBrixLock lock_;
@@ -59,6 +82,13 @@ private:
     // The connections with something queued, in the order they are served.
     std::deque<int32_t> turns_ GUARDED_BY(lock_);
     int32_t queued_ GUARDED_BY(lock_) = 0;
+    // A context is being handled, by the router's thread or inline; the
+    // thread that handles one inline.
+    bool busy_ GUARDED_BY(lock_) = false;
+    std::thread::id inline_thread_ GUARDED_BY(lock_);
+    // Signalled when an inline handling ends.
+    CBrixEvent inline_ended_;
+    std::atomic<int32_t> inline_limit_{0};
     CBrixEvent wake_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<int32_t> idle_wait_;

@@ -50,6 +50,8 @@ public:
     int32_t GetReplyType() const;
     void BeginWait();
     void Wake() { wait_event_.Set(); }
+    // Woken since BeginWait, by its reply or by the end of the exchange.
+    bool IsWoken() { return wait_event_.IsSet(); }
     void Touch();
     void FreeBuffers();
     // Waits in slices until the reply comes, the exchange dies or its socket

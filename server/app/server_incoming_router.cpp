@@ -61,6 +61,10 @@ CKorvaneServerIncomingRouter::CKorvaneServerIncomingRouter(
       database_manager_(database_manager),
       throttle_(server != nullptr ? server->GetRunSettings().limits.log_on_throttle
                                   : CLogOnThrottleSettings()) {
+    // No handler here waits for a peer (passwords are checked on the pool,
+    // database requests go on to the dispatcher), so a small request that
+    // finds nothing queued is routed on the I/O thread that received it.
+    SetInlineLimit(kSmallRequest);
     if (server_ != nullptr) {
         server_->GetUserManager().SetLogOnSaveScheduler([this] { ScheduleUsersSave(); });
         saves_through_pool_ = true;

@@ -522,6 +522,56 @@ TEST_F(SocketTest, RequestsSentBackToBackAreAnsweredInOrder) {
     EXPECT_TRUE(replies.bodies == bodies);
 }
 
+// Callers waiting on one connection read its bytes themselves, in turn with
+// its I/O thread: each still gets its own reply, and a reply nobody waits
+// for still reaches the router, with the server answering small requests
+// on its receiving thread.
+TEST_F(SocketTest, CallersReadingTheirOwnRepliesMissNothing) {
+    router.SetInlineLimit(CCommTransactionRouter::kSmallRequest);
+    RecordingRouter unawaited;
+    Client client(port, &unawaited);
+    ASSERT_TRUE(client.connected);
+    // A long wait slice keeps each caller reading for its whole wait.
+    client.manager.SetReplyWaitTimes(60000, 60000);
+    constexpr int kThreads = 6;
+    constexpr int kRequests = 150;
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRequests; ++i) {
+                // Now and then a request whose reply nobody waits for.
+                if (i % 10 == 0) {
+                    CCommTransactionContext* context = nullptr;
+                    if (!client.socket.SendTransaction(
+                            MakeRequest(&client.manager, Pattern(12, t * 1000 + i)), &context,
+                            false, nullptr)) {
+                        return;
+                    }
+                }
+                // Sizes around the server's inline limit.
+                const size_t size = i % 25 == 3 ? (96u << 10) : 8u + static_cast<size_t>(i);
+                if (Exchange(&client.socket, &client.manager,
+                             Pattern(size, static_cast<uint32_t>(t * 1000 + i)))) {
+                    ++good;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(good.load(), kThreads * kRequests);
+    const size_t expected_unawaited = kThreads * (kRequests / 10);
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(unawaited.mutex);
+        return unawaited.bodies.size() == expected_unawaited;
+    }));
+    // The connection is still served by its I/O thread once nobody waits.
+    client.manager.SetReplyWaitTimes(100, 200);
+    EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(40, 7)));
+}
+
 // Keeps the request it is given, unanswered, for the test to look at.
 class HoldingRouter : public CCommTransactionRouter {
 public:
@@ -532,6 +582,36 @@ public:
     }
     std::atomic<CCommTransactionContext*> held{nullptr};
 };
+
+// A caller reading its own reply while the connection is closed under it
+// stops at once, and the descriptor is closed only after it has.
+TEST(OwnReplyReadingTest, CloseEndsAWaitThatReadsItsOwnReply) {
+    CCommTransactionContextManager manager;
+    HoldingRouter router;
+    router.SetTransactionContextManager(&manager);
+    CCommSocketClient listener;
+    listener.SetTimings(ShortTimings());
+    listener.SetTransactionContextManager(&manager);
+    listener.SetRouter(&router);
+    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    Client client(listener.GetLocalPort());
+    ASSERT_TRUE(client.connected);
+    // The caller would read for a minute if nothing ended its wait.
+    client.manager.SetReplyWaitTimes(60000, 60000);
+    std::atomic<bool> done{false};
+    std::atomic<bool> answered{true};
+    std::thread caller([&] {
+        answered = Exchange(&client.socket, &client.manager, Pattern(20, 3));
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return router.held.load() != nullptr; }));
+    client.socket.Close();
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+    caller.join();
+    EXPECT_FALSE(answered.load());
+    manager.ReleaseContext(router.held);
+    listener.Close();
+}
 
 TEST(RequestOriginTest, ARequestKeepsItsConnectionAndListenerAfterTheConnectionIsGone) {
     CCommTransactionContextManager manager;

@@ -86,4 +86,152 @@ TEST(TransactionRouterTest, ConnectionsAreServedInTurn) {
     }());
 }
 
+// Notes which thread handled each request, by connection; requests of the
+// gated connection wait until the test opens the gate.
+class ThreadNotingRouter : public CCommTransactionRouter {
+public:
+    static constexpr int32_t kGated = 99;
+    struct Handled {
+        int32_t connection;
+        std::thread::id thread;
+    };
+
+    ~ThreadNotingRouter() override { Shutdown(); }
+
+    bool HandleRequest(CCommTransactionContext* context) override {
+        std::unique_lock<std::mutex> hold(mutex_);
+        handled_.push_back({context->GetSocketId(), std::this_thread::get_id()});
+        changed_.notify_all();
+        if (context->GetSocketId() == kGated) {
+            changed_.wait(hold, [this] { return open_; });
+            gated_done_ = true;
+        }
+        return GetTransactionContextManager()->ReleaseContext(context);
+    }
+    void SetOpen(bool open) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        open_ = open;
+        changed_.notify_all();
+    }
+    std::vector<Handled> WaitForHandled(size_t count) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        changed_.wait(hold, [&] { return handled_.size() >= count; });
+        return handled_;
+    }
+    bool GatedDone() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return gated_done_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool gated_done_ = false;
+    std::vector<Handled> handled_;
+};
+
+CCommTransactionContext* ReceivedRequest(CCommTransactionContextManager* manager,
+                                         int32_t connection, int32_t body_bytes) {
+    uint8_t* request =
+        manager->AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + body_bytes, 1, -1);
+    CCommTransactionContext* context = manager->CreateContext(request, false);
+    if (context != nullptr) {
+        context->SetSocketId(connection);
+        context->SetState(COMM_CONTEXT_REQUEST_RECEIVED);
+    }
+    return context;
+}
+
+// A request handed over by its receiving thread is handled there only when
+// the router allows it, the request is small and nothing is ahead of it;
+// otherwise on the router's thread.
+TEST(TransactionRouterInlineTest, OnlyASmallRequestWithNothingAheadRunsOnItsReceiver) {
+    struct Case {
+        const char* name;
+        int32_t limit;
+        int32_t body_bytes;
+        bool gated_one_ahead;
+        bool on_receiver;
+    };
+    const Case cases[] = {
+        {"no inline limit", 0, 16, false, false},
+        {"small, nothing ahead", 1024, 16, false, true},
+        {"at the limit", COMM_TRANSACTION_HEADER_SIZE + 16, 16, false, true},
+        {"over the limit", 1024, 2048, false, false},
+        {"one being handled ahead", 1024, 16, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCommTransactionContextManager manager;
+        ThreadNotingRouter router;
+        router.SetTransactionContextManager(&manager);
+        router.SetInlineLimit(c.limit);
+        size_t expected = 1;
+        if (c.gated_one_ahead) {
+            CCommTransactionContext* ahead =
+                ReceivedRequest(&manager, ThreadNotingRouter::kGated, 16);
+            ASSERT_TRUE(router.QueueContext(ahead));
+            ASSERT_EQ(router.WaitForHandled(1).size(), 1u);
+            expected = 2;
+        }
+        CCommTransactionContext* context = ReceivedRequest(&manager, 1, c.body_bytes);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(router.QueueOrRun(context));
+        router.SetOpen(true);
+        const std::vector<ThreadNotingRouter::Handled> handled = router.WaitForHandled(expected);
+        ASSERT_EQ(handled.size(), expected);
+        EXPECT_EQ(handled.back().connection, 1);
+        EXPECT_EQ(handled.back().thread == std::this_thread::get_id(), c.on_receiver);
+    }
+}
+
+// While one request is handled inline, others queue behind it and are then
+// served on the router's thread, each connection in order and the
+// connections in turn; Shutdown returns only after the inline one ended.
+TEST(TransactionRouterInlineTest, RequestsArrivingMeanwhileKeepTheirTurnAndShutdownWaits) {
+    CCommTransactionContextManager manager;
+    auto router = std::make_unique<ThreadNotingRouter>();
+    router->SetTransactionContextManager(&manager);
+    router->SetInlineLimit(1024);
+    std::thread receiver([&] {
+        ASSERT_TRUE(router->QueueOrRun(ReceivedRequest(&manager, ThreadNotingRouter::kGated, 8)));
+    });
+    ASSERT_EQ(router->WaitForHandled(1).size(), 1u);
+    for (int32_t connection : {1, 1, 2, 1, 3}) {
+        ASSERT_TRUE(router->QueueOrRun(ReceivedRequest(&manager, connection, 8)));
+    }
+    EXPECT_EQ(router->GetQueuedCount(), 5);
+    router->SetOpen(true);
+    const std::vector<ThreadNotingRouter::Handled> handled = router->WaitForHandled(6);
+    receiver.join();
+    std::vector<int32_t> order;
+    for (const auto& entry : handled) {
+        order.push_back(entry.connection);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{ThreadNotingRouter::kGated, 1, 2, 3, 1, 1}));
+    for (size_t i = 1; i < handled.size(); ++i) {
+        EXPECT_NE(handled[i].thread, std::this_thread::get_id());
+        EXPECT_NE(handled[i].thread, handled[0].thread);
+    }
+
+    // A shutdown meets an inline handling under way and waits for its end.
+    router->SetOpen(false);
+    std::thread late([&] {
+        ASSERT_TRUE(router->QueueOrRun(ReceivedRequest(&manager, ThreadNotingRouter::kGated, 8)));
+    });
+    ASSERT_EQ(router->WaitForHandled(7).size(), 7u);
+    // Opened only once the shutdown has begun.
+    std::thread opener([&] {
+        while (router->IsRunning()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        router->SetOpen(true);
+    });
+    router->Shutdown();
+    EXPECT_TRUE(router->GatedDone());
+    opener.join();
+    late.join();
+}
+
 }  // namespace
