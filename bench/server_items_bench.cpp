@@ -11,8 +11,12 @@
 // printed, and with --check a non-zero exit when anything was lost.
 //
 //   server_items_bench --seconds=N [--clients=100] [--stored=10000]
-//                      [--hash-iterations=100000] [--check]
-//   (the iterations of the users' password hashes, which each log-on costs)
+//                      [--hash-iterations=100000] [--rate=N] [--check]
+//   (the iterations of the users' password hashes, which each log-on costs;
+//   with --rate the clients together offer N requests per second on a fixed
+//   schedule instead of each sending as soon as its last reply came, and a
+//   request's latency counts from its scheduled time, so that a server
+//   falling behind shows as latency rather than as fewer requests)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -179,14 +183,25 @@ class LoadClient {
 public:
     using Clock = std::chrono::steady_clock;
 
-    LoadClient(int index, int port, const Catalogue& catalogue)
-        : index_(index), port_(port), catalogue_(catalogue), random_(20261214u + index) {}
+    // interval: the time between two scheduled requests of this client;
+    // zero: none is scheduled, each goes as soon as the last was answered.
+    LoadClient(int index, int port, const Catalogue& catalogue, Clock::duration interval)
+        : index_(index),
+          port_(port),
+          catalogue_(catalogue),
+          random_(20261214u + index),
+          interval_(interval) {}
 
     // Logs on, then sends one request after another until the deadline.
     void Work(Clock::time_point deadline) {
+        next_send_ = Clock::now();
         if (!LogOn()) {
             return;
         }
+        // The schedule starts with the session, the clients' spread over one
+        // interval: the first log-ons of all clients at once are no load a
+        // running server meets.
+        next_send_ = Clock::now() + interval_ * static_cast<int>(random_() % 1000) / 1000;
         for (long n = 0; Clock::now() < deadline && !stopped_; ++n) {
             const int roll = static_cast<int>(random_() % 100);
             if (items_.empty() || roll < 20) {
@@ -264,7 +279,16 @@ private:
     // Times one request; a false from it is a failure of that kind.
     template <typename Request>
     bool Timed(int kind, Request request) {
-        const auto sent = Clock::now();
+        auto sent = Clock::now();
+        if (interval_ > Clock::duration::zero()) {
+            // Sent at its time, or at once when the server is behind; the
+            // wait for the server counts from the time either way.
+            if (next_send_ > sent) {
+                std::this_thread::sleep_until(next_send_);
+            }
+            sent = next_send_;
+            next_send_ += interval_;
+        }
         const bool ok = request();
         if (measuring_) {
             latencies_us_[kind].push_back(
@@ -411,6 +435,8 @@ private:
     const int port_;
     const Catalogue catalogue_;
     std::mt19937 random_;
+    const Clock::duration interval_;
+    Clock::time_point next_send_;
     std::unique_ptr<LoadConnection> connection_;
     std::vector<OwnItem> items_;
     std::vector<double> latencies_us_[kLoadKinds];
@@ -433,7 +459,9 @@ void PrintLatencies(const char* name, std::vector<double> values) {
 }
 
 // One load run on a database of `stored` items; the process's exit code.
-int RunLoad(long stored, int clients, long seconds, int32_t iterations, bool check) {
+// rate: requests per second offered by all clients together; 0: as many as
+// they get answered.
+int RunLoad(long stored, int clients, long seconds, int32_t iterations, double rate, bool check) {
     KorvaneServerProcess server;
     Catalogue catalogue;
     PatientAdministrator admin;
@@ -447,11 +475,18 @@ int RunLoad(long stored, int clients, long seconds, int32_t iterations, bool che
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setting_up).count());
     std::fflush(stdout);
 
+    using Clock = LoadClient::Clock;
+    if (rate > 0.0) {
+        std::printf("offered load: %.1f requests/s\n", rate);
+    }
+    const auto interval =
+        rate > 0.0 ? std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(static_cast<double>(clients) / rate))
+                   : Clock::duration::zero();
     std::vector<std::unique_ptr<LoadClient>> load;
     for (int c = 0; c < clients; ++c) {
-        load.push_back(std::make_unique<LoadClient>(c, server.ClientPort(), catalogue));
+        load.push_back(std::make_unique<LoadClient>(c, server.ClientPort(), catalogue, interval));
     }
-    using Clock = LoadClient::Clock;
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
@@ -569,10 +604,11 @@ int main(int argc, char** argv) {
             std::strtol(Option(argc, argv, "--stored", "10000").c_str(), nullptr, 10);
         const int clients = static_cast<int>(
             std::strtol(Option(argc, argv, "--clients", "100").c_str(), nullptr, 10));
-        if (stored < 0 || clients < 1) {
+        const double rate = std::strtod(Option(argc, argv, "--rate", "0").c_str(), nullptr);
+        if (stored < 0 || clients < 1 || rate < 0.0) {
             std::fprintf(stderr,
                          "usage: server_items_bench --seconds=N [--clients=N] "
-                         "[--stored=N] [--check]\n");
+                         "[--stored=N] [--rate=N] [--check]\n");
             return 1;
         }
         const long iterations =
@@ -580,7 +616,7 @@ int main(int argc, char** argv) {
                                std::to_string(CPasswordHasher::kDefaultIterations).c_str())
                             .c_str(),
                         nullptr, 10);
-        return RunLoad(stored, clients, seconds, static_cast<int32_t>(iterations),
+        return RunLoad(stored, clients, seconds, static_cast<int32_t>(iterations), rate,
                        bench::Flag(argc, argv, "--check"));
     }
 
