@@ -583,17 +583,23 @@ public:
     std::atomic<CCommTransactionContext*> held{nullptr};
 };
 
+// A listener on a free local port whose requests go to router.
+bool ListenWith(CCommSocketClient* listener, CCommTransactionContextManager* manager,
+                CCommTransactionRouter* router) {
+    router->SetTransactionContextManager(manager);
+    listener->SetTimings(ShortTimings());
+    listener->SetTransactionContextManager(manager);
+    listener->SetRouter(router);
+    return listener->Listen(0, CBrixString("127.0.0.1"));
+}
+
 // A caller reading its own reply while the connection is closed under it
 // stops at once, and the descriptor is closed only after it has.
 TEST(OwnReplyReadingTest, CloseEndsAWaitThatReadsItsOwnReply) {
     CCommTransactionContextManager manager;
     HoldingRouter router;
-    router.SetTransactionContextManager(&manager);
     CCommSocketClient listener;
-    listener.SetTimings(ShortTimings());
-    listener.SetTransactionContextManager(&manager);
-    listener.SetRouter(&router);
-    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router));
     Client client(listener.GetLocalPort());
     ASSERT_TRUE(client.connected);
     // The caller would read for a minute if nothing ended its wait.
@@ -616,12 +622,8 @@ TEST(OwnReplyReadingTest, CloseEndsAWaitThatReadsItsOwnReply) {
 TEST(RequestOriginTest, ARequestKeepsItsConnectionAndListenerAfterTheConnectionIsGone) {
     CCommTransactionContextManager manager;
     HoldingRouter router;
-    router.SetTransactionContextManager(&manager);
     CCommSocketClient listener;
-    listener.SetTimings(ShortTimings());
-    listener.SetTransactionContextManager(&manager);
-    listener.SetRouter(&router);
-    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router));
     int32_t connection_id = -1;
     {
         Client client(listener.GetLocalPort());
