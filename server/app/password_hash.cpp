@@ -137,8 +137,22 @@ bool CPasswordHasher::IsHash(const CBrixString& stored) {
     return AnsiText(stored).rfind(kPrefix, 0) == 0;
 }
 
-const CBrixString& CPasswordHasher::DummyHash() {
-    static const CBrixString dummy = CPasswordHasher().Hash(CBrixString("no account has it"));
+namespace {
+
+constexpr char kDummyPassword[] = "no account has it";
+
+}  // namespace
+
+void CPasswordHasher::SetIterations(int32_t iterations) {
+    iterations_ = iterations < 1 ? 1 : iterations;
+    dummy_ = iterations_ == kDefaultIterations ? CBrixString() : Hash(CBrixString(kDummyPassword));
+}
+
+const CBrixString& CPasswordHasher::DummyHash() const {
+    if (iterations_ != kDefaultIterations) {
+        return dummy_;
+    }
+    static const CBrixString dummy = CPasswordHasher().Hash(CBrixString(kDummyPassword));
     return dummy;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "admin_protocol/admin_account_layouts.h"
@@ -454,6 +455,45 @@ const AdministratorRequest kAdministratorRequests[] = {
      },
      7},
 };
+
+// The hash cost given for a run is the cost of the hashes that run makes;
+// hashes stored before keep theirs, and both kinds of account log on.
+TEST_F(ServerSessionsTest, APasswordHashCostGivenForARunHoldsForTheHashesItMakes) {
+    {
+        auto administrator = Administrator();
+        ASSERT_NE(administrator, nullptr);
+        AddUserInGroup(*administrator, "dearer", "dearer-secret", "Before");
+    }
+    TearDown();
+    KorvaneServerProcessOptions cheap;
+    cheap.arguments = {"--password-hash-iterations", "7"};
+    ASSERT_TRUE(server_.Start(cheap)) << server_.Output();
+    {
+        auto administrator = Administrator();
+        ASSERT_NE(administrator, nullptr);
+        AddUserInGroup(*administrator, "cheaper", "cheaper-secret", "After");
+    }
+    for (const auto& [name, password] : {std::pair{"dearer", "dearer-secret"},
+                                         std::pair{"cheaper", "cheaper-secret"}}) {
+        int32_t result = -1;
+        EXPECT_NE(LogOnUser(server_, name, password, &result), nullptr) << name;
+        EXPECT_EQ(result, 0) << name;
+    }
+    TearDown();
+
+    CKorvaneServerUserManager users;
+    users.SetFilePath(CBrixString((server_.DataFolder() + kUsersFileName).c_str()));
+    ASSERT_TRUE(users.LoadUsers());
+    const std::string default_cost =
+        "pbkdf2-sha256$" + std::to_string(CPasswordHasher::kDefaultIterations) + "$";
+    for (const auto& [name, cost] : {std::pair{"dearer", default_cost},
+                                     std::pair{"cheaper", std::string("pbkdf2-sha256$7$")}}) {
+        CKorvaneServerUser* account = users.FindUserByName(CBrixString(name));
+        ASSERT_NE(account, nullptr) << name;
+        EXPECT_EQ(std::string(account->password.GetAnsi()).rfind(cost, 0), 0u)
+            << name << ": " << account->password.GetAnsi();
+    }
+}
 
 TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheAdministratorPort) {
     auto administrator = Administrator();
