@@ -19,6 +19,7 @@
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "server/app/server_user_manager.h"
+#include "server/app/session_host.h"
 #include "server/main/tests/session_clients.h"
 #include "transport/transaction_header.h"
 
@@ -481,7 +482,13 @@ TEST_F(ServerSessionsTest, APasswordHashCostGivenForARunHoldsForTheHashesItMakes
     }
     TearDown();
 
+    // The stored accounts, read as the server reads them; no session is
+    // closed on the way.
+    struct NoSessions : CKorvaneServerSessionHost {
+        bool CloseConnectionById(int32_t) override { return false; }
+    } no_sessions;
     CKorvaneServerUserManager users;
+    users.SetServer(&no_sessions);
     users.SetFilePath(CBrixString((server_.DataFolder() + kUsersFileName).c_str()));
     ASSERT_TRUE(users.LoadUsers());
     const std::string default_cost =
