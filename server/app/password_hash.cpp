@@ -18,6 +18,8 @@ constexpr char kPrefix[] = "pbkdf2-sha256$";
 // A stored count above this is taken for damage: verifying it would stall
 // the log-on thread.
 constexpr long kMostIterations = 10000000;
+// The password of the dummy hash.
+constexpr char kDummyPassword[] = "no account has it";
 
 // The password's bytes: UTF-8 of a UTF-16 text, the bytes of an 8-bit one,
 // so the two forms of an ASCII password hash alike.
@@ -136,12 +138,6 @@ CBrixString MakeRandomPassword(int32_t length) {
 bool CPasswordHasher::IsHash(const CBrixString& stored) {
     return AnsiText(stored).rfind(kPrefix, 0) == 0;
 }
-
-namespace {
-
-constexpr char kDummyPassword[] = "no account has it";
-
-}  // namespace
 
 void CPasswordHasher::SetIterations(int32_t iterations) {
     iterations_ = iterations < 1 ? 1 : iterations;
