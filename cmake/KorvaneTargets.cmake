@@ -37,7 +37,8 @@ endfunction()
 
 # korvane_test_program(<target> SOURCES <files>... [DEPENDS <libs>...] [GUI]
 #                      [LONG_SUITES <suites>...] [SHARED_SUITES <suites>...])
-# One GoogleTest program; CTest lists each of its tests by name. GUI programs
+# One GoogleTest program; CTest lists each of its tests by name (but for its
+# SHARED_SUITES, below). GUI programs
 # link the desktop harness and its main (platform/ui/testing), which run the
 # tests offscreen under the layer's application object; a failing GUI test
 # leaves its window pictures in <build folder>/gui_failures. Tests of a
@@ -48,8 +49,8 @@ endfunction()
 #
 # The tests of a SHARED_SUITES suite share what the suite sets up once (a
 # seeded server): CTest runs them in one process, as one test named
-# "<suite>.*" (korvane_add_suite_test), since one process a test would set it
-# all up again for each.
+# "<suite>.*" (korvane_add_suite_test), since a process for each test would
+# set it all up again.
 function(korvane_test_program target)
     cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LONG_SUITES;SHARED_SUITES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
