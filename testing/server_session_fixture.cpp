@@ -1,7 +1,5 @@
 #include "testing/server_session_fixture.h"
 
-#include <cstdlib>
-
 #include "admin_protocol/admin_records.h"
 #include "admin_protocol/user_rights_manager.h"
 #include "server/app/server_admin_manager.h"
@@ -34,14 +32,16 @@ bool ServerSessionFixture::Start(const std::vector<std::string>& arguments) {
     options_.arguments = {"--log-on-delay-ms", "0", "--log-on-address-failures", "0",
                           "--password-hash-iterations", kPasswordHashIterations};
     options_.arguments.insert(options_.arguments.end(), arguments.begin(), arguments.end());
+    // The server makes its built-in administrator with this password. Given
+    // to the server alone: in the test program's own environment it would
+    // reach every server the program starts later, and one that should make
+    // its own first password would take this one instead. It also wins over
+    // the password a desktop fixture sets for its servers.
+    options_.environment = {{kSecretDefaultAdminPassword, kAdministratorPassword}};
     return StartServer();
 }
 
 bool ServerSessionFixture::StartServer() {
-    // The server reads the built-in administrator's password from here when
-    // it creates the account in a new configuration. Set at each start, as a
-    // desktop fixture sets its own between construction and start.
-    setenv(kSecretDefaultAdminPassword, kAdministratorPassword, 1);
     if (!server_.Start(options_)) {
         failure_ = "the server did not start: " + server_.Output();
         return false;

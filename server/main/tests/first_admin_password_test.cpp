@@ -12,6 +12,7 @@
 #include "server/app/server_admin_manager.h"
 #include "server/main/tests/session_clients.h"
 #include "testing/server_process.h"
+#include "testing/server_session_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,24 @@ TEST(FirstAdminPasswordTest, APasswordThatCannotBeStoredMakesNoAccount) {
     fs::remove(server.SiteSecretsPath());
     ASSERT_TRUE(server.Start()) << server.Output();
     EXPECT_EQ(AdministratorLogOn(server, server.SiteSecret(kSecretDefaultAdminPassword)), 0);
+    StopCleanly(server);
+}
+
+// Tests of one program run one after another: a server that a session
+// fixture started with its chosen password leaves nothing behind that a later
+// server's first start would take for a configured password.
+TEST(FirstAdminPasswordTest, AnEarlierFixtureServerLeavesTheFirstStartItsOwnPassword) {
+    {
+        ServerSessionFixture fixture;
+        ASSERT_TRUE(fixture.Start()) << fixture.Failure();
+    }
+    KorvaneServerProcess server;
+    ASSERT_TRUE(server.Start()) << server.Output();
+    EXPECT_TRUE(server.LogHasEvent(kPasswordStored)) << server.Output();
+    const std::string password = server.SiteSecret(kSecretDefaultAdminPassword);
+    ASSERT_EQ(password.size(), static_cast<size_t>(kFirstAdminPasswordLength));
+    EXPECT_EQ(AdministratorLogOn(server, ServerSessionFixture::kAdministratorPassword), 2);
+    EXPECT_EQ(AdministratorLogOn(server, password), 0);
     StopCleanly(server);
 }
 
