@@ -59,7 +59,7 @@ bool CCommTransactionRouter::QueueOrRun(CCommTransactionContext* context) {
     }
     const int32_t limit = inline_limit_;
     if (limit <= 0 || context->GetState() != COMM_CONTEXT_REQUEST_RECEIVED ||
-        context->GetRequestLength() > limit) {
+        context->GetRequestLength() > limit || !MayRunInline(context)) {
         return QueueContext(context);
     }
     bool run_inline = false;

@@ -26,7 +26,7 @@ class CCommTransactionContextManager;
 // and nothing is being handled: it would have been next anyway, so order and
 // turns stay as above, and the hand-off to the router's thread is saved. Only
 // routers whose handlers never wait for a peer set one, as the receiving
-// thread is an I/O thread.
+// thread is an I/O thread, and MayRunInline keeps any that may wait off it.
 class CCommTransactionRouter : public CCommThreadedExecutor {
 public:
     static constexpr int32_t kDefaultIdleWait = 5000;
@@ -51,6 +51,10 @@ public:
     // Requests of at most this many bytes may be handled inline; 0 (the
     // default) never.
     void SetInlineLimit(int32_t bytes) { inline_limit_ = bytes; }
+    // Whether a small request of this kind may be handled inline: a router
+    // whose handlers may wait (a slow computation, a lock held through long
+    // work) keeps those on its own thread, where the wait stalls no I/O.
+    virtual bool MayRunInline(CCommTransactionContext* /*context*/) { return true; }
     virtual bool RouteContext(CCommTransactionContext* context);
     // By default a request is released unanswered.
     virtual bool HandleRequest(CCommTransactionContext* context);

@@ -61,9 +61,9 @@ CKorvaneServerIncomingRouter::CKorvaneServerIncomingRouter(
       database_manager_(database_manager),
       throttle_(server != nullptr ? server->GetRunSettings().limits.log_on_throttle
                                   : CLogOnThrottleSettings()) {
-    // No handler here waits for a peer (passwords are checked on the pool,
-    // database requests go on to the dispatcher), so a small request that
-    // finds nothing queued is routed on the I/O thread that received it.
+    // No handler here waits for a peer, so a small request that finds
+    // nothing queued may be routed on the I/O thread that received it (see
+    // MayRunInline for which).
     SetInlineLimit(kSmallRequest);
     if (server_ != nullptr) {
         server_->GetUserManager().SetLogOnSaveScheduler([this] { ScheduleUsersSave(); });
@@ -124,6 +124,15 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
         ResumeConnection(connection_id);
     }
     return result;
+}
+
+bool CKorvaneServerIncomingRouter::MayRunInline(CCommTransactionContext* context) {
+    // Only what is passed straight on to the dispatcher, which waits for
+    // nothing. What is answered here may hash a password (a new account or
+    // password), save the users file or wait for the database's lock through
+    // a long request or a backup, and would stall every connection of the I/O
+    // thread meanwhile.
+    return FindRoute(context->GetTransactionType()) == nullptr;
 }
 
 bool CKorvaneServerIncomingRouter::RouteTransaction(CCommTransactionContext* context) {

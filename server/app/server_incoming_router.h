@@ -69,6 +69,9 @@ public:
     bool HandleRequest(CCommTransactionContext* context) override {
         return ProcessTransaction(context);
     }
+    // Requests for the database dispatcher only; the router's own stay on
+    // its thread.
+    bool MayRunInline(CCommTransactionContext* context) override;
     // Stops the log-on checks, then the thread; requests still waiting
     // behind a log-on are let go.
     void Shutdown() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -98,6 +99,10 @@ public:
 
     ~ThreadNotingRouter() override { Shutdown(); }
 
+    // Whether its requests may be handled on their receiving thread.
+    std::atomic<bool> inline_allowed{true};
+    bool MayRunInline(CCommTransactionContext*) override { return inline_allowed; }
+
     bool HandleRequest(CCommTransactionContext* context) override {
         std::unique_lock<std::mutex> hold(mutex_);
         handled_.push_back({context->GetSocketId(), std::this_thread::get_id()});
@@ -144,22 +149,24 @@ CCommTransactionContext* ReceivedRequest(CCommTransactionContextManager* manager
 }
 
 // A request handed over by its receiving thread is handled there only when
-// the router allows it, the request is small and nothing is ahead of it;
-// otherwise on the router's thread.
+// the router allows it, for a request of its kind too, the request is small
+// and nothing is ahead of it; otherwise on the router's thread.
 TEST(TransactionRouterInlineTest, OnlyASmallRequestWithNothingAheadRunsOnItsReceiver) {
     struct Case {
         const char* name;
         int32_t limit;
         int32_t body_bytes;
         bool gated_one_ahead;
+        bool kind_may_run_inline;
         bool on_receiver;
     };
     const Case cases[] = {
-        {"no inline limit", 0, 16, false, false},
-        {"small, nothing ahead", 1024, 16, false, true},
-        {"at the limit", COMM_TRANSACTION_HEADER_SIZE + 16, 16, false, true},
-        {"over the limit", 1024, 2048, false, false},
-        {"one being handled ahead", 1024, 16, true, false},
+        {"no inline limit", 0, 16, false, true, false},
+        {"small, nothing ahead", 1024, 16, false, true, true},
+        {"at the limit", COMM_TRANSACTION_HEADER_SIZE + 16, 16, false, true, true},
+        {"over the limit", 1024, 2048, false, true, false},
+        {"one being handled ahead", 1024, 16, true, true, false},
+        {"a kind its router keeps on its thread", 1024, 16, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +174,7 @@ TEST(TransactionRouterInlineTest, OnlyASmallRequestWithNothingAheadRunsOnItsRece
         ThreadNotingRouter router;
         router.SetTransactionContextManager(&manager);
         router.SetInlineLimit(c.limit);
+        router.inline_allowed = c.kind_may_run_inline;
         size_t expected = 1;
         if (c.gated_one_ahead) {
             CCommTransactionContext* ahead =
