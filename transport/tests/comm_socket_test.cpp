@@ -780,14 +780,20 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 1))) << i;
     }
-    // Ten requests sent at once acknowledge nothing of their replies.
+    // Ten requests sent at once acknowledge nothing of their replies. Once
+    // more replies than the bound are held the peer is closed, which may come
+    // before the last of them is sent.
     Client silent(listener.GetLocalPort());
     ASSERT_TRUE(silent.connected);
-    for (int i = 0; i < 10; ++i) {
+    int sent = 0;
+    for (; sent < 10; ++sent) {
         CCommTransactionContext* context = nullptr;
-        ASSERT_TRUE(silent.socket.SendTransaction(MakeRequest(&silent.manager, Pattern(30, 2)),
-                                                  &context, false, nullptr));
+        if (!silent.socket.SendTransaction(MakeRequest(&silent.manager, Pattern(30, 2)), &context,
+                                           false, nullptr)) {
+            break;
+        }
     }
+    EXPECT_GT(sent, timings.send_queue_count);
     EXPECT_TRUE(WaitUntil([&] { return !silent.socket.IsActive(); }));
     EXPECT_TRUE(steady.socket.IsActive());
     EXPECT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 3)));
