@@ -81,7 +81,6 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
     if (last_acknowledgement_seen_ != -1 && sequence_number <= last_acknowledgement_seen_) {
         ++next_sequence_number_;
         ReleaseHeldContext(context_id, true);
-        ReleaseAcknowledged();
         return true;
     }
     held_[sequence_number] = Held{context_id, bytes};
