@@ -1,7 +1,9 @@
 #include "transport/comm_socket_event_processor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "foundation/time/file_time.h"
@@ -242,25 +244,32 @@ bool CCommSocketEventProcessor::Receive() {
     if (fd == kPlatformInvalidSocket || !IsConnected()) {
         return false;
     }
-    int64_t waiting = PlatformTcpAvailable(fd);
-    if (waiting <= 0) {
-        waiting = 1;  // nothing counted: one byte tells data from the peer's close
+    // Most blocks are small: one receive onto the stack takes them without
+    // first asking how many bytes wait. A full slice means more may wait,
+    // and those are taken into the same block, sized by their count.
+    uint8_t first[kFirstReceive];
+    int32_t error = 0;
+    const int64_t got = PlatformTcpReceive(fd, first, kFirstReceive, &error);
+    if (got <= 0) {
+        return got != 0 && error == kSocketErrorWouldBlock;
     }
-    if (waiting > kReceiveLimit) {
-        waiting = kReceiveLimit;
+    int64_t more = 0;
+    if (got == kFirstReceive) {
+        more = std::clamp<int64_t>(PlatformTcpAvailable(fd), 0, kReceiveLimit - got);
     }
-    auto* buffer = static_cast<uint8_t*>(AllocateBuffer(static_cast<int32_t>(waiting)));
+    auto* buffer = static_cast<uint8_t*>(AllocateBuffer(static_cast<int32_t>(got + more)));
     if (buffer == nullptr) {
         return false;
     }
-    int32_t error = 0;
-    const int64_t got = PlatformTcpReceive(fd, buffer, waiting, &error);
-    if (got <= 0) {
-        FreeBuffer(buffer);
-        return got != 0 && error == kSocketErrorWouldBlock;
+    std::memcpy(buffer, first, static_cast<size_t>(got));
+    int64_t length = got;
+    if (more > 0) {
+        // A failure or the peer's close here is seen by the next receive.
+        const int64_t rest = PlatformTcpReceive(fd, buffer + got, more, &error);
+        length += rest > 0 ? rest : 0;
     }
     UpdateLastActivity();
-    if (!QueueReceivedBlock(buffer, static_cast<int32_t>(got))) {
+    if (!QueueReceivedBlock(buffer, static_cast<int32_t>(length))) {
         FreeBuffer(buffer);
         return true;
     }
