@@ -11,6 +11,14 @@
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
 
+namespace {
+
+// What one receive takes onto the stack before it asks how many more bytes
+// wait.
+constexpr int64_t kFirstReceive = 16 * 1024;
+
+}  // namespace
+
 CCommSocketEventProcessor::CCommSocketEventProcessor()
     : screener_(nullptr),
       queue_sends_(false),

@@ -32,9 +32,6 @@ public:
     // The largest block one receive takes, so that a busy connection lets
     // the others of its I/O thread have their turn.
     static constexpr int64_t kReceiveLimit = 256 * 1024;
-    // What one receive takes onto the stack before it asks how many more
-    // bytes wait.
-    static constexpr int64_t kFirstReceive = 16 * 1024;
     static constexpr int32_t kLocalAddressCheckPeriod = 15000;
     // The reason stored when the local address of the socket went away.
     static constexpr int32_t kReasonAddressLost = 7777;
