@@ -14,7 +14,7 @@
 #include "admin/shell/ui/main_display.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace workflows_panel_test {
 
 constexpr uint32_t kSaveQuestionFlags = 19;
 constexpr uint32_t kErrorFlags = 16;
@@ -259,4 +259,4 @@ TEST_F(WorkflowsPanelTest, EscapeInTheListCancelsTheEditorsPendingDrawing) {
     EXPECT_TRUE(panel->GetEditor()->HasWorkflow()) << "the workflow stays open";
 }
 
-}  // namespace
+}  // namespace workflows_panel_test

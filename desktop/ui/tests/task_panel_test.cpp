@@ -6,7 +6,7 @@
 #include "desktop/ui/task_panel_control_container.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace task_panel_test {
 
 class StandInFrame : public CTaskPanelContainerFrame {
 public:
@@ -139,4 +139,4 @@ TEST_F(TaskPanelTest, ItemClickFiresItsCommandOnce) {
     EXPECT_EQ(panel.lastCommand, 0);
 }
 
-}  // namespace
+}  // namespace task_panel_test
