@@ -39,6 +39,30 @@ def radio(size, checked):
     return pixel
 
 
+def check_box(size, checked):
+    """A square check box, with a tick when checked."""
+    def ticked(x, y):
+        # Two strokes: down to the bottom of the tick, then up to the right.
+        low_x, low_y = size * 0.42, size * 0.72
+        if size * 0.22 <= x <= low_x:
+            line = size * 0.48 + (x - size * 0.22) * (low_y - size * 0.48) / (low_x - size * 0.22)
+        elif low_x < x <= size * 0.78:
+            line = low_y - (x - low_x) * (low_y - size * 0.28) / (size * 0.78 - low_x)
+        else:
+            return False
+        return abs(y - line) <= size / 12 + 0.5
+
+    def pixel(x, y):
+        if x in (1, size - 2) and 1 <= y <= size - 2 or y in (1, size - 2) and 1 <= x <= size - 2:
+            return (112, 128, 144, 255)
+        if not (1 < x < size - 2 and 1 < y < size - 2):
+            return CLEAR
+        if checked and ticked(x, y):
+            return (38, 96, 176, 255)
+        return (255, 255, 255, 255)
+    return pixel
+
+
 def arrow(size, pointing_left, hot):
     """A filled triangle pointing left or right."""
     colour = (38, 96, 176, 255) if hot else (96, 104, 112, 255)
@@ -242,7 +266,7 @@ def banner(width, height):
         return (20 + shade // 2, 60 + shade // 2, 140 + shade, 255)
     return [[pixel(x, y) for x in range(width)] for y in range(height)]
 
-write_png("21008.png", strip(16, [radio(16, False), radio(16, True)]))
+write_png("21008.png", strip(16, [check_box(16, False), check_box(16, True)]))
 write_png("21066.png", strip(12, [radio(12, False), radio(12, True)]))
 write_png("21083.png", strip(14, [arrow(14, True, False), arrow(14, False, False),
                                   arrow(14, True, True), arrow(14, False, True)]))

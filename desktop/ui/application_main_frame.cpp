@@ -1,5 +1,6 @@
 #include "desktop/ui/application_main_frame.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -260,9 +261,12 @@ void CApplicationMainFrame::RestoreFramePlacement() {
         }
         return;
     }
+    // The first start: most of the screen, so that the task panel, the
+    // ribbon's captions and the panels' headers show whole; never less than
+    // the minimum tracking size.
     const ui::Rect desktop = ui::Services::Current().GetWorkArea();
-    const int32_t cx = min_track_size_.cx;
-    const int32_t cy = min_track_size_.cy;
+    const int32_t cx = std::max(desktop.Width() * kFirstStartScreenPercent / 100, min_track_size_.cx);
+    const int32_t cy = std::max(desktop.Height() * kFirstStartScreenPercent / 100, min_track_size_.cy);
     MoveWindow(desktop.left + desktop.Width() / 2 - cx / 2, desktop.top + desktop.Height() / 2 - cy / 2,
                cx, cy, true);
 }
@@ -354,7 +358,11 @@ bool CApplicationMainFrame::LoadCommandBarState() {
     if (options_->GetOption35()) {
         ribbon_->SetQuickAccessBelow(true);
     }
-    ribbon_->SetMinimized(options_->GetOption36());
+    // Minimised only when the user left it so: a first start shows the
+    // commands, not the tabs alone.
+    bool minimized = false;
+    options_->GetBoolean(36, &minimized);
+    ribbon_->SetMinimized(minimized);
     RecalcLayout();
     return true;
 }

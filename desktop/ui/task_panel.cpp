@@ -619,6 +619,25 @@ void CTaskPanelBase::OnMouseMove(uint32_t, ui::Point point) {
     }
 }
 
+namespace {
+
+void AddShownParts(const CTaskPanelGroup& group, std::vector<ui::ShownPart>* parts) {
+    parts->push_back(ui::ShownPart{group.GetTitle(), group.GetHeaderRect(), group.IsActive()});
+    if (!group.IsExpanded()) return;
+    for (const auto& item : group.GetItems()) {
+        if (item->visible) parts->push_back(ui::ShownPart{item->text, item->rect, item->selected});
+    }
+    for (const auto& sub : group.GetSubGroups()) AddShownParts(*sub, parts);
+}
+
+}  // namespace
+
+std::vector<ui::ShownPart> CTaskPanelBase::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    for (const auto& group : groups_) AddShownParts(*group, &parts);
+    return parts;
+}
+
 void CTaskPanelBase::OnVScroll(int32_t code, int32_t position, ui::Window*) {
     int32_t next = scrollPosition_;
     switch (code) {
