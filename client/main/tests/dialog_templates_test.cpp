@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/charts/add_dashboard_chart_dialog.h"
+#include "client/collaboration/add_comment_dialog.h"
+#include "client/collaboration/add_question_dialog.h"
+#include "client/collaboration/conversation_group_dialog.h"
+#include "client/collaboration/conversation_properties_dialog.h"
+#include "client/collaboration/conversation_topic_dialog.h"
+#include "client/collaboration/edit_comment_dialog.h"
+#include "client/collaboration/request_for_comment_dialog.h"
+#include "client/collaboration/select_conversation_group_dialog.h"
+#include "client/collaboration/template_dialogs.h"
+#include "client/items/add_item_dialog.h"
+#include "client/items/add_watch_notification_dialog.h"
+#include "client/items/assign_product_dialog.h"
+#include "client/items/assign_target_release_dialog.h"
+#include "client/items/assign_user_to_items_dialog.h"
+#include "client/items/change_item_type_dialog.h"
+#include "client/items/edit_item_dialog.h"
+#include "client/items/item_filter_name_dialog.h"
+#include "client/items/limit_view_dialog.h"
+#include "client/items/manage_item_filter_dialog.h"
+#include "client/items/select_item_filter_dialog.h"
+#include "client/items/set_due_date_dialog.h"
+#include "client/items/transition_items_dialog.h"
+#include "client/planning/release_dialogs.h"
+#include "client/planning/release_pickers.h"
+#include "client/planning/select_sprint_dialog.h"
+#include "client/planning/sprint_dialog.h"
+#include "client/resources/client_list_resources.h"
+#include "client/resources/client_list_resource_ids.h"
+#include "client/resources/comment_resource_ids.h"
+#include "client/resources/conversation_resource_ids.h"
+#include "client/resources/conversation_search_resource_ids.h"
+#include "client/resources/dashboard_resource_ids.h"
+#include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/item_field_dialog_resource_ids.h"
+#include "client/resources/item_filter_resource_ids.h"
+#include "client/resources/item_watch_resource_ids.h"
+#include "client/resources/planning_resource_ids.h"
+#include "client/resources/question_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
+#include "client/resources/shell_dialog_resources.h"
+#include "client/resources/text_editor/text_editor_resources.h"
+#include "client/resources/topic_sharing_resource_ids.h"
+#include "client/shell/about_dialog.h"
+#include "client/shell/client_change_password_dialog.h"
+#include "client/shell/client_column_view_control.h"
+#include "client/shell/client_time_selection_calendar.h"
+#include "client/shell/communications_setup_dialog.h"
+#include "client/shell/login_dialog.h"
+#include "client/shell/select_catalogue_dialog.h"
+#include "client/shell/select_date_range_dialog.h"
+#include "client/shell/select_user_dialog.h"
+#include "client/testing/seeded_client_fixture.h"
+#include "client/textedit/text_edit_line_setup_dialog.h"
+#include "client/textedit/text_editor_find_dialog.h"
+#include "client/textedit/text_editor_search_and_replace_dialog.h"
+#include "desktop/ui/find_dialog.h"
+#include "desktop/ui/message_box_dialog.h"
+#include "desktop/ui/toolkit_resources.h"
+#include "desktop/ui/wait_for_server_response_dialog.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing/dialog_layout_check.h"
+
+namespace {
+
+// How the program opens one dialog template: the dialog as the command
+// that opens it makes it, then run modally.
+struct Opening {
+    int32_t template_id;
+    std::function<void()> open;
+};
+
+class ClientDialogTemplates : public SeededClientTest {
+protected:
+    // The dialog made with the frame and run.
+    template <class D, class... Arguments>
+    std::function<void()> Made(Arguments... arguments) {
+        return [this, arguments...] {
+            D dialog(frame_.get(), arguments...);
+            dialog.DoModal();
+        };
+    }
+
+    // An item of P1 as the server holds it, for the Edit Item dialog.
+    CClientDataItem StoredItem() {
+        CClientDataItem item;
+        item.ProductID = seeded_.p1;
+        item.ItemTypeID = seeded_.Catalogue().item_type_ids.front();
+        item.ItemPriorityID = seeded_.Catalogue().priority_id;
+        item.Summary = CBrixString("Login fails");
+        item.Description = CBrixString("What happened, in full.");
+        EXPECT_EQ(frame_->GetClientInterface()->AddItem(item), 0);
+        CClientDataItem stored;
+        EXPECT_EQ(frame_->GetClientInterface()->GetItem(item.ID, stored), 0);
+        return stored;
+    }
+
+    std::vector<Opening> Openings() {
+        return {
+            // The shell's.
+            {kLogInDialog, Made<CLoginDialog>()},
+            {kSetupNetworkDialog, Made<CCommunicationsSetupDialog>()},
+            {kChangePasswordDialog, Made<CClientChangePasswordDialog>()},
+            {kAboutDialog, Made<CAboutDialog>()},
+            {kMessageBoxDialog,
+             [this] {
+                 CMessageBoxDialog box(kClientMessageBox, frame_.get());
+                 box.SetCaption(CBrixString("Korvane Client"));
+                 box.SetMessage(CBrixString("The current topic has been edited and not saved.\n\nDo "
+                                            "you want to save your changes?"));
+                 box.SetStyle(ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+                 box.DoModal();
+             }},
+            {CWaitForServerResponseDialog::GetResources().template_id,
+             [this] {
+                 CWaitForServerResponseDialog wait(frame_.get());
+                 wait.DoModal();
+             }},
+            {kDialogFindText,
+             [this] {
+                 CClientColumnViewControl list;
+                 CFindDialog find(kClientFindDialog, &list, frame_.get());
+                 find.DoModal();
+             }},
+            {kDialogSelectDateRange, Made<CSelectDateRangeDialog>()},
+            {kDialogTimeCalendar, Made<CClientTimeSelectionCalendar>()},
+            {kDialogSelectUser, Made<CSelectUserDialog>()},
+            {kDialogSelectProduct, Made<CSelectProductDialog>()},
+            {kDialogSelectStep, Made<CSelectStepDialog>()},
+            // Items.
+            {kDialogAddItem, Made<CAddItemDialog>()},
+            {kDialogEditItem,
+             [this] {
+                 CEditItemDialog dialog(frame_.get());
+                 dialog.SetItem(StoredItem());
+                 dialog.DoModal();
+             }},
+            {kDialogAssignProduct, Made<CAssignProductDialog>()},
+            {kDialogAssignTargetRelease, Made<CAssignTargetReleaseDialog>()},
+            {kDialogAssignUserToItems, Made<CAssignUserToItemsDialog>()},
+            {kDialogChangeItemType, Made<CChangeItemTypeDialog>()},
+            {kDialogSetDueDate, Made<CSetDueDateDialog>()},
+            {kDialogTransitionItems, Made<CTransitionItemsDialog>()},
+            {kDialogAddItemWatch, Made<CAddWatchNotificationDialog>(static_cast<ui::Window*>(nullptr))},
+            {kDialogAddItemFilter, Made<CAddItemFilterDialog>(static_cast<ui::Window*>(nullptr))},
+            {kDialogEditItemFilter, Made<CEditItemFilterDialog>(static_cast<ui::Window*>(nullptr))},
+            {kDialogManageItemFilters, Made<CManageItemFilterDialog>()},
+            {kDialogSelectItemFilter, Made<CSelectItemFilterDialog>()},
+            {kDialogLimitView, Made<CLimitViewToMatchingTextDialog>()},
+            // Planning.
+            {kDialogAddRelease, Made<CAddProductReleaseDialog>()},
+            {kDialogCopyRelease,
+             [this] {
+                 CClientDataProductRelease source;
+                 source.ProductID = seeded_.p1;
+                 source.Name = CBrixString("1.0");
+                 CCopyProductReleaseDialog dialog(frame_.get(), &source);
+                 dialog.DoModal();
+             }},
+            {kDialogFilterSelectRelease, Made<CFilterSelectProductReleaseDialog>()},
+            {kDialogSelectRelease, Made<CSelectProductReleaseDialog>()},
+            {kDialogSelectSprint, Made<CSelectSprintDialog>()},
+            {kDialogAddSprint, Made<CAddSprintDialog>(kStringAddSprintCaption)},
+            // Comments, questions and conversations.
+            {kDialogAddComment, Made<CAddCommentDialog>()},
+            {kDialogAddResponse, Made<CAddCommentDialog>(kDialogAddResponse)},
+            {kDialogEditComment, Made<CEditCommentDialog>()},
+            {kDialogEditQuestion, Made<CEditCommentDialog>(kDialogEditQuestion)},
+            {kDialogEditResponse, Made<CEditCommentDialog>(kDialogEditResponse)},
+            {kDialogAddQuestion, Made<CAddQuestionDialog>()},
+            {kDialogRequestForComment, Made<CRequestForCommentDialog>()},
+            {kDialogConversationGroup, Made<CAddConversationGroupDialog>(kStringAddGroupCaption)},
+            {kDialogConversationTopic, Made<CAddConversationTopicDialog>(kStringAddTopicCaption)},
+            {kDialogCopyConversationTopic, Made<CCopyConversationTopicDialog>()},
+            {kDialogConversationProperties,
+             Made<CConversationPropertiesDialog>(static_cast<CNavigationDisplay*>(nullptr),
+                                                 static_cast<CNavigationDisplayEntry*>(nullptr))},
+            {kDialogSelectConversationGroup, Made<CSelectConversationGroupDialog>()},
+            {kDialogTemplate, Made<CAddTemplateDialog>()},
+            // Charts and the rich text editor.
+            {kDialogAddDashboardChart, Made<CAddDashboardSummaryChartDialog>()},
+            {kFindDialog,
+             [this] {
+                 CTextEditorFindDialog dialog(kFindDialog, frame_.get());
+                 dialog.DoModal();
+             }},
+            {kReplaceDialog,
+             [this] {
+                 CTextEditorSearchAndReplaceDialog dialog(frame_.get());
+                 dialog.DoModal();
+             }},
+            {kLineSetupDialog,
+             [this] {
+                 CTextEditLineSetupDialog dialog(frame_.get());
+                 dialog.DoModal();
+             }},
+        };
+    }
+};
+
+std::string Lines(const std::vector<std::string>& faults) {
+    std::ostringstream text;
+    for (const std::string& fault : faults) text << "\n  " << fault;
+    return text.str();
+}
+
+// Every dialog template of the program, opened as the program opens it and
+// looked at as it first shows: no two shown sibling controls overlap, each
+// lies inside its parent, captions fit in the fonts the program ships, a
+// closed drop-down list is one line high.
+TEST_F(ClientDialogTemplates, EveryDialogLaysOutItsControlsAtItsFirstSize) {
+    LogInAs(seeded_.a);
+    const std::vector<Opening> openings = Openings();
+    std::map<int32_t, const Opening*> by_template;
+    for (const Opening& opening : openings) by_template[opening.template_id] = &opening;
+
+    for (const int32_t id : ui::Resources::GetDialogIds()) {
+        const ui::DialogTemplate* layout = ui::Resources::FindDialog(id);
+        SCOPED_TRACE(::testing::Message() << "dialog " << id << " \"" << layout->caption << "\"");
+        const auto found = by_template.find(id);
+        if (found == by_template.end()) {
+            ADD_FAILURE() << "no way to open the template is known to this test";
+            continue;
+        }
+        std::vector<std::string> faults;
+        bool shown = false;
+        ui::Dialog::SetShownObserver([&](ui::Dialog& dialog) {
+            if (dialog.GetTemplateId() == id && !shown) {
+                shown = true;
+                faults = ui::testing::CheckDialogLayout(dialog);
+            }
+            if (dialog.IsWindow()) dialog.EndDialog(ui::IDCANCEL);
+        });
+        found->second->open();
+        ui::Dialog::SetShownObserver(nullptr);
+        EXPECT_TRUE(shown) << "the dialog did not open";
+        EXPECT_TRUE(faults.empty()) << Lines(faults);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "platform/ui/testing/dialog_layout_check.h"
+
+#include <cxxabi.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/text.h"
+#include "platform/ui/window_styles.h"
+
+namespace ui::testing {
+
+namespace {
+
+// Room a push button's frame and padding take from its caption.
+constexpr int kButtonPadding = 6;
+// Room a group box's frame takes either side of its title.
+constexpr int kGroupTitlePadding = 8;
+
+std::string ClassName(const Window& window) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(window).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : typeid(window).name();
+}
+
+std::string Describe(const Window& window) {
+    std::string text = ToQString(window.GetWindowText()).toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(window.GetWidget())) {
+        text = label->text().toStdString();
+    }
+    return ClassName(window) + " " + std::to_string(window.GetDlgCtrlID()) +
+           (text.empty() ? std::string() : " \"" + text + "\"");
+}
+
+QRect Placed(const Window& window) { return window.GetWidget()->geometry(); }
+
+std::string RectText(const QRect& r) {
+    return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height()) + ")";
+}
+
+bool IsGroupBox(const Window& window) {
+    if (qobject_cast<const QGroupBox*>(window.GetWidget()) != nullptr) return true;
+    const std::string name = ClassName(window);
+    return name.size() >= 8 && name.compare(name.size() - 8, 8, "GroupBox") == 0;
+}
+
+QString Shown(QString text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out.append(text[i]);
+    }
+    return out;
+}
+
+// Why the caption does not fit; empty when it does.
+std::string CaptionFault(const Window& window) {
+    QWidget* widget = window.GetWidget();
+    const QFontMetrics metrics(widget->font());
+    const int width = widget->width();
+    const int height = widget->height();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        const QString text = label->text();
+        if (text.isEmpty()) return std::string();
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | label->alignment(), text);
+        if (needed.width() > width || needed.height() > height) {
+            return "its text needs " + std::to_string(needed.width()) + "x" +
+                   std::to_string(needed.height()) + " pixels";
+        }
+        return std::string();
+    }
+    int needed = 0;
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        if (group->title().isEmpty()) return std::string();
+        needed = metrics.horizontalAdvance(Shown(group->title())) + 2 * kGroupTitlePadding;
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        const QString text = Shown(button->text());
+        if (text.isEmpty()) return std::string();
+        needed = metrics.horizontalAdvance(text);
+        if (qobject_cast<const QCheckBox*>(widget) != nullptr ||
+            qobject_cast<const QRadioButton*>(widget) != nullptr) {
+            const bool check = qobject_cast<const QCheckBox*>(widget) != nullptr;
+            QStyle* style = widget->style();
+            needed += style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                                         nullptr, widget) +
+                      style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing
+                                               : QStyle::PM_RadioButtonLabelSpacing,
+                                         nullptr, widget);
+        } else if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+            needed += 2 * kButtonPadding;
+        }
+        if (metrics.height() > height) {
+            return "its caption needs " + std::to_string(metrics.height()) + " pixels of height";
+        }
+    } else {
+        return std::string();
+    }
+    if (needed > width) {
+        return "its caption needs " + std::to_string(needed) + " pixels of width";
+    }
+    return std::string();
+}
+
+void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
+    std::vector<const Window*> shown;
+    for (const Window* child : parent.GetChildren()) {
+        if (child->IsWindow() && child->GetWidget()->isVisible()) shown.push_back(child);
+    }
+    const QRect area(0, 0, parent.GetClientRect().Width(), parent.GetClientRect().Height());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Window& child = *shown[i];
+        const QRect rect = Placed(child);
+        // A control the dialog bound as a bare window (a template item of
+        // another kind, or a custom one never bound) shows a blank panel.
+        if (ClassName(child) == "ui::Window") {
+            faults->push_back(Describe(child) + " " + RectText(rect) +
+                              " is a bare window: it draws nothing of its own");
+        }
+        if (!area.contains(rect)) {
+            faults->push_back(Describe(child) + " " + RectText(rect) + " reaches outside " +
+                              Describe(parent) + " " + RectText(area));
+        }
+        if (const std::string fault = CaptionFault(child); !fault.empty()) {
+            faults->push_back(Describe(child) + " " + RectText(rect) + ": " + fault);
+        }
+        if (const auto* box = qobject_cast<const QComboBox*>(child.GetWidget())) {
+            const int line = box->sizeHint().height();
+            if (rect.height() > line) {
+                faults->push_back(Describe(child) + " " + RectText(rect) + " is " +
+                                  std::to_string(rect.height()) + " pixels high closed, one line is " +
+                                  std::to_string(line));
+            }
+        }
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Window& other = *shown[j];
+            const QRect other_rect = Placed(other);
+            if (!rect.intersects(other_rect)) continue;
+            // A group box holds whole controls.
+            if ((IsGroupBox(child) && rect.contains(other_rect)) ||
+                (IsGroupBox(other) && other_rect.contains(rect))) {
+                continue;
+            }
+            faults->push_back(Describe(child) + " " + RectText(rect) + " overlaps " + Describe(other) +
+                              " " + RectText(other_rect));
+        }
+        CheckChildren(child, faults);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckDialogLayout(const Dialog& dialog) {
+    std::vector<std::string> faults;
+    if (dialog.IsWindow()) CheckChildren(dialog, &faults);
+    return faults;
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ui {
+class Dialog;
+}
+
+namespace ui::testing {
+
+// What is wrong with how an open dialog lays out its controls as it shows
+// now, one sentence a fault (empty when nothing is):
+//   - two shown sibling controls overlap (a group box may hold controls
+//     whole, not cut through them);
+//   - a shown control reaches outside its parent's client area;
+//   - a caption does not fit its control in the control's font (a static
+//     text wrapped to its width must fit its height; a button, check box,
+//     radio button or group box caption must fit its width);
+//   - a closed drop-down list is higher than one line.
+// Every level of windows is checked: the dialog's controls, and the
+// controls inside them.
+std::vector<std::string> CheckDialogLayout(const Dialog& dialog);
+
+}  // namespace ui::testing
