@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         double first = 0.0;
         double last = 0.0;
         for (long n = 0; n < items; ++n) {
-            CKorvaneDataItem item;
+            CClientDataItem item;
             item.Summary = ("Item summary number " + std::to_string(n)).c_str();
             item.Description = "A description long enough to look like one a user would write.";
             item.ProductID = product_id;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     std::vector<int64_t> item_ids;
     const bench::Seeder seed = [&](const std::vector<int64_t>&) {
         return bench::SeedDatabase(server.DatabaseFolder(), stored, &catalogue, nullptr,
-                                   [&](CKorvaneDatabaseInterface&, const CKorvaneDataItem& item) {
+                                   [&](CKorvaneDatabaseInterface&, const CClientDataItem& item) {
                                        item_ids.push_back(item.ID);
                                        return true;
                                    });

@@ -75,11 +75,11 @@ struct Catalogue {
 };
 
 // Sets an item's fields before it is stored: its number n counts from 0.
-using ItemShaper = std::function<void(long n, CKorvaneDataItem& item)>;
+using ItemShaper = std::function<void(long n, CClientDataItem& item)>;
 // Called with each stored item, the database still open: for rows that go
 // with it, such as its history.
 using ItemFollower =
-    std::function<bool(CKorvaneDatabaseInterface& db, const CKorvaneDataItem& item)>;
+    std::function<bool(CKorvaneDatabaseInterface& db, const CClientDataItem& item)>;
 
 // A new database with one product on the basic workflow and `stored` items,
 // written before the server opens it, as an earlier life of the server
@@ -111,7 +111,7 @@ inline bool SeedDatabase(const std::string& folder, long stored, Catalogue* cata
                                              catalogue->entry_step_id, defer, terminal, resolve,
                                              progress);
     for (long n = 0; ok && n < stored; ++n) {
-        CKorvaneDataItem item;
+        CClientDataItem item;
         item.Summary = CBrixString(("Stored item " + std::to_string(n)).c_str());
         item.Description = CBrixString("A description long enough to look like a user's.");
         item.ProductID = catalogue->product_id;

@@ -81,7 +81,7 @@ bool Seed(const std::string& folder, long stored, long per_user,
     const long clients = static_cast<long>(user_ids.size());
     setup->own_items.assign(user_ids.size(), {});
     bool steps_found = false;
-    const bench::ItemShaper shape = [&](long n, CKorvaneDataItem& item) {
+    const bench::ItemShaper shape = [&](long n, CClientDataItem& item) {
         if (n < clients * per_user) {
             item.AssignedUserID = user_ids[static_cast<size_t>(n % clients)];
             item.CreationUserID = item.AssignedUserID;
@@ -93,7 +93,7 @@ bool Seed(const std::string& folder, long stored, long per_user,
         item.StepID = spread[n % 3];
     };
     const bench::ItemFollower follow = [&](CKorvaneDatabaseInterface& db,
-                                           const CKorvaneDataItem& item) {
+                                           const CClientDataItem& item) {
         if (!steps_found) {
             // The catalogue is known once the first item is about to be added.
             steps_found = FindSteps(db, setup->catalogue, &setup->steps);

@@ -157,6 +157,19 @@ void CClientDataItemFilter::ResolveDateRanges() {
     }
 }
 
+bool CClientDataItemFilter::ResolveOpenTimeRanges() {
+    bool changed = false;
+    if (CreationTimeActive && CreationRangeType == kOpenEndedRange) {
+        CreationEndTime = GetCurrentFileTime();
+        changed = true;
+    }
+    if (ModifiedTimeActive && ModifiedRangeType == kOpenEndedRange) {
+        ModifiedEndTime = GetCurrentFileTime();
+        changed = true;
+    }
+    return changed;
+}
+
 bool CClientDataItemFilter::HasCriteria() const {
     // A fresh filter has id -1, tag 0, both ranges off, every id -1, empty
     // sets and texts and no flag set; an active range alone already differs.

@@ -6,10 +6,15 @@
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
 
-// The criteria of an item query. The four id sets are maps of 64-bit ids
-// (key and value the id, the value a malloc'd copy) kept in insertion order.
+// The criteria of an item query, as the client edits and sends them and as
+// the server queries, stores and lists them (saved filters, dashboard charts,
+// the history logs). The four id sets are maps of 64-bit ids (key and value
+// the id, the value a malloc'd copy) kept in insertion order.
 class CClientDataItemFilter : public CClientDataBase {
 public:
+    // The date-range preset "from a fixed start up to the present".
+    static constexpr int32_t kOpenEndedRange = 8;
+
     CClientDataItemFilter();
     ~CClientDataItemFilter() override;
     void Reset();
@@ -58,6 +63,10 @@ public:
 
     // Recomputes each active range from its preset relative to now.
     void ResolveDateRanges();
+    // An active range with the open-ended preset ends now, its start stays;
+    // true when one did. The server does this before it reads or stores by
+    // a filter.
+    bool ResolveOpenTimeRanges();
     // The filter differs from a fresh one in something that selects items.
     bool HasCriteria() const;
 

@@ -1,14 +1,14 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# korvane_library(<target> [FOLDERS <subfolders>...] [DEPENDS <libs>...])
+# korvane_library(<target> [DESKTOP] [FOLDERS <subfolders>...] [DEPENDS <libs>...])
 # A static library of every .cpp in the calling folder, or in the FOLDERS
 # named below it when the library is split by concern. Headers are included
-# from the repository root ("foundation/text/brix_string.h").
+# from the repository root ("foundation/text/brix_string.h"). A DESKTOP
+# library's files compile the desktop layer's headers precompiled: Qt's widget
+# headers, which nearly every file of a desktop library reaches through the
+# layer, would otherwise be most of what each of them compiles.
 function(korvane_library target)
-    # LONG names test files (without .cpp) whose tests may run for up to
-    # twenty minutes, such as the ones that kill and restart a server again
-    # and again.
-    cmake_parse_arguments(ARG "" "" "DEPENDS;LONG;FOLDERS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "" "DEPENDS;FOLDERS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(folder ${ARG_FOLDERS})
         file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -18,12 +18,21 @@ function(korvane_library target)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+        if(ARG_DESKTOP)
+            target_precompile_headers(${target} REUSE_FROM korvane_desktop_headers)
+        endif()
     else()
         # A folder whose code is all in headers so far.
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
         target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
     endif()
+endfunction()
+
+# korvane_unoptimised(<target>): the target's own files compile without
+# optimisation (the last -O on the command line holds).
+function(korvane_unoptimised target)
+    target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # korvane_test_program(<target> SOURCES <files>... [DEPENDS <libs>...] [GUI]
@@ -33,16 +42,21 @@ endfunction()
 # tests offscreen under the layer's application object; a failing GUI test
 # leaves its window pictures in <build folder>/gui_failures. Tests of a
 # LONG_SUITES suite may run for twenty minutes (a server killed and restarted
-# again and again); the rest for five.
+# again and again); the rest for five. Test code compiles unoptimised, with
+# GoogleTest's headers precompiled: it is small next to the code it calls, and
+# optimising its expanded assertions took most of the build's time.
 function(korvane_test_program target)
     cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LONG_SUITES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
+    korvane_unoptimised(${target})
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} korvane_gui_harness)
+        target_precompile_headers(${target} REUSE_FROM korvane_gui_test_headers)
         set(environment "KORVANE_GUI_ARTIFACT_DIR=${CMAKE_CURRENT_BINARY_DIR}/gui_failures")
     else()
         target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock
                               GTest::gtest_main)
+        target_precompile_headers(${target} REUSE_FROM korvane_test_headers)
         set(environment "")
     endif()
     if(ARG_LONG_SUITES)
@@ -106,6 +120,7 @@ function(korvane_display_tests target)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${sources})
+    korvane_unoptimised(${target})
     target_link_libraries(${target} PRIVATE korvane_display_journey ${ARG_DEPENDS} GTest::gtest_main)
     add_test(NAME ${target}
              COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/display_session.sh $<TARGET_FILE:${target}>)

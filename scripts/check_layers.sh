@@ -53,38 +53,34 @@ allowed=$(awk -F'\t' '
 includes=$(awk -F'\t' 'NR == FNR { skip[$1 "\t" $2] = 1; next } !(($1 "\t" $2) in skip)' \
     <(printf '%s\n' "$allowed") <(printf '%s\n' "$includes"))
 
-failed=0
-while IFS=';' read -r scope pattern why; do
-    scope=$(echo "$scope" | xargs)
-    pattern=$(echo "$pattern" | xargs)
-    why=$(echo "$why" | xargs)
-    [ -n "$scope" ] || continue
-    folder=${scope%% *}
-    [ "$folder" = "*" ] && folder=""
-    exempt=""
-    if [[ "$scope" == *"!"* ]]; then
-        exempt=${scope##*!}
-    fi
-    wrong=$(awk -F'\t' -v folder="$folder" -v exempt="$exempt" -v pattern="$pattern" \
-        -v why="$why" '
-        (folder == "" || index($1, folder) == 1) && (exempt == "" || index($1, exempt) != 1) && $3 ~ pattern {
-            print $1 ":" $2 ": includes " $3 ": " why
-        }' <<<"$includes")
-    if [ -n "$wrong" ]; then
-        echo "$wrong"
-        failed=1
-    fi
-done <<<"$rules"
-
-# Tests share helpers through a testing/ folder, never through another folder's tests/.
+# One pass over every include: each rule, then the tests' own rule that they
+# share helpers through a testing/ folder, never through another folder's tests/.
 wrong=$(awk -F'\t' '
-    $3 ~ /\/tests\// {
-        own = $1; sub(/\/tests\/.*/, "", own)
-        theirs = $3; sub(/\/tests\/.*/, "", theirs)
-        if (own != theirs) {
-            print $1 ":" $2 ": includes " $3 ": tests share helpers through testing/"
+    function trim(text) { gsub(/^[ \t]+|[ \t]+$/, "", text); return text }
+    NR == FNR {
+        if (split($0, field, ";") < 3) next
+        scope = trim(field[1])
+        folder[++rules] = scope; sub(/ .*/, "", folder[rules])
+        if (folder[rules] == "*") folder[rules] = ""
+        exempt[rules] = (index(scope, "!") ? substr(scope, index(scope, "!") + 1) : "")
+        pattern[rules] = trim(field[2])
+        why[rules] = trim(field[3])
+        next
+    }
+    {
+        for (r = 1; r <= rules; r++) {
+            if ((folder[r] == "" || index($1, folder[r]) == 1) &&
+                (exempt[r] == "" || index($1, exempt[r]) != 1) && $3 ~ pattern[r]) {
+                print $1 ":" $2 ": includes " $3 ": " why[r]
+            }
         }
-    }' <<<"$includes")
+        if ($3 ~ /\/tests\//) {
+            own = $1; sub(/\/tests\/.*/, "", own)
+            theirs = $3; sub(/\/tests\/.*/, "", theirs)
+            if (own != theirs) print $1 ":" $2 ": includes " $3 ": tests share helpers through testing/"
+        }
+    }' <(printf '%s\n' "$rules") <(printf '%s\n' "$includes"))
+failed=0
 if [ -n "$wrong" ]; then
     echo "$wrong"
     failed=1

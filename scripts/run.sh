@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and runs KorvaneServer in the
-# foreground with its data folders under ./var/ (a first run creates the
-# configuration and a new database with its default data). Ctrl+C stops it.
+# Installs what is missing, builds the four programs (Release) and runs
+# KorvaneServer with its data folders under ./var/ (a first run creates the
+# configuration, the first administrator password and a new database with its
+# default data). With a display (DISPLAY or WAYLAND_DISPLAY) it also opens
+# KorvaneAdministrator, set to log in to this server. It prints the first
+# administrator password and the commands that start KorvaneClient and
+# KVCommandLine against the same server. The desktop programs keep their
+# options under ./var/ too, so a run never touches the user's own settings.
+# Ctrl+C stops what it started, the server last.
 #
 # KORVANE_LISTEN_ADDRESS (default 127.0.0.1; empty: the configured address),
 # KORVANE_CLIENT_PORT and KORVANE_ADMIN_PORT (default: the configured ports,
-# 8307 and 8306 at first) change this run only.
+# 8307 and 8306 at first; 0: any free port) change this run only.
+# KORVANE_RUN_BUILD_DIR names a build folder whose programs are already built
+# (nothing is installed or built then), KORVANE_RUN_VAR another data folder.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$root/scripts/packages.sh"
-korvane_install_missing "${KORVANE_BUILD_PACKAGES[@]}"
 
-build="$root/build/run"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_TESTS=OFF \
-    -DKORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target KorvaneServer
+if [ -n "${KORVANE_RUN_BUILD_DIR:-}" ]; then
+    build="$KORVANE_RUN_BUILD_DIR"
+else
+    source "$root/scripts/packages.sh"
+    korvane_install_missing "${KORVANE_BUILD_PACKAGES[@]}"
+    build="$root/build/run"
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_TESTS=OFF \
+        -DKORVANE_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$build" -j "$(nproc)" \
+        --target KorvaneServer KorvaneAdministrator KorvaneClient KVCommandLine
+fi
+server_program="$build/server/main/KorvaneServer"
+administrator_program="$build/admin/main/KorvaneAdministrator"
+client_program="$build/client/main/KorvaneClient"
+console_program="$build/cli/KVCommandLine"
 
-var="$root/var"
+var="${KORVANE_RUN_VAR:-$root/var}"
 mkdir -p "$var/Korvane" "$var/user"
 export KORVANE_COMMON_DATA_DIR="$var/Korvane/"
 export KORVANE_USER_DATA_DIR="$var/user/"
+ports_file="$var/ports.txt"
+rm -f "$ports_file"
 address="${KORVANE_LISTEN_ADDRESS-127.0.0.1}"
-arguments=(--database-folder "$var/KorvaneDatabase/" --log-stderr)
+arguments=(--database-folder "$var/KorvaneDatabase/" --log-stderr --ports-file "$ports_file")
 if [ -n "$address" ]; then
     arguments+=(--listen-address "$address")
 fi
@@ -32,18 +51,94 @@ fi
 if [ -n "${KORVANE_ADMIN_PORT:-}" ]; then
     arguments+=(--admin-port "$KORVANE_ADMIN_PORT")
 fi
+# The programs connect where the server listens; on every interface,
+# this computer's loopback reaches it.
+case "$address" in
+    "" | 0.0.0.0) host=127.0.0.1 ;;
+    *) host="$address" ;;
+esac
+
+# The programs run in sessions of their own, so that Ctrl+C reaches only this
+# script, which stops them in order: the administrator, then the server.
+server_pid=""
+administrator_pid=""
+stop_started() {
+    local code=$?
+    trap - EXIT INT TERM
+    # Output that nobody reads any more (a pipe closed by the same Ctrl+C)
+    # must not end the script before it has stopped the programs.
+    trap '' PIPE
+    set +e
+    if [ -n "$administrator_pid" ] && kill -0 "$administrator_pid" 2>/dev/null; then
+        echo "Stopping KorvaneAdministrator."
+        kill -TERM "$administrator_pid" 2>/dev/null || true
+        wait "$administrator_pid" 2>/dev/null || true
+    fi
+    if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+        echo "Stopping the Korvane Server."
+        kill -TERM "$server_pid" 2>/dev/null || true
+        # Stopped here: the script ends as the server's stop did.
+        code=0
+        wait "$server_pid" || code=$?
+    fi
+    exit "$code"
+}
+trap stop_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+echo "Starting the Korvane Server (data in $var/)."
+setsid "$server_program" "${arguments[@]}" &
+server_pid=$!
+while [ ! -s "$ports_file" ]; do
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+        wait "$server_pid" && code=0 || code=$?
+        server_pid=""
+        echo "The Korvane Server ended before it listened (exit code $code)." >&2
+        exit "$code"
+    fi
+    sleep 0.1
+done
+client_port=$(awk '$1 == "client" { print $2 }' "$ports_file")
+admin_port=$(awk '$1 == "administrator" { print $2 }' "$ports_file")
+
+if [ -n "${KORVANE_ADMIN_PASSWORD:-}" ]; then
+    password="as configured in KORVANE_ADMIN_PASSWORD"
+else
+    password=$(sed -n 's/^KORVANE_ADMIN_PASSWORD=//p' "$var/Korvane/KorvaneSecrets.cfg" 2>/dev/null)
+    password="${password:-not in $var/Korvane/KorvaneSecrets.cfg}"
+fi
 
 cat <<TEXT
-Starting the Korvane Server in the foreground.
-  configuration, users and groups: var/Korvane/
-  database:                        var/KorvaneDatabase/
-  listen address:                  ${address:-as configured}
-It prints the ports it listens on below (client 8307 and administrator 8306
-unless configured otherwise). Then:
-  - check it:   nc -z ${address:-localhost} 8307 && nc -z ${address:-localhost} 8306
-  - connect a desktop or command-line client to port 8307, the
-    administrator program to port 8306 (built-in account "admin"; its
-    password is the setting KORVANE_ADMIN_PASSWORD)
-  - stop it with Ctrl+C (or SIGTERM); it closes its database and exits.
+
+The Korvane Server is listening on $host: client port $client_port, administrator port $admin_port.
+  configuration, users and groups:  $var/Korvane/
+  database:                         $var/KorvaneDatabase/
+  check it:   ss -ltn 'sport = :$client_port or sport = :$admin_port'
+
+Administrator account "admin", first password: $password
+  (the KORVANE_ADMIN_PASSWORD line of $var/Korvane/KorvaneSecrets.cfg;
+  change it in KorvaneAdministrator under Administrators)
+
+Start the desktop client (its options are kept in $var/user/):
+  KORVANE_USER_DATA_DIR=$var/user/ $client_program --server $host:$client_port
+Run console commands (KVCommandLine --help lists them):
+  $console_program -login $host $client_port <user name> <password> -logout
+The administrator program:
+  KORVANE_USER_DATA_DIR=$var/user/ $administrator_program --server $host:$admin_port
+
+Stop everything with Ctrl+C.
 TEXT
-exec "$build/server/main/KorvaneServer" "${arguments[@]}"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "Opening KorvaneAdministrator: log in as admin with the password above."
+    setsid "$administrator_program" --server "$host:$admin_port" &
+    administrator_pid=$!
+fi
+
+# Until the server ends or Ctrl+C; closing the administrator leaves the
+# server running.
+code=0
+wait "$server_pid" || code=$?
+server_pid=""
+exit "$code"

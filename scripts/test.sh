@@ -11,8 +11,10 @@ bash "$root/scripts/check_layers.sh"
 
 build="${KORVANE_TEST_BUILD_DIR:-$root/build/test}"
 jobs=$(nproc)
-# Let every checkout of the project share the compiler cache.
+# Let every checkout of the project share the compiler cache, also for the
+# files compiled with precompiled headers.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # -O1 keeps the sanitizer build quick to run; line tables are enough for its
 # reports.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "admin_protocol/server_options.h"
+#include "foundation/options/site_secrets.h"
 #include "platform/child_process.h"
 #include "platform/program_launch.h"
 #include "platform/tcp_socket.h"
@@ -63,6 +64,21 @@ std::string KorvaneServerProcess::PathInTemp(const std::string& name) const {
     return root_ + "/" + name;
 }
 
+std::string KorvaneServerProcess::SiteSecretsPath() const {
+    return DataFolder() + kSiteSecretsFileName;
+}
+
+std::string KorvaneServerProcess::SiteSecret(const std::string& name) const {
+    std::ifstream in(SiteSecretsPath());
+    const std::string prefix = name + "=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            return line.substr(prefix.size());
+        }
+    }
+    return std::string();
+}
+
 bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
     if (IsRunning()) {
         return false;
@@ -93,6 +109,8 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
                             options.arguments.end());
     launch.environment = {{"KORVANE_COMMON_DATA_DIR", DataFolder()},
                           {"KORVANE_USER_DATA_DIR", root_ + "/user/"}};
+    launch.environment.insert(launch.environment.end(), options.environment.begin(),
+                              options.environment.end());
     launch.output_path = PathInTemp(kOutputFileName);
     launch.block_stop_signals = options.block_stop_signals;
     pid_ = platform::LaunchProgram(launch);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The real KorvaneServer program as a process of its own, in a fresh
@@ -23,6 +24,8 @@ struct KorvaneServerProcessOptions {
     // Start with SIGTERM and SIGINT blocked, so that a stop sent at once is
     // held until the server watches for it (a stop during start-up).
     bool block_stop_signals = false;
+    // Set in the server's environment besides its data folders.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 class KorvaneServerProcess {
@@ -40,6 +43,10 @@ public:
     std::string DatabaseFolder() const;
     // A path inside the temporary folder, for a test's own files.
     std::string PathInTemp(const std::string& name) const;
+    // The site-secrets file of the data folder, and the value of one of its
+    // "NAME=value" lines (empty when there is none).
+    std::string SiteSecretsPath() const;
+    std::string SiteSecret(const std::string& name) const;
 
     // Launches the program; false when it could not be started. A data
     // folder without a configuration gets one with the clock setting off, so

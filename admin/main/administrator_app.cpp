@@ -18,6 +18,9 @@ bool CAdministratorApp::InitInstance() {
     RegisterAdminPanes();
     RegisterAdminCommandRunners();
     frame_ = std::make_unique<CMainFrame>();
+    if (!server_.IsEmpty()) {
+        frame_->SetServerToLogInTo(server_);
+    }
     // This computer's server service as the system runs it: systemd, or
     // the pid file where there is no systemd.
     CAdminInterface& admin = frame_->GetAdminInterface();

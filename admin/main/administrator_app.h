@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/text/brix_string.h"
 #include "platform/ui/previous_instance_detector.h"
 
 class CMainFrame;
@@ -19,9 +20,13 @@ public:
     // True when InitInstance ended because another instance runs.
     bool FoundPreviousInstance() const { return found_previous_; }
     CMainFrame* GetMainFrame() const { return frame_.get(); }
+    // The server ("host:port") named on the command line: InitInstance keeps
+    // it in the options and opens the log-in at start. Empty: as stored.
+    void SetServerToLogInTo(const CBrixString& address) { server_ = address; }
 
 private:
     ui::CPreviousInstanceDetector detector_;
+    CBrixString server_;
     std::unique_ptr<CMainFrame> frame_;
     bool found_previous_ = false;
 };

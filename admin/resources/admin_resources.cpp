@@ -188,7 +188,7 @@ const StringTableEntry kStrings[] = {
 }  // namespace
 
 CBrixString GetAdminBitmapFolder() {
-    CBrixString beside = GetProgramFolder();
+    CBrixString beside = GetProgramDataFolder(kAdministratorDataName);
     beside.AppendAnsi("bitmaps/");
     if (PathExists(beside)) {
         return beside;

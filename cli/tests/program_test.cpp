@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/command_keyword_table.h"
 #include "foundation/text/vl_string_manager.h"
 #include "scripted_replies.h"
 #include "testing/command_line_program.h"
@@ -98,12 +101,76 @@ protected:
     std::string port_;
 };
 
-TEST_F(ProgramTest, NothingToRunEndsWithMinusOneAndNoOutput) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, std::vector<std::string>{"abc", "def"}}) {
-        Outcome outcome = Run(args);
-        EXPECT_TRUE(outcome.lines.empty());
-        EXPECT_EQ(outcome.exit_code, 255);
+// Runs the program with its standard output and standard error in files of
+// their own; answers the exit code.
+int RunSplit(const std::vector<std::string>& args, const fs::path& folder, std::string* out,
+             std::string* err) {
+    std::string command = std::string("'") + KVCOMMANDLINE_PATH + "'";
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    command += " >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() +
+               "'; echo $? >'" + (folder / "code").string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        return -1;
+    }
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    *out = read(folder / "out");
+    *err = read(folder / "err");
+    return std::stoi(read(folder / "code"));
+}
+
+TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        bool usage_on_stdout;
+        bool usage_on_stderr;
+    } cases[] = {
+        {{"--help"}, 0, true, false},
+        {{"-help"}, 0, true, false},
+        {{"-HELP"}, 0, true, false},
+        {{"-login", "127.0.0.1", "alice", "--help"}, 0, true, false},
+        {{}, 2, false, true},
+        {{"abc", "def"}, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
+        std::string out, err;
+        EXPECT_EQ(RunSplit(c.args, root_, &out, &err), c.exit_code);
+        EXPECT_EQ(out.find("Commands:") != std::string::npos, c.usage_on_stdout) << out;
+        EXPECT_EQ(err.find("Commands:") != std::string::npos, c.usage_on_stderr) << err;
+        if (c.exit_code == 2) {
+            EXPECT_TRUE(out.empty()) << out;
+            EXPECT_FALSE(err.empty());
+        }
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
+
+    std::string usage, err;
+    ASSERT_EQ(RunSplit({"--help"}, root_, &usage, &err), 0);
+    int32_t count = 0;
+    const CommandKeywordDefinition* table = GetCommandKeywordTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        // Each keyword starts a line of its own, whole.
+        const std::string start = std::string("\n  -") + table[i].keyword;
+        const size_t at = usage.find(start);
+        ASSERT_NE(at, std::string::npos) << table[i].keyword;
+        const char after = usage[at + start.size()];
+        EXPECT_TRUE(after == ' ' || after == '\n') << table[i].keyword;
+    }
+    for (const char* line : {"  -login <server> [<port>] <user name> [<password>]\n",
+                             "  -logout\n",
+                             "  -assignuser <product> <release> <item type> <summary>",
+                             "KORVANE_PASSWORD_FILE", "readable by its owner only"}) {
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+    }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
     }
 }
 

@@ -22,6 +22,11 @@ bool CClientApp::InitInstance() {
     RegisterFilterPickers();
     RegisterItemDialogs();
     frame_ = std::make_unique<CMainFrame>();
+    if (!server_.IsEmpty()) {
+        // As Setup Network keeps it: the "Client" section, saved at once.
+        frame_->GetClientOptions()->SetServerName(server_);
+        frame_->GetClientOptions()->Save();
+    }
     if (!frame_->Create()) {
         frame_.reset();
         return false;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/text/brix_string.h"
 #include "platform/ui/previous_instance_detector.h"
 
 class CMainFrame;
@@ -24,9 +25,13 @@ public:
     bool InitInstance();
     bool FoundPreviousInstance() const { return found_previous_; }
     CMainFrame* GetMainFrame() const { return frame_.get(); }
+    // The server ("host:port") named on the command line, kept in the
+    // options before the log-in at start. Empty: as stored.
+    void SetServerToLogInTo(const CBrixString& address) { server_ = address; }
 
 private:
     ui::CPreviousInstanceDetector detector_;
+    CBrixString server_;
     std::unique_ptr<CMainFrame> frame_;
     bool found_previous_ = false;
 };

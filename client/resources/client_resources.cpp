@@ -82,7 +82,7 @@ int32_t FindClientAccelerator(const ui::KeyMessage& key) {
 }
 
 CBrixString GetClientBitmapFolder() {
-    CBrixString beside = GetProgramFolder();
+    CBrixString beside = GetProgramDataFolder(kClientDataName);
     beside.AppendAnsi("bitmaps/");
     if (PathExists(beside)) {
         return beside;

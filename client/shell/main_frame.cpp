@@ -193,7 +193,7 @@ bool CMainFrame::SetStatusTexts(const CBrixString& user, const CBrixString& host
 
 // ---- Folders ----
 
-CBrixString CMainFrame::GetInstallFolder() { return GetInstallationFolder(); }
+CBrixString CMainFrame::GetInstallFolder() { return GetProgramDataFolder(kClientDataName); }
 
 CBrixString CMainFrame::GetHelpFilePath() const {
     const CBrixString name = ui::Resources::String(kStringHelpFolder);

@@ -112,7 +112,8 @@ public:
     CSpellingDictionary& GetDictionary() { return dictionary_; }
 
     // ---- Folders ----
-    // The installation folder ("bin/.." of the program, or its own folder).
+    // The folder of the files installed with the client (word list, help
+    // pages): share/korvane/client/ of an installation, else the program's.
     static CBrixString GetInstallFolder();
     // The help pages' folder beside the program, else in the installation
     // folder.

@@ -54,6 +54,24 @@ CBrixString GetInstallationFolder() {
     return program;
 }
 
+CBrixString GetProgramDataFolderFor(const CBrixString& program_folder, const char* program) {
+    if (GetFileNamePart(program_folder) != "bin") {
+        return program_folder;
+    }
+    CBrixString folder = GetFolderPart(program_folder);
+    if (folder.IsEmpty()) {
+        return program_folder;
+    }
+    folder.AppendAnsi("share/korvane/");
+    folder.AppendAnsi(program);
+    folder.AppendAnsi("/");
+    return folder;
+}
+
+CBrixString GetProgramDataFolder(const char* program) {
+    return GetProgramDataFolderFor(GetProgramFolder(), program);
+}
+
 bool IsInProgramFolder(const CBrixString& folder) {
     CBrixString program = GetProgramFolder();
     if (folder.IsEmpty() || program.IsEmpty()) {

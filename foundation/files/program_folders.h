@@ -12,6 +12,16 @@ CBrixString GetProgramFolder();
 // or the executable's own folder when it does not sit in one (a build tree).
 CBrixString GetInstallationFolder();
 
+// The folder of the files installed with a desktop program (its bitmaps,
+// word list and help pages): "<prefix>/share/korvane/<program>/" when the
+// executable runs from "<prefix>/bin/", else the executable's own folder
+// (a build tree, which keeps them beside the program).
+CBrixString GetProgramDataFolder(const char* program);
+// The same for an executable in program_folder.
+CBrixString GetProgramDataFolderFor(const CBrixString& program_folder, const char* program);
+inline constexpr char kClientDataName[] = "client";
+inline constexpr char kAdministratorDataName[] = "administrator";
+
 // True when folder is the program folder or lies inside it (compared in
 // lower case, both separators alike); false for an empty text.
 bool IsInProgramFolder(const CBrixString& folder);

@@ -82,6 +82,24 @@ TEST_F(ProgramFolders, ProgramAndInstallationFolder) {
     EXPECT_FALSE(IsInProgramFolder(""));
 }
 
+TEST_F(ProgramFolders, DataFilesOfAnInstalledProgramLieUnderShare) {
+    struct Case {
+        const char* program_folder;
+        const char* data_folder;
+    } cases[] = {
+        {"/usr/bin/", "/usr/share/korvane/client/"},
+        {"/opt/korvane/bin/", "/opt/korvane/share/korvane/client/"},
+        {"/home/me/korvane/build/client/main/", "/home/me/korvane/build/client/main/"},
+        {"/home/me/bin-tools/", "/home/me/bin-tools/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(GetProgramDataFolderFor(CBrixString(c.program_folder), kClientDataName)),
+                  c.data_folder);
+    }
+    // The tests run from a build tree: the data lie beside the program.
+    EXPECT_EQ(Text(GetProgramDataFolder(kAdministratorDataName)), Text(GetProgramFolder()));
+}
+
 TEST_F(ProgramFolders, InsideTheInstallationFolderMeansBeginningWithIt) {
     const std::string installation = Text(GetInstallationFolder());
     ASSERT_FALSE(installation.empty());

@@ -29,23 +29,32 @@ server/engine/planted.cpp          ; foundation/workers/comm_system_timer.h ; al
 CASES
 )
 
-failed=0
+trim() { local text=$1; text=${text#"${text%%[![:space:]]*}"}; echo "${text%"${text##*[![:space:]]}"}"; }
+
+# Every case planted at once (each in a file of its own), then one check.
+index=0
+planted=()
 while IFS=';' read -r file include expected; do
-    file=$(echo "$file" | xargs); include=$(echo "$include" | xargs); expected=$(echo "$expected" | xargs)
+    file=$(trim "$file"); include=$(trim "$include"); expected=$(trim "$expected")
     [ -n "$file" ] || continue
+    index=$((index + 1))
+    file="${file%.cpp}_$index.cpp"
     mkdir -p "$tree/$(dirname "$file")"
     echo "#include \"$include\"" >"$tree/$file"
-    if output=$(KORVANE_LAYER_CHECK_TREE="$tree" bash "$check" 2>&1); then outcome=allowed; else outcome=refused; fi
+    planted+=("$file;$include;$expected")
+done <<<"$cases"
+output=$(KORVANE_LAYER_CHECK_TREE="$tree" bash "$check" 2>&1) && echo "FAIL: the check passed a tree with wrong includes"
+
+failed=0
+for case in "${planted[@]}"; do
+    IFS=';' read -r file include expected <<<"$case"
+    outcome=allowed
+    [[ $'\n'"$output" == *$'\n'"$file:1: includes $include"* ]] && outcome=refused
     if [ "$outcome" != "$expected" ]; then
         echo "FAIL: $file including $include was $outcome, expected $expected"
-        echo "$output"
-        failed=1
-    elif [ "$outcome" = refused ] && ! grep -q "^$file:1: includes $include" <<<"$output"; then
-        echo "FAIL: $file including $include was refused without naming it:"
-        echo "$output"
         failed=1
     fi
-    rm -f "$tree/$file"
-done <<<"$cases"
+done
+[ "$failed" -eq 0 ] || echo "$output"
 [ "$failed" -eq 0 ] && echo "every planted include judged as expected"
 exit "$failed"

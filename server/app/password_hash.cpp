@@ -108,6 +108,31 @@ CBrixString CPasswordHasher::Hash(const CBrixString& password) const {
     return CBrixString(text.c_str());
 }
 
+CBrixString MakeRandomPassword(int32_t length) {
+    static constexpr char kAlphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    constexpr unsigned kAlphabetSize = sizeof kAlphabet - 1;
+    // The largest multiple of the alphabet's size below 256: bytes at or
+    // above it are drawn again, so every letter is equally likely.
+    constexpr unsigned kLimit = 256 - 256 % kAlphabetSize;
+    std::string password;
+    while (static_cast<int32_t>(password.size()) < length) {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1) {
+            OPENSSL_cleanse(password.data(), password.size());
+            return CBrixString();
+        }
+        for (unsigned char byte : bytes) {
+            if (byte < kLimit && static_cast<int32_t>(password.size()) < length) {
+                password += kAlphabet[byte % kAlphabetSize];
+            }
+        }
+        OPENSSL_cleanse(bytes, sizeof bytes);
+    }
+    CBrixString text(password.c_str());
+    OPENSSL_cleanse(password.data(), password.size());
+    return text;
+}
+
 bool CPasswordHasher::IsHash(const CBrixString& stored) {
     return AnsiText(stored).rfind(kPrefix, 0) == 0;
 }

@@ -41,3 +41,8 @@ public:
 private:
     int32_t iterations_ = kDefaultIterations;
 };
+
+// A password of `length` letters and digits from the system's random source,
+// without the look-alikes (0 O 1 l I) that a person copying it would confuse;
+// empty when the random source fails.
+CBrixString MakeRandomPassword(int32_t length);

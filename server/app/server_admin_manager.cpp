@@ -14,7 +14,6 @@
 namespace {
 
 constexpr char kSeparator[] = ":::";
-constexpr char kBuiltInPassword[] = "kelpo";
 
 }  // namespace
 
@@ -86,8 +85,7 @@ int32_t CKorvaneServerAdminManager::StartUp(int options_load_result) {
         return kAdminStoreUnreadable;
     }
     if (!FileExists(options_->GetFileName())) {
-        CreateDefaultAdministrator();
-        return kAdminStoreCreatedDefault;
+        return CreateDefaultAdministrator();
     }
     if (options_load_result != COptions::kLoadOk) {
         store_unreadable_ = true;
@@ -97,8 +95,7 @@ int32_t CKorvaneServerAdminManager::StartUp(int options_load_result) {
     bool ever_stored =
         section != nullptr && section->FindEntity(kServerOptionAdministrators) != nullptr;
     if (!LoadAdministrators() && !ever_stored) {
-        CreateDefaultAdministrator();
-        return kAdminStoreCreatedDefault;
+        return CreateDefaultAdministrator();
     }
     return kAdminStoreLoaded;
 }
@@ -154,13 +151,24 @@ bool CKorvaneServerAdminManager::SaveAdministrators() {
     return options_->SaveServerOptions();
 }
 
-bool CKorvaneServerAdminManager::CreateDefaultAdministrator() {
+int32_t CKorvaneServerAdminManager::CreateDefaultAdministrator() {
     CLockHold guard(lock_);
-    CBrixString password = GetSiteSecret(kSecretDefaultAdminPassword, kBuiltInPassword);
-    if (!AddEntry(CBrixString(kDefaultAdministratorName), password, true, GetCurrentFileTime())) {
-        return false;
+    int32_t result = kAdminStoreCreatedDefault;
+    CBrixString password = GetSiteSecret(kSecretDefaultAdminPassword, "");
+    if (password.IsEmpty()) {
+        // A built-in password would be known to everyone who read the
+        // documentation: make one that only the secrets file's owner reads.
+        password = MakeRandomPassword(kFirstAdminPasswordLength);
+        if (password.IsEmpty() ||
+            !SetSiteSecret(kSecretDefaultAdminPassword, password.GetAnsi())) {
+            return kAdminStoreNewPasswordNotStored;
+        }
+        result = kAdminStoreCreatedWithNewPassword;
     }
-    return SaveAdministrators();
+    if (AddEntry(CBrixString(kDefaultAdministratorName), password, true, GetCurrentFileTime())) {
+        SaveAdministrators();
+    }
+    return result;
 }
 
 bool CKorvaneServerAdminManager::AddHashedEntry(const CBrixString& name,

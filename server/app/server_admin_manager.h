@@ -12,9 +12,11 @@ class CKorvaneServerAdminManager;
 class CKorvaneServerOptions;
 class CKorvaneServerSessionHost;
 
-// Name of the site setting that replaces the built-in administrator's
-// password.
+// Name of the site setting that holds the built-in administrator's first
+// password. When neither the environment nor the site-secrets file sets it,
+// the first start makes one at random and stores it there.
 inline constexpr char kSecretDefaultAdminPassword[] = "KORVANE_ADMIN_PASSWORD";
+inline constexpr int32_t kFirstAdminPasswordLength = 20;
 inline constexpr char kDefaultAdministratorName[] = "admin";
 
 // One administrator account. The password field holds the password's hash
@@ -43,6 +45,12 @@ enum : int32_t {
     // The configuration file exists but could not be read: no account is
     // known and every administrator log-on is refused until it is mended.
     kAdminStoreUnreadable = 2,
+    // As kAdminStoreCreatedDefault, with a password made at random (none was
+    // configured) and stored in the site-secrets file.
+    kAdminStoreCreatedWithNewPassword = 3,
+    // No password was configured and the one made could not be stored: the
+    // built-in account is not created, since nobody could learn its password.
+    kAdminStoreNewPasswordNotStored = 4,
 };
 
 // The administrator accounts, kept as texts in string-map option 7 of the
@@ -64,12 +72,15 @@ public:
     // no configuration file at all, or a readable one that has never held
     // administrator texts. A file that exists but cannot be read creates
     // nothing and leaves the store refusing log-ons (the caller logs it).
+    // Answers one of the kAdminStore results.
     int32_t StartUp(int options_load_result);
     bool IsStoreUnreadable() const { return store_unreadable_; }
 
     bool LoadAdministrators();
     bool SaveAdministrators();
-    bool CreateDefaultAdministrator();
+    // The built-in account "admin" with the configured first password, or
+    // one made and stored as a site secret; a kAdminStore result.
+    int32_t CreateDefaultAdministrator();
 
     // Passwords are given in the clear. Names holding ":::" are refused: the
     // stored text could not be read back.

@@ -29,6 +29,12 @@ constexpr ServerEventText kServerEventTexts[] = {
      "The Korvane Server was unable to read KorvaneServerUserData.cfg."},
     {kServerEventGroupsFileUnreadable,
      "The Korvane Server was unable to read KorvaneServerGroupData.cfg."},
+    {kServerEventFirstAdminPasswordStored,
+     "The administrator \"admin\" was created with a password made at random; it is the "
+     "KORVANE_ADMIN_PASSWORD line of the site secrets file"},
+    {kServerEventFirstAdminPasswordNotStored,
+     "The administrator \"admin\" was not created: no password is configured and the one made "
+     "could not be stored in the site secrets file"},
 };
 
 }  // namespace
@@ -52,11 +58,19 @@ const char* GetServerCategoryName(int32_t category) {
 }
 
 bool IsServerEventError(uint32_t event_id) {
-    return event_id != kServerEventStarted && event_id != kServerEventStopped;
+    return event_id != kServerEventStarted && event_id != kServerEventStopped &&
+           event_id != kServerEventFirstAdminPasswordStored;
 }
 
 void ReportServerEvent(uint32_t event_id) {
     platform::ReportSystemLogEvent(IsServerEventError(event_id),
                                    GetServerCategoryName(GetServerEventCategory(event_id)),
                                    event_id, GetServerEventText(event_id));
+}
+
+void ReportServerEventNamingFile(uint32_t event_id, const std::string& path) {
+    platform::ReportSystemLogEvent(IsServerEventError(event_id),
+                                   GetServerCategoryName(GetServerEventCategory(event_id)),
+                                   event_id, std::string(GetServerEventText(event_id)) + " " +
+                                                 path + ".");
 }

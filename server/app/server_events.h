@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The server's log events: their codes, categories and texts. Each event is
 // one line of the system log carrying its category name, code and text.
@@ -17,6 +18,10 @@ enum : uint32_t {
     kServerEventUsersFileUnreadable = 0xC0020108,
     kServerEventGroupsFileUnreadable = 0xC0020109,
     kServerEventNotificationMailFailed = 0x80020110,
+    // The first start made the built-in administrator's password; the
+    // event names the file that holds it, never the password.
+    kServerEventFirstAdminPasswordStored = 0x40020111,
+    kServerEventFirstAdminPasswordNotStored = 0xC0020112,
 };
 
 enum : int32_t {
@@ -35,3 +40,5 @@ bool IsServerEventError(uint32_t event_id);
 
 // Writes one event to the system log.
 void ReportServerEvent(uint32_t event_id);
+// Writes one event whose text names a file: the event's text, the path, ".".
+void ReportServerEventNamingFile(uint32_t event_id, const std::string& path);

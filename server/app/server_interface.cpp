@@ -3,6 +3,7 @@
 #include "client_protocol/clock_synchroniser.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
+#include "foundation/options/site_secrets.h"
 #include "server/app/server_events.h"
 #include "transport/network_address.h"
 
@@ -119,8 +120,20 @@ bool CKorvaneServerInterface::LoadAdministrators() {
     // A file that this start created itself (WireMembers saves option 9)
     // holds nothing unreadable: it counts as a first start's file.
     const int load_result = configuration_existed_ ? options_load_result_ : COptions::kLoadOk;
-    if (admin_manager_.StartUp(load_result) == kAdminStoreUnreadable) {
-        ReportEvent(kServerEventConfigurationUnreadable);
+    switch (admin_manager_.StartUp(load_result)) {
+        case kAdminStoreUnreadable:
+            ReportEvent(kServerEventConfigurationUnreadable);
+            break;
+        case kAdminStoreCreatedWithNewPassword:
+            ReportServerEventNamingFile(kServerEventFirstAdminPasswordStored,
+                                        GetSiteSecretsPath().GetAnsi());
+            break;
+        case kAdminStoreNewPasswordNotStored:
+            ReportServerEventNamingFile(kServerEventFirstAdminPasswordNotStored,
+                                        GetSiteSecretsPath().GetAnsi());
+            break;
+        default:
+            break;
     }
     notification_manager_.Start();
     return admin_manager_.GetCount() > 0;

@@ -88,7 +88,7 @@ bool DeleteFilterReferences(CKorvaneDatabaseInterface& db, int32_t type, int64_t
 
 bool CKorvaneDatabaseInterface::DeleteItem(int64_t item_id) {
     std::lock_guard<CBrixLock> hold(GetLock());
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (item_id == -1 || !GetItem(item_id, item) || !DeleteRowByID("KorvaneItem", item_id)) {
         return false;
     }

@@ -467,7 +467,7 @@ constexpr int32_t kReferenceStep = 3;
 }  // namespace
 
 bool CKorvaneDatabaseInterface::GetUserItemFilter(int64_t filter_id,
-                                                  CKorvaneDataUserItemFilter& filter) {
+                                                  CClientDataUserItemFilter& filter) {
     if (filter_id == -1) {
         return false;
     }
@@ -478,15 +478,9 @@ bool CKorvaneDatabaseInterface::GetUserItemFilter(int64_t filter_id,
                                 [&](ConditionChain& c) { c.ID(filter_id); })) {
         return false;
     }
-    auto* read = static_cast<CKorvaneDataUserItemFilter*>(found.GetHeadValue());
-    filter.ID = read->ID;
-    filter.Database = read->Database;
-    filter.UserID = read->UserID;
-    filter.Name = read->Name;
-    filter.Description = read->Description;
-    filter.RecordCreationTimestamp = read->RecordCreationTimestamp;
-    filter.Filter.Assign(read->Filter);
-    DeleteOwnedRecords<CKorvaneDataUserItemFilter>(found);
+    auto* read = static_cast<CClientDataUserItemFilter*>(found.GetHeadValue());
+    filter = *read;
+    DeleteOwnedRecords<CClientDataUserItemFilter>(found);
     GetUserItemFilterIDReferences(filter);
     return true;
 }
@@ -504,7 +498,7 @@ bool CKorvaneDatabaseInterface::GetUserItemFilters(int64_t user_id, CBrixList& f
     }
     bool added = false;
     for (void* value = found.BeginIteration(); value != nullptr; value = found.NextInIteration()) {
-        auto* filter = static_cast<CKorvaneDataUserItemFilter*>(value);
+        auto* filter = static_cast<CClientDataUserItemFilter*>(value);
         if (filters.AddTail(filter)) {
             GetUserItemFilterIDReferences(*filter);
             added = true;
@@ -517,9 +511,9 @@ bool CKorvaneDatabaseInterface::GetUserItemFilters(int64_t user_id, CBrixList& f
     return added;
 }
 
-bool CKorvaneDatabaseInterface::AddUserItemFilter(CKorvaneDataUserItemFilter& filter) {
+bool CKorvaneDatabaseInterface::AddUserItemFilter(CClientDataUserItemFilter& filter) {
     std::lock_guard<CBrixLock> hold(GetLock());
-    CKorvaneDataItemFilter& f = filter.Filter;
+    CClientDataItemFilter& f = filter.Criteria;
     const bool inserted =
         korvane_rows::InsertStamped(*this, "KorvaneUserItemFilter", filter, [&](int32_t t) {
             SetInt64Value(t, "UserID", filter.UserID);
@@ -559,10 +553,10 @@ bool CKorvaneDatabaseInterface::AddUserItemFilter(CKorvaneDataUserItemFilter& fi
         return false;
     }
     const std::pair<CBrixOptimizedMap*, int32_t> sets[] = {
-        {&f.Steps, kReferenceStep},
-        {&f.Products, kReferenceProduct},
-        {&f.ProductReleases, kReferenceRelease},
-        {&f.TargetProductReleases, kReferenceTargetRelease},
+        {&f.StepIDs, kReferenceStep},
+        {&f.ProductIDs, kReferenceProduct},
+        {&f.ReleaseIDs, kReferenceRelease},
+        {&f.TargetReleaseIDs, kReferenceTargetRelease},
     };
     for (const auto& [set, type] : sets) {
         for (void* v = set->GetFirst(); v != nullptr; v = set->GetNext()) {

@@ -14,7 +14,7 @@ constexpr const char* kChartFilterIDTable = "KorvaneDashboardChartFilterID";
 
 }  // namespace
 
-bool CKorvaneDatabaseInterface::AddDashboard(CKorvaneDataDashboardDef& dashboard) {
+bool CKorvaneDatabaseInterface::AddDashboard(CClientDataDashboardDef& dashboard) {
     return InsertRecord(*this, kDashboardTable, dashboard,
                         [&](int32_t table) { SetInt64Value(table, "UserID", dashboard.UserID); });
 }
@@ -34,7 +34,7 @@ int32_t CKorvaneDatabaseInterface::GetDashboardChartCount(int64_t user_id) {
                      [&] { AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id); });
 }
 
-bool CKorvaneDatabaseInterface::AddDashboardChart(CKorvaneDataDashboardChartDef& chart) {
+bool CKorvaneDatabaseInterface::AddDashboardChart(CClientDataDashboardChartDef& chart) {
     return InsertRecord(*this, kChartTable, chart, [&](int32_t table) {
         SetInt64Value(table, "DashboardDefID", chart.DashboardDefID);
         SetIntegerValue(table, "DisplayOrder", chart.DisplayOrder);
@@ -53,9 +53,9 @@ bool CKorvaneDatabaseInterface::AddDashboardChart(CKorvaneDataDashboardChartDef&
         SetInt64Value(table, "ItemPriorityID", chart.ItemPriorityID);
         SetInt64Value(table, "ItemCategoryID", chart.ItemCategoryID);
         // The row holds one id of each set; the whole sets travel as filter ids.
-        SetInt64Value(table, "ProductID", chart.GetSingleProductID());
-        SetInt64Value(table, "ProductReleaseID", chart.GetSingleProductReleaseID());
-        SetInt64Value(table, "TargetProductReleaseID", chart.GetSingleTargetProductReleaseID());
+        SetInt64Value(table, "ProductID", chart.GetProductID());
+        SetInt64Value(table, "ProductReleaseID", chart.GetReleaseID());
+        SetInt64Value(table, "TargetProductReleaseID", chart.GetTargetReleaseID());
         SetInt64Value(table, "CreationUserID", chart.CreationUserID);
         SetInt64Value(table, "AssignedUserID", chart.AssignedUserID);
         SetInt64Value(table, "ResolutionUserID", chart.ResolutionUserID);
@@ -76,7 +76,7 @@ bool CKorvaneDatabaseInterface::AddDashboardChart(CKorvaneDataDashboardChartDef&
 }
 
 bool CKorvaneDatabaseInterface::AddDashboardChartFilterID(
-    CKorvaneDataDashboardChartFilterID& filter_id) {
+    CClientDataDashboardChartFilterID& filter_id) {
     return InsertRecord(*this, kChartFilterIDTable, filter_id, [&](int32_t table) {
         SetInt64Value(table, "DashboardDefID", filter_id.DashboardDefID);
         SetInt64Value(table, "DashboardChartDefID", filter_id.DashboardChartDefID);
@@ -98,9 +98,9 @@ bool CKorvaneDatabaseInterface::GetDashboardCharts(int64_t user_id, CBrixList& c
         *this, kChartTable, [&] { AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id); },
         [&](CNoSQLDatabaseResults& results) {
             results.SortByColumnID(GetColumnID(kChartTable, "DisplayOrder"), true);
-            return ReadRecords<CKorvaneDataDashboardChartDef>(
+            return ReadRecords<CClientDataDashboardChartDef>(
                 *this, kChartTable,
-                [](RowCells& c, CKorvaneDataDashboardChartDef& chart) {
+                [](RowCells& c, CClientDataDashboardChartDef& chart) {
                     c.Int64("DashboardDefID", chart.DashboardDefID);
                     c.Int("DisplayOrder", chart.DisplayOrder);
                     c.Int("ChartType", chart.ChartType);
@@ -123,11 +123,11 @@ bool CKorvaneDatabaseInterface::GetDashboardCharts(int64_t user_id, CBrixList& c
                     }
                     id = -1;
                     if (c.Int64("ProductReleaseID", id)) {
-                        chart.AddProductReleaseID(id);
+                        chart.AddReleaseID(id);
                     }
                     id = -1;
                     if (c.Int64("TargetProductReleaseID", id)) {
-                        chart.AddTargetProductReleaseID(id);
+                        chart.AddTargetReleaseID(id);
                     }
                     c.Int64("CreationUserID", chart.CreationUserID);
                     c.Int64("AssignedUserID", chart.AssignedUserID);
@@ -146,7 +146,7 @@ bool CKorvaneDatabaseInterface::GetDashboardCharts(int64_t user_id, CBrixList& c
                     c.Bool("NegateAssignedUser", chart.NegateAssignedUser);
                     c.Bool("NegateResolutionUser", chart.NegateResolutionUser);
                 },
-                [&](CKorvaneDataDashboardChartDef* chart) { return charts.AddTail(chart); });
+                [&](CClientDataDashboardChartDef* chart) { return charts.AddTail(chart); });
         });
 }
 
@@ -159,16 +159,16 @@ bool CKorvaneDatabaseInterface::GetDashboardChartFilterIDs(int64_t chart_id,
         *this, kChartFilterIDTable,
         [&] { AddInt64Condition("DashboardChartDefID", kNoSQLEqual, chart_id); },
         [&](CNoSQLDatabaseResults&) {
-            return ReadRecords<CKorvaneDataDashboardChartFilterID>(
+            return ReadRecords<CClientDataDashboardChartFilterID>(
                 *this, kChartFilterIDTable,
-                [&](RowCells& c, CKorvaneDataDashboardChartFilterID& filter_id) {
+                [&](RowCells& c, CClientDataDashboardChartFilterID& filter_id) {
                     // The chart is the one asked for; its cell is not read.
                     filter_id.DashboardChartDefID = chart_id;
                     c.Int64("DashboardDefID", filter_id.DashboardDefID);
                     c.Int("FilterEntityType", filter_id.FilterEntityType);
                     c.Int64("FilterEntityID", filter_id.FilterEntityID);
                 },
-                [&](CKorvaneDataDashboardChartFilterID* filter_id) {
+                [&](CClientDataDashboardChartFilterID* filter_id) {
                     return filter_ids.AddTail(filter_id);
                 });
         });

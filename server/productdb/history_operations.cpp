@@ -65,7 +65,7 @@ private:
     int32_t conditions_ = 0;
 };
 
-void AddCreationRange(AndClause& clause, const CKorvaneDataItemFilter& filter) {
+void AddCreationRange(AndClause& clause, const CClientDataItemFilter& filter) {
     if (filter.CreationTimeActive) {
         clause.Time(kRecordCreationTimestamp, kNoSQLGreaterOrEqual, filter.CreationStartTime);
         clause.Time(kRecordCreationTimestamp, kNoSQLLessOrEqual, filter.CreationEndTime);
@@ -97,7 +97,7 @@ bool CKorvaneDatabaseInterface::GetItemWorkflowHistory(int64_t item_id, CBrixLis
         [&](CNoSQLDatabaseResults&) { return ResultsToWorkflowHistory(history); });
 }
 
-bool CKorvaneDatabaseInterface::QueryWorkflowHistoryByRange(CKorvaneDataItemFilter& filter,
+bool CKorvaneDatabaseInterface::QueryWorkflowHistoryByRange(CClientDataItemFilter& filter,
                                                             CBrixList& history) {
     std::lock_guard<CBrixLock> hold(GetLock());
     filter.ResolveOpenTimeRanges();
@@ -106,11 +106,11 @@ bool CKorvaneDatabaseInterface::QueryWorkflowHistoryByRange(CKorvaneDataItemFilt
         [&] {
             AndClause clause(*this);
             AddCreationRange(clause, filter);
-            clause.IdSet("ProductID", ListKeys(filter.Products), filter.NegateProduct);
+            clause.IdSet("ProductID", ListKeys(filter.ProductIDs), filter.NegateProduct);
             clause.Single("UserID", filter.CreationUserID, filter.NegateCreationUser);
             clause.Single("WorkflowID", filter.WorkflowID, false);
             clause.Single("ItemTypeID", filter.ItemTypeID, filter.NegateItemType);
-            clause.IdSet("TargetStepID", ListKeys(filter.Steps), filter.NegateStep);
+            clause.IdSet("TargetStepID", ListKeys(filter.StepIDs), filter.NegateStep);
         },
         [&](CNoSQLDatabaseResults&) { return ResultsToWorkflowHistory(history); });
 }
@@ -276,7 +276,7 @@ bool CKorvaneDatabaseInterface::GetItemEditHistory(int64_t item_id, CBrixList& h
         [&](CNoSQLDatabaseResults&) { return ResultsToItemEditHistory(history); });
 }
 
-bool CKorvaneDatabaseInterface::QueryItemEditHistory(CKorvaneDataItemFilter& filter,
+bool CKorvaneDatabaseInterface::QueryItemEditHistory(CClientDataItemFilter& filter,
                                                      CBrixList& history) {
     std::lock_guard<CBrixLock> hold(GetLock());
     filter.ResolveOpenTimeRanges();
@@ -285,7 +285,7 @@ bool CKorvaneDatabaseInterface::QueryItemEditHistory(CKorvaneDataItemFilter& fil
         [&] {
             AndClause clause(*this);
             AddCreationRange(clause, filter);
-            clause.IdSet("ProductID", ListKeys(filter.Products), filter.NegateProduct);
+            clause.IdSet("ProductID", ListKeys(filter.ProductIDs), filter.NegateProduct);
             clause.Single("ItemTypeID", filter.ItemTypeID, filter.NegateItemType);
             clause.Single("UserID", filter.CreationUserID, filter.NegateCreationUser);
         },

@@ -14,7 +14,7 @@ namespace {
 const char* const kItem = "KorvaneItem";
 
 // The item's columns, in the order every operation reads and writes them.
-void SetItemColumns(CKorvaneDatabaseInterface& db, int32_t t, const CKorvaneDataItem& item) {
+void SetItemColumns(CKorvaneDatabaseInterface& db, int32_t t, const CClientDataItem& item) {
     db.SetTimestampValue(t, "DueDate", item.DueDate);
     db.SetDoubleValue(t, "EstimatedHours", item.EstimatedHours);
     db.SetStringValue(t, "Summary", item.Summary);
@@ -43,7 +43,7 @@ void SetItemColumns(CKorvaneDatabaseInterface& db, int32_t t, const CKorvaneData
     db.SetBooleanValue(t, "ItemActive", item.ItemActive);
 }
 
-void ReadItemColumns(CNoSQLDatabaseResults& r, CKorvaneDataItem& item) {
+void ReadItemColumns(CNoSQLDatabaseResults& r, CClientDataItem& item) {
     r.GetTimestampValue(0, "DueDate", item.DueDate);
     r.GetDoubleValue(0, "EstimatedHours", item.EstimatedHours);
     r.GetStringValue(0, "Summary", item.Summary);
@@ -69,12 +69,14 @@ void ReadItemColumns(CNoSQLDatabaseResults& r, CKorvaneDataItem& item) {
     r.GetInt64Value(0, "CreationUserID", item.CreationUserID);
     r.GetInt64Value(0, "AssignedUserID", item.AssignedUserID);
     r.GetInt64Value(0, "ResolutionUserID", item.ResolutionUserID);
-    r.GetBooleanValue(0, "ItemActive", item.ItemActive);
+    bool active = item.ItemActive != 0;
+    r.GetBooleanValue(0, "ItemActive", active);
+    item.ItemActive = active ? 1 : 0;
 }
 
 }  // namespace
 
-bool CKorvaneDatabaseInterface::GetItem(int64_t item_id, CKorvaneDataItem& item) {
+bool CKorvaneDatabaseInterface::GetItem(int64_t item_id, CClientDataItem& item) {
     return korvane_rows::ReadByID(*this, kItem, item_id, item, [&](CNoSQLDatabaseResults& r) {
         r.GetTimestampValue(0, kRecordCreationTimestamp, item.RecordCreationTimestamp);
         r.GetTimestampValue(0, kRecordLastModTimestamp, item.RecordLastModTimestamp);
@@ -82,7 +84,7 @@ bool CKorvaneDatabaseInterface::GetItem(int64_t item_id, CKorvaneDataItem& item)
     });
 }
 
-bool CKorvaneDatabaseInterface::AddItem(CKorvaneDataItem& item) {
+bool CKorvaneDatabaseInterface::AddItem(CClientDataItem& item) {
     std::lock_guard<CBrixLock> hold(GetLock());
     if (!korvane_rows::InsertStamped(
             *this, kItem, item, [&](int32_t table_id) { SetItemColumns(*this, table_id, item); })) {
@@ -100,12 +102,12 @@ bool CKorvaneDatabaseInterface::AddItem(CKorvaneDataItem& item) {
     return true;
 }
 
-bool CKorvaneDatabaseInterface::UpdateItem(const CKorvaneDataItem& item) {
+bool CKorvaneDatabaseInterface::UpdateItem(const CClientDataItem& item) {
     return korvane_rows::UpdateStamped(
         *this, kItem, item.ID, [&](int32_t table_id) { SetItemColumns(*this, table_id, item); });
 }
 
-bool CKorvaneDatabaseInterface::FindDuplicateItemID(const CKorvaneDataItem& item) {
+bool CKorvaneDatabaseInterface::FindDuplicateItemID(const CClientDataItem& item) {
     if (item.Summary.IsEmpty()) {
         return false;
     }

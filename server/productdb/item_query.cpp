@@ -155,7 +155,7 @@ private:
 };
 
 void DeleteRecord(void* record) {
-    delete static_cast<CKorvaneDataBase*>(record);
+    delete static_cast<CClientDataBase*>(record);
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ bool CKorvaneDatabaseInterface::CollectSprintItemIDs(int64_t sprint_id,
     return !item_ids.empty();
 }
 
-bool CKorvaneDatabaseInterface::QueryItems(CKorvaneDataItemFilter& filter,
+bool CKorvaneDatabaseInterface::QueryItems(CClientDataItemFilter& filter,
                                            CBrixOptimizedMap& resultMap, bool forChart,
                                            bool withSummary) {
     std::lock_guard<CBrixLock> hold(GetLock());
@@ -258,10 +258,10 @@ bool CKorvaneDatabaseInterface::QueryItems(CKorvaneDataItemFilter& filter,
     where.Id("ItemTypeID", filter.ItemTypeID, filter.NegateItemType);
     where.Id("ItemPriorityID", filter.ItemPriorityID, filter.NegateItemPriority);
     where.Id("ItemCategoryID", filter.ItemCategoryID, filter.NegateItemCategory);
-    where.IdSet("StepID", filter.Steps);
-    where.IdSet("ProductID", filter.Products);
-    where.IdSet("ProductReleaseID", filter.ProductReleases);
-    where.IdSet("TargetProductReleaseID", filter.TargetProductReleases);
+    where.IdSet("StepID", filter.StepIDs);
+    where.IdSet("ProductID", filter.ProductIDs);
+    where.IdSet("ProductReleaseID", filter.ReleaseIDs);
+    where.IdSet("TargetProductReleaseID", filter.TargetReleaseIDs);
     where.Id("WorkflowID", filter.WorkflowID, false);
     where.Id("CreationUserID", filter.CreationUserID, filter.NegateCreationUser);
     where.Id("AssignedUserID", filter.AssignedUserID, filter.NegateAssignedUser);

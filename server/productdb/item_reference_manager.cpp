@@ -87,8 +87,8 @@ bool CKorvaneDBSItemReferenceManager::ChangeSchemaDefinitionReferenceCount(int64
     });
 }
 
-void CKorvaneDBSItemReferenceManager::ChangeItemReferences(const CKorvaneDataItem& before,
-                                                           const CKorvaneDataItem& after) {
+void CKorvaneDBSItemReferenceManager::ChangeItemReferences(const CClientDataItem& before,
+                                                           const CClientDataItem& after) {
     using Change = bool (CKorvaneDBSItemReferenceManager::*)(int64_t, bool);
     const struct {
         Change change;

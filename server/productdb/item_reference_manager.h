@@ -5,7 +5,7 @@
 #include "foundation/text/brix_string.h"
 
 class CKorvaneDatabaseInterface;
-class CKorvaneDataItem;
+class CClientDataItem;
 
 // Keeps "NumberItemReferences" of the catalogue rows that items name. Every
 // change reads and writes the count within one hold of the database lock, so
@@ -32,7 +32,7 @@ public:
     // An item changed from `before` to `after`: each count moves from what
     // the item named to what it names now, and only where the id changed,
     // so an update that keeps its product, type and schema writes no count.
-    void ChangeItemReferences(const CKorvaneDataItem& before, const CKorvaneDataItem& after);
+    void ChangeItemReferences(const CClientDataItem& before, const CClientDataItem& after);
 
 private:
     CKorvaneDatabaseInterface* owner_ = nullptr;

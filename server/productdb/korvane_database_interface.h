@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "admin_protocol/catalogue_records.h"
+#include "client_protocol/client_item_filter.h"
+#include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
@@ -235,13 +238,13 @@ public:
     bool GetProductItemTypes(int64_t product_id, CBrixList& types);
 
     // ---- Items ----
-    bool GetItem(int64_t item_id, CKorvaneDataItem& item);
+    bool GetItem(int64_t item_id, CClientDataItem& item);
     // Inserts the row and counts up everything the item points to.
-    bool AddItem(CKorvaneDataItem& item);
+    bool AddItem(CClientDataItem& item);
     // Writes the row only; the caller moves the reference counts.
-    bool UpdateItem(const CKorvaneDataItem& item);
+    bool UpdateItem(const CClientDataItem& item);
     // Another item of the same release and type with the same summary (any case).
-    bool FindDuplicateItemID(const CKorvaneDataItem& item);
+    bool FindDuplicateItemID(const CClientDataItem& item);
     bool SetItemTimestamps(int64_t item_id, int64_t creation_time, int64_t last_mod_time);
     int64_t GetItemCount(bool all_items);
     bool GetProductItemTypeIDs(int64_t product_id, CBrixOptimizedMap& type_ids);
@@ -303,7 +306,7 @@ public:
     // ---- Workflow history and item edit history ----
     bool AddWorkflowHistory(CKorvaneDataWorkflowHistory& history);
     bool GetItemWorkflowHistory(int64_t item_id, CBrixList& history);
-    bool QueryWorkflowHistoryByRange(CKorvaneDataItemFilter& filter, CBrixList& history);
+    bool QueryWorkflowHistoryByRange(CClientDataItemFilter& filter, CBrixList& history);
     // items and steps are int64-key lists; an empty list adds no condition.
     bool QueryWorkflowHistory(int64_t product_id, int64_t start_time, int64_t end_time,
                               const CBrixList& items, const CBrixList& steps, CBrixList& history);
@@ -327,28 +330,28 @@ public:
     bool DeleteItemWorkflowHistory(int64_t item_id);
     bool AddItemEditHistory(CKorvaneDataItemEditHistory& history);
     bool GetItemEditHistory(int64_t item_id, CBrixList& history);
-    bool QueryItemEditHistory(CKorvaneDataItemFilter& filter, CBrixList& history);
+    bool QueryItemEditHistory(CClientDataItemFilter& filter, CBrixList& history);
     bool DeleteItemEditHistory(int64_t item_id);
 
     // ---- Dashboards and chart definitions ----
-    bool AddDashboard(CKorvaneDataDashboardDef& dashboard);
+    bool AddDashboard(CClientDataDashboardDef& dashboard);
     int64_t GetDashboardID(int64_t user_id);
     int32_t GetDashboardChartCount(int64_t user_id);
-    bool AddDashboardChart(CKorvaneDataDashboardChartDef& chart);
-    bool AddDashboardChartFilterID(CKorvaneDataDashboardChartFilterID& filter_id);
+    bool AddDashboardChart(CClientDataDashboardChartDef& chart);
+    bool AddDashboardChartFilterID(CClientDataDashboardChartFilterID& filter_id);
     // The user's charts in display order.
     bool GetDashboardCharts(int64_t user_id, CBrixList& charts);
     bool GetDashboardChartFilterIDs(int64_t chart_id, CBrixList& filter_ids);
 
     // ---- Saved item filters: names, counts and id references ----
-    bool UpdateUserItemFilterName(const CKorvaneDataUserItemFilter& filter);
+    bool UpdateUserItemFilterName(const CClientDataUserItemFilter& filter);
     int32_t GetUserItemFilterCount(int64_t user_id);
     bool UserItemFilterNameExists(int64_t user_id, const CBrixString& name);
     int64_t FindUserItemFilterID(int64_t user_id, const CBrixString& name);
     // Reference types: 0 product, 1 release, 2 target release, 3 step.
     bool AddUserItemFilterIDReference(int64_t filter_id, int32_t reference_type,
                                       int64_t reference_id);
-    void GetUserItemFilterIDReferences(CKorvaneDataUserItemFilter& filter);
+    void GetUserItemFilterIDReferences(CClientDataUserItemFilter& filter);
     bool DeleteUserItemFilterIDReferences(int64_t filter_id);
 
     // ---- Sprints ----
@@ -476,11 +479,12 @@ public:
 
     // ==== Item query by filter (item_query.cpp) ====
     // Selects the items the filter names and hands each record, keyed by its
-    // row id, to `resultMap`, which owns it from then on: the chart form when
-    // `forChart`, else the list form (no long texts) when `withSummary`, else
-    // the full record. True when any record was handed over. An open-ended
-    // time range of the filter is set to end now.
-    bool QueryItems(CKorvaneDataItemFilter& filter, CBrixOptimizedMap& resultMap, bool forChart,
+    // row id, to `resultMap`, which owns it from then on: the chart form
+    // (CClientDataItemForChart) when `forChart`, else a CClientDataItem, in
+    // the list form (no long texts) when `withSummary`, else whole. True when
+    // any record was handed over. An open-ended time range of the filter is
+    // set to end now.
+    bool QueryItems(CClientDataItemFilter& filter, CBrixOptimizedMap& resultMap, bool forChart,
                     bool withSummary);
     // Items with an attachment of display type 0 whose name matches the
     // wildcard pattern, and the items of a sprint; each id once, in row
@@ -611,11 +615,11 @@ public:
     bool EnsureItemChangeSet(int64_t item_id);
     // A saved filter with its criteria and id sets; the user's filters
     // appended to the list. True when any was read.
-    bool GetUserItemFilter(int64_t filter_id, CKorvaneDataUserItemFilter& filter);
+    bool GetUserItemFilter(int64_t filter_id, CClientDataUserItemFilter& filter);
     bool GetUserItemFilters(int64_t user_id, CBrixList& filters);
     // Inserts the filter (its new id into the record), then one id reference
     // per id of its step, product, release and target release sets.
-    bool AddUserItemFilter(CKorvaneDataUserItemFilter& filter);
+    bool AddUserItemFilter(CClientDataUserItemFilter& filter);
 
 private:
     // Default data of a new database.

@@ -30,9 +30,8 @@ int64_t InsertStamped(CKorvaneDatabaseInterface& db, const char* table, Fill fil
 }
 
 // Stamped insert of a record: its id is set only when the row was written.
-template <typename Fill>
-bool InsertRecord(CKorvaneDatabaseInterface& db, const char* table, CKorvaneDataBase& record,
-                  Fill fill) {
+template <typename Record, typename Fill>
+bool InsertRecord(CKorvaneDatabaseInterface& db, const char* table, Record& record, Fill fill) {
     const int64_t id = InsertStamped(db, table, fill);
     if (id == -1) {
         return false;
@@ -161,6 +160,13 @@ public:
     bool Bool(const char* column, bool& value) {
         return results_.GetBooleanValueByID(row, ColumnID(column), value);
     }
+    // A flag the client protocol's records hold as a byte: 1 or 0.
+    bool Bool(const char* column, uint8_t& value) {
+        bool flag = value != 0;
+        const bool read = Bool(column, flag);
+        value = flag ? 1 : 0;
+        return read;
+    }
     bool Int(const char* column, int32_t& value) {
         return results_.GetIntegerValueByID(row, ColumnID(column), value);
     }
@@ -188,6 +194,15 @@ private:
     std::vector<std::pair<const char*, int64_t>> ids_;
 };
 
+// Tells a record built from a row which database it came from; the client
+// protocol's records (items, saved filters, dashboards) name none.
+template <typename Record>
+void SetDatabase(Record& record, CKorvaneDatabaseInterface& db) {
+    if constexpr (requires { record.Database; }) {
+        record.Database = &db;
+    }
+}
+
 // Walks the grid: a new record per row whose row id can be read, filled and
 // handed to `keep`; a record that is not kept is destroyed. As with every
 // conversion, a row dropped before any record was kept ends the walk.
@@ -201,7 +216,7 @@ bool ReadRecords(CKorvaneDatabaseInterface& db, const char* table, Fill fill, Ke
         if (record == nullptr) {
             continue;
         }
-        record->Database = &db;
+        SetDatabase(*record, db);
         if (cells.ID(record->ID)) {
             fill(cells, *record);
             if (keep(record)) {

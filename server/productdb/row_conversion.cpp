@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/productdb/korvane_database_interface.h"
+#include "server/productdb/operation_steps.h"
 
 namespace {
 
@@ -19,14 +20,18 @@ public:
 
     int32_t row = 0;
 
-    bool ReadID(CKorvaneDataBase& record) {
-        return results_.GetInt64ValueByID(row, ID(kItemIDColumn), record.ID);
-    }
+    bool ReadID(int64_t& id) { return results_.GetInt64ValueByID(row, ID(kItemIDColumn), id); }
     void Text(const char* column, CBrixString& field) {
         results_.GetStringValueByID(row, ID(column), field);
     }
     void Bool(const char* column, bool& field) {
         results_.GetBooleanValueByID(row, ID(column), field);
+    }
+    // A flag the client protocol's records hold as a byte: 1 or 0.
+    void Bool(const char* column, uint8_t& field) {
+        bool value = field != 0;
+        Bool(column, value);
+        field = value ? 1 : 0;
     }
     void Int(const char* column, int32_t& field) {
         results_.GetIntegerValueByID(row, ID(column), field);
@@ -89,8 +94,8 @@ bool ToList(CKorvaneDatabaseInterface& db, const char* table, CBrixList& list, S
         if (record == nullptr) {
             continue;
         }
-        record->Database = &db;
-        if (reader.ReadID(*record)) {
+        productdb_steps::SetDatabase(*record, db);
+        if (reader.ReadID(record->ID)) {
             fill(reader, *record);
             if (list.AddTail(record)) {
                 result = true;
@@ -118,8 +123,8 @@ bool ToMap(CKorvaneDatabaseInterface& db, const char* table, CBrixOptimizedMap& 
         if (record == nullptr) {
             continue;
         }
-        record->Database = &db;
-        if (reader.ReadID(*record)) {
+        productdb_steps::SetDatabase(*record, db);
+        if (reader.ReadID(record->ID)) {
             fill(reader, *record);
             result = map.SetAtPointer(record->ID, record);
             if (result) {
@@ -166,7 +171,7 @@ void ReadItemNumbers(RowReader& r, Record& item) {
     r.Bool("ItemActive", item.ItemActive);
 }
 
-void ReadItem(RowReader& r, CKorvaneDataItem& item, bool long_texts) {
+void ReadItem(RowReader& r, CClientDataItem& item, bool long_texts) {
     ReadItemNumbers(r, item);
     r.Text("Summary", item.Summary);
     if (!long_texts) {
@@ -353,20 +358,20 @@ bool CKorvaneDatabaseInterface::ResultsToItemCategories(CBrixList& list) {
 }
 
 bool CKorvaneDatabaseInterface::ResultsToItems(CBrixOptimizedMap& map) {
-    return ToMap<CKorvaneDataItem>(
+    return ToMap<CClientDataItem>(
         *this, "KorvaneItem", map,
-        [](RowReader& r, CKorvaneDataItem& rec) { ReadItem(r, rec, true); });
+        [](RowReader& r, CClientDataItem& rec) { ReadItem(r, rec, true); });
 }
 
 bool CKorvaneDatabaseInterface::ResultsToItemSummaries(CBrixOptimizedMap& map) {
-    return ToMap<CKorvaneDataItem>(
+    return ToMap<CClientDataItem>(
         *this, "KorvaneItem", map,
-        [](RowReader& r, CKorvaneDataItem& rec) { ReadItem(r, rec, false); });
+        [](RowReader& r, CClientDataItem& rec) { ReadItem(r, rec, false); });
 }
 
 bool CKorvaneDatabaseInterface::ResultsToItemsForChart(CBrixOptimizedMap& map) {
-    return ToMap<CKorvaneDataItemForChart>(*this, "KorvaneItem", map,
-                                           ReadItemNumbers<CKorvaneDataItemForChart>);
+    return ToMap<CClientDataItemForChart>(*this, "KorvaneItem", map,
+                                          ReadItemNumbers<CClientDataItemForChart>);
 }
 
 bool CKorvaneDatabaseInterface::ResultsToComments(CBrixList& list) {
@@ -470,10 +475,10 @@ bool CKorvaneDatabaseInterface::ResultsToItemEditHistory(CBrixList& list) {
 }
 
 bool CKorvaneDatabaseInterface::ResultsToUserItemFilters(CBrixList& list) {
-    return ToList<CKorvaneDataUserItemFilter>(
+    return ToList<CClientDataUserItemFilter>(
         *this, "KorvaneUserItemFilter", list, kKeepOrder,
-        [](RowReader& r, CKorvaneDataUserItemFilter& rec) {
-            CKorvaneDataItemFilter& f = rec.Filter;
+        [](RowReader& r, CClientDataUserItemFilter& rec) {
+            CClientDataItemFilter& f = rec.Criteria;
             r.Time(kRecordCreationTimestamp, rec.RecordCreationTimestamp);
             r.Int64("UserID", rec.UserID);
             r.Text("Name", rec.Name);

@@ -85,9 +85,9 @@ inline void NoConditions(ConditionChain&) {}
 
 // Selects the row with the id and, when it came back and its id could be read
 // into the record, lets `read` take the columns of result row 0.
-template <typename Read>
-bool ReadByID(CKorvaneDatabaseInterface& db, const char* table, int64_t id,
-              CKorvaneDataBase& record, Read read) {
+template <typename Record, typename Read>
+bool ReadByID(CKorvaneDatabaseInterface& db, const char* table, int64_t id, Record& record,
+              Read read) {
     if (id == -1) {
         return false;
     }
@@ -181,9 +181,8 @@ bool DeleteWhere(CKorvaneDatabaseInterface& db, const char* table, Where where) 
 
 // Begins the insert, lets `fill` set every column, inserts with both stamps;
 // the record takes the new id only when the row is in.
-template <typename Fill>
-bool InsertStamped(CKorvaneDatabaseInterface& db, const char* table, CKorvaneDataBase& record,
-                   Fill fill) {
+template <typename Record, typename Fill>
+bool InsertStamped(CKorvaneDatabaseInterface& db, const char* table, Record& record, Fill fill) {
     std::lock_guard<CBrixLock> hold(db.GetLock());
     int32_t table_id = -1;
     if (!db.BeginInsertRow(table, &table_id)) {

@@ -20,7 +20,7 @@ enum ReferenceType : int32_t {
 
 }  // namespace
 
-bool CKorvaneDatabaseInterface::UpdateUserItemFilterName(const CKorvaneDataUserItemFilter& filter) {
+bool CKorvaneDatabaseInterface::UpdateUserItemFilterName(const CClientDataUserItemFilter& filter) {
     std::lock_guard<CBrixLock> hold(GetLock());
     const bool renamed = UpdateRows(*this, kSavedFilterTable, [&] {
         AddInt64Condition(kItemIDColumn, kNoSQLEqual, filter.ID);
@@ -73,7 +73,7 @@ bool CKorvaneDatabaseInterface::AddUserItemFilterIDReference(int64_t filter_id,
            }) != -1;
 }
 
-void CKorvaneDatabaseInterface::GetUserItemFilterIDReferences(CKorvaneDataUserItemFilter& filter) {
+void CKorvaneDatabaseInterface::GetUserItemFilterIDReferences(CClientDataUserItemFilter& filter) {
     if (filter.ID == -1) {
         return;
     }
@@ -92,16 +92,16 @@ void CKorvaneDatabaseInterface::GetUserItemFilterIDReferences(CKorvaneDataUserIt
                 if (owner == -1 || id == -1 || owner != filter.ID) {
                     continue;
                 }
-                CKorvaneDataItemFilter& f = filter.Filter;
+                CClientDataItemFilter& f = filter.Criteria;
                 switch (type) {
                     case kProductReference:
                         f.AddProductID(id);
                         break;
                     case kReleaseReference:
-                        f.AddProductReleaseID(id);
+                        f.AddReleaseID(id);
                         break;
                     case kTargetReleaseReference:
-                        f.AddTargetProductReleaseID(id);
+                        f.AddTargetReleaseID(id);
                         break;
                     case kStepReference:
                         f.AddStepID(id);

@@ -39,55 +39,6 @@ void CKorvaneDataProductRelease::EndDefinitionIteration() {
     Definitions.EndIteration();
 }
 
-CKorvaneDataItem::CKorvaneDataItem()
-    : RecordCreationTimestamp(GetCurrentFileTime()),
-      RecordLastModTimestamp(RecordCreationTimestamp),
-      DueDate(RecordCreationTimestamp) {
-    KindCode = 14;
-}
-
-void CKorvaneDataItem::Assign(const CKorvaneDataItem& other) {
-    KindCode = other.KindCode;
-    ID = other.ID;
-    Database = other.Database;
-    Summary = other.Summary;
-    Description = other.Description;
-    DescriptionIL = other.DescriptionIL;
-    DescriptionTL = other.DescriptionTL;
-    StepsToReproduce = other.StepsToReproduce;
-    StepsToReproduceIL = other.StepsToReproduceIL;
-    StepsToReproduceTL = other.StepsToReproduceTL;
-    Resolution = other.Resolution;
-    ResolutionIL = other.ResolutionIL;
-    ResolutionTL = other.ResolutionTL;
-    RecordCreationTimestamp = other.RecordCreationTimestamp;
-    RecordLastModTimestamp = other.RecordLastModTimestamp;
-    DueDate = other.DueDate;
-    EstimatedHours = other.EstimatedHours;
-    ItemNumber = other.ItemNumber;
-    ProductID = other.ProductID;
-    ProductReleaseID = other.ProductReleaseID;
-    TargetProductReleaseID = other.TargetProductReleaseID;
-    WorkflowSchemaID = other.WorkflowSchemaID;
-    WorkflowID = other.WorkflowID;
-    StepID = other.StepID;
-    CreationUserID = other.CreationUserID;
-    AssignedUserID = other.AssignedUserID;
-    ResolutionUserID = other.ResolutionUserID;
-    ItemTypeID = other.ItemTypeID;
-    ItemPriorityID = other.ItemPriorityID;
-    ItemCategoryID = other.ItemCategoryID;
-    SprintDefID = other.SprintDefID;
-    ItemActive = other.ItemActive;
-}
-
-CKorvaneDataItemForChart::CKorvaneDataItemForChart()
-    : RecordCreationTimestamp(GetCurrentFileTime()),
-      RecordLastModTimestamp(RecordCreationTimestamp),
-      DueDate(RecordCreationTimestamp) {
-    KindCode = 15;
-}
-
 CKorvaneDataItemExternalFileRef::CKorvaneDataItemExternalFileRef()
     : RecordCreationTimestamp(GetCurrentFileTime()) {
     KindCode = 16;
@@ -100,11 +51,6 @@ CKorvaneDataMessage::CKorvaneDataMessage() : RecordCreationTimestamp(GetCurrentF
 CKorvaneDataWorkflowHistory::CKorvaneDataWorkflowHistory()
     : RecordCreationTimestamp(GetCurrentFileTime()) {
     KindCode = 20;
-}
-
-CKorvaneDataUserItemFilter::CKorvaneDataUserItemFilter()
-    : RecordCreationTimestamp(GetCurrentFileTime()) {
-    KindCode = 22;
 }
 
 CKorvaneDataItemEditHistory::CKorvaneDataItemEditHistory()

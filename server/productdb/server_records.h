@@ -6,7 +6,6 @@
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
-#include "server/productdb/item_filter.h"
 
 // The records of the product database that only the server uses. Unless a
 // field says otherwise a new record has ids -1, empty texts, numbers 0, flags
@@ -39,44 +38,6 @@ public:
     CBrixList Definitions;  // CKorvaneDataProductDefinition, owned
     int64_t NumberItemReferences = 0;
     bool Active = true;
-};
-
-class CKorvaneDataItem : public CKorvaneDataBase {
-public:
-    CKorvaneDataItem();
-    void Assign(const CKorvaneDataItem& other);
-
-    CBrixString Summary;
-    CBrixString Description, DescriptionIL, DescriptionTL;
-    CBrixString StepsToReproduce, StepsToReproduceIL, StepsToReproduceTL;
-    CBrixString Resolution, ResolutionIL, ResolutionTL;
-    int64_t RecordCreationTimestamp;
-    int64_t RecordLastModTimestamp;
-    int64_t DueDate;
-    double EstimatedHours = 0.0;
-    int64_t ItemNumber = 0;
-    int64_t ProductID = -1, ProductReleaseID = -1, TargetProductReleaseID = -1;
-    int64_t WorkflowSchemaID = -1, WorkflowID = -1, StepID = -1;
-    int64_t CreationUserID = -1, AssignedUserID = -1, ResolutionUserID = -1;
-    int64_t ItemTypeID = -1, ItemPriorityID = -1, ItemCategoryID = -1;
-    int64_t SprintDefID = -1;  // not a column: filled from the sprint entries
-    bool ItemActive = true;
-};
-
-class CKorvaneDataItemForChart : public CKorvaneDataBase {
-public:
-    CKorvaneDataItemForChart();
-    int64_t RecordCreationTimestamp;
-    int64_t RecordLastModTimestamp;
-    int64_t DueDate;
-    double EstimatedHours = 0.0;
-    int64_t ItemNumber = 0;
-    int64_t ProductID = -1, ProductReleaseID = -1, TargetProductReleaseID = -1;
-    int64_t WorkflowSchemaID = -1, WorkflowID = -1, StepID = -1;
-    int64_t CreationUserID = -1, AssignedUserID = -1, ResolutionUserID = -1;
-    int64_t ItemTypeID = -1, ItemPriorityID = -1, ItemCategoryID = -1;
-    int64_t SprintDefID = -1;
-    bool ItemActive = true;
 };
 
 class CKorvaneDataItemExternalFileRef : public CKorvaneDataBase {
@@ -114,45 +75,12 @@ public:
     int64_t WorkflowID = -1, TransitionID = -1, SourceStepID = -1, TargetStepID = -1;
 };
 
-class CKorvaneDataUserItemFilter : public CKorvaneDataBase {
-public:
-    CKorvaneDataUserItemFilter();
-    int64_t UserID = -1;
-    CBrixString Name, Description;
-    int64_t RecordCreationTimestamp;
-    CKorvaneDataItemFilter Filter;
-};
-
 class CKorvaneDataItemEditHistory : public CKorvaneDataBase {
 public:
     CKorvaneDataItemEditHistory();
     int64_t RecordCreationTimestamp;
     int64_t ItemID = -1, UserID = -1, ProductID = -1, ItemTypeID = -1;
     int32_t EventType = 0;  // 0 added, 1 updated
-};
-
-class CKorvaneDataDashboardDef : public CKorvaneDataBase {
-public:
-    CKorvaneDataDashboardDef() { KindCode = 24; }
-    int64_t UserID = -1;
-};
-
-class CKorvaneDataDashboardChartDef : public CKorvaneDataItemFilter {
-public:
-    CKorvaneDataDashboardChartDef() { KindCode = 25; }
-    int64_t DashboardDefID = -1;
-    bool TrendLine = false;
-    int32_t ChartType = 0;
-    int32_t DisplayInterval = 1;
-    int32_t DisplayOrder = 0;
-};
-
-class CKorvaneDataDashboardChartFilterID : public CKorvaneDataBase {
-public:
-    CKorvaneDataDashboardChartFilterID() { KindCode = 26; }
-    int64_t DashboardDefID = -1, DashboardChartDefID = -1;
-    int32_t FilterEntityType = 0;
-    int64_t FilterEntityID = -1;
 };
 
 class CKorvaneDataSprintDefinition : public CKorvaneDataBase {

@@ -54,7 +54,7 @@ bool FindDocumentGroup(S& self, int64_t document_id, int64_t* group_id) {
 // An item's files follow the user's level on its product (none when the item
 // is missing).
 int32_t ItemRights(S& self, int64_t user_id, int64_t item_id) {
-    CKorvaneDataItem item;
+    CClientDataItem item;
     return self.GetUserProductRights(
         user_id, self.GetDatabase().GetItem(item_id, item) ? item.ProductID : -1);
 }

@@ -226,7 +226,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
     const int64_t me = GetSession().user_id;
     int64_t owner = -1;
     int32_t status = kFiltersUserNotActive;
-    COwnedRecords<CKorvaneDataUserItemFilter> filters;
+    COwnedRecords<CClientDataUserItemFilter> filters;
     // Saved filters are private: only the logged-on user's own are listed, so a
     // request naming anyone else is refused like an inactive user.
     if (body.Read(kInt64Body, owner) && owner == me && IsActiveUser(me)) {
@@ -234,25 +234,16 @@ bool CKorvaneServerDatabaseInterface::ProcessGetUserItemFilters(CCommTransaction
         // A user without saved filters gets an empty list.
         database_.GetUserItemFilters(me, filters.list());
     }
-    std::vector<CClientDataUserItemFilter> entries(static_cast<size_t>(filters.list().GetCount()));
     int64_t length = kFiltersReplyFixed;
-    size_t next = 0;
-    filters.ForEach([&](CKorvaneDataUserItemFilter& filter) {
-        CClientDataUserItemFilter& entry = entries[next++];
-        filter.Filter.ResolveOpenTimeRanges();
-        filter.Filter.AssignToClient(entry.Criteria);
-        entry.ID = filter.ID;
-        entry.UserID = filter.UserID;
-        entry.RecordCreationTimestamp = filter.RecordCreationTimestamp;
-        entry.Name = filter.Name;
-        entry.Description = filter.Description;
-        length += MeasureBody(kSavedFilterEntry, entry);
+    filters.ForEach([&](CClientDataUserItemFilter& filter) {
+        filter.Criteria.ResolveOpenTimeRanges();
+        length += MeasureBody(kSavedFilterEntry, filter);
     });
     CServerReply reply(context, COMM_TRANSACTION_261_GET_USER_ITEM_FILTERS_RESULT, length);
-    int32_t count = static_cast<int32_t>(entries.size());
+    int32_t count = filters.GetCount();
     int64_t at = reply.WriteAt(0, kStatusCountHead, status, count);
-    for (CClientDataUserItemFilter& entry : entries) {
-        at += reply.WriteAt(at, kSavedFilterEntry, entry);
-    }
+    filters.ForEach([&](CClientDataUserItemFilter& filter) {
+        at += reply.WriteAt(at, kSavedFilterEntry, filter);
+    });
     return reply.Send();
 }

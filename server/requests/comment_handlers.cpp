@@ -158,7 +158,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemComments(CCommTransactionCon
     if (IsActiveUser(user) && body.Read(kCommentsRequest, item_id, document_id, comment_type)) {
         bool may_read = false;
         if (item_id != -1) {
-            CKorvaneDataItem item;
+            CClientDataItem item;
             if (database_.GetItem(item_id, item)) {
                 may_read = HasItemRightsLevel0To2(user, item_id);
                 status = may_read ? kStatusDone : kStatusNotAllowed;

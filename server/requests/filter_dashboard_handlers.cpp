@@ -6,7 +6,6 @@
 #include "client_protocol/client_planning_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/productdb/server_records.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -40,11 +39,10 @@ bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
 
 // Whether the chart is one of the user's dashboard.
 bool IsOwnChart(S& self, int64_t user_id, int64_t chart_id) {
-    COwnedRecords<CKorvaneDataDashboardChartDef> charts;
+    COwnedRecords<CClientDataDashboardChartDef> charts;
     bool found = false;
     if (chart_id != -1 && self.GetDatabase().GetDashboardCharts(user_id, charts.list())) {
-        charts.ForEach(
-            [&](CKorvaneDataDashboardChartDef& c) { found = found || c.ID == chart_id; });
+        charts.ForEach([&](CClientDataDashboardChartDef& c) { found = found || c.ID == chart_id; });
     }
     return found;
 }
@@ -67,15 +65,11 @@ bool CKorvaneServerDatabaseInterface::ProcessAddUserItemFilter(CCommTransactionC
         if (GetDatabase().UserItemFilterNameExists(me, request.Name)) {
             status = kFilterNameUsed;
         } else {
-            CKorvaneDataUserItemFilter filter;
-            filter.UserID = me;
-            filter.Name = request.Name;
-            filter.Description = request.Description;
-            filter.Filter.AssignFromClient(request.Criteria);
-            filter.Filter.ResolveOpenTimeRanges();
-            if (GetDatabase().AddUserItemFilter(filter)) {
+            request.UserID = me;
+            request.Criteria.ResolveOpenTimeRanges();
+            if (GetDatabase().AddUserItemFilter(request)) {
                 status = kFilterStored;
-                new_id = filter.ID;
+                new_id = request.ID;
             }
         }
     }
@@ -93,7 +87,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateUserItemFilter(
     int32_t status = kFilterNotStored;
     int64_t me = -1;
     CClientDataUserItemFilter request;
-    CKorvaneDataUserItemFilter filter;
+    CClientDataUserItemFilter filter;
     if (!IsOwnRequest(*this, body, &me) || !body.Read(kUpdateSavedFilterRequest, request) ||
         request.Name.IsEmpty() || !GetDatabase().GetUserItemFilter(request.ID, filter) ||
         filter.UserID != me) {
@@ -134,7 +128,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteUserItemFilter(
     const CServerRequestBody body(context);
     int64_t me = -1;
     int64_t filter_id = -1;
-    CKorvaneDataUserItemFilter filter;
+    CClientDataUserItemFilter filter;
     const bool deleted = IsOwnRequest(*this, body, &me, filter_id) &&
                          GetDatabase().GetUserItemFilter(filter_id, filter) &&
                          filter.UserID == me && GetDatabase().DeleteUserItemFilter(filter_id);
@@ -188,7 +182,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddDashboard(CCommTransactionContex
     int64_t id = -1;
     // One dashboard per user: a second is not added (277 tells the first).
     if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardID(me) == -1) {
-        CKorvaneDataDashboardDef dashboard;
+        CClientDataDashboardDef dashboard;
         dashboard.UserID = me;
         if (GetDatabase().AddDashboard(dashboard)) {
             id = dashboard.ID;
@@ -210,16 +204,9 @@ bool CKorvaneServerDatabaseInterface::ProcessAddDashboardChart(CCommTransactionC
     if (IsOwnRequest(*this, body, &me) && body.Read(kAddChartRequest, user_id, request) &&
         request.DashboardDefID != -1 &&
         request.DashboardDefID == GetDatabase().GetDashboardID(me)) {
-        CKorvaneDataDashboardChartDef chart;
-        chart.AssignFromClient(request);
-        chart.ResolveOpenTimeRanges();
-        chart.DashboardDefID = request.DashboardDefID;
-        chart.DisplayOrder = request.DisplayOrder;
-        chart.TrendLine = request.TrendLine != 0;
-        chart.ChartType = request.ChartType;
-        chart.DisplayInterval = request.DisplayInterval;
-        if (GetDatabase().AddDashboardChart(chart)) {
-            id = chart.ID;
+        request.ResolveOpenTimeRanges();
+        if (GetDatabase().AddDashboardChart(request)) {
+            id = request.ID;
         }
     }
     return SendId(context, COMM_TRANSACTION_282_ADD_DASHBOARD_CHART_RESULT, id);
@@ -240,12 +227,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddDashboardChartFilterId(
         request.DashboardDefID != -1 &&
         request.DashboardDefID == GetDatabase().GetDashboardID(me) &&
         IsOwnChart(*this, me, request.DashboardChartDefID)) {
-        CKorvaneDataDashboardChartFilterID row;
-        row.DashboardDefID = request.DashboardDefID;
-        row.DashboardChartDefID = request.DashboardChartDefID;
-        row.FilterEntityType = request.FilterEntityType;
-        row.FilterEntityID = request.FilterEntityID;
-        added = GetDatabase().AddDashboardChartFilterID(row);
+        added = GetDatabase().AddDashboardChartFilterID(request);
     }
     return context->ReplyBool(added ? 1 : 0);
 }
@@ -257,20 +239,10 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardCharts(CCommTransaction
     }
     const CServerRequestBody body(context);
     int64_t me = -1;
-    std::vector<std::unique_ptr<CClientDataDashboardChartDef>> entries;
-    COwnedRecords<CKorvaneDataDashboardChartDef> charts;
+    RecordList<CClientDataDashboardChartDef> entries;
+    COwnedRecords<CClientDataDashboardChartDef> charts;
     if (IsOwnRequest(*this, body, &me) && GetDatabase().GetDashboardCharts(me, charts.list())) {
-        charts.ForEach([&](CKorvaneDataDashboardChartDef& chart) {
-            auto entry = std::make_unique<CClientDataDashboardChartDef>();
-            chart.AssignToClient(*entry);
-            entry->ID = chart.ID;
-            entry->DashboardDefID = chart.DashboardDefID;
-            entry->DisplayOrder = chart.DisplayOrder;
-            entry->TrendLine = chart.TrendLine ? 1 : 0;
-            entry->ChartType = chart.ChartType;
-            entry->DisplayInterval = chart.DisplayInterval;
-            entries.push_back(std::move(entry));
-        });
+        entries = TakeRecords<CClientDataDashboardChartDef>(charts.list());
     }
     // The id is told only along with charts.
     const int64_t dashboard_id = entries.empty() ? -1 : GetDatabase().GetDashboardID(me);
@@ -291,19 +263,11 @@ bool CKorvaneServerDatabaseInterface::ProcessGetDashboardChartFilterIds(
     const CServerRequestBody body(context);
     const int64_t me = GetSession().user_id;
     int64_t chart_id = -1;
-    std::vector<std::unique_ptr<CClientDataDashboardChartFilterID>> entries;
-    COwnedRecords<CKorvaneDataDashboardChartFilterID> rows;
+    RecordList<CClientDataDashboardChartFilterID> entries;
+    COwnedRecords<CClientDataDashboardChartFilterID> rows;
     if (body.Read(kInt64Body, chart_id) && IsActiveUser(me) && IsOwnChart(*this, me, chart_id) &&
         GetDatabase().GetDashboardChartFilterIDs(chart_id, rows.list())) {
-        rows.ForEach([&](CKorvaneDataDashboardChartFilterID& row) {
-            auto entry = std::make_unique<CClientDataDashboardChartFilterID>();
-            entry->ID = row.ID;
-            entry->DashboardDefID = row.DashboardDefID;
-            entry->DashboardChartDefID = row.DashboardChartDefID;
-            entry->FilterEntityType = row.FilterEntityType;
-            entry->FilterEntityID = row.FilterEntityID;
-            entries.push_back(std::move(entry));
-        });
+        entries = TakeRecords<CClientDataDashboardChartFilterID>(rows.list());
     }
     return SendCountedListReply(context, COMM_TRANSACTION_287_GET_DASHBOARD_CHART_FILTER_IDS_RESULT,
                                 kChartFilterIDEntry, entries);

@@ -5,7 +5,6 @@
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_interface.h"
-#include "server/requests/item_wire_records.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
 
@@ -48,7 +47,7 @@ bool FindItemWorkflow(CKorvaneDatabaseInterface& database, int64_t product_id, i
 // Reads an item the user would change, which needs full control of its
 // product: kItemOk, or the status that refuses the change.
 int32_t ReadItemToChange(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64_t item_id,
-                         CKorvaneDataItem* item) {
+                         CClientDataItem* item) {
     if (!self.IsActiveUser(user_id)) {
         return kItemRefused;
     }
@@ -69,21 +68,14 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
     }
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotAllowed;
-    CKorvaneDataItem item;
-    CClientDataItem request;
-    if (!CServerRequestBody(context).Read(kAddItemRequest, request)) {
+    // The request carries what the author chooses: the product, releases,
+    // type, priority, category, due date, hours and texts; the server sets
+    // the rest.
+    CClientDataItem item;
+    if (!CServerRequestBody(context).Read(kAddItemRequest, item)) {
         status = kItemNotFound;
     } else if (IsActiveUser(user_id) &&
-               GetUserProductRights(user_id, request.ProductID) == kRightsFullControl) {
-        item.ProductID = request.ProductID;
-        item.ProductReleaseID = request.ProductReleaseID;
-        item.TargetProductReleaseID = request.TargetProductReleaseID;
-        item.ItemTypeID = request.ItemTypeID;
-        item.ItemPriorityID = request.ItemPriorityID;
-        item.ItemCategoryID = request.ItemCategoryID;
-        item.DueDate = request.DueDate;
-        item.EstimatedHours = request.EstimatedHours;
-        CopyItemTexts(request, item);
+               GetUserProductRights(user_id, item.ProductID) == kRightsFullControl) {
         item.CreationUserID = user_id;
         ItemWorkflow workflow;
         if (database_.FindDuplicateItemID(item)) {
@@ -123,42 +115,27 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     constexpr int32_t kReply = COMM_TRANSACTION_178_UPDATE_ITEM_RESULT;
     const int64_t user_id = GetSession().user_id;
     uint8_t notify = 0;
-    CClientDataItem request;
-    if (!CServerRequestBody(context).Read(kUpdateItemRequest, notify, request)) {
+    // The changed item: every column but its number and workflow schema.
+    CClientDataItem item;
+    if (!CServerRequestBody(context).Read(kUpdateItemRequest, notify, item)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
     if (!IsActiveUser(user_id)) {
         return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
-    CKorvaneDataItem stored;
-    if (!database_.GetItem(request.ID, stored)) {
+    CClientDataItem stored;
+    if (!database_.GetItem(item.ID, stored)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
     // Full control is needed where the item is and where it is going: a
     // change may not carry an item into a product the user may not change.
     if (GetUserProductRights(user_id, stored.ProductID) != kRightsFullControl ||
-        (request.ProductID != stored.ProductID &&
-         GetUserProductRights(user_id, request.ProductID) != kRightsFullControl)) {
+        (item.ProductID != stored.ProductID &&
+         GetUserProductRights(user_id, item.ProductID) != kRightsFullControl)) {
         return SendInt32Reply(context, kReply, kItemNotAllowed);
     }
-
-    CKorvaneDataItem item;
-    item.Assign(stored);
-    item.ProductID = request.ProductID;
-    item.ProductReleaseID = request.ProductReleaseID;
-    item.TargetProductReleaseID = request.TargetProductReleaseID;
-    item.WorkflowID = request.WorkflowID;
-    item.ItemTypeID = request.ItemTypeID;
-    item.StepID = request.StepID;
-    item.ItemPriorityID = request.ItemPriorityID;
-    item.ItemCategoryID = request.ItemCategoryID;
-    item.CreationUserID = request.CreationUserID;
-    item.AssignedUserID = request.AssignedUserID;
-    item.ResolutionUserID = request.ResolutionUserID;
-    item.DueDate = request.DueDate;
-    item.EstimatedHours = request.EstimatedHours;
-    item.ItemActive = request.ItemActive != 0;
-    CopyItemTexts(request, item);
+    item.ItemNumber = stored.ItemNumber;
+    item.WorkflowSchemaID = stored.WorkflowSchemaID;
 
     // In another product the item starts again at the entry step of the
     // workflow that product gives its type.
@@ -200,8 +177,9 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* co
     }
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotAllowed;
-    CClientDataItem wire;
-    CKorvaneDataItem item;
+    CClientDataItem item;
+    // A refused or failed read answers a new record, never a part of the item.
+    CClientDataItem none;
     int64_t item_id = -1;
     if (!CServerRequestBody(context).Read(kInt64Body, item_id)) {
         status = kItemNotFound;
@@ -213,14 +191,14 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItem(CCommTransactionContext* co
         } else {
             status = kItemOk;
             LoadItemSprint(item);
-            ItemToWire(item, true, wire);
             CBrixOptimizedMap watched;
             database_.GetUserWatchedItemIDs(user_id, watched);
-            wire.Watched = watched.Lookup(item.ID) != nullptr ? 1 : 0;
+            item.Watched = watched.Lookup(item.ID) != nullptr ? 1 : 0;
             watched.RemoveAllAndFreeValues();
         }
     }
-    return SendLayoutReply(context, COMM_TRANSACTION_180_GET_ITEM_RESULT, kItemReply, status, wire);
+    return SendLayoutReply(context, COMM_TRANSACTION_180_GET_ITEM_RESULT, kItemReply, status,
+                           status == kItemOk ? item : none);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext* context) {
@@ -233,7 +211,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItem(CCommTransactionContext*
     if (!CServerRequestBody(context).Read(kInt64Body, item_id)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
         return SendInt32Reply(context, kReply, status);
@@ -255,7 +233,7 @@ bool CKorvaneServerDatabaseInterface::ProcessTransitionItem(CCommTransactionCont
     if (!body.Read(kInt64Body, item_id, transition_id)) {
         return SendInt32AndIdReply(context, kReply, kItemNotFound, -1);
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
         return SendInt32AndIdReply(context, kReply, status, -1);
@@ -301,7 +279,7 @@ bool CKorvaneServerDatabaseInterface::ProcessNotifyItemAssignmentChanged(
     if (!body.Read(kInt64Body, item_id, assignee_id)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (const int32_t status = ReadItemToChange(*this, user_id, item_id, &item);
         status != kItemOk) {
         return SendInt32Reply(context, kReply, status);

@@ -51,7 +51,7 @@ public:
         text_ = FormatItemNotificationText(kind_, item_.ItemNumber, product_.Name, detail);
         return true;
     }
-    const CKorvaneDataItem& Item() const { return item_; }
+    const CClientDataItem& Item() const { return item_; }
     const CKorvaneDataProduct& Product() const { return product_; }
     void SetStep(int64_t step_id) { step_id_ = step_id; }
 
@@ -95,7 +95,7 @@ public:
 private:
     CKorvaneServerDatabaseInterface& dispatcher_;
     ItemNotificationKind kind_;
-    CKorvaneDataItem item_;
+    CClientDataItem item_;
     CKorvaneDataProduct product_;
     CBrixString text_;
     int64_t user_id_ = -1;

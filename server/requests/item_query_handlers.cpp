@@ -8,7 +8,6 @@
 #include "client_protocol/client_item_layouts.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
-#include "server/requests/item_wire_records.h"
 #include "server/requests/list_reply.h"
 #include "server/requests/server_database_interface.h"
 #include "server/requests/server_transactions.h"
@@ -82,30 +81,31 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
     }
     constexpr int32_t kReply = COMM_TRANSACTION_182_QUERY_ITEMS_RESULT;
     const int64_t user_id = GetSession().user_id;
-    CClientDataItemFilter request;
-    if (!CServerRequestBody(context).Read(kItemQueryRequest, request)) {
+    CClientDataItemFilter filter;
+    if (!CServerRequestBody(context).Read(kItemQueryRequest, filter)) {
         return ReplyEmptyList(context, kReply, kQueryFailed, kListReplySpare);
     }
     if (!IsActiveUser(user_id)) {
         return ReplyEmptyList(context, kReply, kQueryRefused, kListReplySpare);
     }
-    CKorvaneDataItemFilter filter;
-    filter.AssignFromClient(request);
     filter.ResolveOpenTimeRanges();
     ProductRightsCache rights(*this, user_id);
-    for (int64_t id = filter.GetFirstProductID(); id != -1; id = filter.GetNextProductID()) {
-        if (!rights.MaySee(id)) {
-            filter.EndProductIDIteration();
+    for (int64_t* id = filter.GetFirstProductID(); id != nullptr; id = filter.GetNextProductID()) {
+        if (!rights.MaySee(*id)) {
+            filter.EndProductIDs();
             return ReplyEmptyList(context, kReply, kQueryRefused, kListReplySpare);
         }
     }
-    filter.EndProductIDIteration();
+    filter.EndProductIDs();
 
-    COwnedRecordMap<CKorvaneDataItem> owned_records;
+    COwnedRecordMap<CClientDataItem> owned_records;
     CBrixOptimizedMap& records = owned_records.map();
     database_.QueryItems(filter, records, false, true);
-    DropUnseenRecords<CKorvaneDataItem>(records, rights);
+    DropUnseenRecords<CClientDataItem>(records, rights);
     LoadItemSprints(records);
+    // The listed items, in the query's order; read in the list form, they
+    // hold no long texts.
+    RecordList<CClientDataItem> items = TakeRecords<CClientDataItem>(records);
 
     CBrixOptimizedMap watched;
     database_.GetUserWatchedItemIDs(user_id, watched);
@@ -117,37 +117,29 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
     // When each listed item last entered its resolve and terminal steps, all
     // in one query.
     std::vector<CKorvaneDatabaseInterface::ItemStepEntryTimes> step_times;
-    step_times.reserve(static_cast<size_t>(records.GetCount()));
-    for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext()) {
-        const auto* item = static_cast<CKorvaneDataItem*>(v);
+    step_times.reserve(items.size());
+    for (const auto& item : items) {
         CKorvaneDatabaseInterface::ItemStepEntryTimes times;
         times.item_id = item->ID;
         times.step_a = StepOf(resolve_steps, item->WorkflowID);
         times.step_b = StepOf(terminal_steps, item->WorkflowID);
         step_times.push_back(times);
     }
-    records.ResetCursor();
     database_.GetItemsStepEntryTimes(step_times);
 
-    std::vector<CClientDataItem> entries(static_cast<size_t>(records.GetCount()));
     int64_t length = kStatusCountHead.kSize + kListReplySpare;
-    size_t index = 0;
-    for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext(), ++index) {
-        const auto* item = static_cast<CKorvaneDataItem*>(v);
-        CClientDataItem& entry = entries[index];
-        ItemToWire(*item, false, entry);
+    for (size_t index = 0; index < items.size(); ++index) {
+        CClientDataItem& item = *items[index];
         const CKorvaneDatabaseInterface::ItemStepEntryTimes& times = step_times[index];
-        entry.ResolveStepEntryTime = times.time_a;
-        entry.TerminalStepEntryTime = times.time_b;
-        entry.ResolveStepEntryFound = times.found_a ? 1 : 0;
-        entry.TerminalStepEntryFound = times.found_b ? 1 : 0;
-        entry.HasLinks = filter.ReportLinks && database_.HasItemLinks(item->ID) ? 1 : 0;
-        entry.HasChangeData =
-            filter.ReportChangeData && database_.HasChangeDataMap(item->ID) ? 1 : 0;
-        entry.Watched = watched.Lookup(item->ID) != nullptr ? 1 : 0;
-        length += MeasureBody(kItemEntry, entry);
+        item.ResolveStepEntryTime = times.time_a;
+        item.TerminalStepEntryTime = times.time_b;
+        item.ResolveStepEntryFound = times.found_a ? 1 : 0;
+        item.TerminalStepEntryFound = times.found_b ? 1 : 0;
+        item.HasLinks = filter.ReportLinks && database_.HasItemLinks(item.ID) ? 1 : 0;
+        item.HasChangeData = filter.ReportChangeData && database_.HasChangeDataMap(item.ID) ? 1 : 0;
+        item.Watched = watched.Lookup(item.ID) != nullptr ? 1 : 0;
+        length += MeasureBody(kItemEntry, item);
     }
-    records.ResetCursor();
     watched.RemoveAllAndFreeValues();
     resolve_steps.RemoveAllAndFreeValues();
     terminal_steps.RemoveAllAndFreeValues();
@@ -157,9 +149,9 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItems(CCommTransactionContext*
         return ReplyEmptyList(context, kReply, kQueryFailed, kListReplySpare);
     }
     int32_t status = kQueryOk;
-    int32_t count = static_cast<int32_t>(entries.size());
+    int32_t count = static_cast<int32_t>(items.size());
     reply.WriteAt(0, kStatusCountHead, status, count);
-    WriteEntries(reply, kStatusCountHead.kSize, kItemEntry, entries);
+    WriteEntries(reply, kStatusCountHead.kSize, kItemEntry, items);
     return reply.Send();
 }
 
@@ -170,23 +162,21 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItemsForChart(CCommTransaction
     }
     constexpr int32_t kReply = COMM_TRANSACTION_184_QUERY_ITEMS_FOR_CHART_RESULT;
     const int64_t user_id = GetSession().user_id;
-    CClientDataItemFilter request;
-    if (!CServerRequestBody(context).Read(kChartQueryRequest, request)) {
+    CClientDataItemFilter filter;
+    if (!CServerRequestBody(context).Read(kChartQueryRequest, filter)) {
         return ReplyEmptyList(context, kReply, kQueryFailed, kChartReplySpare);
     }
-    CKorvaneDataItemFilter filter;
-    filter.AssignFromClient(request);
     filter.ResolveOpenTimeRanges();
     ProductRightsCache rights(*this, user_id);
-    const int64_t product_id = filter.GetSingleProductID();
+    const int64_t product_id = filter.GetProductID();
     if (!IsActiveUser(user_id) || (product_id != -1 && !rights.MaySee(product_id))) {
         return ReplyEmptyList(context, kReply, kQueryRefused, kChartReplySpare);
     }
 
-    COwnedRecordMap<CKorvaneDataItemForChart> owned_records;
+    COwnedRecordMap<CClientDataItemForChart> owned_records;
     CBrixOptimizedMap& records = owned_records.map();
     database_.QueryItems(filter, records, true, false);
-    DropUnseenRecords<CKorvaneDataItemForChart>(records, rights);
+    DropUnseenRecords<CClientDataItemForChart>(records, rights);
     LoadItemSprints(records, true);
 
     int32_t status = kQueryOk;
@@ -200,9 +190,7 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItemsForChart(CCommTransaction
     reply.WriteAt(0, kStatusCountHead, status, count);
     int64_t at = kStatusCountHead.kSize;
     for (void* v = records.GetFirst(); v != nullptr; v = records.GetNext()) {
-        CClientDataItemForChart entry;
-        ChartItemToWire(*static_cast<CKorvaneDataItemForChart*>(v), entry);
-        at += reply.WriteAt(at, kChartItemEntry, entry);
+        at += reply.WriteAt(at, kChartItemEntry, *static_cast<CClientDataItemForChart*>(v));
     }
     records.ResetCursor();
     return reply.Send();

@@ -1,7 +1,7 @@
 #include "foundation/text/owned_records.h"
 #include "server/requests/server_database_interface.h"
 
-bool CKorvaneServerDatabaseInterface::LoadItemSprint(CKorvaneDataItem& item) {
+bool CKorvaneServerDatabaseInterface::LoadItemSprint(CClientDataItem& item) {
     if (item.ID == -1) {
         return false;
     }
@@ -33,9 +33,9 @@ bool CKorvaneServerDatabaseInterface::LoadItemSprints(CBrixOptimizedMap& items,
             continue;
         }
         if (chart_records) {
-            static_cast<CKorvaneDataItemForChart*>(record)->SprintDefID = entry->SprintDefID;
+            static_cast<CClientDataItemForChart*>(record)->SprintDefID = entry->SprintDefID;
         } else {
-            static_cast<CKorvaneDataItem*>(record)->SprintDefID = entry->SprintDefID;
+            static_cast<CClientDataItem*>(record)->SprintDefID = entry->SprintDefID;
         }
         loaded = true;
     }

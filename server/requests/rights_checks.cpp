@@ -56,7 +56,7 @@ int32_t ItemRights(CKorvaneServerDatabaseInterface& self, int64_t user_id, int64
     if (self.GetServer() == nullptr || !self.IsActiveUser(user_id)) {
         return kRightsNone;
     }
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (!self.GetDatabase().GetItem(item_id, item)) {
         return kRightsNone;
     }

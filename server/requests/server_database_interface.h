@@ -74,7 +74,7 @@ public:
 
     // The sprint of an item, and of every item of a map of item records
     // (chart records with `chart_records`) keyed by id. (item_sprints.cpp)
-    bool LoadItemSprint(CKorvaneDataItem& item);
+    bool LoadItemSprint(CClientDataItem& item);
     bool LoadItemSprints(CBrixOptimizedMap& items, bool chart_records = false);
 
     // The workflow history (one entry per arrival of an item in a step) and

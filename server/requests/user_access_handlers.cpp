@@ -94,7 +94,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAccess(CCommTransactionConte
     const bool read = CServerRequestBody(context).Read(kInt64Body, item_id);
     const int64_t user_id = GetSession().user_id;
     int32_t status = kItemNotFound;
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (!IsActiveUser(user_id)) {
         status = kItemUserInactive;
     } else if (!read || !GetDatabase().GetItem(item_id, item)) {

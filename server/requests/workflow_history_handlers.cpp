@@ -69,29 +69,11 @@ RecordList<Client> ClientEntries(CBrixList& list, CProductVisibility* visibility
     return entries;
 }
 
-// The server's filter of what a chart request carries: the creation range,
-// the user who made the change, one product, item type, workflow and step,
-// and the negations.
-void ToServerFilter(CClientDataItemFilter& client, CKorvaneDataItemFilter& filter) {
-    filter.CreationStartTime = client.CreationStartTime;
-    filter.CreationEndTime = client.CreationEndTime;
-    filter.CreationRangeType = client.CreationRangeType;
-    filter.CreationTimeActive = client.CreationTimeActive != 0;
-    filter.CreationUserID = client.CreationUserID;
-    filter.AddProductID(client.GetProductID());
-    filter.AddStepID(client.GetStepID());
-    filter.ItemTypeID = client.ItemTypeID;
-    filter.WorkflowID = client.WorkflowID;
-    filter.NegateItemType = client.NegateItemType != 0;
-    filter.NegateProduct = client.NegateProduct != 0;
-    filter.NegateStep = client.NegateStep != 0;
-    filter.NegateCreationUser = client.NegateCreationUser != 0;
-    filter.ResolveOpenTimeRanges();
-}
-
-// A chart's read of one log: a product the filter names must be one the user
+// A chart's read of one log by the criteria the request carries (the creation
+// range, the user who made the change, one product, item type, workflow and
+// step, and the negations): a product the filter names must be one the user
 // sees, and entries of products the user does not see are left out.
-// query(CKorvaneDataItemFilter&, CBrixList&) reads the log.
+// query(CClientDataItemFilter&, CBrixList&) reads the log.
 template <class Client, class Server, class RequestLayout, class EntryLayout, class Query>
 bool SendChartHistory(CKorvaneServerDatabaseInterface& self, CCommTransactionContext* context,
                       const RequestLayout& request_layout, int32_t reply_type,
@@ -106,10 +88,8 @@ bool SendChartHistory(CKorvaneServerDatabaseInterface& self, CCommTransactionCon
         (product_id != -1 && self.GetUserProductRights(user_id, product_id) == kRightsNone)) {
         status = kHistoryRefused;
     } else {
-        CKorvaneDataItemFilter filter;
-        ToServerFilter(request, filter);
         CBrixList list;
-        query(filter, list);
+        query(request, list);
         CProductVisibility visibility(self, user_id);
         entries = ClientEntries<Client, Server>(list, &visibility);
     }
@@ -170,7 +150,7 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryWorkflowHistoryByRange(
     return SendChartHistory<CClientDataWorkflowHistory, CKorvaneDataWorkflowHistory>(
         *this, context, kWorkflowHistoryQueryRequest,
         COMM_TRANSACTION_269_QUERY_WORKFLOW_HISTORY_BY_RANGE_RESULT, kWorkflowHistoryEntry,
-        kWorkflowHistorySpare, [&](CKorvaneDataItemFilter& filter, CBrixList& list) {
+        kWorkflowHistorySpare, [&](CClientDataItemFilter& filter, CBrixList& list) {
             GetDatabase().QueryWorkflowHistoryByRange(filter, list);
         });
 }
@@ -206,7 +186,7 @@ bool CKorvaneServerDatabaseInterface::ProcessQueryItemEditHistory(
     return SendChartHistory<CClientDataItemEditHistory, CKorvaneDataItemEditHistory>(
         *this, context, kEditHistoryQueryRequest,
         COMM_TRANSACTION_273_QUERY_ITEM_EDIT_HISTORY_RESULT, kEditHistoryEntry, kEditHistorySpare,
-        [&](CKorvaneDataItemFilter& filter, CBrixList& list) {
+        [&](CClientDataItemFilter& filter, CBrixList& list) {
             GetDatabase().QueryItemEditHistory(filter, list);
         });
 }

@@ -126,7 +126,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemTransitions(CCommTransaction
     CKorvaneDatabaseInterface& db = GetDatabase();
     int32_t status = kTransitionsNone;
     RecordList<CClientDataWorkflowTransition> entries;
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (!IsActiveUser(user_id)) {
         status = kTransitionsRefused;
     } else if (!read || !db.GetItem(item_id, item)) {
@@ -184,7 +184,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetItemAttachments(CCommTransaction
     const int64_t user_id = GetSession().user_id;
     uint8_t allowed = 0;
     RecordList<CClientDataItemExternalFileRef> entries;
-    CKorvaneDataItem item;
+    CClientDataItem item;
     if (body.Read(kInt64Body, item_id, comment_id) && IsActiveUser(user_id) &&
         GetDatabase().GetItem(item_id, item)) {
         // Full control and read only list attachments; comment only does not.

@@ -108,6 +108,13 @@ bool CMainFrame::IsThisComputer(const CBrixString& host) {
     return host.CompareNoCase(GetLocalHostName()) == 0;
 }
 
+void CMainFrame::SetServerToLogInTo(const CBrixString& address) {
+    options_->SelectSharedSection();
+    options_->SetServerAddress(address);
+    options_->SaveOptions();
+    log_in_at_start_ = true;
+}
+
 bool CMainFrame::CanAutoLogIn() {
     if (login_guard_) {
         return false;
@@ -126,7 +133,10 @@ bool CMainFrame::CanAutoLogIn() {
 
 void CMainFrame::RunAutoLogInCheck() {
     not_logged_in_.RebuildText();
-    if (CanAutoLogIn()) {
+    // A server named on the command line is asked for once, at start.
+    const bool named = log_in_at_start_ && !login_guard_;
+    log_in_at_start_ = false;
+    if (named || CanAutoLogIn()) {
         PostMessage(ui::WM_COMMAND, ID_LOG_IN, 0);
     }
 }
@@ -373,7 +383,9 @@ bool CMainFrame::ReleaseAccountEditLock() {
 
 // ---- Parts ----
 
-CBrixString CMainFrame::GetInstallFolder() const { return GetInstallationFolder(); }
+CBrixString CMainFrame::GetInstallFolder() const {
+    return GetProgramDataFolder(kAdministratorDataName);
+}
 
 CBrixString CMainFrame::GetHelpFilePath() const {
     // The help is a folder of HTML pages, one a topic, named as the help file

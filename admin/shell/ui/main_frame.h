@@ -49,6 +49,10 @@ public:
     virtual bool OnSetupNetwork();
     bool CanAutoLogIn();
     void RunAutoLogInCheck();
+    // The server named on the command line: kept as the stored address, and
+    // the log-in opens at start even where this computer's server runs
+    // outside its service.
+    void SetServerToLogInTo(const CBrixString& address);
     bool IsLoggedIn();
     bool IsLoggedInToRunningLocalServer();
     CBrixString GetLoggedInUserName();
@@ -121,6 +125,9 @@ public:
     CAdministratorOptions* GetAdministratorOptions() { return options_.get(); }
     CMainDisplay& GetMainDisplay() { return main_display_; }
     CMainDisplayNotLoggedInDisplay& GetNotLoggedInDisplay() { return not_logged_in_; }
+    // The folder of the files installed with the administrator (help
+    // pages): share/korvane/administrator/ of an installation, else the
+    // program's.
     CBrixString GetInstallFolder() const;
     CBrixString GetHelpFilePath() const override;
     CBrixString AskPDFFileName(int32_t title_string_id);
@@ -163,6 +170,7 @@ private:
 
     CAdministratorInterface admin_interface_;
     std::unique_ptr<CAdministratorOptions> options_;
+    bool log_in_at_start_ = false;
     CMainDisplay main_display_;
     CMainDisplayNotLoggedInDisplay not_logged_in_;
     CServerWaitRule wait_rule_;

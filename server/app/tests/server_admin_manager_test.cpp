@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 
 #include "admin_protocol/server_options.h"
+#include "foundation/options/site_secrets.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "testing/temp_data_folders.h"
@@ -20,6 +24,19 @@ protected:
     }
 
     std::string ConfigPath() const { return At("common/KorvaneServer.cfg"); }
+
+    // The first password as the site-secrets file holds it; empty when the
+    // file has none.
+    std::string FirstPassword() const {
+        std::ifstream in(At("common/KorvaneSecrets.cfg"));
+        const std::string prefix = std::string(kSecretDefaultAdminPassword) + "=";
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line.substr(prefix.size());
+            }
+        }
+        return std::string();
+    }
 
     // Loads the configuration as the server does at start and runs the
     // manager's start-up on it.
@@ -53,32 +70,78 @@ protected:
 };
 
 TEST_F(AdminManagerTest, BuiltInAccountOnlyWithoutAConfigurationFile) {
-    EXPECT_EQ(Start(), kAdminStoreCreatedDefault);
-    EXPECT_TRUE(admins_->CheckPassword(CBrixString("ADMIN"), CBrixString("kelpo")));
-    EXPECT_FALSE(admins_->CheckPassword(CBrixString("admin"), CBrixString("Kelpo")));
+    EXPECT_EQ(Start(), kAdminStoreCreatedWithNewPassword);
+    const std::string password = FirstPassword();
+    ASSERT_EQ(password.size(), static_cast<size_t>(kFirstAdminPasswordLength));
+    EXPECT_EQ(PermissionsOf(At("common/KorvaneSecrets.cfg")), kOwnerOnly);
+    EXPECT_TRUE(admins_->CheckPassword(CBrixString("ADMIN"), CBrixString(password.c_str())));
+    EXPECT_FALSE(admins_->CheckPassword(CBrixString("admin"), CBrixString("kelpo")));
     EXPECT_EQ(PermissionsOf(ConfigPath()), kOwnerOnly);
     std::vector<std::string> texts = StoredTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind("admin:::pbkdf2-sha256$16$", 0), 0u) << texts[0];
     EXPECT_NE(texts[0].find(":::true:::"), std::string::npos);
-    EXPECT_EQ(texts[0].find("kelpo"), std::string::npos);
+    EXPECT_EQ(texts[0].find(password), std::string::npos);
 
     // The next start reads it back and creates nothing.
     EXPECT_EQ(Start(), kAdminStoreLoaded);
     EXPECT_EQ(admins_->GetCount(), 1);
-    EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString("kelpo")));
+    EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString(password.c_str())));
+    EXPECT_EQ(FirstPassword(), password);
 }
 
-TEST_F(AdminManagerTest, SiteSettingReplacesTheBuiltInPassword) {
-    setenv(kSecretDefaultAdminPassword, "S1te-chosen", 1);
+TEST_F(AdminManagerTest, AConfiguredFirstPasswordWins) {
+    struct Case {
+        const char* name;
+        bool in_environment;
+    } cases[] = {{"environment", true}, {"site-secrets file", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ConfigPath());
+        if (c.in_environment) {
+            setenv(kSecretDefaultAdminPassword, "S1te-chosen", 1);
+        } else {
+            unsetenv(kSecretDefaultAdminPassword);
+            ASSERT_TRUE(SetSiteSecret(kSecretDefaultAdminPassword, "S1te-chosen"));
+        }
+        ReloadSiteSecrets();
+        ASSERT_EQ(Start(), kAdminStoreCreatedDefault);
+        EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString("S1te-chosen")));
+        EXPECT_EQ(FirstPassword(), c.in_environment ? "" : "S1te-chosen");
+    }
+}
+
+TEST_F(AdminManagerTest, AFirstPasswordThatCannotBeStoredMakesNoAccount) {
+    // A folder where the secrets file belongs: not even root writes it.
+    std::filesystem::create_directories(At("common/KorvaneSecrets.cfg"));
+    EXPECT_EQ(Start(), kAdminStoreNewPasswordNotStored);
+    EXPECT_EQ(admins_->GetCount(), 0);
+    EXPECT_TRUE(StoredTexts().empty());
+
+    std::filesystem::remove(At("common/KorvaneSecrets.cfg"));
     ReloadSiteSecrets();
-    ASSERT_EQ(Start(), kAdminStoreCreatedDefault);
-    EXPECT_FALSE(admins_->CheckPassword(CBrixString("admin"), CBrixString("kelpo")));
-    EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString("S1te-chosen")));
+    EXPECT_EQ(Start(), kAdminStoreCreatedWithNewPassword);
+    EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString(FirstPassword().c_str())));
+}
+
+TEST(RandomPasswordTest, LettersAndDigitsWithoutLookAlikes) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        CBrixString made = MakeRandomPassword(kFirstAdminPasswordLength);
+        const std::string text = made.GetAnsi();
+        ASSERT_EQ(text.size(), static_cast<size_t>(kFirstAdminPasswordLength));
+        EXPECT_EQ(text.find_first_not_of(
+                      "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"),
+                  std::string::npos)
+            << text;
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+    EXPECT_EQ(MakeRandomPassword(0).GetLength(), 0);
 }
 
 TEST_F(AdminManagerTest, UnreadableConfigurationRefusesLogOnAndIsKept) {
-    ASSERT_EQ(Start(), kAdminStoreCreatedDefault);
+    ASSERT_EQ(Start(), kAdminStoreCreatedWithNewPassword);
     ASSERT_TRUE(admins_->AddAdministrator(CBrixString("ops"), CBrixString("pw"), false));
     std::vector<unsigned char> damaged = ReadBytes(ConfigPath());
     damaged[damaged.size() / 2] ^= 0x01;
@@ -87,7 +150,7 @@ TEST_F(AdminManagerTest, UnreadableConfigurationRefusesLogOnAndIsKept) {
     EXPECT_EQ(Start(), kAdminStoreUnreadable);
     EXPECT_TRUE(admins_->IsStoreUnreadable());
     EXPECT_EQ(admins_->GetCount(), 0);
-    EXPECT_FALSE(admins_->CheckPassword(CBrixString("admin"), CBrixString("kelpo")));
+    EXPECT_FALSE(admins_->CheckPassword(CBrixString("admin"), CBrixString(FirstPassword().c_str())));
     EXPECT_FALSE(admins_->CheckPassword(CBrixString("ops"), CBrixString("pw")));
     EXPECT_FALSE(admins_->AddAdministrator(CBrixString("new"), CBrixString("pw"), true));
     EXPECT_EQ(ReadBytes(ConfigPath()), damaged);
@@ -96,8 +159,8 @@ TEST_F(AdminManagerTest, UnreadableConfigurationRefusesLogOnAndIsKept) {
 TEST_F(AdminManagerTest, ConfigurationWrittenBeforeTheServerEverRan) {
     // The administrator program stored the database folder first.
     ASSERT_TRUE(WriteServerConfigText(kServerOptionDatabaseFolder, CBrixString("/srv/db/")));
-    EXPECT_EQ(Start(), kAdminStoreCreatedDefault);
-    EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString("kelpo")));
+    EXPECT_EQ(Start(), kAdminStoreCreatedWithNewPassword);
+    EXPECT_TRUE(admins_->CheckPassword(CBrixString("admin"), CBrixString(FirstPassword().c_str())));
     EXPECT_EQ(ReadServerConfigText(kServerOptionDatabaseFolder), CBrixString("/srv/db/"));
 }
 
@@ -171,7 +234,7 @@ TEST_F(AdminManagerTest, TextsOfAnOlderProgramLoadAndGetHashed) {
 }
 
 TEST_F(AdminManagerTest, AccountsByNameIgnoringCase) {
-    ASSERT_EQ(Start(), kAdminStoreCreatedDefault);
+    ASSERT_EQ(Start(), kAdminStoreCreatedWithNewPassword);
     EXPECT_FALSE(admins_->AddAdministrator(CBrixString("ADMIN"), CBrixString("x"), true));
     EXPECT_FALSE(admins_->AddAdministrator(CBrixString("a:::b"), CBrixString("x"), true));
     ASSERT_TRUE(admins_->AddAdministrator(CBrixString("Ops"), CBrixString("pw"), false));

@@ -37,7 +37,7 @@ inline int64_t SeedProduct(CKorvaneDatabaseInterface& db, const char* name) {
 
 // An item of the product; -1 on failure.
 inline int64_t SeedItem(CKorvaneDatabaseInterface& db, int64_t product_id, const char* summary) {
-    CKorvaneDataItem item;
+    CClientDataItem item;
     item.ProductID = product_id;
     item.Summary = summary;
     item.ItemNumber = db.GetNextItemNumber();

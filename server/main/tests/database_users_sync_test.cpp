@@ -151,7 +151,7 @@ TEST(DatabaseUsersSyncTest, AnAccountMadeAnewTakesOverTheRowAndItemsOfItsOldSelf
         db.SetDatabaseFolder(CBrixString(env.Server().DatabaseFolder().c_str()));
         ASSERT_TRUE(db.OpenDatabase());
         ASSERT_TRUE(db.AddDatabaseUser(kOldId, CBrixString("Olga"), CBrixString("Olga Old")));
-        CKorvaneDataItem item;
+        CClientDataItem item;
         item.Summary = CBrixString("Left by Olga");
         item.ProductID = catalogue.product_ids[0];
         item.ItemTypeID = catalogue.item_type_ids[0];

@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<CAdminInterface> Administrator() {
         int32_t result = -1;
         auto administrator = LogOnAdministrator(server_, kBuiltInAdministrator,
-                                                kBuiltInAdministratorPassword, &result);
+                                                first_password().c_str(), &result);
         EXPECT_EQ(result, 0) << server_.Output();
         return administrator;
     }
@@ -110,12 +110,14 @@ protected:
         ASSERT_TRUE(server_.Start()) << server_.Output();
     }
 
+    std::string first_password() const { return FirstAdministratorPassword(server_); }
+
     KorvaneServerProcess server_;
 };
 
 // A server started for a test never asks the internet's time servers.
 TEST_F(ServerSessionsTest, ATestServerStartsWithTheClockSettingOff) {
-    auto raw = RawAdministrator(kBuiltInAdministrator, kBuiltInAdministratorPassword);
+    auto raw = RawAdministrator(kBuiltInAdministrator, first_password().c_str());
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(Exchange(*raw, BuildRequest(*raw, kGetTimeSynchronization, kAdminTexts)).Bool(), 0);
 }
@@ -235,7 +237,7 @@ TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneCo
     auto administrator = Administrator();
     // Logged on elsewhere: the right password answers "already logged on";
     // a wrong one is refused as any wrong password.
-    LogOnAdministrator(server_, kBuiltInAdministrator, kBuiltInAdministratorPassword, &result);
+    LogOnAdministrator(server_, kBuiltInAdministrator, first_password().c_str(), &result);
     EXPECT_EQ(result, 1);
     LogOnAdministrator(server_, kBuiltInAdministrator, "wrong", &result);
     EXPECT_EQ(result, 2);
@@ -249,7 +251,7 @@ TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneCo
     const RawReply admin_on_client =
         Exchange(*on_client_port, BuildRequest(*on_client_port, COMM_TRANSACTION_23_ADMIN_LOGIN,
                                                kAdminTexts, CBrixString(kBuiltInAdministrator),
-                                               CBrixString(kBuiltInAdministratorPassword)));
+                                               CBrixString(first_password().c_str())));
     EXPECT_EQ(admin_on_client.type, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT);
     EXPECT_EQ(admin_on_client.I32(2), 2);
 
@@ -258,7 +260,7 @@ TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneCo
     EXPECT_TRUE(Eventually([&] {
         int32_t again = -1;
         auto next = LogOnAdministrator(server_, kBuiltInAdministrator,
-                                       kBuiltInAdministratorPassword, &again);
+                                       first_password().c_str(), &again);
         return again == 0;
     }));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "server/app/server_admin_manager.h"
 #include "testing/patient_connections.h"
 #include "transport/transaction_context.h"
 
@@ -12,6 +13,10 @@ namespace {
 const CBrixString kLoopback("127.0.0.1");
 
 }  // namespace
+
+std::string FirstAdministratorPassword(const KorvaneServerProcess& server) {
+    return server.SiteSecret(kSecretDefaultAdminPassword);
+}
 
 std::unique_ptr<CAdminInterface> LogOnAdministrator(const KorvaneServerProcess& server,
                                                     const char* name, const char* password,

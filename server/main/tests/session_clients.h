@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "admin/shell/admin_interface.h"
@@ -14,9 +15,10 @@
 // shared layouts for what those libraries never send (or never send from
 // where a test needs it).
 
-// The built-in administrator of a fresh server (no site-secrets file).
+// The built-in administrator of a fresh server, and the password its first
+// start made and stored in the site-secrets file.
 inline constexpr char kBuiltInAdministrator[] = "admin";
-inline constexpr char kBuiltInAdministratorPassword[] = "kelpo";
+std::string FirstAdministratorPassword(const KorvaneServerProcess& server);
 
 // An administrator connection to the server's administrator port, logged on
 // with name and password; *result receives the log-on result.

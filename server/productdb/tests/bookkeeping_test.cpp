@@ -91,13 +91,13 @@ TEST_F(BookkeepingTest, AnItemChangeMovesOnlyTheCountsOfIdsThatChanged) {
     const int64_t p = AddProduct();
     const int64_t q = AddProduct();
     const int64_t type = Cell("KorvaneWorkflowSchemaDef", 0, "ItemTypeID");
-    CKorvaneDataItem before;
+    CClientDataItem before;
     before.ProductID = p;
     before.ItemTypeID = type;
     before.WorkflowSchemaID = 0;
     ASSERT_TRUE(refs.ChangeProductReferenceCount(p, true));
-    CKorvaneDataItem after;
-    after.Assign(before);
+    CClientDataItem after;
+    after = before;
     after.ProductID = q;
     after.AssignedUserID = 5;
 
@@ -109,8 +109,8 @@ TEST_F(BookkeepingTest, AnItemChangeMovesOnlyTheCountsOfIdsThatChanged) {
     EXPECT_EQ(Cell("KorvaneWorkflowSchemaDef", 0, "NumberItemReferences"), 0);
 
     // An item type moves the schema entry's count with it.
-    CKorvaneDataItem retyped;
-    retyped.Assign(after);
+    CClientDataItem retyped;
+    retyped = after;
     retyped.ItemTypeID = Cell("KorvaneWorkflowSchemaDef", 1, "ItemTypeID");
     ASSERT_TRUE(refs.ChangeSchemaDefinitionReferenceCount(0, type, true));
     refs.ChangeItemReferences(after, retyped);

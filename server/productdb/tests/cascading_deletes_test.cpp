@@ -116,7 +116,7 @@ TEST_F(CascadingDeletesTest, ItemTakesWhatHangsOnItAndLowersItsCounts) {
     const int64_t entry =
         Row("KorvaneWorkflowSchemaDef", {{"WorkflowSchemaID", schema}, {"ItemTypeID", type}});
     auto add_item = [&]() {
-        CKorvaneDataItem item;
+        CClientDataItem item;
         item.ProductID = product;
         item.ProductReleaseID = release;
         item.TargetProductReleaseID = target;

@@ -277,11 +277,11 @@ TEST_F(CompositeOperationsTest, ChangeSetIsCreatedOnce) {
 }
 
 TEST_F(CompositeOperationsTest, SavedFiltersKeepTheirCriteriaAndIdSets) {
-    CKorvaneDataUserItemFilter saved;
+    CClientDataUserItemFilter saved;
     saved.UserID = 7001;
     saved.Name = "Mine";
     saved.Description = "open crashes";
-    CKorvaneDataItemFilter& f = saved.Filter;
+    CClientDataItemFilter& f = saved.Criteria;
     f.CreationTimeActive = true;
     f.CreationRangeType = 4;
     f.ItemTypeID = 30;
@@ -293,39 +293,39 @@ TEST_F(CompositeOperationsTest, SavedFiltersKeepTheirCriteriaAndIdSets) {
         f.AddStepID(id);
     }
     f.AddProductID(10);
-    f.AddProductReleaseID(20);
-    f.AddTargetProductReleaseID(22);
+    f.AddReleaseID(20);
+    f.AddTargetReleaseID(22);
     ASSERT_TRUE(db_->AddUserItemFilter(saved));
     ASSERT_NE(saved.ID, -1);
     EXPECT_EQ(CountWhere("KorvaneUserItemFilterIDReference", "UserItemFilterID", saved.ID), 5);
 
-    CKorvaneDataUserItemFilter read;
+    CClientDataUserItemFilter read;
     ASSERT_TRUE(db_->GetUserItemFilter(saved.ID, read));
     EXPECT_EQ(read.UserID, 7001);
     EXPECT_STREQ(read.Name.GetAnsi(), "Mine");
     EXPECT_STREQ(read.Description.GetAnsi(), "open crashes");
-    EXPECT_TRUE(read.Filter.CreationTimeActive);
-    EXPECT_EQ(read.Filter.CreationRangeType, 4);
-    EXPECT_EQ(read.Filter.ItemTypeID, 30);
-    EXPECT_TRUE(read.Filter.NegateItemType);
-    EXPECT_FALSE(read.Filter.ShowInactive);
-    EXPECT_STREQ(read.Filter.ItemNumber.GetAnsi(), "1-100");
-    EXPECT_EQ(read.Filter.Steps.GetCount(), 2);
-    EXPECT_EQ(read.Filter.GetSingleProductID(), 10);
-    EXPECT_EQ(read.Filter.GetSingleProductReleaseID(), 20);
-    EXPECT_EQ(read.Filter.GetSingleTargetProductReleaseID(), 22);
+    EXPECT_TRUE(read.Criteria.CreationTimeActive);
+    EXPECT_EQ(read.Criteria.CreationRangeType, 4);
+    EXPECT_EQ(read.Criteria.ItemTypeID, 30);
+    EXPECT_TRUE(read.Criteria.NegateItemType);
+    EXPECT_FALSE(read.Criteria.ShowInactive);
+    EXPECT_STREQ(read.Criteria.ItemNumber.GetAnsi(), "1-100");
+    EXPECT_EQ(read.Criteria.StepIDs.GetCount(), 2);
+    EXPECT_EQ(read.Criteria.GetProductID(), 10);
+    EXPECT_EQ(read.Criteria.GetReleaseID(), 20);
+    EXPECT_EQ(read.Criteria.GetTargetReleaseID(), 22);
 
-    CKorvaneDataUserItemFilter second;
+    CClientDataUserItemFilter second;
     second.UserID = 7001;
     second.Name = "Other";
     ASSERT_TRUE(db_->AddUserItemFilter(second));
     CBrixList filters;
     ASSERT_TRUE(db_->GetUserItemFilters(7001, filters));
     ASSERT_EQ(filters.GetCount(), 2);
-    EXPECT_EQ(
-        static_cast<CKorvaneDataUserItemFilter*>(filters.GetHeadValue())->Filter.Steps.GetCount(),
-        2);
-    Free<CKorvaneDataUserItemFilter>(filters);
+    EXPECT_EQ(static_cast<CClientDataUserItemFilter*>(filters.GetHeadValue())
+                  ->Criteria.StepIDs.GetCount(),
+              2);
+    Free<CClientDataUserItemFilter>(filters);
     EXPECT_FALSE(db_->GetUserItemFilters(7002, filters));
     EXPECT_FALSE(db_->GetUserItemFilter(-1, read));
 }

@@ -62,13 +62,13 @@ protected:
 TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
     struct Case {
         const char* name;
-        void (*set)(CKorvaneDataItemFilter&, int64_t start);
+        void (*set)(CClientDataItemFilter&, int64_t start);
         std::vector<int64_t> transitions;
         std::vector<int64_t> edits;
     } cases[] = {
-        {"no criteria", [](CKorvaneDataItemFilter&, int64_t) {}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {"no criteria", [](CClientDataItemFilter&, int64_t) {}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
         {"inclusive range",
-         [](CKorvaneDataItemFilter& f, int64_t s) {
+         [](CClientDataItemFilter& f, int64_t s) {
              f.CreationTimeActive = true;
              f.CreationStartTime = s + kMinute;
              f.CreationEndTime = s + 3 * kMinute;
@@ -76,22 +76,22 @@ TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
          {1, 2, 3},
          {1, 2, 3}},
         {"range not in force",
-         [](CKorvaneDataItemFilter& f, int64_t s) { f.CreationEndTime = s; },
+         [](CClientDataItemFilter& f, int64_t s) { f.CreationEndTime = s; },
          {0, 1, 2, 3, 4},
          {0, 1, 2, 3, 4}},
         {"one product",
-         [](CKorvaneDataItemFilter& f, int64_t) { f.AddProductID(2); },
+         [](CClientDataItemFilter& f, int64_t) { f.AddProductID(2); },
          {1, 4},
          {1, 4}},
         {"two products",
-         [](CKorvaneDataItemFilter& f, int64_t) {
+         [](CClientDataItemFilter& f, int64_t) {
              f.AddProductID(2);
              f.AddProductID(3);
          },
          {1, 2, 4},
          {1, 2, 4}},
         {"not two products",
-         [](CKorvaneDataItemFilter& f, int64_t) {
+         [](CClientDataItemFilter& f, int64_t) {
              f.AddProductID(2);
              f.AddProductID(3);
              f.NegateProduct = true;
@@ -99,18 +99,18 @@ TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
          {0, 3},
          {0, 3}},
         {"user",
-         [](CKorvaneDataItemFilter& f, int64_t) { f.CreationUserID = 7; },
+         [](CClientDataItemFilter& f, int64_t) { f.CreationUserID = 7; },
          {0, 2, 4},
          {0, 2, 4}},
         {"not user",
-         [](CKorvaneDataItemFilter& f, int64_t) {
+         [](CClientDataItemFilter& f, int64_t) {
              f.CreationUserID = 7;
              f.NegateCreationUser = true;
          },
          {1, 3},
          {1, 3}},
         {"not type",
-         [](CKorvaneDataItemFilter& f, int64_t) {
+         [](CClientDataItemFilter& f, int64_t) {
              f.ItemTypeID = 1;
              f.NegateItemType = true;
          },
@@ -118,18 +118,18 @@ TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
          {1, 3}},
         // The workflow and steps narrow transitions only.
         {"workflow",
-         [](CKorvaneDataItemFilter& f, int64_t) { f.WorkflowID = 41; },
+         [](CClientDataItemFilter& f, int64_t) { f.WorkflowID = 41; },
          {2, 4},
          {0, 1, 2, 3, 4}},
         {"two steps",
-         [](CKorvaneDataItemFilter& f, int64_t) {
+         [](CClientDataItemFilter& f, int64_t) {
              f.AddStepID(20);
              f.AddStepID(30);
          },
          {1, 3},
          {0, 1, 2, 3, 4}},
         {"not two steps",
-         [](CKorvaneDataItemFilter& f, int64_t) {
+         [](CClientDataItemFilter& f, int64_t) {
              f.AddStepID(20);
              f.AddStepID(30);
              f.NegateStep = true;
@@ -137,7 +137,7 @@ TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
          {0, 2, 4},
          {0, 1, 2, 3, 4}},
         {"everything at once",
-         [](CKorvaneDataItemFilter& f, int64_t s) {
+         [](CClientDataItemFilter& f, int64_t s) {
              f.CreationTimeActive = true;
              f.CreationStartTime = s;
              f.CreationEndTime = s + 4 * kMinute;
@@ -150,10 +150,10 @@ TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
          },
          {4},
          {0, 4}},
-        {"nothing matches", [](CKorvaneDataItemFilter& f, int64_t) { f.AddProductID(99); }, {}, {}},
+        {"nothing matches", [](CClientDataItemFilter& f, int64_t) { f.AddProductID(99); }, {}, {}},
     };
     for (const Case& c : cases) {
-        CKorvaneDataItemFilter filter;
+        CClientDataItemFilter filter;
         c.set(filter, start_);
         CBrixList list;
         EXPECT_EQ(db_.QueryWorkflowHistoryByRange(filter, list), !c.transitions.empty()) << c.name;
@@ -164,9 +164,9 @@ TEST_F(HistoryTest, FilterQueriesUseEveryFieldAndEverySetMember) {
 }
 
 TEST_F(HistoryTest, OpenEndedRangeEndsNow) {
-    CKorvaneDataItemFilter filter;
+    CClientDataItemFilter filter;
     filter.CreationTimeActive = true;
-    filter.CreationRangeType = CKorvaneDataItemFilter::kOpenEndedRange;
+    filter.CreationRangeType = CClientDataItemFilter::kOpenEndedRange;
     filter.CreationStartTime = start_ + 3 * kMinute;
     filter.CreationEndTime = start_;  // replaced by now
     CBrixList list;

@@ -33,7 +33,7 @@ protected:
         SetProductSchema(product_, schema_);
     }
 
-    void Fill(CKorvaneDataItem& item, const char* summary) {
+    void Fill(CClientDataItem& item, const char* summary) {
         item.Summary = summary;
         item.ProductID = product_;
         item.ProductReleaseID = found_in_;
@@ -48,7 +48,7 @@ protected:
     }
 
     int64_t Add(const char* summary, int64_t target = -1, int64_t type = -1) {
-        CKorvaneDataItem item;
+        CClientDataItem item;
         Fill(item, summary);
         item.TargetProductReleaseID = target;
         if (type != -1) {
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(ItemTest, AddItemCountsEveryReferenceAndAReleaseUsedTwiceCountsTwice) {
-    CKorvaneDataItem item;
+    CClientDataItem item;
     Fill(item, "Crash on start");
     item.DueDate = 0;
     item.EstimatedHours = 2.5;
@@ -102,7 +102,7 @@ TEST_F(ItemTest, AddItemCountsEveryReferenceAndAReleaseUsedTwiceCountsTwice) {
 
     // The server writes an item back and moves the counts itself; a count
     // that would go below 0 stays at 0.
-    CKorvaneDataItem read;
+    CClientDataItem read;
     ASSERT_TRUE(db_.GetItem(item.ID, read));
     EXPECT_EQ(read.DueDate, 0);
     EXPECT_DOUBLE_EQ(read.EstimatedHours, 2.5);
@@ -120,7 +120,7 @@ TEST_F(ItemTest, AddItemCountsEveryReferenceAndAReleaseUsedTwiceCountsTwice) {
         ASSERT_TRUE(refs.ChangeItemCategoryReferenceCount(category_, false));
     }
 
-    CKorvaneDataItem missing;
+    CClientDataItem missing;
     missing.ID = item.ID + 1000;
     EXPECT_FALSE(db_.UpdateItem(missing));
 
@@ -161,7 +161,7 @@ TEST_F(ItemTest, DuplicateSummariesAreFoundInTheSameReleaseAndType) {
         {"another stored item", "printer jams", stored + 1000, false, false, true},
     };
     for (const Case& c : cases) {
-        CKorvaneDataItem item;
+        CClientDataItem item;
         Fill(item, c.summary);
         item.ID = c.id;
         if (c.other_release) {
@@ -181,7 +181,7 @@ TEST_F(ItemTest, DuplicateCheckFollowsChangedDeletedAndReopenedItems) {
     const int64_t other_twin = Add("PAPER TRAY");
     const int64_t renamed = Add("Printer jams");
     const int64_t deleted = Add("Screen flickers");
-    CKorvaneDataItem item;
+    CClientDataItem item;
     ASSERT_TRUE(db_.GetItem(renamed, item));
     item.Summary = "Toner empty";
     ASSERT_TRUE(db_.UpdateItem(item));
@@ -198,7 +198,7 @@ TEST_F(ItemTest, DuplicateCheckFollowsChangedDeletedAndReopenedItems) {
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const Case& c : cases) {
-            CKorvaneDataItem probe;
+            CClientDataItem probe;
             Fill(probe, c.summary);
             probe.ID = c.id;
             EXPECT_EQ(db_.FindDuplicateItemID(probe), c.duplicate)
@@ -216,7 +216,7 @@ TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
     const int64_t first = Add("One");
     Add("Two");
     Add("Three", -1, other_type_);
-    CKorvaneDataItem inactive;
+    CClientDataItem inactive;
     Fill(inactive, "Closed one");
     inactive.ItemActive = false;
     ASSERT_TRUE(db_.AddItem(inactive));
@@ -237,7 +237,7 @@ TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
     ASSERT_TRUE(db_.SetItemTimestamps(first, kCreated, kChanged));
     EXPECT_FALSE(db_.SetItemTimestamps(first + 1000, kCreated, kChanged));
     EXPECT_FALSE(db_.SetItemTimestamps(-1, kCreated, kChanged));
-    CKorvaneDataItem read;
+    CClientDataItem read;
     ASSERT_TRUE(db_.GetItem(first, read));
     EXPECT_EQ(read.RecordCreationTimestamp, kCreated);
     EXPECT_EQ(read.RecordLastModTimestamp, kChanged);
@@ -255,7 +255,7 @@ TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
 TEST_F(ItemTest, FilterConditionsJoinWithAndAfterTheFirst) {
     Add("Alpha");
     Add("Beta", -1, other_type_);
-    CKorvaneDataItem inactive;
+    CClientDataItem inactive;
     Fill(inactive, "Gamma");
     inactive.ItemActive = false;
     ASSERT_TRUE(db_.AddItem(inactive));

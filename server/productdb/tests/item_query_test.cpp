@@ -60,24 +60,25 @@ TEST(ItemNumberCriteriaTest, TokensBecomeNumbersAndRanges) {
     EXPECT_TRUE(criteria.GetNumbers().empty());
 }
 
-TEST(ItemFilterRecordTest, ResetSetsAndTheClientRecordRoundTrip) {
-    CKorvaneDataItemFilter filter;
-    EXPECT_EQ(filter.KindCode, 21);
-    EXPECT_TRUE(filter.ShowInactive);
+TEST(ItemFilterRecordTest, ResetSetsAndTheRequestIsTheQuerysFilter) {
+    CClientDataItemFilter filter;
+    EXPECT_EQ(filter.KindCode, kClientDataItemFilter);
+    EXPECT_FALSE(filter.ShowInactive);
     EXPECT_FALSE(filter.AddStepID(-1));
     EXPECT_TRUE(filter.AddStepID(8));
     EXPECT_TRUE(filter.AddStepID(3));
     EXPECT_FALSE(filter.AddStepID(8));
     std::vector<int64_t> walked;
-    for (int64_t id = filter.GetFirstStepID(); id != -1; id = filter.GetNextStepID()) {
-        walked.push_back(id);
+    for (int64_t* id = filter.GetFirstStepID(); id != nullptr; id = filter.GetNextStepID()) {
+        walked.push_back(*id);
     }
-    filter.EndStepIDIteration();
+    filter.EndStepIDs();
     EXPECT_EQ(walked, (std::vector<int64_t>{8, 3}));
-    EXPECT_EQ(filter.GetSingleStepID(), 8);
-    EXPECT_EQ(filter.GetSingleProductID(), -1);
+    EXPECT_EQ(filter.GetStepID(), 8);
+    EXPECT_EQ(filter.GetProductID(), -1);
 
-    // Decoded from a request with the client's layout, converted, and back.
+    // Decoded from a request with the client's layout, the record the query
+    // reads.
     CClientDataItemFilter sent;
     sent.CreationTimeActive = 1;
     sent.CreationRangeType = 3;
@@ -104,31 +105,26 @@ TEST(ItemFilterRecordTest, ResetSetsAndTheClientRecordRoundTrip) {
     kItemQueryRequest(reader, received);
     ASSERT_TRUE(reader.Ok());
 
-    filter.AssignFromClient(received);
-    EXPECT_TRUE(filter.CreationTimeActive);
-    EXPECT_EQ(filter.CreationRangeType, 3);
-    EXPECT_EQ(filter.ItemTypeID, 5);
-    EXPECT_TRUE(filter.NegateAssignedUser);
-    EXPECT_EQ(filter.AssignedUserID, 9);
-    EXPECT_TRUE(filter.ShowInactive);
-    EXPECT_TRUE(filter.ReportLinks);
-    EXPECT_STREQ(filter.ItemNumber.GetAnsi(), "4-6");
-    EXPECT_STREQ(filter.Filename.GetAnsi(), "*.log");
-    EXPECT_EQ(filter.Steps.GetCount(), 2);
-    EXPECT_EQ(filter.GetSingleProductReleaseID(), 20);
-    EXPECT_EQ(filter.GetSingleTargetProductReleaseID(), 22);
+    EXPECT_TRUE(received.CreationTimeActive);
+    EXPECT_EQ(received.CreationRangeType, 3);
+    EXPECT_EQ(received.ItemTypeID, 5);
+    EXPECT_TRUE(received.NegateAssignedUser);
+    EXPECT_EQ(received.AssignedUserID, 9);
+    EXPECT_TRUE(received.ShowInactive);
+    EXPECT_TRUE(received.ReportLinks);
+    EXPECT_STREQ(received.ItemNumber.GetAnsi(), "4-6");
+    EXPECT_STREQ(received.Filename.GetAnsi(), "*.log");
+    EXPECT_EQ(received.GetReleaseID(), 20);
+    EXPECT_EQ(received.GetTargetReleaseID(), 22);
+    EXPECT_EQ(received.GetStepID(), 60);
+    EXPECT_EQ(received.StepIDs.GetCount(), 2);
+    EXPECT_EQ(received.NegateAssignedUser, 1);
+    EXPECT_STREQ(received.Text.GetAnsi(), "crash");
 
-    CClientDataItemFilter back;
-    filter.AssignToClient(back);
-    EXPECT_EQ(back.GetStepID(), 60);
-    EXPECT_EQ(back.StepIDs.GetCount(), 2);
-    EXPECT_EQ(back.NegateAssignedUser, 1);
-    EXPECT_STREQ(back.Text.GetAnsi(), "crash");
-
-    filter.Reset();
-    EXPECT_EQ(filter.Steps.GetCount(), 0);
-    EXPECT_EQ(filter.ItemTypeID, -1);
-    EXPECT_TRUE(filter.ItemNumber.IsEmpty());
+    received.Reset();
+    EXPECT_EQ(received.StepIDs.GetCount(), 0);
+    EXPECT_EQ(received.ItemTypeID, -1);
+    EXPECT_TRUE(received.ItemNumber.IsEmpty());
 }
 
 constexpr int64_t kDay = kFileTimeDay;
@@ -220,11 +216,11 @@ protected:
     static std::vector<int64_t> TakeNumbers(CBrixOptimizedMap& map) {
         std::vector<int64_t> numbers;
         for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-            auto* record = static_cast<CKorvaneDataBase*>(v);
-            if (record->KindCode == 15) {
-                numbers.push_back(static_cast<CKorvaneDataItemForChart*>(record)->ItemNumber);
+            auto* record = static_cast<CClientDataBase*>(v);
+            if (record->KindCode == kClientDataItemForChart) {
+                numbers.push_back(static_cast<CClientDataItemForChart*>(record)->ItemNumber);
             } else {
-                numbers.push_back(static_cast<CKorvaneDataItem*>(record)->ItemNumber);
+                numbers.push_back(static_cast<CClientDataItem*>(record)->ItemNumber);
             }
             delete record;
         }
@@ -237,7 +233,7 @@ protected:
 };
 
 TEST_F(ItemQueryTest, EachConditionSelectsItsItems) {
-    using Setup = std::function<void(CKorvaneDataItemFilter&)>;
+    using Setup = std::function<void(CClientDataItemFilter&)>;
     struct Case {
         const char* name;
         Setup setup;
@@ -275,8 +271,8 @@ TEST_F(ItemQueryTest, EachConditionSelectsItsItems) {
              f.NegateProduct = true;
          },
          {3, 4}},
-        {"release set", [](auto& f) { f.AddProductReleaseID(20); }, {1, 3}},
-        {"target release set", [](auto& f) { f.AddTargetProductReleaseID(22); }, {2, 3}},
+        {"release set", [](auto& f) { f.AddReleaseID(20); }, {1, 3}},
+        {"target release set", [](auto& f) { f.AddTargetReleaseID(22); }, {2, 3}},
         {"workflow", [](auto& f) { f.WorkflowID = 71; }, {3, 4}},
         {"creator", [](auto& f) { f.CreationUserID = 100; }, {1, 3}},
         {"creator negated",
@@ -316,7 +312,7 @@ TEST_F(ItemQueryTest, EachConditionSelectsItsItems) {
         {"open-ended range ends now",
          [](auto& f) {
              f.CreationTimeActive = true;
-             f.CreationRangeType = CKorvaneDataItemFilter::kOpenEndedRange;
+             f.CreationRangeType = CClientDataItemFilter::kOpenEndedRange;
              f.CreationStartTime = kBase + 5 * kDay;
              f.CreationEndTime = kBase;
          },
@@ -372,7 +368,10 @@ TEST_F(ItemQueryTest, EachConditionSelectsItsItems) {
     };
     FakeClock::Install(kBase + 30 * kDay);
     for (const Case& c : cases) {
-        CKorvaneDataItemFilter filter;
+        // A new filter leaves inactive items out; the cases start from one
+        // that shows them.
+        CClientDataItemFilter filter;
+        filter.ShowInactive = 1;
         c.setup(filter);
         CBrixOptimizedMap result;
         const bool any = db_->QueryItems(filter, result, false, true);
@@ -384,12 +383,12 @@ TEST_F(ItemQueryTest, EachConditionSelectsItsItems) {
 }
 
 TEST_F(ItemQueryTest, FormsReadTheirColumns) {
-    CKorvaneDataItemFilter filter;
+    CClientDataItemFilter filter;
     filter.ItemNumber = "2";
     CBrixOptimizedMap result;
 
     ASSERT_TRUE(db_->QueryItems(filter, result, false, true));
-    auto* listed = static_cast<CKorvaneDataItem*>(result.Lookup(rows_[2]));
+    auto* listed = static_cast<CClientDataItem*>(result.Lookup(rows_[2]));
     ASSERT_NE(listed, nullptr);
     EXPECT_STREQ(listed->Summary.GetAnsi(), "Slow list");
     EXPECT_TRUE(listed->Description.IsEmpty());  // long texts are not read for lists
@@ -398,24 +397,25 @@ TEST_F(ItemQueryTest, FormsReadTheirColumns) {
     TakeNumbers(result);
 
     ASSERT_TRUE(db_->QueryItems(filter, result, false, false));
-    auto* full = static_cast<CKorvaneDataItem*>(result.Lookup(rows_[2]));
+    auto* full = static_cast<CClientDataItem*>(result.Lookup(rows_[2]));
     ASSERT_NE(full, nullptr);
     EXPECT_STREQ(full->Description.GetAnsi(), "takes ages");
     TakeNumbers(result);
 
     ASSERT_TRUE(db_->QueryItems(filter, result, true, false));
-    auto* chart = static_cast<CKorvaneDataBase*>(result.Lookup(rows_[2]));
+    auto* chart = static_cast<CClientDataBase*>(result.Lookup(rows_[2]));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->KindCode, 15);
-    EXPECT_EQ(static_cast<CKorvaneDataItemForChart*>(chart)->AssignedUserID, 100);
+    EXPECT_EQ(chart->KindCode, kClientDataItemForChart);
+    EXPECT_EQ(static_cast<CClientDataItemForChart*>(chart)->AssignedUserID, 100);
     TakeNumbers(result);
 }
 
 TEST_F(ItemQueryTest, OpenEndedRangeIsResolvedInTheCallersFilter) {
     FakeClock::Install(kBase + 40 * kDay);
-    CKorvaneDataItemFilter filter;
+    CClientDataItemFilter filter;
+    filter.ShowInactive = 1;
     filter.ModifiedTimeActive = true;
-    filter.ModifiedRangeType = CKorvaneDataItemFilter::kOpenEndedRange;
+    filter.ModifiedRangeType = CClientDataItemFilter::kOpenEndedRange;
     filter.ModifiedStartTime = kBase;
     filter.ModifiedEndTime = kBase;
     CBrixOptimizedMap result;

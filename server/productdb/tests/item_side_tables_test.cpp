@@ -250,7 +250,7 @@ TEST_F(ItemSideTablesTest, SavedFilterNamesAndReferences) {
     EXPECT_EQ(db_.GetUserItemFilterCount(7), 1);
     EXPECT_EQ(db_.GetUserItemFilterCount(9), 0);
 
-    CKorvaneDataUserItemFilter filter;
+    CClientDataUserItemFilter filter;
     filter.ID = mine;
     filter.Name = "Closed";
     filter.Description = "done";
@@ -268,13 +268,13 @@ TEST_F(ItemSideTablesTest, SavedFilterNamesAndReferences) {
     for (const auto& r : references) {
         EXPECT_TRUE(db_.AddUserItemFilterIDReference(r[0], static_cast<int32_t>(r[1]), r[2]));
     }
-    CKorvaneDataUserItemFilter read;
+    CClientDataUserItemFilter read;
     read.ID = mine;
     db_.GetUserItemFilterIDReferences(read);
-    EXPECT_EQ(ListKeys(read.Filter.Products), (std::vector<int64_t>{4, 5}));
-    EXPECT_EQ(ListKeys(read.Filter.ProductReleases), std::vector<int64_t>{4});
-    EXPECT_EQ(read.Filter.TargetProductReleases.GetCount(), 0);
-    EXPECT_EQ(ListKeys(read.Filter.Steps), std::vector<int64_t>{30});
+    EXPECT_EQ(ListKeys(read.Criteria.ProductIDs), (std::vector<int64_t>{4, 5}));
+    EXPECT_EQ(ListKeys(read.Criteria.ReleaseIDs), std::vector<int64_t>{4});
+    EXPECT_EQ(read.Criteria.TargetReleaseIDs.GetCount(), 0);
+    EXPECT_EQ(ListKeys(read.Criteria.StepIDs), std::vector<int64_t>{30});
     EXPECT_TRUE(db_.DeleteUserItemFilterIDReferences(mine));
     EXPECT_FALSE(db_.DeleteUserItemFilterIDReferences(mine));
     EXPECT_EQ(Count("KorvaneUserItemFilterIDReference"), 1);
@@ -285,31 +285,31 @@ TEST_F(ItemSideTablesTest, DashboardsWithoutChartsAndChartsWithoutIds) {
     CBrixList charts;
     EXPECT_FALSE(db_.GetDashboardCharts(7, charts));
     EXPECT_EQ(charts.GetCount(), 0);
-    CKorvaneDataDashboardDef dashboard;
+    CClientDataDashboardDef dashboard;
     dashboard.UserID = 7;
     ASSERT_TRUE(db_.AddDashboard(dashboard));
     EXPECT_EQ(db_.GetDashboardID(7), dashboard.ID);
     EXPECT_EQ(db_.GetDashboardChartCount(7), 0);
     EXPECT_FALSE(db_.GetDashboardCharts(7, charts));
 
-    CKorvaneDataDashboardChartDef chart;
+    CClientDataDashboardChartDef chart;
     chart.DashboardDefID = dashboard.ID;
     chart.TrendLine = true;
-    chart.AddTargetProductReleaseID(12);
+    chart.AddTargetReleaseID(12);
     chart.ItemNumber = "1,4-9";
     chart.NegateStep = true;
     ASSERT_TRUE(db_.AddDashboardChart(chart));
     CBrixList ids;
     EXPECT_FALSE(db_.GetDashboardChartFilterIDs(chart.ID, ids));
     ASSERT_TRUE(db_.GetDashboardCharts(7, charts));
-    auto* read = static_cast<CKorvaneDataDashboardChartDef*>(charts.GetHeadValue());
+    auto* read = static_cast<CClientDataDashboardChartDef*>(charts.GetHeadValue());
     EXPECT_EQ(read->ID, chart.ID);
     EXPECT_TRUE(read->TrendLine);
     EXPECT_TRUE(read->NegateStep);
-    EXPECT_EQ(read->GetSingleTargetProductReleaseID(), 12);
-    EXPECT_EQ(read->Products.GetCount(), 0);
+    EXPECT_EQ(read->GetTargetReleaseID(), 12);
+    EXPECT_EQ(read->ProductIDs.GetCount(), 0);
     EXPECT_STREQ(read->ItemNumber.GetAnsi(), "1,4-9");
-    FreeList<CKorvaneDataDashboardChartDef>(charts);
+    FreeList<CClientDataDashboardChartDef>(charts);
 }
 
 TEST_F(ItemSideTablesTest, DatabaseUsers) {

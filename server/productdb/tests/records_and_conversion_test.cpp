@@ -14,34 +14,34 @@ void Free(CBrixList& list) {
 }
 
 TEST(ServerRecordsTest, NewRecordsHoldTheirDefaults) {
-    CKorvaneDataItem item;
-    EXPECT_EQ(item.KindCode, 14);
+    CClientDataItem item;
+    EXPECT_EQ(item.KindCode, kClientDataItem);
     EXPECT_TRUE(item.ItemActive);
     EXPECT_EQ(item.ItemNumber, 0);
     EXPECT_EQ(item.ProductID, -1);
     EXPECT_EQ(item.EstimatedHours, 0.0);
     EXPECT_TRUE(item.Summary.IsEmpty());
     EXPECT_EQ(CKorvaneDataItemExternalFileRef().DataType, 2);
-    EXPECT_TRUE(CKorvaneDataItemFilter().ShowInactive);
-    EXPECT_EQ(CKorvaneDataDashboardChartDef().DisplayInterval, 1);
+    EXPECT_FALSE(CClientDataItemFilter().ShowInactive);
+    EXPECT_EQ(CClientDataDashboardChartDef().DisplayInterval, 1);
     EXPECT_TRUE(CKorvaneDataProductRelease().Active);
 }
 
 TEST(ServerRecordsTest, FilterIdSetsRefuseNoneAndDuplicates) {
-    CKorvaneDataItemFilter filter;
-    EXPECT_EQ(filter.GetSingleStepID(), -1);
+    CClientDataItemFilter filter;
+    EXPECT_EQ(filter.GetStepID(), -1);
     EXPECT_FALSE(filter.AddStepID(-1));
     EXPECT_TRUE(filter.AddStepID(8));
     EXPECT_TRUE(filter.AddStepID(3));
     EXPECT_FALSE(filter.AddStepID(8));
-    EXPECT_EQ(filter.Steps.GetCount(), 2);
-    EXPECT_EQ(filter.GetSingleStepID(), 8);
-    EXPECT_EQ(filter.GetSingleProductID(), -1);
+    EXPECT_EQ(filter.StepIDs.GetCount(), 2);
+    EXPECT_EQ(filter.GetStepID(), 8);
+    EXPECT_EQ(filter.GetProductID(), -1);
 
     filter.CreationTimeActive = true;
-    filter.CreationRangeType = CKorvaneDataItemFilter::kOpenEndedRange;
+    filter.CreationRangeType = CClientDataItemFilter::kOpenEndedRange;
     filter.CreationEndTime = 1;
-    filter.ModifiedRangeType = CKorvaneDataItemFilter::kOpenEndedRange;
+    filter.ModifiedRangeType = CClientDataItemFilter::kOpenEndedRange;
     filter.ModifiedEndTime = 1;
     filter.ResolveOpenTimeRanges();
     EXPECT_GT(filter.CreationEndTime, 1);

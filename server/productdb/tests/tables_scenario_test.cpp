@@ -80,12 +80,12 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     }
 
     // Ann's dashboard with charts stored out of order, one with filter ids.
-    CKorvaneDataDashboardDef dashboard;
+    CClientDataDashboardDef dashboard;
     dashboard.UserID = kAnn;
     ASSERT_TRUE(db_.AddDashboard(dashboard));
     int64_t second_chart = -1;
     for (int32_t order : {2, 0, 1}) {
-        CKorvaneDataDashboardChartDef chart;
+        CClientDataDashboardChartDef chart;
         chart.DashboardDefID = dashboard.ID;
         chart.DisplayOrder = order;
         chart.ChartType = 10 + order;
@@ -97,7 +97,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
         }
     }
     for (int64_t product : {4, 5}) {
-        CKorvaneDataDashboardChartFilterID filter_id;
+        CClientDataDashboardChartFilterID filter_id;
         filter_id.DashboardDefID = dashboard.ID;
         filter_id.DashboardChartDefID = second_chart;
         filter_id.FilterEntityID = product;
@@ -190,7 +190,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     FreeList<CKorvaneDataItemExternalFileRef>(refs);
 
     // Histories by range and negated product sets: every id of a set counts.
-    CKorvaneDataItemFilter filter;
+    CClientDataItemFilter filter;
     filter.CreationTimeActive = true;
     filter.CreationStartTime = start;
     filter.CreationEndTime = start + kHour;
@@ -201,7 +201,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     ASSERT_TRUE(db_.QueryWorkflowHistoryByRange(filter, history));
     EXPECT_EQ(history.GetCount(), 2);  // products 1 and 2 inside the hour
     FreeList<CKorvaneDataWorkflowHistory>(history);
-    CKorvaneDataItemFilter others;
+    CClientDataItemFilter others;
     others.AddProductID(1);
     others.AddProductID(3);
     others.NegateProduct = true;
@@ -221,27 +221,27 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     ASSERT_TRUE(db_.GetDashboardCharts(kAnn, charts));
     std::vector<int32_t> orders;
     for (CBrixListElement* e = charts.GetHead(); e != nullptr; e = e->next) {
-        auto* chart = static_cast<CKorvaneDataDashboardChartDef*>(e->value);
+        auto* chart = static_cast<CClientDataDashboardChartDef*>(e->value);
         orders.push_back(chart->DisplayOrder);
         EXPECT_EQ(chart->ChartType, 10 + chart->DisplayOrder);
-        EXPECT_EQ(chart->Products.GetCount(), 1);
-        EXPECT_EQ(chart->GetSingleProductID(), 4);
-        EXPECT_EQ(chart->ProductReleases.GetCount(), 0);
+        EXPECT_EQ(chart->ProductIDs.GetCount(), 1);
+        EXPECT_EQ(chart->GetProductID(), 4);
+        EXPECT_EQ(chart->ReleaseIDs.GetCount(), 0);
     }
     EXPECT_EQ(orders, (std::vector<int32_t>{0, 1, 2}));
-    FreeList<CKorvaneDataDashboardChartDef>(charts);
+    FreeList<CClientDataDashboardChartDef>(charts);
     CBrixList filter_ids;
     ASSERT_TRUE(db_.GetDashboardChartFilterIDs(second_chart, filter_ids));
     EXPECT_EQ(filter_ids.GetCount(), 2);
-    FreeList<CKorvaneDataDashboardChartFilterID>(filter_ids);
+    FreeList<CClientDataDashboardChartFilterID>(filter_ids);
     EXPECT_EQ(db_.GetDashboardChartCount(kAnn), 3);
 
     // The saved filter's id sets.
-    CKorvaneDataUserItemFilter saved_filter;
+    CClientDataUserItemFilter saved_filter;
     saved_filter.ID = saved;
     db_.GetUserItemFilterIDReferences(saved_filter);
-    EXPECT_EQ(saved_filter.Filter.Products.GetCount(), 2);
-    EXPECT_EQ(saved_filter.Filter.GetSingleStepID(), 30);
+    EXPECT_EQ(saved_filter.Criteria.ProductIDs.GetCount(), 2);
+    EXPECT_EQ(saved_filter.Criteria.GetStepID(), 30);
     EXPECT_EQ(db_.FindUserItemFilterID(kAnn, "OPEN BUGS"), saved);
 
     // Sprint items by their order.
@@ -302,7 +302,7 @@ TEST_F(TablesScenarioTest, EverythingSurvivesCloseAndReopen) {
     CBrixList users;
     ASSERT_TRUE(db_.GetSprintUsers(sprint.ID, users));
     EXPECT_EQ(*static_cast<int64_t*>(users.GetHeadValue()), kNewAnn);
-    CKorvaneDataItemFilter by_ann;
+    CClientDataItemFilter by_ann;
     by_ann.CreationUserID = kNewAnn;
     ASSERT_TRUE(db_.QueryWorkflowHistoryByRange(by_ann, history));
     EXPECT_EQ(history.GetCount(), 2);

@@ -1,0 +1,151 @@
+#include "cli/usage_text.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "cli/command_keyword_table.h"
+
+namespace {
+
+// What each field is called in the usage, in CommandField order.
+constexpr const char* kFieldNames[] = {
+    "server",
+    "user name",
+    "password",
+    "command file",
+    "product",
+    "release",
+    "item type",
+    "priority",
+    "category",
+    "summary",
+    "description",
+    "steps to reproduce",
+    "new release",
+    "new priority",
+    "new category",
+    "new summary",
+    "new description",
+    "new steps to reproduce",
+    "new resolution",
+    "child product",
+    "child release",
+    "transition",
+    "target release",
+    "assigned user",
+    "resolution user",
+    "comment",
+    "file",
+    "second product",
+    "second release",
+    "second item type",
+    "second summary",
+    "sprint",
+    "user names a,b,...",
+    "new sprint name",
+    "group",
+    "parent group path",
+    "new group name",
+    "group path",
+    "topic title",
+    "new topic title",
+    "text",
+};
+static_assert(sizeof kFieldNames / sizeof kFieldNames[0] == kFieldCount,
+              "one name per command field");
+
+constexpr size_t kWidth = 79;
+constexpr char kIndent[] = "      ";
+
+constexpr char kIntroduction[] =
+    "Usage: KVCommandLine -command [parameter ...] [-command [parameter ...]] ...\n"
+    "       KVCommandLine --help\n"
+    "\n"
+    "Runs the commands in turn against a Korvane Server's client port and prints\n"
+    "one time-stamped line per command. Keywords may be written in any letter\n"
+    "case; a parameter holding blanks is written in double quotes. Parameters are\n"
+    "positional: an optional one [in brackets] can be left out only when no later\n"
+    "one is given. In descriptions, comments and texts \\n starts a new line.\n"
+    "\n"
+    "Log-in: -login opens the connection that the later commands use, on port 8307\n"
+    "unless a port follows the server. A password left off the command line (where\n"
+    "other users of the computer can see it) is taken from the environment\n"
+    "variable KORVANE_PASSWORD, else from the first line of the file that\n"
+    "KORVANE_PASSWORD_FILE names, which must be readable by its owner only.\n"
+    "\n"
+    "-cmd runs the lines of a command file like a command line; a line starting\n"
+    "with # is a comment. The exit code is 0 when the last command succeeded and\n"
+    "255 when it failed; 2 for a command line that holds no command.\n"
+    "\n"
+    "Commands:\n";
+
+// Appends the words of one command, wrapping before a parameter that would
+// pass the width.
+void AppendWrapped(std::string* text, const std::string& keyword,
+                   const std::string* parameters, int count) {
+    std::string line = "  -" + keyword;
+    for (int i = 0; i < count; ++i) {
+        if (line.size() + 1 + parameters[i].size() > kWidth) {
+            *text += line + "\n";
+            line = kIndent;
+        } else {
+            line += ' ';
+        }
+        line += parameters[i];
+    }
+    *text += line + "\n";
+}
+
+std::string CommandUsageLine(const CommandKeywordDefinition& command) {
+    std::string parameters[kMaxCommandPositions + 1];
+    int count = 0;
+    for (CommandField field : command.positions) {
+        if (field == kFieldNone) {
+            break;
+        }
+        const bool optional = (command.required & FieldBit(field)) == 0;
+        const std::string name = std::string("<") + kFieldNames[field] + ">";
+        parameters[count++] = optional ? "[" + name + "]" : name;
+        if (command.rule == CommandRule::kLogin && field == kFieldServer) {
+            // An all-digit second parameter is the port.
+            parameters[count++] = "[<port>]";
+        }
+    }
+    std::string text;
+    AppendWrapped(&text, command.keyword, parameters, count);
+    if (command.rule == CommandRule::kAnyAssignee) {
+        text += std::string(kIndent) + "(at least one of the two users)\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string CommandLineUsage() {
+    std::string text = kIntroduction;
+    int32_t count = 0;
+    const CommandKeywordDefinition* table = GetCommandKeywordTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        text += CommandUsageLine(table[i]);
+    }
+    return text;
+}
+
+bool IsHelpArgument(const char* argument) {
+    if (argument == nullptr) {
+        return false;
+    }
+    if (argument[0] == '-' && argument[1] == '-') {
+        ++argument;
+    }
+    if (argument[0] != '-' || std::strlen(argument) != 5) {
+        return false;
+    }
+    static constexpr char kHelp[] = "help";
+    for (int i = 0; i < 4; ++i) {
+        if (std::tolower(static_cast<unsigned char>(argument[i + 1])) != kHelp[i]) {
+            return false;
+        }
+    }
+    return true;
+}

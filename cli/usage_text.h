@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The usage of KVCommandLine: how a command line is written, the log-in and
+// where its password may come from, and every keyword of the keyword table
+// with its parameters (optional ones in brackets), lines wrapped to 79
+// columns.
+std::string CommandLineUsage();
+
+// The program's exit codes beside the last command's 0 and -1.
+constexpr int kExitUsageShown = 0;
+constexpr int kExitWrongUsage = 2;
+
+// True for the arguments that ask for the usage: -help and --help, in any
+// letter case.
+bool IsHelpArgument(const char* argument);

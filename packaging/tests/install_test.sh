@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary DESTDIR as `cmake --install` does for a
+# user, and checks what arrives: the exact list of files (a program's data
+# folder share/korvane/<program>/ may hold more, such as its help pages),
+# valid desktop entries, icons in several sizes, the systemd unit naming the
+# installed server, and each installed program answering --version or
+# --help without a display.
+#   install_test.sh <build folder> <source folder> <icon theme folder>
+set -euo pipefail
+build=$1
+source=$2
+icons=$3
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh" "$build"
+
+stage="$work"
+DESTDIR="$stage" cmake --install "$build" >/dev/null
+root="$stage$prefix"
+
+expected=$(
+    {
+        printf '%s\n' bin/KorvaneServer bin/KorvaneClient bin/KorvaneAdministrator bin/KVCommandLine \
+            lib/systemd/system/korvane-server.service lib/sysusers.d/korvane-server.conf \
+            share/applications/korvane-client.desktop \
+            share/applications/korvane-administrator.desktop \
+            share/korvane/client/dictionary.dic
+        (cd "$source/client/resources/bitmaps" && ls) | sed 's|^|share/korvane/client/bitmaps/|'
+        (cd "$source/admin/resources/bitmaps" && ls) | sed 's|^|share/korvane/administrator/bitmaps/|'
+        (cd "$icons" && find . -type f -name 'korvane-*') | sed 's|^\./|share/icons/hicolor/|'
+    } | sort
+)
+installed=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+missing=$(comm -23 <(echo "$expected") <(echo "$installed"))
+extra=$(comm -13 <(echo "$expected") <(echo "$installed") |
+    grep -vE '^share/korvane/(client|administrator)/' || true)
+[ -z "$missing" ] || fail "not installed: $missing"
+[ -z "$extra" ] || fail "installed but not expected: $extra"
+[ "$(find "$stage" -path "$root" -prune -o -type f -print | wc -l)" -eq 0 ] ||
+    fail "files installed outside the prefix $prefix"
+
+for program in KorvaneServer KorvaneClient KorvaneAdministrator KVCommandLine; do
+    [ -x "$root/bin/$program" ] || fail "$program is not executable"
+done
+
+for program in client administrator; do
+    entry="$root/share/applications/korvane-$program.desktop"
+    desktop-file-validate "$entry" || fail "korvane-$program.desktop does not validate"
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    sizes=$(find "$root/share/icons/hicolor" -name "$icon.png" | wc -l)
+    [ "$sizes" -ge 4 ] || fail "$icon has $sizes sizes, not several"
+    exec_name=$(sed -n 's/^Exec=//p' "$entry")
+    [ -x "$root/bin/$exec_name" ] || fail "korvane-$program.desktop runs $exec_name, not installed"
+done
+
+grep -q "^ExecStart=$prefix/bin/KorvaneServer " "$root/lib/systemd/system/korvane-server.service" ||
+    fail "the unit does not start $prefix/bin/KorvaneServer"
+[ "$(wc -l <"$root/share/korvane/client/dictionary.dic")" -gt 1000 ] ||
+    fail "the word list is nearly empty"
+
+# name, arguments, what the output holds; no display, no Qt platform chosen.
+checks=(
+    "KorvaneServer|--help|Usage: KorvaneServer"
+    "KVCommandLine|--help|-additem <product>"
+    "KorvaneClient|--version|KorvaneClient 1."
+    "KorvaneClient|--help|--server HOST[:PORT]"
+    "KorvaneAdministrator|--version|KorvaneAdministrator 1."
+)
+for check in "${checks[@]}"; do
+    IFS='|' read -r program argument text <<<"$check"
+    code=0
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/$program" "$argument" 2>&1) ||
+        code=$?
+    [ "$code" -eq 0 ] || fail "$program $argument exited with $code: $output"
+    grep -qF -- "$text" <<<"$output" || fail "$program $argument does not print '$text': $output"
+done
+
+finish_checks "installed $(echo "$installed" | wc -l) files under $prefix; all checks passed"
