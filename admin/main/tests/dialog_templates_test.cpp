@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,11 +34,7 @@ namespace {
 // How the program opens one dialog template: what the user does to open it
 // (a command of the frame, of a panel, a window made at once), and, when
 // it opens from inside another dialog, what the user does in that one.
-struct Opening {
-    int32_t template_id;
-    std::function<void()> open;
-    std::function<void(ui::Dialog&)> inside;
-};
+using Opening = ui::testing::TemplateOpening;
 
 class AdministratorDialogTemplates : public AdminFrameTest {
 protected:
@@ -182,46 +176,12 @@ protected:
     }
 };
 
-std::string Lines(const std::vector<std::string>& faults) {
-    std::ostringstream text;
-    for (const std::string& fault : faults) text << "\n  " << fault;
-    return text.str();
-}
-
 // Every dialog template of the program, opened as the program opens it and
 // looked at as it first shows: no two shown sibling controls overlap, each
 // lies inside its parent, captions fit in the fonts the program ships, a
 // closed drop-down list is one line high.
 TEST_F(AdministratorDialogTemplates, EveryDialogLaysOutItsControlsAtItsFirstSize) {
-    const std::vector<Opening> openings = Openings();
-    std::map<int32_t, const Opening*> by_template;
-    for (const Opening& opening : openings) by_template[opening.template_id] = &opening;
-
-    for (const int32_t id : ui::Resources::GetDialogIds()) {
-        const ui::DialogTemplate* layout = ui::Resources::FindDialog(id);
-        SCOPED_TRACE(::testing::Message() << "dialog " << id << " \"" << layout->caption << "\"");
-        const auto found = by_template.find(id);
-        if (found == by_template.end()) {
-            ADD_FAILURE() << "no way to open the template is known to this test";
-            continue;
-        }
-        const Opening& opening = *found->second;
-        std::vector<std::string> faults;
-        bool shown = false;
-        ui::Dialog::SetShownObserver([&](ui::Dialog& dialog) {
-            if (dialog.GetTemplateId() != id && opening.inside) {
-                opening.inside(dialog);
-            } else if (dialog.GetTemplateId() == id) {
-                shown = true;
-                faults = ui::testing::CheckDialogLayout(dialog);
-            }
-            if (dialog.IsWindow()) dialog.EndDialog(ui::IDCANCEL);
-        });
-        opening.open();
-        ui::Dialog::SetShownObserver(nullptr);
-        EXPECT_TRUE(shown) << "the dialog did not open";
-        EXPECT_TRUE(faults.empty()) << Lines(faults);
-    }
+    ui::testing::ExpectEveryTemplateLaysOut(Openings());
 }
 
 }  // namespace

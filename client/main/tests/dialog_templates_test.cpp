@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,10 +72,7 @@ namespace {
 
 // How the program opens one dialog template: the dialog as the command
 // that opens it makes it, then run modally.
-struct Opening {
-    int32_t template_id;
-    std::function<void()> open;
-};
+using Opening = ui::testing::TemplateOpening;
 
 class ClientDialogTemplates : public SeededClientTest {
 protected:
@@ -207,44 +202,13 @@ protected:
     }
 };
 
-std::string Lines(const std::vector<std::string>& faults) {
-    std::ostringstream text;
-    for (const std::string& fault : faults) text << "\n  " << fault;
-    return text.str();
-}
-
 // Every dialog template of the program, opened as the program opens it and
 // looked at as it first shows: no two shown sibling controls overlap, each
 // lies inside its parent, captions fit in the fonts the program ships, a
 // closed drop-down list is one line high.
 TEST_F(ClientDialogTemplates, EveryDialogLaysOutItsControlsAtItsFirstSize) {
     LogInAs(seeded_.a);
-    const std::vector<Opening> openings = Openings();
-    std::map<int32_t, const Opening*> by_template;
-    for (const Opening& opening : openings) by_template[opening.template_id] = &opening;
-
-    for (const int32_t id : ui::Resources::GetDialogIds()) {
-        const ui::DialogTemplate* layout = ui::Resources::FindDialog(id);
-        SCOPED_TRACE(::testing::Message() << "dialog " << id << " \"" << layout->caption << "\"");
-        const auto found = by_template.find(id);
-        if (found == by_template.end()) {
-            ADD_FAILURE() << "no way to open the template is known to this test";
-            continue;
-        }
-        std::vector<std::string> faults;
-        bool shown = false;
-        ui::Dialog::SetShownObserver([&](ui::Dialog& dialog) {
-            if (dialog.GetTemplateId() == id && !shown) {
-                shown = true;
-                faults = ui::testing::CheckDialogLayout(dialog);
-            }
-            if (dialog.IsWindow()) dialog.EndDialog(ui::IDCANCEL);
-        });
-        found->second->open();
-        ui::Dialog::SetShownObserver(nullptr);
-        EXPECT_TRUE(shown) << "the dialog did not open";
-        EXPECT_TRUE(faults.empty()) << Lines(faults);
-    }
+    ui::testing::ExpectEveryTemplateLaysOut(Openings());
 }
 
 }  // namespace

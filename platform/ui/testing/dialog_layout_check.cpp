@@ -1,6 +1,7 @@
 #include "platform/ui/testing/dialog_layout_check.h"
 
 #include <cxxabi.h>
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -13,10 +14,13 @@
 #include <QStyle>
 #include <QWidget>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <typeinfo>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 #include "platform/ui/window_styles.h"
 
@@ -168,6 +172,39 @@ std::vector<std::string> CheckDialogLayout(const Dialog& dialog) {
     std::vector<std::string> faults;
     if (dialog.IsWindow()) CheckChildren(dialog, &faults);
     return faults;
+}
+
+void ExpectEveryTemplateLaysOut(const std::vector<TemplateOpening>& openings) {
+    std::map<int32_t, const TemplateOpening*> by_template;
+    for (const TemplateOpening& opening : openings) by_template[opening.template_id] = &opening;
+
+    for (const int32_t id : Resources::GetDialogIds()) {
+        const DialogTemplate* layout = Resources::FindDialog(id);
+        SCOPED_TRACE(::testing::Message() << "dialog " << id << " \"" << layout->caption << "\"");
+        const auto found = by_template.find(id);
+        if (found == by_template.end()) {
+            ADD_FAILURE() << "no way to open the template is known to this test";
+            continue;
+        }
+        const TemplateOpening& opening = *found->second;
+        std::vector<std::string> faults;
+        bool shown = false;
+        Dialog::SetShownObserver([&](Dialog& dialog) {
+            if (dialog.GetTemplateId() == id && !shown) {
+                shown = true;
+                faults = CheckDialogLayout(dialog);
+            } else if (dialog.GetTemplateId() != id && opening.inside) {
+                opening.inside(dialog);
+            }
+            if (dialog.IsWindow()) dialog.EndDialog(IDCANCEL);
+        });
+        opening.open();
+        Dialog::SetShownObserver(nullptr);
+        EXPECT_TRUE(shown) << "the dialog did not open";
+        std::ostringstream lines;
+        for (const std::string& fault : faults) lines << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << lines.str();
+    }
 }
 
 }  // namespace ui::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,19 @@ namespace ui::testing {
 // Every level of windows is checked: the dialog's controls, and the
 // controls inside them.
 std::vector<std::string> CheckDialogLayout(const Dialog& dialog);
+
+// How a program opens one of its dialog templates: open makes the dialog as
+// the command that opens it does and runs it; inside, when set, is called
+// for a dialog that shows on the way to it (a picker opened first).
+struct TemplateOpening {
+    int32_t template_id = 0;
+    std::function<void()> open;
+    std::function<void(Dialog&)> inside;
+};
+
+// Opens every registered dialog template through its opening and checks it
+// with CheckDialogLayout as it first shows; a template without an opening,
+// one that does not show, and every fault fail the running test.
+void ExpectEveryTemplateLaysOut(const std::vector<TemplateOpening>& openings);
 
 }  // namespace ui::testing
