@@ -73,11 +73,12 @@ void DisplayJourney::TearDown() {
     if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
-bool DisplayJourney::Launch(const std::string& binary,
+bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::string>& arguments,
                             const std::vector<std::pair<std::string, std::string>>& environment) {
     const std::string probe = (root_ / "run" / "probe").string();
     platform::ProgramLaunch launch;
     launch.path = binary;
+    launch.arguments = arguments;
     launch.environment = {
         {"QT_QPA_PLATFORM", "xcb"},
         {"KORVANE_DISPLAY_PROBE", probe},
@@ -243,11 +244,28 @@ DisplayJourney::NodeMatch DisplayJourney::Command(int32_t command_id) {
     };
 }
 
+DisplayJourney::NodeMatch DisplayJourney::Shown(const std::string& text) {
+    return [text](const ScreenNode& node) {
+        return node.qt == "shown" && node.text.compare(0, text.size(), text) == 0;
+    };
+}
+
 DisplayJourney::NodeMatch DisplayJourney::WindowClass(const std::string& cls) {
-    return [cls](const ScreenNode& node) { return node.cls == cls; };
+    // A class template's classes answer to its name.
+    return [cls](const ScreenNode& node) {
+        return node.cls == cls || node.cls.compare(0, cls.size() + 1, cls + "<") == 0;
+    };
 }
 
 void DisplayJourney::ClickAt(int32_t x, int32_t y) { display_.Click(x, y); }
+
+// The rightmost button of the title bar, between the frame's top and the
+// client area's.
+void DisplayJourney::ClickCloseBox(const std::string& title) {
+    const ScreenWindow window = WaitForWindow(title);
+    if (window.title.empty()) return;
+    ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
+}
 
 void DisplayJourney::Click(const ScreenNode& node) { display_.Click(node.rect.CentreX(), node.rect.CentreY()); }
 

@@ -43,8 +43,9 @@ protected:
     // ---- The program ----
     // Starts the program with its folders in the test's temporary folder
     // (per-user and all-users data, runtime, the one-instance socket) and
-    // waits until its probe answers. environment is added to the child's.
-    bool Launch(const std::string& binary,
+    // waits until its probe answers. The arguments follow the program's
+    // name; environment is added to the child's.
+    bool Launch(const std::string& binary, const std::vector<std::string>& arguments = {},
                 const std::vector<std::pair<std::string, std::string>>& environment = {});
     // The per-user data folder the program runs with.
     std::string UserFolder() const { return (root_ / "user").string(); }
@@ -87,11 +88,17 @@ protected:
     static NodeMatch ControlId(int32_t id);
     // A command button of a tool bar, ribbon or quick-access bar.
     static NodeMatch Command(int32_t command_id);
-    // A window of the program's class (the class name as C++ spells it).
+    // A part a self-drawn window shows (a task panel item, a list row, a
+    // step of a diagram) whose text starts with text.
+    static NodeMatch Shown(const std::string& text);
+    // A window of the program's class (the class name as C++ spells it; a
+    // class template's name matches every class made from it).
     static NodeMatch WindowClass(const std::string& cls);
 
     // ---- Input through the X server ----
     void ClickAt(int32_t x, int32_t y);
+    // The window manager's close box of the shown window with the title.
+    void ClickCloseBox(const std::string& title);
     void Click(const platform::ScreenNode& node);
     void DoubleClick(const platform::ScreenNode& node);
     // Waits for the enabled node in the window and clicks its middle; false

@@ -38,6 +38,8 @@ constexpr int32_t kUserConfirm = 2044;
 constexpr int32_t kStepName = 2057;
 constexpr int32_t kTransitionName = 2059;
 constexpr int32_t kFullControl = 2153;
+constexpr char kNewStep[] = "Peer Review";
+constexpr char kNewTransition[] = "Send to Review";
 
 // The names of a listing's records, which the caller owns.
 template <class Record, class Name>
@@ -60,14 +62,6 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return false;
 }
 
-// A part a self-drawn window shows (a task panel item, a list row, a step
-// of the diagram) whose text starts with text.
-DisplayJourney::NodeMatch Shown(const std::string& text) {
-    return [text](const ScreenNode& node) {
-        return node.qt == "shown" && node.text.compare(0, text.size(), text) == 0;
-    };
-}
-
 class AdministratorOnDisplay : public DisplayJourney {
 protected:
     void SetUp() override {
@@ -88,13 +82,6 @@ protected:
         EXPECT_EQ(checker->ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)),
                   kAdminLoginSucceeded);
         return checker;
-    }
-
-    // The window manager's close box: the rightmost button of the title bar.
-    void ClickCloseBox(const std::string& title) {
-        const ScreenWindow window = WaitForWindow(title);
-        ASSERT_FALSE(window.title.empty());
-        ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
     }
 
     // A dialog that may not be resized is framed without a resize handle.
@@ -127,6 +114,29 @@ protected:
         ASSERT_TRUE(ClickButton(kFrame, button));
         ASSERT_FALSE(WaitForWindow(dialog_title, 10000).title.empty())
             << "one click on Add did not open \"" << dialog_title << "\"";
+    }
+
+    // A task panel item by its whole text ("Manage Workflow" is also the
+    // start of "Manage Workflow Steps").
+    static NodeMatch Task(const std::string& text) {
+        return [text](const ScreenNode& node) { return node.qt == "shown" && node.text == text; };
+    }
+
+    // A point of the window's node where it shows nothing of its own.
+    static bool EmptyPoint(const ScreenNode& surface, int32_t* x, int32_t* y) {
+        for (int32_t dy = 40; dy < surface.rect.h - 40; dy += 30) {
+            for (int32_t dx = 60; dx < surface.rect.w - 60; dx += 30) {
+                const platform::ScreenRect probe{surface.rect.x + dx - 50, surface.rect.y + dy - 30, 100, 60};
+                bool free = true;
+                for (const ScreenNode& part : surface.parts) free = free && !part.rect.Intersects(probe);
+                if (free) {
+                    *x = probe.CentreX();
+                    *y = probe.CentreY();
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     bool RowShown(const std::string& text) {
@@ -277,6 +287,111 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
         }
         products.RemoveAll();
         EXPECT_EQ(rights.GetProductRights(tracker), kRightsFullControl);
+    }
+
+    Step("add a workflow step and transition");
+    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Workflow Steps", Task("Manage Workflow Steps")));
+    AddThroughPanel("Add", "Add Workflow Step");
+    FillAndPress("Add Workflow Step", {{kStepName, kNewStep}}, "OK");
+    EXPECT_TRUE(RowShown(kNewStep));
+    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Workflow Transitions", Task("Manage Workflow Transitions")));
+    AddThroughPanel("Add", "Add Workflow Transition");
+    FillAndPress("Add Workflow Transition", {{kTransitionName, kNewTransition}}, "OK");
+    EXPECT_TRUE(RowShown(kNewTransition));
+    ExpectCommandsCurrent();
+
+    Step("workflow editor");
+    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Workflow", Task("Manage Workflow")));
+    ScreenNode surface = WaitForNode(kFrame, "the workflow diagram", WindowClass("CWorkflowEditControl"));
+    ASSERT_FALSE(surface.qt.empty());
+    ASSERT_FALSE(surface.parts.empty()) << "the first workflow opens with its steps";
+    // The editor's bar shows above the diagram at once, Save grey while
+    // nothing changed.
+    const ScreenNode save = WaitForNode(kFrame, "Save", Caption("Save"));
+    ASSERT_FALSE(save.qt.empty());
+    EXPECT_FALSE(save.enabled);
+    EXPECT_LE(save.rect.Bottom(), surface.rect.y);
+    ExpectCommandsCurrent();
+
+    Step("add the step to the diagram");
+    ASSERT_TRUE(ClickButton(kFrame, "Add Step"));
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(EmptyPoint(surface, &x, &y));
+    ClickAt(x, y);
+    ASSERT_FALSE(WaitForWindow("Select Workflow Step").title.empty());
+    ASSERT_TRUE(ClickOn("Select Workflow Step", "the step", Shown(kNewStep)));
+    ASSERT_TRUE(ClickButton("Select Workflow Step", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select Workflow Step"));
+    surface = WaitForNode(kFrame, "the new step", [](const ScreenNode& node) {
+        return node.cls == "CWorkflowEditControl" && node.Find(Shown(kNewStep)) != nullptr;
+    });
+    ASSERT_FALSE(surface.qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("add the transition to the diagram");
+    ASSERT_TRUE(ClickButton(kFrame, "Add Transition"));
+    const ScreenNode* from = surface.Find(Shown(kNewStep));
+    const ScreenNode* to = surface.Find([](const ScreenNode& node) {
+        return node.qt == "shown" && node.text != kNewStep && node.rect.w > 0 && node.rect.h > 0;
+    });
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    Click(*from);
+    Click(*to);
+    ASSERT_FALSE(WaitForWindow("Select Workflow Transition").title.empty());
+    ASSERT_TRUE(ClickOn("Select Workflow Transition", "the transition", Shown(kNewTransition)));
+    ASSERT_TRUE(ClickButton("Select Workflow Transition", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select Workflow Transition"));
+    EXPECT_FALSE(WaitForNode(kFrame, "the new transition", Shown(kNewTransition)).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("save the workflow");
+    ASSERT_TRUE(ClickButton(kFrame, "Save"));
+    EXPECT_FALSE(WaitForNode(kFrame, "Save grey once saved", [](const ScreenNode& node) {
+                     return Caption("Save")(node) && !node.enabled;
+                 }).qt.empty());
+    ExpectCommandsCurrent();
+    {
+        std::unique_ptr<CAdminInterface> checker = Checker();
+        CBrixList catalogue;
+        ASSERT_TRUE(checker->GetWorkflowSteps(catalogue, false));
+        int64_t step_id = -1;
+        for (CBrixListElement* e = catalogue.GetHead(); e != nullptr; e = e->next) {
+            auto* step = static_cast<CKorvaneDataWorkflowStep*>(e->value);
+            if (step->Name == CBrixString(kNewStep)) step_id = step->ID;
+            delete step;
+        }
+        catalogue.RemoveAll();
+        ASSERT_GE(step_id, 0);
+        CBrixList workflows;
+        ASSERT_TRUE(checker->GetWorkflowDefinitions(workflows, false));
+        bool stored = false;
+        for (CBrixListElement* e = workflows.GetHead(); e != nullptr; e = e->next) {
+            auto* workflow = static_cast<CKorvaneDataWorkflowDefinition*>(e->value);
+            CBrixList steps;
+            CBrixList transitions;
+            if (checker->GetWorkflowDefinition(workflow->ID, steps, transitions)) {
+                bool has_step = false;
+                for (CBrixListElement* s = steps.GetHead(); s != nullptr; s = s->next) {
+                    auto* step = static_cast<CKorvaneDataWorkflowDefinitionStep*>(s->value);
+                    has_step = has_step || step->StepID == step_id;
+                    delete step;
+                }
+                bool has_transition = false;
+                for (CBrixListElement* t = transitions.GetHead(); t != nullptr; t = t->next) {
+                    auto* transition = static_cast<CKorvaneDataWorkflowDefinitionTransition*>(t->value);
+                    has_transition = has_transition || transition->SourceStepID == step_id;
+                    delete transition;
+                }
+                stored = stored || (has_step && has_transition);
+            }
+            steps.RemoveAll();
+            transitions.RemoveAll();
+            delete workflow;
+        }
+        workflows.RemoveAll();
+        EXPECT_TRUE(stored) << "the saved workflow holds the new step and its transition";
     }
 
     Step("exit");

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
 #include "testing/display/display_journey.h"
+#include "testing/seeded_server.h"
 
 namespace {
 
@@ -8,15 +14,24 @@ using platform::ScreenWindow;
 
 constexpr char kFrameTitle[] = "Korvane Client";
 constexpr char kLogInTitle[] = "Log In to Korvane Server";
+// The log-in dialog's fields.
+constexpr int32_t kLogInUserName = 22097;
+constexpr int32_t kLogInPassword = 22094;
+// The paints an idle frame may make in two seconds (a caret's blink, a
+// clock): far below one a frame, as an endless repaint makes.
+constexpr int64_t kIdlePaintsAllowed = 20;
 
 class ClientOnDisplay : public DisplayJourney {
 protected:
-    // The window manager's close box: the rightmost button of the title bar.
-    void ClickCloseBox(const std::string& title) {
-        const ScreenWindow window = WaitForWindow(title);
-        ASSERT_FALSE(window.title.empty());
-        ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
+    void StartSeededServer() {
+        ASSERT_TRUE(server_.Start()) << server_.Failure();
     }
+
+    bool LaunchForServer() {
+        return Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())});
+    }
+
+    SeededServer server_;
 };
 
 TEST_F(ClientOnDisplay, LogInDismissedAndFrameClosedEndsWithStatusZero) {
@@ -26,6 +41,56 @@ TEST_F(ClientOnDisplay, LogInDismissedAndFrameClosedEndsWithStatusZero) {
     Key("Escape");
     ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
     Step("close box");
+    ClickCloseBox(kFrameTitle);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
+    StartSeededServer();
+    ASSERT_TRUE(LaunchForServer());
+
+    Step("log in");
+    ASSERT_FALSE(WaitForWindow(kLogInTitle).title.empty());
+    ASSERT_TRUE(TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), server_.a.name));
+    ASSERT_TRUE(TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
+    ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
+    ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+    const ScreenWindow frame = WaitForWindow(kFrameTitle);
+    ASSERT_FALSE(frame.title.empty());
+    // Most of the 1600 x 1000 screen, the ribbon's commands shown.
+    EXPECT_GE(frame.root.rect.w, 1200);
+    EXPECT_GE(frame.root.rect.h, 800);
+    ASSERT_FALSE(WaitForNode(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("idle");
+    {
+        // Logged on and left alone, the frame does not paint without end.
+        const std::optional<platform::ProbeCounters> before = Probe().Counters();
+        ASSERT_TRUE(before.has_value());
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(start + std::chrono::seconds(2));
+        const std::optional<platform::ProbeCounters> after = Probe().Counters();
+        ASSERT_TRUE(after.has_value());
+        EXPECT_LE(after->paints - before->paints, kIdlePaintsAllowed);
+    }
+
+    Step("open the items");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")));
+    ASSERT_FALSE(WaitForNode(kFrameTitle, "Add Item", Caption("Add Item")).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("add an item");
+    // One click: the first click in a panel just shown counts.
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Add Item"));
+    const ScreenWindow add = WaitForWindow("Add Item", 10000);
+    ASSERT_FALSE(add.title.empty()) << "one click on Add Item did not open the dialog";
+    ExpectCommandsCurrent();
+    ASSERT_TRUE(ClickButton("Add Item", "Cancel"));
+    ASSERT_TRUE(WaitForWindowGone("Add Item"));
+
+    Step("exit");
     ClickCloseBox(kFrameTitle);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
