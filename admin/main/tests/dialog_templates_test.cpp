@@ -118,7 +118,7 @@ protected:
                  box.DoModal();
              },
              nullptr},
-            {IDD_WAIT_FOR_SERVER,
+            {CWaitForServerResponseDialog::GetResources().template_id,
              [this] {
                  CWaitForServerResponseDialog wait(frame_.get());
                  wait.DoModal();

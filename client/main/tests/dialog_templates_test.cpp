@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/charts/add_dashboard_chart_dialog.h"
+#include "client/main/tests/template_dialog_opening.h"
 #include "client/collaboration/add_comment_dialog.h"
 #include "client/collaboration/add_question_dialog.h"
 #include "client/collaboration/conversation_group_dialog.h"
@@ -13,7 +14,6 @@
 #include "client/collaboration/edit_comment_dialog.h"
 #include "client/collaboration/request_for_comment_dialog.h"
 #include "client/collaboration/select_conversation_group_dialog.h"
-#include "client/collaboration/template_dialogs.h"
 #include "client/items/add_item_dialog.h"
 #include "client/items/add_watch_notification_dialog.h"
 #include "client/items/assign_product_dialog.h"
@@ -35,7 +35,6 @@
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/comment_resource_ids.h"
 #include "client/resources/conversation_resource_ids.h"
-#include "client/resources/conversation_search_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
@@ -86,7 +85,7 @@ protected:
     }
 
     // An item of P1 as the server holds it, for the Edit Item dialog.
-    CClientDataItem StoredItem() {
+    void ReadStoredItem(CClientDataItem* stored) {
         CClientDataItem item;
         item.ProductID = seeded_.p1;
         item.ItemTypeID = seeded_.Catalogue().item_type_ids.front();
@@ -94,9 +93,7 @@ protected:
         item.Summary = CBrixString("Login fails");
         item.Description = CBrixString("What happened, in full.");
         EXPECT_EQ(frame_->GetClientInterface()->AddItem(item), 0);
-        CClientDataItem stored;
-        EXPECT_EQ(frame_->GetClientInterface()->GetItem(item.ID, stored), 0);
-        return stored;
+        EXPECT_EQ(frame_->GetClientInterface()->GetItem(item.ID, *stored), 0);
     }
 
     std::vector<Opening> Openings() {
@@ -136,7 +133,9 @@ protected:
             {kDialogEditItem,
              [this] {
                  CEditItemDialog dialog(frame_.get());
-                 dialog.SetItem(StoredItem());
+                 CClientDataItem stored;
+                 ReadStoredItem(&stored);
+                 dialog.SetItem(stored);
                  dialog.DoModal();
              }},
             {kDialogAssignProduct, Made<CAssignProductDialog>()},
@@ -157,7 +156,7 @@ protected:
              [this] {
                  CClientDataProductRelease source;
                  source.ProductID = seeded_.p1;
-                 source.Name = CBrixString("1.0");
+                 source.Version = CBrixString("1.0");
                  CCopyProductReleaseDialog dialog(frame_.get(), &source);
                  dialog.DoModal();
              }},
@@ -180,20 +179,20 @@ protected:
              Made<CConversationPropertiesDialog>(static_cast<CNavigationDisplay*>(nullptr),
                                                  static_cast<CNavigationDisplayEntry*>(nullptr))},
             {kDialogSelectConversationGroup, Made<CSelectConversationGroupDialog>()},
-            {kDialogTemplate, Made<CAddTemplateDialog>()},
+            AddTemplateOpening(frame_.get()),
             // Charts and the rich text editor.
             {kDialogAddDashboardChart, Made<CAddDashboardSummaryChartDialog>()},
-            {kFindDialog,
+            {text_editor_resources::kFindDialog,
              [this] {
-                 CTextEditorFindDialog dialog(kFindDialog, frame_.get());
+                 CTextEditorFindDialog dialog(text_editor_resources::kFindDialog, frame_.get());
                  dialog.DoModal();
              }},
-            {kReplaceDialog,
+            {text_editor_resources::kReplaceDialog,
              [this] {
                  CTextEditorSearchAndReplaceDialog dialog(frame_.get());
                  dialog.DoModal();
              }},
-            {kLineSetupDialog,
+            {text_editor_resources::kLineSetupDialog,
              [this] {
                  CTextEditLineSetupDialog dialog(frame_.get());
                  dialog.DoModal();

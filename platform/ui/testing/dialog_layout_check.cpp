@@ -56,11 +56,19 @@ std::string RectText(const QRect& r) {
            "x" + std::to_string(r.height()) + ")";
 }
 
+bool EndsWith(const std::string& name, const std::string& end) {
+    return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// A window that draws group frames behind whole controls laid over it: a
+// group box, or a view's header panel with its groups of fields.
 bool IsGroupBox(const Window& window) {
     if (qobject_cast<const QGroupBox*>(window.GetWidget()) != nullptr) return true;
     const std::string name = ClassName(window);
-    return name.size() >= 8 && name.compare(name.size() - 8, 8, "GroupBox") == 0;
+    return EndsWith(name, "GroupBox") || EndsWith(name, "HeaderPanel");
 }
+
+bool IsSizeGrip(const Window& window) { return EndsWith(ClassName(window), "ResizeButton"); }
 
 QString Shown(QString text) {
     QString out;
@@ -154,9 +162,10 @@ void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
             const Window& other = *shown[j];
             const QRect other_rect = Placed(other);
             if (!rect.intersects(other_rect)) continue;
-            // A group box holds whole controls.
+            // A group box holds whole controls; a size grip sits in the
+            // dialog's corner over whatever reaches it, as on any window.
             if ((IsGroupBox(child) && rect.contains(other_rect)) ||
-                (IsGroupBox(other) && other_rect.contains(rect))) {
+                (IsGroupBox(other) && other_rect.contains(rect)) || IsSizeGrip(child) || IsSizeGrip(other)) {
                 continue;
             }
             faults->push_back(Describe(child) + " " + RectText(rect) + " overlaps " + Describe(other) +
