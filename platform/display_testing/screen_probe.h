@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ struct ScreenState {
 struct ProbeCounters {
     int64_t paints = 0;
     int64_t idle_updates = 0;
+    // Paint events by "window class/widget class".
+    std::map<std::string, int64_t> painted;
 };
 
 // A command of a shown bar whose enabled state is not what its update

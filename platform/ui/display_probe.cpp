@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -205,9 +206,43 @@ QJsonObject Screen() {
     return screen;
 }
 
+// The paints each kind of widget received, by the class of the window that
+// owns it: what an endless repaint names when a test sees one.
+class PaintTally : public QObject {
+public:
+    using QObject::QObject;
+    QJsonObject ByClass() const {
+        QJsonObject tally;
+        for (auto it = counts_.cbegin(); it != counts_.cend(); ++it) tally[it.key()] = it.value();
+        return tally;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QString name = QString::fromUtf8(widget->metaObject()->className());
+            for (QWidget* owner = widget; owner != nullptr; owner = owner->parentWidget()) {
+                if (Window* window = Window::FromWidget(owner)) {
+                    name = ClassName(*window) + QLatin1Char('/') + name;
+                    break;
+                }
+            }
+            ++counts_[name];
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, qint64> counts_;
+};
+
+PaintTally* paint_tally = nullptr;
+
 QJsonObject Counters() {
     QJsonObject counters;
     counters[QStringLiteral("paints")] = static_cast<qint64>(GetPaintCount());
+    if (paint_tally != nullptr) counters[QStringLiteral("painted")] = paint_tally->ByClass();
     counters[QStringLiteral("idle_updates")] = static_cast<qint64>(CommandBar::GetUpdateCount());
     return counters;
 }
@@ -271,6 +306,8 @@ bool DisplayProbe::StartFromEnvironment() {
         delete server;
         return false;
     }
+    paint_tally = new PaintTally(server);
+    QCoreApplication::instance()->installEventFilter(paint_tally);
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* socket = server->nextPendingConnection()) Serve(socket);
     });

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <vector>
 
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"
@@ -287,7 +288,14 @@ protected:
     }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::LayoutRequest && owner_) {
-            WindowEvents::ChildLayoutChanged(owner_, size());
+            // Only a real change lays out again: a layout that shows a child
+            // and hides it once more asks for another layout, which would
+            // do the same, and paint, without end.
+            std::vector<ChildSeen> children = SeeChildren();
+            if (children != children_seen_) {
+                children_seen_ = std::move(children);
+                WindowEvents::ChildLayoutChanged(owner_, size());
+            }
             return true;
         }
         return QWidget::event(e);
@@ -298,6 +306,24 @@ protected:
     }
 
 private:
+    // What a child shows its parent's layout: whether it is shown, and the
+    // size it asks for.
+    struct ChildSeen {
+        const QObject* child;
+        bool shown;
+        QSize hint;
+        bool operator==(const ChildSeen&) const = default;
+    };
+    std::vector<ChildSeen> SeeChildren() const {
+        std::vector<ChildSeen> seen;
+        for (const QObject* object : children()) {
+            if (const auto* child = qobject_cast<const QWidget*>(object)) {
+                seen.push_back(ChildSeen{child, !child->isHidden(), child->sizeHint()});
+            }
+        }
+        return seen;
+    }
+    std::vector<ChildSeen> children_seen_;
     Window* owner_;
 };
 

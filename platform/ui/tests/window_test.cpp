@@ -268,6 +268,35 @@ TEST_F(WindowTest, AWindowMovedToWhereItIsNeitherMovesNorRepaints) {
     EXPECT_GT(GetPaintCount(), before);
 }
 
+// A parent whose layout shows a child and hides it again, as a header that
+// shows a group's controls and then hides the ones with nothing to do.
+class ShowingAndHidingParent : public Recorder {
+public:
+    void OnSize(int32_t, int32_t, int32_t) override {
+        ++layouts;
+        if (held == nullptr || !held->IsWindow()) return;
+        held->ShowWindow(SW_SHOW);
+        held->ShowWindow(SW_HIDE);
+    }
+    Window* held = nullptr;
+    int layouts = 0;
+};
+
+TEST_F(WindowTest, ALayoutThatShowsAndHidesAChildComesToRest) {
+    ShowingAndHidingParent parent;
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 60, 40}));
+    Recorder child;
+    ASSERT_TRUE(child.CreateEx(&parent, 1, WS_CHILD, Rect{10, 10, 40, 30}));
+    parent.held = &child;
+    ASSERT_TRUE(WaitForActive(&parent));
+    ProcessEvents();
+    const int layouts = parent.layouts;
+    const int64_t paints = GetPaintCount();
+    for (int round = 0; round < 10; ++round) ProcessEvents();
+    EXPECT_EQ(parent.layouts, layouts);
+    EXPECT_EQ(GetPaintCount(), paints);
+}
+
 TEST_F(WindowTest, TimerTicksAtOnceThenEveryInterval) {
     UiTimer timer;
     int ticks = 0;

@@ -73,7 +73,13 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
         std::this_thread::sleep_until(start + std::chrono::seconds(2));
         const std::optional<platform::ProbeCounters> after = Probe().Counters();
         ASSERT_TRUE(after.has_value());
-        EXPECT_LE(after->paints - before->paints, kIdlePaintsAllowed);
+        std::string painted;
+        for (const auto& [name, count] : after->painted) {
+            const auto earlier = before->painted.find(name);
+            const int64_t made = count - (earlier != before->painted.end() ? earlier->second : 0);
+            if (made > 0) painted += " " + name + "=" + std::to_string(made);
+        }
+        EXPECT_LE(after->paints - before->paints, kIdlePaintsAllowed) << "painted:" << painted;
     }
 
     Step("open the items");
