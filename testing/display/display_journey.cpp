@@ -262,8 +262,16 @@ void DisplayJourney::ClickAt(int32_t x, int32_t y) { display_.Click(x, y); }
 // The rightmost button of the title bar, between the frame's top and the
 // client area's.
 void DisplayJourney::ClickCloseBox(const std::string& title) {
-    const ScreenWindow window = WaitForWindow(title);
-    if (window.title.empty()) return;
+    // The window manager puts its title bar around a new window a moment
+    // after it shows: until then there is no close box to click.
+    ScreenWindow window;
+    const bool framed = WaitUntil("the title bar of \"" + title + "\"", [&](const platform::ScreenState& state) {
+        const ScreenWindow* shown = state.Window(title);
+        if (shown == nullptr || shown->frame.y >= shown->root.rect.y) return false;
+        window = *shown;
+        return true;
+    });
+    if (!framed) return;
     ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
 }
 

@@ -167,17 +167,19 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     // page that says how to begin.
     EXPECT_GE(first.root.rect.w, 1200);
     EXPECT_GE(first.root.rect.h, 800);
-    const ScreenNode setup = WaitForNode(kFrame, "Setup Network", Caption("Setup Network"));
-    ASSERT_FALSE(setup.qt.empty());
+    // The first tab, Server, shows its commands.
+    const ScreenNode manage = WaitForNode(kFrame, "Manage Remote Server", Caption("Manage Remote Server"));
+    ASSERT_FALSE(manage.qt.empty());
     const ScreenNode page =
         WaitForNode(kFrame, "the not-logged-in page", WindowClass("CMainDisplayNotLoggedInDisplay"));
-    EXPECT_GE(page.rect.y, setup.rect.Bottom());
+    EXPECT_GE(page.rect.y, manage.rect.Bottom());
     ExpectCommandsCurrent();
 
     Step("ribbon tabs");
     ASSERT_TRUE(ClickOn(kFrame, "the tab View", Caption("View")));
     EXPECT_FALSE(WaitForNode(kFrame, "the View tab's commands", Caption("Status Bar")).qt.empty());
     ASSERT_TRUE(ClickOn(kFrame, "the tab Network", Caption("Network")));
+    EXPECT_FALSE(WaitForNode(kFrame, "the Network tab's commands", Caption("Setup Network")).qt.empty());
 
     Step("setup network");
     ASSERT_TRUE(ClickButton(kFrame, "Setup Network"));
