@@ -294,6 +294,11 @@ bool DisplayJourney::ClickOn(const std::string& window_title, const std::string&
 bool DisplayJourney::TypeInto(const std::string& window_title, const std::string& what,
                               const NodeMatch& match, const std::string& text) {
     if (!ClickOn(window_title, what, match)) return false;
+    // Typing goes where the focus is: only into the field once it has it.
+    const platform::ScreenNode focused = WaitForNode(window_title, what + " (focused)", [&](const platform::ScreenNode& each) {
+        return match(each) && each.focus;
+    });
+    if (focused.qt.empty()) return false;
     return display_.Key("ctrl+a") && display_.Type(text);
 }
 

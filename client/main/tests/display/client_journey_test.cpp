@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -48,6 +49,13 @@ TEST_F(ClientOnDisplay, LogInDismissedAndFrameClosedEndsWithStatusZero) {
 
 TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     StartSeededServer();
+    {
+        // An item is added to a release of its product: P1 gets one.
+        std::unique_ptr<CClientInterface> other = server_.LogOn(server_.b);
+        ASSERT_NE(other, nullptr);
+        int64_t release = -1;
+        ASSERT_EQ(other->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
+    }
     ASSERT_TRUE(LaunchForServer());
 
     Step("log in");
