@@ -103,8 +103,21 @@ protected:
     }
 
     // Opens a task panel item's panel and waits for its list.
+    // A task by its text; a group of the task panel with the same name is
+    // opened first when it is closed (its header comes before the task).
     void OpenTask(const std::string& item, const std::string& panel_class) {
         ASSERT_TRUE(ClickOn(kFrame, "the task \"" + item + "\"", Shown(item)));
+        bool shown = false;
+        ScreenNode task;
+        ASSERT_TRUE(WaitUntil(panel_class + " or the task under its group", [&](const ScreenState& state) {
+            const ScreenWindow* frame = state.Window(kFrame);
+            if (frame == nullptr) return false;
+            shown = frame->root.Find(WindowClass(panel_class)) != nullptr;
+            const std::vector<const ScreenNode*> named = frame->root.FindAll(Shown(item));
+            if (named.size() > 1) task = *named.back();
+            return shown || named.size() > 1;
+        }));
+        if (!shown) Click(task);
         ASSERT_FALSE(WaitForNode(kFrame, panel_class, WindowClass(panel_class)).qt.empty());
     }
 
@@ -177,7 +190,7 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
 
     Step("ribbon tabs");
     ASSERT_TRUE(ClickOn(kFrame, "the tab View", Caption("View")));
-    EXPECT_FALSE(WaitForNode(kFrame, "the View tab's commands", Caption("Status Bar")).qt.empty());
+    EXPECT_FALSE(WaitForNode(kFrame, "the View tab's commands", Caption("Toggle Status Bar")).qt.empty());
     ASSERT_TRUE(ClickOn(kFrame, "the tab Network", Caption("Network")));
     EXPECT_FALSE(WaitForNode(kFrame, "the Network tab's commands", Caption("Setup Network")).qt.empty());
 
