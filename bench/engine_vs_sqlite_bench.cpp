@@ -6,6 +6,7 @@
 //   engine_vs_sqlite_bench [--rows=N]   (default 100000)
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -419,14 +420,22 @@ std::vector<Times> Workload(Run& run, int64_t rows, std::vector<int64_t>& counts
     times.push_back(Seconds([&] { Check(run.UpdateStep(3, 999), "update"); }));
     times.push_back(Seconds([&] { Check(run.DeleteSprint(4), "delete"); }));
     run.Close();
-    found = 0;
-    times.push_back(Seconds([&] {
-        run.Open();
-        run.Prepared();
-        found += run.SelectOwner(42);
-    }));
+    // The median of a few reopenings: one alone is a few milliseconds, and
+    // a shared machine moves it by as much.
+    std::vector<Times> reopenings;
+    for (int i = 0; i < 5; ++i) {
+        found = 0;
+        reopenings.push_back(Seconds([&] {
+            run.Open();
+            run.Prepared();
+            found += run.SelectOwner(42);
+        }));
+        run.Close();
+    }
     counts.push_back(found);
-    run.Close();
+    std::sort(reopenings.begin(), reopenings.end(),
+              [](const Times& a, const Times& b) { return a.cpu < b.cpu; });
+    times.push_back(reopenings[reopenings.size() / 2]);
     return times;
 }
 
@@ -490,7 +499,7 @@ int main(int argc, char** argv) {
                            "text contains selects",
                            "set update of 10% of the rows",
                            "delete 10% of the rows",
-                           "first query after reopening"};
+                           "first query after reopen (median)"};
     std::printf("%lld rows of %d columns (16 indexed, 10 texts)\n", static_cast<long long>(rows),
                 kColumnCount);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };

@@ -29,12 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class PatientClient : public CClientInterface {
-public:
-    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
-        return waited_ms < bench::kPatienceMs;
-    }
-};
+using bench::PatientClient;
 
 bool LogOn(PatientClient& client, int port, int index) {
     client.SetServerHost(CBrixString("127.0.0.1"));
@@ -99,12 +94,13 @@ int main(int argc, char** argv) {
                                        return true;
                                    });
     };
-    // Every connection comes from 127.0.0.1: the per-address cap must let
-    // them all in.
+    // Every connection comes from 127.0.0.1 at once: the caps on
+    // connections not logged on yet must let them all in.
     KorvaneServerProcessOptions options;
     options.binary = bench::Option(argc, argv, "--server", "");
     if (options.binary.empty()) {
-        options.arguments = {"--max-connections-per-address", "0"};
+        options.arguments = {"--max-connections-per-address", "0",
+                             "--max-connections-before-log-on", "0"};
     }
     std::printf("seeding %ld items, %d accounts...\n", stored, clients + burst);
     std::fflush(stdout);

@@ -3,8 +3,8 @@
 // What the benchmarks of the real server share: their options, a database
 // seeded with stored items before the server opens it, bench users written
 // into the users file, the server started with the administrator logged on
-// and the users in a group with full control of the product, and latency
-// percentiles.
+// and the users in a group with full control of the product, connections
+// that wait as long as a loaded server may take, and latency percentiles.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "admin/shell/admin_interface.h"
 #include "admin_protocol/admin_records.h"
 #include "admin_protocol/user_rights_manager.h"
+#include "client_protocol/client_interface.h"
 #include "foundation/time/file_time.h"
 #include "server/app/password_hash.h"
 #include "server/app/server_admin_manager.h"
@@ -149,6 +150,13 @@ inline constexpr int64_t kPatienceMs = 60000;
 class PatientAdministrator : public CAdminInterface {
 public:
     bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
+        return waited_ms < kPatienceMs;
+    }
+};
+
+class PatientClient : public CClientInterface {
+public:
+    bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kPatienceMs;
     }
 };

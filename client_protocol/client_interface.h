@@ -185,6 +185,8 @@ public:
     bool AddDashboardChartFilterId(CClientDataDashboardChartFilterID& filter_id);
     bool GetDashboardCharts(int64_t user_id, CBrixList& charts);
     bool GetDashboardChartFilterIds(CClientDataDashboardChartDef& chart);
+    // -1 when the count is unknown (no reply, or one that cannot be read):
+    // never read as "no charts".
     int32_t GetDashboardChartCount(int64_t user_id);
 
     // Sprints and item links.

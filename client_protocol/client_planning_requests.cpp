@@ -212,8 +212,9 @@ bool CClientInterface::GetDashboardChartFilterIds(CClientDataDashboardChartDef& 
 }
 
 int32_t CClientInterface::GetDashboardChartCount(int64_t user_id) {
+    constexpr int32_t kUnknown = -1;
     return StatusExchange(IdsRequest(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT, user_id),
-                          COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT, 0);
+                          COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT, kUnknown);
 }
 
 int32_t CClientInterface::AddSprint(CClientDataSprintDefinition& sprint) {

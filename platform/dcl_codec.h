@@ -38,10 +38,19 @@ using DclWriteFunction = bool (*)(const uint8_t* buffer, size_t size, void* cont
 inline constexpr size_t kDclWorkAreaSize = 128 * 1024;
 inline constexpr size_t kDclWorkAreaAlignment = alignof(std::max_align_t);
 
+// How hard implode looks for matches: kFast tries a quarter of the
+// candidates and takes shorter matches at once, for about twice the speed
+// and a little less compression. Any decoder reads both.
+enum class DclEffort {
+    kBest,
+    kFast,
+};
+
 // Compresses everything the read callback yields. dictionary_size is 1024,
 // 2048 or 4096 (the largest finds the most matches).
 DclResult DclImplode(DclReadFunction read, DclWriteFunction write, void* work_area, void* context,
-                     DclLiteralMode mode, uint32_t dictionary_size);
+                     DclLiteralMode mode, uint32_t dictionary_size,
+                     DclEffort effort = DclEffort::kBest);
 
 // Expands one stream up to its end code; whatever follows the end code is
 // ignored. A stream that ends early, refers to data before

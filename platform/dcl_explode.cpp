@@ -97,7 +97,7 @@ DclResult Explode(DclReadFunction read, DclWriteFunction write, ExplodeState* st
     bool read_failed = false;
 
     // Tops the bit buffer up to at least 56 bits, or to what is left of the input.
-    auto refill = [&]() {
+    auto refill = [&]() __attribute__((always_inline)) {
         if (input_end - input_position >= 8) {
             bits |= LoadLittleEndian64(input + input_position) << bit_count;
             const unsigned taken = (63 - bit_count) >> 3;
@@ -156,7 +156,12 @@ DclResult Explode(DclReadFunction read, DclWriteFunction write, ExplodeState* st
     const uint64_t dictionary_mask = (1u << dictionary_bits) - 1;
 
     for (;;) {
-        refill();
+        // The longest code (a match: flag, length code and extra bits,
+        // distance code and low bits) takes 30 bits, so the buffer is topped
+        // up only below 32.
+        if (bit_count < 32) {
+            refill();
+        }
         if (output >= kFlushAt) {
             if (!flush()) {
                 return DclResult::kAbort;

@@ -17,10 +17,16 @@ constexpr size_t kOutputSize = 8192;  // output handed to the write callback at 
 constexpr unsigned kHashBits = 12;
 constexpr unsigned kPairHashBits = 12;
 
-// Match search effort: candidates tried per position, and the length that
-// ends the search at once.
-constexpr unsigned kMaxChain = 16;
-constexpr unsigned kNiceLength = 48;
+// Match search effort: candidates tried per position, the length that ends
+// the search at once, and how many positions of a match are entered into the
+// hash tables.
+struct Effort {
+    unsigned max_chain;
+    unsigned nice_length;
+    size_t entered_per_match;
+};
+constexpr Effort kBestEffort{16, 48, kMaxMatch};
+constexpr Effort kFastEffort{4, 16, 2};
 
 // Hash entries hold buffer index + kBias, so that 0 ("none") lies farther back
 // than any dictionary reaches. Positions that slide out of the buffer decay
@@ -105,7 +111,7 @@ inline size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t limit) {
 // so the ring of older positions keeps its slots. The hot state lives in
 // locals so that byte stores into the output cannot force it out of registers.
 DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* state, void* context,
-                  bool coded_literals, unsigned dictionary_bits) {
+                  bool coded_literals, unsigned dictionary_bits, Effort effort) {
     ImplodeState& st = *state;
     std::memset(st.head, 0, sizeof st.head);
     std::memset(st.pair_head, 0, sizeof st.pair_head);
@@ -228,7 +234,7 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
             st.previous[tag % kHistory] = candidate;
             head = tag;
             size_t found = 2;  // only matches of 3 or more count here
-            for (unsigned chain = kMaxChain; chain > 0 && tag - candidate <= dictionary_size;
+            for (unsigned chain = effort.max_chain; chain > 0 && tag - candidate <= dictionary_size;
                  --chain) {
                 const uint8_t* there = in + (candidate - kBias);
                 if (there[found] == here[found]) {
@@ -236,7 +242,7 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
                     if (length > found) {
                         found = length;
                         best = Match{length, tag - candidate};
-                        if (length >= kNiceLength || length == limit) {
+                        if (length >= effort.nice_length || length == limit) {
                             break;
                         }
                     }
@@ -303,9 +309,11 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
             const dcl::Code code = dcl::kDistanceCodes[d >> low_bits];
             put(code.bits | ((d & low_mask) << code.length), code.length + low_bits);
             position += match.length;
-            for (; entered < position; ++entered) {
+            const size_t last_entered = std::min(position, entered + effort.entered_per_match);
+            for (; entered < last_entered; ++entered) {
                 insert(entered);
             }
+            entered = position;
         }
         if (!drain()) {
             return DclResult::kAbort;
@@ -325,7 +333,7 @@ DclResult Implode(DclReadFunction read, DclWriteFunction write, ImplodeState* st
 }  // namespace
 
 DclResult DclImplode(DclReadFunction read, DclWriteFunction write, void* work_area, void* context,
-                     DclLiteralMode mode, uint32_t dictionary_size) {
+                     DclLiteralMode mode, uint32_t dictionary_size, DclEffort effort) {
     if (read == nullptr || write == nullptr || work_area == nullptr ||
         reinterpret_cast<uintptr_t>(work_area) % kDclWorkAreaAlignment != 0) {
         return DclResult::kInvalidArgument;
@@ -348,5 +356,6 @@ DclResult DclImplode(DclReadFunction read, DclWriteFunction write, void* work_ar
             return DclResult::kInvalidDictionarySize;
     }
     return Implode(read, write, new (work_area) ImplodeState, context,
-                   mode == DclLiteralMode::kAscii, dictionary_bits);
+                   mode == DclLiteralMode::kAscii, dictionary_bits,
+                   effort == DclEffort::kFast ? kFastEffort : kBestEffort);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <sys/stat.h>
@@ -110,7 +111,12 @@ bool PidFileServiceControl::Remove() {
     return RemoveFile(settings_.record_path) == 0;
 }
 
+bool PidFileServiceControl::IsListening() {
+    return settings_.ports_file_path.empty() || PathExists(settings_.ports_file_path);
+}
+
 bool PidFileServiceControl::Start() {
+    last_start_error_.clear();
     if (IsRunning()) {
         return true;
     }
@@ -120,14 +126,42 @@ bool PidFileServiceControl::Start() {
         return false;
     }
     launch.arguments = {"--pid-file", settings_.pid_file_path};
+    if (!settings_.ports_file_path.empty()) {
+        // The file of an earlier run would tell of ports not open yet.
+        RemoveFile(settings_.ports_file_path);
+        launch.arguments.insert(launch.arguments.end(), {"--ports-file", settings_.ports_file_path});
+    }
+    if (!settings_.output_path.empty()) {
+        launch.arguments.push_back("--log-stderr");
+        launch.output_path = settings_.output_path;
+    }
     const int launched = LaunchDetachedProgram(launch);
     if (launched <= 0) {
         return false;
     }
-    // A program that ends without taking the pid file failed to start (or
-    // another start won the file and has let it go again).
-    WaitUntil([&] { return IsRunning() || !IsProcessAlive(launched); });
-    return IsRunning();
+    // A program that ends before it listens failed to start (or another
+    // start won the pid file and has let it go again).
+    WaitUntil([&] { return (IsRunning() && IsListening()) || !IsProcessAlive(launched); });
+    if (IsRunning() && IsListening()) {
+        return true;
+    }
+    if (!IsProcessAlive(launched)) {
+        last_start_error_ = ReadStartOutput();
+    }
+    return false;
+}
+
+std::string PidFileServiceControl::ReadStartOutput() {
+    if (settings_.output_path.empty()) {
+        return std::string();
+    }
+    std::ifstream in(NativePath(settings_.output_path), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The end holds the reason; a program that printed much keeps its last lines.
+    if (text.size() > kStartErrorBytes) {
+        text.erase(0, text.size() - kStartErrorBytes);
+    }
+    return text;
 }
 
 bool PidFileServiceControl::Stop() {

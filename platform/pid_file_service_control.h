@@ -8,9 +8,11 @@
 // The service control where no systemd runs. In service means a record file
 // names the program; running means a live process holds the write lock on
 // the program's pid file (the program takes it with --pid-file). Start
-// launches the program detached; Stop asks with SIGTERM and, when the
-// program has not let go of its pid file within the time limit, kills that
-// one process.
+// launches the program detached and counts as done once the program wrote
+// its ports file (it listens then), or, without a ports file, once it holds
+// the pid file; a program that ends first failed, and what it printed is
+// the start's error. Stop asks with SIGTERM and, when the program has not
+// let go of its pid file within the time limit, kills that one process.
 
 namespace platform {
 
@@ -32,6 +34,12 @@ private:
     int RunningProcess();
     // Polls until the condition holds, at most the time limit; its result.
     bool WaitUntil(const std::function<bool()>& condition);
+    // Whether the running program has written its ports file.
+    bool IsListening();
+    // The end of what the program printed, at most kStartErrorBytes.
+    std::string ReadStartOutput();
+
+    static constexpr size_t kStartErrorBytes = 4096;
 
     ServiceSettings settings_;
 };

@@ -70,21 +70,44 @@ std::string UserName() {
     return EnvironmentValue("USER");
 }
 
-int64_t PeakResidentKilobytes(int pid) {
+namespace {
+
+// The number of a "Name:   12345 kB" line of the process's status; -1 when
+// there is none.
+int64_t StatusNumber(int pid, const std::string& name) {
     if (pid <= 0) {
         return -1;
     }
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string prefix = name + ":";
     std::string line;
     while (std::getline(status, line)) {
-        // "VmHWM:\t   12345 kB"
-        if (line.rfind("VmHWM:", 0) == 0) {
+        if (line.rfind(prefix, 0) == 0) {
+            const char* start = line.c_str() + prefix.size();
             char* end = nullptr;
-            const long long kilobytes = std::strtoll(line.c_str() + 6, &end, 10);
-            return end != line.c_str() + 6 && kilobytes >= 0 ? kilobytes : -1;
+            const long long value = std::strtoll(start, &end, 10);
+            return end != start && value >= 0 ? value : -1;
         }
     }
     return -1;
+}
+
+}  // namespace
+
+int64_t PeakResidentKilobytes(int pid) {
+    return StatusNumber(pid, "VmHWM");
+}
+
+int64_t ResidentKilobytes(int pid) {
+    return StatusNumber(pid, "VmRSS");
+}
+
+int64_t ThreadCount(int pid) {
+    return StatusNumber(pid, "Threads");
+}
+
+int CurrentProcessId() {
+    return static_cast<int>(getpid());
 }
 
 }  // namespace platform

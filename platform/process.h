@@ -24,5 +24,12 @@ std::string UserName();
 // mark), in kilobytes; -1 when there is no such process or the system does
 // not tell.
 int64_t PeakResidentKilobytes(int pid);
+// The memory the process holds resident now, in kilobytes; -1 as above.
+int64_t ResidentKilobytes(int pid);
+// The threads the process runs now; -1 as above.
+int64_t ThreadCount(int pid);
+
+// The id of the calling process.
+int CurrentProcessId();
 
 }  // namespace platform

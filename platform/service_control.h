@@ -23,6 +23,13 @@ struct ServiceSettings {
     std::string program_path;
     std::string record_path;
     std::string pid_file_path;
+    // The program writes its ports here once it listens (--ports-file);
+    // only then does a start count as done. Empty: holding the pid file is
+    // enough.
+    std::string ports_file_path;
+    // What the program prints (its log lines, --log-stderr) goes here, read
+    // back for the error of a start that failed. Empty: nowhere.
+    std::string output_path;
 };
 
 class ServiceControl {
@@ -47,10 +54,14 @@ public:
     void SetTimeLimitMs(int ms) { time_limit_ms_ = ms; }
     void SetPollIntervalMs(int ms) { poll_interval_ms_ = ms; }
     int GetTimeLimitMs() const { return time_limit_ms_; }
+    // What the program itself said when the last start failed; empty when
+    // it said nothing, or the start did not fail.
+    const std::string& GetLastStartError() const { return last_start_error_; }
 
 protected:
     int time_limit_ms_ = kDefaultTimeLimitMs;
     int poll_interval_ms_ = kDefaultPollIntervalMs;
+    std::string last_start_error_;
 };
 
 // True when systemd is the running service manager (/run/systemd/system).

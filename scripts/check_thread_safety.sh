@@ -24,6 +24,7 @@ sources=(
     admin_protocol/user_rights_manager.cpp
     transport/comm_socket.cpp
     transport/comm_transaction_router.cpp
+    transport/io_threads.cpp
     transport/rbl_manager.cpp
     transport/socket_transaction_manager.cpp
     transport/transaction_context_manager.cpp

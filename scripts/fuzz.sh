@@ -41,18 +41,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DKORVANE_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$jobs" -- -l "$jobs"
 
-# The targets write and read their files once per input, each write synced:
-# in memory (/dev/shm) when the machine has it, otherwise inside the build
-# folder. Removed at the end, also when a run is cut short.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    TMPDIR=$(mktemp -d /dev/shm/korvane-fuzz.XXXXXX)
-else
-    TMPDIR="$build/tmp"
-    rm -rf "$TMPDIR"
-    mkdir -p "$TMPDIR"
-fi
-export TMPDIR
-trap 'rm -rf "$TMPDIR"' EXIT
+# The targets write and read their files once per input, each write synced.
+source "$root/scripts/scratch_space.sh"
+korvane_scratch_space korvane-fuzz "$build/tmp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

@@ -24,6 +24,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZ
 # machine.
 cmake --build "$build" -j "$jobs" -- -l "$jobs"
 
+source "$root/scripts/scratch_space.sh"
+korvane_scratch_space korvane-test "$build/tmp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"

@@ -1,8 +1,8 @@
 #include "transport/comm_incoming_processor.h"
 
-#include <chrono>
 #include <cstring>
 
+#include "foundation/time/steady_time.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_header.h"
 
@@ -73,49 +73,40 @@ CCommIncomingTransactionProcessor::CCommIncomingTransactionProcessor(CCommSocket
     : socket_(socket),
       blocks_(socket),
       stall_timeout_(kDefaultStallTimeout),
-      idle_wait_(kDefaultIdleWait),
-      max_body_size_(COMM_DEFAULT_MAX_BODY_SIZE) {
-    StartThread(&CCommIncomingTransactionProcessor::Loop);
-}
+      max_body_size_(COMM_DEFAULT_MAX_BODY_SIZE) {}
 
 CCommIncomingTransactionProcessor::~CCommIncomingTransactionProcessor() {
-    Shutdown();
+    blocks_.RemoveAll();
 }
 
 bool CCommIncomingTransactionProcessor::QueueBlock(uint8_t* buffer, int32_t length) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (stopping_ || closing_) {
+    if (stopping_ || closing_ || !blocks_.AddBlock(buffer, length)) {
         return false;
     }
-    if (!blocks_.AddBlock(buffer, length)) {
-        return false;
-    }
-    ++arrivals_;
+    last_arrival_ = SteadyMilliseconds();
     return true;
 }
 
 void CCommIncomingTransactionProcessor::Shutdown() {
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        stopping_ = true;
-        blocks_.RemoveAll();
-    }
-    ClearRunFlag();
-    data_.notify_all();
-    Stop();
+    stopping_ = true;
+    blocks_.RemoveAll();
+}
+
+void CCommIncomingTransactionProcessor::Restart() {
+    blocks_.RemoveAll();
+    stopping_ = false;
+    closing_ = false;
+    deadline_.Restart();
 }
 
 void CCommIncomingTransactionProcessor::CloseConnection() {
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        closing_ = true;
-        blocks_.RemoveAll();
-    }
+    closing_ = true;
+    blocks_.RemoveAll();
     socket_->ForceClose();
 }
 
-CCommIncomingTransactionProcessor::Take CCommIncomingTransactionProcessor::TakeComplete(
-    bool only_inline, uint8_t** buffer, int32_t* length) {
+CCommIncomingTransactionProcessor::Take CCommIncomingTransactionProcessor::Inspect(
+    int64_t* needed) {
     const int64_t queued = blocks_.GetQueuedBytes();
     if (queued == 0) {
         return Take::kEmpty;
@@ -128,15 +119,17 @@ CCommIncomingTransactionProcessor::Take CCommIncomingTransactionProcessor::TakeC
     if (!socket_->IsValidHeader(header) || !IsAcceptableHeader(header, max_body_size_)) {
         return Take::kRefused;
     }
-    const int64_t needed =
+    *needed =
         COMM_TRANSACTION_HEADER_SIZE + static_cast<int64_t>(TransactionHeader(header)->body_length);
-    if (queued < needed) {
-        return Take::kPartial;
-    }
-    // A big transaction would keep the socket thread from receiving while it
-    // is copied and decoded.
-    if (only_inline && (needed > kInlineLimit || !socket_->MayDeliverOnSocketThread(header))) {
-        return Take::kPartial;
+    return queued < *needed ? Take::kPartial : Take::kTaken;
+}
+
+CCommIncomingTransactionProcessor::Take CCommIncomingTransactionProcessor::TakeComplete(
+    uint8_t** buffer, int32_t* length) {
+    int64_t needed = 0;
+    const Take take = Inspect(&needed);
+    if (take != Take::kTaken) {
+        return take;
     }
     const auto total = static_cast<int32_t>(needed);
     uint8_t* taken = blocks_.TakeWholeFront(total);
@@ -154,50 +147,6 @@ CCommIncomingTransactionProcessor::Take CCommIncomingTransactionProcessor::TakeC
     return Take::kTaken;
 }
 
-uint8_t* CCommIncomingTransactionProcessor::TakeTransaction(int32_t* length, bool* failed) {
-    *failed = false;
-    std::unique_lock<std::mutex> hold(mutex_);
-    auto last_progress = std::chrono::steady_clock::now();
-    int64_t seen = arrivals_;
-    for (;;) {
-        if (stopping_ || closing_ || !IsRunning()) {
-            return nullptr;
-        }
-        uint8_t* buffer = nullptr;
-        switch (TakeComplete(false, &buffer, length)) {
-            case Take::kTaken:
-                return buffer;
-            case Take::kEmpty:
-                return nullptr;  // between transactions: nothing is owed
-            case Take::kRefused:
-                *failed = true;
-                return nullptr;
-            case Take::kPartial:
-                break;
-        }
-        if (arrivals_ != seen) {
-            seen = arrivals_;
-            last_progress = std::chrono::steady_clock::now();
-        }
-        // A peer that has not authenticated in time is not waited for, even
-        // when it trickles bytes.
-        if (socket_->IsAcceptedConnection() &&
-            deadline_.MustCloseWhenIdle(socket_->IsAuthenticationRequired(),
-                                        socket_->IsAuthenticated())) {
-            *failed = true;
-            return nullptr;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_progress >= std::chrono::milliseconds(stall_timeout_.load())) {
-            *failed = true;  // the peer stopped in the middle of a transaction
-            return nullptr;
-        }
-        auto limit = last_progress + std::chrono::milliseconds(stall_timeout_.load());
-        const auto idle_limit = now + std::chrono::milliseconds(idle_wait_.load());
-        data_.wait_until(hold, limit < idle_limit ? limit : idle_limit);
-    }
-}
-
 bool CCommIncomingTransactionProcessor::Deliver(uint8_t* transaction, int32_t length) {
     if (!socket_->OnDataReceived(transaction, length)) {
         CloseConnection();
@@ -212,98 +161,46 @@ bool CCommIncomingTransactionProcessor::Deliver(uint8_t* transaction, int32_t le
     return true;
 }
 
-void CCommIncomingTransactionProcessor::ProcessQueue() {
-    for (;;) {
+void CCommIncomingTransactionProcessor::Process() {
+    // The socket may end the connection (or be closed by its owner) from
+    // within a delivery: every turn looks again.
+    while (!stopping_ && !closing_ && socket_->IsTakingTransactions()) {
+        uint8_t* transaction = nullptr;
         int32_t length = 0;
-        bool failed = false;
-        uint8_t* transaction = TakeTransaction(&length, &failed);
-        if (failed) {
-            CloseConnection();
-            return;
-        }
-        if (transaction == nullptr || !Deliver(transaction, length)) {
-            return;
-        }
-    }
-}
-
-bool CCommIncomingTransactionProcessor::Signal() {
-    std::unique_lock<std::mutex> hold(mutex_);
-    if (!busy_) {
-        busy_ = true;
-        while (!stopping_ && !closing_) {
-            uint8_t* transaction = nullptr;
-            int32_t length = 0;
-            const Take take = TakeComplete(true, &transaction, &length);
-            if (take == Take::kRefused) {
-                hold.unlock();
+        switch (TakeComplete(&transaction, &length)) {
+            case Take::kTaken:
+                if (!Deliver(transaction, length)) {
+                    return;
+                }
+                break;
+            case Take::kRefused:
                 CloseConnection();
-                hold.lock();
-                break;
-            }
-            if (take != Take::kTaken) {
-                break;
-            }
-            hold.unlock();
-            const bool go_on = Deliver(transaction, length);
-            hold.lock();
-            if (!go_on) {
-                break;
-            }
-        }
-        busy_ = false;
-        if (blocks_.GetQueuedBytes() == 0) {
-            return true;
+                return;
+            case Take::kEmpty:
+            case Take::kPartial:
+                return;
         }
     }
-    hold.unlock();
-    data_.notify_all();
-    return true;
 }
 
-bool CCommIncomingTransactionProcessor::Loop(CCommThreadedExecutor* executor) {
-    auto* processor = static_cast<CCommIncomingTransactionProcessor*>(executor);
-    bool processed = false;
-    while (processor->IsRunning()) {
-        bool has_data = false;
-        {
-            std::unique_lock<std::mutex> hold(processor->mutex_);
-            if (processor->stopping_) {
-                break;
-            }
-            // Queued bytes wait while the socket thread delivers.
-            auto ready = [processor] {
-                return processor->stopping_ ||
-                       (!processor->busy_ && processor->blocks_.GetQueuedBytes() > 0);
-            };
-            has_data = ready() ||
-                       processor->data_.wait_for(
-                           hold, std::chrono::milliseconds(processor->idle_wait_.load()), ready);
-            if (processor->stopping_) {
-                break;
-            }
-            if (processor->closing_) {
-                // The connection is ending; wait quietly for the shutdown.
-                processor->data_.wait_for(hold,
-                                          std::chrono::milliseconds(processor->idle_wait_.load()),
-                                          [&] { return processor->stopping_; });
-                continue;
-            }
-            if (has_data) {
-                processor->busy_ = true;
-            }
-        }
-        CCommSocket* socket = processor->socket_;
-        if (has_data) {
-            processor->ProcessQueue();
-            std::lock_guard<std::mutex> hold(processor->mutex_);
-            processor->busy_ = false;
-            processed = true;
-        } else if (socket->IsAcceptedConnection() &&
-                   processor->deadline_.MustCloseWhenIdle(socket->IsAuthenticationRequired(),
-                                                          socket->IsAuthenticated())) {
-            processor->CloseConnection();
-        }
+void CCommIncomingTransactionProcessor::OnTick() {
+    if (stopping_ || closing_) {
+        return;
     }
-    return processed;
+    // A peer that has not authenticated in time is not waited for, even
+    // when it trickles bytes.
+    if (socket_->IsAcceptedConnection() &&
+        deadline_.MustCloseWhenIdle(socket_->IsAuthenticationRequired(),
+                                    socket_->IsAuthenticated())) {
+        CloseConnection();
+        return;
+    }
+    // Bytes of a transaction begun but not completed within the stall
+    // timeout: the peer stopped in the middle of it. Bytes held back while
+    // the socket takes no transactions are not the peer's fault.
+    int64_t needed = 0;
+    if (socket_->IsTakingTransactions() && Inspect(&needed) == Take::kPartial &&
+        SteadyMilliseconds() - last_arrival_ >= stall_timeout_) {
+        CloseConnection();
+    }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "foundation/time/file_time.h"
+#include "foundation/time/steady_time.h"
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
 #include "transport/comm_incoming_processor.h"
@@ -21,17 +22,6 @@ constexpr int64_t kFileTimePerMs = 10000;
 
 uint32_t SendTime() {
     return static_cast<uint32_t>((GetCurrentFileTime() - kFileTimeUnixEpoch) / 10000000LL);
-}
-
-// The key a peer address is counted under.
-std::string AddressKey(CBrixString address) {
-    return address.GetAnsi();
-}
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace
@@ -60,8 +50,10 @@ CCommSocket::CCommSocket()
       strict_(true),
       admitted_(false),
       accepted_at_(0),
-      processor_(nullptr),
+      processor_(std::make_unique<CCommIncomingTransactionProcessor>(this)),
       socket_id_(-1),
+      keeping_alive_(false),
+      requests_(std::make_shared<CCommRequestBudget>()),
       listening_wanted_(false),
       restart_in_progress_(false),
       transaction_manager_(this),
@@ -83,14 +75,12 @@ void CCommSocket::Teardown() {
     Close();
     listen_restart_timer_.reset();
     cleanup_timer_.reset();
-    keep_alive_timer_.reset();
-    transaction_manager_.Shutdown();
+    transaction_manager_.StopSequencing();
     ReturnClosedAcceptedSockets();
     CCommTransactionContextManager* manager = manager_;
     if (manager != nullptr) {
         manager->UnregisterSocket(socket_id_);
     }
-    DeleteIncomingProcessor();
 }
 
 void CCommSocket::SetTransactionContextManager(CCommTransactionContextManager* manager) {
@@ -108,39 +98,28 @@ bool CCommSocket::IsActive() {
     return IsActiveFlag() && GetSocket() != kPlatformInvalidSocket;
 }
 
+int32_t CCommSocket::TickPeriod() const {
+    // Often enough for the shortest period the connection keeps; at least
+    // once a second, so that deadlines are met within about a second.
+    int32_t period = 1000;
+    for (int32_t wanted : {timings_.query_period, timings_.keep_alive_period, timings_.idle_wait}) {
+        if (wanted > 0 && wanted < period) {
+            period = wanted;
+        }
+    }
+    return period < 10 ? 10 : period;
+}
+
 void CCommSocket::ApplyTimings() {
     transaction_manager_.SetQueryDelay(timings_.query_delay);
-    transaction_manager_.SetPeriod(timings_.query_period);
     // A server's replies must never wait for one peer to read.
     if (mode_ == kModeAccepted) {
         QueueSends(timings_.send_queue_bytes, timings_.send_queue_count, timings_.send_stall_limit);
     }
-    std::lock_guard<std::mutex> hold(processor_lock_);
-    if (processor_ != nullptr) {
-        processor_->SetStallTimeout(timings_.stall_timeout);
-        processor_->SetIdleWait(timings_.idle_wait);
-        processor_->SetMaxBodySize(timings_.max_body_size);
-        processor_->GetDeadline()->SetDeadline(timings_.authentication_deadline);
-        processor_->ResetStartTick();
-    }
-}
-
-bool CCommSocket::CreateIncomingProcessor() {
-    std::lock_guard<std::mutex> hold(processor_lock_);
-    if (processor_ == nullptr) {
-        processor_ = new CCommIncomingTransactionProcessor(this);
-    }
-    return true;
-}
-
-void CCommSocket::DeleteIncomingProcessor() {
-    CCommIncomingTransactionProcessor* processor = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(processor_lock_);
-        processor = processor_;
-        processor_ = nullptr;
-    }
-    delete processor;
+    processor_->SetStallTimeout(timings_.stall_timeout);
+    processor_->SetMaxBodySize(timings_.max_body_size);
+    processor_->GetDeadline()->SetDeadline(timings_.authentication_deadline);
+    processor_->ResetStartTick();
 }
 
 bool CCommSocket::StartConnection(int socket) {
@@ -149,9 +128,13 @@ bool CCommSocket::StartConnection(int socket) {
     SetActive(true);
     PlatformTcpSetNoDelay(socket, true);
     PlatformTcpGrowReceiveBuffer(socket, 4);
-    CreateIncomingProcessor();
+    processor_->Restart();
     ApplyTimings();
-    return Start();
+    const int64_t now = SteadyMilliseconds();
+    next_query_ = now + timings_.query_period;
+    next_keep_alive_ = now + timings_.keep_alive_period;
+    held_since_ = 0;
+    return StartWatching(TickPeriod());
 }
 
 bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
@@ -244,7 +227,7 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     }
     listen_restart_timer_->SetPeriod(timings_.listen_restart_period);
     listening_wanted_ = true;
-    return Start();
+    return StartWatching(TickPeriod());
 }
 
 void CCommSocket::RestartListening() {
@@ -282,23 +265,15 @@ bool CCommSocket::Close() {
     }
     CLockHold hold(close_lock_);
     listening_wanted_ = false;
-    transaction_manager_.StopSequencing(true);
-    if (keep_alive_timer_) {
-        keep_alive_timer_->Disable();
-        keep_alive_timer_->WaitForTick();
-    }
+    keeping_alive_ = false;
     SetConnected(false);
     authenticated_ = false;
     ShutdownConnection();
-    // The incoming thread ends before the descriptor, which it may still use.
-    {
-        std::lock_guard<std::mutex> lock(processor_lock_);
-        if (processor_ != nullptr) {
-            processor_->Shutdown();
-        }
-    }
+    // From here on the I/O thread calls this socket no more (unless this is
+    // that thread, in a call that ends soon): its parts can be reset.
     const bool result = CloseDescriptor();
-    DeleteIncomingProcessor();
+    transaction_manager_.StopSequencing();
+    processor_->Shutdown();
     if (screener_ != nullptr) {
         screener_->Shutdown();
         delete screener_;
@@ -310,10 +285,9 @@ bool CCommSocket::Close() {
 
 bool CCommSocket::OnSocketClosed() {
     authenticated_ = false;
+    keeping_alive_ = false;
     SetConnected(false);
-    if (!transaction_manager_.IsOwnThread()) {
-        transaction_manager_.StopSequencing(true);
-    }
+    transaction_manager_.StopSequencing();
     CCommTransactionContextManager* manager = manager_;
     if (manager != nullptr) {
         // Threads waiting for replies on this connection stop at once.
@@ -338,16 +312,54 @@ bool CCommSocket::CloseAcceptedConnection() {
     return true;
 }
 
-bool CCommSocket::HasRoomFor(const CBrixString& address) {
-    if (timings_.max_connections > 0 &&
-        static_cast<int64_t>(accepted_.size()) >= timings_.max_connections) {
+void CCommSocket::Admit() {
+    // No lock: the owner admits under the socket registry's lock, which the
+    // listener's lock never waits for. The listener counts afresh.
+    admitted_ = true;
+}
+
+bool CCommSocket::MakeRoomFor(const std::string& address) {
+    const int32_t total_cap = timings_.max_unadmitted;
+    const int32_t address_cap = timings_.max_unadmitted_per_address;
+    if (total_cap <= 0 && address_cap <= 0) {
+        return true;
+    }
+    int32_t total = 0;
+    std::unordered_map<std::string, int32_t> per_address;
+    for (auto& entry : accepted_) {
+        const CCommAcceptedSocket* accepted = entry.second;
+        if (!accepted->admitted_ && !accepted->pushed_out_) {
+            ++total;
+            ++per_address[accepted->address_key_];
+        }
+    }
+    if (address_cap > 0 && per_address[address] >= address_cap) {
         return false;
     }
-    if (timings_.max_connections_per_address > 0) {
-        auto found = per_address_.find(AddressKey(address));
-        if (found != per_address_.end() && found->second >= timings_.max_connections_per_address) {
-            return false;
+    if (total_cap <= 0 || total < total_cap) {
+        return true;
+    }
+    // Those that hold the most wait the longest: the oldest connection of
+    // the busiest address goes, so that one who connects now can log on.
+    std::string busiest;
+    int32_t most = 0;
+    for (auto& [key, count] : per_address) {
+        if (count > most) {
+            busiest = key;
+            most = count;
         }
+    }
+    CCommAcceptedSocket* oldest = nullptr;
+    for (auto& entry : accepted_) {
+        CCommAcceptedSocket* accepted = entry.second;
+        if (!accepted->admitted_ && !accepted->pushed_out_ && accepted->address_key_ == busiest &&
+            (oldest == nullptr || accepted->accept_number_ < oldest->accept_number_)) {
+            oldest = accepted;
+        }
+    }
+    if (oldest != nullptr) {
+        oldest->pushed_out_ = true;
+        oldest->ForceClose();
     }
     return true;
 }
@@ -356,15 +368,18 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     if (socket < 0 || !IsConnected() || !IsListening()) {
         return false;
     }
+    const std::string key = CBrixString(address).GetAnsi();
     {
-        // Over a cap the connection is closed before it costs a thread.
+        // Over a cap the connection is closed before it costs anything.
         CLockHold hold(accepted_lock_);
-        if (!HasRoomFor(address)) {
+        if (!MakeRoomFor(key)) {
             return false;
         }
     }
     auto* accepted = new CCommAcceptedSocket(this, socket);
-    accepted->accepted_at_ = SteadyMs();
+    accepted->accepted_at_ = SteadyMilliseconds();
+    accepted->accept_number_ = ++accepts_;
+    accepted->address_key_ = key;
     accepted->peer_address_ = address;
     accepted->peer_port_ = port;
     accepted->local_address_ = local_address_;
@@ -378,10 +393,9 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     {
         CLockHold hold(accepted_lock_);
         accepted_[socket] = accepted;
-        ++per_address_[AddressKey(address)];
     }
     if (!accepted->StartConnection(socket)) {
-        // Its thread never ran, so nothing else will end it.
+        // Never watched, so nothing else will end it.
         RemoveAcceptedSocket(accepted);
     }
     return true;
@@ -394,10 +408,6 @@ bool CCommSocket::RemoveAcceptedSocket(CCommAcceptedSocket* accepted) {
         return false;
     }
     accepted_.erase(found);
-    auto counted = per_address_.find(AddressKey(accepted->GetPeerAddress()));
-    if (counted != per_address_.end() && --counted->second <= 0) {
-        per_address_.erase(counted);
-    }
     ended_.push_back(accepted);
     OnAcceptedSocketRemoved(accepted);
     return true;
@@ -406,6 +416,15 @@ bool CCommSocket::RemoveAcceptedSocket(CCommAcceptedSocket* accepted) {
 int32_t CCommSocket::GetAcceptedCount() {
     CLockHold hold(accepted_lock_);
     return static_cast<int32_t>(accepted_.size());
+}
+
+int32_t CCommSocket::GetUnadmittedCount() {
+    CLockHold hold(accepted_lock_);
+    int32_t count = 0;
+    for (auto& entry : accepted_) {
+        count += entry.second->admitted_ || entry.second->pushed_out_ ? 0 : 1;
+    }
+    return count;
 }
 
 bool CCommSocket::CloseAcceptedSockets() {
@@ -438,7 +457,7 @@ void CCommSocket::CloseUnadmitted() {
     if (deadline <= 0) {
         return;
     }
-    const int64_t now = SteadyMs();
+    const int64_t now = SteadyMilliseconds();
     CLockHold hold(accepted_lock_);
     for (auto& entry : accepted_) {
         CCommAcceptedSocket* accepted = entry.second;
@@ -474,13 +493,12 @@ void CCommSocket::UpdateLastActivity() {
 }
 
 bool CCommSocket::QueueReceivedBlock(uint8_t* buffer, int32_t length) {
-    std::lock_guard<std::mutex> hold(processor_lock_);
-    return processor_ != nullptr && processor_->QueueBlock(buffer, length);
+    return processor_->QueueBlock(buffer, length);
 }
 
 bool CCommSocket::ProcessQueuedBlocks() {
-    std::lock_guard<std::mutex> hold(processor_lock_);
-    return processor_ != nullptr && processor_->Signal();
+    processor_->Process();
+    return true;
 }
 
 void CCommSocket::SetConnected(bool connected) {
@@ -503,25 +521,60 @@ bool CCommSocket::OnDataReceived(uint8_t* buffer, int32_t length) {
     return ProcessReceivedTransaction(buffer, length);
 }
 
-bool CCommSocket::MayDeliverOnSocketThread(const void* header) {
-    // Until the peer authenticated, the incoming thread watches its deadline.
-    if (!authenticated_ || !IsConnected()) {
-        return false;
+bool CCommSocket::IsRequestBoundFull() const {
+    return requests_->IsFull(timings_.request_queue_count, timings_.request_queue_bytes);
+}
+
+bool CCommSocket::IsTakingTransactions() {
+    return !IsReadingHeld();
+}
+
+void CCommSocket::ChargeRequest(CCommTransactionContext* context) {
+    // Only a server bounds what its peers may ask at once.
+    if (mode_ != kModeAccepted) {
+        return;
     }
-    // Their handlers answer on this connection, and a send may wait for the
-    // peer to read: a socket thread waiting there stops reading, and two
-    // peers doing so would wait for each other.
-    const CCommTransactionHeader* fields = TransactionHeader(header);
-    if (fields->type == COMM_TRANSACTION_1_AUTHENTICATION_REQUEST ||
-        fields->type == COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
-        return false;
+    context->ChargeTo(requests_, context->GetRequestLength());
+    if (!IsReadingHeld() && IsRequestBoundFull()) {
+        // No further byte is read: TCP holds the peer back until answers
+        // make room.
+        held_since_ = SteadyMilliseconds();
+        SetReadingHeld(true);
     }
-    // A request nobody routes is answered at once.
-    if (fields->reply_flag == 0) {
-        CCommTransactionRouter* router = router_;
-        return router != nullptr && router->IsRunning();
+}
+
+void CCommSocket::TakeHeldTransactions() {
+    if (!IsReadingHeld() || IsRequestBoundFull()) {
+        return;
     }
-    return true;
+    SetReadingHeld(false);
+    // What was received before the hold goes first; it may fill the bound
+    // again.
+    processor_->Process();
+}
+
+void CCommSocket::OnWake() {
+    TakeHeldTransactions();
+}
+
+void CCommSocket::OnTick() {
+    processor_->OnTick();
+    const int64_t now = SteadyMilliseconds();
+    TakeHeldTransactions();
+    if (IsReadingHeld() && timings_.send_stall_limit > 0 &&
+        now - held_since_ > timings_.send_stall_limit) {
+        // Nothing of what it asked was answered for the whole stall limit.
+        CloseSocket(kReasonRequestsStalled);
+        return;
+    }
+    if (transaction_manager_.IsSequencing() && now >= next_query_) {
+        next_query_ = now + timings_.query_period;
+        transaction_manager_.OnTimer();
+    }
+    if (keeping_alive_ && now >= next_keep_alive_) {
+        next_keep_alive_ = now + timings_.keep_alive_period;
+        KeepAliveTick();
+    }
 }
 
 bool CCommSocket::ReleaseHeldTransactions() {
@@ -608,9 +661,20 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         // The answer may arrive and release the context before the send
         // returns; its number is used up all the same.
         const int64_t id = sending->GetId();
+        // What the context keeps until the peer acknowledges: a reply keeps
+        // its request too.
+        const int64_t kept =
+            GetTransactionLength(wire) + (reply ? sending->GetRequestLength() : int64_t{0});
         sent = SendOverlapped(wire, GetTransactionLength(wire));
         if (sent && numbered) {
-            transaction_manager_.RememberSent(id, number);
+            transaction_manager_.RememberSent(id, number, kept);
+            // A peer that reads its replies but acknowledges none would have
+            // them all kept for it.
+            if (mode_ == kModeAccepted &&
+                transaction_manager_.IsHeldOverBound(timings_.send_queue_bytes,
+                                                     timings_.send_queue_count)) {
+                ForceClose();
+            }
         }
     }
     if (!sent && created) {
@@ -685,6 +749,11 @@ bool CCommSocket::SendContextReply(CCommTransactionContext* context) {
         return false;
     }
     context->SetState(COMM_CONTEXT_FINISHED);
+    // Answered, the request no longer counts against the bound: a held
+    // connection may be read again.
+    if (context->Settle() && IsReadingHeld() && !IsRequestBoundFull()) {
+        WakeIoThread();
+    }
     return true;
 }
 
@@ -818,6 +887,9 @@ bool CCommSocket::DispatchTransaction(CCommTransactionContext* context) {
     if (context->IsWaiting()) {
         context->Wake();
         return true;
+    }
+    if (request) {
+        ChargeRequest(context);
     }
     CCommTransactionRouter* router = router_;
     if (router != nullptr && router->QueueContext(context)) {
@@ -969,19 +1041,19 @@ bool CCommSocket::Authenticate() {
     }
     if (accepted) {
         transaction_manager_.StartSequencing();
-        if (!keep_alive_timer_) {
-            keep_alive_timer_ = std::make_unique<CCommSocketTimer>(
-                this, &CCommSocket::KeepAliveTick, timings_.keep_alive_period);
-        }
-        keep_alive_timer_->SetPeriod(timings_.keep_alive_period);
-        keep_alive_timer_->Enable();
+        keeping_alive_ = true;
     }
     authenticated_ = accepted;
     return accepted;
 }
 
 void CCommSocket::KeepAliveTick() {
-    CLockHold hold(send_lock_);
+    // A send under way is traffic enough; the I/O thread does not wait for
+    // it.
+    if (!send_lock_.TryLock()) {
+        return;
+    }
+    CLockHold hold(send_lock_, kAdoptLock);
     const int64_t silent_ms = (GetCurrentFileTime() - GetLastActivity()) / kFileTimePerMs;
     if (IsActive() && silent_ms >= timings_.keep_alive_silence) {
         SendKeepAlive();
@@ -997,7 +1069,8 @@ CCommAcceptedSocket::~CCommAcceptedSocket() {
     Teardown();
 }
 
-bool CCommAcceptedSocket::OnThreadExit() {
+bool CCommAcceptedSocket::OnSocketClosed() {
+    CCommSocket::OnSocketClosed();
     return listener_ != nullptr && listener_->RemoveAcceptedSocket(this);
 }
 

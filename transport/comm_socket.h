@@ -18,6 +18,7 @@
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/connection_authentication.h"
 #include "transport/outgoing_queue.h"
+#include "transport/request_budget.h"
 #include "transport/socket_transaction_manager.h"
 
 class CCommAcceptedSocket;
@@ -45,37 +46,49 @@ private:
 struct CCommSocketTimings {
     int32_t connect_wait = 5000;
     int64_t reply_wait_limit = 600000;
+    // How often a connecting side looks for silence, and how long a silence
+    // brings a keep-alive.
     int32_t keep_alive_period = 2000;
     int64_t keep_alive_silence = 30000;
     int32_t cleanup_period = 2000;
     int32_t listen_restart_period = 2000;
-    int32_t close_accepted_wait = 3000;
     int32_t stall_timeout = 5000;
+    // How often an accepted connection checks its authentication deadline.
     int32_t idle_wait = 3000;
     int32_t authentication_deadline = 10000;
     int32_t query_delay = 4000;
     int32_t query_period = 2000;
     int32_t max_body_size = 256 * 1024 * 1024;
-    // Replies an accepted connection's peer has not read yet: at most this
-    // many bytes and transactions wait, and the peer must take some within
-    // the stall limit while any wait; otherwise it is disconnected.
+    // Replies an accepted connection's peer has not read or not acknowledged
+    // yet: at most this many bytes and transactions, and the peer must take
+    // some within the stall limit while any wait unread; otherwise it is
+    // disconnected.
     int64_t send_queue_bytes = CCommOutgoingQueue::kDefaultMaxBytes;
     int32_t send_queue_count = CCommOutgoingQueue::kDefaultMaxCount;
     int32_t send_stall_limit = 30000;
-    // A listener's open connections, in all and from one peer address; one
-    // more is accepted and closed at once. 0: no limit.
-    int32_t max_connections = 0;
-    int32_t max_connections_per_address = 0;
-    // An accepted connection its owner has not admitted (a log-on) within
-    // this period is closed, checked each clean-up period. 0: never.
+    // Requests an accepted connection has received and not answered yet: at
+    // this many, or past this many bytes, it is read no further until some
+    // are answered (TCP holds the peer back); over the bound for the stall
+    // limit, it is disconnected. 0 turns a limit off.
+    int32_t request_queue_count = 1024;
+    int64_t request_queue_bytes = 16 * 1024 * 1024;
+    // A listener's connections that its owner has not admitted (their peer
+    // has not logged on), in all and from one peer address. A new connection
+    // over the total pushes out the oldest unadmitted one of the address that
+    // holds the most; one over its address's cap is closed at once. Admitted
+    // connections count against neither. 0: no limit.
+    int32_t max_unadmitted = 0;
+    int32_t max_unadmitted_per_address = 0;
+    // An accepted connection its owner has not admitted within this period
+    // is closed, checked each clean-up period. 0: never.
     int32_t admission_deadline = 0;
 };
 
 // One TCP endpoint: a client connection, a listener or one accepted
 // connection. It frames, decodes, sequences and dispatches what arrives and
 // numbers, encodes and sends what goes out. A subclass closes the socket
-// (Teardown) in its own destructor, so that no thread of the socket reaches a
-// half-destroyed object.
+// (Teardown) in its own destructor, so that neither its I/O thread nor its
+// timers reach a half-destroyed object.
 class CCommSocket : public CCommSocketEventProcessor,
                     public CCommTransactionEndpoint,
                     public CCommAuthenticationIdentitySource {
@@ -108,8 +121,9 @@ public:
     CBrixString GetLocalAddressText() override { return local_address_; }
     CBrixString GetPeerAddressText() override { return peer_address_; }
     // The owner vouches for the connection (its peer logged on): the
-    // admission deadline no longer applies to it.
-    void Admit() override { admitted_ = true; }
+    // admission deadline and the caps on unadmitted connections no longer
+    // apply to it.
+    void Admit() override;
     bool IsAdmitted() const { return admitted_; }
 
     bool Close() override;
@@ -125,9 +139,9 @@ public:
 
     // False ends the connection: its peer broke the protocol.
     virtual bool OnDataReceived(uint8_t* buffer, int32_t length);
-    // Whether the socket thread may hand over the received transaction of
-    // this header itself: only when its handling never waits on the peer.
-    virtual bool MayDeliverOnSocketThread(const void* header);
+    // False while the connection's unanswered requests fill their bound:
+    // received transactions then wait, and the connection is not read.
+    bool IsTakingTransactions();
     virtual bool IsValidHeader(const void* header);
     virtual bool OnAcceptedSocketRemoved(CCommAcceptedSocket*) { return false; }
     virtual bool ReleaseHeldTransactions();
@@ -158,14 +172,14 @@ public:
     virtual bool CheckAuthenticationToken(const CBrixString& identity, const CBrixString& token);
 
     bool Authenticate();
-    // Ends an accepted connection from its own incoming thread: the socket
-    // thread notices the shutdown and the listener's clean-up destroys it.
+    // Ends the connection from any thread: its I/O thread notices the
+    // shutdown, and an accepted connection is then destroyed by its
+    // listener's clean-up.
     void ForceClose();
     // The listener's clean-up tick: destroys ended connections and closes
     // those past the admission deadline.
     void CleanUpAcceptedSockets();
     void ReturnClosedAcceptedSockets();
-    void KeepAliveTick();
     // While a listener that closed unexpectedly still wants to listen: listen
     // again on its port until that works.
     void RestartListening();
@@ -185,6 +199,10 @@ public:
     CBrixString GetPeerAddress() const { return peer_address_; }
     int32_t GetPeerPort() const { return peer_port_; }
     int32_t GetAcceptedCount();
+    // The accepted connections not admitted yet.
+    int32_t GetUnadmittedCount();
+    // The requests received and not answered yet.
+    int32_t GetUnansweredCount() const { return requests_->GetCount(); }
     CCommSocketTransactionManager* GetTransactionManager() { return &transaction_manager_; }
     CCommConnectionAuthenticationManager* GetAuthenticationManager() { return &authentication_; }
     // Takes effect for the next connect, listen or accept.
@@ -194,29 +212,40 @@ public:
 protected:
     // Closes and unregisters; every concrete destructor calls it first.
     void Teardown();
-    bool CreateIncomingProcessor();
-    void DeleteIncomingProcessor();
     void ApplyTimings();
     bool StartConnection(int socket);
+    // The periodic work of a connection, on its I/O thread: deadlines of
+    // the framing, queries for missing transactions, keep-alives, and the
+    // bound of unanswered requests.
+    void OnTick() override;
+    void OnWake() override;
 
 private:
     bool DropUnsent(uint8_t* transaction, CCommTransactionContext* context);
-    // Whether the listener may take one more connection from address under
-    // its caps; accepted_lock_ is held.
-    bool HasRoomFor(const CBrixString& address) REQUIRES(accepted_lock_);
+    // Makes room for one more unadmitted connection from address: false
+    // when its address holds its cap; otherwise, when the total is taken,
+    // the oldest unadmitted connection of the busiest address is pushed out.
+    bool MakeRoomFor(const std::string& address) REQUIRES(accepted_lock_);
     void CloseUnadmitted();
     // Sends our held transaction of context held_id again, resend flag set.
     bool ResendHeld(CCommTransactionContextManager* manager, int64_t held_id);
+    void KeepAliveTick();
+    // A received request goes on to the router, counted against the
+    // connection's bound.
+    void ChargeRequest(CCommTransactionContext* context);
+    // Takes transactions again once the unanswered requests are under
+    // their bound; on the I/O thread.
+    void TakeHeldTransactions();
+    bool IsRequestBoundFull() const;
+    int32_t TickPeriod() const;
 
     int32_t mode_;
     std::atomic<CCommTransactionContextManager*> manager_;
     std::atomic<CCommTransactionRouter*> router_;
-    // Guards accepted_, ended_ and per_address_: the listener's accepted
-    // connections.
+    // Guards accepted_ and ended_ (the listener's accepted connections) and
+    // their pushed_out_ marks.
     CBrixLock accepted_lock_;
     std::unordered_map<int, CCommAcceptedSocket*> accepted_ GUARDED_BY(accepted_lock_);
-    // Open accepted connections by peer address.
-    std::unordered_map<std::string, int32_t> per_address_ GUARDED_BY(accepted_lock_);
     std::vector<CCommAcceptedSocket*> ended_ GUARDED_BY(accepted_lock_);
     CCompressionManager send_compressor_;
     CCompressionManager receive_expander_;
@@ -230,14 +259,32 @@ private:
     std::atomic<bool> authenticated_;
     std::atomic<bool> strict_;
     std::atomic<bool> admitted_;
-    // When an accepted connection was taken (steady milliseconds).
+    // An accepted connection pushed out to make room: it no longer counts as
+    // unadmitted while it closes. Guarded by the listener's accepted_lock_.
+    bool pushed_out_ = false;
+    // When an accepted connection was taken (steady milliseconds), and the
+    // key its peer address is counted under.
     int64_t accepted_at_;
+    // Which accept this was, in the listener's order: the age of two
+    // connections taken within one millisecond still differs.
+    int64_t accept_number_ = 0;
+    // The listener's accepts so far; only its accepting I/O thread counts.
+    int64_t accepts_ = 0;
+    std::string address_key_;
     CCommConnectionAuthenticationManager authentication_;
-    // Guards processor_ while it is made, used to deliver or ended.
-    std::mutex processor_lock_;
-    CCommIncomingTransactionProcessor* processor_;
+    // Used on the I/O thread, or by others while the socket is not watched.
+    std::unique_ptr<CCommIncomingTransactionProcessor> processor_;
     std::atomic<int32_t> socket_id_;
-    std::unique_ptr<CCommSocketTimer> keep_alive_timer_;
+    // Set once a connecting side authenticated: its ticks send keep-alives.
+    std::atomic<bool> keeping_alive_;
+    // Steady times of the next missing-transaction query and keep-alive
+    // check; I/O thread only.
+    int64_t next_query_ = 0;
+    int64_t next_keep_alive_ = 0;
+    // The received requests not answered yet, shared with their contexts.
+    std::shared_ptr<CCommRequestBudget> requests_;
+    // Since when the unanswered requests hold reading back; I/O thread only.
+    int64_t held_since_ = 0;
     std::unique_ptr<CCommSocketTimer> cleanup_timer_;
     std::unique_ptr<CCommSocketTimer> listen_restart_timer_;
     std::atomic<bool> listening_wanted_;
@@ -249,14 +296,16 @@ private:
     friend class CCommAcceptedSocket;
 };
 
-// One connection accepted by a listener; it lives until its thread ends and
-// the listener's clean-up destroys it.
+// One connection accepted by a listener; it lives until it closes and the
+// listener's clean-up destroys it.
 class CCommAcceptedSocket : public CCommSocket {
 public:
     CCommAcceptedSocket(CCommSocket* listener, int socket_handle);
     ~CCommAcceptedSocket() override;
 
-    bool OnThreadExit() override;
+    // Tells the listener, which destroys the connection at its next
+    // clean-up.
+    bool OnSocketClosed() override;
     bool IsEncodedTransaction(const void* transaction) override;
     CCommSocket* GetListener() const { return listener_; }
     int32_t GetListenerSocketId() const override {

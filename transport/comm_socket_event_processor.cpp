@@ -1,20 +1,13 @@
 #include "transport/comm_socket_event_processor.h"
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/time/file_time.h"
+#include "foundation/time/steady_time.h"
 #include "platform/host_names.h"
 #include "platform/tcp_socket.h"
-
-namespace {
-
-int64_t SteadyNow() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 CCommSocketEventProcessor::CCommSocketEventProcessor()
     : screener_(nullptr),
@@ -22,21 +15,25 @@ CCommSocketEventProcessor::CCommSocketEventProcessor()
       send_stall_limit_(30000),
       last_send_progress_(0),
       socket_(kPlatformInvalidSocket),
-      event_wait_(kDefaultEventWait),
       address_check_period_(kLocalAddressCheckPeriod),
+      last_address_check_(SteadyMilliseconds()),
       active_(false),
-      receiving_(false),
       connected_(true),
       listening_(false),
       closed_reported_(true),
+      paused_by_owner_(false),
+      paused_by_socket_(false),
       last_activity_(GetCurrentFileTime()),
       close_reason_(0) {
     rbl_manager_.SetEnabled(false);
+    // A client's queue holds only what its I/O thread could not send at
+    // once; only QueueSends bounds it.
+    outgoing_.SetLimits(std::numeric_limits<int64_t>::max(),
+                        std::numeric_limits<int32_t>::max());
 }
 
 CCommSocketEventProcessor::~CCommSocketEventProcessor() {
-    wake_.Signal();
-    CCommThreadedExecutor::Stop();
+    StopWatching();
     if (screener_ != nullptr) {
         screener_->Shutdown();
         delete screener_;
@@ -44,66 +41,124 @@ CCommSocketEventProcessor::~CCommSocketEventProcessor() {
     PlatformTcpClose(socket_.exchange(kPlatformInvalidSocket));
 }
 
-bool CCommSocketEventProcessor::Stop() {
-    ClearRunFlag();
-    wake_.Signal();
-    return CCommThreadedExecutor::Stop();
-}
-
-bool CCommSocketEventProcessor::Run() {
-    return EventLoop();
-}
-
-bool CCommSocketEventProcessor::EventLoop() {
-    if (!wake_.IsValid()) {
-        return false;
+bool CCommSocketEventProcessor::StartWatching(int32_t tick_ms) {
+    std::lock_guard<std::mutex> hold(interest_lock_);
+    last_address_check_ = SteadyMilliseconds();
+    const bool readable = listening_ || !(paused_by_owner_ || paused_by_socket_);
+    uint32_t interest = readable ? PlatformPoller::kReadable : PlatformPoller::kNone;
+    {
+        std::lock_guard<std::mutex> queue(outgoing_lock_);
+        if (want_write_) {
+            interest |= PlatformPoller::kWritable;
+        }
     }
-    bool handled = false;
-    int64_t last_check = SteadyNow();
-    while (IsRunning() && socket_ != kPlatformInvalidSocket && !closed_reported_) {
-        SignalConnectFinished();
-        const bool want_write = HasQueuedSends();
-        const int32_t wait = want_write ? WaitBeforeStall(event_wait_) : event_wait_.load();
-        if (wait < 0) {
-            CloseSocket(kReasonSendStalled);
-            break;
-        }
-        PlatformSocketReadiness ready;
-        const int result =
-            PlatformTcpWait(socket_, wake_.GetDescriptor(), wait, &ready, want_write);
-        if (result < 0) {
-            CloseSocket(PlatformLastSocketError());
-            break;
-        }
-        if (result == 0) {
-            if (SteadyNow() - last_check > address_check_period_) {
-                last_check = SteadyNow();
-                if (!IsLocalAddressValid()) {
-                    CloseSocket(kReasonAddressLost);
-                }
-            }
-            continue;
-        }
-        last_check = SteadyNow();
-        if (ready.woken) {
-            wake_.Clear();
-        }
-        if (ready.writable && !FlushQueuedSends()) {
-            CloseSocket(0);
-            break;
-        }
-        if (!ready.readable && !ready.hangup) {
-            continue;
-        }
-        handled = true;
-        if (listening_) {
+    io_ = CCommIoThreads::Shared().Watch(socket_, interest, this, tick_ms);
+    return !io_.IsEmpty();
+}
+
+void CCommSocketEventProcessor::StopWatching() {
+    CCommIoHandle io;
+    {
+        std::lock_guard<std::mutex> hold(interest_lock_);
+        io = io_;
+    }
+    // Outside the lock: a call under way may still want it. The handle stays,
+    // so that a later stop from another thread still waits for that call.
+    io.Stop();
+}
+
+void CCommSocketEventProcessor::WakeIoThread() {
+    std::lock_guard<std::mutex> hold(interest_lock_);
+    io_.Wake();
+}
+
+bool CCommSocketEventProcessor::IsOwnIoThread() const {
+    std::lock_guard<std::mutex> hold(interest_lock_);
+    return io_.IsOwnThread();
+}
+
+void CCommSocketEventProcessor::UpdateInterest() {
+    bool write = false;
+    {
+        std::lock_guard<std::mutex> queue(outgoing_lock_);
+        write = want_write_;
+    }
+    std::lock_guard<std::mutex> hold(interest_lock_);
+    const bool readable = listening_ || !(paused_by_owner_ || paused_by_socket_);
+    uint32_t interest = readable ? PlatformPoller::kReadable : PlatformPoller::kNone;
+    if (write) {
+        interest |= PlatformPoller::kWritable;
+    }
+    io_.SetInterest(interest);
+}
+
+void CCommSocketEventProcessor::PauseReading() {
+    paused_by_owner_ = true;
+    UpdateInterest();
+}
+
+void CCommSocketEventProcessor::ResumeReading() {
+    paused_by_owner_ = false;
+    UpdateInterest();
+}
+
+void CCommSocketEventProcessor::SetReadingHeld(bool held) {
+    paused_by_socket_ = held;
+    UpdateInterest();
+}
+
+void CCommSocketEventProcessor::OnIoReady(bool readable, bool writable, bool hangup) {
+    if (closed_reported_) {
+        return;
+    }
+    if (writable && !FlushQueuedSends()) {
+        CloseSocket(0);
+        return;
+    }
+    if (listening_) {
+        if (readable) {
             AcceptConnections();
-        } else if (!Receive()) {
+        } else if (hangup) {
             CloseSocket(0);
         }
+        return;
     }
-    wake_.Signal();
-    return handled;
+    if (!readable && !hangup) {
+        return;
+    }
+    // A paused connection hears only of its end: its peer is gone, and what
+    // it still has to say can no longer be answered.
+    if (IsReadingPaused() && !hangup) {
+        return;
+    }
+    if (IsReadingPaused() || !Receive()) {
+        CloseSocket(0);
+    }
+}
+
+void CCommSocketEventProcessor::OnIoTick() {
+    if (closed_reported_) {
+        return;
+    }
+    const int64_t now = SteadyMilliseconds();
+    if (HasQueuedSends() && now - last_send_progress_ > send_stall_limit_) {
+        CloseSocket(kReasonSendStalled);
+        return;
+    }
+    if (now - last_address_check_ >= address_check_period_) {
+        last_address_check_ = now;
+        if (!IsLocalAddressValid()) {
+            CloseSocket(kReasonAddressLost);
+            return;
+        }
+    }
+    OnTick();
+}
+
+void CCommSocketEventProcessor::OnIoWake() {
+    if (!closed_reported_) {
+        OnWake();
+    }
 }
 
 void CCommSocketEventProcessor::AcceptConnections() {
@@ -143,58 +198,40 @@ bool CCommSocketEventProcessor::Receive() {
     if (fd == kPlatformInvalidSocket || !IsConnected()) {
         return false;
     }
-    receiving_ = true;
-    bool queued = false;
-    bool received = false;
-    bool ended = false;
-    for (;;) {
-        int64_t waiting = PlatformTcpAvailable(fd);
-        if (waiting <= 0) {
-            // Nothing counted: one byte tells data from the peer's close.
-            waiting = received ? 0 : 1;
-        }
-        if (waiting == 0) {
-            break;
-        }
-        const bool capped = waiting > kReceiveLimit;
-        if (capped) {
-            waiting = kReceiveLimit;
-        }
-        auto* buffer = static_cast<uint8_t*>(AllocateBuffer(static_cast<int32_t>(waiting)));
-        if (buffer == nullptr) {
-            break;
-        }
-        int32_t error = 0;
-        const int64_t got = PlatformTcpReceive(fd, buffer, waiting, &error);
-        if (got <= 0) {
-            FreeBuffer(buffer);
-            ended = got == 0 || error != kSocketErrorWouldBlock;
-            break;
-        }
-        received = true;
-        UpdateLastActivity();
-        if (QueueReceivedBlock(buffer, static_cast<int32_t>(got))) {
-            queued = true;
-        } else {
-            FreeBuffer(buffer);
-        }
-        // Bytes that came meanwhile wake the event loop again at once; asking
-        // for them here would cost a call on every small transaction.
-        if (!capped) {
-            break;
-        }
+    int64_t waiting = PlatformTcpAvailable(fd);
+    if (waiting <= 0) {
+        waiting = 1;  // nothing counted: one byte tells data from the peer's close
     }
-    if (queued) {
-        ProcessQueuedBlocks();
+    if (waiting > kReceiveLimit) {
+        waiting = kReceiveLimit;
     }
-    receiving_ = false;
-    return !ended;
+    auto* buffer = static_cast<uint8_t*>(AllocateBuffer(static_cast<int32_t>(waiting)));
+    if (buffer == nullptr) {
+        return false;
+    }
+    int32_t error = 0;
+    const int64_t got = PlatformTcpReceive(fd, buffer, waiting, &error);
+    if (got <= 0) {
+        FreeBuffer(buffer);
+        return got != 0 && error == kSocketErrorWouldBlock;
+    }
+    UpdateLastActivity();
+    if (!QueueReceivedBlock(buffer, static_cast<int32_t>(got))) {
+        FreeBuffer(buffer);
+        return true;
+    }
+    // Bytes that came meanwhile are reported again at once: the watch is
+    // level-triggered.
+    ProcessQueuedBlocks();
+    return true;
 }
 
 bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t length) {
     const int fd = socket_;
     bool result = fd != kPlatformInvalidSocket && active_ && buffer != nullptr && length >= 1;
-    if (result && queue_sends_) {
+    // An I/O thread never waits for a peer; nor does a sender overtake
+    // bytes that wait already.
+    if (result && (queue_sends_ || CCommIoThreads::IsIoThread() || HasQueuedSends())) {
         result = SendQueued(fd, buffer, length);
         UpdateLastActivity();
         return result;
@@ -216,28 +253,24 @@ bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t le
 void CCommSocketEventProcessor::QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms) {
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
-        outgoing_.SetLimits(max_bytes, max_count);
+        outgoing_.SetLimits(max_bytes > 0 ? max_bytes : std::numeric_limits<int64_t>::max(),
+                            max_count > 0 ? max_count : std::numeric_limits<int32_t>::max());
     }
-    send_stall_limit_ = stall_ms;
+    send_stall_limit_ = stall_ms > 0 ? stall_ms : std::numeric_limits<int32_t>::max();
     queue_sends_ = true;
 }
 
 bool CCommSocketEventProcessor::HasQueuedSends() {
-    if (!queue_sends_) {
-        return false;
-    }
     std::lock_guard<std::mutex> hold(outgoing_lock_);
     return !outgoing_.IsEmpty();
 }
 
 bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_t length) {
-    bool was_empty = false;
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
-        was_empty = outgoing_.IsEmpty();
         int64_t sent = 0;
         // Behind queued bytes a transaction must wait its turn.
-        if (was_empty) {
+        if (outgoing_.IsEmpty()) {
             int32_t error = 0;
             sent = PlatformTcpSendSome(fd, buffer, length, &error);
             if (sent < 0) {
@@ -249,38 +282,52 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
             if (sent == length) {
                 return true;
             }
-            last_send_progress_ = SteadyNow();
+            last_send_progress_ = SteadyMilliseconds();
         }
         if (!outgoing_.Append(buffer + sent, length - sent)) {
             // Over the bound: this peer has stopped reading its replies.
             outgoing_.Clear();
+            want_write_ = false;
             ShutdownConnection();
             return false;
         }
+        if (want_write_) {
+            return true;
+        }
+        want_write_ = true;
     }
-    // From now on the loop also waits for the connection to take more.
-    if (was_empty) {
-        WakeLoop();
-    }
+    // From now on the I/O thread also waits for the connection to take more.
+    UpdateInterest();
     return true;
 }
 
 bool CCommSocketEventProcessor::FlushQueuedSends() {
-    std::lock_guard<std::mutex> hold(outgoing_lock_);
-    const int fd = socket_;
-    while (!outgoing_.IsEmpty()) {
-        int32_t error = 0;
-        const int64_t sent =
-            PlatformTcpSendSome(fd, outgoing_.FrontData(), outgoing_.FrontLength(), &error);
-        if (sent < 0) {
-            outgoing_.Clear();
-            return false;
+    bool drained = false;
+    {
+        std::lock_guard<std::mutex> hold(outgoing_lock_);
+        const int fd = socket_;
+        while (!outgoing_.IsEmpty()) {
+            int32_t error = 0;
+            const int64_t sent =
+                PlatformTcpSendSome(fd, outgoing_.FrontData(), outgoing_.FrontLength(), &error);
+            if (sent < 0) {
+                outgoing_.Clear();
+                want_write_ = false;
+                return false;
+            }
+            if (sent == 0) {
+                break;
+            }
+            outgoing_.Consume(sent);
+            last_send_progress_ = SteadyMilliseconds();
         }
-        if (sent == 0) {
-            break;
+        if (outgoing_.IsEmpty() && want_write_) {
+            want_write_ = false;
+            drained = true;
         }
-        outgoing_.Consume(sent);
-        last_send_progress_ = SteadyNow();
+    }
+    if (drained) {
+        UpdateInterest();
     }
     return true;
 }
@@ -288,14 +335,7 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
 void CCommSocketEventProcessor::DropQueuedSends() {
     std::lock_guard<std::mutex> hold(outgoing_lock_);
     outgoing_.Clear();
-}
-
-int32_t CCommSocketEventProcessor::WaitBeforeStall(int32_t wait) {
-    const int64_t left = send_stall_limit_ - (SteadyNow() - last_send_progress_);
-    if (left <= 0) {
-        return -1;
-    }
-    return left < wait ? static_cast<int32_t>(left) : wait;
+    want_write_ = false;
 }
 
 void CCommSocketEventProcessor::CloseSocket(int32_t reason) {
@@ -305,15 +345,14 @@ void CCommSocketEventProcessor::CloseSocket(int32_t reason) {
     PlatformTcpShutdown(socket_, false);
     close_reason_ = reason;
     active_ = false;
-    ClearRunFlag();
+    // Level-triggered, an ended connection would be reported without end.
+    StopWatching();
     OnSocketClosed();
 }
 
 bool CCommSocketEventProcessor::ShutdownConnection() {
     SetConnected(false);
-    const bool done = PlatformTcpShutdown(socket_, false);
-    wake_.Signal();
-    return done;
+    return PlatformTcpShutdown(socket_, false);
 }
 
 bool CCommSocketEventProcessor::CloseDescriptor() {
@@ -321,9 +360,7 @@ bool CCommSocketEventProcessor::CloseDescriptor() {
     if (fd != kPlatformInvalidSocket) {
         PlatformTcpShutdown(fd, false);
     }
-    if (!IsOwnThread()) {
-        Stop();
-    }
+    StopWatching();
     bool result = false;
     {
         CLockHold hold(send_lock_);
@@ -340,7 +377,6 @@ bool CCommSocketEventProcessor::CloseDescriptor() {
     if (report) {
         OnSocketClosed();
     }
-    event_wait_ = kDefaultEventWait;
     return result;
 }
 

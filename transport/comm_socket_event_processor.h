@@ -6,55 +6,61 @@
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/text/brix_string.h"
-#include "foundation/workers/comm_threaded_executor.h"
-#include "platform/wake_event.h"
+#include "transport/io_threads.h"
 #include "transport/outgoing_queue.h"
 #include "transport/rbl_manager.h"
 
-// The base of every TCP socket: one descriptor and one thread that waits on
-// it and on a wake event, receives what arrives, accepts connections and
-// notices the peer's close. It knows nothing of transactions.
+// The base of every TCP socket: one descriptor, watched by one of the
+// process's I/O threads (CCommIoThreads), which receives what arrives,
+// accepts connections, writes out what waits to be sent and notices the
+// peer's close. A socket costs no thread of its own. It knows nothing of
+// transactions.
 //
-// The descriptor is closed only by Close, after the socket thread has ended
-// and under the send lock, so no thread ever waits on a closed descriptor.
-// Everyone else ends a connection by shutting it down, which wakes every
-// thread blocked on it.
+// The descriptor is closed only by Close, after its I/O thread has stopped
+// watching it and under the send lock, so no thread ever uses a closed
+// descriptor. Everyone else ends a connection by shutting it down, which its
+// I/O thread notices.
 //
-// With QueueSends, a send never waits for the peer: what the network does not
-// take at once waits in the connection's outgoing queue, which the socket
-// thread writes out as the peer reads. So a peer that does not read slows
-// only itself; it is disconnected when its queue passes the bound or takes no
-// byte for the stall limit.
-class CCommSocketEventProcessor : public CCommThreadedExecutor {
+// A send from an I/O thread never waits for the peer: what the network does
+// not take at once waits in the connection's outgoing queue, which the I/O
+// thread writes out as the peer reads. With QueueSends every send does so,
+// so that a peer that does not read slows only itself; it is disconnected
+// when its queue passes the bound or takes no byte for the stall limit.
+class CCommSocketEventProcessor : public CCommIoHandler {
 public:
-    static constexpr int32_t kDefaultEventWait = 3000;
-    static constexpr int32_t kClosingEventWait = 50;
     static constexpr int64_t kSliceSize = 10240000;
-    // The largest block one receive takes.
-    static constexpr int64_t kReceiveLimit = 1 << 24;
+    // The largest block one receive takes, so that a busy connection lets
+    // the others of its I/O thread have their turn.
+    static constexpr int64_t kReceiveLimit = 256 * 1024;
     static constexpr int32_t kLocalAddressCheckPeriod = 15000;
     // The reason stored when the local address of the socket went away.
     static constexpr int32_t kReasonAddressLost = 7777;
     // The reason stored when the peer left its replies unread too long.
     static constexpr int32_t kReasonSendStalled = 7778;
+    // The reason stored when the peer's requests stayed over their bound.
+    static constexpr int32_t kReasonRequestsStalled = 7779;
 
     CCommSocketEventProcessor();
     ~CCommSocketEventProcessor() override;
-
-    bool Stop() override;
-    bool Run() override;
+    CCommSocketEventProcessor(const CCommSocketEventProcessor&) = delete;
+    CCommSocketEventProcessor& operator=(const CCommSocketEventProcessor&) = delete;
 
     int GetSocket() const { return socket_; }
-    void SetSocket(int socket) { socket_ = socket; }
     virtual bool Close();
-    // Sends every byte in slices, or with QueueSends queues what the network
-    // does not take at once; false when the socket is unusable, the network
-    // refuses or the queue is over its bound (the connection is then shut
-    // down). Callers hold the send lock.
+    // Sends every byte in slices, or, from an I/O thread or with QueueSends,
+    // queues what the network does not take at once; false when the socket
+    // is unusable, the network refuses or the queue is over its bound (the
+    // connection is then shut down). Callers hold the send lock.
     virtual bool SendOverlapped(const uint8_t* buffer, int64_t length);
     // From now on sends queue instead of waiting (see above).
     void QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms);
     bool HasQueuedSends();
+
+    // The owner stops taking bytes from the connection, so that TCP holds
+    // its peer back, and takes them again; the connection stays open.
+    void PauseReading();
+    void ResumeReading();
+    bool IsReadingPaused() const { return paused_by_owner_ || paused_by_socket_; }
 
     // The new descriptor belongs to the callee when it returns true.
     virtual bool OnAccept(int socket, const CBrixString& address, int32_t port);
@@ -64,16 +70,20 @@ public:
     virtual void UpdateLastActivity();
     virtual bool QueueReceivedBlock(uint8_t* buffer, int32_t length);
     virtual bool ProcessQueuedBlocks() { return false; }
-    virtual bool SignalConnectFinished() { return false; }
     virtual bool IsConnected() { return connected_; }
     virtual void SetConnected(bool connected) { connected_ = connected; }
     virtual bool IsLocalAddressValid() { return true; }
-    // Forgets the descriptor as far as the loop is concerned and reports the
-    // close; the descriptor itself is closed later by Close.
+    // Forgets the descriptor as far as its I/O thread is concerned and
+    // reports the close; the descriptor itself is closed later by Close.
     virtual void CloseSocket(int32_t reason);
     // Queues what is waiting; false when the peer closed or the connection
     // broke.
     virtual bool Receive();
+
+    // What the I/O thread calls.
+    void OnIoReady(bool readable, bool writable, bool hangup) override;
+    void OnIoTick() override;
+    void OnIoWake() override;
 
     bool IsActiveFlag() const { return active_; }
     void SetActive(bool active) { active_ = active; }
@@ -82,27 +92,41 @@ public:
     bool IsListening() const { return listening_; }
     CCommRBLManager* GetRBLManager() { return &rbl_manager_; }
     CBrixLock& GetSendLock() { return send_lock_; }
-    // Shuts the connection down so that the socket thread notices the end.
+    // Shuts the connection down so that its I/O thread notices the end.
     bool ShutdownConnection();
+    // The calling thread is the one that handles this socket's events.
+    bool IsOwnIoThread() const;
 
-    void SetEventWait(int32_t milliseconds) { event_wait_ = milliseconds; }
-    int32_t GetEventWait() const { return event_wait_; }
     void SetLocalAddressCheckPeriod(int32_t milliseconds) { address_check_period_ = milliseconds; }
 
 protected:
-    // Waits for network events until the socket ends or the thread stops.
-    bool EventLoop();
+    // Has the I/O threads watch the attached descriptor and tick this socket
+    // every tick_ms; false when they cannot.
+    bool StartWatching(int32_t tick_ms);
+    // On return the I/O thread calls this socket no more (see
+    // CCommIoHandle::Stop).
+    void StopWatching();
+    // Has OnWake called soon on the socket's I/O thread.
+    void WakeIoThread();
+    // Periodic work of a subclass, on the I/O thread.
+    virtual void OnTick() {}
+    // After WakeIoThread, on the I/O thread.
+    virtual void OnWake() {}
     void AcceptConnections();
-    void WakeLoop() { wake_.Signal(); }
-    // Ends the socket thread and closes the descriptor; the close lock is held.
+    // Stops watching and closes the descriptor; the close lock is held.
     bool CloseDescriptor();
     void SetListening(bool listening) { listening_ = listening; }
     void SetCloseReason(int32_t reason) { close_reason_ = reason; }
-    // A new descriptor: the loop runs on it until it ends.
+    // Reading stopped by the socket itself (its peer's requests are over
+    // their bound), apart from the owner's pause.
+    void SetReadingHeld(bool held);
+    bool IsReadingHeld() const { return paused_by_socket_; }
+    // A new descriptor: watched from StartWatching on until it ends.
     void AttachSocket(int socket) {
         DropQueuedSends();
         socket_ = socket;
         closed_reported_ = false;
+        paused_by_socket_ = false;
     }
 
     // Makes connecting, listening, restarting and closing one at a time: the
@@ -118,27 +142,30 @@ private:
     // Writes what the network takes now; false when the connection broke.
     bool FlushQueuedSends();
     void DropQueuedSends();
-    // How long the loop may wait before the stall limit of queued bytes
-    // passes; -1 when it has passed.
-    int32_t WaitBeforeStall(int32_t wait);
+    // The descriptor is watched for what the socket wants now.
+    void UpdateInterest();
 
-    // Guards outgoing_ and keeps its bytes in order on the wire; taken after
-    // the send lock.
+    // Guards outgoing_ and want_write_ and keeps the queued bytes in order
+    // on the wire; taken after the send lock.
     std::mutex outgoing_lock_;
     CCommOutgoingQueue outgoing_;
+    bool want_write_ = false;
+    // Guards io_ and the watch's interest, which several threads change.
+    mutable std::mutex interest_lock_;
+    CCommIoHandle io_;
     std::atomic<bool> queue_sends_;
     std::atomic<int32_t> send_stall_limit_;
     // When the network last took queued bytes, or the queue filled from empty.
     std::atomic<int64_t> last_send_progress_;
     std::atomic<int> socket_;
-    PlatformWakeEvent wake_;
-    std::atomic<int32_t> event_wait_;
     std::atomic<int32_t> address_check_period_;
+    std::atomic<int64_t> last_address_check_;
     std::atomic<bool> active_;
-    std::atomic<bool> receiving_;
     std::atomic<bool> connected_;
     std::atomic<bool> listening_;
     std::atomic<bool> closed_reported_;
+    std::atomic<bool> paused_by_owner_;
+    std::atomic<bool> paused_by_socket_;
     std::atomic<int64_t> last_activity_;
     std::atomic<int32_t> close_reason_;
 };

@@ -20,8 +20,8 @@ public:
     virtual bool IsActive() = 0;
     // The connecting side of a connection (not a listener or an accepted one).
     virtual bool IsClientConnection() = 0;
-    // Ends an accepted connection without waiting for its threads (they
-    // notice and end it); false for any other kind of endpoint.
+    // Ends an accepted connection without waiting for it (its I/O thread
+    // notices and ends it); false for any other kind of endpoint.
     virtual bool CloseAcceptedConnection() { return false; }
     // The peer's address as text; empty when there is no peer.
     virtual CBrixString GetPeerAddressText() { return CBrixString(); }

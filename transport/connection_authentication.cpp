@@ -5,6 +5,7 @@
 
 #include "foundation/options/md5_checksum.h"
 #include "foundation/storage/checksum.h"
+#include "foundation/time/steady_time.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
@@ -16,12 +17,6 @@ constexpr int kIdentityOffset = 70;
 constexpr int kIdentityField = 25;
 constexpr int kTokenOffset = 95;
 constexpr int kTokenField = 33;
-
-int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The 8-bit form of a text, without changing the caller's copy.
 CBrixString Narrow(const CBrixString& text) {

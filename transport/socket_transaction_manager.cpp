@@ -19,21 +19,17 @@ CCommSocketTransactionManager::CCommSocketTransactionManager(CCommTransactionEnd
       max_missing_(kDefaultMaxMissing) {}
 
 CCommSocketTransactionManager::~CCommSocketTransactionManager() {
-    Shutdown();
     CLockHold hold(lock_);
     DropMissingLocked();
 }
 
 void CCommSocketTransactionManager::StartSequencing() {
     Reset();
-    Enable();
+    sequencing_ = true;
 }
 
-void CCommSocketTransactionManager::StopSequencing(bool wait_for_tick) {
-    Disable();
-    if (wait_for_tick) {
-        WaitForTick();
-    }
+void CCommSocketTransactionManager::StopSequencing() {
+    sequencing_ = false;
     Reset();
 }
 
@@ -70,7 +66,8 @@ bool CCommSocketTransactionManager::PrepareSend(void* transaction) {
     return numbered;
 }
 
-bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t sequence_number) {
+bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t sequence_number,
+                                                 int64_t bytes) {
     if (context_id == -1 || sequence_number == -1) {
         return false;
     }
@@ -78,7 +75,8 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
     if (held_.count(sequence_number) != 0) {
         return false;
     }
-    held_[sequence_number] = context_id;
+    held_[sequence_number] = Held{context_id, bytes};
+    held_bytes_ += bytes;
     ++next_sequence_number_;
     return true;
 }
@@ -86,7 +84,7 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
 int64_t CCommSocketTransactionManager::FindSent(int32_t sequence_number) {
     CLockHold hold(lock_);
     auto found = held_.find(sequence_number);
-    return found == held_.end() ? -1 : found->second;
+    return found == held_.end() ? -1 : found->second.context_id;
 }
 
 bool CCommSocketTransactionManager::IsArrivedDuplicate(const void* transaction) {
@@ -202,7 +200,8 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
             auto first = held_.lower_bound(from);
             auto last = held_.upper_bound(a);
             for (auto it = first; it != last;) {
-                ReleaseHeldContext(it->second, true);
+                ReleaseHeldContext(it->second.context_id, true);
+                held_bytes_ -= it->second.bytes;
                 it = held_.erase(it);
             }
             ReleaseAcknowledged();
@@ -229,7 +228,8 @@ bool CCommSocketTransactionManager::DropMissingEntry(int32_t sequence_number) {
     missing_.erase(entry);
     auto held = held_.find(sequence_number);
     if (held != held_.end()) {
-        ReleaseHeldContext(held->second, false);
+        ReleaseHeldContext(held->second.context_id, false);
+        held_bytes_ -= held->second.bytes;
         held_.erase(held);
     }
     return true;
@@ -243,10 +243,11 @@ bool CCommSocketTransactionManager::ReleaseAllHeld() {
         // Waiting threads of this connection stop.
         contexts->ReleaseSocketContexts(owner_->GetSocketId());
         for (auto& held : held_) {
-            contexts->ReleaseContextIfFinished(held.second);
+            contexts->ReleaseContextIfFinished(held.second.context_id);
         }
     }
     held_.clear();
+    held_bytes_ = 0;
     ReleaseAcknowledged();
     return true;
 }
@@ -337,6 +338,18 @@ int32_t CCommSocketTransactionManager::GetQueryCount(int32_t sequence_number) {
 int32_t CCommSocketTransactionManager::GetHeldCount() {
     CLockHold hold(lock_);
     return static_cast<int32_t>(held_.size());
+}
+
+int64_t CCommSocketTransactionManager::GetHeldBytes() {
+    CLockHold hold(lock_);
+    return held_bytes_;
+}
+
+bool CCommSocketTransactionManager::IsHeldOverBound(int64_t max_bytes, int32_t max_count) {
+    CLockHold hold(lock_);
+    const auto count = static_cast<int64_t>(held_.size());
+    return (max_count > 0 && count > max_count) ||
+           (max_bytes > 0 && held_bytes_ > max_bytes && count > 1);
 }
 
 int32_t CCommSocketTransactionManager::GetPendingReleaseCount() {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
-#include "foundation/workers/comm_system_timer.h"
 
 class CCommTransactionEndpoint;
 
@@ -33,9 +33,11 @@ enum class CommSequenceResult {
 
 // The sequencing of one connection: numbers what it sends, acknowledges what
 // it received without a gap, asks the peer again for what did not arrive,
-// and holds the context of every sent transaction until the peer
-// acknowledges it. The tick asks about gaps older than the query delay.
-class CCommSocketTransactionManager : public CCommSystemTimer {
+// and holds the context of every sent transaction, with the bytes it keeps,
+// until the peer acknowledges it. OnTimer, which the connection calls every
+// query period while sequencing runs, asks about gaps older than the query
+// delay.
+class CCommSocketTransactionManager {
 public:
     static constexpr int32_t kDefaultQueryDelay = 4000;
     // The most missing numbers a peer may open at once; a bigger gap is a
@@ -43,21 +45,25 @@ public:
     static constexpr int32_t kDefaultMaxMissing = 1000;
 
     explicit CCommSocketTransactionManager(CCommTransactionEndpoint* owner);
-    ~CCommSocketTransactionManager() override;
+    virtual ~CCommSocketTransactionManager();
+    CCommSocketTransactionManager(const CCommSocketTransactionManager&) = delete;
+    CCommSocketTransactionManager& operator=(const CCommSocketTransactionManager&) = delete;
 
-    // Once the connection is authenticated: numbering restarts and the timer
-    // runs.
+    // Once the connection is authenticated: numbering restarts and the
+    // queries run.
     void StartSequencing();
-    // At close: the timer stops (waiting for a tick when asked) and
-    // everything is reset, held contexts released.
-    void StopSequencing(bool wait_for_tick);
+    // At close: the queries stop and everything is reset, held contexts
+    // released.
+    void StopSequencing();
+    bool IsSequencing() const { return sequencing_; }
     void Reset();
 
     // Sending: gives a transaction its number (a retransmission keeps its
     // own) and the current acknowledgement. True when the number is new, so
     // that a successful send must be remembered.
     bool PrepareSend(void* transaction);
-    bool RememberSent(int64_t context_id, int32_t sequence_number);
+    // bytes: what the context keeps for the peer until it acknowledges.
+    bool RememberSent(int64_t context_id, int32_t sequence_number, int64_t bytes = 0);
     // Id of the context that carried our transaction of that number; -1.
     int64_t FindSent(int32_t sequence_number);
 
@@ -71,7 +77,7 @@ public:
     bool ReleaseAllHeld();
     void ReleaseAcknowledged();
 
-    void OnTimer() override;
+    void OnTimer();
 
     int32_t GetNextSequenceNumber();
     int32_t GetHighestReceived();
@@ -81,6 +87,10 @@ public:
     bool IsMissing(int32_t sequence_number);
     int32_t GetQueryCount(int32_t sequence_number);
     int32_t GetHeldCount();
+    int64_t GetHeldBytes();
+    // More than max_count transactions held, or more than max_bytes in more
+    // than one (a single big one always goes); 0 turns a limit off.
+    bool IsHeldOverBound(int64_t max_bytes, int32_t max_count);
     int32_t GetPendingReleaseCount();
 
     void SetQueryDelay(int32_t milliseconds) { query_delay_ = milliseconds; }
@@ -93,14 +103,21 @@ private:
 
     CCommTransactionEndpoint* owner_;
     std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_ GUARDED_BY(lock_);
-    std::map<int32_t, int64_t> held_ GUARDED_BY(lock_);
+    struct Held {
+        int64_t context_id;
+        int64_t bytes;
+    };
+    std::map<int32_t, Held> held_ GUARDED_BY(lock_);
+    int64_t held_bytes_ GUARDED_BY(lock_) = 0;
     std::list<int64_t> pending_release_ GUARDED_BY(lock_);
-    // Guards the sequencing: missing_, held_, pending_release_ and the numbers below.
+    // Guards the sequencing: missing_, held_, held_bytes_, pending_release_ and
+    // the numbers below.
     CBrixLock lock_;
     int32_t next_sequence_number_;
     int32_t highest_received_;
     int32_t acknowledgement_;
     int32_t last_acknowledgement_seen_;
+    std::atomic<bool> sequencing_{false};
     std::atomic<int32_t> query_delay_;
     std::atomic<int32_t> max_missing_;
 };

@@ -7,20 +7,11 @@
 #include <thread>
 
 #include "foundation/time/file_time.h"
+#include "foundation/time/steady_time.h"
 #include "transport/comm_transaction_endpoint.h"
 #include "transport/reply_wait_pump.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
-
-namespace {
-
-int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 CCommTransactionContext::CCommTransactionContext() : wait_event_(false) {
     Reset();
@@ -51,6 +42,8 @@ void CCommTransactionContext::Reset() {
 }
 
 void CCommTransactionContext::FreeBuffers() {
+    Settle();
+    budget_.reset();
     if (manager_ != nullptr) {
         if (request_ != nullptr) {
             manager_->FreeBuffer(request_);
@@ -95,6 +88,26 @@ void CCommTransactionContext::ChainAfter(CCommTransactionContext* partner) {
         partner->next_in_chain_ = this;
         previous_in_chain_ = partner;
     }
+}
+
+void CCommTransactionContext::ChargeTo(std::shared_ptr<CCommRequestBudget> budget, int64_t bytes) {
+    Settle();
+    if (budget == nullptr || bytes < 0) {
+        return;
+    }
+    budget->Take(bytes);
+    budget_ = std::move(budget);
+    charged_ = bytes;
+}
+
+bool CCommTransactionContext::Settle() {
+    // The answer and the release may race: only one gives the charge back.
+    const int64_t charged = charged_.exchange(-1);
+    if (charged < 0 || budget_ == nullptr) {
+        return false;
+    }
+    budget_->Give(charged);
+    return true;
 }
 
 bool CCommTransactionContext::IsChainFinished() const {

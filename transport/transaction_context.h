@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/sync/brix_event.h"
+#include "transport/request_budget.h"
 
 class CCommReplyWaitPump;
 class CCommTransactionContextManager;
@@ -93,6 +95,12 @@ public:
     // Links partner -> this as one exchange continued on another connection.
     void ChainAfter(CCommTransactionContext* partner);
 
+    // A received request counts against its connection's budget until it is
+    // answered or released, whichever comes first.
+    void ChargeTo(std::shared_ptr<CCommRequestBudget> budget, int64_t bytes);
+    // Gives the charge back; false when there was none (any more).
+    bool Settle();
+
 private:
     friend class CCommTransactionContextManager;
 
@@ -121,6 +129,10 @@ private:
     void* queued_in_;
     CCommTransactionContext* next_in_chain_;
     CCommTransactionContext* previous_in_chain_;
+    // Set before the request is handed on, kept until the context is reset.
+    std::shared_ptr<CCommRequestBudget> budget_;
+    // The bytes charged to budget_; -1 when nothing is (any more).
+    std::atomic<int64_t> charged_{-1};
 };
 
 // Sends answer as the reply of context; false when either is missing.

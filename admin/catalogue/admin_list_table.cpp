@@ -4,6 +4,7 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/list_panel_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/administrator_options.h"
 
@@ -120,12 +121,12 @@ const AdminListDefinition kLists[] = {
 
 const AdminPanelDefinition kPanels[] = {
     {EAdminList::kUsers, IDS_USERS_TOOLBAR, IDR_TOOLBAR_USERS, IDB_USERS_TOOLBAR,
-     IDB_USERS_TOOLBAR_HOT, IDB_USERS_TOOLBAR_DISABLED, kPopupManageUsers, 1021},
+     IDB_USERS_TOOLBAR_HOT, IDB_USERS_TOOLBAR_DISABLED, kPopupManageUsers, kHelpTopicManageUsers},
     {EAdminList::kGroups, IDS_GROUPS_TOOLBAR, IDR_TOOLBAR_GROUPS, IDB_GROUPS_TOOLBAR,
-     IDB_GROUPS_TOOLBAR_HOT, IDB_GROUPS_TOOLBAR_DISABLED, kPopupManageGroups, 1020},
+     IDB_GROUPS_TOOLBAR_HOT, IDB_GROUPS_TOOLBAR_DISABLED, kPopupManageGroups, kHelpTopicManageGroups},
     {EAdminList::kAdministrators, IDS_ADMINISTRATORS_TOOLBAR, IDR_TOOLBAR_ADMINISTRATORS,
      IDB_ADMINISTRATORS_TOOLBAR, IDB_ADMINISTRATORS_TOOLBAR_HOT,
-     IDB_ADMINISTRATORS_TOOLBAR_DISABLED, kPopupManageAdministrators, 1017},
+     IDB_ADMINISTRATORS_TOOLBAR_DISABLED, kPopupManageAdministrators, kHelpTopicManageAdministrators},
     {EAdminList::kProducts, IDS_PRODUCTS_TOOLBAR, IDR_TOOLBAR_PRODUCTS, IDB_PRODUCTS_TOOLBAR,
      IDB_PRODUCTS_TOOLBAR_HOT, IDB_PRODUCTS_TOOLBAR_DISABLED, kPopupManageProducts,
      kHelpTopicManageProducts},

@@ -68,8 +68,7 @@ bool CManageAdministratorsPanel::MayEditAdministrators() {
 }
 
 bool CManageAdministratorsPanel::CanEditSelected() {
-    const CAdminDataAdministrator* account = list_.GetFirstSelectedAccount();
-    return account != nullptr && (MayEditAdministrators() || account->LoggedOn);
+    return list_.GetFirstSelectedAccount() != nullptr && MayEditAdministrators();
 }
 
 void CManageAdministratorsPanel::OnAddAdministrator() {

@@ -29,8 +29,9 @@ public:
 
 // The administrators panel: Add, Edit and Delete of the administrator
 // accounts, enabled by the right to edit them of the administrator logged
-// in here (Edit also on an account that is logged on). It holds the
-// account-edit lock while it is open.
+// in here (the server changes no account, not even the own one, for an
+// administrator without it). It holds the account-edit lock while it is
+// open.
 class CManageAdministratorsPanel : public CAdminListPanel {
 public:
     explicit CManageAdministratorsPanel(CMainFrame* frame);

@@ -10,7 +10,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
-from png_file import write_png  # noqa: E402
+from png_file import ICON_SIZES, render, rounded_tile, write_png  # noqa: E402
+from png_file import shrink as scaled_strip  # noqa: E402
 
 
 class Canvas:
@@ -190,24 +191,24 @@ def command_image(c, x, index):
 
 
 def shrink(canvas, size):
-    """The strip of square images scaled to size x size each (box filter)."""
-    count = canvas.width // canvas.height
-    out = Canvas(count * size, size)
-    scale = canvas.height / size
-    for y in range(size):
-        for x in range(count * size):
-            total = [0.0, 0.0, 0.0, 0.0]
-            samples = 0
-            for sy in range(int(y * scale), int((y + 1) * scale)):
-                for sx in range(int(x * scale), int((x + 1) * scale)):
-                    r, g, b, a = canvas.pixels[sy][sx]
-                    total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
-                    samples += 1
-            alpha = total[3] / samples
-            if alpha > 0:
-                out.pixels[y][x] = (int(total[0] / total[3]), int(total[1] / total[3]),
-                                    int(total[2] / total[3]), int(alpha))
+    """The strip of square images scaled to size x size each."""
+    rows = scaled_strip(canvas.pixels, size)
+    out = Canvas(len(rows[0]), size)
+    out.pixels = rows
     return out
+
+
+def program_icon(u, v):
+    """Icon 5000, the program's, at a point of the unit square: a slate
+    tile, lighter at the top, with a white cogwheel."""
+    if not rounded_tile(u, v):
+        return (0, 0, 0, 0)
+    tile = (int(96 - 40 * v), int(108 - 44 * v), int(132 - 48 * v), 255)
+    r = math.hypot(u - 0.5, v - 0.5)
+    tooth = math.cos(8 * math.atan2(v - 0.5, u - 0.5)) > 0.2
+    if 0.12 < r <= (0.34 if tooth else 0.27):
+        return (255, 255, 255, 255)
+    return tile
 
 
 def message_icon(kind):
@@ -512,7 +513,10 @@ def diagram_bars():
 
 
 if __name__ == "__main__":
-    os.makedirs(os.path.join(HERE, "bitmaps"), exist_ok=True)
+    os.makedirs(os.path.join(HERE, "bitmaps", "icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        write_png(os.path.join(HERE, "bitmaps", "icons", f"5000_{size}.png"),
+                  render(size, program_icon))
     strip(12, 20, task_image).save("1003.png")
     commands = strip(22, 20, command_image)
     commands.save("5000.png")

@@ -8,13 +8,6 @@
 #include "transport/transaction_header.h"
 #include "transport/transport_transactions.h"
 
-namespace {
-
-// The server's program file in an installation folder.
-constexpr const char* kServerProgramFile = "KorvaneServer";
-
-}  // namespace
-
 CAdminInterface::CAdminInterface()
     : socket_(nullptr),
       port_(kDefaultServerPort),
@@ -165,6 +158,23 @@ bool CAdminInterface::IsProgramInstalled(const CBrixString& file_name) const {
     return !path.IsEmpty() && FileExists(path);
 }
 
+CBrixString FindServerProgramFolder(const CBrixString& administrator_folder,
+                                    const CBrixString& build_relative) {
+    CBrixString built = administrator_folder;
+    built.AddTrailingBackslash();
+    built += build_relative;
+    built.AddTrailingBackslash();
+    for (const CBrixString& folder : {administrator_folder, built}) {
+        CBrixString program = folder;
+        program.AddTrailingBackslash();
+        program.AppendAnsi(kServerProgramName);
+        if (!folder.IsEmpty() && FileExists(program)) {
+            return folder;
+        }
+    }
+    return administrator_folder;
+}
+
 bool CAdminInterface::IsServerProgramInstalled() const {
-    return IsProgramInstalled(CBrixString(kServerProgramFile));
+    return IsProgramInstalled(CBrixString(kServerProgramName));
 }

@@ -15,6 +15,16 @@
 #include "foundation/text/brix_string.h"
 #include "transport/transaction_context_manager.h"
 
+// The server program's file name, in the installation folder.
+inline constexpr char kServerProgramName[] = "KorvaneServer";
+
+// The folder of this installation's server program: the administrator's
+// own (an install puts both programs in bin/), else the folder the build
+// puts the server in (relative to the administrator's); the administrator's
+// own when neither holds it.
+CBrixString FindServerProgramFolder(const CBrixString& administrator_folder,
+                                    const CBrixString& build_relative);
+
 class CAdminInterfaceSocket;
 class CCommTransactionContext;
 
@@ -109,6 +119,8 @@ public:
     bool StopServerService(const CBrixString& host);
     bool InstallServerService(bool start);
     bool RemoveServerService();
+    // What this computer's server said when its last start failed.
+    CBrixString GetLastServerStartError() { return service_control_->GetLastStartError(); }
     bool CanPlaceLocalServerIntoService();
     bool CanOpenServiceManager(const CBrixString& host);
     ERemoteHostCheck CheckRemoteHost(const CBrixString& host);

@@ -30,6 +30,9 @@ public:
     virtual bool RemoveServerService() { return false; }
     // Another computer whose service manager answers; false for an empty host.
     virtual bool CanOpenServiceManager(const CBrixString& /*host*/) { return false; }
+    // What this computer's server said when its last start here failed;
+    // empty when it said nothing.
+    virtual CBrixString GetLastStartError() { return CBrixString(); }
     // Resolves the host and looks at it before anything is asked there.
     virtual ERemoteHostCheck CheckRemoteHost(const CBrixString& /*host*/) {
         return ERemoteHostCheck::kNotAvailable;

@@ -1,5 +1,8 @@
 #include "admin/shell/system_server_service_control.h"
 
+#include <string>
+#include <vector>
+
 #include "admin_protocol/host_checks.h"
 #include "foundation/files/path_conversion.h"
 #include "foundation/files/program_folders.h"
@@ -46,6 +49,44 @@ CRemoteHostProbe MakeSystemRemoteHostProbe() {
     return probe;
 }
 
+CBrixString ServerStartErrorText(const std::string& output) {
+    constexpr size_t kLastLines = 4;
+    std::vector<std::string> said;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) {
+            end = output.size();
+        }
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        // "KorvaneServer[pid]: " or "KorvaneServer: " before what it said.
+        if (line.rfind("KorvaneServer", 0) == 0) {
+            const size_t colon = line.find(": ");
+            if (colon != std::string::npos) {
+                line.erase(0, colon + 2);
+            }
+        }
+        // "<category>: event 0x<code>: <text>" of a log line.
+        const size_t event = line.find(": event 0x");
+        if (event != std::string::npos) {
+            const size_t text = line.find(": ", event + 2);
+            line.erase(0, text == std::string::npos ? line.size() : text + 2);
+        }
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            said.push_back(line);
+        }
+    }
+    std::string text;
+    for (size_t i = said.size() > kLastLines ? said.size() - kLastLines : 0; i < said.size(); ++i) {
+        text += (text.empty() ? "" : "\n") + said[i];
+    }
+    return CBrixString(text.c_str());
+}
+
 CSystemServerServiceControl::CSystemServerServiceControl(const CBrixString& program_path)
     : probe_(MakeSystemRemoteHostProbe()) {
     const std::string folder = Text(GetCommonAppDataFolder());
@@ -54,6 +95,8 @@ CSystemServerServiceControl::CSystemServerServiceControl(const CBrixString& prog
     settings.program_path = Text(program_path);
     settings.record_path = folder + kServerServiceRecordName;
     settings.pid_file_path = folder + kServerPidFileName;
+    settings.ports_file_path = folder + kServerPortsFileName;
+    settings.output_path = folder + kServerOutputFileName;
     local_ = platform::MakeLocalServiceControl(settings);
 }
 
@@ -132,6 +175,10 @@ bool CSystemServerServiceControl::StartServerService(const CBrixString& host) {
 bool CSystemServerServiceControl::StopServerService(const CBrixString& host) {
     platform::ServiceControl* control = ControlFor(host);
     return control != nullptr && control->Stop();
+}
+
+CBrixString CSystemServerServiceControl::GetLastStartError() {
+    return ServerStartErrorText(local_->GetLastStartError());
 }
 
 bool CSystemServerServiceControl::InstallServerService(bool start) {

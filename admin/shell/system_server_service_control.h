@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "admin/shell/server_service_control.h"
 #include "foundation/text/brix_string.h"
@@ -19,6 +20,10 @@
 inline constexpr char kServerUnitName[] = "korvane-server.service";
 inline constexpr char kServerServiceRecordName[] = "KorvaneServer.service";
 inline constexpr char kServerPidFileName[] = "KorvaneServer.pid";
+// Without systemd: the ports the running server listens on, and what it
+// printed since its last start.
+inline constexpr char kServerPortsFileName[] = "KorvaneServer.ports";
+inline constexpr char kServerOutputFileName[] = "KorvaneServer.log";
 // Where a computer's ssh service listens.
 inline constexpr int kRemoteShellPort = 22;
 inline constexpr int kRemoteConnectTimeoutMs = 5000;
@@ -39,6 +44,12 @@ struct CRemoteHostProbe {
 // kRemoteConnectTimeoutMs, ResolveHostAddress, this computer's addresses.
 CRemoteHostProbe MakeSystemRemoteHostProbe();
 
+// The server's own words in what it printed: the text of each log line
+// ("KorvaneServer[12]: Startup and Shutdown: event 0xC0020104: The Korvane
+// Server was unable to ...") or of its other lines, the last few, one a
+// line.
+CBrixString ServerStartErrorText(const std::string& output);
+
 class CSystemServerServiceControl : public CServerServiceControl {
 public:
     // program_path: the server program this installation places into service.
@@ -56,6 +67,7 @@ public:
     bool InstallServerService(bool start) override;
     bool RemoveServerService() override;
     bool CanOpenServiceManager(const CBrixString& host) override;
+    CBrixString GetLastStartError() override;
 
     // This computer, not valid, or reachable with its service manager
     // answering.

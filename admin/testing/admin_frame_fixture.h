@@ -25,12 +25,17 @@ struct ShownMessage {
 
 // The administrator's frame as the tests drive it: its message boxes are
 // recorded and answered from a queue (IDOK, or IDNO for a question with No
-// as default, when the queue is empty) instead of waiting for a click.
+// as default, when the queue is empty) instead of waiting for a click, and
+// its help pages may come from a folder the test names.
 class TestAdminFrame : public CMainFrame {
 public:
     int32_t ShowMessageBoxText(ui::Window* owner, const CBrixString& text,
                                const CBrixString& caption, uint32_t flags) override;
+    CBrixString GetHelpFilePath() const override {
+        return help_folder.IsEmpty() ? CMainFrame::GetHelpFilePath() : help_folder;
+    }
 
+    CBrixString help_folder;
     std::vector<ShownMessage> messages;
     std::deque<int32_t> answers;
     std::vector<std::string> captions;

@@ -11,6 +11,10 @@
 #include "client/shell/main_display_panel.h"
 
 class CChartDataManager;
+class CPDFInterface;
+namespace platform {
+class PdfPage;
+}  // namespace platform
 
 // A work panel that hosts one chart: the filter header across the top, the
 // chart control below it, and in the chart's place, while there is none, a
@@ -130,6 +134,12 @@ public:
     // Repaints and brings the tool bar up to date (Update Chart enabled,
     // Publish grayed).
     void OnChartFilterChanged() override;
+
+    // The one page of PublishToPdf on the open document's page, the chart
+    // rendered to image_path first; false when the picture, the page's
+    // content or the picture on it could not be made.
+    bool WriteChartPage(CPDFInterface& pdf, platform::PdfPage* page, CBaseChartControl* control,
+                        const CBrixString& image_path);
 
 protected:
     // Takes a control made by a subclass: bound to this host, its filter

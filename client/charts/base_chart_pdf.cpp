@@ -74,46 +74,55 @@ bool CBaseChart::PublishToPdf(CBaseChartControl* control) {
 CBaseChart::PdfOutcome CBaseChart::WriteChartPdf(CBaseChartControl* control,
                                                  const CBrixString& pdf_path,
                                                  const CBrixString& image_path) {
-    CMainFrame* frame = GetMainFrame();
     CPDFInterface pdf;
     if (!pdf.OpenPDF(pdf_path)) {
         return PdfOutcome::kNotOpened;
     }
     platform::PdfPage* page = pdf.CreatePage();
-    bool written = false;
-    if (page != nullptr && pdf.SetPageA4()) {
-        const platform::PdfRectangle media = pdf.GetPageMediaBox();
-        const ui::Rect client = control->GetClientRect();
-        const double ratio =
-            client.Width() > 0 ? static_cast<double>(client.Height()) / client.Width() : 0.0;
-        platform::PdfImageBox box;
-        box.width = media.right - 20.0;
-        box.height = media.right * ratio;
-        box.only_when_larger = true;
-        if (control->SaveImageFile(image_path, kImageScale * static_cast<int32_t>(box.width),
-                                   kImageScale * static_cast<int32_t>(box.height))) {
-            platform::PdfContent* content = pdf.StartPageContent();
-            if (content != nullptr) {
-                pdf.TextOptions.Colour = kTextColour;
-                double y = media.top - (kTitleSize + kTopMargin);
-                WriteCentredLine(pdf, content, frame->GetChartTypeName(GetChartKind()), kTitleSize,
-                                 y);
-                WriteCentredLine(pdf, content, FormatDateText(GetCurrentFileTime(), false, false),
-                                 kDateSize, y);
-                CCacheFilterNames names(*frame);
-                CPDFUtilities utilities;
-                utilities.SetNameLookup(&names);
-                // The filter header is the summary's source too.
-                auto* source = dynamic_cast<CPDFChartFilterSource*>(GetChartFilter(control));
-                if (source != nullptr) {
-                    utilities.WriteChartFilterSummary(source, &pdf, content, y);
-                }
-                y -= box.height;
-                pdf.DrawImage(image_path, content, kImageLeft, y, box);
-                pdf.EndPageContent(content);
-            }
-            written = pdf.WritePage(page);
-        }
-    }
+    const bool written =
+        page != nullptr && pdf.SetPageA4() && WriteChartPage(pdf, page, control, image_path);
     return pdf.ClosePDF() && written ? PdfOutcome::kWritten : PdfOutcome::kFailed;
+}
+
+bool CBaseChart::WriteChartPage(CPDFInterface& pdf, platform::PdfPage* page,
+                                CBaseChartControl* control, const CBrixString& image_path) {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr || page == nullptr || control == nullptr) {
+        return false;
+    }
+    const platform::PdfRectangle media = pdf.GetPageMediaBox();
+    const ui::Rect client = control->GetClientRect();
+    const double ratio =
+        client.Width() > 0 ? static_cast<double>(client.Height()) / client.Width() : 0.0;
+    platform::PdfImageBox box;
+    box.width = media.right - 20.0;
+    box.height = media.right * ratio;
+    box.only_when_larger = true;
+    if (!control->SaveImageFile(image_path, kImageScale * static_cast<int32_t>(box.width),
+                                kImageScale * static_cast<int32_t>(box.height))) {
+        return false;
+    }
+    // A page nothing can be drawn on would be published blank: it is a
+    // failure, as one without its picture is.
+    platform::PdfContent* content = pdf.StartPageContent();
+    if (content == nullptr) {
+        return false;
+    }
+    pdf.TextOptions.Colour = kTextColour;
+    double y = media.top - (kTitleSize + kTopMargin);
+    WriteCentredLine(pdf, content, frame->GetChartTypeName(GetChartKind()), kTitleSize, y);
+    WriteCentredLine(pdf, content, FormatDateText(GetCurrentFileTime(), false, false), kDateSize,
+                     y);
+    CCacheFilterNames names(*frame);
+    CPDFUtilities utilities;
+    utilities.SetNameLookup(&names);
+    // The filter header is the summary's source too.
+    auto* source = dynamic_cast<CPDFChartFilterSource*>(GetChartFilter(control));
+    if (source != nullptr) {
+        utilities.WriteChartFilterSummary(source, &pdf, content, y);
+    }
+    y -= box.height;
+    const bool drawn = pdf.DrawImage(image_path, content, kImageLeft, y, box);
+    pdf.EndPageContent(content);
+    return pdf.WritePage(page) && drawn;
 }

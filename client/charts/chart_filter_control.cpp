@@ -161,9 +161,20 @@ bool CChartFilterControl::Create(CChartFilterHost* host, int32_t id) {
     SetHeaderText(ui::Resources::String(kStringScrollGroupsRight));
     SetHoverTooltips(true);
     CreateRowControls();
+    // The workflow information comes from the server: the header is not
+    // redrawn meanwhile, and the window it lies in shows the wait cursor.
+    EnableRedraw(false);
+    ui::Window* top = GetTopLevel();
+    if (top != nullptr) {
+        top->SetCursorShape(ui::CursorShape::Wait);
+    }
     LoadWorkflowInfo();
     FillLists();
+    if (top != nullptr) {
+        top->SetCursorShape(ui::CursorShape::Arrow);
+    }
     ResetSelections();
+    EnableRedraw(true);
     return true;
 }
 

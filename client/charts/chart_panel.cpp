@@ -1,6 +1,7 @@
 #include "client/charts/chart_panel.h"
 
 #include "client/charts/chart_kinds.h"
+#include "client/resources/chart_panel_resource_ids.h"
 #include "client/shell/chart_types.h"
 #include "client/shell/main_frame.h"
 #include "platform/ui/messages.h"
@@ -9,8 +10,26 @@ namespace {
 
 // By chart kind index.
 constexpr int32_t kChartHelpTopics[kChartKindCount] = {
-    1024, 1077, 1079, 1082, 1078, 1080, 1084, 1083, 1085, 1076,
-    1086, 1087, 1091, 1092, 1093, 1094, 1081, 1089, 1090, 1088,
+    kHelpChartNewItems,
+    kHelpChartItemsInEntryStep,
+    kHelpChartClosedItems,
+    kHelpChartResolvedItems,
+    kHelpChartItemsInSpecifiedStep,
+    kHelpChartModifiedItems,
+    kHelpChartNewToResolved,
+    kHelpChartNewToClosed,
+    kHelpChartResolvedToClosed,
+    kHelpChartItemsByStep,
+    kHelpChartPercentageCompleteByDate,
+    kHelpChartOverallPercentageComplete,
+    kHelpChartMyActivity,
+    kHelpChartItemTransitionHistory,
+    kHelpChartItemsModifiedByUser,
+    kHelpChartActivityInSystem,
+    kHelpChartPastDueItems,
+    kHelpChartSprintCompletion,
+    kHelpChartSprintVelocity,
+    kHelpChartSprintBurndown,
 };
 
 }  // namespace

@@ -284,6 +284,7 @@ double NiceStep(double span) {
 void FindValueRange(const ChartContent& content, ChartLayout* layout) {
     double low = 0.0;
     double high = 0.0;
+    bool whole = true;
     std::vector<double> stacked(layout->categories.size(), 0.0);
     for (const auto& series : content.series) {
         if (series->style == ChartStyle::Pie) {
@@ -301,14 +302,22 @@ void FindValueRange(const ChartContent& content, ChartLayout* layout) {
             }
             low = std::min(low, value);
             high = std::max(high, value);
+            whole = whole && std::fabs(value - std::round(value)) < 1e-9;
         }
     }
     if (high - low < 1e-9) {
         high = low + 1.0;
     }
-    const double step = NiceStep(high - low);
+    double step = NiceStep(high - low);
+    if (whole) {
+        // Counts: no tick between two whole numbers.
+        step = std::max(step, 1.0);
+    }
+    layout->value_step = step;
     layout->value_min = std::floor(low / step + 1e-9) * step;
-    layout->value_max = std::ceil(high / step - 1e-9) * step;
+    // A tick of room above the highest value, for its label under the
+    // chart's title.
+    layout->value_max = (std::ceil(high / step - 1e-9) + 1.0) * step;
 }
 
 CBrixString TickText(double value) {
@@ -491,7 +500,7 @@ void DrawLabels2D(ui::DC& dc, const ChartContent& content, ChartLayout* layout) 
 
 void DrawAxes(ui::DC& dc, const ChartDiagram2D& diagram, ChartLayout* layout) {
     const ui::Rect& plot = layout->plot;
-    const double step = NiceStep(layout->value_max - layout->value_min);
+    const double step = layout->value_step;
     dc.SelectFont(MakeFont(13, 400));
     dc.SetBkMode(ui::TRANSPARENT);
     dc.SetTextColor(kTextColour);
@@ -530,7 +539,7 @@ ui::Rect Layout2D(ui::DC& dc, const ChartContent& content, const ui::Rect& area,
     dc.SelectFont(MakeFont(13, 400));
     const int32_t text_height = dc.GetTextMetrics().height;
     int32_t tick_width = 0;
-    const double step = NiceStep(layout->value_max - layout->value_min);
+    const double step = layout->value_step;
     for (double v = layout->value_min; v <= layout->value_max + step / 2; v += step) {
         tick_width = std::max(tick_width, dc.GetTextExtent(TickText(v)).cx);
     }

@@ -42,6 +42,7 @@ struct ChartLayout {
     std::vector<double> category_x;
     double value_min = 0.0;
     double value_max = 1.0;
+    double value_step = 1.0;  // between two ticks of the value axis
     std::vector<ChartPieLayout> pies;
 
     double ValueToY(double value) const;

@@ -130,10 +130,16 @@ bool CDashboardSummaryPanel::LoadDashboard() {
     if (frame == nullptr || client == nullptr || !client->IsConnected()) {
         return false;
     }
-    const int64_t dashboard_id = GetOrAddDashboardId(client);
     const int64_t user_id = frame->GetLoggedInUserId();
-    if (client->GetDashboardChartCount(user_id) == 0 &&
-        AddDefinition(dashboard_id, kChartKindMyActivity) != nullptr) {
+    const int32_t count = client->GetDashboardChartCount(user_id);
+    if (count < 0) {
+        // Read as "no charts", it would save the default chart over the
+        // stored ones: nothing is loaded and nothing is saved.
+        frame->ShowMessageById(kStringDashboardReadFailed, ui::MB_ICONERROR);
+        return false;
+    }
+    const int64_t dashboard_id = GetOrAddDashboardId(client);
+    if (count == 0 && AddDefinition(dashboard_id, kChartKindMyActivity) != nullptr) {
         SaveDashboard();
     }
     if (dashboard_id == -1 || !entries_.empty()) {

@@ -5,11 +5,14 @@
 
 #include "client/collaboration/picture_attachment.h"
 #include "client/resources/conversation_panel_resource_ids.h"
+#include "client/resources/conversation_resource_ids.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/shell_text.h"
 #include "client/textedit/text_edit_display_entry_image.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_interface.h"
 #include "foundation/text/brix_optimized_map.h"
+#include "platform/ui/services.h"
 
 namespace {
 
@@ -38,9 +41,29 @@ CConversationCommentsEditor::~CConversationCommentsEditor() { stored_pictures_.c
 void CConversationCommentsEditor::SetModified() {
     // Loading entries marks nothing; a save's own re-sorting must not
     // start another save.
-    if (!saving_) {
-        SaveComments();
+    if (saving_) {
+        return;
     }
+    SaveComments();
+    CMainFrame* frame = GetMainFrame();
+    if (unsaved_ && frame != nullptr && GetConversationDocument() != nullptr) {
+        frame->ShowMessageBox(this,
+                              FormatShellText(kStringSaveCommentsFailed, GetConversationDocument()->Title),
+                              ui::MB_ICONERROR);
+    }
+}
+
+bool CConversationCommentsEditor::HasUnsavedComments() const {
+    if (unsaved_ || !GetDeletedEntries().empty()) {
+        return true;
+    }
+    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+        const CClientDataComment* record = GetEntry(i)->GetRecord();
+        if (record != nullptr && record->ID == -1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CConversationCommentsEditor::CollectPictureIds() {
@@ -51,7 +74,8 @@ void CConversationCommentsEditor::CollectPictureIds() {
     }
 }
 
-bool CConversationCommentsEditor::UploadEntryPictures(CTextEditControl& control, int64_t comment_id) {
+bool CConversationCommentsEditor::UploadEntryPictures(CTextEditControl& control, int64_t comment_id,
+                                                      bool* failed) {
     CClientInterface* client = GetClientInterface();
     if (client == nullptr || comment_id == -1) {
         return false;
@@ -74,6 +98,7 @@ bool CConversationCommentsEditor::UploadEntryPictures(CTextEditControl& control,
         attachment.DisplayFilename = picture->name.IsEmpty() ? CBrixString("picture.png") : picture->name;
         if (!EncodePictureAsAttachment(picture, attachment) ||
             client->AddItemAttachment(attachment, false) != 0 || attachment.ID == -1) {
+            *failed = true;
             continue;
         }
         picture->layout.image_key = attachment.ID;
@@ -84,7 +109,7 @@ bool CConversationCommentsEditor::UploadEntryPictures(CTextEditControl& control,
     return uploaded;
 }
 
-bool CConversationCommentsEditor::UploadAllPictures() {
+bool CConversationCommentsEditor::UploadAllPictures(bool* failed) {
     CClientInterface* client = GetClientInterface();
     if (client == nullptr) {
         return false;
@@ -93,11 +118,11 @@ bool CConversationCommentsEditor::UploadAllPictures() {
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         CCommentEditorEntry* entry = GetEntry(i);
         CClientDataComment* record = entry->GetRecord();
-        if (record == nullptr || !UploadEntryPictures(entry->GetEditControl(), record->ID)) {
+        if (record == nullptr || !UploadEntryPictures(entry->GetEditControl(), record->ID, failed)) {
             continue;
         }
         record->TextIL = entry->GetEditControl().GetStoredImageLayoutText();
-        client->UpdateItemComment(*record);
+        *failed |= client->UpdateItemComment(*record) != 0;
         uploaded = true;
     }
     return uploaded;
@@ -178,13 +203,14 @@ bool CConversationCommentsEditor::SaveComments() {
         }
         gone.insert(entry.get());
     }
-    const bool uploaded = UploadAllPictures();
+    const bool uploaded = UploadAllPictures(&failed);
     DeleteUnusedPictures();
     CollectPictureIds();
     ForgetDeletedEntries([&](const CCommentEditorEntry& entry) { return gone.count(&entry) != 0; });
     SortEntries(false);
     Invalidate();
     saving_ = false;
+    unsaved_ = failed;
     return (sent || uploaded) && !failed;
 }
 
@@ -216,6 +242,7 @@ bool CConversationCommentsControl::LoadComments(const CClientDataConversationDoc
     if (record == nullptr) {
         return false;
     }
+    editor_.ForgetUnsavedComments();
     document_ = *record;
     has_document_ = true;
     editor_.SetConversationDocument(&document_);
@@ -226,7 +253,18 @@ bool CConversationCommentsControl::LoadComments(const CClientDataConversationDoc
     return loaded;
 }
 
+bool CConversationCommentsControl::DiscardUnsavedComments() {
+    editor_.ForgetUnsavedComments();
+    if (!has_document_) {
+        return false;
+    }
+    CClientDataConversationDocument open;
+    open = document_;
+    return LoadComments(&open);
+}
+
 bool CConversationCommentsControl::Clear() {
+    editor_.ForgetUnsavedComments();
     editor_.RemoveAllEntries();
     editor_.CollectPictureIds();
     editor_.SetConversationDocument(nullptr);

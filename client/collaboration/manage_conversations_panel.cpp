@@ -199,7 +199,7 @@ void CManageConversationsPanel::OnSaveTopic() {
         return;
     }
     CConversationEditControl& editor = view_.GetEditor();
-    if (!editor.SaveDocument() && editor.HasDocument()) {
+    if (!SaveDocument() && editor.HasDocument()) {
         // The edit stays in the editor, still marked modified.
         frame->ShowMessageBox(this, FormatShellText(kStringSaveTopicFailed, editor.GetDocument().Title),
                               ui::MB_ICONERROR);
@@ -230,12 +230,11 @@ void CManageConversationsPanel::OnPublishToPdf() {
 }
 
 bool CManageConversationsPanel::IsCommandEnabled(int32_t command) {
-    CConversationEditControl& editor = view_.GetEditor();
     switch (command) {
         case kCommandApplyConversationFilters:
-            return header_.HasCriteria() && !editor.HasUnsavedChanges();
+            return header_.HasCriteria() && !HasUnsavedChanges();
         case kCommandSaveTopic:
-            return editor.HasUnsavedChanges();
+            return HasUnsavedChanges();
         case kCommandRequestForComment:
             return GetNavigationControl().IsCommandEnabled(kCommandRequestForComment);
         case kCommandPublishTopicToPdf: {
@@ -294,18 +293,33 @@ int64_t CManageConversationsPanel::GetOpenDocumentId() const {
     return const_cast<CConversationEditContainer&>(view_).GetEditor().GetDocumentId();
 }
 
+// The topic's text, or a comment change the server refused: leaving the
+// topic asks first, so that neither is lost unseen.
 bool CManageConversationsPanel::HasUnsavedChanges() const {
-    return const_cast<CConversationEditContainer&>(view_).GetEditor().HasUnsavedChanges();
+    auto& view = const_cast<CConversationEditContainer&>(view_);
+    return view.GetEditor().HasUnsavedChanges() ||
+           view.GetComments().GetEditor().HasUnsavedComments();
 }
 
 bool CManageConversationsPanel::SaveDocument() {
-    const bool saved = view_.GetEditor().SaveDocument();
+    bool saved = true;
+    if (view_.GetEditor().HasUnsavedChanges()) {
+        saved = view_.GetEditor().SaveDocument();
+    }
+    CConversationCommentsEditor& comments = view_.GetComments().GetEditor();
+    if (comments.HasUnsavedComments()) {
+        comments.SaveComments();
+        saved = !comments.HasUnsavedComments() && saved;
+    }
     RefreshToolBar();
     return saved;
 }
 
 void CManageConversationsPanel::DiscardChanges() {
     view_.GetEditor().SetModified(false);
+    if (view_.GetComments().GetEditor().HasUnsavedComments()) {
+        view_.GetComments().DiscardUnsavedComments();
+    }
     RefreshToolBar();
 }
 

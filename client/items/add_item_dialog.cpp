@@ -33,6 +33,7 @@ constexpr int32_t kLabelColour = 0;
 CAddItemDialog::CAddItemDialog(CMainFrame* frame, int32_t template_id)
     : CClientResizableDialog(frame, template_id),
       frame_(frame),
+      text_frame_(frame),
       due_date_(this),
       description_(this),
       steps_(this),
@@ -135,6 +136,7 @@ bool CAddItemDialog::CreateTabControls() {
     };
     for (CAddItemTextEditor* editor : {&description_, &steps_}) {
         editor->SetOwnerFrame(frame_);
+        editor->SetMainFrame(&text_frame_);
         editor->SetBorder(false);
     }
     create(description_, kItemDescription);

@@ -6,6 +6,7 @@
 #include "client/items/item_dialog_companions.h"
 #include "client/items/item_update.h"
 #include "client/resources/item_dialog_resource_ids.h"
+#include "client/shell/client_text_edit_frame.h"
 #include "client_protocol/client_item_records.h"
 #include "desktop/ui/client_combo_box.h"
 #include "desktop/ui/client_resizable_dialog.h"
@@ -186,6 +187,9 @@ protected:
     void FocusSummary();
 
     CMainFrame* frame_;
+    // What the dialog's rich texts ask of the frame: the word list (spelling
+    // and auto-correct) and the pictures of a PDF.
+    CClientTextEditFrame text_frame_;
     CClientComboBox type_list_;
     CClientComboBox priority_list_;
     CClientComboBox category_list_;

@@ -12,24 +12,26 @@ namespace {
 
 constexpr uint32_t kErrorIcon = 0x10;
 
-// The selected rows that have a record, in display order.
-std::vector<CManageItemsDisplayEntry*> SelectedItemRows(CManageItemsPanel& panel) {
-    std::vector<CManageItemsDisplayEntry*> rows;
+// The ids of the selected rows that have a record, in display order: the
+// walk below holds ids, since a request's wait may see a refresh or a lost
+// connection free the rows and records.
+std::vector<int64_t> SelectedItemIds(CManageItemsPanel& panel) {
+    std::vector<int64_t> ids;
     panel.GetGrid().ForEachSelectedEntry([&](CColumnViewControlEntry* entry) {
         auto* row = dynamic_cast<CManageItemsDisplayEntry*>(entry);
         if (row != nullptr && row->item_id != -1 && panel.FindItemRecord(row->item_id) != nullptr) {
-            rows.push_back(row);
+            ids.push_back(row->item_id);
         }
         return false;
     });
-    return rows;
+    return ids;
 }
 
-// Sends the dialog's watches for one item, each kind (and each step) its
-// own definition; a refused one does not keep the others back. False when
-// any was refused, or when a step watch came without a step.
-bool AddWatches(CMainFrame& frame, CManageItemsPanel& panel, CManageItemsDisplayEntry* row,
-                CClientDataItem& item, const CAddWatchNotificationDialog& dialog) {
+// Sends the dialog's watches for one item (the caller's copy), each kind
+// (and each step) its own definition; a refused one does not keep the
+// others back. False when any was refused, or when a step watch came
+// without a step.
+bool AddWatches(CMainFrame& frame, CClientDataItem& item, const CAddWatchNotificationDialog& dialog) {
     CClientInterface* client = frame.GetClientInterface();
     CClientDataNotificationDefinition watch;
     watch.WorkflowSchemaID = item.WorkflowSchemaID;
@@ -50,7 +52,6 @@ bool AddWatches(CMainFrame& frame, CManageItemsPanel& panel, CManageItemsDisplay
             return;
         }
         item.Watched = 1;
-        panel.GetGrid().UpdateEntryFromRecord(row);
     };
     for (int32_t type : dialog.GetWatchTypes()) {
         if (type != CAddWatchNotificationDialog::kWorkflowStep) {
@@ -69,6 +70,16 @@ bool AddWatches(CMainFrame& frame, CManageItemsPanel& panel, CManageItemsDisplay
     return !failed;
 }
 
+// The panel's record and row take the item's watched state.
+void TakeWatchedState(CManageItemsPanel& panel, const CClientDataItem& item) {
+    CClientDataItem* record = panel.FindItemRecord(item.ID);
+    if (record == nullptr) {
+        return;
+    }
+    record->Watched = item.Watched;
+    panel.GetGrid().UpdateEntryFromRecord(panel.GetGrid().FindEntryByItemId(item.ID));
+}
+
 }  // namespace
 
 void OnAddItemWatch(CManageItemsPanel& panel) {
@@ -76,43 +87,59 @@ void OnAddItemWatch(CManageItemsPanel& panel) {
     if (frame == nullptr || !frame->IsLoggedIn()) {
         return;
     }
-    const std::vector<CManageItemsDisplayEntry*> rows = SelectedItemRows(panel);
-    if (rows.empty()) {
+    const std::vector<int64_t> ids = SelectedItemIds(panel);
+    if (ids.empty()) {
         return;
     }
-    const CClientDataItem* first = panel.FindItemRecord(rows.front()->item_id);
+    const CClientDataItem* first = panel.FindItemRecord(ids.front());
     if (first->ProductID == -1 || first->ItemTypeID == -1) {
         return;
     }
+    const ui::WindowHandle alive = panel.GetHandle();
     CAddWatchNotificationDialog dialog(frame, &panel);
     dialog.SetProductId(first->ProductID);
     dialog.SetItemTypeId(first->ItemTypeID);
-    if (dialog.DoModal() != ui::IDOK) {
+    if (dialog.DoModal() != ui::IDOK || alive.expired()) {
         return;
     }
 
     CClientInterface* client = frame->GetClientInterface();
-    const CClientDataItem* failed_item = nullptr;
-    for (CManageItemsDisplayEntry* row : rows) {
-        CClientDataItem* item = panel.FindItemRecord(row->item_id);
-        if (item == nullptr || client->GetItem(row->item_id, *item) != 0) {
+    int64_t failed_number = -1;
+    for (int64_t id : ids) {
+        if (panel.FindItemRecord(id) == nullptr) {
+            continue;
+        }
+        CClientDataItem item;
+        const bool read = client->GetItem(id, item) == 0;
+        if (alive.expired()) {
+            return;
+        }
+        if (!read) {
             continue;
         }
         // The chosen watches replace the user's earlier ones on the item;
         // removing none is no failure.
-        client->DeleteItemWatch(frame->GetLoggedInUserId(), item->ID);
-        if (!AddWatches(*frame, panel, row, *item, dialog)) {
-            failed_item = item;
+        client->DeleteItemWatch(frame->GetLoggedInUserId(), item.ID);
+        const bool added = AddWatches(*frame, item, dialog);
+        if (alive.expired()) {
+            return;
+        }
+        TakeWatchedState(panel, item);
+        if (!added) {
+            failed_number = item.ItemNumber;
             break;
         }
     }
-    if (failed_item != nullptr) {
+    if (failed_number != -1) {
         CBrixString format;
         format.LoadString(kStringAddWatchFailed);
         CBrixString text;
         // The message names the item by the low half of its number.
-        text.Format(&format, static_cast<int32_t>(failed_item->ItemNumber));
+        text.Format(&format, static_cast<int32_t>(failed_number));
         frame->ShowMessageBox(&panel, text, kErrorIcon);
+        if (alive.expired()) {
+            return;
+        }
     }
     if (panel.IsWindow()) {
         panel.Invalidate();

@@ -30,7 +30,6 @@ void SetStaticText(CStaticText& field, const CBrixString& text) {
 
 CEditItemDialog::CEditItemDialog(CMainFrame* frame)
     : CAddItemDialog(frame, kDialogEditItem),
-      comment_text_frame_(frame),
       resolution_(this),
       assigned_(this),
       resolving_(this) {
@@ -134,16 +133,17 @@ bool CEditItemDialog::CreateTabControls() {
         }
     };
     comments_.SetMainFrame(frame_);
-    comments_.SetTextEditFrame(&comment_text_frame_);
+    comments_.SetTextEditFrame(&text_frame_);
     comments_.SetItem(&item_);
     comments_.SetOnModified([this] { OnContentChanged(); });
     finish(comments_, kItemComments);
     questions_.SetMainFrame(frame_);
-    questions_.SetTextEditFrame(&comment_text_frame_);
+    questions_.SetTextEditFrame(&text_frame_);
     questions_.SetItem(&item_);
     questions_.SetOnModified([this] { OnContentChanged(); });
     finish(questions_, kItemQuestions);
     resolution_.SetOwnerFrame(frame_);
+    resolution_.SetMainFrame(&text_frame_);
     resolution_.SetBorder(false);
     finish(resolution_, kItemResolution);
     links_.SetMainFrame(frame_);

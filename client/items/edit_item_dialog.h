@@ -10,7 +10,6 @@
 #include "client/items/item_history_control.h"
 #include "client/items/item_update.h"
 #include "client/items/manage_items_preview_pane.h"
-#include "client/shell/client_text_edit_frame.h"
 #include "desktop/ui/static_text.h"
 
 class CClientDataWorkflowTransition;
@@ -101,8 +100,6 @@ protected:
     void LoadCommentViews();
 
 private:
-    // The comments' texts reach the word list and write PDF through it.
-    CClientTextEditFrame comment_text_frame_;
     CEditItemCommentEditor comments_;
     CEditItemQuestionEditor questions_;
     CAddItemTextEditor resolution_;

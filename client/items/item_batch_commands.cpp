@@ -11,6 +11,7 @@
 #include "client/items/assign_product_dialog.h"
 #include "client/items/assign_target_release_dialog.h"
 #include "client/items/assign_user_to_items_dialog.h"
+#include "client/items/assignment_notice.h"
 #include "client/items/change_item_type_dialog.h"
 #include "client/items/item_names_from_caches.h"
 #include "client/items/item_sprint_picker.h"
@@ -232,8 +233,9 @@ int32_t StoreProduct(CClientInterface& client, CClientDataItem& record, const Fi
     return client.UpdateItem(record, true);
 }
 
-// The user stored, then the chosen transition tried; a refused transition
-// leaves the assignment standing and is not reported.
+// The user stored, then the chosen transition tried and the new assignee
+// told; a refused transition or notice leaves the assignment standing and is
+// not reported.
 int32_t StoreUser(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
     const int64_t previous = record.AssignedUserID;
     record.AssignedUserID = change.user;
@@ -248,6 +250,7 @@ int32_t StoreUser(CClientInterface& client, CClientDataItem& record, const Field
             record.StepID = step;
         }
     }
+    SendAssignmentNotice(client, record.ID, previous, record.AssignedUserID);
     return 0;
 }
 

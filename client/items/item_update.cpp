@@ -3,6 +3,7 @@
 
 #include "client/items/item_update.h"
 
+#include "client/items/assignment_notice.h"
 #include "client/items/item_link_editor.h"
 #include "client/resources/item_save_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -277,9 +278,8 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
                 later_failed |= client->TransitionItem(item.ID, context.transition_id,
                                                        &new_step_id) != 0;
             }
-            if (item.AssignedUserID != assigned_before) {
-                later_failed |= client->NotifyItemAssignmentChanged(item.ID, item.AssignedUserID) != 0;
-            }
+            later_failed |=
+                SendAssignmentNotice(*client, item.ID, assigned_before, item.AssignedUserID) != 0;
         }
     }
     switch (result) {

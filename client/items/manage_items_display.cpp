@@ -7,6 +7,7 @@
 #include "client/items/cache_filter_names.h"
 #include "client/items/item_display_names.h"
 #include "client/items/manage_items_display_owner.h"
+#include "client/resources/conversation_resource_ids.h"
 #include "client/resources/item_view_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client_protocol/client_item_filter.h"
@@ -107,7 +108,10 @@ CBrixString ColumnText(int32_t column, const CClientDataItem& record, const RowN
     case CManageItemsDisplay::kEstimatedHours: return FormatDecimalGrouped(record.EstimatedHours);
     case CManageItemsDisplay::kAssignedTo: return NameOf(names.assigned);
     case CManageItemsDisplay::kResolvedBy: return NameOf(names.resolver);
-    case CManageItemsDisplay::kCreatedBy: return NameOf(names.creator);
+    case CManageItemsDisplay::kCreatedBy:
+        // An inactive account is not in the user cache.
+        return names.creator != nullptr ? NameOf(names.creator)
+                                        : ui::Resources::String(kStringUnknownUser);
     case CManageItemsDisplay::kDueDate: return FormatDateText(record.DueDate, false, false);
     case CManageItemsDisplay::kCreationDate: return TimeText(record.RecordCreationTimestamp, true);
     case CManageItemsDisplay::kLastModified: return TimeText(record.RecordLastModTimestamp, true);
@@ -143,8 +147,7 @@ bool CManageItemsDisplay::AddItemEntry(const CClientDataItem* record, int32_t ex
     Lock();
     const RowNames names(*caches, *record);
     bool added = false;
-    if (names.product != nullptr && names.type != nullptr && names.priority != nullptr &&
-        names.creator != nullptr) {
+    if (names.product != nullptr && names.type != nullptr && names.priority != nullptr) {
         auto* entry = new CManageItemsDisplayEntry;
         entry->item_id = record->ID;
         entry->extra = extra;
@@ -350,7 +353,9 @@ bool CManageItemsDisplay::WritePDFPrologue(CPDFInterface& pdf, platform::PdfCont
     CCacheFilterNames names(*caches);
     CPDFUtilities utilities;
     utilities.SetNameLookup(&names);
-    return utilities.WriteFilterSummary(&filter, &pdf, content, y, false, true);
+    // A list is filtered by neither the due date nor the hours: only an
+    // item report's block shows them.
+    return utilities.WriteFilterSummary(&filter, &pdf, content, y, false, false);
 }
 
 void CManageItemsDisplay::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {

@@ -47,7 +47,8 @@ public:
 
     // ---- Rows ----
     // A row for the record. False (no row) without a record or frame, and
-    // when its product, item type, priority or creator is not cached.
+    // when its product, item type or priority is not cached; a creator the
+    // cache does not know shows as "Unknown User".
     bool AddItemEntry(const CClientDataItem* record, int32_t extra);
     // Rewrites the row of the record (the item number, creator and times
     // stay); false when there is no such row or its product, type or

@@ -171,34 +171,9 @@ bool CManageItemsPanel::QueryItems() {
     return grid_.GetEntryCount() > 0;
 }
 
-void CManageItemsPanel::FixUnknownCreators() {
-    CMainFrame* frame = GetMainFrame();
-    CClientInterface* client = frame != nullptr ? frame->GetClientInterface() : nullptr;
-    if (client == nullptr) {
-        return;
-    }
-    for (void* v = items_.GetFirst(); v != nullptr; v = items_.GetNext()) {
-        auto* record = static_cast<CClientDataItem*>(v);
-        if (frame->FindUser(record->CreationUserID) != nullptr) {
-            continue;
-        }
-        // A query record holds only the summary: storing it would wipe the
-        // item's long texts. The whole item is read and stored instead, and
-        // nothing is sent when it cannot be read.
-        CClientDataItem full;
-        if (client->GetItem(record->ID, full) != 0) {
-            continue;
-        }
-        full.CreationUserID = frame->GetLoggedInUserId();
-        if (client->UpdateItem(full, false) == 0) {
-            record->CreationUserID = full.CreationUserID;
-        }
-    }
-    items_.ResetCursor();
-}
-
+// A listed item whose creator the user cache does not know (an inactive
+// account) is shown as it is: listing never writes to the server.
 void CManageItemsPanel::FillGrid() {
-    FixUnknownCreators();
     CMainFrame* frame = GetMainFrame();
     if (frame == nullptr) {
         return;
@@ -253,20 +228,31 @@ void CManageItemsPanel::RefreshPreview(int64_t item_id) {
     }
 }
 
-bool CManageItemsPanel::SetItemActive(CClientDataItem* record, bool active) {
+bool CManageItemsPanel::SetItemActive(int64_t item_id, bool active) {
     CMainFrame* frame = GetMainFrame();
     CClientInterface* client = frame != nullptr ? frame->GetClientInterface() : nullptr;
-    if (client == nullptr || record == nullptr || client->GetItem(record->ID, *record) != 0) {
+    const ui::WindowHandle alive = GetHandle();
+    // A copy of our own: while a request waits, a refresh or a lost
+    // connection may free the panel's records, or the panel itself.
+    CClientDataItem item;
+    if (client == nullptr || client->GetItem(item_id, item) != 0 || alive.expired()) {
         return false;
     }
-    record->ItemActive = active ? 1 : 0;
-    if (client->UpdateItem(*record, true) == 0) {
+    item.ItemActive = active ? 1 : 0;
+    const int32_t result = client->UpdateItem(item, true);
+    if (alive.expired()) {
+        return false;
+    }
+    if (result == 0) {
+        if (CClientDataItem* record = FindItemRecord(item_id)) {
+            *record = item;
+        }
         return true;
     }
     CBrixString format;
     format.LoadString(kStringActiveStatusFailed);
     CBrixString text;
-    text.Format(&format, record->ItemNumber);
+    text.Format(&format, item.ItemNumber);
     frame->ShowMessageBox(this, text, 0x10);
     return false;
 }

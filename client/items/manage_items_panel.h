@@ -96,9 +96,9 @@ public:
     bool AddItemRow(std::unique_ptr<CClientDataItem> record);
     int32_t GetItemCount() const { return items_.GetCount(); }
     void RefreshPreview(int64_t item_id);
-    // Re-reads the item, sets its active flag and stores it; true when
-    // stored.
-    bool SetItemActive(CClientDataItem* record, bool active);
+    // Re-reads the item into a copy, sets its active flag and stores it,
+    // then the panel's record takes the copy; true when stored.
+    bool SetItemActive(int64_t item_id, bool active);
     void RefreshSavedFilterCount() override;
     int32_t GetSavedFilterCount() const { return saved_filter_count_; }
 
@@ -259,6 +259,13 @@ private:
     // The selected records of the grid in display order (rows without one
     // skipped); false when not logged in.
     bool CollectSelectedItems(std::vector<CClientDataItem*>* items);
+    // The selected items' ids, for walks whose requests may see the records
+    // freed; false when not logged in or without a grid.
+    bool CollectSelectedItemIds(std::vector<int64_t>* ids);
+    // Activate or Inactivate on each selected item the user may change, by
+    // id; false when not logged in, or when the panel closed during a
+    // request.
+    bool SetSelectedItemsActive(bool active);
     // Every selected item passes the test; false for no selection.
     bool AllSelectedItems(const std::function<bool(const CClientDataItem&)>& test);
     // The ids of the selected rows in display order, rows without an id
@@ -272,7 +279,6 @@ private:
     void ShowNewItemRow(std::unique_ptr<CClientDataItem> record);
     void UpdatePreviewFromSelection();
     void RefreshToolBar();
-    void FixUnknownCreators();
     void RestoreSplitterPosition();
     void SetSplitterLimits();
     // The grid's area: below the header, down to the splitter or the content

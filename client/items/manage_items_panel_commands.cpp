@@ -104,35 +104,46 @@ void CManageItemsPanel::OnClearFilter() {
 }
 
 void CManageItemsPanel::OnActivate() {
-    CMainFrame* frame = GetMainFrame();
-    std::vector<CClientDataItem*> selected;
-    if (frame == nullptr || !CollectSelectedItems(&selected)) {
+    if (!SetSelectedItemsActive(true) || !IsWindow()) {
         return;
     }
-    for (CClientDataItem* record : selected) {
-        if (frame->CanActivateItem(record)) SetItemActive(record, true);
-    }
-    if (IsWindow()) {
-        Invalidate();
-        RefreshToolBar();
-        OnApplyFilter();
-    }
+    Invalidate();
+    RefreshToolBar();
+    OnApplyFilter();
 }
 
 void CManageItemsPanel::OnInactivate() {
-    CMainFrame* frame = GetMainFrame();
-    std::vector<CClientDataItem*> selected;
-    if (frame == nullptr || !CollectSelectedItems(&selected)) {
+    if (!SetSelectedItemsActive(false) || !IsWindow()) {
         return;
-    }
-    for (CClientDataItem* record : selected) {
-        if (frame->CanEditItem(record) && record->ItemActive != 0) SetItemActive(record, false);
     }
     Invalidate();
     RefreshToolBar();
     // The items just made inactive leave the list.
     active_items_only_ = true;
     OnApplyFilter();
+}
+
+bool CManageItemsPanel::SetSelectedItemsActive(bool active) {
+    CMainFrame* frame = GetMainFrame();
+    std::vector<int64_t> ids;
+    if (frame == nullptr || !CollectSelectedItemIds(&ids)) {
+        return false;
+    }
+    const ui::WindowHandle alive = GetHandle();
+    for (int64_t id : ids) {
+        // Looked up again for each item: the last one's requests may have
+        // seen the records refreshed.
+        const CClientDataItem* record = FindItemRecord(id);
+        const bool allowed = record != nullptr && (active ? frame->CanActivateItem(record)
+                                                          : frame->CanEditItem(record));
+        if (allowed) {
+            SetItemActive(id, active);
+            if (alive.expired()) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void CManageItemsPanel::OnToggleInactive() {
@@ -214,6 +225,18 @@ void CManageItemsPanel::OnLimitView() {
 
 bool CManageItemsPanel::IsLoggedIn() {
     return GetMainFrame() != nullptr && GetMainFrame()->IsLoggedIn();
+}
+
+bool CManageItemsPanel::CollectSelectedItemIds(std::vector<int64_t>* ids) {
+    ids->clear();
+    std::vector<CClientDataItem*> items;
+    if (!CollectSelectedItems(&items)) {
+        return false;
+    }
+    for (const CClientDataItem* item : items) {
+        ids->push_back(item->ID);
+    }
+    return true;
 }
 
 bool CManageItemsPanel::CollectSelectedItems(std::vector<CClientDataItem*>* items) {

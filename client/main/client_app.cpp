@@ -2,9 +2,12 @@
 
 #include "client/main/filter_pickers.h"
 #include "client/main/item_dialogs.h"
+#include "client/resources/client_resource_ids.h"
 #include "client/resources/client_resources.h"
 #include "client/shell/client_time_selection_calendar.h"
 #include "client/shell/main_frame.h"
+#include "platform/ui/application.h"
+#include "platform/ui/resources.h"
 
 CClientApp::CClientApp() = default;
 
@@ -18,6 +21,8 @@ bool CClientApp::InitInstance() {
         return false;
     }
     RegisterClientResources();
+    // Every window shows the client's icon unless it has one of its own.
+    ui::Application::SetProgramIcon(ui::Resources::LoadIcon(kClientIcon));
     RegisterClientPanels();
     RegisterFilterPickers();
     RegisterItemDialogs();

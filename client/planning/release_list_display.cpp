@@ -102,29 +102,25 @@ void CManageProductDefDisplay::Reload() {
 }
 
 void CManageProductDefDisplay::OnSelectionChanged() {
-    if (GetOwner() != nullptr) {
-        CSelectionList::OnSelectionChanged();
-    } else if (owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->OnReleaseSelectionChanged();
     }
 }
 
 void CManageProductDefDisplay::OnEntryActivated() {
-    if (GetOwner() != nullptr) {
-        CSelectionList::OnEntryActivated();
-    } else if (owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->OnReleaseDoubleClicked();
     }
 }
 
 void CManageProductDefDisplay::OnDeleteKey() {
-    if (GetOwner() == nullptr && owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->DeleteSelectedRelease();
     }
 }
 
 void CManageProductDefDisplay::OnContextMenuRequested() {
-    if (GetOwner() == nullptr && owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->OnReleaseRightClicked();
     }
 }

@@ -37,9 +37,9 @@ public:
 // versions' natural order (2 before 10), and the sort direction turns the
 // whole order round.
 //
-// The panel's list has an owner control (its notifications go there); the
-// pickers' lists have an owner dialog instead and may leave the Product
-// column out.
+// Its notifications go to its owner control (the panel's); the pickers'
+// CSelectProductReleaseDisplay sends them to its dialog instead, and may
+// leave the Product column out.
 class CManageProductDefDisplay : public CSelectionList {
 public:
     // widths_option: the String option of the column widths.

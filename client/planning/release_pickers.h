@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "client/planning/release_list_display.h"
+#include "client/planning/select_product_release_display.h"
 #include "foundation/text/brix_string.h"
 
 class CClientDataProductRelease;
@@ -33,7 +33,7 @@ public:
     // empty result, else whether the visitor accepted any.
     bool ForEachSelectedRelease(const std::function<bool(int64_t)>& visitor) const;
     const std::vector<int64_t>& GetResult() const { return result_; }
-    CManageProductDefDisplay& GetDisplay() { return list_; }
+    CSelectProductReleaseDisplay& GetDisplay() { return list_; }
 
     bool OnInitDialog() override;
     void UpdateButtons() override;
@@ -50,7 +50,7 @@ private:
     // pre-selection; true when any row was added.
     bool LoadReleases();
 
-    CManageProductDefDisplay list_;
+    CSelectProductReleaseDisplay list_;
     std::vector<int64_t> products_;
     const std::set<int64_t>* pre_selection_ = nullptr;
     bool multiple_ = true;
@@ -78,7 +78,7 @@ public:
 
     // ---- Results ----
     int64_t GetChosenReleaseId() const { return chosen_id_; }
-    CManageProductDefDisplay& GetDisplay() { return list_; }
+    CSelectProductReleaseDisplay& GetDisplay() { return list_; }
 
     bool OnInitDialog() override;
     void UpdateButtons() override;
@@ -90,7 +90,7 @@ protected:
     void SetNoneResults() override { chosen_id_ = -1; }
 
 private:
-    CManageProductDefDisplay list_;
+    CSelectProductReleaseDisplay list_;
     int64_t chosen_id_ = -1;
     const std::set<int64_t>* excluded_products_ = nullptr;
     const std::set<int64_t>* excluded_releases_ = nullptr;

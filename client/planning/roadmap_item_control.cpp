@@ -65,6 +65,7 @@ bool CManageProductRoadmapItemDisplayControl::ShowReleaseItems(
 
 bool CManageProductRoadmapItemDisplayControl::ClearItems() {
     grid_.ClearItems();
+    grid_.ForgetRelease();
     grid_.Invalidate();
     RowsChanged();
     return true;

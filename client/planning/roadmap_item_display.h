@@ -34,6 +34,8 @@ public:
     void SetMode(int32_t mode) { mode_ = mode; }
     int32_t GetMode() const { return mode_; }
     const CClientDataProductRelease* GetRelease() const { return release_; }
+    // The release list is about to free its records.
+    void ForgetRelease() { release_ = nullptr; }
     bool IsIncludingSubcomponents() const { return include_subcomponents_; }
     void SetIncludingSubcomponents(bool on) { include_subcomponents_ = on; }
     bool HasSubcomponentItems() const { return subcomponent_items_found_; }

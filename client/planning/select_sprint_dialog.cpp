@@ -16,7 +16,7 @@ const SelectionDialogResources kSelectSprint = {
 CSelectSprintDialog::CSelectSprintDialog(CMainFrame* frame)
     : CSelectionDialog(frame, kSelectSprint) {
     SetFrame(frame);
-    sprints_.GetDisplay().SetOwner(this);
+    sprints_.SetDialog(this);
     sprints_.GetDisplay().SetMultipleSelection(false);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/planning/sprint_list.h"
+#include "client/planning/select_sprint_display.h"
 
 // "Select Sprint": picks one sprint of the main frame's sprint cache, only
 // those of one product and target release when both ids are set. With the
@@ -23,7 +23,7 @@ public:
 
     // ---- Results ----
     int64_t GetChosenSprintId() const { return chosen_id_; }
-    CManageSprintsControl& GetSprints() { return sprints_; }
+    CSelectSprintDisplay& GetSprints() { return sprints_; }
 
     bool OnInitDialog() override;
     void UpdateButtons() override;
@@ -37,7 +37,7 @@ protected:
     void OnClear() override;
 
 private:
-    CManageSprintsControl sprints_;
+    CSelectSprintDisplay sprints_;
     int64_t product_id_ = -1;
     int64_t release_id_ = -1;
     int64_t chosen_id_ = -1;

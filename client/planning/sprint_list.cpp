@@ -102,29 +102,25 @@ void CManageSprintsDisplay::Reload() {
 }
 
 void CManageSprintsDisplay::OnSelectionChanged() {
-    if (GetOwner() != nullptr) {
-        CSelectionList::OnSelectionChanged();
-    } else if (owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->OnSprintSelectionChanged();
     }
 }
 
 void CManageSprintsDisplay::OnEntryActivated() {
-    if (GetOwner() != nullptr) {
-        CSelectionList::OnEntryActivated();
-    } else if (owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->OnSprintActivated();
     }
 }
 
 void CManageSprintsDisplay::OnDeleteKey() {
-    if (GetOwner() == nullptr && owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->DeleteSelectedSprints();
     }
 }
 
 void CManageSprintsDisplay::OnContextMenuRequested() {
-    if (GetOwner() == nullptr && owner_control_ != nullptr) {
+    if (owner_control_ != nullptr) {
         owner_control_->OnSprintRightClicked();
     }
 }

@@ -23,8 +23,8 @@ public:
 // release, start and end dates and the number of items; row image 1 while a
 // sprint runs, 2 once it has ended. On every column the sprints that have
 // not ended come first in ascending order and last in descending order.
-// Its notifications go to its owner dialog when it has one (a picker), else
-// to its owner control.
+// Its notifications go to its owner control (the picker's control passes
+// them on to its dialog).
 class CManageSprintsDisplay : public CSelectionList {
 public:
     CManageSprintsDisplay();
@@ -57,8 +57,8 @@ private:
 // The sprints the list shows: the main frame's sprint cache, all of it, or
 // only the sprints of one product and target release when both filter ids
 // are set. It keeps no records of its own. The panel shows it as a window
-// with the list inside; the sprint picker uses it as the owner of a list
-// the picker places itself.
+// with the list inside; the sprint picker's CSelectSprintDisplay derives
+// from it, owning a list the picker places itself.
 class CManageSprintsControl : public CClientNativeDisplayControl {
 public:
     CManageSprintsControl();

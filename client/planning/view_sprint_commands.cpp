@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "client/items/assignment_notice.h"
 #include "client/items/edit_item_dialog.h"
 #include "client/items/item_display_names.h"
 #include "client/planning/view_sprint_control.h"
@@ -163,14 +164,17 @@ void CViewSprintControl::OnAssignUser() {
     if (updated != 0) {
         item->AssignedUserID = previous_user;
         failure = updated == 3 ? kStringAssignUserNoRights : kStringAssignUserFailed;
-    } else if (transition != -1) {
-        bool moved = false;
-        const int32_t result = SendTransition(*item, transition, &moved);
-        if (!moved) {
-            // The user is assigned, but the transition asked for with it did
-            // not happen: say so rather than let the board look done.
-            failure = result == 0 ? kStringAssignUserFailed : kStringTransitionFailed;
+    } else {
+        if (transition != -1) {
+            bool moved = false;
+            const int32_t result = SendTransition(*item, transition, &moved);
+            if (!moved) {
+                // The user is assigned, but the transition asked for with it
+                // did not happen: say so rather than let the board look done.
+                failure = result == 0 ? kStringAssignUserFailed : kStringTransitionFailed;
+            }
         }
+        SendAssignmentNotice(*GetClientInterface(), item->ID, previous_user, item->AssignedUserID);
     }
     SetCursorShape(ui::CursorShape::Arrow);
     if (failure != 0) {

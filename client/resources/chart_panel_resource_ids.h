@@ -17,6 +17,28 @@ constexpr int32_t kBitmapChartToolBarHot = 21006;
 constexpr int32_t kBitmapChartToolBarDisabled = 21007;
 constexpr int32_t kChartPopupPosition = 9;
 
+// Help topics, one a chart kind.
+constexpr int32_t kHelpChartNewItems = 1024;
+constexpr int32_t kHelpChartItemsByStep = 1076;
+constexpr int32_t kHelpChartItemsInEntryStep = 1077;
+constexpr int32_t kHelpChartItemsInSpecifiedStep = 1078;
+constexpr int32_t kHelpChartClosedItems = 1079;
+constexpr int32_t kHelpChartModifiedItems = 1080;
+constexpr int32_t kHelpChartPastDueItems = 1081;
+constexpr int32_t kHelpChartResolvedItems = 1082;
+constexpr int32_t kHelpChartNewToClosed = 1083;
+constexpr int32_t kHelpChartNewToResolved = 1084;
+constexpr int32_t kHelpChartResolvedToClosed = 1085;
+constexpr int32_t kHelpChartPercentageCompleteByDate = 1086;
+constexpr int32_t kHelpChartOverallPercentageComplete = 1087;
+constexpr int32_t kHelpChartSprintBurndown = 1088;
+constexpr int32_t kHelpChartSprintCompletion = 1089;
+constexpr int32_t kHelpChartSprintVelocity = 1090;
+constexpr int32_t kHelpChartMyActivity = 1091;
+constexpr int32_t kHelpChartItemTransitionHistory = 1092;
+constexpr int32_t kHelpChartItemsModifiedByUser = 1093;
+constexpr int32_t kHelpChartActivityInSystem = 1094;
+
 // Texts.
 constexpr int32_t kStringFilterNotApplied = 26073;
 constexpr int32_t kStringSelectUpdateChart = 26074;

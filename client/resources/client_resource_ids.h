@@ -18,6 +18,7 @@ constexpr int32_t kCommandHelp = 24124;
 
 // Strings.
 constexpr int32_t kStringHelpFolder = 26319;
+constexpr int32_t kStringHelpPageMissing = 26315;
 constexpr int32_t kStringServerStatus = 26517;
 constexpr int32_t kStringNotLoggedInStatus = 26523;
 constexpr int32_t kStringUserStatus = 26524;

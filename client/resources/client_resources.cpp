@@ -41,6 +41,7 @@ const StringTableEntry kStrings[] = {
     {kClientFrameResource, "Korvane Client"},
     // The help pages: a folder of HTML files named by topic.
     {kStringHelpFolder, "KVClientHelp"},
+    {kStringHelpPageMissing, "The help page '%s' could not be opened."},
     {kStringServerStatus, "Korvane Server: %s"},
     {kStringNotLoggedInStatus, "<Not Logged In>"},
     {kStringUserStatus, "User: %s"},

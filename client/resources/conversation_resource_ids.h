@@ -55,6 +55,7 @@ constexpr int32_t kStringRenameTopicExists = 26228;
 constexpr int32_t kStringMoveTopicFailed = 26229;
 constexpr int32_t kStringMoveGroupFailed = 26230;
 constexpr int32_t kStringSaveTopicFailed = 26252;
+constexpr int32_t kStringSaveCommentsFailed = 26639;
 
 // Add / Edit Conversation Group.
 constexpr int32_t kDialogConversationGroup = 23004;

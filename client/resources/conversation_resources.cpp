@@ -136,6 +136,9 @@ const StringTableEntry kStrings[] = {
     {kStringMoveGroupFailed, "An error occurred moving the group '%s' to '%s'."},
     {kStringSaveTopicFailed,
      "The topic '%s' could not be saved. Your changes are still open in the editor."},
+    {kStringSaveCommentsFailed,
+     "An error occurred saving the comments for '%s'. Your changes are kept; they are sent "
+     "again with your next change or when you save the topic."},
     // The dialogs.
     {kStringAddGroupCaption, "Add Conversation Group"},
     {kStringEditGroupCaption, "Edit Conversation Group"},

@@ -21,6 +21,7 @@ constexpr int32_t kCommandSaveDashboardChanges = 24033;
 constexpr int32_t kStringDashboardToolBar = 26263;
 constexpr int32_t kStringDeleteDashboardChartQuestion = 26583;
 constexpr int32_t kStringDashboardSaveFailed = 26637;
+constexpr int32_t kStringDashboardReadFailed = 26638;
 
 constexpr int32_t kHelpTopicDashboard = 1013;
 constexpr int32_t kHelpTopicAddDashboardChart = 1014;

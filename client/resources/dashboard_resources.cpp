@@ -50,6 +50,9 @@ const StringTableEntry kStrings[] = {
     {kStringDashboardSaveFailed,
      "An error occurred saving the dashboard charts. The charts stay as shown and are saved "
      "again with the next change."},
+    {kStringDashboardReadFailed,
+     "An error occurred reading the dashboard charts from the server. Nothing was changed; "
+     "open the dashboard again to retry."},
     {kStringChartClosedItems, "Closed Items"},
     {kStringChartNewClosedComparison, "New to Closed Comparison"},
     {kStringChartNewResolvedComparison, "New to Resolved Comparison"},

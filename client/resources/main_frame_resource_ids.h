@@ -31,9 +31,10 @@ constexpr int32_t kMenuApplication = 25007;
 constexpr int32_t kMenuPopups = 25016;
 constexpr int32_t kApplicationMenuIcon = 9000;
 
-// Command icons, 20 pixels, one image per command of kCommandIconOrder
-// (the quick-access bar draws them smaller).
+// Command icons, one image per command of kCommandIconOrder: 20 pixels
+// for the ribbon and the application menu, 16 for the quick-access bar.
 constexpr int32_t kBitmapCommandIcons = 25005;
+constexpr int32_t kBitmapSmallCommandIcons = 25006;
 
 // Questions.
 constexpr int32_t kStringResetViewPositions = 26217;

@@ -9,6 +9,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+from png_file import ICON_SIZES, render, rounded_tile, segment_distance, shrink  # noqa: E402
 from png_file import write_png as write_png_file  # noqa: E402
 CLEAR = (0, 0, 0, 0)
 
@@ -34,30 +35,6 @@ def radio(size, checked):
         if d > radius - 1:
             return (112, 128, 144, 255)
         if checked and d < radius / 2:
-            return (38, 96, 176, 255)
-        return (255, 255, 255, 255)
-    return pixel
-
-
-def check_box(size, checked):
-    """A square check box, with a tick when checked."""
-    def ticked(x, y):
-        # Two strokes: down to the bottom of the tick, then up to the right.
-        low_x, low_y = size * 0.42, size * 0.72
-        if size * 0.22 <= x <= low_x:
-            line = size * 0.48 + (x - size * 0.22) * (low_y - size * 0.48) / (low_x - size * 0.22)
-        elif low_x < x <= size * 0.78:
-            line = low_y - (x - low_x) * (low_y - size * 0.28) / (size * 0.78 - low_x)
-        else:
-            return False
-        return abs(y - line) <= size / 12 + 0.5
-
-    def pixel(x, y):
-        if x in (1, size - 2) and 1 <= y <= size - 2 or y in (1, size - 2) and 1 <= x <= size - 2:
-            return (112, 128, 144, 255)
-        if not (1 < x < size - 2 and 1 < y < size - 2):
-            return CLEAR
-        if checked and ticked(x, y):
             return (38, 96, 176, 255)
         return (255, 255, 255, 255)
     return pixel
@@ -206,15 +183,36 @@ def glyphs(s):
     return [down, right]
 
 
-def icon(size):
-    """The program's icon: a blue tile with a white check mark."""
-    def pixel(x, y):
-        if x < 2 or y < 2 or x >= size - 2 or y >= size - 2:
-            return CLEAR
-        on_mark = (abs(y - (x + 10)) <= 2 and 6 <= x <= 13) or (abs(y - (36 - x)) <= 2 and 13 <= x <= 26)
-        return (255, 255, 255, 255) if on_mark else (38, 96, 176, 255)
-    return pixel
+def program_icon(u, v):
+    """The program's icon at a point of the unit square: a blue tile,
+    lighter at the top, with a white check mark."""
+    if not rounded_tile(u, v):
+        return CLEAR
+    mark = min(segment_distance(u, v, (0.25, 0.52), (0.43, 0.70)),
+               segment_distance(u, v, (0.43, 0.70), (0.76, 0.32)))
+    if mark <= 0.055:
+        return (255, 255, 255, 255)
+    return (int(64 - 34 * v), int(128 - 48 * v), int(214 - 54 * v), 255)
 
+
+def icon(size):
+    """The program's icon as a picture of size x size pixels."""
+    rows = render(size, program_icon)
+    return lambda x, y: rows[y][x]
+
+
+def check_box(size, ticked):
+    """A square check box, with a tick when ticked."""
+    def pixel(x, y):
+        if x < 1 or y < 1 or x > size - 3 or y > size - 3:
+            return CLEAR
+        if x in (1, size - 3) or y in (1, size - 3):
+            return (112, 128, 144, 255)
+        if ticked and min(segment_distance(x, y, (4, 7), (6, 10)),
+                          segment_distance(x, y, (6, 10), (11, 4))) <= 0.8:
+            return (38, 96, 176, 255)
+        return (255, 255, 255, 255)
+    return pixel
 
 
 def message_icon(kind):
@@ -271,9 +269,13 @@ write_png("21066.png", strip(12, [radio(12, False), radio(12, True)]))
 write_png("21083.png", strip(14, [arrow(14, True, False), arrow(14, False, False),
                                   arrow(14, True, True), arrow(14, False, True)]))
 write_png("25005.png", strip(20, command_icons(20)))
+write_png("25006.png", shrink(strip(20, command_icons(20)), 16))
 write_png("21020.png", strip(20, task_images(20)))
 write_png("21077.png", strip(9, glyphs(9)))
-write_png("9000.png", strip(32, [icon(32)]))
+# Icon 9000, the program's, at the sizes windows and the desktop show it.
+os.makedirs(os.path.join(HERE, "bitmaps", "icons"), exist_ok=True)
+for icon_size in ICON_SIZES:
+    write_png(os.path.join("icons", f"9000_{icon_size}.png"), strip(icon_size, [icon(icon_size)]))
 write_png("21000.png", banner(550, 60))
 write_png("21053.png", strip(32, [message_icon("information")]))
 write_png("21054.png", strip(32, [message_icon("question")]))

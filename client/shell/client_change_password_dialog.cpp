@@ -35,12 +35,14 @@ void CClientChangePasswordDialog::UpdateControls() {
     cancel_.EnableWindow(true);
     new_password_.EnableWindow(true);
     confirm_password_.EnableWindow(true);
-    ok_.EnableWindow(new_password_.GetWindowText() == confirm_password_.GetWindowText());
+    // The server refuses an empty password: OK waits for one.
+    const CBrixString typed = new_password_.GetWindowText();
+    ok_.EnableWindow(!typed.IsEmpty() && typed == confirm_password_.GetWindowText());
 }
 
 void CClientChangePasswordDialog::OnOK() {
     CBrixString password = new_password_.GetWindowText();
-    if (frame_ == nullptr || password != confirm_password_.GetWindowText()) {
+    if (frame_ == nullptr || password.IsEmpty() || password != confirm_password_.GetWindowText()) {
         return;
     }
     ok_.EnableWindow(false);

@@ -69,6 +69,8 @@ void CClientColumnViewControl::OnUpdatePublish(ui::CommandState& state) {
     state.Enable(CanPublish());
 }
 
+CApplicationMainFrame* CClientColumnViewControl::GetDialogFrame() { return frame_; }
+
 bool CClientColumnViewControl::PublishToPDFDefault() {
     return PublishToPDF(kStringPublishItemsTitle, kStringPublishFailed);
 }
@@ -93,16 +95,37 @@ int32_t CClientColumnViewControl::ShowListMessage(const CBrixString& text, uint3
     return frame_->ShowMessageBox(GetTopLevel(), text, flags);
 }
 
-bool CClientColumnViewControl::LoadRowImages(int32_t bitmap_id) {
+namespace {
+
+// The 16-pixel pictures of a bitmap strip; none when it is missing.
+std::vector<QImage> Pictures(int32_t bitmap_id) {
     ui::ImageList images;
-    if (!images.LoadFromBitmap(bitmap_id, 16)) {
+    std::vector<QImage> pictures;
+    if (images.LoadFromBitmap(bitmap_id, 16)) {
+        for (int32_t i = 0; i < images.GetImageCount(); ++i) {
+            pictures.push_back(images.GetImage(i));
+        }
+    }
+    return pictures;
+}
+
+}  // namespace
+
+bool CClientColumnViewControl::LoadRowImages(int32_t bitmap_id) {
+    std::vector<QImage> pictures = Pictures(bitmap_id);
+    if (pictures.empty()) {
         return false;
     }
-    std::vector<QImage> pictures;
-    for (int32_t i = 0; i < images.GetImageCount(); ++i) {
-        pictures.push_back(images.GetImage(i));
-    }
     SetRowImages(std::move(pictures));
+    return true;
+}
+
+bool CClientColumnViewControl::LoadCheckImages(int32_t bitmap_id) {
+    std::vector<QImage> pictures = Pictures(bitmap_id);
+    if (pictures.size() < 2) {
+        return false;
+    }
+    SetCheckImages(std::move(pictures));
     return true;
 }
 

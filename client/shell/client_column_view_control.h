@@ -41,6 +41,7 @@ public:
 
     void SetMainFrame(CMainFrame* frame) { frame_ = frame; }
     CMainFrame* GetMainFrame() const { return frame_; }
+    CApplicationMainFrame* GetDialogFrame() override;
 
     // ---- Keys and commands ----
     // Ctrl+W: fits every column and stores the widths; nothing on an empty
@@ -93,6 +94,9 @@ public:
     // The row pictures: a strip of 16-pixel images; entries number them
     // from 1.
     bool LoadRowImages(int32_t bitmap_id);
+    // The check box pictures of selection-list mode: a strip of two
+    // 16-pixel images, clear then ticked.
+    bool LoadCheckImages(int32_t bitmap_id);
 
     // ---- Selection by the ids of the rows' server objects ----
     // The id of the object a row shows; -1 unless the list's rows carry one.

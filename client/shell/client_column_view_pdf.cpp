@@ -11,6 +11,7 @@
 #include "client/shell/pdf_char_metrics.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
+#include "desktop/pdf/pdf_separator_rule.h"
 #include "desktop/ui/ui_utilities.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kTextColour = ui::RGB(40, 40, 40);
 constexpr int32_t kBandColour = ui::RGB(250, 250, 250);
 constexpr int32_t kBandRuleColour = ui::RGB(150, 150, 150);
-constexpr int32_t kSeparatorColour = ui::RGB(0, 0, 215);
 constexpr double kMargin = 10.0;
 constexpr double kLineGap = 6.0;
 constexpr double kColumnPadding = 12.0;
@@ -162,10 +162,7 @@ bool CClientColumnViewControl::WritePDFPageNumber(CPDFInterface& pdf,
 
 bool CClientColumnViewControl::DrawPDFLine(CPDFInterface& pdf, platform::PdfContent* content,
                                            double& y, double separator_height) {
-    const double at = y + separator_height / 2.0 - 1.0;
-    const bool ok = pdf.DrawLine(0.0, at, PageWidth(pdf), at, kSeparatorColour, 0.5, content);
-    y -= separator_height;
-    return ok;
+    return DrawPdfSeparatorRule(pdf, content, y, separator_height);
 }
 
 // ---- Pages ----

@@ -19,7 +19,9 @@ bool ResizeControl(CNativeDisplayControl& panel, CNativeDisplayControl& control)
     if (!panel.IsWindow() || !control.IsWindow()) {
         return false;
     }
+    // Below the panel's own tool bar: fitting the control to the whole
+    // panel would cover that bar.
     control.MoveWindow(panel.GetContentRect());
-    control.Redraw();
-    return control.LayoutInParent();
+    control.RepositionControlBars();
+    return control.Redraw();
 }

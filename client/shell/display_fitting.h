@@ -11,6 +11,7 @@ class CNativeDisplayControl;
 // missing.
 bool ResizeDisplay(CNativeDisplayControl& control, CColumnViewControl& list);
 
-// The panel's child control fills the panel's content rectangle, then
-// repaints and lays itself out in it; false when either window is missing.
+// The panel's child control fills the panel's content rectangle (below the
+// panel's tool bar), places its own bars and repaints; false when either
+// window is missing.
 bool ResizeControl(CNativeDisplayControl& panel, CNativeDisplayControl& control);

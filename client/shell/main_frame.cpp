@@ -5,11 +5,12 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/server_address.h"
 #include "desktop/ui/toolkit_messages.h"
-#include "foundation/files/folders.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/services.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool CMainFrame::OnCreateClient() {
     if (!CApplicationMainFrame::OnCreateClient()) {
         return false;
     }
-    SetIcon(ui::Resources::LoadBitmap(kClientIcon));
+    SetIcon(ui::Resources::LoadIcon(kClientIcon));
     return true;
 }
 
@@ -196,13 +197,9 @@ bool CMainFrame::SetStatusTexts(const CBrixString& user, const CBrixString& host
 CBrixString CMainFrame::GetInstallFolder() { return GetProgramDataFolder(kClientDataName); }
 
 CBrixString CMainFrame::GetHelpFilePath() const {
-    const CBrixString name = ui::Resources::String(kStringHelpFolder);
-    CBrixString beside = GetProgramFolder();
-    beside.Append(name);
-    if (PathExists(beside)) {
-        return beside;
-    }
-    CBrixString installed = GetInstallFolder();
-    installed.Append(name);
-    return installed;
+    return FindHelpFolder(kClientDataName, ui::Resources::String(kStringHelpFolder));
+}
+
+void CMainFrame::ReportMissingHelpPage(const CBrixString& page) {
+    ShowMessageBox(this, FormatWith(kStringHelpPageMissing, page), ui::MB_ICONERROR);
 }

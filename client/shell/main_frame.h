@@ -115,9 +115,9 @@ public:
     // The folder of the files installed with the client (word list, help
     // pages): share/korvane/client/ of an installation, else the program's.
     static CBrixString GetInstallFolder();
-    // The help pages' folder beside the program, else in the installation
-    // folder.
+    // The help pages' folder, KVClientHelp/ in the install folder.
     CBrixString GetHelpFilePath() const override;
+    void ReportMissingHelpPage(const CBrixString& page) override;
 
 private:
     CClientServerInterface connection_;
@@ -260,7 +260,9 @@ public:
     CBrixString AskPDFFileName(int32_t title_string_id);
 
 private:
-    // The window that holds the keyboard focus (a dialog, say), else the frame.
+    // The wait dialog's owner: the frame while the keyboard focus is in it,
+    // else the frame's first child window (a dialog that waits is not its
+    // owner).
     ui::Window* WaitDialogOwner();
 
     CServerWaitRule wait_rule_{[this] { return WaitDialogOwner(); }};

@@ -8,6 +8,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 
 namespace {
@@ -113,6 +114,7 @@ const QuickAccessCommand kQuickAccessCommands[] = {
 };
 
 constexpr int32_t kLargeIconSize = 20;
+constexpr int32_t kSmallIconSize = 16;
 
 }  // namespace
 
@@ -290,8 +292,12 @@ bool CMainFrame::BuildRibbon() {
 }
 
 bool CMainFrame::InitCommandIcons() {
-    return SetCommandIcons(kBitmapCommandIcons, kCommandIconOrder, static_cast<int32_t>(kCommandIconCount),
-                           kLargeIconSize);
+    // Each command's icon holds both pictures: the ribbon and the menu take
+    // the large one, the quick-access bar the small one.
+    const int32_t count = static_cast<int32_t>(kCommandIconCount);
+    const bool large = SetCommandIcons(kBitmapCommandIcons, kCommandIconOrder, count, kLargeIconSize);
+    const bool small = SetCommandIcons(kBitmapSmallCommandIcons, kCommandIconOrder, count, kSmallIconSize);
+    return large && small;
 }
 
 bool CMainFrame::BuildMenus() {
@@ -299,7 +305,10 @@ bool CMainFrame::BuildMenus() {
     if (GetRibbonBar() == nullptr || !menu.LoadMenu(kMenuApplication)) {
         return false;
     }
-    GetRibbonBar()->SetApplicationMenu(menu.GetSubMenu(0), CBrixString(kApplicationMenuCaption));
+    ui::Menu application = menu.GetSubMenu(0);
+    SetMenuIcons(application);
+    GetRibbonBar()->SetApplicationMenu(application, CBrixString(kApplicationMenuCaption),
+                                       ui::Resources::LoadIcon(kApplicationMenuIcon));
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The main frame's log-in and log-out, the connection lost without the
 // client closing it, and long waits for a reply.
 
+#include <vector>
+
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/login_dialog.h"
 #include "client/shell/main_frame.h"
@@ -95,8 +97,15 @@ CBrixString CMainFrame::GetServerText() { return GetStoredServerText(*options_);
 
 ui::Window* CMainFrame::WaitDialogOwner() {
     ui::Window* focus = ui::Window::GetFocus();
-    ui::Window* top = focus != nullptr ? focus->GetTopLevel() : nullptr;
-    return top != nullptr ? top : this;
+    if (focus != nullptr && focus->GetTopLevel() == this) {
+        return this;
+    }
+    for (ui::Window* child : GetChildren()) {
+        if (child->GetTopLevel() == this) {
+            return child;
+        }
+    }
+    return this;
 }
 
 bool CMainFrame::OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms) {

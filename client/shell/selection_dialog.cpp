@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "client/resources/client_list_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/key_codes.h"
@@ -151,6 +152,17 @@ bool CSelectionList::GetStoredColumnWidths(CBrixString* text) {
 bool CSelectionList::StoreColumnWidths(const CBrixString& text) {
     COptions* options = GetListOptions();
     return options != nullptr && options->SetString(widths_option_, text);
+}
+
+void CSelectionList::SetCheckBoxMode(bool on) {
+    check_boxes_ = on;
+    if (on && !AreCheckBoxesShown()) {
+        LoadCheckImages(kBitmapCheckImages);
+    }
+    SetCheckBoxesShown(on);
+    if (IsWindow()) {
+        Invalidate();
+    }
 }
 
 void CSelectionList::OnSelectionChanged() {

@@ -79,9 +79,9 @@ private:
 };
 
 // The list of a selection dialog: its owner hears of selection changes and
-// double-clicks, F5 reloads it, and in check-box mode a click checks or
-// unchecks a row (the selected rows are the checked ones). Each list keeps
-// its widths in its own String option.
+// double-clicks, F5 reloads it, and in check-box mode each row shows a check
+// box and a click checks or unchecks a row (the selected rows are the
+// checked ones). Each list keeps its widths in its own String option.
 class CSelectionList : public CClientColumnViewControl {
 public:
     explicit CSelectionList(int32_t widths_option) : widths_option_(widths_option) {}
@@ -89,7 +89,8 @@ public:
     void SetOwner(CSelectionDialog* owner) { owner_ = owner; }
     CSelectionDialog* GetOwner() const { return owner_; }
     bool IsCheckBoxMode() const { return check_boxes_; }
-    void SetCheckBoxMode(bool on) { check_boxes_ = on; }
+    // The rows then show the check boxes of bitmap 21008.
+    void SetCheckBoxMode(bool on);
 
     // F5.
     virtual void Reload() {}

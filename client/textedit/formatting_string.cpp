@@ -153,6 +153,12 @@ int32_t ReadLongField(const FormattingRecord& record, int index) {
                                                     INT32_MAX));
 }
 
+// The size of a font record, held to the sizes the editor offers: a huge
+// one would overflow the line positions.
+int32_t ReadSizeField(const FormattingRecord& record, int index) {
+    return CTextFontManager::ClampSize(ReadLongField(record, index));
+}
+
 // The face of a font record. Trailing blanks belong to the space between
 // records, not to the face.
 CBrixString ReadTextField(const FormattingRecord& record, int index) {
@@ -337,7 +343,7 @@ bool CTextFontManager::ReadFormattingString(const CBrixString& formatting) {
                 case kFontRecord:
                     applied |= AddFontFromFields(
                         ReadInt64Field(record, 0), ReadTextField(record, 8),
-                        ReadLongField(record, 1), ReadLongField(record, 2) != 0,
+                        ReadSizeField(record, 1), ReadLongField(record, 2) != 0,
                         ReadLongField(record, 3) != 0, ReadLongField(record, 4) != 0,
                         ReadLongField(record, 5) != 0,
                         static_cast<ui::COLORREF>(ReadLongField(record, 7)),
@@ -374,7 +380,7 @@ bool CTextFontManager::InsertFormattingString(const CBrixString& formatting,
             }
             if (record.kind == kFontRecord) {
                 CTextFontDefinitionEntry* entry = FindOrAddFont(
-                    ReadTextField(record, 8), ReadLongField(record, 1),
+                    ReadTextField(record, 8), ReadSizeField(record, 1),
                     ReadLongField(record, 2) != 0, ReadLongField(record, 3) != 0,
                     ReadLongField(record, 4) != 0, ReadLongField(record, 5) != 0,
                     static_cast<ui::COLORREF>(ReadLongField(record, 7)));

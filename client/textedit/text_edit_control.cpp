@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "desktop/ui/ui_utilities.h"
 #include "platform/ui/font_availability.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/text_case.h"
@@ -173,6 +174,17 @@ bool CTextEditControl::SetStyledText(const CTextEditString& text) {
     return made;
 }
 
+CTextEditString CTextEditControl::GetStyledText() {
+    std::lock_guard<CBrixLock> hold(document_lock_);
+    CTextEditString text(u"");
+    for (auto* entry = first_entry_; entry != nullptr; entry = entry->next) {
+        if (entry->kind == CTextEditDisplayEntryBase::kTextKind) {
+            text.AppendStyled(static_cast<CTextEditDisplayEntryText*>(entry)->text);
+        }
+    }
+    return text;
+}
+
 bool CTextEditControl::GetStyledTextWithBreaks(CTextEditString* text) {
     std::lock_guard<CBrixLock> hold(document_lock_);
     *text = CTextEditString(u"");
@@ -294,6 +306,14 @@ void CTextEditControl::ReapplyLineFonts() {
     for (const auto& [number, line] : line_index_) {
         SetDefaultFontIds(&line->text);
     }
+}
+
+bool CTextEditControl::IsCursorOverScrollBars() {
+    if (owner_editor_ == nullptr) {
+        return false;
+    }
+    return IsCursorOverWindow(owner_editor_->GetScrollBarWindow(false)) ||
+           IsCursorOverWindow(owner_editor_->GetScrollBarWindow(true));
 }
 
 bool CTextEditControl::IsPointInWindow(ui::Point point, ui::Window* window) {

@@ -85,6 +85,8 @@ public:
     // Appends the pieces between CR LFs as document lines with their fonts;
     // list markers at their starts become bullets.
     virtual bool SetStyledText(const CTextEditString& text);
+    // The document lines' styled texts run together without separators.
+    virtual CTextEditString GetStyledText();
     // The document lines' styled texts joined by CR LF; false when empty.
     bool GetStyledTextWithBreaks(CTextEditString* text);
     // Document line i takes piece i (bullet and rule off); lines beyond the
@@ -315,7 +317,9 @@ public:
     // The editor's context menu at a client point; needs the main frame and
     // an editable owner editor, which carries the chosen command out.
     virtual void ShowContextMenu(ui::Point point);
-    virtual bool IsCursorOverScrollBars() { return false; }
+    // Whether the mouse lies over one of the owner editor's two scroll bars
+    // (the caret stops blinking there).
+    virtual bool IsCursorOverScrollBars();
     // Hands the finished buffer to the caret, which blinks over a copy.
     virtual void DrawCaret();
     virtual void MarkModified();
@@ -451,6 +455,14 @@ public:
     // Numbers the full page, writes it, and goes on at the top of a new one
     // of the same size; page and content are null when none could be made.
     bool BreakPdfPage(CPDFInterface& pdf, CTextEditPdfPage& at);
+    // The two routines the control shares with the client's lists (the
+    // document's own output uses neither): the half-point rule between rows
+    // at y + height / 2 - 1, y then down by the height; and the largest
+    // height of the text's characters in a font's table (0 for an empty
+    // text or without a table).
+    virtual bool DrawPdfRule(CPDFInterface& pdf, platform::PdfContent* content, double& y,
+                             double height);
+    virtual double MeasurePdfTextHeight(const CBrixString& text, CTextEditPdfWidthTable* table);
     // One table for every font the PDF has a face for.
     bool BuildPdfWidthTables(CPDFInterface& pdf);
     void FreePdfWidthTables() { pdf_width_tables_.clear(); }

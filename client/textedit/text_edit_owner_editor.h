@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace ui {
+class Window;
+}  // namespace ui
+
 // What the rich text edit control needs of the editor around it (the
 // editor frame with its scroll bars and read-only state). A control used
 // alone has none.
@@ -13,6 +17,8 @@ public:
     virtual void UpdateScrollRanges() = 0;
     // The largest position of the editor's horizontal or vertical bar.
     virtual int32_t GetScrollMaximum(bool vertical) = 0;
+    // The horizontal or vertical bar itself; null when there is none.
+    virtual ui::Window* GetScrollBarWindow(bool) { return nullptr; }
     virtual bool IsReadOnly() = 0;
     virtual void OnModified() = 0;
 

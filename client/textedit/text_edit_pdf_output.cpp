@@ -3,13 +3,16 @@
 // wrapped to the page, each entry written on from where the one before it
 // stopped, and the screen's wrap and layout restored afterwards.
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "client/textedit/text_edit_control.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
+#include "desktop/pdf/pdf_separator_rule.h"
 #include "foundation/files/folders.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -65,6 +68,22 @@ bool CTextEditControl::WritePageNumber(CPDFInterface& pdf, const CTextEditPdfPag
     pdf.SetFontSize(std::abs(font->size));
     pdf.TextOptions.Colour = static_cast<int32_t>(font->colour);
     return WritePdfPageNumber(pdf, at.content, at.page_number);
+}
+
+bool CTextEditControl::DrawPdfRule(CPDFInterface& pdf, platform::PdfContent* content, double& y,
+                                   double height) {
+    return DrawPdfSeparatorRule(pdf, content, y, height);
+}
+
+double CTextEditControl::MeasurePdfTextHeight(const CBrixString& text, CTextEditPdfWidthTable* table) {
+    if (text.IsEmpty() || table == nullptr) {
+        return 0.0;
+    }
+    double height = 0.0;
+    for (char32_t c : ui::ToQString(text).toStdU32String()) {
+        height = std::max(height, table->Get(c).height);
+    }
+    return height;
 }
 
 bool CTextEditControl::BreakPdfPage(CPDFInterface& pdf, CTextEditPdfPage& at) {

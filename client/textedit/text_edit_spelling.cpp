@@ -218,11 +218,12 @@ bool CTextEditControl::AutoCorrectWord(int32_t line, int32_t index, int32_t* cha
     if (length <= 1) {
         return false;
     }
-    int32_t a = index;
-    if (a < length && IsWordBreakWide(text.GetCharAt(a))) {
+    // The word ends before every break that follows it: "Proposal: " is
+    // the word "Proposal", never "Proposal:".
+    int32_t a = std::min(index, length - 1);
+    while (a >= 0 && IsWordBreakWide(text.GetCharAt(a))) {
         --a;
     }
-    a = std::min(a, length - 1);
     if (a < 0) {
         return false;
     }

@@ -19,12 +19,12 @@ namespace {
 
 // 8, the even sizes from 10 to 48, then 60 and 72.
 std::vector<int32_t> ListedSizes() {
-    std::vector<int32_t> sizes{8};
+    std::vector<int32_t> sizes{CTextFontManager::kSmallestSize};
     for (int32_t size = 10; size <= 48; size += 2) {
         sizes.push_back(size);
     }
     sizes.push_back(60);
-    sizes.push_back(72);
+    sizes.push_back(CTextFontManager::kLargestSize);
     return sizes;
 }
 

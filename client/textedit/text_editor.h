@@ -76,6 +76,7 @@ public:
     void UpdateScrollPositions() override;
     void UpdateScrollRanges() override;
     int32_t GetScrollMaximum(bool vertical) override;
+    ui::Window* GetScrollBarWindow(bool vertical) override { return &GetScrollBar(vertical); }
     bool IsReadOnly() override { return read_only_; }
     // Tells a deriving editor's dialog that the text changed.
     void OnModified() override {}

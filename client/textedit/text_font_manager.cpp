@@ -1,6 +1,8 @@
 #include "client/textedit/text_font_manager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "client/textedit/text_document.h"
 #include "client/textedit/text_edit_string.h"
@@ -82,6 +84,12 @@ bool CTextFontManager::AddFont(const ui::LogFont* log_font, ui::COLORREF colour,
     }
     ++next_id_;
     return true;
+}
+
+int32_t CTextFontManager::ClampSize(int32_t size) {
+    const int32_t magnitude =
+        size == INT32_MIN ? kLargestSize : std::clamp(std::abs(size), kSmallestSize, kLargestSize);
+    return size < 0 ? -magnitude : magnitude;
 }
 
 bool CTextFontManager::AddFontFromFields(int64_t id, const CBrixString& face, int32_t size,

@@ -22,6 +22,13 @@ class CTextFontManager {
 public:
     static constexpr ui::COLORREF kDefaultColour = 0x00530000;
     static constexpr int32_t kDefaultSize = -14;
+    // The sizes the editor's tool bar offers; a size read from a stored or
+    // pasted string is held to them.
+    static constexpr int32_t kSmallestSize = 8;
+    static constexpr int32_t kLargestSize = 72;
+    // The size with its magnitude held to the tool bar's range; a negative
+    // size (a character height) stays negative.
+    static int32_t ClampSize(int32_t size);
 
     CTextFontManager();
     virtual ~CTextFontManager();

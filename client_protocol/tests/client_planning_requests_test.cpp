@@ -423,7 +423,7 @@ TEST(PlanningRequestsUnconnectedTest, EachSenderGivesItsNotConnectedResult) {
     EXPECT_EQ(client.GetUserItemFilters(1, map.map), 2);
     EXPECT_EQ(client.GetUserItemFilterCount(1), 0);
     EXPECT_EQ(client.GetDashboardId(1), -1);
-    EXPECT_EQ(client.GetDashboardChartCount(1), 0);
+    EXPECT_EQ(client.GetDashboardChartCount(1), -1) << "unknown, not none";
     EXPECT_EQ(client.AddSprint(sprint), 4);
     EXPECT_EQ(client.UpdateSprint(sprint), 4);
     EXPECT_EQ(client.DeleteSprint(1), 3);

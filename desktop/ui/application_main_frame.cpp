@@ -146,7 +146,9 @@ bool CApplicationMainFrame::ClearStatusText2() {
 CBrixString CApplicationMainFrame::GetHelpFilePath() const { return GetProgramFolder(); }
 
 bool CApplicationMainFrame::ShowHelpTopic(int32_t topic) {
-    if (!ShowHtmlHelp(GetHelpFilePath(), topic)) {
+    const CBrixString path = GetHelpFilePath();
+    if (!ShowHtmlHelp(path, topic)) {
+        ReportMissingHelpPage(HelpPagePath(path, topic));
         return false;
     }
     help_open_ = true;
@@ -300,7 +302,7 @@ bool CApplicationMainFrame::SetCommandIcons(int32_t bitmap_id, const int32_t* co
         return false;
     }
     for (int32_t i = 0; i < count && i < images.GetImageCount(); ++i) {
-        command_icons_[commands[i]] = images.GetIcon(i);
+        images.AddToIcon(i, &command_icons_[commands[i]]);
     }
     return count <= images.GetImageCount();
 }
@@ -308,6 +310,14 @@ bool CApplicationMainFrame::SetCommandIcons(int32_t bitmap_id, const int32_t* co
 QIcon CApplicationMainFrame::GetCommandIcon(int32_t command) const {
     const auto found = command_icons_.find(command);
     return found != command_icons_.end() ? found->second : QIcon();
+}
+
+int32_t CApplicationMainFrame::SetMenuIcons(ui::Menu& menu) const {
+    int32_t count = 0;
+    for (const auto& [command, icon] : command_icons_) {
+        count += menu.SetMenuItemIcon(command, icon) ? 1 : 0;
+    }
+    return count;
 }
 
 bool CApplicationMainFrame::AddRibbonButton(int32_t tab, int32_t group, int32_t command,
@@ -331,8 +341,8 @@ bool CApplicationMainFrame::AddQuickAccessCommand(int32_t command, bool begin_gr
     if (ribbon_ == nullptr || (begin_group && !ribbon_->AddQuickAccessSeparator())) {
         return false;
     }
-    // The bar draws every icon at the ribbon's size; a larger picture is
-    // scaled down by the icon itself.
+    // The bar draws every icon at the ribbon's size, taking the picture of
+    // that size when the icon has one.
     (void)icon_size;
     return ribbon_->AddQuickAccess(command, hidden, GetCommandIcon(command));
 }

@@ -102,8 +102,12 @@ public:
     // ---- Help ----
     // The base gives the program folder; subclasses append their help's name.
     virtual CBrixString GetHelpFilePath() const;
-    // Opens the help at the topic (0: its first page).
+    // Opens the help at the topic (0: its first page); when the page is
+    // missing or cannot be shown, ReportMissingHelpPage tells the user.
     virtual bool ShowHelpTopic(int32_t topic);
+    // Says in the program's message box that the page could not be opened;
+    // the base says nothing.
+    virtual void ReportMissingHelpPage(const CBrixString& /*page*/) {}
     // Forgets the help opened last; false when none was. The desktop's help
     // viewer is not ours to close.
     virtual bool CloseHelpWindow();
@@ -153,10 +157,15 @@ public:
     virtual bool InitCommandIcons() { return false; }
     virtual bool BuildMenus() { return false; }
     // Icons of commands, image i of the bitmap for commands[i] (the
-    // bitmap cut into images `width` wide); used by the ribbon calls below.
+    // bitmap cut into images `width` wide), added to the sizes each icon
+    // has already; used by the ribbon calls below, which show the picture
+    // of the size they draw.
     bool SetCommandIcons(int32_t bitmap_id, const int32_t* commands, int32_t count,
                          int32_t width = kRibbonIconSize);
     QIcon GetCommandIcon(int32_t command) const;
+    // Gives each command of the menu (pop-ups included) its command icon;
+    // the entries counted.
+    int32_t SetMenuIcons(ui::Menu& menu) const;
     // A button or check box for the command in a group of a tab of the
     // ribbon; begin_group puts a separator before it.
     virtual bool AddRibbonButton(int32_t tab, int32_t group, int32_t command, bool begin_group);

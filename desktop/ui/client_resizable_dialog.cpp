@@ -17,6 +17,7 @@ bool CClientResizableDialog::OnInitDialog() {
     if (GetFrame() != nullptr) {
         GetFrame()->RegisterOpenDialog(this);
     }
+    SetDialogIcon(kDialogIcon);
     return result;
 }
 

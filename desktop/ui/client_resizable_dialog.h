@@ -7,11 +7,15 @@
 class CApplicationMainFrame;
 
 // The base of the client's resizable dialogs: registered with the main
-// frame while open (as CClientNonResizableDialog), and Enter never closes
-// it: its own OK handling decides, and closes it through CloseWithOK, which
-// also brings the main frame back to the front.
+// frame while open (as CClientNonResizableDialog), showing the client's
+// icon, and Enter never closes it: its own OK handling decides, and closes
+// it through CloseWithOK, which also brings the main frame back to the
+// front.
 class CClientResizableDialog : public CResizableDialog {
 public:
+    // Icon resource 9000, the client's.
+    static constexpr int32_t kDialogIcon = 9000;
+
     // The frame is the owner window. As for every client dialog, the creator
     // also sets it as the dialog's frame (SetFrame) before DoModal.
     CClientResizableDialog(CApplicationMainFrame* frame, int32_t template_id);

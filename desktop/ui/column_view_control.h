@@ -242,6 +242,17 @@ public:
     void SetGridColour(ui::COLORREF colour) { gridColour_ = colour; }
     // Row images: 16 x 16 pictures, numbered from 1 by the entries.
     void SetRowImages(std::vector<QImage> images) { rowImages_ = std::move(images); }
+    // The check picture's width and the gap after it.
+    static constexpr int32_t kCheckImageAdvance = 18;
+    // Selection-list mode: column 0 begins with a check box, ticked on the
+    // selected rows, before the row image; the check pictures are 16 x 16,
+    // clear then ticked. Shown only while both are given.
+    void SetCheckImages(std::vector<QImage> images) { checkImages_ = std::move(images); }
+    void SetCheckBoxesShown(bool shown) { checkBoxes_ = shown; }
+    bool AreCheckBoxesShown() const { return checkBoxes_ && checkImages_.size() >= 2; }
+    // Where column 0's text starts after its pictures, from the column's
+    // left edge.
+    int32_t GetFirstColumnTextIndent() const;
     int32_t GetTopRow() const { return topRow_; }
     void SetTopRow(int32_t row) { topRow_ = row; }
     int32_t GetLastRow() const { return lastRow_; }
@@ -317,6 +328,8 @@ private:
     bool relayoutRunning_ = false;
     bool bulkColumnFit_ = false;
     std::vector<QImage> rowImages_;
+    std::vector<QImage> checkImages_;
+    bool checkBoxes_ = false;
     mutable CBrixLock lock_;
     ui::COLORREF gridColour_ = ui::RGB(208, 211, 217);
     CBrixList caretSteps_;

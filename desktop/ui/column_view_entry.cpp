@@ -145,8 +145,10 @@ bool CColumnViewControlEntry::RewrapTexts() {
         record.width = columnWidth;
         record.dirty = false;
         record.lines.clear();
-        // Column 0 always keeps room for a 16-pixel image.
-        const int32_t available = columnWidth - (column == 0 ? 32 : 10);
+        // Column 0 always keeps room for a 16-pixel image, and for a check
+        // box before it in selection-list mode.
+        const int32_t available =
+            columnWidth - (column == 0 ? std::max(32, owner_->GetFirstColumnTextIndent() + 6) : 10);
         ui::Font font = owner_->GetControlFont();
         if (const ui::Font* own = owner_->GetFontByIndex(GetColumnFont(column))) font = *own;
         const QString text = ui::ToQString(texts_[column]);

@@ -100,7 +100,10 @@ int32_t CColumnViewControl::GetColumnContentWidth(int32_t column) const {
         widest = std::max(widest, font.GetTextWidth(ui::ToQString(entry->GetColumnText(column))));
     }
     if (widest <= 0) return 0;
-    return widest + 14 + (column == 0 ? 21 : 0);
+    // Column 0's room for its row image, and its check box in selection-list
+    // mode.
+    const int32_t pictures = AreCheckBoxesShown() ? 21 + kCheckImageAdvance : 21;
+    return widest + 14 + (column == 0 ? pictures : 0);
 }
 
 int32_t CColumnViewControl::GetColumnTitleWidth(int32_t column) const {

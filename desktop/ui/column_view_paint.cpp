@@ -155,6 +155,13 @@ void CColumnViewControl::DrawFindHitBox(int32_t left, int32_t top, int32_t right
     buffer_.SelectBrush(oldBrush);
 }
 
+int32_t CColumnViewControl::GetFirstColumnTextIndent() const {
+    if (rowImages_.empty()) {
+        return AreCheckBoxesShown() ? 26 : 5;
+    }
+    return AreCheckBoxesShown() ? 26 + kCheckImageAdvance : 26;
+}
+
 bool CColumnViewControl::DrawEntry(CColumnViewControlEntry* entry, int32_t& y, int32_t totalWidth,
                                    const ui::Rect& rowsArea, int32_t displayIndex) {
     if (!buffer_.HasDC() || entry == nullptr) return false;
@@ -182,12 +189,17 @@ bool CColumnViewControl::DrawEntry(CColumnViewControlEntry* entry, int32_t& y, i
             DrawFindHitBox(rect.left, y, rect.right, y + entry->rowHeight_);
         }
         int32_t textX = rect.left - scroll + 5;
-        if (column == 0 && !rowImages_.empty()) {
+        if (column == 0) {
+            int32_t x = textX;
+            if (AreCheckBoxesShown()) {
+                buffer_.DrawImage(x, y, checkImages_[entry->selected_ ? 1 : 0]);
+                x += kCheckImageAdvance;
+            }
             const int32_t image = entry->image_ - 1;
             if (image >= 0 && image < static_cast<int32_t>(rowImages_.size())) {
-                buffer_.DrawImage(rect.left - scroll + 5, y, rowImages_[image]);
+                buffer_.DrawImage(x, y, rowImages_[image]);
             }
-            textX = rect.left - scroll + 26;
+            textX = rect.left - scroll + GetFirstColumnTextIndent();
         }
         buffer_.SetTextColor(entry->GetTextColour(column));
         if (const CColumnViewControlColumnText* lines = entry->GetWrappedLines(column)) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "desktop/ui/ui_utilities.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/key_codes.h"
 #include "foundation/time/file_time.h"
 
 namespace {
@@ -51,6 +53,7 @@ bool CDateCalendarControl::SetDate(int64_t time) {
     selected_ = local;
     year_ = local.wYear;
     month_ = local.wMonth;
+    focus_day_ = local.wDay;
     Redraw();
     return true;
 }
@@ -68,6 +71,7 @@ bool CDateCalendarControl::SelectDayOfShownMonth(int32_t day) {
     selected_.wYear = static_cast<uint16_t>(year_);
     selected_.wMonth = static_cast<uint16_t>(month_);
     selected_.wDay = static_cast<uint16_t>(day);
+    focus_day_ = day;
     Redraw();
     return true;
 }
@@ -79,10 +83,16 @@ bool CDateCalendarControl::KeepSelectionInShownMonth() {
     return SelectDayOfShownMonth(std::min<int32_t>(selected_.wDay, DaysIn(year_, month_)));
 }
 
+bool CDateCalendarControl::Create(ui::Window* parent, int32_t id) {
+    // Tab reaches it, for the keys.
+    return CNativeDisplayControl::Create(parent, id) && ModifyStyle(0, ui::WS_TABSTOP);
+}
+
 void CDateCalendarControl::ScrollMonths(int32_t months) {
     const int32_t index = year_ * 12 + (month_ - 1) + months;
     year_ = index / 12;
     month_ = index % 12 + 1;
+    focus_day_ = std::min(focus_day_, DaysIn(year_, month_));
     KeepSelectionInShownMonth();
     Redraw();
 }
@@ -97,7 +107,7 @@ ui::Rect CDateCalendarControl::GetDayRect(int32_t day) const {
 }
 
 void CDateCalendarControl::DrawDay(ui::DC& dc, const ui::Rect& cell, int32_t day, bool this_month,
-                                   int32_t weekday, bool selected, bool today) {
+                                   int32_t weekday, bool selected, bool today, bool focus) {
     ui::COLORREF back = Paint::kDayBack;
     if (weekday == 0 || weekday == 6) back = Paint::kWeekendBack;
     if (selected) back = Paint::kSelectedDayBack;
@@ -113,6 +123,20 @@ void CDateCalendarControl::DrawDay(ui::DC& dc, const ui::Rect& cell, int32_t day
     dc.DrawText(CBrixString(text), area, ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
     if (today && !selected) {
         dc.FrameRect(cell, ui::Brush::Solid(Paint::kTodayFrame));
+    }
+    if (!focus) {
+        return;
+    }
+    if (today && !selected) {
+        const ui::Pen pen = dc.SelectPen(ui::Pen{ui::PS_DOT, 1, Paint::kTodayFocusMark});
+        const ui::Brush brush = dc.SelectBrush(ui::Brush::Hollow());
+        dc.Rectangle(cell.left, cell.top, cell.right - 1, cell.bottom - 1);
+        dc.SelectPen(pen);
+        dc.SelectBrush(brush);
+    } else {
+        dc.SetTextColor(ui::RGB(0, 0, 0));
+        dc.SetBkColor(ui::RGB(255, 255, 255));
+        dc.DrawFocusRect(cell);
     }
 }
 
@@ -146,25 +170,27 @@ void CDateCalendarControl::OnPaint(ui::DC& dc) {
     const int32_t days = DaysIn(year_, month_);
     const int32_t before_year = month_ == 1 ? year_ - 1 : year_;
     const int32_t before_month = month_ == 1 ? 12 : month_ - 1;
+    const bool focused = HasFocus();
     for (int32_t slot = 0; slot < 42; ++slot) {
         const int32_t left = (slot % 7) * kCellWidth;
         const int32_t top = kHeaderHeight + kWeekdayHeight + (slot / 7) * kCellHeight;
         const ui::Rect cell{left, top, left + kCellWidth, top + kCellHeight};
         const int32_t day = slot - first + 1;
         if (day < 1) {
-            DrawDay(dc, cell, DaysIn(before_year, before_month) + day, false, slot % 7, false, false);
+            DrawDay(dc, cell, DaysIn(before_year, before_month) + day, false, slot % 7, false, false, false);
         } else if (day > days) {
-            DrawDay(dc, cell, day - days, false, slot % 7, false, false);
+            DrawDay(dc, cell, day - days, false, slot % 7, false, false, false);
         } else {
             const bool selected = selected_.wYear == year_ && selected_.wMonth == month_ && selected_.wDay == day;
             const bool is_today =
                 has_today && today.wYear == year_ && today.wMonth == month_ && today.wDay == day;
-            DrawDay(dc, cell, day, true, slot % 7, selected, is_today);
+            DrawDay(dc, cell, day, true, slot % 7, selected, is_today, focused && day == focus_day_);
         }
     }
 }
 
 void CDateCalendarControl::OnLButtonDown(uint32_t, ui::Point point) {
+    SetFocus();
     if (point.y < kHeaderHeight) {
         if (point.x < 20) ScrollMonths(-1);
         if (point.x >= GetClientRect().right - 20) ScrollMonths(1);
@@ -176,4 +202,48 @@ void CDateCalendarControl::OnLButtonDown(uint32_t, ui::Point point) {
             return;
         }
     }
+}
+
+void CDateCalendarControl::SelectDaysAway(int32_t days) {
+    constexpr int64_t kDay = 864000000000LL;
+    SYSTEMTIME local{};
+    if (!ToLocalSystemTime(AtOneOhOne(year_, month_, focus_day_) + days * kDay, &local)) {
+        return;
+    }
+    year_ = local.wYear;
+    month_ = local.wMonth;
+    SelectDayOfShownMonth(local.wDay);
+}
+
+void CDateCalendarControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    const int32_t last = DaysIn(year_, month_);
+    int32_t step = 0;
+    switch (key) {
+    case ui::VK_LEFT: step = -1; break;
+    case ui::VK_RIGHT: step = 1; break;
+    case ui::VK_UP: step = -7; break;
+    case ui::VK_DOWN: step = 7; break;
+    case ui::VK_PRIOR: ScrollMonths(-1); return;
+    case ui::VK_NEXT: ScrollMonths(1); return;
+    case ui::VK_HOME: SelectDayOfShownMonth(1); return;
+    case ui::VK_END: SelectDayOfShownMonth(last); return;
+    case ui::VK_SPACE: SelectDayOfShownMonth(focus_day_); return;
+    default: CNativeDisplayControl::OnKeyDown(key, repeat, flags); return;
+    }
+    if (ui::IsControlKeyDown()) {
+        focus_day_ = std::clamp(focus_day_ + step, 1, last);
+        Redraw();
+        return;
+    }
+    SelectDaysAway(step);
+}
+
+void CDateCalendarControl::OnSetFocus(ui::Window* old_focus) {
+    CNativeDisplayControl::OnSetFocus(old_focus);
+    Redraw();
+}
+
+void CDateCalendarControl::OnKillFocus(ui::Window* new_focus) {
+    CNativeDisplayControl::OnKillFocus(new_focus);
+    Redraw();
 }

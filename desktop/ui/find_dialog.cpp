@@ -8,7 +8,7 @@
 
 CFindDialog::CFindDialog(const FindDialogResources& resources,
                          CStoredLayoutColumnViewControl* list, ui::Window* owner)
-    : CNonResizableDialog(resources.template_id, owner), resources_(resources), list_(list) {
+    : CClientNonResizableDialog(resources.template_id, owner), resources_(resources), list_(list) {
     BindControl(resources.text_edit, &edit_);
     BindControl(resources.case_box, &case_box_);
     BindControl(resources.previous_button, &previous_);
@@ -16,7 +16,7 @@ CFindDialog::CFindDialog(const FindDialogResources& resources,
 }
 
 bool CFindDialog::OnInitDialog() {
-    const bool result = CNonResizableDialog::OnInitDialog();
+    const bool result = CClientNonResizableDialog::OnInitDialog();
     case_box_.SetCheck(ui::BST_UNCHECKED);
     COptions* options = list_ != nullptr ? list_->GetListOptions() : nullptr;
     if (options != nullptr) {
@@ -132,5 +132,5 @@ bool CFindDialog::OnCommand(int32_t id, int32_t code) {
         Restart();
         return true;
     }
-    return CNonResizableDialog::OnCommand(id, code);
+    return CClientNonResizableDialog::OnCommand(id, code);
 }

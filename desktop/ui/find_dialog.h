@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "desktop/ui/non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
@@ -29,8 +29,9 @@ struct FindDialogResources {
 // (Previous) from the last match, the list selecting and marking each match.
 // A failed search tells the user and starts over: the following failure
 // reports the text as not found at all. There is no OK or Cancel; the dialog
-// is closed from its title bar, and keeps its position and text.
-class CFindDialog : public CNonResizableDialog {
+// is closed from its title bar, and keeps its position and text. With a
+// frame set, a lost connection closes it like every other dialog.
+class CFindDialog : public CClientNonResizableDialog {
 public:
     CFindDialog(const FindDialogResources& resources, CStoredLayoutColumnViewControl* list,
                 ui::Window* owner);

@@ -29,23 +29,32 @@ QString WithoutControlBreaks(QString line) {
     return line;
 }
 
-// Where a paragraph wider than width breaks: the index of the last
-// character of its first line.
+// The UTF-16 units of the character at i: two for a surrogate pair.
+int CharacterUnits(const QString& text, int i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                            : 1;
+}
+
+// Where a paragraph wider than width breaks: the index of the last UTF-16
+// unit of its first line, never inside a character.
 int BreakIndex(const QString& text, const ui::Font& font, int32_t width) {
     int32_t sum = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        sum += font.GetTextWidth(QString(text[i]));
+    for (int i = 0; i < text.size();) {
+        const int units = CharacterUnits(text, i);
+        const int last = i + units - 1;
+        sum += font.GetTextWidth(text.mid(i, units));
         if (sum < width) {
+            i += units;
             continue;
         }
-        const bool inner = i > 0 && i < text.size() - 1;
-        if (inner && text[i] != QLatin1Char(' ') && text[i + 1] != QLatin1Char(' ')) {
+        const bool inner = i > 0 && last < text.size() - 1;
+        if (inner && text[i] != QLatin1Char(' ') && text[last + 1] != QLatin1Char(' ')) {
             const int space = text.lastIndexOf(QLatin1Char(' '), i);
             if (space > 0) {
                 return space;
             }
         }
-        return i;
+        return last;
     }
     return static_cast<int>(text.size()) - 1;
 }
@@ -53,7 +62,7 @@ int BreakIndex(const QString& text, const ui::Font& font, int32_t width) {
 }  // namespace
 
 CMessageBoxDialog::CMessageBoxDialog(const MessageBoxResources& resources, ui::Window* owner)
-    : CNonResizableDialog(resources.template_id, owner), resources_(resources) {
+    : CClientNonResizableDialog(resources.template_id, owner), resources_(resources) {
     for (int32_t i = 0; i < 3; ++i) {
         BindControl(resources.buttons[i], &buttons_[i]);
     }
@@ -150,7 +159,7 @@ bool CMessageBoxDialog::WrapMessage() {
 }
 
 bool CMessageBoxDialog::OnInitDialog() {
-    CNonResizableDialog::OnInitDialog();
+    CClientNonResizableDialog::OnInitDialog();
     icon_ = ui::Resources::LoadBitmap(GetIconId());
     const bool wide = NeedsWideFont(message_) || NeedsWideFont(caption_);
     font_.Create(CBrixString(wide ? "MS Mincho" : "MS Shell Dlg"), 13);
@@ -208,6 +217,24 @@ void CMessageBoxDialog::PlaceButtons() {
 
 void CMessageBoxDialog::OnCancel() { EndDialog(ui::IDOK); }
 
+// A question must not be answered Yes or OK for the user on a dead
+// connection.
+bool CMessageBoxDialog::OnConnectionLost() {
+    switch (style_ & ui::MB_TYPEMASK) {
+    case ui::MB_OKCANCEL:
+    case ui::MB_YESNOCANCEL:
+        EndDialog(ui::IDCANCEL);
+        break;
+    case ui::MB_YESNO:
+        EndDialog(ui::IDNO);
+        break;
+    default:
+        EndDialog(ui::IDOK);
+        break;
+    }
+    return true;
+}
+
 bool CMessageBoxDialog::OnCommand(int32_t id, int32_t code) {
     for (int32_t i = 0; i < 3; ++i) {
         if (id == resources_.buttons[i]) {
@@ -217,7 +244,7 @@ bool CMessageBoxDialog::OnCommand(int32_t id, int32_t code) {
             return true;
         }
     }
-    return CNonResizableDialog::OnCommand(id, code);
+    return CClientNonResizableDialog::OnCommand(id, code);
 }
 
 void CMessageBoxDialog::OnPaint(ui::DC& dc) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "desktop/ui/non_resizable_dialog.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
@@ -28,8 +28,10 @@ struct MessageBoxResources {
 // The program's own message box: the text wrapped into lines beside one
 // icon, with the buttons and default button that the message-box flags name.
 // DoModal returns the code of the pressed button (IDOK, IDCANCEL, IDYES,
-// IDNO); closing it any other way returns IDOK.
-class CMessageBoxDialog : public CNonResizableDialog {
+// IDNO); closing it any other way returns IDOK. With a frame set it is on
+// the frame's list of open dialogs: a lost connection closes it with the
+// answer that goes ahead with nothing (Cancel, or No without Cancel).
+class CMessageBoxDialog : public CClientNonResizableDialog {
 public:
     static constexpr int32_t kMaximumWidth = 600;
 
@@ -51,6 +53,7 @@ public:
 
     bool OnInitDialog() override;
     void OnCancel() override;
+    bool OnConnectionLost() override;
     bool OnCommand(int32_t id, int32_t code) override;
     void OnPaint(ui::DC& dc) override;
 

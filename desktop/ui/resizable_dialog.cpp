@@ -250,6 +250,15 @@ void CResizableDialog::OnMouseMove(uint32_t flags, ui::Point point) {
     if (!ForwardToGrip(ui::WM_MOUSEMOVE, flags, point)) ui::Dialog::OnMouseMove(flags, point);
 }
 
+bool CResizableDialog::SetDialogIcon(int32_t icon_id) {
+    QIcon icon = ui::Resources::LoadIcon(icon_id);
+    if (icon.isNull() || !SetIcon(icon)) {
+        return false;
+    }
+    dialog_icon_ = icon;
+    return true;
+}
+
 bool CResizableDialog::RedrawChild(ui::Window* child) {
     if (child == nullptr || !child->IsWindow() || !child->IsWindowEnabled()) {
         return false;

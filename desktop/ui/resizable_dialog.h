@@ -60,6 +60,13 @@ public:
     virtual bool HandlesTab() { return true; }
     virtual bool CreateDialogFont();
 
+    // Loads icon resource id and shows it in the title bar (large and small
+    // alike), remembering it; false when the icon cannot be loaded (no
+    // application object, no such icon). Subclasses call it from
+    // OnInitDialog.
+    bool SetDialogIcon(int32_t icon_id);
+    const QIcon& GetDialogIcon() const { return dialog_icon_; }
+
     // Grows the window by (dx, dy) within the tracking sizes.
     void OnGrowBy(int32_t dx, int32_t dy);
     bool RedrawChild(ui::Window* child);
@@ -112,6 +119,7 @@ private:
     CApplicationMainFrame* frame_ = nullptr;
     CResizeButton size_grip_;
     ui::Font dialog_font_;
+    QIcon dialog_icon_;
 };
 
 // The tool bar layout text: "<section>;<dock side>;<visible>".

@@ -65,7 +65,7 @@ void CResizeButton::OnPaint(ui::DC& dc) {
 
 void CResizeButton::ChooseCursor() {
     const bool over = IsCursorOverWindow(this);
-    SetCursorShape(over ? ui::CursorShape::SizeAll : ui::CursorShape::Arrow);
+    SetCursorShape(over ? ui::CursorShape::SizeNWSE : ui::CursorShape::Arrow);
 }
 
 void CResizeButton::OnLButtonDown(uint32_t, ui::Point point) {

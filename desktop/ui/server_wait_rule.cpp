@@ -13,11 +13,7 @@ bool CServerWaitRule::OnWaitingForServer(bool waiting, int64_t elapsed_ms) {
         keep_waiting = executor_ != nullptr ? !executor_->IsCancelled() : BeginWaitForServer();
     }
     if (executor_ != nullptr) {
-        int64_t fed = std::min<int64_t>(elapsed_ms * elapsed_scale_, INT32_MAX);
-        if (without_limit_) {
-            fed = std::min<int64_t>(fed, CWaitForServerResponseDialog::kGiveUpMs - 1);
-        }
-        executor_->Update(static_cast<int32_t>(fed));
+        executor_->Update(static_cast<int32_t>(std::min<int64_t>(elapsed_ms * elapsed_scale_, INT32_MAX)));
     }
     if (!keep_waiting) {
         DestroyWaitExecutor();
@@ -28,6 +24,9 @@ bool CServerWaitRule::OnWaitingForServer(bool waiting, int64_t elapsed_ms) {
 bool CServerWaitRule::BeginWaitForServer() {
     DestroyWaitExecutor();
     executor_ = std::make_unique<CWaitForServerResponseExecutor>(owner_ ? owner_() : nullptr);
+    if (CWaitForServerResponseDialog* dialog = executor_->GetDialog()) {
+        dialog->SetWithoutLimit(without_limit_);
+    }
     return executor_ != nullptr;
 }
 

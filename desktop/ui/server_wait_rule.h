@@ -35,8 +35,9 @@ public:
     // How the dialog's bar is fed: the elapsed time stretched by this factor,
     // so that tests with short waits see the bar move.
     void SetElapsedScale(int64_t scale) { elapsed_scale_ = scale; }
-    // The dialog gives the wait up when its bar is full (ten minutes); a
-    // program that waits without limit keeps the bar just short of full.
+    // The dialog gives the wait up when its bar is full (ten minutes); for a
+    // program that waits without limit it shows a busy bar instead and
+    // waits until the user cancels.
     void SetWithoutLimit(bool without_limit) { without_limit_ = without_limit; }
 
 private:

@@ -25,6 +25,8 @@ int32_t CStoredLayoutColumnViewControl::ShowListMessage(const CBrixString& text,
 
 void CStoredLayoutColumnViewControl::ShowFindDialog() {
     CFindDialog dialog(find_resources_, this, GetTopLevel());
+    // On the frame's list of open dialogs: a lost connection closes it.
+    dialog.SetFrame(GetDialogFrame());
     dialog.DoModal();
     ClearFindHit();
     UpdateScrollBars(false);

@@ -6,6 +6,7 @@
 #include "desktop/ui/find_dialog.h"
 #include "foundation/text/brix_string.h"
 
+class CApplicationMainFrame;
 class COptions;
 
 // The list base both desktop programs put under their lists: the find
@@ -30,6 +31,9 @@ public:
 
     // Runs the find dialog on this list, then clears the find mark.
     virtual void ShowFindDialog();
+    // The frame whose open dialogs a lost connection closes (the find
+    // dialog is one); null for none.
+    virtual CApplicationMainFrame* GetDialogFrame() { return nullptr; }
     bool SaveColumnLayout();
     // True when a stored width was applied.
     bool RestoreColumnLayout();

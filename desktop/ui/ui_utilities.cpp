@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "foundation/files/program_folders.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messages.h"
@@ -174,21 +175,32 @@ bool SendMailTo(CBrixString address, CBrixString subject, CBrixString body) {
     return mail.isValid() && ui::Services::Current().OpenUrl(mail);
 }
 
-bool ShowHtmlHelp(const CBrixString& path, int32_t context_id) {
+CBrixString HelpPagePath(const CBrixString& path, int32_t context_id) {
     const QString where = ui::ToQString(path);
-    if (where.isEmpty()) {
+    // One page given, or a folder (which may be missing).
+    if (where.isEmpty() || QFileInfo(where).isFile()) {
+        return path;
+    }
+    return ui::FromQString(QDir(where).absoluteFilePath(
+        context_id != 0 ? QString::number(context_id) + QLatin1String(".html") : QStringLiteral("index.html")));
+}
+
+bool ShowHtmlHelp(const CBrixString& path, int32_t context_id) {
+    if (path.IsEmpty()) {
         return false;
     }
-    QFileInfo page(where);
-    if (page.isDir()) {
-        page = QFileInfo(QDir(where).filePath(
-            context_id != 0 ? QString::number(context_id) + QLatin1String(".html")
-                            : QStringLiteral("index.html")));
-    }
+    const QFileInfo page(ui::ToQString(HelpPagePath(path, context_id)));
     if (!page.isFile()) {
         return false;
     }
     return ui::Services::Current().OpenUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
+}
+
+CBrixString FindHelpFolder(const char* program, const CBrixString& name) {
+    CBrixString folder = GetProgramDataFolder(program);
+    folder.Append(name);
+    folder.AppendAnsi("/");
+    return folder;
 }
 
 bool FillRectColour(ui::DC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,

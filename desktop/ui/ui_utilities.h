@@ -47,7 +47,15 @@ bool SendMailTo(CBrixString address, CBrixString subject, CBrixString body);
 CBrixString GetSupportMailAddress();
 // Opens a help topic shipped with the program: `path` is the help folder
 // (topic n is <folder>/<n>.html, topic 0 <folder>/index.html) or one page.
+// False when the page is missing or the desktop could not show it.
 bool ShowHtmlHelp(const CBrixString& path, int32_t context_id);
+// The page ShowHtmlHelp opens for a topic: `path` itself when it is a
+// file, else the topic's page in the folder `path` (which may be missing).
+CBrixString HelpPagePath(const CBrixString& path, int32_t context_id);
+// The folder of a program's help pages, by its name, among the program's
+// data files (GetProgramDataFolder): beside the program in a build tree,
+// share/korvane/<program>/ of an installation.
+CBrixString FindHelpFolder(const char* program, const CBrixString& name);
 
 // Drawing.
 bool FillRectColour(ui::DC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,

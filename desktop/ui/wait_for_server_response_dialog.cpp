@@ -32,13 +32,22 @@ bool CWaitForServerResponseDialog::OnInitDialog() {
     text_.SetWindowText(ui::Resources::String(current_resources.message));
     cancel_.EnableWindow(true);
     progress_.SetPos(last_percentage_);
+    progress_.SetMarquee(without_limit_);
     PostMessage(ui::kMsgWaitDialogReady);
     return result;
 }
 
 void CWaitForServerResponseDialog::OnCancel() { cancelled_ = true; }
 
+void CWaitForServerResponseDialog::SetWithoutLimit(bool without_limit) {
+    without_limit_ = without_limit;
+    progress_.SetMarquee(without_limit);
+}
+
 void CWaitForServerResponseDialog::UpdateProgress(int32_t elapsed_ms) {
+    if (without_limit_) {
+        return;
+    }
     const int32_t percentage = static_cast<int32_t>(static_cast<int64_t>(elapsed_ms) * 100 / kGiveUpMs);
     if (percentage > last_percentage_) {
         progress_.SetPos(percentage);

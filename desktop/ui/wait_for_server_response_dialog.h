@@ -21,7 +21,8 @@ struct WaitDialogResources {
 // "Wait for Server Response": a line of text, a bar that fills over ten
 // minutes of waiting and a Cancel button that marks the wait as abandoned.
 // Cancel, Esc and the close box only set the flag; the waiting code closes
-// the dialog.
+// the dialog. For a wait without a time limit the bar is a busy bar that
+// keeps moving, and only the user gives the wait up.
 class CWaitForServerResponseDialog : public CNonResizableDialog {
 public:
     static constexpr int64_t kGiveUpMs = 600000;
@@ -33,8 +34,10 @@ public:
     static const WaitDialogResources& GetResources();
 
     // Sets the bar from the time waited; past ten minutes marks the wait
-    // cancelled.
+    // cancelled, unless the wait has no limit.
     virtual void UpdateProgress(int32_t elapsed_ms);
+    void SetWithoutLimit(bool without_limit);
+    bool IsWithoutLimit() const { return without_limit_; }
     // Posts the end request to the dialog.
     virtual bool RequestClose();
 
@@ -57,6 +60,7 @@ private:
     int32_t last_percentage_ = 0;
     CWaitForServerResponseExecutor* executor_ = nullptr;
     bool cancelled_ = false;
+    bool without_limit_ = false;
     int32_t progress_updates_ = 0;
 };
 

@@ -8,6 +8,10 @@
 namespace {
 
 constexpr uint32_t kDictionarySize = 4096;
+// Inputs from this size on (a list's reply, a backup chunk) take the codec's
+// faster search: at their length the search costs more than the few bytes the
+// thorough one saves. Texts and small replies keep the thorough one.
+constexpr int32_t kFastFrom = 16 * 1024;
 constexpr int32_t kBinaryMode = 2;
 
 // The source and destination of one call, seen by both callbacks.
@@ -75,8 +79,9 @@ bool CCompressionManager::Compress(const void* source, int32_t source_length, vo
     }
     const DclLiteralMode literal_mode =
         mode == kBinaryMode ? DclLiteralMode::kBinary : DclLiteralMode::kAscii;
+    const DclEffort effort = source_length >= kFastFrom ? DclEffort::kFast : DclEffort::kBest;
     if (DclImplode(ReadSource, WriteDestination, work_area_.get(), &transfer, literal_mode,
-                   kDictionarySize) != DclResult::kOk ||
+                   kDictionarySize, effort) != DclResult::kOk ||
         transfer.overflow) {
         return false;
     }

@@ -18,7 +18,7 @@ public:
     // literals as plain bytes, any other mode codes them for text. False for
     // missing buffers, an empty source, or output that does not fit: callers
     // compress into a buffer as large as the source and keep the source when
-    // this fails.
+    // this fails. Sources of 16 KiB and more take the codec's faster search.
     bool Compress(const void* source, int32_t source_length, void* destination,
                   int32_t* destination_length, int32_t mode);
 

@@ -105,6 +105,19 @@ size_t DecodeUtf8(const char* bytes, size_t count, char16_t* out) {
     return written;
 }
 
+size_t Utf8CharacterAt(const char* text, size_t left, uint32_t* code) {
+    if (left == 0) {
+        return 0;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (p[0] < 0x80) {
+        *code = p[0];
+        return 1;
+    }
+    size_t length = 0;
+    return DecodeSequence(p, left, code, &length) ? length : 0;
+}
+
 size_t Utf8BoundaryAtOrBefore(const char* text, size_t length, size_t max) {
     if (max >= length) {
         return length;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary DESTDIR as `cmake --install` does for a
-# user, and checks what arrives: the exact list of files (a program's data
-# folder share/korvane/<program>/ may hold more, such as its help pages),
+# user, and checks what arrives: the exact list of files, bitmaps and help
+# pages included (a program's data folder share/korvane/<program>/ may hold
+# more),
 # valid desktop entries, icons in several sizes, the systemd unit naming the
 # installed server, and each installed program answering --version or
 # --help without a display.
@@ -23,8 +24,13 @@ expected=$(
             share/applications/korvane-client.desktop \
             share/applications/korvane-administrator.desktop \
             share/korvane/client/dictionary.dic
-        (cd "$source/client/resources/bitmaps" && ls) | sed 's|^|share/korvane/client/bitmaps/|'
-        (cd "$source/admin/resources/bitmaps" && ls) | sed 's|^|share/korvane/administrator/bitmaps/|'
+        (cd "$source/client/resources/bitmaps" && find . -type f) | sed 's|^\./|share/korvane/client/bitmaps/|'
+        (cd "$source/admin/resources/bitmaps" && find . -type f) | sed 's|^\./|share/korvane/administrator/bitmaps/|'
+        (cd "$source/help/client" && ls) | sed 's|^|share/korvane/client/KVClientHelp/|'
+        (cd "$source/help/administrator" && ls) | sed 's|^|share/korvane/administrator/KVAdministrator/|'
+        printf '%s\n' share/korvane/client/KVClientHelp/help.css share/korvane/client/KVClientHelp/1000.html \
+            share/korvane/administrator/KVAdministrator/help.css \
+            share/korvane/administrator/KVAdministrator/1000.html
         (cd "$icons" && find . -type f -name 'korvane-*') | sed 's|^\./|share/icons/hicolor/|'
     } | sort
 )

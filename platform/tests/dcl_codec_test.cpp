@@ -123,19 +123,20 @@ WorkArea* SharedWorkArea() {
 
 DclResult Implode(const Bytes& input, Bytes* stream, DclLiteralMode mode = DclLiteralMode::kBinary,
                   uint32_t dictionary = 4096, size_t piece = SIZE_MAX,
-                  size_t output_limit = SIZE_MAX) {
+                  size_t output_limit = SIZE_MAX, DclEffort effort = DclEffort::kBest) {
     WorkArea* work = SharedWorkArea();
     Transfer transfer{{&input, 0, piece}, {}, output_limit};
     const DclResult result =
-        DclImplode(ReadTransfer, WriteTransfer, work->bytes, &transfer, mode, dictionary);
+        DclImplode(ReadTransfer, WriteTransfer, work->bytes, &transfer, mode, dictionary, effort);
     *stream = std::move(transfer.output);
     return result;
 }
 
 Bytes Implode(const Bytes& input, DclLiteralMode mode = DclLiteralMode::kBinary,
-              uint32_t dictionary = 4096) {
+              uint32_t dictionary = 4096, DclEffort effort = DclEffort::kBest) {
     Bytes stream;
-    EXPECT_EQ(Implode(input, &stream, mode, dictionary), DclResult::kOk);
+    EXPECT_EQ(Implode(input, &stream, mode, dictionary, SIZE_MAX, SIZE_MAX, effort),
+              DclResult::kOk);
     return stream;
 }
 
@@ -213,18 +214,21 @@ TEST_P(ImplodeCorpusTest, IndependentDecoderAndOursGiveTheInputBack) {
     EXPECT_TRUE(ours == input);
 }
 
-TEST_P(ImplodeCorpusTest, SmallerDictionariesAndTextModeRoundTrip) {
+TEST_P(ImplodeCorpusTest, SmallerDictionariesTextModeAndTheFastSearchRoundTrip) {
     const Bytes& input = GetParam().data;
-    for (DclLiteralMode mode : {DclLiteralMode::kBinary, DclLiteralMode::kAscii}) {
-        for (uint32_t dictionary : {1024u, 2048u, 4096u}) {
-            const Bytes stream = Implode(input, mode, dictionary);
-            Bytes ours;
-            ASSERT_EQ(Explode(stream, &ours), DclResult::kOk) << dictionary;
-            EXPECT_TRUE(ours == input) << dictionary;
-            if (mode == DclLiteralMode::kBinary) {
-                Bytes theirs;
-                ASSERT_EQ(DynamiteExplode(stream, &theirs), DYNAMITE_SUCCESS) << dictionary;
-                EXPECT_TRUE(theirs == input) << dictionary;
+    for (DclEffort effort : {DclEffort::kBest, DclEffort::kFast}) {
+        for (DclLiteralMode mode : {DclLiteralMode::kBinary, DclLiteralMode::kAscii}) {
+            for (uint32_t dictionary : {1024u, 2048u, 4096u}) {
+                SCOPED_TRACE(effort == DclEffort::kFast ? "fast" : "best");
+                const Bytes stream = Implode(input, mode, dictionary, effort);
+                Bytes ours;
+                ASSERT_EQ(Explode(stream, &ours), DclResult::kOk) << dictionary;
+                EXPECT_TRUE(ours == input) << dictionary;
+                if (mode == DclLiteralMode::kBinary) {
+                    Bytes theirs;
+                    ASSERT_EQ(DynamiteExplode(stream, &theirs), DYNAMITE_SUCCESS) << dictionary;
+                    EXPECT_TRUE(theirs == input) << dictionary;
+                }
             }
         }
     }

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -27,7 +30,33 @@ TEST(PeakResidentTest, RisesWithTouchedMemoryAndStaysAfterItIsFreed) {
 TEST(PeakResidentTest, NoProcessGivesMinusOne) {
     for (const int pid : {0, -1, INT_MAX}) {
         EXPECT_EQ(platform::PeakResidentKilobytes(pid), -1) << pid;
+        EXPECT_EQ(platform::ResidentKilobytes(pid), -1) << pid;
+        EXPECT_EQ(platform::ThreadCount(pid), -1) << pid;
     }
+}
+
+TEST(ProcessFactsTest, ThreadsAndResidentMemoryAreThoseOfNow) {
+    const int self = platform::CurrentProcessId();
+    ASSERT_EQ(self, static_cast<int>(getpid()));
+    const int64_t threads = platform::ThreadCount(self);
+    ASSERT_GE(threads, 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool counted = false;
+    std::thread extra([&] {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return counted; });
+    });
+    EXPECT_EQ(platform::ThreadCount(self), threads + 1);
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        counted = true;
+    }
+    changed.notify_all();
+    extra.join();
+    const int64_t resident = platform::ResidentKilobytes(self);
+    EXPECT_GT(resident, 0);
+    EXPECT_LE(resident, platform::PeakResidentKilobytes(self));
 }
 
 }  // namespace

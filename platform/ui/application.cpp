@@ -78,6 +78,10 @@ bool Application::GetDispatchModifiers(uint32_t* modifiers) {
     return true;
 }
 
+void Application::SetProgramIcon(const QIcon& icon) { QApplication::setWindowIcon(icon); }
+
+QIcon Application::GetProgramIcon() { return QApplication::windowIcon(); }
+
 bool Application::PreviewKey(QObject* receiver, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (widget == nullptr) {

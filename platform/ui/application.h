@@ -32,6 +32,11 @@ public:
     // input event is being dispatched.
     static bool GetDispatchModifiers(uint32_t* modifiers);
 
+    // The picture every window of the program shows unless it has one of
+    // its own: title bars, the task bar, message boxes and choosers.
+    static void SetProgramIcon(const QIcon& icon);
+    static QIcon GetProgramIcon();
+
 protected:
     void customEvent(QEvent* event) override;
 

@@ -60,6 +60,15 @@ QIcon ImageList::GetIcon(int32_t index) const {
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+bool ImageList::AddToIcon(int32_t index, QIcon* icon) const {
+    const QImage image = GetImage(index);
+    if (image.isNull() || icon == nullptr) {
+        return false;
+    }
+    icon->addPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
 bool ImageList::Draw(DC& dc, int32_t index, Point point) const {
     const QImage image = GetImage(index);
     return !image.isNull() && dc.DrawImage(point.x, point.y, image);

@@ -30,6 +30,9 @@ public:
     // A null image for a bad index.
     QImage GetImage(int32_t index) const;
     QIcon GetIcon(int32_t index) const;
+    // Adds the image to the icon as one more of its sizes; false for a bad
+    // index.
+    bool AddToIcon(int32_t index, QIcon* icon) const;
     bool Draw(DC& dc, int32_t index, Point point) const;
 
 private:

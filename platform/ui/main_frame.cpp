@@ -1,7 +1,5 @@
 #include "platform/ui/main_frame.h"
 
-#include <QIcon>
-#include <QPixmap>
 #include <QWidget>
 
 #include "platform/ui/message_queue.h"
@@ -21,16 +19,6 @@ bool MainFrame::CreateFrame(const CBrixString& title, const Rect& rect, uint32_t
 
 // The program ends with its main window, as it does on the desktop.
 void MainFrame::OnDestroy() { PostQuitMessage(0); }
-
-bool MainFrame::SetIcon(const QImage& icon) {
-    if (!IsWindow() || icon.isNull()) {
-        return false;
-    }
-    GetWidget()->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    return true;
-}
-
-bool MainFrame::HasIcon() const { return IsWindow() && !GetWidget()->windowIcon().isNull(); }
 
 Ribbon* MainFrame::CreateRibbon() {
     if (!IsWindow() || ribbon_) return ribbon_.get();

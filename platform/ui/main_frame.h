@@ -44,10 +44,6 @@ public:
     bool IsStatusBarVisible() const;
     // True while the frame is minimised.
     bool IsMinimized() const;
-    // The picture of the window in the title bar and the task bar (large
-    // and small alike); false without a window or for a null image.
-    bool SetIcon(const QImage& icon);
-    bool HasIcon() const;
 
     // The view (the caller's) fills the area between the bars.
     void SetView(Window* view);

@@ -131,6 +131,13 @@ bool Menu::CheckMenuItem(int32_t id, bool check) {
     return true;
 }
 
+bool Menu::SetMenuItemIcon(int32_t id, const QIcon& icon) {
+    MenuItem* item = Find(items_, id);
+    if (item == nullptr) return false;
+    item->icon = icon;
+    return true;
+}
+
 bool Menu::RemoveItem(int32_t id) { return Remove(items_, id); }
 
 const MenuItem* Menu::FindItem(int32_t id) const {

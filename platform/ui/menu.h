@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@ struct MenuItem {
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    QIcon icon;                      // shown before the text; none when null
     std::vector<MenuItem> children;  // a pop-up's entries
     bool IsPopup() const { return !children.empty() || (id == 0 && !separator); }
 };
@@ -43,6 +45,7 @@ public:
     // By command anywhere in the menu; false when it is not there.
     bool EnableMenuItem(int32_t id, bool enable);
     bool CheckMenuItem(int32_t id, bool check);
+    bool SetMenuItemIcon(int32_t id, const QIcon& icon);
     bool RemoveItem(int32_t id);
     const MenuItem* FindItem(int32_t id) const;
     const std::vector<MenuItem>& Items() const { return items_; }

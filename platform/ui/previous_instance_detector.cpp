@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ui/text.h"
@@ -25,6 +29,31 @@ void RaiseFirstWindow() {
             return;
         }
     }
+}
+
+// A folder of this user's that no one else may enter or write to: what is
+// in it cannot have been put there by another user.
+bool IsPrivateFolder(const QByteArray& path) {
+    struct stat facts {};
+    return !path.isEmpty() && lstat(path.constData(), &facts) == 0 && S_ISDIR(facts.st_mode) &&
+           facts.st_uid == getuid() && (facts.st_mode & 077) == 0;
+}
+
+// Where the socket lies: the user's runtime folder, or else a folder of our
+// own in the temporary folder (mode 0700). In the shared temporary folder
+// itself another user could take the name first and make every start end
+// at once. Empty when neither is private.
+QString PrivateSocketFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (IsPrivateFolder(runtime)) {
+        return QString::fromLocal8Bit(runtime);
+    }
+    const QByteArray own = QFile::encodeName(
+        QDir::temp().filePath(QStringLiteral("korvane-%1").arg(getuid())));
+    if (mkdir(own.constData(), 0700) != 0 && errno != EEXIST) {
+        return QString();
+    }
+    return IsPrivateFolder(own) ? QFile::decodeName(own) : QString();
 }
 
 }  // namespace
@@ -54,7 +83,11 @@ CBrixString CPreviousInstanceDetector::GetServerName() const {
             c = QLatin1Char('_');
         }
     }
-    return FromQStringAnsi(QStringLiteral("korvane-%1-%2").arg(name).arg(getuid()));
+    const QString folder = PrivateSocketFolder();
+    if (folder.isEmpty()) {
+        return CBrixString();
+    }
+    return FromQString(QDir(folder).filePath(QStringLiteral("korvane-%1-%2").arg(name).arg(getuid())));
 }
 
 bool CPreviousInstanceDetector::ActivatePrevious() {
@@ -62,6 +95,10 @@ bool CPreviousInstanceDetector::ActivatePrevious() {
         return false;
     }
     const QString name = ToQString(GetServerName());
+    if (name.isEmpty()) {
+        // No private place for the socket: this start runs on its own.
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(name);
     if (socket.waitForConnected(timeout_ms_)) {

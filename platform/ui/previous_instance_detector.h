@@ -10,7 +10,8 @@ class QLocalServer;
 namespace ui {
 
 // One running instance per user and program. The first start listens on a
-// local socket named for the program and the user; a later start finds it,
+// local socket named for the program and the user, in a folder no other
+// user may write to; a later start finds it,
 // asks it to come to the front ("activate") and should then end at once
 // without showing anything. A socket left behind by an instance that died is
 // removed and taken over.
@@ -28,7 +29,10 @@ public:
     bool PrepareSearchText();
     void SetSearchText(const CBrixString& text) { search_text_ = text; }
     CBrixString GetSearchText() const { return search_text_; }
-    // The local socket's name: the search text and the user's id.
+    // The local socket's path: the search text and the user's id, in the
+    // user's runtime folder (XDG_RUNTIME_DIR) when only the user may enter
+    // it, else in a folder of the user's own (mode 0700) in the temporary
+    // folder; empty when neither can be had.
     CBrixString GetServerName() const;
 
     // True when another instance answered and was asked to come to the

@@ -21,6 +21,12 @@ bool ProgressBar::CreateControl(Window* parent, int32_t id, uint32_t style, cons
 }
 
 void ProgressBar::SetRange(int32_t lower, int32_t upper) {
+    if (marquee_) {
+        // Taken up when the marquee stops.
+        lower_ = lower;
+        upper_ = upper;
+        return;
+    }
     if (QProgressBar* bar = Bar(this)) bar->setRange(lower, upper);
 }
 
@@ -41,6 +47,20 @@ int32_t ProgressBar::SetPos(int32_t position) {
 int32_t ProgressBar::GetPos() const {
     QProgressBar* bar = Bar(this);
     return bar != nullptr ? std::max(bar->value(), bar->minimum()) : 0;
+}
+
+void ProgressBar::SetMarquee(bool on) {
+    QProgressBar* bar = Bar(this);
+    if (bar == nullptr || on == marquee_) return;
+    marquee_ = on;
+    // Qt runs its busy bar over the empty range.
+    if (on) {
+        lower_ = bar->minimum();
+        upper_ = bar->maximum();
+        bar->setRange(0, 0);
+    } else {
+        bar->setRange(lower_, upper_);
+    }
 }
 
 int32_t ProgressBar::StepIt() {

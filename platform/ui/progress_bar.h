@@ -17,9 +17,16 @@ public:
     void SetStep(int32_t step) { step_ = step; }
     // Advances by the step, wrapping to the lower end past the upper.
     int32_t StepIt();
+    // A busy bar: a block that keeps running along it, for work whose end
+    // cannot be foretold; off, the bar shows its position in its range again.
+    void SetMarquee(bool on);
+    bool IsMarquee() const { return marquee_; }
 
 private:
     int32_t step_ = 10;
+    bool marquee_ = false;
+    int32_t lower_ = 0;  // the range while the marquee runs
+    int32_t upper_ = 100;
 };
 
 }  // namespace ui

@@ -47,7 +47,7 @@ void AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
             sub->setFont(menu->font());
             AddItems(sub, item.children);
         } else {
-            QAction* action = menu->addAction(item.text);
+            QAction* action = menu->addAction(item.icon, item.text);
             action->setData(item.id);
             action->setEnabled(item.enabled);
             action->setCheckable(item.checked);

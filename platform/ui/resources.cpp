@@ -1,6 +1,8 @@
 #include "platform/ui/resources.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -129,13 +131,18 @@ void Resources::SetBitmapFolder(const CBrixString& folder) {
     r.bitmap_folder = ToQString(folder);
 }
 
+namespace {
+
+QString BitmapFolder() {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.mutex);
+    return r.bitmap_folder;
+}
+
+}  // namespace
+
 QImage Resources::LoadBitmap(int32_t id) {
-    QString folder;
-    {
-        Registry& r = TheRegistry();
-        std::lock_guard<std::mutex> hold(r.mutex);
-        folder = r.bitmap_folder;
-    }
+    const QString folder = BitmapFolder();
     if (folder.isEmpty()) {
         return QImage();
     }
@@ -144,6 +151,26 @@ QImage Resources::LoadBitmap(int32_t id) {
         return QImage();
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QIcon Resources::LoadIcon(int32_t id) {
+    const QString folder = BitmapFolder();
+    QIcon icon;
+    // Pictures need the application object.
+    if (folder.isEmpty() || QGuiApplication::instance() == nullptr) {
+        return icon;
+    }
+    const QDir icons(QDir(folder).filePath(QStringLiteral("icons")));
+    const QString prefix = QString::number(id) + QLatin1Char('_');
+    for (const QString& name : icons.entryList({prefix + QStringLiteral("*.png")}, QDir::Files)) {
+        bool number = false;
+        name.mid(prefix.size(), name.size() - prefix.size() - 4).toInt(&number);
+        const QPixmap picture(icons.filePath(name));
+        if (number && !picture.isNull()) {
+            icon.addPixmap(picture);
+        }
+    }
+    return icon;
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +85,8 @@ Rect DialogUnitsToPixels(int32_t x, int32_t y, int32_t cx, int32_t cy);
 
 // The numbered resources of a program: its string table (the foundation's),
 // dialog templates, menus and tool bars (tables in code, registered at
-// start) and bitmaps (PNG files named by number in a folder).
+// start), bitmaps (PNG files named by number in a folder) and icons (a
+// PNG file a size, in the folder's icons/).
 class Resources {
 public:
     // The text of id; empty when there is none.
@@ -108,6 +110,10 @@ public:
     static void SetBitmapFolder(const CBrixString& folder);
     // In 32-bit premultiplied form; a null image when missing or unreadable.
     static QImage LoadBitmap(int32_t id);
+    // Icons are <folder>/icons/<id>_<size>.png, one file a size; the icon
+    // holds every size found, and is null when there is none or no
+    // application object.
+    static QIcon LoadIcon(int32_t id);
 };
 
 }  // namespace ui

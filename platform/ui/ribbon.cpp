@@ -189,7 +189,7 @@ bool Ribbon::AddQuickAccessSeparator() {
     return true;
 }
 
-void Ribbon::SetApplicationMenu(const Menu& menu, const CBrixString& caption) {
+void Ribbon::SetApplicationMenu(const Menu& menu, const CBrixString& caption, const QIcon& icon) {
     app_menu_ = menu;
     if (tab_row_ == nullptr) return;
     if (app_button_ == nullptr) {
@@ -205,6 +205,14 @@ void Ribbon::SetApplicationMenu(const Menu& menu, const CBrixString& caption) {
         app_button_ = button;
     }
     app_button_->setText(ToQString(caption));
+    app_button_->setIcon(icon);
+    if (auto* button = qobject_cast<QToolButton*>(app_button_)) {
+        button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+    }
+}
+
+QIcon Ribbon::GetApplicationMenuIcon() const {
+    return app_button_ != nullptr ? app_button_->icon() : QIcon();
 }
 
 int32_t Ribbon::OpenApplicationMenu() {

@@ -56,10 +56,13 @@ public:
     // Whether the groups show (always, unless minimised).
     bool ArePagesShown() const;
 
-    // The application menu: a button before the tabs that shows the menu
-    // (through the services) and runs the chosen command.
-    void SetApplicationMenu(const Menu& menu, const CBrixString& caption);
+    // The application menu: a button before the tabs, with the caption and
+    // the icon, that shows the menu (through the services) and runs the
+    // chosen command.
+    void SetApplicationMenu(const Menu& menu, const CBrixString& caption, const QIcon& icon = QIcon());
     bool HasApplicationMenu() const { return app_button_ != nullptr; }
+    const Menu& GetApplicationMenu() const { return app_menu_; }
+    QIcon GetApplicationMenuIcon() const;
     // Shows it as a click on its button would; the chosen command, 0 when none.
     int32_t OpenApplicationMenu();
 

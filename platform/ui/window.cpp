@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/message_queue.h"
@@ -35,18 +36,27 @@ Point ToPoint(const QPointF& p) {
     return Point{static_cast<int32_t>(std::floor(p.x())), static_cast<int32_t>(std::floor(p.y()))};
 }
 
+// The layer's cursor shapes and Qt's, in both directions.
+constexpr std::pair<CursorShape, Qt::CursorShape> kCursorShapes[] = {
+    {CursorShape::Arrow, Qt::ArrowCursor},     {CursorShape::IBeam, Qt::IBeamCursor},
+    {CursorShape::Wait, Qt::WaitCursor},       {CursorShape::Cross, Qt::CrossCursor},
+    {CursorShape::SizeWE, Qt::SizeHorCursor},  {CursorShape::SizeNS, Qt::SizeVerCursor},
+    {CursorShape::SizeNWSE, Qt::SizeFDiagCursor}, {CursorShape::SizeAll, Qt::SizeAllCursor},
+    {CursorShape::Hand, Qt::PointingHandCursor}, {CursorShape::No, Qt::ForbiddenCursor},
+};
+
 Qt::CursorShape ToQtCursor(CursorShape shape) {
-    switch (shape) {
-    case CursorShape::IBeam: return Qt::IBeamCursor;
-    case CursorShape::Wait: return Qt::WaitCursor;
-    case CursorShape::Cross: return Qt::CrossCursor;
-    case CursorShape::SizeWE: return Qt::SizeHorCursor;
-    case CursorShape::SizeNS: return Qt::SizeVerCursor;
-    case CursorShape::SizeAll: return Qt::SizeAllCursor;
-    case CursorShape::Hand: return Qt::PointingHandCursor;
-    case CursorShape::No: return Qt::ForbiddenCursor;
-    default: return Qt::ArrowCursor;
+    for (const auto& [ours, qt] : kCursorShapes) {
+        if (ours == shape) return qt;
     }
+    return Qt::ArrowCursor;
+}
+
+CursorShape FromQtCursor(Qt::CursorShape shape) {
+    for (const auto& [ours, qt] : kCursorShapes) {
+        if (qt == shape) return ours;
+    }
+    return CursorShape::Arrow;
 }
 
 }  // namespace
@@ -554,6 +564,9 @@ bool Window::ModifyStyle(uint32_t remove, uint32_t add) {
     if ((old ^ style_) & WS_VISIBLE) {
         frame_->setVisible((style_ & WS_VISIBLE) != 0);
     }
+    if ((old ^ style_) & WS_TABSTOP) {
+        client_->setFocusPolicy((style_ & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     return true;
 }
 
@@ -638,6 +651,16 @@ CBrixString Window::GetWindowText() const {
     return IsWindow() ? FromQString(frame_->windowTitle()) : CBrixString();
 }
 
+bool Window::SetIcon(const QIcon& icon) {
+    if (!IsWindow() || icon.isNull()) {
+        return false;
+    }
+    frame_->setWindowIcon(icon);
+    return true;
+}
+
+QIcon Window::GetIcon() const { return IsWindow() ? frame_->windowIcon() : QIcon(); }
+
 void Window::SetFont(const Font& font) {
     font_ = font;
     if (IsWindow() && !font.IsNull()) {
@@ -719,6 +742,10 @@ void Window::SetCursorShape(CursorShape shape) {
     }
 }
 
+CursorShape Window::GetCursorShape() const {
+    return IsWindow() ? FromQtCursor(client_->cursor().shape()) : CursorShape::Arrow;
+}
+
 Window* Window::SetFocus() {
     Window* old = GetFocus();
     if (IsWindow()) {
@@ -758,6 +785,8 @@ void Window::EnableRedraw(bool on) {
         frame_->setUpdatesEnabled(on);
     }
 }
+
+bool Window::IsRedrawEnabled() const { return IsWindow() && frame_->updatesEnabled(); }
 
 void Window::InvalidateRect(const Rect& rect) {
     if (IsWindow()) {

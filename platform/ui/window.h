@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -74,7 +75,8 @@ constexpr int32_t SW_SHOWNA = 8;
 
 constexpr int32_t SIZE_RESTORED = 0;
 
-enum class CursorShape { Arrow, IBeam, Wait, Cross, SizeWE, SizeNS, SizeAll, Hand, No };
+// SizeNWSE: the diagonal double arrow, from the top left to the bottom right.
+enum class CursorShape { Arrow, IBeam, Wait, Cross, SizeWE, SizeNS, SizeNWSE, SizeAll, Hand, No };
 
 // One window of the desktop programs over a Qt widget, with handler
 // virtuals named for what they handle.
@@ -142,6 +144,11 @@ public:
 
     virtual void SetWindowText(const CBrixString& text);
     virtual CBrixString GetWindowText() const;
+    // The picture of a top-level window in its title bar and the task bar,
+    // large and small alike; false without a window or for a null icon. A
+    // window without one of its own shows the program's (Application::SetProgramIcon).
+    bool SetIcon(const QIcon& icon);
+    QIcon GetIcon() const;
     virtual void SetFont(const Font& font);
     Font GetFont() const { return font_; }
 
@@ -154,6 +161,8 @@ public:
     static void ReleaseCapture();
     bool HasCapture() const;
     void SetCursorShape(CursorShape shape);
+    // The shape the pointer takes over the window.
+    CursorShape GetCursorShape() const;
     // Lets files of the desktop be dropped on the window (OnDropFiles).
     void DragAcceptFiles(bool accept = true);
     // Gives this window the keyboard focus; the window that had it, or null.
@@ -166,6 +175,7 @@ public:
     void Invalidate(bool erase = true);
     // Holds back (false) or lets through (true) repaints while many changes are made.
     void EnableRedraw(bool on);
+    bool IsRedrawEnabled() const;
     void InvalidateRect(const Rect& rect);
     // Paints what is invalid now.
     void UpdateWindow();

@@ -5,6 +5,7 @@
 #include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
 #include "server/app/account_lock_hold.h"
+#include "server/app/account_name_check.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
@@ -37,7 +38,8 @@ bool CKorvaneServerIncomingRouter::OnAddAdministrator(CCommTransactionContext* c
     CBrixString name;
     CBrixString password;
     bool added = false;
-    if (ReadRequestBody(context, kAdminFlagTexts, may_edit, name, password) && !name.IsEmpty()) {
+    if (ReadRequestBody(context, kAdminFlagTexts, may_edit, name, password) && !name.IsEmpty() &&
+        IsAcceptableAccountName(name)) {
         added = server_->GetAdminManager().AddAdministrator(name, password, may_edit);
     }
     password.ZeroBuffer();
@@ -50,7 +52,8 @@ bool CKorvaneServerIncomingRouter::OnUpdateAdministrator(CCommTransactionContext
     CBrixString new_name;
     CBrixString password;
     bool updated = false;
-    if (ReadRequestBody(context, kAdminFlagTexts, may_edit, current_name, new_name, password)) {
+    if (ReadRequestBody(context, kAdminFlagTexts, may_edit, current_name, new_name, password) &&
+        IsAcceptableAccountName(new_name)) {
         CKorvaneServerAdminManager& administrators = server_->GetAdminManager();
         // Two accounts of one name could not both log on: a rename onto
         // another account's name is refused.
@@ -156,7 +159,8 @@ bool CKorvaneServerIncomingRouter::OnAddUser(CCommTransactionContext* context) {
     int64_t id = -1;
     int32_t result = kAddUserFailed;
     CKorvaneServerUserManager& users = server_->GetUserManager();
-    if (ReadRequestBody(context, kAdminTexts, name, full_name, password)) {
+    if (ReadRequestBody(context, kAdminTexts, name, full_name, password) &&
+        IsAcceptableAccountName(name)) {
         if (users.FindActiveUserByName(name) != nullptr) {
             result = kAddUserNameInUse;
         } else {
@@ -187,7 +191,7 @@ bool CKorvaneServerIncomingRouter::OnUpdateUser(CCommTransactionContext* context
     CKorvaneServerUserManager& users = server_->GetUserManager();
     // An empty password leaves the stored one as it is.
     if (ReadRequestBody(context, kAdminIdTexts, id, name, full_name, password) && !name.IsEmpty() &&
-        users.UpdateUser(id, name, full_name, password)) {
+        IsAcceptableAccountName(name) && users.UpdateUser(id, name, full_name, password)) {
         users.SaveUsers();
         database_manager_->SynchronizeDatabaseUsers();
         updated = true;

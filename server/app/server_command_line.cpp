@@ -1,5 +1,7 @@
 #include "server/app/server_command_line.h"
 
+#include <cstdint>
+
 #include "transport/network_address.h"
 
 namespace {
@@ -42,16 +44,23 @@ struct LimitOption {
 };
 
 constexpr LimitOption kLimitOptions[] = {
-    {"--max-connections", &CKorvaneServerConnectionLimits::max_connections, nullptr, nullptr},
+    {"--max-connections-before-log-on",
+     &CKorvaneServerConnectionLimits::max_connections_before_log_on, nullptr, nullptr},
     {"--max-connections-per-address", &CKorvaneServerConnectionLimits::max_connections_per_address,
      nullptr, nullptr},
     {"--log-on-deadline-ms", &CKorvaneServerConnectionLimits::log_on_deadline_ms, nullptr, nullptr},
     {"--reply-queue-bytes", nullptr, &CKorvaneServerConnectionLimits::reply_queue_bytes, nullptr},
     {"--reply-queue-count", &CKorvaneServerConnectionLimits::reply_queue_count, nullptr, nullptr},
     {"--reply-stall-ms", &CKorvaneServerConnectionLimits::reply_stall_ms, nullptr, nullptr},
+    {"--request-queue-bytes", nullptr, &CKorvaneServerConnectionLimits::request_queue_bytes,
+     nullptr},
+    {"--request-queue-count", &CKorvaneServerConnectionLimits::request_queue_count, nullptr,
+     nullptr},
     {"--log-on-delay-ms", nullptr, nullptr, &CLogOnThrottleSettings::first_delay_ms},
     {"--log-on-delay-max-ms", nullptr, nullptr, &CLogOnThrottleSettings::max_delay_ms},
     {"--log-on-forget-ms", nullptr, nullptr, &CLogOnThrottleSettings::forget_after_ms},
+    {"--log-on-address-failures", nullptr, nullptr,
+     &CLogOnThrottleSettings::address_failures_per_minute},
 };
 
 const LimitOption* FindLimitOption(const std::string& name) {
@@ -96,21 +105,34 @@ const char* GetServerUsageText() {
            "  --pid-file F          hold a lock on F with this process's id while running;\n"
            "                        start-up fails when another process holds it\n"
            "  --log-stderr          copy log entries to standard error\n"
+           "  --backup-check-ms N   look at the backup schedule every N ms [60000]\n"
            "  --help                show this text\n"
            "\n"
            "Limits of each listener (0 turns one off; defaults in brackets):\n"
-           "  --max-connections N               open connections [1000]\n"
-           "  --max-connections-per-address N   open connections from one address [200]\n"
+           "  --max-connections-before-log-on N connections not logged on yet; one more\n"
+           "                                    pushes out the oldest of the address that\n"
+           "                                    holds the most [250]\n"
+           "  --max-connections-per-address N   of those, from one address [200]\n"
            "  --log-on-deadline-ms N            close a connection not logged on by then "
            "[120000]\n"
-           "  --reply-queue-bytes N             unread reply bytes before a close [16777216]\n"
-           "  --reply-queue-count N             unread replies before a close [1024]\n"
-           "  --reply-stall-ms N                close when unread replies move not for N "
-           "[30000]\n"
-           "  --log-on-delay-ms N               wait after an address's first failed log-on,\n"
-           "                                    doubled at each further failure [1000]\n"
+           "  --reply-queue-bytes N             reply bytes unread or unacknowledged before\n"
+           "                                    a close [16777216]\n"
+           "  --reply-queue-count N             replies unread or unacknowledged before a\n"
+           "                                    close [1024]\n"
+           "  --request-queue-bytes N           request bytes unanswered before the\n"
+           "                                    connection is no longer read [16777216]\n"
+           "  --request-queue-count N           requests unanswered before the connection\n"
+           "                                    is no longer read [1024]\n"
+           "  --reply-stall-ms N                close when unread replies move not, or\n"
+           "                                    unanswered requests stay at their bound,\n"
+           "                                    for N [30000]\n"
+           "  --log-on-delay-ms N               wait after an account's first failed log-on\n"
+           "                                    from an address, doubled at each further\n"
+           "                                    failure [1000]\n"
            "  --log-on-delay-max-ms N           longest such wait [16000]\n"
-           "  --log-on-forget-ms N              forget an address's failures after N [900000]\n"
+           "  --log-on-forget-ms N              forget an account's failures after N [900000]\n"
+           "  --log-on-address-failures N       failed log-ons from one address in a minute\n"
+           "                                    before its attempts are refused [30]\n"
            "\n"
            "Values given here are not written to the configuration file.\n";
 }
@@ -140,7 +162,7 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
         const bool known = name == "--client-port" || name == "--admin-port" ||
                            name == "--listen-address" || name == "--database-folder" ||
                            name == "--ports-file" || name == "--pid-file" ||
-                           limit != nullptr;
+                           name == "--backup-check-ms" || limit != nullptr;
         if (!known) {
             *error = "unknown option " + arguments[i];
             return false;
@@ -166,6 +188,13 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
                 return false;
             }
             (client ? settings.has_client_port : settings.has_administrator_port) = true;
+        } else if (name == "--backup-check-ms") {
+            int64_t period = 0;
+            if (!ParseCount(value, INT32_MAX, &period) || period == 0) {
+                *error = name + " needs a whole number above 0, not \"" + value + "\"";
+                return false;
+            }
+            settings.backup_check_ms = static_cast<int32_t>(period);
         } else if (value.empty()) {
             *error = name + " needs a value";
             return false;

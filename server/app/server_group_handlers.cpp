@@ -6,6 +6,7 @@
 #include "client_protocol/client_session_layouts.h"
 #include "foundation/time/file_time.h"
 #include "server/app/account_lock_hold.h"
+#include "server/app/account_name_check.h"
 #include "foundation/text/owned_records.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_incoming_router.h"
@@ -44,7 +45,7 @@ bool CKorvaneServerIncomingRouter::OnAddGroup(CCommTransactionContext* context) 
     int64_t id = -1;
     int32_t result = kGroupFailed;
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();
-    if (ReadRequestBody(context, kAdminTexts, name, description)) {
+    if (ReadRequestBody(context, kAdminTexts, name, description) && IsAcceptableAccountName(name)) {
         CAccountLockHold<CKorvaneServerGroupManager> hold(groups);
         if (groups.FindGroupByName(name) != nullptr) {
             result = kGroupNameInUse;
@@ -83,7 +84,8 @@ bool CKorvaneServerIncomingRouter::OnUpdateGroup(CCommTransactionContext* contex
     CBrixString description;
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();
     const bool updated = ReadRequestBody(context, kAdminIdTexts, id, name, description) &&
-                         !name.IsEmpty() && groups.UpdateGroup(id, name, description);
+                         !name.IsEmpty() && IsAcceptableAccountName(name) &&
+                         groups.UpdateGroup(id, name, description);
     if (updated) {
         groups.SaveGroups();
     }
@@ -95,7 +97,8 @@ bool CKorvaneServerIncomingRouter::OnCopyGroup(CCommTransactionContext* context)
     CBrixString name;
     int32_t result = kGroupFailed;
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();
-    if (ReadRequestBody(context, kAdminIdTexts, source_id, name)) {
+    if (ReadRequestBody(context, kAdminIdTexts, source_id, name) &&
+        IsAcceptableAccountName(name)) {
         CAccountLockHold<CKorvaneServerGroupManager> hold(groups);
         if (groups.FindGroupByName(name) != nullptr) {
             result = kGroupNameInUse;

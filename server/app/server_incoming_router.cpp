@@ -6,6 +6,8 @@
 
 #include "admin_protocol/admin_account_layouts.h"
 #include "client_protocol/client_session_layouts.h"
+#include "foundation/time/steady_time.h"
+#include "server/app/account_name_key.h"
 #include "server/app/password_hash.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
@@ -19,12 +21,6 @@
 namespace {
 
 using Gate = CKorvaneServerIncomingRouter::Gate;
-
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool PassesGate(Gate gate, CKorvaneServerListenerKind listener,
                 const CKorvaneServerRequestSession& session) {
@@ -113,10 +109,12 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
     checked_hash_ = checked && check.matched ? &check.hash : nullptr;
     checked_refused_ = checked && !check.matched;
     checked_address_ = checked ? &check.address : nullptr;
+    checked_account_ = checked ? &check.account : nullptr;
     const bool result = RouteTransaction(context);
     checked_hash_ = nullptr;
     checked_refused_ = false;
     checked_address_ = nullptr;
+    checked_account_ = nullptr;
     check.hash.ZeroBuffer();
     if (checked) {
         ResumeConnection(connection_id);
@@ -173,14 +171,16 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
     }
     const int64_t id = context->GetId();
     std::string address = PeerAddressOf(context->GetSocketId());
-    // After failures from its address, an attempt waits its turn first.
-    const int64_t delay = throttle_.ReserveAttempt(address, SteadyMs());
+    std::string account = ThrottleAccount(type, name);
+    // After failures of its account from its address, an attempt waits its
+    // turn first.
+    const int64_t delay = throttle_.ReserveAttempt(address, account, SteadyMilliseconds());
     if (delay < 0) {
         password.ZeroBuffer();
         return LogOnStart::kRefused;
     }
     const bool submitted = log_on_checks_.Submit(
-        [this, context, id, hash, password, address](bool run) mutable {
+        [this, context, id, hash, password, address, account](bool run) mutable {
             if (run) {
                 LogOnCheck check;
                 // A connection that closed while its check waited costs no
@@ -189,6 +189,7 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
                 check.matched = !check.gone && CPasswordHasher::Verify(hash, password);
                 check.hash = hash;
                 check.address = address;
+                check.account = account;
                 std::lock_guard<std::mutex> hold(checks_lock_);
                 checks_[id] = check;
             }
@@ -207,6 +208,23 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
         delay);
     password.ZeroBuffer();
     return submitted ? LogOnStart::kStarted : LogOnStart::kRefused;
+}
+
+std::string CKorvaneServerIncomingRouter::ThrottleAccount(int32_t type, const CBrixString& name) {
+    // Users and administrators are accounts apart, letter case aside.
+    const char kind = type == COMM_TRANSACTION_23_ADMIN_LOGIN ? 'a' : 'u';
+    return kind + std::to_string(GetAccountNameKey(name));
+}
+
+std::string CKorvaneServerIncomingRouter::LogOnAccountOf(CCommTransactionContext* context) {
+    const int32_t type = context->GetTransactionType();
+    CBrixString name;
+    CBrixString password;
+    const bool read = type == COMM_TRANSACTION_23_ADMIN_LOGIN
+                          ? ReadRequestBody(context, kAdminTexts, name, password)
+                          : ReadRequestBody(context, kLoginRequest, name, password);
+    password.ZeroBuffer();
+    return read ? ThrottleAccount(type, name) : std::string();
 }
 
 bool CKorvaneServerIncomingRouter::TakeLogOnCheck(int64_t context_id, LogOnCheck* check) {
@@ -273,9 +291,12 @@ void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* con
         }
         return;
     }
-    // Counted against the address even when its connection is gone already.
+    // Counted against the account and address even when the connection is
+    // gone already.
     throttle_.NoteFailure(
-        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id), SteadyMs());
+        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id),
+        checked_account_ != nullptr ? *checked_account_ : LogOnAccountOf(context),
+        SteadyMilliseconds());
     if (++failed_log_ons_[connection_id] < max_failed_log_ons_) {
         return;
     }

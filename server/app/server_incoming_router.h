@@ -77,9 +77,10 @@ public:
     // answered and the connection closed.
     static constexpr int32_t kDefaultMaxFailedLogOns = 3;
     void SetMaxFailedLogOns(int32_t count) { max_failed_log_ons_ = count < 1 ? 1 : count; }
-    // After failed log-ons from a peer address, its further attempts wait
-    // increasingly long before their passwords are checked. Set before the
-    // first request.
+    // After failed log-ons of an account from a peer address, its further
+    // attempts from there wait increasingly long before their passwords are
+    // checked; many failures from one address refuse its attempts for a
+    // while. Set before the first request.
     void SetLogOnThrottle(const CLogOnThrottleSettings& settings) {
         throttle_.SetSettings(settings);
     }
@@ -127,16 +128,22 @@ private:
     // once the log-on is answered; other connections are not held up.
     enum class LogOnStart { kNotLogOn, kStarted, kRefused };
     // A finished check: whether the password matched, the hash it was
-    // checked against, and the peer address the log-on came from; gone when
-    // the connection had closed before its turn, so nothing was checked.
+    // checked against, and the peer address and throttle account of the
+    // log-on; gone when the connection had closed before its turn, so
+    // nothing was checked.
     struct LogOnCheck {
         bool gone = false;
         bool matched = false;
         CBrixString hash;
         std::string address;
+        std::string account;
     };
 
     LogOnStart StartLogOnCheck(CCommTransactionContext* context);
+    // The account a log-on of type names, as the throttle keys it.
+    static std::string ThrottleAccount(int32_t type, const CBrixString& name);
+    // The throttle account of a log-on request; empty when it names none.
+    static std::string LogOnAccountOf(CCommTransactionContext* context);
     // The outcome of the context's finished check; false when it had none.
     bool TakeLogOnCheck(int64_t context_id, LogOnCheck* check);
     void ResumeConnection(int32_t connection_id);
@@ -207,11 +214,13 @@ private:
     std::map<int32_t, std::deque<CCommTransactionContext*>> parked_;
     // While a checked log-on is handled (router thread): the hash its
     // password matched, or refused when it matched none, and the peer
-    // address it came from.
+    // address and throttle account it came from.
     const CBrixString* checked_hash_ = nullptr;
     bool checked_refused_ = false;
     const std::string* checked_address_ = nullptr;
-    // Router thread only: failed log-ons per connection and per address.
+    const std::string* checked_account_ = nullptr;
+    // Router thread only: failed log-ons per connection, and per account and
+    // address.
     std::map<int32_t, int32_t> failed_log_ons_;
     int32_t max_failed_log_ons_ = kDefaultMaxFailedLogOns;
     CLogOnThrottle throttle_;

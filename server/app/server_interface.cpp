@@ -182,12 +182,14 @@ namespace {
 CCommSocketTimings LimitedTimings(const CCommSocket& listener,
                                   const CKorvaneServerConnectionLimits& limits) {
     CCommSocketTimings timings = listener.GetTimings();
-    timings.max_connections = limits.max_connections;
-    timings.max_connections_per_address = limits.max_connections_per_address;
+    timings.max_unadmitted = limits.max_connections_before_log_on;
+    timings.max_unadmitted_per_address = limits.max_connections_per_address;
     timings.admission_deadline = limits.log_on_deadline_ms;
     timings.send_queue_bytes = limits.reply_queue_bytes;
     timings.send_queue_count = limits.reply_queue_count;
     timings.send_stall_limit = limits.reply_stall_ms;
+    timings.request_queue_count = limits.request_queue_count;
+    timings.request_queue_bytes = limits.request_queue_bytes;
     return timings;
 }
 

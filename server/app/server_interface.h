@@ -25,17 +25,26 @@
 // What each listener allows its clients, against clients that would hold
 // the server's threads, memory or time for themselves. 0 turns a limit off.
 struct CKorvaneServerConnectionLimits {
-    // Open connections of one listener, in all and from one peer address.
-    int32_t max_connections = 1000;
+    // Connections of one listener whose peer has not logged on yet, in all
+    // and from one peer address. Past the total, a new connection pushes out
+    // the oldest one not logged on of the address that holds the most; past
+    // an address's cap, one more from there is closed at once. Connections
+    // that logged on count against neither.
+    int32_t max_connections_before_log_on = 250;
     int32_t max_connections_per_address = 200;
     // A connection whose peer has not logged on by then is closed.
     int32_t log_on_deadline_ms = 120000;
-    // Replies waiting for a peer that does not read them: more than this many
-    // bytes or replies, or no progress for the stall period, and the
-    // connection is closed.
+    // Replies a peer has not read, or read and not acknowledged: more than
+    // this many bytes or replies, or unread ones that move not for the stall
+    // period, and the connection is closed.
     int64_t reply_queue_bytes = 16 * 1024 * 1024;
     int32_t reply_queue_count = 1024;
     int32_t reply_stall_ms = 30000;
+    // Requests received and not answered yet: at this many, or past this
+    // many bytes, the connection is not read until some are answered; over
+    // the bound for the stall period, it is closed.
+    int32_t request_queue_count = 1024;
+    int64_t request_queue_bytes = 16 * 1024 * 1024;
     CLogOnThrottleSettings log_on_throttle;
 };
 
@@ -52,6 +61,9 @@ struct CKorvaneServerRunSettings {
     CBrixString listen_address;
     // The database folder used when the configuration names none.
     CBrixString database_folder;
+    // How often the scheduled backup looks at its schedule; shorter for
+    // tests, which would otherwise wait minutes.
+    int32_t backup_check_ms = 60 * 1000;
     CKorvaneServerConnectionLimits limits;
 };
 

@@ -51,7 +51,11 @@ void CDictionaryManager::Reset() {
 
 void CDictionaryManager::FreeEntries() {
     map_.RemoveAll();
+    pages_.clear();
     live_count_ = 0;
+    loaded_ = false;
+    appendable_ = false;
+    counted_ = false;
 }
 
 bool CDictionaryManager::WriteHeader() {
@@ -68,6 +72,9 @@ bool CDictionaryManager::CreateFresh() {
         return false;
     }
     end_offset_ = kHeaderSize;
+    FreeEntries();
+    appendable_ = next_id_ == 0;
+    counted_ = true;
     return file_.Open(path_);
 }
 
@@ -94,16 +101,124 @@ bool CDictionaryManager::Open() {
     if (next_id_ < 0) {
         next_id_ = 0;
     }
-    LoadEntries();
+    // Appends go after the last whole entry, so a torn trailing record left
+    // by a crash is overwritten rather than misaligning later entries.
+    const int64_t entry_part = file_.GetSize() - kHeaderSize;
+    end_offset_ = kHeaderSize + (entry_part > 0 ? entry_part / kEntrySize : 0) * kEntrySize;
+    FreeEntries();
+    counted_ = end_offset_ == kHeaderSize;
+    appendable_ = CheckAppendable();
     return true;
+}
+
+bool CDictionaryManager::CheckAppendable() {
+    const int64_t records = (end_offset_ - kHeaderSize) / kEntrySize;
+    if (next_id_ != records) {
+        return false;
+    }
+    if (records == 0) {
+        return true;
+    }
+    // Each append wrote the next id, and a compaction writes the next id
+    // above every id it keeps: when the newest record holds the id just
+    // below the header's next id, no record holds that id or a larger one.
+    // A header left behind by a crash, or a file compacted since its last
+    // append, fails the test and is loaded whole instead.
+    const CDictionaryEntry* page = RecordPage((records - 1) / kRecordsPerPage);
+    return page != nullptr && page[(records - 1) % kRecordsPerPage].id == records - 1;
+}
+
+CDictionaryEntry* CDictionaryManager::RecordPage(int64_t page) {
+    if (page < 0 || loaded_) {
+        return nullptr;
+    }
+    if (static_cast<size_t>(page) >= pages_.size()) {
+        pages_.resize(static_cast<size_t>(page) + 1);
+    }
+    Page& held = pages_[static_cast<size_t>(page)];
+    if (held != nullptr) {
+        return held.get();
+    }
+    const int64_t records = (end_offset_ - kHeaderSize) / kEntrySize;
+    const int64_t first = page * kRecordsPerPage;
+    const int64_t count = std::min<int64_t>(kRecordsPerPage, records - first);
+    Page fresh(new (std::nothrow) CDictionaryEntry[kRecordsPerPage]);
+    if (fresh == nullptr || count < 0) {
+        return nullptr;
+    }
+    // The page after the last record is made, not read: the next append
+    // starts it.
+    uint8_t bytes[kRecordsPerPage * kEntrySize];
+    if (count > 0 && !file_.ReadAt(RecordOffset(first), bytes, count * kEntrySize)) {
+        return nullptr;
+    }
+    for (int64_t i = 0; i < kRecordsPerPage; ++i) {
+        // Records not yet appended hold no id.
+        fresh[i] = i < count ? DecodeEntry(bytes + i * kEntrySize, static_cast<uint32_t>(first + i))
+                             : CDictionaryEntry{-1, 0, 0, static_cast<uint32_t>(first + i), 0};
+        fresh[i].deleted = fresh[i].deleted != 0 ? 1 : 0;
+    }
+    held = std::move(fresh);
+    return held.get();
+}
+
+CDictionaryEntry* CDictionaryManager::Find(int64_t id) {
+    if (id == -1) {
+        return nullptr;
+    }
+    if (!loaded_ && id >= 0) {
+        const int64_t records = (end_offset_ - kHeaderSize) / kEntrySize;
+        if (id < records) {
+            CDictionaryEntry* page = RecordPage(id / kRecordsPerPage);
+            if (page != nullptr && page[id % kRecordsPerPage].id == id) {
+                return &page[id % kRecordsPerPage];
+            }
+        } else if (appendable_) {
+            return nullptr;
+        }
+    }
+    // Found at no record of its own number: the file is not in append order.
+    return EnsureLoaded() ? map_.Lookup(id) : nullptr;
+}
+
+bool CDictionaryManager::EnsureLoaded() {
+    return loaded_ || LoadEntries();
+}
+
+void CDictionaryManager::EnsureCounted() {
+    if (loaded_ || counted_) {
+        return;
+    }
+    const int64_t records = (end_offset_ - kHeaderSize) / kEntrySize;
+    int32_t live = 0;
+    for (int64_t page = 0; page * kRecordsPerPage < records; ++page) {
+        const CDictionaryEntry* entries = RecordPage(page);
+        if (entries == nullptr) {
+            EnsureLoaded();
+            return;
+        }
+        for (int64_t i = 0; i < kRecordsPerPage && page * kRecordsPerPage + i < records; ++i) {
+            if (entries[i].id == -1) {
+                continue;
+            }
+            if (entries[i].id != page * kRecordsPerPage + i) {
+                // Another order may hold an id twice: only the map counts it right.
+                EnsureLoaded();
+                return;
+            }
+            live += entries[i].deleted == 0 ? 1 : 0;
+        }
+    }
+    live_count_ = live;
+    counted_ = true;
 }
 
 bool CDictionaryManager::LoadEntries() {
     FreeEntries();
-    int64_t entry_part = file_.GetSize() - kHeaderSize;
-    int64_t whole = entry_part > 0 ? entry_part / kEntrySize : 0;
-    // Appends go after the last whole entry, so a torn trailing record left
-    // by a crash is overwritten rather than misaligning later entries.
+    loaded_ = true;
+    counted_ = true;
+    const int64_t entry_part = file_.GetSize() - kHeaderSize;
+    const int64_t whole = entry_part > 0 ? entry_part / kEntrySize : 0;
     end_offset_ = kHeaderSize + whole * kEntrySize;
     if (whole == 0) {
         return true;
@@ -204,16 +319,27 @@ void CDictionaryManager::DeleteFiles() {
 
 int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
     CLockHold hold(lock_);
+    if (!file_.IsOpen() || (!appendable_ && !EnsureLoaded())) {
+        return -1;
+    }
     const int64_t number = (end_offset_ - kHeaderSize) / kEntrySize;
-    if (!file_.IsOpen() || next_id_ < 0 || next_id_ == INT64_MAX ||
-        number >= static_cast<int64_t>(UINT32_MAX)) {
+    if (next_id_ < 0 || next_id_ == INT64_MAX || number >= static_cast<int64_t>(UINT32_MAX)) {
         return -1;
     }
     const CDictionaryEntry entry{next_id_, location, size, static_cast<uint32_t>(number), 0};
+    // Unloaded, the id is the record's number and the entry goes into its
+    // page, so entries written in this run are never read back.
+    CDictionaryEntry* page = loaded_ ? nullptr : RecordPage(number / kRecordsPerPage);
+    if (!loaded_ && page == nullptr) {
+        return -1;
+    }
     uint8_t record[kEntrySize];
     EncodeEntry(entry, record);
-    if (!file_.WriteAt(end_offset_, record, kEntrySize) || !map_.Add(entry)) {
+    if (!file_.WriteAt(end_offset_, record, kEntrySize) || (loaded_ && !map_.Add(entry))) {
         return -1;
+    }
+    if (page != nullptr) {
+        page[number % kRecordsPerPage] = entry;
     }
     end_offset_ += kEntrySize;
     ++live_count_;
@@ -225,7 +351,7 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
     if (id == -1 || !file_.IsOpen()) {
         return false;
     }
-    CDictionaryEntry* entry = map_.Lookup(id);
+    CDictionaryEntry* entry = Find(id);
     if (entry == nullptr || entry->deleted != 0) {
         return false;
     }
@@ -243,19 +369,17 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
 
 bool CDictionaryManager::HasEntry(int64_t id) {
     CLockHold hold(lock_);
-    return id != -1 && map_.Contains(id);
+    return Find(id) != nullptr;
 }
 
 const CDictionaryEntry* CDictionaryManager::GetEntry(int64_t id) {
     CLockHold hold(lock_);
-    if (id == -1) {
-        return nullptr;
-    }
-    return map_.Lookup(id);
+    return Find(id);
 }
 
 const CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
     CLockHold hold(lock_);
+    EnsureLoaded();
     return map_.GetFirst();
 }
 
@@ -271,17 +395,20 @@ void CDictionaryManager::EndIteration() {
 
 int32_t CDictionaryManager::GetEntryCount() {
     CLockHold hold(lock_);
+    EnsureLoaded();
     return static_cast<int32_t>(map_.GetCount());
 }
 
 bool CDictionaryManager::NeedsCompaction() {
     CLockHold hold(lock_);
+    EnsureLoaded();
     return map_.GetCount() > 0 && live_count_ < map_.GetCount();
 }
 
 bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
                                             const Relocations* relocations) {
     CLockHold hold(lock_);
+    EnsureLoaded();
     std::vector<uint8_t> bytes(kHeaderSize);
     EncodeHeader(bytes.data(), next_id_);
     for (const CDictionaryEntry* held = map_.GetFirst(); held != nullptr; held = map_.GetNext()) {
@@ -310,7 +437,7 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
 
 bool CDictionaryManager::Compact(bool force) {
     CLockHold hold(lock_);
-    if (!file_.IsOpen() || (!force && !NeedsCompaction())) {
+    if (!file_.IsOpen() || !EnsureLoaded() || (!force && !NeedsCompaction())) {
         return false;
     }
     CBrixString temporary = MakeTemporaryPath(path_);

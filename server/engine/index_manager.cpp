@@ -285,6 +285,7 @@ void CIndexManager::EnsureOpen() {
 bool CIndexManager::Open() {
     CLockHold hold(lock_);
     Close();
+    CloseAppends();
     complete_ = true;
     if (path_.IsEmpty()) {
         return false;
@@ -352,7 +353,9 @@ bool CIndexManager::Load() {
             if (DecodeInt32(entry + 16) != 0 || row == -1) {
                 continue;
             }
-            if (AddToMemory(row, key)) {
+            // Every row loaded so far has its slot: a row without one is
+            // under no key yet, so its set need not be searched.
+            if (AddToMemory(row, key, !volatile_ && rows_.Find(row) == -1)) {
                 ok = rows_.Set(row, first + i);
                 ++live_entries_;
             }
@@ -366,7 +369,8 @@ bool CIndexManager::Close() {
     if (close_timer_) {
         close_timer_->Disable();
     }
-    bool ok = false;
+    bool ok = appends_.IsOpen();
+    CloseAppends();
     if (file_.IsOpen()) {
         ok = FlagVacated();
         ok = (!file_.IsWritten() || WriteHeader()) && ok;
@@ -380,6 +384,7 @@ bool CIndexManager::Close() {
 
 bool CIndexManager::Truncate() {
     CLockHold hold(lock_);
+    CloseAppends();
     if (file_.IsOpen()) {
         file_.Close();
     }
@@ -397,6 +402,12 @@ bool CIndexManager::Truncate() {
 }
 
 bool CIndexManager::Flush() {
+    {
+        CLockHold hold(lock_);
+        if (appends_.IsOpen()) {
+            return appends_.SyncWritten();
+        }
+    }
     EnsureOpen();
     CLockHold hold(lock_);
     return file_.IsOpen() && FlagVacated() &&
@@ -416,7 +427,7 @@ bool CIndexManager::CloseIfIdle() {
     return Close();
 }
 
-bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
+bool CIndexManager::AddToMemory(int64_t row, int64_t key, bool absent) {
     if (volatile_) {
         flat_.Add(key, row);
         return true;
@@ -435,6 +446,10 @@ bool CIndexManager::AddToMemory(int64_t row, int64_t key) {
         if (keys_ordered_) {
             new_keys_.push_back(key);
         }
+    }
+    if (absent) {
+        container->AddAbsent(row);
+        return true;
     }
     return container->Add(row);
 }
@@ -474,6 +489,57 @@ bool CIndexManager::AddRow(int64_t row, int64_t key) {
     end_offset_ += kEntrySize;
     ++live_entries_;
     return true;
+}
+
+void CIndexManager::PrepareAppend() {
+    {
+        CLockHold hold(lock_);
+        if (file_.IsOpen() || appends_.IsOpen()) {
+            return;
+        }
+        // A small file loads at once, as a new table's do; appends pay off
+        // where a load would cost a request noticeable time.
+        if (IsSoundForAppends() && appends_.GetSize() >= kHeaderSize + kAppendFrom) {
+            return;
+        }
+        CloseAppends();
+    }
+    EnsureOpen();
+}
+
+bool CIndexManager::IsSoundForAppends() {
+    if (path_.IsEmpty() || !FileExists(path_) || !appends_.Open(path_)) {
+        return false;
+    }
+    uint8_t header[kHeaderSize];
+    const int64_t entry_part = appends_.GetSize() - kHeaderSize;
+    return appends_.ReadAt(0, header, kHeaderSize) && HasMagic(header, kMagic) &&
+           GetHeaderVersion(header) <= kVersion && DecodeInt64(header + 54) >= 0 &&
+           DecodeInt64(header + 62) >= 0 && (header[70] != 0) == volatile_ &&
+           entry_part >= 0 && entry_part % kEntrySize == 0;
+}
+
+void CIndexManager::CloseAppends() {
+    if (appends_.IsOpen()) {
+        appends_.Close();
+    }
+}
+
+bool CIndexManager::AppendRow(int64_t row, int64_t key) {
+    {
+        CLockHold hold(lock_);
+        if (!file_.IsOpen() && appends_.IsOpen()) {
+            if (row == -1) {
+                return false;
+            }
+            uint8_t entry[kEntrySize];
+            EncodeInt64(entry, row);
+            EncodeInt64(entry + 8, key);
+            EncodeInt32(entry + 16, 0);
+            return appends_.WriteAt(appends_.GetSize(), entry, kEntrySize);
+        }
+    }
+    return AddRow(row, key);
 }
 
 bool CIndexManager::FlagEntry(int64_t entry) {

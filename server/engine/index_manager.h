@@ -29,6 +29,7 @@ public:
     void SetKey(int64_t key) { key_ = key; }
     bool Contains(int64_t row) const { return rows_.Contains(row); }
     bool Add(int64_t row) { return rows_.Add(row); }  // false when the row is there already
+    void AddAbsent(int64_t row) { rows_.AddAbsent(row); }  // one known not to be there
     bool Remove(int64_t row) { return rows_.Remove(row); }
     int32_t GetCount() const { return rows_.GetCount(); }
     // Calls visit(row) for every row, in the order query results take them.
@@ -106,6 +107,8 @@ public:
     static constexpr int32_t kEntrySize = 20;
     static constexpr int32_t kEntriesPerRead = 20000;
     static constexpr int64_t kIdleSeconds = 299;
+    // Entry bytes from which PrepareAppend leaves the index unloaded.
+    static constexpr int64_t kAppendFrom = 64 * 1024;
 
     CIndexManager();
     virtual ~CIndexManager();
@@ -139,6 +142,17 @@ public:
     bool AddRow(int64_t row, int64_t key);
     bool RemoveRow(int64_t row, int64_t key);
 
+    // A new row's entry without loading the index. PrepareAppend, before the
+    // row is written, leaves an index in memory as it is, opens a sound file
+    // of kAppendFrom entry bytes or more for appends only, and loads any
+    // other (rebuilding one that is not sound), as before any change. AppendRow then adds to memory when loaded, and
+    // otherwise appends the entry to the file, where the load that comes
+    // with the index's first use reads it with the rest.
+    void PrepareAppend();
+    bool AppendRow(int64_t row, int64_t key);
+    // Whether entries were appended to the index unloaded (a flush syncs them).
+    bool HasAppends() const { return appends_.IsOpen(); }
+
     // Key-to-set layout.
     CIndexManagerContainer* FindContainer(int64_t key);
     CIndexManagerContainer* GetFirstContainer();
@@ -164,11 +178,16 @@ private:
     bool Load() REQUIRES(lock_);
     bool WriteHeader();
     void EmptyMemory() REQUIRES(lock_);
-    bool AddToMemory(int64_t row, int64_t key);
+    // absent: the row is known to be under no key of a keyed index.
+    bool AddToMemory(int64_t row, int64_t key, bool absent = false);
     bool FlagEntry(int64_t entry);
     // Writes the deleted flag of an entry RemoveRow took out and AddRow did
     // not reuse.
     bool FlagVacated();
+    // Whether the file can take appends unloaded: a whole number of entries
+    // after a header of this version with sound counts.
+    bool IsSoundForAppends() REQUIRES(lock_);
+    void CloseAppends() REQUIRES(lock_);
 
     CBrixOptimizedMap keys_;  // key -> CIndexManagerContainer, owned
     // Every key of keys_ in order, once a range was asked for: keys new
@@ -179,6 +198,9 @@ private:
     bool keys_ordered_ = false;
     CBrixString path_;
     CStoreFile file_;
+    // Open while entries are appended to an index not in memory; closed when
+    // the index is loaded or closed.
+    CStoreFile appends_;
     // Guards the keys, the rows, the flat index and the index file.
     CBrixLock lock_;
     CRowEntrySlots rows_ GUARDED_BY(lock_);  // row -> its live entry in the file

@@ -114,6 +114,11 @@ bool CIndexRowSet::Add(int64_t row) {
     if (Contains(row)) {
         return false;
     }
+    AddAbsent(row);
+    return true;
+}
+
+void CIndexRowSet::AddAbsent(int64_t row) {
     if (heads_.empty() && count_ < kMostUnbucketed) {
         // The newest row of a bucket walks first among that bucket's rows.
         const uint32_t bucket = HashBucketIndex(row, kFirstBucketCount);
@@ -131,7 +136,7 @@ bool CIndexRowSet::Add(int64_t row) {
             rows_.insert(rows_.begin() + at, static_cast<uint32_t>(row));
         }
         ++count_;
-        return true;
+        return;
     }
     if (heads_.empty()) {
         MakeBuckets();
@@ -144,7 +149,6 @@ bool CIndexRowSet::Add(int64_t row) {
     if (count_ > 2 * static_cast<int32_t>(heads_.size())) {
         Rehash();
     }
-    return true;
 }
 
 bool CIndexRowSet::Remove(int64_t row) {

@@ -27,6 +27,9 @@ public:
     void Clear();
     // False when the row is there already.
     bool Add(int64_t row);
+    // Add for a row the caller knows is not there (an index loading a
+    // sound file): no search first.
+    void AddAbsent(int64_t row);
     // False when the row is not there.
     bool Remove(int64_t row);
     bool Contains(int64_t row) const;

@@ -101,7 +101,7 @@ bool CTableManager::Open() {
         }
     }
     EndColumnIteration();
-    if (ok && dictionary_.GetLiveCount() > 0) {
+    if (ok && !missing.empty() && dictionary_.GetLiveCount() > 0) {
         for (CTableColumn* column : missing) {
             RebuildIndex(column);
         }
@@ -130,7 +130,7 @@ bool CTableManager::Flush() {
     ok = text_.Flush() && ok;
     ok = dictionary_.Flush() && ok;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
-        if (column->GetIndex().IsOpen()) {
+        if (column->GetIndex().IsOpen() || column->GetIndex().HasAppends()) {
             ok = column->GetIndex().Flush() && ok;
         }
     }
@@ -284,12 +284,8 @@ bool CTableManager::MigrateRows() {
                 previous_.UnpackValue(*old);
                 value->CopyValue(*old);
             } else if (value->type == kColumnText) {
-                // Each row gets its own empty text in a new text column.
-                value->text_id = text_.AddText(CBrixString(""));
-                if (value->text_id == -1) {
-                    pending_.EndValueIteration();
-                    return false;
-                }
+                // A new text column starts empty in every row.
+                value->text_id = CTableRowUpdateInfoValue::kNoText;
             }
         }
         pending_.EndValueIteration();
@@ -499,7 +495,7 @@ bool CTableManager::BuildFoldedIndex(CTableColumn* column) {
         }
         std::memcpy(scratch.GetBuffer(), record, static_cast<size_t>(record_size));
         scratch.UnpackValue(*value);
-        if (value->text_id == -1) {
+        if (value->text_id == CTableRowUpdateInfoValue::kNoText) {
             folded.Add(CFoldedTextIndex::GetKey(CBrixString()), rows[index]);
         } else {
             text_rows.push_back(rows[index]);
@@ -612,7 +608,10 @@ bool CTableManager::BeginUpdateRow(int64_t row) {
     pending_.ClearValues();
     previous_.ClearValues();
     pending_.SetRowID(row);
-    return ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+    // Texts are read at the commit, and only those an index keys on: an
+    // update seldom changes a text, and expanding them all is most of its
+    // cost.
+    return ReadRowInto(pending_, row, Unpack::kNoTexts, 0, nullptr);
 }
 
 CTableRowUpdateInfoValue* CTableManager::PendingValue(const CBrixString& column_name,
@@ -626,6 +625,20 @@ CTableRowUpdateInfoValue* CTableManager::PendingValue(const CBrixString& column_
         value->changed = true;
     }
     return value;
+}
+
+bool CTableManager::StoreText(CBrixString& text, int64_t* id) {
+    if (text.IsEmpty()) {
+        // Read back, no text is an empty 8-bit one: the value takes that
+        // form now, so that its index key is the one a later read gives.
+        // Rows written before empty texts were left out point at stored
+        // empty texts; both read back as empty.
+        text.Empty();
+        *id = CTableRowUpdateInfoValue::kNoText;
+        return true;
+    }
+    *id = text_.AddText(text);
+    return *id != CTableRowUpdateInfoValue::kNoText;
 }
 
 bool CTableManager::SetStringValue(const CBrixString& column, const CBrixString& value) {
@@ -664,10 +677,7 @@ bool CTableManager::SetTimestampValue(const CBrixString& column, int64_t value) 
     return pending != nullptr && (pending->file_time = value, true);
 }
 
-void CTableManager::PrepareIndexes() {
-    // Each index is loaded (and rebuilt if its file is incomplete) before a
-    // row changes, so a rebuild never sees a change that is then applied a
-    // second time.
+std::vector<CTableColumn*> CTableManager::IndexedColumns() {
     std::vector<CTableColumn*> indexed;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         if (column->IsIndexed() && !column->GetIndex().GetFileName().IsEmpty()) {
@@ -675,27 +685,53 @@ void CTableManager::PrepareIndexes() {
         }
     }
     EndColumnIteration();
-    for (CTableColumn* column : indexed) {
+    return indexed;
+}
+
+void CTableManager::PrepareIndexes() {
+    // Each index is loaded (and rebuilt if its file is incomplete) before a
+    // row changes, so a rebuild never sees a change that is then applied a
+    // second time.
+    for (CTableColumn* column : IndexedColumns()) {
         column->GetIndex().EnsureOpen();
     }
 }
 
-void CTableManager::AddToIndexes(CTableRowUpdateInfo& info, int64_t row) {
-    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
-        if (value->column != nullptr && value->column->IsIndexed()) {
-            value->column->GetIndex().AddRow(row, value->GetKey());
+std::vector<CTableColumn*> CTableManager::IndexesChangedByUpdate() {
+    // An index not in memory whose key stays is left alone: taking the row
+    // out and putting it back under the same key would leave its file as it
+    // is, so nothing is lost by not loading it.
+    std::vector<CTableColumn*> changed;
+    for (CTableColumn* column : IndexedColumns()) {
+        const CTableRowUpdateInfoValue* before = previous_.FindValue(column->GetID());
+        const CTableRowUpdateInfoValue* after = pending_.FindValue(column->GetID());
+        if (column->GetIndex().IsOpen() || before == nullptr || after == nullptr ||
+            before->GetKey() != after->GetKey()) {
+            column->GetIndex().EnsureOpen();
+            changed.push_back(column);
         }
     }
-    info.EndValueIteration();
+    return changed;
 }
 
-void CTableManager::RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row) {
-    for (auto* value = info.GetFirstValue(); value != nullptr; value = info.GetNextValue()) {
-        if (value->column != nullptr && value->column->IsIndexed()) {
-            value->column->GetIndex().RemoveRow(row, value->GetKey());
+void CTableManager::AddToIndexes(CTableRowUpdateInfo& info, int64_t row,
+                                 const std::vector<CTableColumn*>& columns) {
+    for (CTableColumn* column : columns) {
+        const CTableRowUpdateInfoValue* value = info.FindValue(column->GetID());
+        if (value != nullptr) {
+            column->GetIndex().AddRow(row, value->GetKey());
         }
     }
-    info.EndValueIteration();
+}
+
+void CTableManager::RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row,
+                                      const std::vector<CTableColumn*>& columns) {
+    for (CTableColumn* column : columns) {
+        const CTableRowUpdateInfoValue* value = info.FindValue(column->GetID());
+        if (value != nullptr) {
+            column->GetIndex().RemoveRow(row, value->GetKey());
+        }
+    }
 }
 
 int64_t CTableManager::InsertRow() {
@@ -712,15 +748,19 @@ int64_t CTableManager::InsertRow() {
     if (!complete) {
         return -1;
     }
-    PrepareIndexes();
+    // A new row's entries are appended to indexes not in memory: an insert
+    // loads no index, however large the table.
+    const std::vector<CTableColumn*> indexed = IndexedColumns();
+    for (CTableColumn* column : indexed) {
+        column->GetIndex().PrepareAppend();
+    }
     std::vector<int64_t> added_texts;
     bool ok = true;
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
          value = pending_.GetNextValue()) {
         if (value->type == kColumnText) {
-            value->text_id = text_.AddText(value->text);
-            ok = value->text_id != -1;
-            if (ok) {
+            ok = StoreText(value->text, &value->text_id);
+            if (ok && value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 added_texts.push_back(value->text_id);
             }
         }
@@ -747,7 +787,12 @@ int64_t CTableManager::InsertRow() {
         pending_.ClearValues();
         return -1;
     }
-    AddToIndexes(pending_, row);
+    for (CTableColumn* column : indexed) {
+        const CTableRowUpdateInfoValue* value = pending_.FindValue(column->GetID());
+        if (value != nullptr) {
+            column->GetIndex().AppendRow(row, value->GetKey());
+        }
+    }
     ChangeFoldedIndexes(pending_, row, true);
     pending_.ClearValues();
     return row;
@@ -759,14 +804,22 @@ bool CTableManager::CommitRowUpdate() {
     if (pending_.GetBuffer() == nullptr || pending_.GetRecordSize() <= 0 || row == -1) {
         return false;
     }
-    PrepareIndexes();
     previous_.ClearValues();
-    // The row as it stands on disk; its texts already in the pending row
-    // (read under the same ids) are copied from there rather than read again.
+    // The row as it stands on disk, with the texts its indexes key on.
     const bool had_previous =
-        ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr, nullptr, &pending_);
+        ReadRowInto(previous_, row, Unpack::kKeyTexts, 0, nullptr, nullptr, &pending_);
+    if (!TakeUnreadTexts(previous_, had_previous)) {
+        // The keys of texts the caller left alone are not known.
+        pending_.ClearValues();
+        return false;
+    }
+    std::vector<CTableColumn*> indexes;
     if (had_previous) {
-        RemoveFromIndexes(previous_, row);
+        indexes = IndexesChangedByUpdate();
+        RemoveFromIndexes(previous_, row, indexes);
+    } else {
+        PrepareIndexes();
+        indexes = IndexedColumns();
     }
     // New texts are written before the record points at them and old ones
     // are deleted only after it no longer does, so a crash at any step
@@ -776,17 +829,20 @@ bool CTableManager::CommitRowUpdate() {
     bool ok = true;
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
          value = pending_.GetNextValue()) {
-        if (value->type != kColumnText || SameBytes(value->text, value->stored_text)) {
+        if (value->type != kColumnText ||
+            (value->TextUnread() ? !value->changed : SameBytes(value->text, value->stored_text))) {
             continue;
         }
-        int64_t id = text_.AddText(value->text);
-        ok = id != -1;
+        int64_t id = CTableRowUpdateInfoValue::kNoText;
+        ok = StoreText(value->text, &id);
         if (ok) {
-            if (value->text_id != -1) {
+            if (value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 replaced.push_back(value->text_id);
             }
             value->text_id = id;
-            added.push_back(id);
+            if (id != CTableRowUpdateInfoValue::kNoText) {
+                added.push_back(id);
+            }
         }
     }
     pending_.EndValueIteration();
@@ -800,7 +856,7 @@ bool CTableManager::CommitRowUpdate() {
         text_.DeleteEntry(id);
     }
     if (ok) {
-        AddToIndexes(pending_, row);
+        AddToIndexes(pending_, row, indexes);
         // Only a stored change moves the row in the folded indexes: there
         // it may stay under a stale key (it is tested when found), never
         // go missing from its key.
@@ -812,12 +868,33 @@ bool CTableManager::CommitRowUpdate() {
         // The row goes back into its indexes as it stands on disk, so that
         // index answers stay equal to a scan after a failed update.
         previous_.ClearValues();
-        if (ReadRowInto(previous_, row, Unpack::kAll, 0, nullptr)) {
-            AddToIndexes(previous_, row);
+        if (ReadRowInto(previous_, row, Unpack::kKeyTexts, 0, nullptr)) {
+            AddToIndexes(previous_, row, indexes);
         }
     }
     pending_.ClearValues();
     return ok;
+}
+
+bool CTableManager::TakeUnreadTexts(const CTableRowUpdateInfo& read, bool have_read) {
+    for (auto* value = pending_.GetFirstValue(); value != nullptr;
+         value = pending_.GetNextValue()) {
+        if (!value->TextUnread() || value->changed) {
+            continue;
+        }
+        const CTableRowUpdateInfoValue* stored =
+            have_read ? read.FindValue(value->column->GetID()) : nullptr;
+        if (stored != nullptr && stored->text_id == value->text_id && !stored->TextUnread()) {
+            value->text = stored->stored_text;
+            value->stored_text = stored->stored_text;
+            value->stored_text_id = value->text_id;
+        } else if (stored == nullptr || stored->text_id != value->text_id) {
+            pending_.EndValueIteration();
+            return false;
+        }
+    }
+    pending_.EndValueIteration();
+    return true;
 }
 
 bool CTableManager::DeleteRow(int64_t row) {
@@ -830,16 +907,17 @@ bool CTableManager::DeleteRow(int64_t row) {
     int64_t size = entry->size;
     PrepareIndexes();
     pending_.ClearValues();
-    bool read = ReadRowInto(pending_, row, Unpack::kAll, 0, nullptr);
+    // Only the texts index keys are made of: the others go by their ids.
+    bool read = ReadRowInto(pending_, row, Unpack::kKeyTexts, 0, nullptr);
     // The row goes first; its texts, index entries and block after it, so a
     // crash never leaves a live row pointing at deleted texts.
     bool ok = dictionary_.DeleteEntry(row);
     if (ok && read) {
-        RemoveFromIndexes(pending_, row);
+        RemoveFromIndexes(pending_, row, IndexedColumns());
         ChangeFoldedIndexes(pending_, row, false);
         for (auto* value = pending_.GetFirstValue(); value != nullptr;
              value = pending_.GetNextValue()) {
-            if (value->type == kColumnText && value->text_id != -1) {
+            if (value->type == kColumnText && value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 text_.DeleteEntry(value->text_id);
             }
         }
@@ -875,11 +953,18 @@ bool CTableManager::ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack w
             continue;
         }
         value->stored_text_id = -1;
-        if (value->text_id == -1 || take_text != nullptr) {
+        if (value->text_id == CTableRowUpdateInfoValue::kNoText || take_text != nullptr) {
             value->text.Empty();
             value->stored_text.Empty();
         }
-        if (value->text_id == -1) {
+        if (value->text_id == CTableRowUpdateInfoValue::kNoText) {
+            continue;
+        }
+        if (which == Unpack::kNoTexts ||
+            (which == Unpack::kKeyTexts && !value->column->IsIndexed() &&
+             !value->column->GetFoldedIndex().IsBuilt())) {
+            value->text.Empty();
+            value->stored_text.Empty();
             continue;
         }
         // A text another row info already read under the same id is copied.

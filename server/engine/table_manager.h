@@ -111,21 +111,39 @@ public:
     CBrixLock& GetLock() RETURN_CAPABILITY(lock_) { return lock_; }
 
 private:
-    enum class Unpack { kAll, kOne, kSome };
+    // Which values a read unpacks. kNoTexts and kKeyTexts unpack every
+    // column but leave texts unread (their ids kept, the strings empty):
+    // every text, or those no index or folded index keys on.
+    enum class Unpack { kAll, kOne, kSome, kNoTexts, kKeyTexts };
     bool ReadRowInto(CTableRowUpdateInfo& info, int64_t row, Unpack which, int64_t column_id,
                      const CInclusionMap* column_ids, const TextTaker* take_text = nullptr,
                      const CTableRowUpdateInfo* known_texts = nullptr);
     CTableRowUpdateInfoValue* PendingValue(const CBrixString& column, int32_t type);
+    // Stores a text for a row: its new id, kNoText for an empty text (made
+    // the empty 8-bit text). False when the store could not write it.
+    bool StoreText(CBrixString& text, int64_t* id);
     void SetStoreFileNames();
     void DeleteColumns() REQUIRES(lock_);
     bool MigrateRows() REQUIRES(lock_);
     bool WriteDefinition(const CBrixString& path, bool atomically) REQUIRES(lock_);
     void PrepareIndexes() REQUIRES(lock_);
+    // The indexed columns of the table, each with an index file.
+    std::vector<CTableColumn*> IndexedColumns() REQUIRES(lock_);
+    // The indexes an update of a row from previous_ to pending_ changes,
+    // loaded: every index in memory, and each other whose key changes.
+    std::vector<CTableColumn*> IndexesChangedByUpdate() REQUIRES(lock_);
     void DeleteUnreferencedTexts();
-    void AddToIndexes(CTableRowUpdateInfo& info, int64_t row);
-    void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row);
+    void AddToIndexes(CTableRowUpdateInfo& info, int64_t row,
+                      const std::vector<CTableColumn*>& columns);
+    void RemoveFromIndexes(CTableRowUpdateInfo& info, int64_t row,
+                           const std::vector<CTableColumn*>& columns);
     bool BuildFoldedIndex(CTableColumn* column);
     void ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, bool add);
+    // Gives the pending row's unread texts that the caller left alone the
+    // strings `read` holds for them (a read of the same row), so that their
+    // index keys are known. False when one of those an index keys on
+    // cannot be had: have_read false, or `read` is of another row.
+    bool TakeUnreadTexts(const CTableRowUpdateInfo& read, bool have_read) REQUIRES(lock_);
     void DropFoldedIndexes() REQUIRES(lock_);
     void WatchIndex(CTableColumn* column);
     CBrixString MakeIndexPath(int64_t column_id) const;

@@ -21,10 +21,10 @@ void CTableRowUpdateInfoValue::Reset() {
     type = 0;
     offset = 0;
     size = 0;
-    Clear();
+    Clear(GetCurrentFileTime());
 }
 
-void CTableRowUpdateInfoValue::Clear() {
+void CTableRowUpdateInfoValue::Clear(int64_t now) {
     if (column != nullptr) {
         type = column->GetType();
     }
@@ -36,8 +36,12 @@ void CTableRowUpdateInfoValue::Clear() {
     int32 = 0;
     int64 = 0;
     real = 0.0;
-    file_time = GetCurrentFileTime();
+    file_time = now;
     changed = false;
+}
+
+bool CTableRowUpdateInfoValue::TextUnread() const {
+    return type == kColumnText && text_id != kNoText && stored_text_id != text_id;
 }
 
 int64_t CTableRowUpdateInfoValue::GetKey() const {
@@ -119,7 +123,7 @@ bool CTableRowUpdateInfo::BuildValues() {
         }
         value->column = column;
         value->type = column->GetType();
-        value->Clear();
+        value->Clear(GetCurrentFileTime());
         if (!values_.SetAtPointer(column->GetID(), value)) {
             delete value;
             table_->EndColumnIteration();
@@ -145,8 +149,11 @@ void CTableRowUpdateInfo::ComputeLayout() {
 }
 
 void CTableRowUpdateInfo::ClearValues() {
+    // One reading of the clock for the row: a row is cleared twice per
+    // update, and the clock is slow beside the rest of a clear.
+    const int64_t now = GetCurrentFileTime();
     for (void* item = values_.GetFirst(); item != nullptr; item = values_.GetNext()) {
-        Cast(item)->Clear();
+        Cast(item)->Clear(now);
     }
     values_.ResetCursor();
 }

@@ -16,8 +16,8 @@ public:
     virtual ~CTableRowUpdateInfoValue();
     virtual void Reset();
 
-    // Empties the value to its type's start: no text, zeros, now for a time.
-    void Clear();
+    // Empties the value to its type's start: no text, zeros, `now` for a time.
+    void Clear(int64_t now);
     // The 64-bit key of the value, as indexes and conditions use it.
     int64_t GetKey() const;
     // Copies the value (not its place in the record) from another.
@@ -26,10 +26,15 @@ public:
     CTableColumn* column = nullptr;
     CBrixString text;         // current text
     CBrixString stored_text;  // the text as read from the row
-    int64_t text_id = -1;
+    // The text's entry in the table's text store; kNoText for an empty text,
+    // which takes no entry and no block.
+    static constexpr int64_t kNoText = -1;
+    int64_t text_id = kNoText;
     // The text id whose text stored_text holds, as read; -1 when none. A
     // text id's text never changes, so such a text need not be read again.
     int64_t stored_text_id = -1;
+    // A text left unread: its id names a stored text, its strings are empty.
+    bool TextUnread() const;
     bool boolean = false;
     int32_t int32 = 0;
     int64_t int64 = 0;

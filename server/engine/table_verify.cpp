@@ -42,7 +42,7 @@ int32_t CTableManager::Verify() {
             scratch.UnpackValue(*value);
             if (value->type != kColumnText) {
                 code = kIntegrityTextWrongType;
-            } else if (value->text_id != -1) {
+            } else if (value->text_id != CTableRowUpdateInfoValue::kNoText) {
                 const CDictionaryEntry* text_entry = text_.GetDictionary().GetEntry(value->text_id);
                 CBrixString first;
                 CBrixString again;

@@ -23,6 +23,24 @@ CTextManager::CTextManager() {
 
 CTextManager::~CTextManager() = default;
 
+bool CTextManager::Open() {
+    CLockHold hold(lock_);
+    decoded_.Clear();
+    return CEntryStore::Open();
+}
+
+bool CTextManager::Close() {
+    CLockHold hold(lock_);
+    decoded_.Clear();
+    return CEntryStore::Close();
+}
+
+bool CTextManager::Truncate() {
+    CLockHold hold(lock_);
+    decoded_.Clear();
+    return CEntryStore::Truncate();
+}
+
 void CTextManager::EnableCompression() {
     CLockHold hold(lock_);
     compress_ = true;
@@ -73,7 +91,7 @@ bool CTextManager::GetText(int64_t id, CBrixString& text) {
     if (ok) {
         block.resize(static_cast<size_t>(entry->size));
         ok = data_.ReadBlock(block.data(), entry->size, entry->location) &&
-             DecodeBlock(block.data(), entry->size, &read);
+             DecodeBlock(id, block.data(), entry->size, &read);
     }
     if (ok) {
         read.CopyTo(text);
@@ -105,17 +123,34 @@ bool CTextManager::GetTextBytes(const std::vector<int64_t>& ids,
         }
         blocks.emplace_back(entry->location, entry->size);
     }
+    // Texts kept expanded are visited at once; the others are read.
+    std::vector<std::pair<int64_t, int64_t>> reads;
+    std::vector<size_t> read_index;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const uint8_t* record = nullptr;
+        size_t size = 0;
+        if (decoded_.Find(ids[i], &record, &size)) {
+            TextBytes read;
+            if (!ReadRecord(record, static_cast<int64_t>(size), &read) || !visit(i, read)) {
+                return false;
+            }
+        } else {
+            reads.push_back(blocks[i]);
+            read_index.push_back(i);
+        }
+    }
     // ReadBlocks calls back before it returns: the lock is still held.
     const bool ok =
-        data_.ReadBlocks(blocks, [&](size_t index, const uint8_t* block) REQUIRES(lock_) {
+        data_.ReadBlocks(reads, [&](size_t index, const uint8_t* block) REQUIRES(lock_) {
+            const size_t i = read_index[index];
             TextBytes read;
-            return DecodeBlock(block, blocks[index].second, &read) && visit(index, read);
+            return DecodeBlock(ids[i], block, reads[index].second, &read) && visit(i, read);
         });
     ReleaseLargeExpansion();
     return ok;
 }
 
-bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, TextBytes* read) {
+bool CTextManager::DecodeBlock(int64_t id, const uint8_t* block, int64_t size, TextBytes* read) {
     const int64_t length = DecodeInt64(block + 2);
     const int64_t stored = size - kPrefixSize;
     if (block[0] == 0) {
@@ -130,9 +165,13 @@ bool CTextManager::DecodeBlock(const uint8_t* block, int64_t size, TextBytes* re
         expanded_.resize(static_cast<size_t>(length));
     }
     int32_t expanded_size = static_cast<int32_t>(length);
-    return compression_.Decompress(block + kPrefixSize, static_cast<int32_t>(stored),
-                                   expanded_.data(), &expanded_size) &&
-           ReadRecord(expanded_.data(), expanded_size, read);
+    if (!compression_.Decompress(block + kPrefixSize, static_cast<int32_t>(stored),
+                                 expanded_.data(), &expanded_size) ||
+        !ReadRecord(expanded_.data(), expanded_size, read)) {
+        return false;
+    }
+    decoded_.Add(id, expanded_.data(), static_cast<size_t>(expanded_size));
+    return true;
 }
 
 bool CTextManager::ReadRecord(const uint8_t* record, int64_t size, TextBytes* read) {

@@ -7,19 +7,29 @@
 #include "foundation/storage/compression_manager.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/text/vl_string_manager.h"
+#include "server/engine/decoded_text_cache.h"
 #include "server/engine/entry_store.h"
 
 // The text values of one table. A stored block is a 10-byte prefix (flag 1
 // when compressed, a reserved byte, the string record's length as signed
 // 64-bit) and the string record, imploded when that makes records above 32
 // bytes smaller. Freed blocks are not reused; compaction gives space back.
+// The texts expanded last are kept expanded, up to a budget per store.
 class CTextManager : public CEntryStore {
 public:
     static constexpr int32_t kPrefixSize = 10;
     static constexpr int32_t kCompressAbove = 32;
+    // Each table's text store keeps at most this much expanded.
+    static constexpr size_t kDecodedBudget = 2 << 20;
 
     CTextManager();
     ~CTextManager() override;
+
+    // A store opened, closed or emptied forgets the texts it kept expanded:
+    // their ids may come to name other texts.
+    bool Open() override;
+    bool Close() override;
+    bool Truncate() override;
 
     // A text as it lies in its record: its characters without the
     // terminator, and its width. An empty record gives 0 bytes.
@@ -47,7 +57,8 @@ public:
 
 private:
     // The text of a stored block; it may lie in the block or in expanded_.
-    bool DecodeBlock(const uint8_t* block, int64_t size, TextBytes* read) REQUIRES(lock_);
+    bool DecodeBlock(int64_t id, const uint8_t* block, int64_t size, TextBytes* read)
+        REQUIRES(lock_);
     bool ReadRecord(const uint8_t* record, int64_t size, TextBytes* read) REQUIRES(lock_);
     void ReleaseLargeExpansion() REQUIRES(lock_);
 
@@ -55,5 +66,6 @@ private:
     CCompressionManager compression_ GUARDED_BY(lock_);
     // The last expanded record: kept for its room, one text after another.
     std::vector<uint8_t> expanded_ GUARDED_BY(lock_);
+    CDecodedTextCache decoded_ GUARDED_BY(lock_){kDecodedBudget};
     bool compress_ = true;
 };

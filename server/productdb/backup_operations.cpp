@@ -73,8 +73,9 @@ CBrixString CKorvaneDatabaseInterface::MakeBackupFileName(const CBrixString& bas
     }
     CBrixString stamp("_");
     stamp.Append(FormatFileTimeStamp(time));
-    // A "." that opens the name does not start an extension.
-    const int32_t dot = name.FindAnsi(".", 1);
+    // A "." that opens the name does not start an extension. The name may
+    // have come in either width.
+    const int32_t dot = name.Find(CBrixString("."), 1);
     if (dot > 0) {
         CBrixString stamped = name.Mid(0, dot - 1);
         stamped.Append(stamp);

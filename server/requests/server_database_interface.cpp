@@ -36,6 +36,9 @@ bool CKorvaneServerDatabaseInterface::OpenDatabase(const CBrixString& folder) {
     }
     // Also after a failed open: its tick finds the database closed and does
     // nothing.
+    if (GetServer() != nullptr) {
+        backup_processor_.SetPeriod(GetServer()->GetRunSettings().backup_check_ms);
+    }
     backup_processor_.Enable();
     return result;
 }

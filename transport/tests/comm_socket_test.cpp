@@ -361,7 +361,6 @@ TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
     listener.SetRouter(&router);
     ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
     const int32_t port = listener.GetLocalPort();
-    listener.SetEventWait(10);
     listener.SetLocalAddressCheckPeriod(20);
     {
         Client before(port);
@@ -572,6 +571,216 @@ TEST(RequestOriginTest, ARequestKeepsItsConnectionAndListenerAfterTheConnectionI
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->GetListenerId(), -1);
     manager.ReleaseContext(sent);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps every request it is given, unanswered, until the test answers them
+// in arrival order.
+class QueueingRouter : public CCommTransactionRouter {
+public:
+    ~QueueingRouter() override { Shutdown(); }
+    bool HandleRequest(CCommTransactionContext* context) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        waiting.push_back(context);
+        return true;
+    }
+    size_t Waiting() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return waiting.size();
+    }
+    // Echoes the body of each waiting request; the number answered.
+    size_t AnswerAll() {
+        std::vector<CCommTransactionContext*> answering;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            answering.swap(waiting);
+        }
+        for (CCommTransactionContext* context : answering) {
+            const uint8_t* request = context->GetRequest();
+            const int32_t length = GetTransactionLength(request);
+            uint8_t* reply = GetTransactionContextManager()->AllocateReply(length, request);
+            TransactionHeader(reply)->type = TransactionHeader(request)->type + 1;
+            std::memcpy(TransactionBody(reply), TransactionBody(request),
+                        static_cast<size_t>(length - COMM_TRANSACTION_HEADER_SIZE));
+            context->SendReply(reply);
+        }
+        return answering.size();
+    }
+    std::mutex mutex;
+    std::vector<CCommTransactionContext*> waiting;
+};
+
+// The accepted connection the listener registered under the manager whose
+// peer has this address; null when there is none.
+CCommSocket* FindAcceptedFrom(CCommTransactionContextManager& manager, const char* address) {
+    for (int32_t id = 0; id < 256; ++id) {
+        auto* socket = dynamic_cast<CCommSocket*>(manager.FindConnection(id));
+        if (socket != nullptr && socket->IsAcceptedConnection() &&
+            socket->GetPeerAddress() == address) {
+            return socket;
+        }
+    }
+    return nullptr;
+}
+
+TEST(RequestBoundTest, UnansweredRequestsHoldReadingBackAndAStalledPeerIsClosed) {
+    CCommTransactionContextManager manager;
+    QueueingRouter router;
+    router.SetTransactionContextManager(&manager);
+    CCommSocketClient listener;
+    CCommSocketTimings timings = ShortTimings();
+    timings.request_queue_count = 4;
+    timings.send_stall_limit = 1000;
+    listener.SetTimings(timings);
+    listener.SetTransactionContextManager(&manager);
+    listener.SetRouter(&router);
+    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    RecordingRouter replies;
+    Client client(listener.GetLocalPort(), &replies);
+    ASSERT_TRUE(client.connected);
+    std::vector<std::vector<uint8_t>> bodies;
+    for (int i = 0; i < 20; ++i) {
+        bodies.push_back(Pattern(24, static_cast<uint32_t>(i)));
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client.socket.SendTransaction(MakeRequest(&client.manager, bodies.back()),
+                                                  &context, false, nullptr));
+    }
+    // Four are taken; the rest wait unread while none is answered.
+    ASSERT_TRUE(WaitUntil([&] { return router.Waiting() == 4; }));
+    CCommSocket* accepted = FindAcceptedFrom(manager, "127.0.0.1");
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_TRUE(accepted->IsReadingPaused());
+    EXPECT_EQ(accepted->GetUnansweredCount(), 4);
+    EXPECT_EQ(router.Waiting(), 4u);
+    // Each answer makes room: in the end every request is answered, in order.
+    size_t answered = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        answered += router.AnswerAll();
+        return answered == bodies.size();
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(replies.mutex);
+        return replies.bodies.size() == bodies.size();
+    }));
+    {
+        std::lock_guard<std::mutex> hold(replies.mutex);
+        EXPECT_TRUE(replies.bodies == bodies);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !accepted->IsReadingPaused(); }));
+    // Left unanswered at the bound past the stall limit, the peer is let go.
+    for (int i = 0; i < 6; ++i) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client.socket.SendTransaction(MakeRequest(&client.manager, Pattern(24, 99)),
+                                                  &context, false, nullptr));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !client.socket.IsActive(); }));
+    listener.Close();
+    router.AnswerAll();
+}
+
+TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
+    CCommTransactionContextManager manager;
+    EchoRouter router;
+    router.SetTransactionContextManager(&manager);
+    CCommSocketClient listener;
+    CCommSocketTimings timings = ShortTimings();
+    timings.send_queue_count = 5;
+    listener.SetTimings(timings);
+    listener.SetTransactionContextManager(&manager);
+    listener.SetRouter(&router);
+    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    // Each request of an exchange acknowledges the replies before it.
+    Client steady(listener.GetLocalPort());
+    ASSERT_TRUE(steady.connected);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 1))) << i;
+    }
+    // Ten requests sent at once acknowledge nothing of their replies.
+    Client silent(listener.GetLocalPort());
+    ASSERT_TRUE(silent.connected);
+    for (int i = 0; i < 10; ++i) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(silent.socket.SendTransaction(MakeRequest(&silent.manager, Pattern(30, 2)),
+                                                  &context, false, nullptr));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !silent.socket.IsActive(); }));
+    EXPECT_TRUE(steady.socket.IsActive());
+    EXPECT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 3)));
+    listener.Close();
+}
+
+// A bare connection from a loopback address, which says nothing; -1 when
+// none was made.
+int ConnectFrom(uint32_t address, int32_t port) {
+    const int fd = PlatformTcpCreate();
+    int32_t error = 0;
+    if (fd < 0 || !PlatformTcpBindLocal(fd, address) ||
+        !PlatformTcpConnect(fd, 0x7F000001u, static_cast<uint16_t>(port), 2000, &error)) {
+        PlatformTcpClose(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the server has closed the bare connection.
+bool IsClosedByPeer(int fd) {
+    PlatformSocketReadiness ready;
+    if (PlatformTcpWait(fd, -1, 0, &ready) != 1) {
+        return false;
+    }
+    uint8_t byte = 0;
+    int32_t error = 0;
+    return PlatformTcpReceive(fd, &byte, 1, &error) <= 0 && error != kSocketErrorWouldBlock;
+}
+
+TEST(UnadmittedCapTest, TheOldestOfTheBusiestAddressMakesRoomAndAdmittedOnesCountNot) {
+    CCommTransactionContextManager manager;
+    EchoRouter router;
+    router.SetTransactionContextManager(&manager);
+    CCommSocketClient listener;
+    CCommSocketTimings timings = ShortTimings();
+    timings.authentication_deadline = 60000;
+    timings.max_unadmitted = 3;
+    timings.max_unadmitted_per_address = 2;
+    listener.SetTimings(timings);
+    listener.SetTransactionContextManager(&manager);
+    listener.SetRouter(&router);
+    ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
+    const int32_t port = listener.GetLocalPort();
+    // One at a time, so that their age is their order.
+    std::vector<int> open;
+    for (uint32_t address : {0x7F000002u, 0x7F000002u, 0x7F000003u}) {
+        open.push_back(ConnectFrom(address, port));
+        ASSERT_GE(open.back(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == int(open.size()); }));
+    }
+    const int a1 = open[0];
+    const int a2 = open[1];
+    const int b1 = open[2];
+    // An address at its cap gets no more.
+    const int a3 = ConnectFrom(0x7F000002u, port);
+    EXPECT_TRUE(WaitUntil([&] { return IsClosedByPeer(a3); }));
+    // Past the total, the oldest of the busiest address goes.
+    const int c1 = ConnectFrom(0x7F000004u, port);
+    EXPECT_TRUE(WaitUntil([&] { return IsClosedByPeer(a1); }));
+    ASSERT_TRUE(WaitUntil([&] { return listener.GetUnadmittedCount() == 3; }));
+    // An admitted connection counts no more: room for one without a loss.
+    CCommSocket* admitted = FindAcceptedFrom(manager, "127.0.0.3");
+    ASSERT_NE(admitted, nullptr);
+    ASSERT_TRUE(manager.AdmitConnection(admitted->GetSocketId()));
+    EXPECT_EQ(listener.GetUnadmittedCount(), 2);
+    const int c2 = ConnectFrom(0x7F000004u, port);
+    ASSERT_TRUE(WaitUntil([&] { return listener.GetUnadmittedCount() == 3; }));
+    for (int fd : {a2, b1, c1, c2}) {
+        EXPECT_FALSE(IsClosedByPeer(fd)) << fd;
+    }
+    for (int fd : {a1, a2, a3, b1, c1, c2}) {
+        PlatformTcpClose(fd);
+    }
+    listener.Close();
 }
 
 }  // namespace

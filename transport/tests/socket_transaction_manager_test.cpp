@@ -13,7 +13,7 @@ namespace {
 class SequencingTest : public ::testing::Test {
 protected:
     SequencingTest() : sequencing(&socket) { sequencing.StartSequencing(); }
-    ~SequencingTest() override { sequencing.StopSequencing(true); }
+    ~SequencingTest() override { sequencing.StopSequencing(); }
 
     // A peer's transaction numbered n that acknowledges ack of ours.
     CommSequenceResult Receive(int32_t n, int32_t ack = -1) {
@@ -57,7 +57,6 @@ TEST_F(SequencingTest, InOrderTransactionsAreAcknowledgedWithoutGaps) {
 
 TEST_F(SequencingTest, AGapIsAskedForAfterTheDelayAndFilledByTheResentTransactions) {
     FakeClock clock;
-    sequencing.Disable();  // ticks are driven by the test
     EXPECT_EQ(Receive(0), kDispatch);
     EXPECT_EQ(Receive(3), kDispatch);
     EXPECT_TRUE(sequencing.IsMissing(1));
@@ -203,7 +202,7 @@ TEST_F(SequencingTest, StoppingReleasesHeldContextsAndRestartsTheNumbering) {
     waiting->BeginWait();
     Send()->SetState(COMM_CONTEXT_FINISHED);
     Receive(0);
-    sequencing.StopSequencing(true);
+    sequencing.StopSequencing();
     EXPECT_FALSE(waiting->IsAlive());  // its waiting thread stops
     EXPECT_EQ(manager.GetContextCount(), 1);
     EXPECT_EQ(sequencing.GetNextSequenceNumber(), 0);

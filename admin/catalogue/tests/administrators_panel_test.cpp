@@ -164,7 +164,7 @@ TEST_F(AdministratorsPanelTest, ANameOfAnotherAccountInOtherLetterCaseIsRefusedB
     EXPECT_EQ(ServerNames(), before);
 }
 
-TEST_F(AdministratorsPanelTest, WithoutTheRightAddAndDeleteAreGreyedAndTheServerRefusesTheKey) {
+TEST_F(AdministratorsPanelTest, WithoutTheRightNothingIsOfferedAndTheServerRefusesTheKey) {
     ASSERT_TRUE(reader_->AddAdministrator("viewer", "Viewer-Password-1", false));
     ASSERT_TRUE(reader_->AddAdministrator("spare", "Spare-Password-1", true));
     ASSERT_TRUE(frame_->LogOut());
@@ -177,10 +177,17 @@ TEST_F(AdministratorsPanelTest, WithoutTheRightAddAndDeleteAreGreyedAndTheServer
     list.SelectRow(FindRow(list, "spare"));
     EXPECT_FALSE(Enabled(*panel, ID_ADD_ADMINISTRATOR));
     EXPECT_FALSE(Enabled(*panel, ID_DELETE_ADMINISTRATOR));
-    EXPECT_FALSE(Enabled(*panel, ID_EDIT_ADMINISTRATOR)) << "spare is not logged on";
-    list.DeselectAll();
-    list.SelectRow(FindRow(list, "reader"));
-    EXPECT_TRUE(Enabled(*panel, ID_EDIT_ADMINISTRATOR)) << "reader is logged on";
+    EXPECT_FALSE(Enabled(*panel, ID_EDIT_ADMINISTRATOR));
+    // Logged-on accounts, the own one too: the server changes no account
+    // for an administrator without the right, so Edit is not offered.
+    for (const char* name : {"reader", "viewer"}) {
+        list.DeselectAll();
+        list.SelectRow(FindRow(list, name));
+        EXPECT_FALSE(Enabled(*panel, ID_EDIT_ADMINISTRATOR)) << name;
+    }
+    EXPECT_FALSE(frame_->GetAdminInterface().UpdateAdministrator(
+        CBrixString("viewer"), CBrixString("viewer"), CBrixString("Other-Password-2"), false))
+        << "the server refuses even the own account";
 
     list.DeselectAll();
     list.SelectRow(FindRow(list, "spare"));

@@ -14,8 +14,10 @@
 
 namespace {
 
+// The limit only ends a wait for an event that never comes; a loaded
+// machine may take seconds to bring one that does.
 template <typename Condition>
-bool WaitUntil(Condition condition, int milliseconds = 5000) {
+bool WaitUntil(Condition condition, int milliseconds = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) {
@@ -316,22 +318,28 @@ TEST_F(AdminConnection, LoginSendsTheNamesAndKeepsTheStoredSpelling) {
 }
 
 TEST_F(AdminConnection, RefusedLoginsCloseTheConnectionTheyOpened) {
+    // Only the unanswered log-in waits for its limit to run out; a reply
+    // that comes is waited for however loaded the machine is.
+    constexpr int32_t kGivenUpMs = 200;
+    constexpr int32_t kPatientMs = 30000;
     struct Case {
         const char* name;
         ScriptedReply reply;
         int32_t result;
+        int32_t wait_limit_ms;
     };
     const Case cases[] = {
-        {"logged in elsewhere", {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, LoginReply(1, 1)}, 1},
-        {"wrong password", {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, LoginReply(1, 2)}, 2},
-        {"unsupported", {COMM_TRANSACTION_6_UNSUPPORTED_RESULT, {}}, 3},
-        {"another reply type", {COMM_TRANSACTION_7_BOOL_RESULT, LoginReply(1, 0)}, 3},
-        {"short reply", {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, ScriptedBody().U8(1).Zero(2)}, 3},
-        {"no reply", {0, {}}, 3},
+        {"logged in elsewhere", {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, LoginReply(1, 1)}, 1, kPatientMs},
+        {"wrong password", {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, LoginReply(1, 2)}, 2, kPatientMs},
+        {"unsupported", {COMM_TRANSACTION_6_UNSUPPORTED_RESULT, {}}, 3, kPatientMs},
+        {"another reply type", {COMM_TRANSACTION_7_BOOL_RESULT, LoginReply(1, 0)}, 3, kPatientMs},
+        {"short reply", {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, ScriptedBody().U8(1).Zero(2)}, 3,
+         kPatientMs},
+        {"no reply", {0, {}}, 3, kGivenUpMs},
     };
-    admin.wait_limit_ms = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        admin.wait_limit_ms = c.wait_limit_ms;
         server.SetReply(COMM_TRANSACTION_23_ADMIN_LOGIN, c.reply);
         EXPECT_EQ(admin.ConnectAndLogin(CBrixString("admin"), CBrixString("x")), c.result);
         EXPECT_FALSE(admin.IsLoggedIn());
@@ -339,7 +347,7 @@ TEST_F(AdminConnection, RefusedLoginsCloseTheConnectionTheyOpened) {
         EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
     }
     // The next log-in opens a new connection.
-    admin.wait_limit_ms = 10000;
+    admin.wait_limit_ms = kPatientMs;
     server.SetReply(COMM_TRANSACTION_23_ADMIN_LOGIN,
                     {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, LoginReply(1, 0)});
     EXPECT_TRUE(Relogin());
@@ -398,8 +406,9 @@ TEST_F(AdminConnection, ARequestWithoutReplyFailsWhenTheWaitIsGivenUp) {
     EXPECT_EQ(admin.AddUser("jo", "", "", &id), 3);
     EXPECT_EQ(id, 77);
     EXPECT_FALSE(admin.DeleteGroup(4));
-    // The connection stays usable.
+    // The connection stays usable; a reply that comes is waited for.
     EXPECT_TRUE(admin.IsLoggedIn());
+    admin.wait_limit_ms = 30000;
     server.SetReply(COMM_TRANSACTION_69_DELETE_GROUP, Ack());
     EXPECT_TRUE(admin.DeleteGroup(4));
 }

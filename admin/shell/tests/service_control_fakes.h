@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ struct ServiceProbe {
     bool echoes = false;
     bool takes_ssh = false;
     bool manager_answers = true;
+    // When valid, a connection attempt waits for it first (from the thread
+    // that asks).
+    std::shared_future<void> connect_gate;
     std::vector<std::string> connects;
     std::vector<std::string> local_calls;
     std::vector<std::string> remote_calls;
@@ -99,6 +103,9 @@ inline std::unique_ptr<CSystemServerServiceControl> MakeFakeServiceControl(Servi
     };
     remote.echo = [probe](const CBrixString&) { return probe->echoes; };
     remote.connect = [probe](const CBrixString& address, int port) {
+        if (probe->connect_gate.valid()) {
+            probe->connect_gate.wait();
+        }
         CBrixString text(address);
         probe->connects.push_back(std::string(text.GetAnsi()) + ":" + std::to_string(port));
         return probe->takes_ssh;

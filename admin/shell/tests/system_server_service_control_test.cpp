@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "admin/shell/admin_interface.h"
 #include "admin/shell/tests/service_control_fakes.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -93,6 +96,67 @@ TEST(SystemServerServiceControlTest, TheSystemProbeCountsLoopbackAsThisComputer)
     for (const char* host : {"127.0.0.1", "127.0.0.2", "localhost"}) {
         SCOPED_TRACE(host);
         EXPECT_EQ(control.CheckRemoteHost(host), ERemoteHostCheck::kThisComputer);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemServerServiceControlTest, AFailedStartIsToldInTheServersOwnWords) {
+    struct Case {
+        const char* printed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"KorvaneServer[25701]: Startup and Shutdown: event 0xC0020107: The Korvane Server was "
+         "unable to connect to the database.\n"
+         "KorvaneServer[25701]: Startup and Shutdown: event 0xC0020104: The Korvane Server was "
+         "unable to create a client TCP/IP socket.\n",
+         "The Korvane Server was unable to connect to the database.\n"
+         "The Korvane Server was unable to create a client TCP/IP socket."},
+        {"KorvaneServer: --client-port needs 0 or a port from 2 to 65534, not \"x\"\r\n\nUsage: "
+         "KorvaneServer [options]\n",
+         "--client-port needs 0 or a port from 2 to 65534, not \"x\"\nUsage: KorvaneServer [options]"},
+        // Only the last four lines.
+        {"one\ntwo\nthree\nfour\nfive\n", "two\nthree\nfour\nfive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        CBrixString said = ServerStartErrorText(c.printed);
+        EXPECT_EQ(std::string(said.GetAnsi()), c.said);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerProgramFolderTest, BesideTheAdministratorElseWhereTheBuildPutsIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> servers;  // where a server program lies
+        std::string expected;              // below the folder; "" for the administrator's
+    };
+    const Case cases[] = {
+        {"installed", {"admin/main/", "server/main/"}, "admin/main/"},
+        {"built", {"server/main/"}, "admin/main/../../server/main/"},
+        {"none", {}, "admin/main/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        std::filesystem::create_directories(root.Path("admin/main"));
+        for (const std::string& folder : c.servers) {
+            std::filesystem::create_directories(root.Path(folder));
+            WriteBytes(root.Path(folder + kServerProgramName), {0x7F, 'E', 'L', 'F'});
+        }
+        CBrixString found = FindServerProgramFolder(CBrixString((root.Folder() + "admin/main/").c_str()),
+                                                    CBrixString("../../server/main"));
+        std::string text = found.GetAnsi();
+        std::replace(text.begin(), text.end(), '\\', '/');
+        EXPECT_EQ(text, root.Folder() + c.expected);
     }
 }
 

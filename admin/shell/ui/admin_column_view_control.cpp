@@ -21,6 +21,8 @@ bool CAdminColumnViewControl::SetColumnLayout(const CBrixString& text) {
     return options != nullptr && options->SetColumnLayout(GetColumnLayoutOptionId(), text);
 }
 
+CApplicationMainFrame* CAdminColumnViewControl::GetDialogFrame() { return frame_; }
+
 COptions* CAdminColumnViewControl::GetListOptions() {
     return frame_ != nullptr ? frame_->GetAdministratorOptions() : nullptr;
 }

@@ -19,6 +19,7 @@ public:
 
     void SetMainFrame(CMainFrame* frame) { frame_ = frame; }
     CMainFrame* GetMainFrame() const { return frame_; }
+    CApplicationMainFrame* GetDialogFrame() override;
 
     // The String option that holds this list's layout.
     virtual int32_t GetColumnLayoutOptionId() const = 0;

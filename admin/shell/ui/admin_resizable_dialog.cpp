@@ -1,5 +1,6 @@
 #include "admin/shell/ui/admin_resizable_dialog.h"
 
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
@@ -24,6 +25,7 @@ bool CAdminResizableDialog::OnInitDialog() {
     if (main_frame_ != nullptr) {
         registered_ = main_frame_->RegisterOpenDialog(this);
     }
+    SetDialogIcon(IDR_MAINFRAME);
     return result;
 }
 

@@ -9,7 +9,8 @@
 class CMainFrame;
 
 // The base of the administrator's resizable dialogs: on the frame's list of
-// open dialogs while open (a lost connection closes it), an optional tool
+// open dialogs while open (a lost connection closes it), the program's icon
+// (5000) in the title bar, an optional tool
 // bar of command buttons above its content, and, when it goes, the focus
 // back to its owner.
 class CAdminResizableDialog : public CResizableDialog {

@@ -44,8 +44,13 @@ bool CMainDisplayNotLoggedInDisplay::Refresh() {
     } else if (server.IsLocalServerServiceInstalled()) {
         AddLine(IDS_SELECT_START_LOCAL_SERVER, kStartLocalServerImage);
     } else {
-        AddLine(IDS_SELECT_PLACE_INTO_SERVICE, kPlaceIntoServiceImage);
-        AddLine(IDS_OR, kNoImage);
+        // Place Into Service needs the server program beside this one.
+        if (server.IsServerProgramInstalled()) {
+            AddLine(IDS_SELECT_PLACE_INTO_SERVICE, kPlaceIntoServiceImage);
+            AddLine(IDS_OR, kNoImage);
+        } else {
+            AddLine(IDS_NO_LOCAL_SERVER_PROGRAM, kNoImage);
+        }
         AddLine(IDS_SELECT_SETUP_NETWORK, kSetupNetworkImage);
         AddLine(IDS_ON_ANOTHER_COMPUTER, kNoImage);
         AddLine(IDS_SELECT_LOG_IN_TO_SERVER, kLogInImage);

@@ -6,7 +6,7 @@
 #include "admin/shell/ui/login_dialog.h"
 #include "admin/shell/ui/message_text.h"
 #include "desktop/ui/message_box_dialog.h"
-#include "foundation/files/folders.h"
+#include "desktop/ui/ui_utilities.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/options/global_options.h"
 #include "foundation/text/regional_format.h"
@@ -41,6 +41,7 @@ bool CMainFrame::OnCreate() {
     if (!CApplicationMainFrame::OnCreate()) {
         return false;
     }
+    SetIcon(ui::Resources::LoadIcon(IDR_MAINFRAME));
     if (!main_display_.Create(this, kMainDisplayId) || !not_logged_in_.Create(this)) {
         return false;
     }
@@ -289,6 +290,16 @@ int32_t CMainFrame::ShowMessageByIdFormat(ui::Window* owner, int32_t string_id, 
     return ShowMessageBox(owner != nullptr ? owner : this, ui::Resources::String(string_id), flags);
 }
 
+int32_t CMainFrame::ShowServerStartFailure(ui::Window* owner, int32_t string_id) {
+    CBrixString text = ui::Resources::String(string_id);
+    const CBrixString said = admin_interface_.GetLastServerStartError();
+    if (!said.IsEmpty()) {
+        text.AppendAnsi("\n\n");
+        text.Append(said);
+    }
+    return ShowMessageBox(owner != nullptr ? owner : this, text, ui::MB_OK | ui::MB_ICONERROR);
+}
+
 int32_t CMainFrame::ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t flags) {
     if (text.IsEmpty()) {
         return 0;
@@ -389,21 +400,17 @@ CBrixString CMainFrame::GetInstallFolder() const {
 
 CBrixString CMainFrame::GetHelpFilePath() const {
     // The help is a folder of HTML pages, one a topic, named as the help file
-    // without its extension: beside the program, else in the installation.
+    // without its extension.
     CBrixString name = ui::Resources::String(IDS_HELP_FILE);
     const int32_t dot = name.ReverseFindAnsi(".");
     if (dot > 0) {
         name.Truncate(dot);
     }
-    name.AppendAnsi("/");
-    CBrixString path = GetProgramFolder();
-    path.Append(name);
-    if (PathExists(path)) {
-        return path;
-    }
-    path = GetInstallFolder();
-    path.Append(name);
-    return path;
+    return FindHelpFolder(kAdministratorDataName, name);
+}
+
+void CMainFrame::ReportMissingHelpPage(const CBrixString& page) {
+    ShowMessageBox(this, FormatMessageById(IDS_HELP_PAGE_MISSING, page), ui::MB_ICONERROR);
 }
 
 CBrixString CMainFrame::AskPDFFileName(int32_t title_string_id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "admin/shell/administrator_options.h"
@@ -10,6 +11,7 @@
 #include "admin/shell/ui/main_display_not_logged_in_display.h"
 #include "desktop/ui/application_main_frame.h"
 #include "desktop/ui/server_wait_rule.h"
+#include "desktop/ui/waited_work.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
 
@@ -92,6 +94,9 @@ public:
     // ---- Messages ----
     int32_t ShowMessageById(int32_t string_id, uint32_t flags);
     int32_t ShowMessageByIdFormat(ui::Window* owner, int32_t string_id, uint32_t flags);
+    // A start of this computer's server that failed: the message, and below
+    // it what the server itself said, when it said anything.
+    int32_t ShowServerStartFailure(ui::Window* owner, int32_t string_id);
     // 0 without showing anything for an empty text.
     int32_t ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t flags);
     // The message box itself; the button pressed.
@@ -102,6 +107,10 @@ public:
     bool OnWaitingForServer(CCommTransactionContext* context, int64_t elapsed_ms);
     void EndWaitForServer();
     CServerWaitRule& GetWaitRule() { return wait_rule_; }
+    // Work that blocks, such as asking another computer's service manager,
+    // run off this thread while the window waits as for a server reply
+    // (CWaitedWork); false when the user gave the wait up.
+    bool RunServiceWork(std::function<void()> work) { return service_work_.Run(std::move(work)); }
 
     // ---- Server services (nothing is sent while logged out) ----
     bool GetGroups(CBrixList& list);
@@ -130,6 +139,7 @@ public:
     // program's.
     CBrixString GetInstallFolder() const;
     CBrixString GetHelpFilePath() const override;
+    void ReportMissingHelpPage(const CBrixString& page) override;
     CBrixString AskPDFFileName(int32_t title_string_id);
 
     // ---- Window ----
@@ -174,6 +184,9 @@ private:
     CMainDisplay main_display_;
     CMainDisplayNotLoggedInDisplay not_logged_in_;
     CServerWaitRule wait_rule_;
+    // After the interface and the rule, so that it goes first and waits for
+    // work still using them.
+    CWaitedWork service_work_{&wait_rule_};
     bool login_guard_ = false;
     // The last look at this computer's server service.
     bool service_state_known_ = false;

@@ -131,7 +131,7 @@ void CMainFrame::OnPlaceLocalServerIntoService() {
     ClearStatusText();
     SetCursorShape(ui::CursorShape::Arrow);
     if (!placed) {
-        ShowMessageById(IDS_PLACE_INTO_SERVICE_FAILED, ui::MB_ICONERROR);
+        ShowServerStartFailure(this, IDS_PLACE_INTO_SERVICE_FAILED);
         return;
     }
     AfterLocalServerStarted();
@@ -144,7 +144,7 @@ void CMainFrame::OnStartLocalServer() {
     ClearStatusText();
     SetCursorShape(ui::CursorShape::Arrow);
     if (!started) {
-        ShowMessageById(IDS_LOCAL_SERVER_START_FAILED, ui::MB_ICONERROR);
+        ShowServerStartFailure(this, IDS_LOCAL_SERVER_START_FAILED);
         return;
     }
     AfterLocalServerStarted();

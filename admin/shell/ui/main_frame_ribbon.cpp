@@ -16,7 +16,10 @@ bool CMainFrame::BuildMenus() {
     if (!menu.LoadMenu(IDR_QUICK_ACCESS_MENU)) {
         return false;
     }
-    GetRibbonBar()->SetApplicationMenu(menu, CBrixString("&Quick Access Menu"));
+    // The command icons hold the 20-pixel pictures at this point.
+    SetMenuIcons(menu);
+    GetRibbonBar()->SetApplicationMenu(menu, CBrixString("&Quick Access Menu"),
+                                       ui::Resources::LoadIcon(IDR_MAINFRAME));
     return true;
 }
 

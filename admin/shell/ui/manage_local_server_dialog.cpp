@@ -23,9 +23,10 @@ constexpr int32_t kEdits[] = {
     IDC_LOCAL_SMTP_PASSWORD, IDC_LOCAL_SMTP_DOMAIN, IDC_LOCAL_SEND_USER,
 };
 
-// This computer's host name for an empty address.
-CBrixString NormaliseAddress(const CBrixString& address) {
-    return address.IsEmpty() ? GetLocalHostName() : address;
+// An empty address listens on every interface of this computer, so it
+// stays empty: the host name in its place would leave one.
+bool IsThisComputersAddress(const CBrixString& address) {
+    return address.IsEmpty() || IsLocalInterfaceAddress(address);
 }
 
 CBrixString DefaultDatabaseFolder() {
@@ -59,7 +60,6 @@ CManageLocalServerDialog::CManageLocalServerDialog(CMainFrame* frame)
 
 bool CManageLocalServerDialog::OnInitDialog() {
     const bool result = CAdminNonResizableDialog::OnInitDialog();
-    held_.address = GetLocalHostName();
     held_.administrator_port = kDefaultAdministratorPort;
     held_.client_port = kDefaultClientPort;
     if (GetMainFrame() != nullptr) {
@@ -73,14 +73,13 @@ bool CManageLocalServerDialog::OnInitDialog() {
 
 void CManageLocalServerDialog::Load() {
     held_ = HeldValues();
-    held_.address = GetLocalHostName();
     held_.administrator_port = kDefaultAdministratorPort;
     held_.client_port = kDefaultClientPort;
     held_.folder = DefaultDatabaseFolder();
     if (!GetMainFrame()->GetAdminInterface().IsServerProgramInstalled()) {
         return;
     }
-    held_.address = NormaliseAddress(ReadServerConfigText(kServerOptionAddress));
+    held_.address = ReadServerConfigText(kServerOptionAddress);
     const int32_t administrator = ReadServerConfigPort(kServerOptionAdministratorPort);
     if (IsValidPortNumber(administrator)) {
         held_.administrator_port = administrator;
@@ -161,8 +160,7 @@ void CManageLocalServerDialog::UpdateControls() {
     const bool running = admin.IsLocalServerServiceRunning();
     start_.EnableWindow(installed && !running);
     stop_.EnableWindow(running);
-    place_.EnableWindow(!installed &&
-                        IsLocalInterfaceAddress(NormaliseAddress(Text(IDC_LOCAL_ADDRESS))));
+    place_.EnableWindow(!installed && IsThisComputersAddress(Text(IDC_LOCAL_ADDRESS)));
     remove_.EnableWindow(installed);
     update_.EnableWindow(IsModified());
     const bool editable = IsEditable();
@@ -196,13 +194,12 @@ bool CManageLocalServerDialog::Apply() {
         return true;
     }
     const CBrixString typed = Text(IDC_LOCAL_ADDRESS);
-    const CBrixString address = NormaliseAddress(typed);
-    if (!IsLocalInterfaceAddress(address)) {
+    if (!IsThisComputersAddress(typed)) {
         ShowError(IDS_LOCAL_ADDRESS_NOT_VALID, typed);
         return false;
     }
     HeldValues edited;
-    edited.address = address;
+    edited.address = typed;
     edited.administrator_port = Port(IDC_LOCAL_ADMIN_PORT);
     edited.client_port = Port(IDC_LOCAL_CLIENT_PORT);
     edited.folder = Text(IDC_LOCAL_FOLDER);
@@ -229,7 +226,6 @@ bool CManageLocalServerDialog::Apply() {
         return false;
     }
     held_ = edited;
-    SetDlgItemText(IDC_LOCAL_ADDRESS, held_.address);
     return true;
 }
 
@@ -252,7 +248,7 @@ void CManageLocalServerDialog::OnStart() {
         return;
     }
     if (!GetMainFrame()->GetAdminInterface().StartServerService(CBrixString())) {
-        ShowError(IDS_SERVER_START_FAILED, CBrixString());
+        GetMainFrame()->ShowServerStartFailure(this, IDS_SERVER_START_FAILED);
     }
     UpdateControls();
 }
@@ -279,7 +275,7 @@ void CManageLocalServerDialog::OnPlaceIntoService() {
         return;
     }
     if (!GetMainFrame()->GetAdminInterface().InstallServerService(true)) {
-        ShowError(IDS_PLACE_INTO_SERVICE_FAILED, CBrixString());
+        GetMainFrame()->ShowServerStartFailure(this, IDS_PLACE_INTO_SERVICE_FAILED);
     }
     UpdateControls();
 }

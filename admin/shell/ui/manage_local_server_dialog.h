@@ -23,7 +23,8 @@ public:
 
     // Writes the edited values when they differ from the held ones; false
     // when the address is not this computer's or the file could not be
-    // written (the edits stay as typed either way).
+    // written (the edits stay as typed either way). An empty address, every
+    // interface of this computer, is written empty.
     bool Apply();
 
 private:

@@ -1,5 +1,7 @@
 #include "admin/shell/ui/manage_remote_server_dialog.h"
 
+#include <memory>
+
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "platform/ui/messages.h"
@@ -36,27 +38,49 @@ void CManageRemoteServerDialog::UpdateControls() {
     }
     const CBrixString address = GetAddress();
     connect_.EnableWindow(!address.IsEmpty());
-    CMainFrame* frame = GetMainFrame();
-    if (!connected_ || frame == nullptr) {
+    struct State {
+        bool installed = false;
+        bool running = false;
+    };
+    auto state = std::make_shared<State>();
+    if (connected_ && !AskRemote([address, state](CAdminInterface& admin) {
+            state->installed = admin.IsServerServiceInstalled(address);
+            state->running = state->installed && admin.IsServerServiceRunning(address);
+        })) {
+        connected_ = false;
+    }
+    if (!connected_) {
         start_.EnableWindow(false);
         stop_.EnableWindow(false);
         return;
     }
-    CAdminInterface& admin = frame->GetAdminInterface();
-    const bool installed = admin.IsServerServiceInstalled(address);
-    const bool running = installed && admin.IsServerServiceRunning(address);
-    start_.EnableWindow(installed && !running);
-    stop_.EnableWindow(running);
+    start_.EnableWindow(state->installed && !state->running);
+    stop_.EnableWindow(state->running);
     CBrixString format = ui::Resources::String(IDS_SERVICE_CAPTION);
     CBrixString name = ui::Resources::String(IDS_REMOTE_SERVER);
-    CBrixString state = ui::Resources::String(
-        !installed ? IDS_SERVICE_NOT_IN_SERVICE : running ? IDS_SERVICE_RUNNING
-                                                         : IDS_SERVICE_NOT_RUNNING);
+    CBrixString service_state = ui::Resources::String(
+        !state->installed ? IDS_SERVICE_NOT_IN_SERVICE
+        : state->running  ? IDS_SERVICE_RUNNING
+                          : IDS_SERVICE_NOT_RUNNING);
     name.MakeAnsi();
-    state.MakeAnsi();
+    service_state.MakeAnsi();
     CBrixString caption;
-    caption.Format(&format, name.GetAnsi(), state.GetAnsi());
+    caption.Format(&format, name.GetAnsi(), service_state.GetAnsi());
     SetDlgItemText(IDC_REMOTE_GROUP, caption);
+}
+
+bool CManageRemoteServerDialog::AskRemote(std::function<void(CAdminInterface&)> ask) {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return false;
+    }
+    CAdminInterface* admin = &frame->GetAdminInterface();
+    SetCursorShape(ui::CursorShape::Wait);
+    const bool answered = frame->RunServiceWork([admin, ask = std::move(ask)] { ask(*admin); });
+    if (IsWindow()) {
+        SetCursorShape(ui::CursorShape::Arrow);
+    }
+    return answered;
 }
 
 void CManageRemoteServerDialog::ShowError(int32_t string_id, const CBrixString& address) {
@@ -75,13 +99,14 @@ void CManageRemoteServerDialog::ShowError(int32_t string_id, const CBrixString& 
 void CManageRemoteServerDialog::OnConnect() {
     connected_ = false;
     const CBrixString address = GetAddress();
-    CMainFrame* frame = GetMainFrame();
-    if (address.IsEmpty() || frame == nullptr) {
+    auto check = std::make_shared<ERemoteHostCheck>(ERemoteHostCheck::kNotAvailable);
+    if (address.IsEmpty() ||
+        !AskRemote([address, check](CAdminInterface& admin) { *check = admin.CheckRemoteHost(address); })) {
         UpdateControls();
         return;
     }
     int32_t message = 0;
-    switch (frame->GetAdminInterface().CheckRemoteHost(address)) {
+    switch (*check) {
         case ERemoteHostCheck::kAvailable: connected_ = true; break;
         case ERemoteHostCheck::kThisComputer: message = IDS_REMOTE_IS_THIS_COMPUTER; break;
         case ERemoteHostCheck::kNotValid: message = IDS_REMOTE_NOT_VALID; break;
@@ -94,18 +119,22 @@ void CManageRemoteServerDialog::OnConnect() {
 }
 
 void CManageRemoteServerDialog::OnStart() {
-    CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr && connected_ &&
-        !frame->GetAdminInterface().StartServerService(GetAddress())) {
+    const CBrixString address = GetAddress();
+    auto started = std::make_shared<bool>(false);
+    if (connected_ &&
+        AskRemote([address, started](CAdminInterface& admin) { *started = admin.StartServerService(address); }) &&
+        !*started) {
         ShowError(IDS_SERVER_START_FAILED, CBrixString());
     }
     UpdateControls();
 }
 
 void CManageRemoteServerDialog::OnStop() {
-    CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr && connected_ &&
-        !frame->GetAdminInterface().StopServerService(GetAddress())) {
+    const CBrixString address = GetAddress();
+    auto stopped = std::make_shared<bool>(false);
+    if (connected_ &&
+        AskRemote([address, stopped](CAdminInterface& admin) { *stopped = admin.StopServerService(address); }) &&
+        !*stopped) {
         ShowError(IDS_SERVER_STOP_FAILED, CBrixString());
     }
     UpdateControls();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
@@ -10,7 +11,12 @@
 // "Manage Remote Server": starts and stops the server's service on another
 // computer. Connect checks the address and that computer's service manager;
 // Start and Stop are usable only while that check holds, and any edit of
-// the address drops it. Needs no log-in and changes no file.
+// the address drops it. Needs no log-in and changes no file. Whatever asks
+// the other computer runs off the window's thread with the wait cursor (and
+// the wait dialog when it takes long); a wait the user gives up counts as
+// no answer, and drops the check.
+class CAdminInterface;
+
 class CManageRemoteServerDialog : public CAdminNonResizableDialog {
 public:
     explicit CManageRemoteServerDialog(CMainFrame* frame);
@@ -30,6 +36,10 @@ private:
     void OnStop();
     // The message of the string, with the address put in when it has %s.
     void ShowError(int32_t string_id, const CBrixString& address);
+    // Runs ask with the frame's administrator interface (through the frame's
+    // service work); false without a frame or when the wait was given up.
+    // ask runs on another thread and must own what it writes.
+    bool AskRemote(std::function<void(CAdminInterface&)> ask);
 
     ui::Edit address_edit_;
     ui::Button connect_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/charts/chart_kinds.h"
+#include "client/charts/chart_renderer.h"
 #include "client/charts/tests/chart_control_tables.h"
 #include "platform/ui/dc.h"
 
@@ -293,6 +294,47 @@ TEST_F(ChartDrawingTest, ASelectedChartIsFramedInTheSelectionColour) {
         EXPECT_EQ(PixelAt(framed, p.x, p.y), ui::RGB(255, 0, 0)) << p.x << "," << p.y;
     }
     EXPECT_EQ(PixelAt(framed, 2, 150), ui::RGB(255, 255, 255));
+}
+
+// The value axis: a tick of room above the highest bar for its label, and
+// whole-number ticks when every value is a count.
+TEST_F(ChartDrawingTest, TheValueAxisLeavesATickAboveTheTopAndCountsByWholeNumbers) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        double highest_tick_at_least;  // the top value plus one step
+        bool whole_steps;
+    };
+    const Case cases[] = {
+        {"top on a tick", {10, 4, 6}, 12, true},
+        {"top between ticks", {9, 3}, 10, true},
+        {"one item", {1, 0}, 2, true},
+        {"two items", {2, 1}, 3, true},
+        {"hours", {0.5, 1.25}, 1.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartContent content;
+        auto series = std::make_unique<ChartSeries>();
+        series->style = ChartStyle::Bar;
+        double top = 0.0;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            ChartPoint point;
+            point.argument = CBrixString(std::to_string(i).c_str());
+            point.value = c.values[i];
+            series->points.push_back(point);
+            top = std::max(top, c.values[i]);
+        }
+        content.series.push_back(std::move(series));
+        memory.Create(800, 600);
+        const ChartLayout layout = RenderChart(memory, content, ui::Rect{0, 0, 800, 600});
+        KeepImage(memory.Image(), "value_axis");
+        EXPECT_GE(layout.value_max, c.highest_tick_at_least);
+        EXPECT_GE(layout.value_max - top, layout.value_step - 1e-9) << "no room above the top";
+        const bool whole = std::fabs(layout.value_step - std::round(layout.value_step)) < 1e-9 &&
+                           layout.value_step >= 1.0;
+        EXPECT_EQ(whole, c.whole_steps) << layout.value_step;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The chart filter header: its groups and rows per chart kind, how rows
 // follow one another, what reaches the server, and definitions loaded back.
 
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
+
 #include "client/charts/tests/chart_filter_fixture.h"
 #include "client/items/cache_filter_names.h"
 #include "client/resources/filter_header_resource_ids.h"
@@ -321,6 +326,42 @@ TEST_F(ChartFilterQueryTest, NegatedReleasesBecomeTheProductsOtherReleases) {
     ClickToggle(kControlProductRelease);
     // Release 11 only: 20 is another product's.
     EXPECT_EQ(Update(), (std::vector<Query>{{1, 11, -1, -1, 0, 0, 0, 0}}));
+}
+
+TEST_F(ChartFilterTest, WhileTheWorkflowsLoadTheHeaderIsNotRedrawnAndTheWaitCursorShows) {
+    // Request 207 is held until the window was looked at during the wait.
+    std::promise<void> looked;
+    std::shared_future<void> released = looked.get_future().share();
+    std::atomic<bool> asked{false};
+    server.ClearReplies();
+    server.SetHandler([&](const ScriptedRequest& request) {
+        if (request.type != 207) return ScriptedReply{6, {}};
+        asked = true;
+        released.wait_for(std::chrono::seconds(10));
+        return StepInfoReply({{.product = 1, .item_type = 1, .workflow = 5, .entry = 50, .terminal = 51,
+                               .resolve = 52, .in_progress = 53, .defer = 54}});
+    });
+    bool redraw_during = true;
+    ui::CursorShape cursor_during = ui::CursorShape::Arrow;
+    bool sampled = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (sampled || !asked || header == nullptr) return;
+        sampled = true;
+        redraw_during = header->IsRedrawEnabled();
+        cursor_during = host.window.GetCursorShape();
+        looked.set_value();
+    });
+    watcher.start();
+    CChartFilterControl& filter = MakeHeader(0);
+    watcher.stop();
+    ASSERT_TRUE(sampled) << "request 207 came and was answered";
+    EXPECT_FALSE(redraw_during);
+    EXPECT_EQ(cursor_during, ui::CursorShape::Wait);
+    EXPECT_TRUE(filter.IsRedrawEnabled());
+    EXPECT_EQ(host.window.GetCursorShape(), ui::CursorShape::Arrow);
+    EXPECT_EQ(filter.GetWorkflowId(1, 1), 5);
 }
 
 TEST_F(ChartFilterTest, FailedWorkflowRequestLeavesEveryLookUpAtMinusOne) {

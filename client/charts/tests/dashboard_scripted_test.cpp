@@ -39,9 +39,11 @@ protected:
         ASSERT_TRUE(scripted_.Start());
         scripted_.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
                            {29, ScriptedBody().I32(0).I64(7).Texts({"dana"})});
+        // Unanswered, the count is unknown (the unsupported result).
         scripted_.SetReply(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT,
-                           {COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT,
-                            ScriptedBody().I32(0)});
+                           count_answered_ ? ScriptedReply{COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT,
+                                                           ScriptedBody().I32(0)}
+                                           : ScriptedReply{6, {}});
         scripted_.SetReply(COMM_TRANSACTION_276_CLEAR_DASHBOARD, Flag(1));
         scripted_.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
                            Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, kDashboard));
@@ -109,7 +111,32 @@ protected:
     ScriptedServer scripted_;
     int added_ = 0;
     bool refuse_third_ = false;
+    bool count_answered_ = true;
 };
+
+// The same server, but the chart count (288) is never answered.
+class DashboardUnknownCountTest : public DashboardScriptedTest {
+protected:
+    DashboardUnknownCountTest() { count_answered_ = false; }
+};
+
+// A count that is unknown is no "no charts": the dashboard says so and
+// neither adds the default chart nor clears what the user has stored.
+TEST_F(DashboardUnknownCountTest, AnUnknownChartCountStopsTheLoadAndSavesNothing) {
+    CDashboardSummaryPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetEntryCount(), 0u);
+    for (int32_t type : {COMM_TRANSACTION_276_CLEAR_DASHBOARD, COMM_TRANSACTION_279_ADD_DASHBOARD,
+                         COMM_TRANSACTION_281_ADD_DASHBOARD_CHART}) {
+        EXPECT_EQ(Count(type), 0u) << type;
+    }
+    EXPECT_GE(Count(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT), 2u) << "at start and when opened";
+    ASSERT_FALSE(frame_->messages.empty());
+    for (const ShownMessage& message : frame_->messages) {
+        EXPECT_EQ(message.text,
+                  ui::ToQString(ui::Resources::String(kStringDashboardReadFailed)).toStdString());
+    }
+}
 
 TEST_F(DashboardScriptedTest, ARefusedChartIsReportedOnceAndTheNextSaveWritesAllFour) {
     CDashboardSummaryPanel* panel = Panel();

@@ -1,10 +1,17 @@
 // The Add Item Watch dialog's rules and what the command sends for the
-// selected items, against a scripted server.
+// selected items, against a scripted server; and the walks over the
+// selection (watch, activate, inactivate) when the connection is lost midway.
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/items/add_item_watch_command.h"
@@ -20,6 +27,7 @@
 #include "client_protocol/client_item_layouts.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_transactions.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/button.h"
 #include "platform/ui/messages.h"
 #include "testing/scripted_body.h"
@@ -93,7 +101,9 @@ protected:
         if (caches.FindProduct(kProductId) != nullptr) {
             return;
         }
-        Cache<CClientDataProduct>((caches.*CacheAccess::kProducts)().GetMap(), kProductId)->Name = "P1";
+        auto* product = Cache<CClientDataProduct>((caches.*CacheAccess::kProducts)().GetMap(), kProductId);
+        product->Name = "P1";
+        product->AccessLevel = 0;  // full control
         Cache<CClientDataItemType>((caches.*CacheAccess::kTypes)().GetMap(), kTypeId);
         Cache<CClientDataItemPriority>((caches.*CacheAccess::kPriorities)().GetMap(), 4);
         Cache<CClientDataUser>((caches.*CacheAccess::kUsers)().GetMap(), 20);
@@ -140,6 +150,33 @@ protected:
         CWatchStepList& list = dialog.GetStepList();
         list.ToggleRowSelection(row);
         list.OnSelectionChanged();
+    }
+
+    // The items panel with rows for items 5 and 6 (active or not), both
+    // selected; null when it did not open.
+    CManageItemsPanel* OpenPanelWithTwoItemsSelected(uint8_t active) {
+        if (!frame_->GetMainDisplay().ShowPanel(kCommandCreateAndViewItems, 0)) {
+            return nullptr;
+        }
+        ProcessEvents(20);
+        auto* panel = dynamic_cast<CManageItemsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+        if (panel == nullptr) {
+            return nullptr;
+        }
+        FillCaches();
+        for (int64_t id : {5, 6}) {
+            auto item = std::make_unique<CClientDataItem>();
+            FillItem(*item, id);
+            item->ItemActive = active;
+            EXPECT_TRUE(panel->AddItemRow(std::move(item)));
+        }
+        CManageItemsDisplay& grid = panel->GetGrid();
+        grid.RebuildDisplayList();
+        EXPECT_EQ(grid.GetDisplayCount(), 2);
+        grid.DeselectAll();
+        grid.ToggleRowSelection(0);
+        grid.ToggleRowSelection(1);
+        return panel;
     }
 
     ScriptedServer scripted_;
@@ -199,22 +236,9 @@ TEST_F(AddItemWatchTest, OffersOnlyCachedStepsInTheServersOrder) {
 // watches go (248), then one 246 for the assignment and one per step, each
 // carrying its own step's id.
 TEST_F(AddItemWatchTest, SendsOneDeleteAndAWatchPerKindAndStepForEachItem) {
-    ASSERT_TRUE(frame_->GetMainDisplay().ShowPanel(kCommandCreateAndViewItems, 0));
-    ProcessEvents(20);
-    auto* panel = dynamic_cast<CManageItemsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+    CManageItemsPanel* panel = OpenPanelWithTwoItemsSelected(1);
     ASSERT_NE(panel, nullptr);
-    FillCaches();
-    for (int64_t id : {5, 6}) {
-        auto item = std::make_unique<CClientDataItem>();
-        FillItem(*item, id);
-        ASSERT_TRUE(panel->AddItemRow(std::move(item)));
-    }
     CManageItemsDisplay& grid = panel->GetGrid();
-    grid.RebuildDisplayList();
-    ASSERT_EQ(grid.GetDisplayCount(), 2);
-    grid.DeselectAll();
-    grid.ToggleRowSelection(0);
-    grid.ToggleRowSelection(1);
     scripted_.ClearRequests();
 
     WhileOpen<CAddWatchNotificationDialog>([&] { OnAddItemWatch(*panel); },
@@ -275,6 +299,88 @@ TEST_F(AddItemWatchTest, SendsOneDeleteAndAWatchPerKindAndStepForEachItem) {
     }
     EXPECT_EQ(panel->FindItemRecord(5)->Watched, 1);
     EXPECT_TRUE(frame_->messages.empty());
+}
+
+// The connection is lost while the walk's first change waits: the frame
+// logs out and closes the panel, freeing its rows and records, and the walk
+// stops there without touching them (a walk that went on would read freed
+// memory, which the sanitizer build stops at).
+TEST_F(AddItemWatchTest, SelectionWalksStopWhenTheConnectionIsLostMidway) {
+    struct Case {
+        const char* name;
+        int32_t lost_at;  // the request during whose wait the loss comes
+        uint8_t active;   // the rows' items
+        std::function<void(CManageItemsPanel&)> run;
+    };
+    const Case cases[] = {
+        {"Add Item Watch", COMM_TRANSACTION_246_ADD_ITEM_WATCH, 1,
+         [](CManageItemsPanel& panel) {
+             WhileOpen<CAddWatchNotificationDialog>(
+                 [&] { OnAddItemWatch(panel); },
+                 [](CAddWatchNotificationDialog& dialog) { dialog.OnCommand(ui::IDOK, ui::BN_CLICKED); });
+         }},
+        {"Activate", COMM_TRANSACTION_177_UPDATE_ITEM, 0, [](CManageItemsPanel& panel) { panel.OnActivate(); }},
+        {"Inactivate", COMM_TRANSACTION_177_UPDATE_ITEM, 1, [](CManageItemsPanel& panel) { panel.OnInactivate(); }},
+    };
+    // Shared with the server's thread, which may still answer after the
+    // test: the request held until the frame has handled the loss.
+    struct Hold {
+        std::atomic<int32_t> at{0};
+        std::atomic<int32_t> arrived{0};
+        std::atomic<bool> released{false};
+    };
+    auto hold = std::make_shared<Hold>();
+    scripted_.ClearReplies();
+    scripted_.SetReply(COMM_TRANSACTION_248_DELETE_ITEM_WATCH, {7, ScriptedBody().U8(1)});
+    scripted_.SetReply(COMM_TRANSACTION_249_GET_WATCH_STEPS,
+                       {COMM_TRANSACTION_250_GET_WATCH_STEPS_RESULT, ScriptedBody().I32(0).I32(1).I64(kOpenStep)});
+    scripted_.SetHandler([hold](const ScriptedRequest& request) -> ScriptedReply {
+        int64_t id = -1;
+        if (request.type == hold->at) {
+            ++hold->arrived;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!hold->released && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::yield();
+            }
+            return {0, {}};
+        }
+        if (request.type == COMM_TRANSACTION_179_GET_ITEM &&
+            ReadBodyInt64(request.body.data(), request.body.data() + request.body.size(), 0, &id)) {
+            return {COMM_TRANSACTION_180_GET_ITEM_RESULT, ItemReply(id)};
+        }
+        return {6, {}};
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame_.reset();
+        CreateFrameOnScripted(scripted_);
+        ASSERT_TRUE(frame_->IsLoggedIn());
+        CManageItemsPanel* panel = OpenPanelWithTwoItemsSelected(c.active);
+        ASSERT_NE(panel, nullptr);
+        hold->arrived = 0;
+        hold->released = false;
+        hold->at = c.lost_at;
+        // The loss while the held request waits: the server drops the
+        // connection, which ends the wait, and the frame handles the notice
+        // there and then, as it may when the transport's notice comes
+        // within the wait.
+        QTimer loss;
+        loss.setInterval(5);
+        QObject::connect(&loss, &QTimer::timeout, [&] {
+            if (hold->arrived == 0 || hold->released) return;
+            scripted_.CloseConnections();
+            frame_->SendMessage(ui::kMsgConnectionLost);
+            hold->released = true;
+        });
+        loss.start();
+
+        c.run(*panel);
+        loss.stop();
+        hold->released = true;
+        hold->at = 0;
+        EXPECT_EQ(hold->arrived, 1);
+        EXPECT_FALSE(frame_->IsLoggedIn());
+    }
 }
 
 }  // namespace

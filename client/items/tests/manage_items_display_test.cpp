@@ -32,7 +32,9 @@ public:
     }
     void Requery() override { ++requeries; }
     bool BuildItemFilter(CClientDataItemFilter* filter) override {
-        filter->AddProductID(kOtherProduct);
+        if (filtered) {
+            filter->AddProductID(kOtherProduct);
+        }
         return true;
     }
 
@@ -51,6 +53,7 @@ public:
 
     std::map<int64_t, std::unique_ptr<CClientDataItem>> records;
     int requeries = 0;
+    bool filtered = true;  // the filter names product Beta
 };
 
 // A grid whose names come from the test's caches and whose comment search
@@ -119,7 +122,7 @@ TEST(SingleLineTextTest, TrimsRemovesBreaksAndFoldsBlanks) {
     }
 }
 
-TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypePriorityAndCreatorCached) {
+TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypeAndPriorityCached) {
     struct Case {
         const char* name;
         int64_t product, type, priority, category, creator;
@@ -130,7 +133,7 @@ TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypePriorityAndCreatorCached)
         {"priority gone", kProduct, kType, 99, kCategory, kCreator, false},
         {"type gone", kProduct, 99, kPriority, kCategory, kCreator, false},
         {"product gone", 99, kType, kPriority, kCategory, kCreator, false},
-        {"creator gone", kProduct, kType, kPriority, kCategory, 99, false},
+        {"creator gone", kProduct, kType, kPriority, kCategory, 99, true},
     };
     int64_t id = 0;
     for (const Case& c : cases) {
@@ -143,10 +146,13 @@ TEST_F(ManageItemsDisplayTest, RowsNeedTheirProductTypePriorityAndCreatorCached)
         record.ItemActive = 0;
         EXPECT_EQ(grid_.AddItemEntry(&record, 0), c.shown) << c.name;
     }
-    EXPECT_EQ(grid_.GetEntryCount(), 2);
-    EXPECT_EQ(grid_.GetInactiveCount(), 2) << "refused rows are not counted";
+    EXPECT_EQ(grid_.GetEntryCount(), 3);
+    EXPECT_EQ(grid_.GetInactiveCount(), 3) << "refused rows are not counted";
     EXPECT_EQ(Cell(1, CManageItemsDisplay::kCategory), "User Interface");
     EXPECT_EQ(Cell(2, CManageItemsDisplay::kCategory), "");
+    EXPECT_EQ(Cell(1, CManageItemsDisplay::kCreatedBy), "Dana");
+    // An inactive account's item keeps its creator, named as unknown.
+    EXPECT_EQ(Cell(6, CManageItemsDisplay::kCreatedBy), "Unknown User");
     EXPECT_FALSE(grid_.AddItemEntry(nullptr, 0));
 }
 
@@ -279,16 +285,31 @@ TEST_F(ManageItemsDisplayTest, FittedColumnsGiveTheSummary350Pixels) {
     EXPECT_EQ(grid_.GetColumnWidth(CManageItemsDisplay::kSummary), 67);
 }
 
+// The block names only what the list was filtered by: never a due date or
+// hours, which no list filter has.
 TEST_F(ManageItemsDisplayTest, TheReportIsTitledItemReportAndHeadedByTheOwnersFilter) {
     ASSERT_TRUE(grid_.AddItemEntry(&owner_.Add(1), 0));
     grid_.RebuildDisplayList();
-    const std::string pdf = user_folder_ + "items.pdf";
-    Scripted().QueueSaveFile(QString::fromStdString(pdf));
-    ASSERT_TRUE(grid_.PublishToPDFDefault());
-    const std::string text = pdf_readers::ReadText(pdf, 1);
-    EXPECT_NE(text.find("Item Report"), std::string::npos) << text;
-    EXPECT_NE(text.find("Beta"), std::string::npos) << "the filter's product: " << text;
-    EXPECT_NE(text.find("item 1"), std::string::npos) << text;
+    const struct {
+        bool filtered;
+        const char* shown;
+    } cases[] = {
+        {true, "Beta"},
+        {false, "There are no filters applied. All data is included."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        owner_.filtered = c.filtered;
+        const std::string pdf = user_folder_ + (c.filtered ? "filtered.pdf" : "all.pdf");
+        Scripted().QueueSaveFile(QString::fromStdString(pdf));
+        ASSERT_TRUE(grid_.PublishToPDFDefault());
+        const std::string text = pdf_readers::ReadText(pdf, 1);
+        EXPECT_NE(text.find("Item Report"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_NE(text.find("item 1"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Due Date:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Estimated Hours:"), std::string::npos) << text;
+    }
 }
 
 TEST_F(ManageItemsDisplayTest, F5AsksTheOwnerToQueryAgain) {

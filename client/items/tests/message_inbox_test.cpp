@@ -184,6 +184,27 @@ TEST_F(MessageInboxTest, CommandsFollowTheSelection) {
     }
 }
 
+// The panel's bar stays in sight above the list, after a resize too.
+TEST_F(MessageInboxTest, TheToolBarShowsAboveTheList) {
+    ui::ToolBar* bar = panel_->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    for (int32_t command : {kCommandMarkMessagesRead, kCommandMarkMessagesUnread, kCommandViewMessageItem,
+                            kCommandDeleteMessages, kCommandPublishMessages, static_cast<int32_t>(ui::ID_HELP)}) {
+        EXPECT_TRUE(bar->HasButton(command)) << command;
+    }
+    for (const ui::Rect place : {ui::Rect{0, 0, 1000, 700}, ui::Rect{0, 0, 700, 500}}) {
+        frame_->MoveWindow(place);
+        ProcessEvents(10);
+        SCOPED_TRACE(place.Width());
+        EXPECT_TRUE(bar->IsWindowVisible());
+        const ui::Rect bar_rect = bar->GetWindowRect();
+        const ui::Rect control_rect = Control().GetWindowRect();
+        EXPECT_GT(bar_rect.Height(), 0);
+        EXPECT_GE(control_rect.top, bar_rect.bottom) << "the list covers the bar";
+        EXPECT_GT(control_rect.Height(), 0);
+    }
+}
+
 TEST_F(MessageInboxTest, PublishesTheListUnderTheUsersName) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -53,11 +53,12 @@ protected:
         return platform::LaunchProgram(launch);
     }
 
-    // The first instance listens for later ones on a local socket in TMPDIR.
+    // The first instance listens for later ones on a local socket in the
+    // user's runtime folder.
     bool WaitForListeningInstance(int pid) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < until) {
-            for (const auto& entry : fs::directory_iterator(root_ / "run")) {
+            for (const auto& entry : fs::directory_iterator(root_ / "xdg")) {
                 if (entry.path().filename().string().find("korvaneclient") != std::string::npos) {
                     return true;
                 }

@@ -143,4 +143,28 @@ TEST_F(ReleasePickers, SinglePickOffersActiveReleasesLessTheExcludedOnes) {
     EXPECT_EQ(dialog.GetChosenReleaseId(), kept);
 }
 
+TEST_F(ReleasePickers, TheListOnlyPicksADoubleClickChoosesWhileDeleteAndRightClickChangeNothing) {
+    Start();
+    AddRelease(seeded_.p1, "1.0");
+    const int64_t second = AddRelease(seeded_.p1, "2.0");
+    ReloadCaches();
+
+    CSelectProductReleaseDialog dialog(frame_.get());
+    const int32_t result = Run<CSelectProductReleaseDialog>(dialog, [&](auto& d) {
+        CSelectProductReleaseDisplay& list = d.GetDisplay();
+        EXPECT_FALSE(d.GetButton(ui::IDOK)->IsWindowEnabled());
+        EXPECT_TRUE(list.SelectRelease(second));
+        EXPECT_TRUE(d.GetButton(ui::IDOK)->IsWindowEnabled()) << "the selection reached the dialog";
+        const int32_t menus = Scripted().menus_tracked;
+        list.OnDeleteKey();
+        list.OnContextMenuRequested();
+        EXPECT_EQ(Scripted().menus_tracked, menus) << "no release commands";
+        EXPECT_TRUE(frame_->messages.empty()) << "no question to delete";
+        EXPECT_EQ(list.GetDisplayCount(), 2);
+        list.OnEntryActivated();  // the double-click
+    });
+    EXPECT_EQ(result, ui::IDOK);
+    EXPECT_EQ(dialog.GetChosenReleaseId(), second);
+}
+
 }  // namespace

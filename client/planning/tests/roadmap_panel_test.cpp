@@ -209,4 +209,31 @@ TEST_F(RoadmapPanel, PublishesUnderItsTitleAndPaintsTheTitleBand) {
     EXPECT_EQ(PixelAt(image, x, 39), ui::RGB(169, 177, 184));
 }
 
+// F5 in the release list reads the releases anew: the tabs let go of the
+// old record, so the title band and Publish read nothing freed.
+TEST_F(RoadmapPanel, ReloadingTheReleasesClearsBothTabs) {
+    CManageProductRoadmapPanel& panel = OpenRoadmap();
+    Choose(panel, r20_);
+    CManageProductRoadmapDisplay& list = panel.GetReleaseList().GetDisplay();
+    WaitForActive(frame_.get());
+    list.SetFocus();
+    Key(Qt::Key_F5, Qt::NoModifier, &list);
+    ProcessEvents();
+    for (int32_t tab : {kTargeted, kAssigned}) {
+        SCOPED_TRACE(tab);
+        EXPECT_EQ(GridOf(panel, tab).GetRelease(), nullptr);
+        EXPECT_EQ(GridOf(panel, tab).GetDisplayCount(), 0);
+        EXPECT_TRUE(GridOf(panel, tab).GetPDFTitle().IsEmpty());
+        EXPECT_FALSE(panel.GetItemTabs().GetItems(tab).IsCommandEnabled(kCommandPublishRoadmapItems));
+        CManageProductRoadmapItemDisplayContainer& page = panel.GetItemTabs().GetPage(tab);
+        page.RedrawWindow();
+        ProcessEvents();
+        KeepImage(Grab(&page), "reloaded");
+    }
+    // The releases are back; choosing one fills the tabs again.
+    EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"1.0", "2.0", "C1"}));
+    Choose(panel, r20_);
+    EXPECT_EQ(Text(GridOf(panel, kTargeted).GetPDFTitle()), "Targeted Items for P1 2.0");
+}
+
 }  // namespace

@@ -41,6 +41,25 @@ TEST_F(SprintPicker, ListsOnlyItsProductsAndReleasesSprints) {
     EXPECT_EQ(dialog.GetChosenSprintId(), s1_);
 }
 
+TEST_F(SprintPicker, TheListOnlyPicksADoubleClickChoosesWhileDeleteAndRightClickChangeNothing) {
+    CSelectSprintDialog dialog(frame_.get());
+    dialog.SetProductAndRelease(seeded_.p1, r1_);
+    const int32_t result = Run<CSelectSprintDialog>(dialog, [&](CSelectSprintDialog& d) {
+        CManageSprintsDisplay& list = d.GetSprints().GetDisplay();
+        EXPECT_TRUE(list.SelectEntryById(s1_));
+        EXPECT_TRUE(d.GetButton(ui::IDOK)->IsWindowEnabled()) << "the selection reached the dialog";
+        const int32_t menus = Scripted().menus_tracked;
+        list.OnDeleteKey();
+        list.OnContextMenuRequested();
+        EXPECT_EQ(Scripted().menus_tracked, menus) << "no sprint commands";
+        EXPECT_TRUE(frame_->messages.empty()) << "no question to delete";
+        EXPECT_EQ(list.GetDisplayCount(), 2);
+        list.OnEntryActivated();  // the double-click
+    });
+    EXPECT_EQ(result, ui::IDOK);
+    EXPECT_EQ(dialog.GetChosenSprintId(), s1_);
+}
+
 TEST_F(SprintPicker, AnUnlistedChosenSprintSelectsNothingAndIsNotReturned) {
     CSelectSprintDialog dialog(frame_.get());
     dialog.SetProductAndRelease(seeded_.p1, r1_);

@@ -11,6 +11,8 @@
 #include "client/resources/sprint_board_resource_ids.h"
 #include "client/shell/planning_pickers.h"
 #include "desktop/pdf/testing/pdf_readers.h"
+#include "client_protocol/client_activity_records.h"
+#include "foundation/text/owned_records.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/combo_box.h"
@@ -524,6 +526,19 @@ TEST_F(ViewSprint, TransitionAndAssignWorkTheSelectedItem) {
     EXPECT_EQ(item.StepID, from_entry->target_step_id);
     EXPECT_EQ(board.FindCard(assigned)->GetItem()->StepID, from_entry->target_step_id);
     EXPECT_TRUE(frame_->messages.empty());
+    // The new assignee is told (237), as after Edit Item.
+    const auto notices = [&](int64_t item_id) {
+        COwnedRecordMap<CClientDataMessage> messages;
+        EXPECT_EQ(client_->GetMessages(seeded_.a.id, messages.map()), 0);
+        int told = 0;
+        for (void* v = messages.map().GetFirst(); v != nullptr; v = messages.map().GetNext()) {
+            const auto* message = static_cast<const CClientDataMessage*>(v);
+            told += message->MessageType == 1 && message->ItemID == item_id ? 1 : 0;
+        }
+        messages.map().ResetCursor();
+        return told;
+    };
+    EXPECT_EQ(notices(assigned), 1);
 
     // A transition the server refuses after the user was assigned is told.
     board.DeselectAll();
@@ -543,6 +558,7 @@ TEST_F(ViewSprint, TransitionAndAssignWorkTheSelectedItem) {
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text,
               "An error occurred transitioning the item " + std::to_string(item.ItemNumber) + ".");
+    EXPECT_EQ(notices(refused), 1) << "the assignment stands";
 }
 
 // ---- Publishing ----

@@ -6,7 +6,11 @@
 
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/tests/shell_frame_fixture.h"
+#include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/wait_for_server_response_dialog.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
@@ -50,6 +54,70 @@ TEST_F(MainFrameCommandsTest, RibbonHoldsTheTabsCommandsAndApplicationMenu) {
     Scripted().QueueMenuChoice(kCommandExit);
     EXPECT_EQ(ribbon->OpenApplicationMenu(), kCommandExit);
     EXPECT_FALSE(frame.IsWindow());
+}
+
+// Image `index` of a bitmap strip of `size`-pixel images.
+QImage Slice(int32_t bitmap, int32_t size, int32_t index) {
+    ui::ImageList strip;
+    return strip.LoadFromBitmap(bitmap, size) ? strip.GetImage(index) : QImage();
+}
+
+TEST_F(MainFrameCommandsTest, CommandsShowTheirPicturesAtTheSizeOfEachPlace) {
+    ShellTestFrame& frame = Start();
+    ui::Ribbon* ribbon = frame.GetRibbonBar();
+    ASSERT_NE(ribbon, nullptr);
+    // The strips' order: Log In, Log Out, Setup Network, Help, ...
+    const int32_t quick[] = {kCommandLogIn, kCommandLogOut, kCommandSetupNetwork, kCommandHelpContents};
+    for (int32_t i = 0; i < 4; ++i) {
+        const QIcon icon = frame.GetCommandIcon(quick[i]);
+        const QImage small = Slice(kBitmapSmallCommandIcons, 16, i);
+        ASSERT_FALSE(small.isNull());
+        EXPECT_EQ(IconPicture(icon, 16), small) << "the quick-access bar's picture of " << quick[i];
+        EXPECT_EQ(IconPicture(icon, 20), Slice(kBitmapCommandIcons, 20, i)) << quick[i];
+    }
+    // The application menu: 20-pixel command pictures, the program's icon
+    // on its button.
+    const ui::Menu& menu = ribbon->GetApplicationMenu();
+    for (int32_t i = 0; i < 2; ++i) {
+        const ui::MenuItem* item = menu.FindItem(quick[i]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(IconPicture(item->icon, 20), Slice(kBitmapCommandIcons, 20, i)) << quick[i];
+    }
+    EXPECT_TRUE(menu.FindItem(kCommandExit)->icon.isNull());
+    const QIcon program = ui::Resources::LoadIcon(kClientIcon);
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage picture = IconPicture(program, size);
+        ASSERT_EQ(picture.width(), size);
+        EXPECT_EQ(IconPicture(ribbon->GetApplicationMenuIcon(), size), picture) << size;
+        EXPECT_EQ(IconPicture(frame.GetIcon(), size), picture) << size;
+    }
+}
+
+TEST_F(MainFrameCommandsTest, TheWaitDialogBelongsToTheFrameEvenWhileADialogHasTheFocus) {
+    ShellTestFrame& frame = Start();
+    ASSERT_TRUE(WaitForActive(&frame));
+    frame.SetFocus();
+    ProcessEvents();
+    ASSERT_TRUE(frame.BeginWaitForServer());
+    CWaitForServerResponseDialog* dialog = frame.GetWaitRule().GetExecutor()->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetOwner(), &frame);
+    EXPECT_TRUE(dialog->GetProgressBar().IsMarquee()) << "the client waits without limit";
+    EXPECT_TRUE(frame.DestroyWaitExecutor());
+
+    // A dialog that waits holds the focus: the frame's first child window
+    // owns the wait dialog, not the dialog.
+    CClientNonResizableDialog other(kChangePasswordDialog, &frame);
+    ASSERT_TRUE(other.CreateModeless(&frame));
+    ASSERT_TRUE(WaitForActive(&other));
+    ASSERT_TRUE(frame.BeginWaitForServer());
+    ui::Window* owner = frame.GetWaitRule().GetExecutor()->GetDialog()->GetOwner();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_NE(owner, &other);
+    EXPECT_NE(owner, &frame);
+    EXPECT_EQ(owner->GetTopLevel(), &frame);
+    EXPECT_TRUE(frame.DestroyWaitExecutor());
+    other.DestroyWindow();
 }
 
 TEST_F(MainFrameCommandsTest, CommandsAreEnabledByTheConnectionAndThePolicy) {
@@ -154,6 +222,30 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheShownPanelsHelpElseTheMainWindowTopic)
     EXPECT_TRUE(WaitUntil([&] { return !log_.commands.empty(); }));
     EXPECT_EQ(log_.commands, std::vector<int32_t>{ui::ID_HELP});
     EXPECT_EQ(Scripted().opened_urls.size(), opened);
+}
+
+TEST_F(MainFrameCommandsTest, HelpOpensTheShippedPagesAndSaysWhenAPageIsMissing) {
+    ShellTestFrame& frame = Start();
+    // The pages the build put beside the program.
+    frame.help_folder = CBrixString(KORVANE_CLIENT_HELP_FOLDER);
+    ASSERT_TRUE(WaitForActive(&frame));
+    Key(Qt::Key_F1, Qt::NoModifier, &frame);
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u);
+    EXPECT_EQ(Scripted().opened_urls[0].toLocalFile().toStdString(),
+              std::string(KORVANE_CLIENT_HELP_FOLDER) + "1011.html");
+    EXPECT_TRUE(QFile::exists(Scripted().opened_urls[0].toLocalFile()));
+    EXPECT_TRUE(frame.GetRibbonBar()->ExecuteCommand(kCommandHelpContents));
+    ASSERT_EQ(Scripted().opened_urls.size(), 2u);
+    EXPECT_TRUE(QFile::exists(Scripted().opened_urls[1].toLocalFile()));
+    EXPECT_TRUE(frame.messages.empty());
+
+    // Without its pages, Help says so.
+    frame.help_folder = CBrixString("/nonexistent/KVClientHelp/");
+    Key(Qt::Key_F1, Qt::NoModifier, &frame);
+    EXPECT_EQ(Scripted().opened_urls.size(), 2u);
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_EQ(frame.messages[0].text, "The help page '/nonexistent/KVClientHelp/1011.html' could not be opened.");
+    EXPECT_EQ(frame.messages[0].style, static_cast<uint32_t>(ui::MB_ICONERROR));
 }
 
 TEST_F(MainFrameCommandsTest, ResetViewPositionsAsksAndOnYesRemovesEveryPositionAndSaves) {

@@ -88,7 +88,7 @@ TEST_F(MainFrameTest, StartsLoggedOutWithItsLookAndAsksForTheLogIn) {
     ASSERT_TRUE(frame->IsWindow());
     // No server configured: this computer's name stands in, so Log In comes.
     EXPECT_EQ(frame->log_ins, 1);
-    EXPECT_TRUE(frame->HasIcon());
+    EXPECT_FALSE(frame->GetIcon().isNull());
     EXPECT_FALSE(frame->IsLoggedIn());
     EXPECT_EQ(frame->GetLoggedInUserId(), -1);
     EXPECT_TRUE(frame->GetUserSectionName().IsEmpty());
@@ -171,13 +171,12 @@ TEST_F(MainFrameTest, WordListComesFromTheUsersFileAndIsEmptiedAtClose) {
     EXPECT_EQ(frame->GetDictionaryWordCount(), 0);
 }
 
-TEST_F(MainFrameTest, HelpPagesBesideTheProgramElseInTheInstallationFolder) {
+TEST_F(MainFrameTest, HelpPagesLieInKVClientHelpAmongTheProgramsDataFiles) {
     ObservedFrame frame;
-    const CBrixString path = frame.GetHelpFilePath();
+    // Beside the program in a build tree, share/korvane/client/ installed.
     CBrixString expected = CMainFrame::GetInstallFolder();
-    expected.AppendAnsi("KVClientHelp");
-    // The test program's folder has no help pages.
-    EXPECT_TRUE(path == expected);
+    expected.AppendAnsi("KVClientHelp/");
+    EXPECT_TRUE(frame.GetHelpFilePath() == expected);
 }
 
 }  // namespace

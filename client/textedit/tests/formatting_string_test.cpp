@@ -102,6 +102,33 @@ TEST_F(FormattingStringTest, ReaderCases) {
     }
 }
 
+// Sizes from other users' strings are held to the tool bar's 8 to 72, read
+// whole or pasted.
+TEST_F(FormattingStringTest, FontSizesAreHeldToTheOfferedRange) {
+    const struct {
+        const char* size;
+        int32_t read;
+    } cases[] = {
+        {"-14", -14}, {"72", 72}, {"-2147483648", -72}, {"2000000000", 72},
+        {"-3", -8},   {"0", 8},   {"99999999999999999999", 72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        control().SetText(Ascii("abc"));
+        const std::string font = std::string("##0,") + c.size + ",0,0,0,0,1,0,calibri";
+        ASSERT_TRUE(fonts().ReadFormattingString(Ascii((font + "#0,0,0,2").c_str())));
+        ASSERT_NE(fonts().GetFont(0), nullptr);
+        EXPECT_EQ(fonts().GetFont(0)->size, c.read);
+
+        CTextEditString pasted(u"xy");
+        ASSERT_TRUE(fonts().InsertFormattingString(
+            Ascii((std::string("##5,") + c.size + ",1,0,0,0,0,255,Arial#5,0,0,1").c_str()), &pasted));
+        const CTextFontDefinitionEntry* added = fonts().GetFont(pasted.GetFontId(0));
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->size, c.read);
+    }
+}
+
 TEST_F(FormattingStringTest, EmptyStringKeepsTheFontTable) {
     control().SetText(Ascii("abc"));
     fonts().FindOrAddFont(Ascii("Arial"), -20, false, false, false, false, 0);

@@ -32,6 +32,21 @@ TEST_F(TextEditModelTest, EmptyLineCountsOneAndShowsASpace) {
     EXPECT_TRUE(control().IsLaidOut());
 }
 
+TEST_F(TextEditModelTest, StyledTextRunsTheLinesTogetherWithTheirFonts) {
+    EXPECT_TRUE(control().GetStyledText().IsEmpty());
+    control().SetText(Ascii("ab\r\n\r\ncd"));
+    Line(2)->text.SetFontId(1, 7);
+    const CTextEditString styled = control().GetStyledText();
+    EXPECT_TRUE(styled == CBrixString(u"abcd"));
+    ASSERT_EQ(styled.GetLength(), 4);
+    EXPECT_EQ(styled.GetFontId(0), fonts().GetDefaultFontId());
+    EXPECT_EQ(styled.GetFontId(3), 7);
+    // With breaks, the same lines joined by CR LF.
+    CTextEditString joined(u"");
+    ASSERT_TRUE(control().GetStyledTextWithBreaks(&joined));
+    EXPECT_TRUE(joined == CBrixString(u"ab\r\n\r\ncd"));
+}
+
 TEST_F(TextEditModelTest, PicturesStandBetweenLinesWithoutANumber) {
     control().AppendLine(CTextEditString(u"one"));
     CTextEditDisplayEntryImage* picture = control().CreatePicture();

@@ -430,3 +430,42 @@ TEST_F(PdfOutputTest, NothingIsWrittenWithoutPageContentFrameOrDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PdfOutputTest, TheListsRuleAndTextHeightServeTheEditorToo) {
+    SetText("gT");
+    StartPdf("shared.pdf");
+    double y = 800;
+    int32_t page_number = 1;
+    ASSERT_TRUE(Render(&y, &page_number));  // registers the document's fonts
+
+    // The height of a text: its tallest character in the font's table.
+    const CTextFontDefinitionEntry* font = Control().GetFonts().GetDefaultFont();
+    const platform::PdfFontFace* face = pdf_->GetFontManager().FindFont(font->id);
+    ASSERT_NE(face, nullptr);
+    CTextEditPdfWidthTable table;
+    ASSERT_TRUE(table.Build(face, std::abs(font->size)));
+    EXPECT_NEAR(Control().MeasurePdfTextHeight(CBrixString("gT"), &table), LineHeight("gT"), 0.01);
+    EXPECT_EQ(Control().MeasurePdfTextHeight(CBrixString(""), &table), 0.0);
+    EXPECT_EQ(Control().MeasurePdfTextHeight(CBrixString("gT"), nullptr), 0.0);
+
+    // The rule: across the page at y + height / 2 - 1, y down by the height.
+    double rule_y = 400;
+    EXPECT_TRUE(Control().DrawPdfRule(*pdf_, content_, rule_y, 20));
+    EXPECT_EQ(rule_y, 380);
+    FinishPdf();
+    const pdf_readers::Raster raster = pdf_readers::Render(path_, 1, 144);
+    ASSERT_TRUE(raster.ok());
+    const int row = static_cast<int>(std::lround((kPageHeight - 409.0) * 2.0));
+    int blue_rows = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int x : {4, raster.width / 2, raster.width - 5}) {
+            const uint8_t* pixel = raster.At(x, row + dy);
+            blue_rows += pixel[0] < 80 && pixel[1] < 80 && pixel[2] > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(blue_rows, 3) << "the rule runs from edge to edge";
+}
+
+}  // namespace

@@ -39,6 +39,28 @@ TEST_F(SpellingTest, AMisspeltWordIsReplacedWhenItEnds) {
     EXPECT_EQ(Flags(0, false), Marked("    ^^^"));
 }
 
+// A known word ended by punctuation stays as typed; the breaks after a word
+// are no part of it.
+TEST_F(SpellingTest, PunctuationAfterAKnownWordLeavesItAsTyped) {
+    WriteWords("note\nx\nend\nnext\na\nb\nsee\nit\nreceive\n");
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Note: x ", "Note: x "},     {"End. Next ", "End. Next "}, {"It a, b ", "It a, b "},
+        {"(see) it ", "(see) it "},   {"Recieve ", "Receive "},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetText("");
+        Control().corrected_offsets.clear();
+        TypeText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(Text(), c.expected);
+    }
+}
+
 TEST_F(SpellingTest, WithAutoCorrectOffTheWordStaysAndCapitalsStillCome) {
     frame_.options.SetAddCommentEditorFlag177(false);
     Open();

@@ -154,6 +154,40 @@ TEST_F(TextEditorTest, TheCaretStaysShownASecondAfterAMoveThenBlinks) {
     EXPECT_FALSE(caret.IsHeld());
 }
 
+TEST_F(TextEditorTest, TheCaretStopsBlinkingWhileThePointerIsOverAScrollBar) {
+    Open();
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "line " + std::to_string(i) + "\r\n";
+    }
+    SetText(text.c_str());
+    editor_->UpdateScrollRanges();
+    ui::ScrollBar& bar = editor_->GetScrollBar(true);
+    ASSERT_TRUE(bar.IsWindowVisible());
+    CTextEditCursorManager& caret = Control().GetCursor();
+    caret.EnableTimer(false);  // the test gives the ticks
+    const int64_t start = 133000000000000000;
+    const int64_t ms = 10000;
+    SetNow(start);
+    Control().ShowCaret(true);
+    Control().MoveCaret(0, 2);
+    SetNow(start + 1000 * ms);
+
+    ui::Point on_bar{bar.GetClientRect().Width() / 2, bar.GetClientRect().Height() / 2};
+    bar.ClientToScreen(on_bar);
+    Scripted().SetCursorPos(on_bar);
+    EXPECT_TRUE(Control().IsCursorOverScrollBars());
+    caret.OnTimer();
+    EXPECT_TRUE(caret.IsDrawn()) << "no blink over the bar";
+
+    ui::Point on_text{5, 5};
+    Control().ClientToScreen(on_text);
+    Scripted().SetCursorPos(on_text);
+    EXPECT_FALSE(Control().IsCursorOverScrollBars());
+    caret.OnTimer();
+    EXPECT_FALSE(caret.IsDrawn());
+}
+
 TEST_F(TextEditorTest, TheCaretIsPaintedAtItsPositionAndErasedFromTheCopy) {
     Open();
     SetText("caret");

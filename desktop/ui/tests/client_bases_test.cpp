@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,6 +121,28 @@ TEST_F(ClientBasesTest, DestroyedDialogsLeaveTheFramesList) {
         EXPECT_EQ(frame.GetOpenDialogCount(), 2);
     }
     EXPECT_EQ(frame.GetOpenDialogCount(), 0);
+}
+
+TEST_F(ClientBasesTest, ResizableDialogShowsIcon9000AtEverySizeItHas) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("icons"));
+    for (const auto& [size, colour] : {std::pair{16, Qt::red}, {32, Qt::blue}}) {
+        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(folder.filePath(QString("icons/9000_%1.png").arg(size))));
+    }
+    ui::Resources::SetBitmapFolder(CBrixString(folder.path().toUtf8().constData()));
+
+    EditDialog dialog(&frame, kDialog);
+    dialog.SetFrame(&frame);
+    EXPECT_FALSE(dialog.SetDialogIcon(CClientResizableDialog::kDialogIcon)) << "no window yet";
+    ASSERT_TRUE(dialog.CreateModeless(&frame));
+    EXPECT_FALSE(dialog.SetDialogIcon(4711)) << "no such icon";
+    const QIcon icon = dialog.GetIcon();
+    EXPECT_EQ(PixelAt(IconPicture(icon, 16), 8, 8), ui::RGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(IconPicture(icon, 32), 8, 8), ui::RGB(0, 0, 255));
+    EXPECT_EQ(IconPicture(dialog.GetDialogIcon(), 16), IconPicture(icon, 16));
+    dialog.DestroyWindow();
 }
 
 TEST_F(ClientBasesTest, RadioToggleNotifiesOnceAndTakesItsCaption) {

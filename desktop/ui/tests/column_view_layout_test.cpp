@@ -138,3 +138,49 @@ TEST_F(ColumnViewLayoutTest, PaintsDisabledBackgroundSelectionGridAndFindHit) {
 }
 
 }  // namespace
+
+namespace {
+
+QImage Square(ui::COLORREF colour) {
+    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(ui::GetRValue(colour), ui::GetGValue(colour), ui::GetBValue(colour)));
+    return picture;
+}
+
+TEST_F(ColumnViewLayoutTest, SelectionListModeShowsACheckBoxTickedOnSelectedRowsBeforeTheRowImage) {
+    constexpr ui::COLORREF kClear = ui::RGB(255, 0, 0);
+    constexpr ui::COLORREF kTicked = ui::RGB(0, 160, 0);
+    constexpr ui::COLORREF kRowImage = ui::RGB(0, 0, 255);
+    CreateList(300, 200);
+    list.SetRowImages({Square(kRowImage)});
+    list.SetCheckImages({Square(kClear), Square(kTicked)});
+    Fill(2);
+    for (int32_t row = 0; row < 2; ++row) list.GetEntryAt(row)->SetImage(1);
+    list.SetColumnWidth(0, 120);
+    list.UpdateScrollBarsAndLayout();
+    ASSERT_TRUE(WaitForActive(&parent));
+    // A row's pictures and the first letter of its text.
+    const auto shown = [&](int32_t row, int32_t x) {
+        list.RedrawWindow();
+        ProcessEvents();
+        const QImage image = Grab(&list);
+        KeepImage(image, "row" + std::to_string(row) + "_" + std::to_string(x));
+        return PixelAt(image, x, list.GetEntryAt(row)->GetRowRect().top + 8);
+    };
+    // Off: the row image where the check box would be.
+    EXPECT_EQ(shown(0, 5 + 8), kRowImage);
+    EXPECT_EQ(list.GetFirstColumnTextIndent(), 26);
+
+    list.SetCheckBoxesShown(true);
+    list.SelectRow(1);
+    EXPECT_EQ(shown(0, 5 + 8), kClear);
+    EXPECT_EQ(shown(1, 5 + 8), kTicked);
+    EXPECT_EQ(shown(1, 23 + 8), kRowImage);
+    EXPECT_EQ(list.GetFirstColumnTextIndent(), 44);
+    // Without its pictures the mode draws nothing of its own.
+    list.SetCheckImages({});
+    EXPECT_FALSE(list.AreCheckBoxesShown());
+    EXPECT_EQ(shown(1, 5 + 8), kRowImage);
+}
+
+}  // namespace

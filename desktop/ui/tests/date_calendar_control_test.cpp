@@ -88,6 +88,63 @@ TEST_F(DateCalendarTest, TodayIsFilledGreenAndTheSelectedDayYellow) {
     EXPECT_EQ(calendar.GetSelected().wMonth, 8);
 }
 
+TEST_F(DateCalendarTest, KeysMoveTheFocusDayWhichIsMarkedWhileTheCalendarHasTheFocus) {
+    SetNow(Local(2026, 7, 8));
+    CDateCalendarControl calendar;
+    ASSERT_TRUE(calendar.Create(&parent_, 22179));
+    calendar.MoveWindow(5, 5, 7 * 24, 20 + 16 + 6 * 18);
+    ASSERT_TRUE(calendar.SetDate(Local(2026, 7, 20)));
+    ASSERT_TRUE(WaitForActive(&parent_));
+    // The top left pixel of a day's cell (+1: the grab holds the border).
+    const auto corner = [&](int32_t day, int32_t from_right = -1) {
+        ProcessEvents();
+        const QImage image = Grab(&calendar);
+        KeepImage(image, "day" + std::to_string(day));
+        const Rect cell = calendar.GetDayRect(day);
+        return PixelAt(image, (from_right < 0 ? cell.left : cell.right - 1 - from_right) + 1, cell.top + 1);
+    };
+    // No mark without the focus (a tab stop, it took the focus as its window
+    // came up).
+    parent_.SetFocus();
+    EXPECT_EQ(corner(20), RGB(224, 160, 0));
+    calendar.SetFocus();
+    ProcessEvents();
+    ASSERT_TRUE(calendar.HasFocus());
+
+    // An arrow selects the next day; the focus rectangle inverts the
+    // corner of its frame.
+    Key(Qt::Key_Right);
+    EXPECT_EQ(calendar.GetSelected().wDay, 21);
+    EXPECT_EQ(corner(21), RGB(255 - 224, 255 - 160, 255));
+
+    // Ctrl with the arrows moves the focus alone: onto today, whose frame
+    // takes the dotted mark one pixel inside its right edge.
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(calendar.GetFocusDay(), 8);
+    EXPECT_EQ(calendar.GetSelected().wDay, 21);
+    EXPECT_EQ(corner(8), RGB(255, 12, 128));
+    EXPECT_EQ(corner(8, 0), RGB(0, 140, 0)) << "the frame's right column keeps its colour";
+    Key(Qt::Key_Space);
+    EXPECT_EQ(calendar.GetSelected().wDay, 8);
+
+    // From the month's last day, Down crosses into August.
+    Key(Qt::Key_End);
+    EXPECT_EQ(calendar.GetSelected().wDay, 31);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(calendar.GetShownMonth(), 8);
+    EXPECT_EQ(calendar.GetSelected().wDay, 7);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(calendar.GetShownMonth(), 7);
+    EXPECT_EQ(calendar.GetSelected().wDay, 7);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(calendar.GetSelected().wDay, 1);
+
+    parent_.SetFocus();
+    EXPECT_EQ(corner(1), RGB(224, 160, 0)) << "the mark goes with the focus";
+}
+
 TEST_F(DateCalendarTest, PickedDayAndTimeJoinAsUtc) {
     CDateCalendarControl calendar;
     ASSERT_TRUE(calendar.SetDate(Local(2026, 3, 29, 9)));  // the day clocks go forward

@@ -200,6 +200,25 @@ TEST_F(DialogBasesTest, SizeGripDragGrowsTheDialogAndCountsFromItsCentreAfterwar
     EXPECT_EQ(growth, (Size{9, 8}));
 }
 
+TEST_F(DialogBasesTest, SizeGripShowsTheDiagonalSizingCursorWhileThePointerIsOverIt) {
+    Probe<CResizableDialog> dialog(kSizingDialog);
+    CursorShape over = CursorShape::Arrow;
+    CursorShape beside = CursorShape::SizeNWSE;
+    Run(dialog, [&] {
+        CResizeButton& grip = dialog.GetSizeGrip();
+        Point inside{6, 6};
+        grip.ClientToScreen(inside);
+        Scripted().SetCursorPos(inside);
+        MouseMove(&grip, Point{6, 6});
+        over = grip.GetCursorShape();
+        Scripted().SetCursorPos(Point{inside.x - 100, inside.y - 100});
+        MouseMove(&grip, Point{6, 6});
+        beside = grip.GetCursorShape();
+    });
+    EXPECT_EQ(over, CursorShape::SizeNWSE);
+    EXPECT_EQ(beside, CursorShape::Arrow);
+}
+
 TEST_F(DialogBasesTest, ToolBarLayoutRoundTripsThroughTheOptions) {
     COptions options;
     options.SelectUser(CBrixString("ann"));

@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+#include "platform/ui/text.h"
 #include "platform/ui/testing/gui_harness.h"
 
 namespace ui {
@@ -120,6 +121,24 @@ TEST_F(MessageBoxDialogTest, WrapsAtLineFeedsAndTheUsableWidth) {
         const int32_t length = static_cast<int32_t>(long_word.GetLines()[0].size());
         EXPECT_GE(length * w, 496);
         EXPECT_LT((length - 1) * w, 496);
+    });
+
+    // Characters beyond the first 65536 are two UTF-16 units each: a line
+    // ends after a whole one.
+    CMessageBoxDialog faces(kNumbers, nullptr);
+    QString emoji;
+    for (int i = 0; i < 120; ++i) emoji += QString::fromUcs4(U"\U0001F600");
+    faces.SetMessage(ui::FromQString(emoji));
+    Run(faces, [&] {
+        ASSERT_GE(faces.GetLines().size(), 2u);
+        QString joined;
+        for (const QString& line : faces.GetLines()) {
+            ASSERT_FALSE(line.isEmpty());
+            EXPECT_FALSE(line.back().isHighSurrogate());
+            EXPECT_FALSE(line.front().isLowSurrogate());
+            joined += line;
+        }
+        EXPECT_EQ(joined, emoji);
     });
 
     CMessageBoxDialog words(kNumbers, nullptr);

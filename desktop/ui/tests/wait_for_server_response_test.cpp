@@ -69,6 +69,26 @@ TEST_F(WaitDialogTest, BarFollowsTheElapsedTimeAndTenMinutesCancel) {
     EXPECT_FALSE(executor.Stop());
 }
 
+TEST_F(WaitDialogTest, AWaitWithoutLimitShowsABusyBarThatKeepsMovingAndNeverGivesUp) {
+    CServerWaitRule rule([this]() -> Window* { return &owner_; });
+    rule.SetWithoutLimit(true);
+    rule.SetDialogAfterMs(0);
+    ASSERT_TRUE(rule.OnWaitingForServer(true, 1000));
+    CWaitForServerResponseDialog* dialog = rule.GetExecutor()->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->GetProgressBar().IsMarquee());
+    EXPECT_TRUE(rule.OnWaitingForServer(true, 3600000)) << "an hour on, still waiting";
+    EXPECT_FALSE(dialog->IsCancelled());
+    // The bar moves by itself between the slices of the wait.
+    const QImage first = Grab(&dialog->GetProgressBar());
+    KeepImage(first, "busy_bar");
+    EXPECT_TRUE(WaitUntil([&] { return Grab(&dialog->GetProgressBar()) != first; }));
+    // Only the user ends it.
+    Click(&dialog->GetCancelButton(), Point{5, 5});
+    EXPECT_FALSE(rule.OnWaitingForServer(true, 3601000));
+    EXPECT_EQ(rule.GetExecutor(), nullptr);
+}
+
 TEST_F(WaitDialogTest, CancelAndEscOnlyMarkTheWaitUntilStop) {
     CWaitForServerResponseExecutor executor(&owner_);
     CWaitForServerResponseDialog* dialog = executor.GetDialog();

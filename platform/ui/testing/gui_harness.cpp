@@ -247,6 +247,13 @@ COLORREF GuiTest::PixelAt(const QImage& image, int x, int y) {
     return FromPixel(image.pixel(x, y));
 }
 
+QImage GuiTest::IconPicture(const QIcon& icon, int size) {
+    if (icon.isNull()) {
+        return QImage();
+    }
+    return icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 void GuiTest::SetNow(int64_t file_time) {
     g_now = file_time;
     SetFileTimeSource(&FixedNow);

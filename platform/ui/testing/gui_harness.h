@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QImage>
 #include <QStringList>
 #include <QString>
@@ -74,6 +75,9 @@ protected:
     // The window as it shows now (frame included), in 32-bit form.
     static QImage Grab(Window* window);
     static COLORREF PixelAt(const QImage& image, int x, int y);
+    // The icon's picture of size x size pixels, in the 32-bit premultiplied
+    // form of the resources' bitmaps; null when the icon is.
+    static QImage IconPicture(const QIcon& icon, int size);
 
     // The desktop services every test runs with, fresh for each test.
     static ScriptedServices& Scripted();

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -173,6 +175,66 @@ TEST_F(DesktopFunctionsTest, AStaleSocketIsTakenOver) {
     detector.SetTimeout(500);
     EXPECT_FALSE(detector.ActivatePrevious());
     EXPECT_TRUE(detector.IsListening());
+}
+
+// Another user who takes the program's name in the shared temporary folder
+// first must not make every start end at once: the socket lies in a folder
+// only the user may write to.
+TEST_F(DesktopFunctionsTest, TheInstanceSocketLiesWhereOnlyTheUserMayWrite) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir shared;
+    QTemporaryDir own;
+    ASSERT_TRUE(shared.isValid() && own.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::WriteOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(own.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
+    const QString name = QStringLiteral("intruded-%1").arg(getpid());
+    // Listening where the name used to lie, taking every start's call.
+    QLocalServer taken;
+    const QString shared_name = QDir::temp().filePath(QStringLiteral("korvane-%1-%2").arg(name).arg(getuid()));
+    QLocalServer::removeServer(shared_name);
+    ASSERT_TRUE(taken.listen(shared_name));
+
+    const struct {
+        const char* name;
+        QString runtime;
+        bool in_runtime;
+    } cases[] = {
+        {"private runtime folder", own.path(), true},
+        {"runtime folder open to others", shared.path(), false},
+        {"no runtime folder", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        }
+        CPreviousInstanceDetector detector;
+        detector.SetSearchText(FromQStringAnsi(name));
+        detector.SetTimeout(500);
+        ASSERT_TRUE(detector.PrepareSearchText());
+        const QString path = ToQString(detector.GetServerName());
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_NE(path, shared_name);
+        const bool in_runtime = !c.runtime.isEmpty() && path.startsWith(c.runtime + QLatin1Char('/'));
+        EXPECT_EQ(in_runtime, c.in_runtime) << path.toStdString();
+        const QFileInfo folder(QFileInfo(path).path());
+        EXPECT_EQ(folder.ownerId(), getuid());
+        EXPECT_EQ(folder.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                          QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+                  QFileDevice::Permissions());
+        EXPECT_FALSE(detector.ActivatePrevious()) << "the name in the shared folder was taken";
+        EXPECT_TRUE(detector.IsListening());
+    }
+    if (runtime.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
 }
 
 // Run by the test below under the German locale.

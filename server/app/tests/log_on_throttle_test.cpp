@@ -17,54 +17,80 @@ CLogOnThrottleSettings Settings() {
     settings.first_delay_ms = 100;
     settings.max_delay_ms = 400;
     settings.forget_after_ms = 10000;
+    settings.address_failures_per_minute = 0;
     return settings;
 }
 
-TEST(LogOnThrottleTest, EachFailureDoublesTheWaitUpToTheLongest) {
+const std::string kPeer = "10.0.0.1";
+
+TEST(LogOnThrottleTest, EachFailureDoublesTheWaitOfItsAccountFromItsAddress) {
     CLogOnThrottle throttle(Settings());
-    const std::string peer = "10.0.0.1";
-    EXPECT_EQ(throttle.ReserveAttempt(peer, 0), 0) << "an address without failures waits";
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", 0), 0) << "an account without failures waits";
     // Each attempt fails at once; the next one, right after, waits its turn.
     int64_t now = 0;
     const int64_t expected[] = {100, 200, 400, 400};
     for (int64_t wait : expected) {
-        throttle.NoteFailure(peer, now);
-        EXPECT_EQ(throttle.ReserveAttempt(peer, now), wait);
+        throttle.NoteFailure(kPeer, "ann", now);
+        EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", now), wait);
         now += wait;
     }
-    EXPECT_EQ(throttle.GetFailures(peer), 4);
-    // Other addresses are not held up.
-    EXPECT_EQ(throttle.ReserveAttempt("10.0.0.2", now), 0);
+    EXPECT_EQ(throttle.GetFailures(kPeer, "ann"), 4);
+    // Another account from the same address, and the same account from
+    // another address, are not held up.
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "bob", now), 0);
+    EXPECT_EQ(throttle.ReserveAttempt("10.0.0.2", "ann", now), 0);
 }
 
 TEST(LogOnThrottleTest, AttemptsOnManyConnectionsWaitInLineAndTheLineIsBounded) {
     CLogOnThrottle throttle(Settings());
-    const std::string peer = "10.0.0.1";
-    throttle.NoteFailure(peer, 0);
-    throttle.NoteFailure(peer, 0);  // two failures: 200 ms apart
+    throttle.NoteFailure(kPeer, "ann", 0);
+    throttle.NoteFailure(kPeer, "ann", 0);  // two failures: 200 ms apart
     // Parallel attempts take turns 200 ms apart; past the longest wait they
     // are refused rather than queued.
-    EXPECT_EQ(throttle.ReserveAttempt(peer, 0), 200);
-    EXPECT_EQ(throttle.ReserveAttempt(peer, 0), 400);
-    EXPECT_EQ(throttle.ReserveAttempt(peer, 0), -1);
-    EXPECT_EQ(throttle.ReserveAttempt(peer, 300), 300);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", 0), 200);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", 0), 400);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", 0), -1);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", 300), 300);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "bob", 0), 0);
 }
 
-TEST(LogOnThrottleTest, AQuietAddressIsForgottenAndZeroTurnsTheDelayOff) {
+TEST(LogOnThrottleTest, AQuietAccountIsForgottenAndZeroTurnsTheDelayOff) {
     CLogOnThrottle throttle(Settings());
-    throttle.NoteFailure("10.0.0.1", 0);
-    EXPECT_EQ(throttle.ReserveAttempt("10.0.0.1", 10001), 0);
-    EXPECT_EQ(throttle.GetFailures("10.0.0.1"), 0);
-    throttle.NoteFailure("10.0.0.1", 20000);
-    EXPECT_EQ(throttle.GetFailures("10.0.0.1"), 1);
+    throttle.NoteFailure(kPeer, "ann", 0);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "ann", 10001), 0);
+    EXPECT_EQ(throttle.GetFailures(kPeer, "ann"), 0);
+    throttle.NoteFailure(kPeer, "ann", 20000);
+    EXPECT_EQ(throttle.GetFailures(kPeer, "ann"), 1);
 
     CLogOnThrottleSettings off = Settings();
     off.first_delay_ms = 0;
     CLogOnThrottle none(off);
     for (int i = 0; i < 5; ++i) {
-        none.NoteFailure("10.0.0.1", 0);
-        EXPECT_EQ(none.ReserveAttempt("10.0.0.1", 0), 0);
+        none.NoteFailure(kPeer, "ann", 0);
+        EXPECT_EQ(none.ReserveAttempt(kPeer, "ann", 0), 0);
     }
+}
+
+// Guessing many accounts once each from one address meets the looser limit
+// per address: past it, every attempt from there is refused until its
+// oldest failure is a minute old.
+TEST(LogOnThrottleTest, FailuresOfManyAccountsFromOneAddressAreBoundedPerMinute) {
+    CLogOnThrottleSettings settings = Settings();
+    settings.address_failures_per_minute = 3;
+    CLogOnThrottle throttle(settings);
+    const char* accounts[] = {"ann", "bob", "cid"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(throttle.ReserveAttempt(kPeer, accounts[i], i * 1000), 0) << accounts[i];
+        throttle.NoteFailure(kPeer, accounts[i], i * 1000);
+    }
+    EXPECT_EQ(throttle.GetAddressFailures(kPeer, 2000), 3);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "dan", 2000), -1);
+    EXPECT_EQ(throttle.ReserveAttempt("10.0.0.2", "dan", 2000), 0);
+    // The first failure leaves the minute: one more attempt may come.
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "dan", 59999), -1);
+    EXPECT_EQ(throttle.ReserveAttempt(kPeer, "dan", 60000), 0);
+    EXPECT_EQ(throttle.GetAddressFailures(kPeer, 60000), 2);
+    EXPECT_EQ(throttle.GetAddressFailures(kPeer, 62000), 0);
 }
 
 // A delayed check holds no thread while it waits: a check submitted after it

@@ -13,7 +13,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(ParseServerCommandLine(
         {"--client-port", "0", "--admin-port=8400", "--listen-address", "127.0.0.1",
          "--database-folder=/srv/db/", "--ports-file", "/tmp/p", "--log-stderr",
-         "--pid-file=/run/k.pid"},
+         "--pid-file=/run/k.pid", "--backup-check-ms=1000"},
         &line, &error))
         << error;
     const CKorvaneServerRunSettings& settings = line.settings;
@@ -28,33 +28,40 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_STREQ(CBrixString(line.pid_file).GetAnsi(), "/run/k.pid");
     EXPECT_TRUE(line.log_to_stderr);
     EXPECT_FALSE(line.show_help);
+    EXPECT_EQ(settings.backup_check_ms, 1000);
 }
 
 TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
     CKorvaneServerCommandLine line;
     std::string error;
     ASSERT_TRUE(ParseServerCommandLine(
-        {"--max-connections", "50", "--max-connections-per-address=5", "--log-on-deadline-ms",
-         "1500", "--reply-queue-bytes", "8589934592", "--reply-queue-count=0", "--reply-stall-ms",
-         "700", "--log-on-delay-ms", "0", "--log-on-delay-max-ms", "900", "--log-on-forget-ms",
-         "60000"},
+        {"--max-connections-before-log-on", "50", "--max-connections-per-address=5",
+         "--log-on-deadline-ms", "1500", "--reply-queue-bytes", "8589934592",
+         "--reply-queue-count=0", "--reply-stall-ms", "700", "--request-queue-bytes", "65536",
+         "--request-queue-count=8", "--log-on-delay-ms", "0", "--log-on-delay-max-ms", "900",
+         "--log-on-forget-ms", "60000", "--log-on-address-failures", "12"},
         &line, &error))
         << error;
     const CKorvaneServerConnectionLimits& limits = line.settings.limits;
-    EXPECT_EQ(limits.max_connections, 50);
+    EXPECT_EQ(limits.max_connections_before_log_on, 50);
     EXPECT_EQ(limits.max_connections_per_address, 5);
     EXPECT_EQ(limits.log_on_deadline_ms, 1500);
     EXPECT_EQ(limits.reply_queue_bytes, 8589934592LL);
     EXPECT_EQ(limits.reply_queue_count, 0);
     EXPECT_EQ(limits.reply_stall_ms, 700);
+    EXPECT_EQ(limits.request_queue_bytes, 65536);
+    EXPECT_EQ(limits.request_queue_count, 8);
     EXPECT_EQ(limits.log_on_throttle.first_delay_ms, 0);
     EXPECT_EQ(limits.log_on_throttle.max_delay_ms, 900);
     EXPECT_EQ(limits.log_on_throttle.forget_after_ms, 60000);
+    EXPECT_EQ(limits.log_on_throttle.address_failures_per_minute, 12);
     // Untouched limits keep their defaults.
     CKorvaneServerCommandLine plain;
     ASSERT_TRUE(ParseServerCommandLine({}, &plain, &error));
-    EXPECT_EQ(plain.settings.limits.max_connections,
-              CKorvaneServerConnectionLimits().max_connections);
+    EXPECT_EQ(plain.settings.limits.max_connections_before_log_on,
+              CKorvaneServerConnectionLimits().max_connections_before_log_on);
+    EXPECT_EQ(plain.settings.limits.request_queue_count,
+              CKorvaneServerConnectionLimits().request_queue_count);
 }
 
 TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
@@ -67,6 +74,7 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
     EXPECT_TRUE(line.settings.database_folder.IsEmpty());
     EXPECT_TRUE(line.ports_file.IsEmpty());
     EXPECT_TRUE(line.pid_file.IsEmpty());
+    EXPECT_EQ(line.settings.backup_check_ms, 60 * 1000);
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
@@ -84,11 +92,14 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--database-folder", ""},
         {"--ports-file"},
         {"--log-stderr=yes"},
-        {"--max-connections", "-1"},
+        {"--max-connections-before-log-on", "-1"},
+        {"--max-connections", "1000"},
         {"--log-on-delay-ms", "1e3"},
         {"--reply-stall-ms", "2147483648"},
         {"--max-connections-per-address"},
         {"--pid-file="},
+        {"--backup-check-ms", "0"},
+        {"--backup-check-ms", "2147483648"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -107,6 +107,111 @@ TEST(DataStoreTest, DictionaryLoadKeepsFirstCopiesAndRaisesTheNextId) {
     EXPECT_EQ(dictionary.GetEntry(5)->location, 100);
 }
 
+// Dictionaries of every order a folder can hold: opened, each answers as a
+// fully loaded one would, and the next entry takes an id no record holds.
+TEST(DataStoreTest, DictionaryReadsEveryRecordOrderTheSame) {
+    struct Record {
+        int64_t id;
+        int32_t deleted;
+    };
+    struct Case {
+        const char* name;
+        int64_t header_next_id;
+        std::vector<Record> records;
+        int64_t next_id;
+    };
+    const Case cases[] = {
+        {"appended, header current", 4, {{0, 0}, {1, 1}, {2, 0}, {3, 0}}, 4},
+        // A crash after appends leaves the header behind them.
+        {"appended after the last header write", 2, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}, 4},
+        // A compaction keeps ids but not their records.
+        {"compacted", 9, {{7, 0}, {2, 0}, {5, 1}, {8, 0}}, 9},
+        {"compacted, then appended past the header", 9, {{7, 0}, {2, 0}, {9, 0}, {3, 0}}, 10},
+        {"compacted with every id kept", 4, {{2, 0}, {0, 0}, {3, 0}, {1, 0}}, 4},
+        {"a record left without an id", 4, {{0, 0}, {-1, 0}, {2, 0}, {3, 0}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::vector<uint8_t> bytes = DictionaryHeader(c.header_next_id);
+        for (const Record& record : c.records) {
+            AppendEntry(bytes, record.id, 1000 + 10 * record.id, 10, record.deleted);
+        }
+        WriteBytes(folder.Path("d_dict.dat"), bytes);
+        CDictionaryManager dictionary;
+        dictionary.SetFileName(folder.Text("d_dict.dat"));
+        ASSERT_TRUE(dictionary.Open());
+        int32_t live = 0;
+        for (const Record& record : c.records) {
+            if (record.id == -1) {
+                continue;
+            }
+            const CDictionaryEntry* entry = dictionary.GetEntry(record.id);
+            ASSERT_NE(entry, nullptr) << record.id;
+            EXPECT_EQ(entry->location, 1000 + 10 * record.id);
+            EXPECT_EQ(entry->deleted, record.deleted);
+            live += record.deleted == 0 ? 1 : 0;
+        }
+        for (int64_t absent : {int64_t{1}, int64_t{4}, int64_t{6}, int64_t{50}}) {
+            bool held = false;
+            for (const Record& record : c.records) {
+                held = held || record.id == absent;
+            }
+            EXPECT_EQ(dictionary.HasEntry(absent), held) << absent;
+        }
+        EXPECT_EQ(dictionary.GetLiveCount(), live);
+        const int64_t added = dictionary.AddEntry(5000, 3);
+        EXPECT_EQ(added, c.next_id);
+        EXPECT_EQ(dictionary.GetLiveCount(), live + 1);
+        // A deleted flag and the new entry read back after a reopen.
+        const int64_t first = c.records.front().id;
+        ASSERT_TRUE(dictionary.DeleteEntry(first) || c.records.front().deleted != 0);
+        ASSERT_TRUE(dictionary.Close());
+        ASSERT_TRUE(dictionary.Open());
+        ASSERT_NE(dictionary.GetEntry(added), nullptr);
+        EXPECT_EQ(dictionary.GetEntry(added)->location, 5000);
+        EXPECT_EQ(dictionary.GetEntry(first)->deleted, 1);
+        EXPECT_EQ(dictionary.AddEntry(6000, 3), added + 1);
+    }
+}
+
+TEST(DataStoreTest, DictionaryOfManyPagesReadsBackAfterReopenAndCompaction) {
+    TempFolder folder;
+    CDictionaryManager dictionary;
+    dictionary.SetFileName(folder.Text("m_dict.dat"));
+    ASSERT_TRUE(dictionary.Open());
+    const int64_t count = 3 * CDictionaryManager::kRecordsPerPage + 5;
+    for (int64_t i = 0; i < count; ++i) {
+        ASSERT_EQ(dictionary.AddEntry(i * 7, 7), i);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(dictionary.Close());
+        ASSERT_TRUE(dictionary.Open());
+        // Read from the last page back to the first, deleting every third.
+        for (int64_t i = count - 1; i >= 0; --i) {
+            const CDictionaryEntry* entry = dictionary.GetEntry(i);
+            if (pass == 2 && i % 3 == 0) {
+                EXPECT_EQ(entry, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(entry, nullptr) << i;
+            EXPECT_EQ(entry->location, i * 7);
+            EXPECT_EQ(entry->deleted != 0, pass == 1 && i % 3 == 0) << i;
+            if (pass == 0 && i % 3 == 0) {
+                ASSERT_TRUE(dictionary.DeleteEntry(i));
+            }
+        }
+        EXPECT_EQ(dictionary.GetLiveCount(), count - (count + 2) / 3);
+        if (pass == 1) {
+            // Compaction keeps the live ids in another order; the
+            // next pass reads them back through the whole map.
+            ASSERT_TRUE(dictionary.Compact(false));
+            EXPECT_EQ(dictionary.GetEntryCount(), count - (count + 2) / 3);
+        }
+    }
+}
+
 TEST(DataStoreTest, VersionOneDataFileIsConvertedAndNewerVersionsRefused) {
     TempFolder folder;
     std::vector<uint8_t> old = HeaderPrefix("Data", 1);

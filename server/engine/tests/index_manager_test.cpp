@@ -97,6 +97,38 @@ TEST(IndexManagerTest, LayoutsDifferOnDuplicatesAndBothReloadTheirRows) {
     }
 }
 
+// Loading takes a row it has not seen without searching its key's set; a
+// file that holds a pair twice, or a row under two keys, still loads as
+// adding its entries one by one would, in the same walk order.
+TEST(IndexManagerTest, LoadingGivesTheSetsThatAddingTheEntriesGives) {
+    TempFolder folder;
+    std::vector<std::pair<int64_t, int64_t>> entries;  // (row, key)
+    for (int64_t row = 0; row < 400; ++row) {
+        entries.emplace_back(row, row % 3);
+    }
+    entries.emplace_back(7, 1);  // the pair again
+    entries.emplace_back(8, 5);  // row 8 under a second key
+    std::vector<uint8_t> bytes = IndexHeader(4, static_cast<int64_t>(entries.size()), false);
+    CIndexRowSet added[6];
+    for (const auto& [row, key] : entries) {
+        AppendIndexEntry(bytes, row, key, 0);
+        added[key].Add(row);
+    }
+    WriteBytes(folder.Path("sets.dat"), bytes);
+    CIndexManager index;
+    index.SetFileName(folder.Text("sets.dat"));
+    ASSERT_TRUE(index.Open());
+    for (int64_t key : {0, 1, 2, 5}) {
+        std::vector<int64_t> loaded;
+        std::vector<int64_t> expected;
+        if (CIndexManagerContainer* container = index.FindContainer(key)) {
+            container->ForEachRow([&](int64_t row) { loaded.push_back(row); });
+        }
+        added[key].ForEach([&](int64_t row) { expected.push_back(row); });
+        EXPECT_EQ(loaded, expected) << key;
+    }
+}
+
 TEST(IndexManagerTest, FlatKeysHoldCopiesAndRowIdsBeyond32Bits) {
     const int64_t far = int64_t{1} << 40;
     CVolatileIndex flat;

@@ -192,6 +192,61 @@ TEST_F(TableTest, InsertUpdateDeleteKeepRowsTextsAndIndexesInStep) {
     EXPECT_EQ(Insert("epsilon", false, 3, 1), 3);
 }
 
+// Updates read a row's texts only where an index keys on them; the others
+// keep their stored texts unless set, and a set one replaces its text.
+TEST_F(TableTest, UpdatesKeepTheTextsTheyLeaveAloneUnread) {
+    AddColumns();
+    ASSERT_TRUE(table_.AddColumn("Notes", kColumnText, false, false));
+    ASSERT_TRUE(table_.SaveDefinition());
+    const std::string long_notes(300, 'n');
+    table_.BeginInsertRow();
+    table_.SetStringValue("Title", "alpha");
+    table_.SetBooleanValue("Done", false);
+    table_.SetIntegerValue("Count", 1);
+    table_.SetTimestampValue("Stamp", 100);
+    table_.SetStringValue("Notes", long_notes.c_str());
+    const int64_t a = table_.InsertRow();
+    ASSERT_EQ(a, 0);
+    CDictionaryManager& texts = table_.GetTextManager().GetDictionary();
+    auto notes_of = [&](int64_t row) {
+        EXPECT_TRUE(table_.ReadRowIntoPending(row));
+        return std::string(Value("Notes")->text.GetAnsi());
+    };
+
+    // Left alone, across several updates: nothing written, nothing lost.
+    for (int32_t count : {2, 3}) {
+        ASSERT_TRUE(table_.BeginUpdateRow(a));
+        ASSERT_TRUE(table_.SetIntegerValue("Count", count));
+        ASSERT_TRUE(table_.CommitRowUpdate());
+    }
+    EXPECT_EQ(texts.GetEntryCount(), 2);
+    EXPECT_EQ(notes_of(a), long_notes);
+    EXPECT_EQ(TitleOf(a), "alpha");
+    EXPECT_EQ(IndexRows("Title", TextKey("alpha")), (std::set<int64_t>{a}));
+    EXPECT_EQ(IndexRows("Count", 3), (std::set<int64_t>{a}));
+
+    // Set, to another text and then to none: each replaces the one before.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Notes", "short"));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(notes_of(a), "short");
+    EXPECT_EQ(texts.GetLiveCount(), 2);
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Notes", ""));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_EQ(notes_of(a), "");
+    EXPECT_EQ(texts.GetLiveCount(), 1);
+    EXPECT_EQ(TitleOf(a), "alpha");
+
+    // A deleted row's texts go with it, read or not.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Notes", long_notes.c_str()));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    ASSERT_TRUE(table_.DeleteRow(a));
+    EXPECT_EQ(texts.GetLiveCount(), 0);
+    EXPECT_TRUE(IndexRows("Title", TextKey("alpha")).empty());
+}
+
 TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
     AddColumns();
     int64_t a = Insert("one", false, 5, 1);
@@ -208,8 +263,9 @@ TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
         EXPECT_EQ(Value("Size")->int64, 0);
         EXPECT_EQ(Value("Count")->int32, 5);
     }
-    EXPECT_EQ(note_ids.size(), 2u);  // each row its own empty text
-    EXPECT_EQ(note_ids.count(-1), 0u);
+    // A new text column starts with no text in any row.
+    EXPECT_EQ(note_ids, (std::set<int64_t>{CTableRowUpdateInfoValue::kNoText}));
+    EXPECT_EQ(table_.GetTextManager().GetDictionary().GetEntryCount(), 2);
     EXPECT_EQ(TitleOf(b), "two");
     EXPECT_EQ(IndexRows("Size", 0), (std::set<int64_t>{a, b}));
     // The old layout is gone: updates and deletes work on the new one.
@@ -224,6 +280,63 @@ TEST_F(TableTest, AddingColumnsToATableWithRowsMigratesEveryRow) {
     ASSERT_TRUE(table_.ReadRowIntoPending(a));
     EXPECT_EQ(Value("Size")->int64, 9);
     EXPECT_EQ(TitleOf(a), "one");
+}
+
+TEST_F(TableTest, EmptyTextsTakeNoEntryNorBlockAndKeepTheirIndexKey) {
+    AddColumns();
+    CDictionaryManager& texts = table_.GetTextManager().GetDictionary();
+    const int64_t narrow = Insert("", false, 1, 1);
+    table_.BeginInsertRow();
+    ASSERT_TRUE(table_.SetStringValue("Title", CBrixString(u"")));
+    ASSERT_TRUE(table_.SetBooleanValue("Done", false));
+    ASSERT_TRUE(table_.SetIntegerValue("Count", 1));
+    ASSERT_TRUE(table_.SetTimestampValue("Stamp", 1));
+    const int64_t wide = table_.InsertRow();
+    ASSERT_NE(wide, -1);
+    EXPECT_EQ(texts.GetEntryCount(), 0);
+    EXPECT_EQ(table_.GetTextManager().GetDataStore().GetPayloadSize(), 0);
+    for (int64_t row : {narrow, wide}) {
+        EXPECT_EQ(TitleOf(row), "");
+        EXPECT_EQ(Value("Title")->text_id, CTableRowUpdateInfoValue::kNoText);
+    }
+    EXPECT_EQ(IndexRows("Title", TextKey("")), (std::set<int64_t>{narrow, wide}));
+
+    // A row as earlier versions wrote it points at a stored empty text.
+    ASSERT_TRUE(table_.BeginUpdateRow(narrow));
+    Value("Title")->text_id = table_.GetTextManager().AddText(CBrixString(""));
+    Value("Title")->stored_text_id = Value("Title")->text_id;  // as if read
+    ASSERT_NE(Value("Title")->text_id, CTableRowUpdateInfoValue::kNoText);
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    ASSERT_TRUE(table_.Close());
+    ASSERT_TRUE(table_.Open());
+    EXPECT_EQ(TitleOf(narrow), "");
+    EXPECT_EQ(texts.GetLiveCount(), 1);
+
+    // Texts come and go through updates; the index follows the reads.
+    const char* titles[] = {"filled", "", "again"};
+    for (const char* title : titles) {
+        for (int64_t row : {narrow, wide}) {
+            ASSERT_TRUE(table_.BeginUpdateRow(row));
+            ASSERT_TRUE(table_.SetStringValue("Title", title));
+            ASSERT_TRUE(table_.CommitRowUpdate());
+            EXPECT_EQ(TitleOf(row), title);
+        }
+        EXPECT_EQ(IndexRows("Title", TextKey(title)), (std::set<int64_t>{narrow, wide}));
+        EXPECT_EQ(texts.GetLiveCount(), *title == 0 ? 0 : 2);
+    }
+    for (int64_t row : {narrow, wide}) {
+        ASSERT_TRUE(table_.BeginUpdateRow(row));
+        ASSERT_TRUE(table_.SetStringValue("Title", CBrixString(u"")));
+        ASSERT_TRUE(table_.CommitRowUpdate());
+        // An update of another column reads the empty text back under its key.
+        ASSERT_TRUE(table_.BeginUpdateRow(row));
+        ASSERT_TRUE(table_.SetIntegerValue("Count", 7));
+        ASSERT_TRUE(table_.CommitRowUpdate());
+    }
+    EXPECT_EQ(IndexRows("Title", TextKey("")), (std::set<int64_t>{narrow, wide}));
+    ASSERT_TRUE(table_.DeleteRow(wide));
+    EXPECT_EQ(IndexRows("Title", TextKey("")), (std::set<int64_t>{narrow}));
+    EXPECT_EQ(texts.GetLiveCount(), 0);
 }
 
 TEST_F(TableTest, CorruptDefinitionsAreRefused) {
@@ -278,4 +391,51 @@ TEST_F(TableTest, MissingOrTornIndexFilesAreRebuiltBeforeUse) {
     CIndexManager& counts = table_.FindColumn("Count")->GetIndex();
     EXPECT_EQ(counts.GetEntryCount(), 3);
     EXPECT_EQ(IndexRows("Count", 4), (std::set<int64_t>{a, b, c}));
+}
+
+TEST_F(TableTest, WritesLoadOnlyTheIndexesWhoseKeysTheyChange) {
+    AddColumns();
+    // Enough rows that an index file passes the size from which writes
+    // leave it unloaded.
+    const int64_t rows = CIndexManager::kAppendFrom / CIndexManager::kEntrySize + 1;
+    for (int64_t i = 0; i < rows; ++i) {
+        ASSERT_EQ(Insert(std::to_string(i).c_str(), false, static_cast<int32_t>(i % 2), i), i);
+    }
+    ASSERT_TRUE(table_.Close());
+    ASSERT_TRUE(table_.Open());
+    // Columns, and their indexes, are made anew by every open.
+    auto titles = [&]() -> CIndexManager& { return table_.FindColumn("Title")->GetIndex(); };
+    auto counts = [&]() -> CIndexManager& { return table_.FindColumn("Count")->GetIndex(); };
+
+    // A new row's entries go to the files of indexes not in memory.
+    const int64_t added = Insert("added", true, 7, 0);
+    EXPECT_FALSE(titles().IsOpen());
+    EXPECT_FALSE(counts().IsOpen());
+    EXPECT_TRUE(counts().HasAppends());
+    // Neither does an update whose indexed keys stay.
+    ASSERT_TRUE(table_.BeginUpdateRow(0));
+    ASSERT_TRUE(table_.SetBooleanValue("Done", true));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_FALSE(titles().IsOpen());
+    EXPECT_FALSE(counts().IsOpen());
+    // An update of a key loads that index alone.
+    ASSERT_TRUE(table_.BeginUpdateRow(1));
+    ASSERT_TRUE(table_.SetIntegerValue("Count", 7));
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    EXPECT_TRUE(counts().IsOpen());
+    EXPECT_FALSE(titles().IsOpen());
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(IndexRows("Count", 7), (std::set<int64_t>{1, added}));
+        EXPECT_EQ(IndexRows("Count", 1).size(), static_cast<size_t>(rows / 2 - 1));
+        EXPECT_EQ(counts().GetEntryCount(), rows + 1);
+        EXPECT_EQ(IndexRows("Title", TextKey("added")), (std::set<int64_t>{added}));
+        EXPECT_EQ(IndexRows("Title", TextKey("0")), (std::set<int64_t>{0}));
+        EXPECT_EQ(titles().GetEntryCount(), rows + 1);
+        // The appended entries reached the files.
+        ASSERT_TRUE(table_.Close());
+        ASSERT_TRUE(table_.Open());
+    }
+    EXPECT_EQ(table_.VerifyIndexes(), 0);
 }

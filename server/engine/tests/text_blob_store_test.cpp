@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "server/engine/blob_manager.h"
+#include "server/engine/decoded_text_cache.h"
 #include "server/engine/tests/engine_test_util.h"
 #include "server/engine/text_manager.h"
 
@@ -206,4 +208,93 @@ TEST(BLOBStoreTest, AnEntryLargerThanItsFileIsRefusedBeforeAllocating) {
     EXPECT_FALSE(blobs.GetBLOB(0, &buffer, &size));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(blobs.Verify(), 10);
+}
+
+namespace {
+
+std::vector<std::string> ReadMany(CTextManager& texts, const std::vector<int64_t>& ids) {
+    std::vector<std::string> read(ids.size());
+    EXPECT_TRUE(texts.GetTextBytes(ids, [&](size_t index, const CTextManager::TextBytes& text) {
+        read[index].assign(reinterpret_cast<const char*>(text.characters),
+                           static_cast<size_t>(text.bytes));
+        return true;
+    }));
+    return read;
+}
+
+}  // namespace
+
+TEST_F(TextStoreTest, TextsKeptExpandedReadTheSameAndAreForgottenWithTheirIds) {
+    std::vector<std::string> originals;
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 5; ++i) {
+        originals.push_back("text " + std::to_string(i) + std::string(60 + i, 'a' + i));
+        ids.push_back(texts_.AddText(CBrixString(originals.back().c_str())));
+    }
+    ids.push_back(texts_.AddText("short, stored plain"));
+    originals.push_back("short, stored plain");
+    // Read in a mixed order twice: expanded, then kept.
+    std::vector<int64_t> order = {ids[3], ids[5], ids[0], ids[4], ids[1], ids[2]};
+    std::vector<std::string> expected = {originals[3], originals[5], originals[0],
+                                         originals[4], originals[1], originals[2]};
+    EXPECT_EQ(ReadMany(texts_, order), expected);
+    EXPECT_EQ(ReadMany(texts_, order), expected);
+
+    // Emptied, the store gives the same ids to new texts: they read as
+    // themselves, never as what was kept under the id.
+    ASSERT_TRUE(texts_.Truncate());
+    std::vector<std::string> renewed;
+    for (int i = 0; i < 5; ++i) {
+        renewed.push_back("other " + std::to_string(i) + std::string(60 + i, 'p' + i));
+        ASSERT_EQ(texts_.AddText(CBrixString(renewed.back().c_str())), ids[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(ReadMany(texts_, {ids[0], ids[1], ids[2], ids[3], ids[4]}), renewed);
+}
+
+TEST(DecodedTextCacheTest, KeepsTheNewestRecordsWithinItsBudget) {
+    constexpr size_t kBudget = 8192;
+    CDecodedTextCache cache(kBudget);
+    const uint8_t* record = nullptr;
+    size_t size = 0;
+    EXPECT_FALSE(cache.Find(1, &record, &size));
+
+    // Records of 100 bytes: far more than the ring holds.
+    std::vector<uint8_t> bytes(100);
+    for (int64_t id = 0; id < 400; ++id) {
+        std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(id));
+        cache.Add(id, bytes.data(), bytes.size());
+    }
+    // The newest ones are kept as given; the oldest were written over.
+    int64_t kept = 0;
+    for (int64_t id = 0; id < 400; ++id) {
+        if (cache.Find(id, &record, &size)) {
+            ++kept;
+            ASSERT_EQ(size, 100u);
+            EXPECT_EQ(record[0], static_cast<uint8_t>(id));
+            EXPECT_EQ(record[99], static_cast<uint8_t>(id));
+        }
+    }
+    EXPECT_TRUE(cache.Find(399, &record, &size));
+    EXPECT_FALSE(cache.Find(0, &record, &size));
+    EXPECT_LE(kept, static_cast<int64_t>(kBudget / 100));
+
+    // A record above an eighth of the budget is not kept.
+    std::vector<uint8_t> large(kBudget / 8 + 1, 7);
+    cache.Add(1000, large.data(), large.size());
+    EXPECT_FALSE(cache.Find(1000, &record, &size));
+
+    cache.Clear();
+    EXPECT_FALSE(cache.Find(399, &record, &size));
+
+    // A larger budget starts with a small ring and grows it as records
+    // come, a record larger than the ring so far included.
+    CDecodedTextCache growing(2 << 20);
+    std::vector<uint8_t> piece(200 * 1024, 9);
+    growing.Add(1, bytes.data(), bytes.size());
+    growing.Add(2, piece.data(), piece.size());
+    growing.Add(2, piece.data(), piece.size());
+    growing.Add(3, piece.data(), piece.size());
+    ASSERT_TRUE(growing.Find(3, &record, &size));
+    EXPECT_EQ(size, piece.size());
+    EXPECT_EQ(record[size - 1], 9);
 }

@@ -1,17 +1,19 @@
-// Clients that would hold the server for themselves, against one real server
-// on loopback started with small limits: a reader that stops reading, a
-// reader that floods, idle connections by the thousand, and guessed
-// passwords. Each may lose its own connections; everyone else is served.
+// Clients that would hold the server for themselves, against real servers on
+// loopback started with small limits: readers that stop reading or never
+// acknowledge, a client that pushes requests and reads nothing, a reader
+// that floods, idle connections by the thousand, and guessed passwords.
+// Each may lose its own connections; everyone else is served.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin_protocol/admin_records.h"
@@ -20,10 +22,11 @@
 #include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
-#include "platform/tcp_socket.h"
+#include "platform/process.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/idle_connections.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
@@ -32,18 +35,24 @@
 namespace {
 
 constexpr char kPassword[] = "limits-secret";
-// Per listener: 100 connections from one address, 600 in all; a connection
-// not logged on within 10 s (checked every 2 s) is closed; a peer may leave
-// 4 MiB of replies unread.
-constexpr int kPerAddress = 100;
-constexpr int kTotal = 600;
+// Per listener: at most 150 connections not logged on, 100 of them from one
+// address; a connection not logged on within 10 s (checked every 2 s) is
+// closed; the server reads no further while 32 requests of a connection wait
+// for their answer; 5 s without progress on replies or requests closes the
+// connection. Replies keep their bound of 16 MiB or 1024.
+constexpr int kTotal = 150;
 const std::vector<std::string> kLimits = {
-    "--max-connections",    "600",  "--max-connections-per-address", "100",
-    "--log-on-deadline-ms", "10000", "--reply-queue-bytes",           "4194304",
+    "--max-connections-before-log-on", "150", "--max-connections-per-address", "100",
+    "--log-on-deadline-ms", "10000",          "--request-queue-count", "32",
+    "--reply-stall-ms", "5000",
 };
 // The description of the big item: each reading of it is a reply of about
 // 1 MB, which compression shrinks little.
 constexpr size_t kBigText = 1024 * 1024;
+// What the server may grow by while one client pushes, in kilobytes: well
+// above its bounds (and the sanitizer's quarantine of freed memory), far
+// below what the pushing would cost without them.
+constexpr int64_t kMemoryCeilingKb = 384 * 1024;
 
 std::string RandomLetters(size_t size) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -61,33 +70,15 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // A user's connection made of the transport alone, so that the test decides
-// when it reads: while stalled, its socket thread takes nothing from the
-// network, as a client that stopped reading would.
+// when it reads (while stalled it takes nothing from the network, as a
+// client that stopped reading would) and sends requests without waiting for
+// their replies.
 class StallingConnection : public CCommSocketClient {
 public:
-    ~StallingConnection() override {
-        Resume();
-        Teardown();
-    }
+    ~StallingConnection() override { Teardown(); }
 
-    void Stall() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        stalled_ = true;
-    }
-    void Resume() {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            stalled_ = false;
-        }
-        resumed_.notify_all();
-    }
-    bool Receive() override {
-        {
-            std::unique_lock<std::mutex> hold(mutex_);
-            resumed_.wait(hold, [this] { return !stalled_; });
-        }
-        return CCommSocketClient::Receive();
-    }
+    void Stall() { PauseReading(); }
+    void Resume() { ResumeReading(); }
 
     // Connects and logs the user on; false when either failed.
     bool LogOn(int port, const char* name, const char* password) {
@@ -126,65 +117,52 @@ public:
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable resumed_;
-    bool stalled_ = false;
     CCommTransactionContextManager manager_;
     int64_t user_id_ = -1;
 };
 
-// Plain TCP connections from one loopback address that send nothing.
-class IdleConnections {
+// Requests for one item, sent without waiting from a thread of their own
+// until as many went out or a send failed (the server let the connection
+// go); ends, at the latest, with the connection.
+class RequestPusher {
 public:
-    ~IdleConnections() {
-        for (int fd : fds_) {
-            PlatformTcpClose(fd);
-        }
+    RequestPusher(StallingConnection* connection, int64_t item_id, int64_t count)
+        : connection_(connection), thread_([this, item_id, count] {
+              for (int64_t i = 0; i < count && connection_->RequestItem(item_id); ++i) {
+                  ++sent;
+              }
+              done = true;
+          }) {}
+    ~RequestPusher() {
+        // A send held back by the server returns once the connection ends.
+        connection_->ForceClose();
+        thread_.join();
     }
 
-    // Opens count connections from address (host order) to port; false when
-    // one could not be made at all (a connection the server closes at once
-    // still counts as made).
-    bool Open(uint32_t address, int port, int count) {
-        for (int i = 0; i < count; ++i) {
-            const int fd = PlatformTcpCreate();
-            int32_t error = 0;
-            if (fd < 0 || !PlatformTcpBindLocal(fd, address) ||
-                !PlatformTcpConnect(fd, 0x7F000001u, static_cast<uint16_t>(port), 5000, &error)) {
-                PlatformTcpClose(fd);
-                return false;
-            }
-            fds_.push_back(fd);
-        }
-        return true;
-    }
-
-    // The connections the server has not closed.
-    int CountOpen() {
-        int open = 0;
-        for (int& fd : fds_) {
-            if (fd < 0) {
-                continue;
-            }
-            PlatformSocketReadiness ready;
-            if (PlatformTcpWait(fd, -1, 0, &ready) == 0) {
-                ++open;
-                continue;
-            }
-            uint8_t byte = 0;
-            int32_t error = 0;
-            if (PlatformTcpReceive(fd, &byte, 1, &error) > 0) {
-                ++open;  // the server said something: it still serves it
-                continue;
-            }
-            PlatformTcpClose(fd);
-            fd = -1;
-        }
-        return open;
-    }
+    std::atomic<int64_t> sent{0};
+    std::atomic<bool> done{false};
 
 private:
-    std::vector<int> fds_;
+    StallingConnection* connection_;
+    std::thread thread_;
+};
+
+// The server's resident memory, watched while a client pushes: its highest
+// value seen, in kilobytes above where it started.
+class MemoryWatch {
+public:
+    explicit MemoryWatch(int pid) : pid_(pid), start_(platform::ResidentKilobytes(pid)) {}
+    int64_t Sample() {
+        const int64_t now = platform::ResidentKilobytes(pid_);
+        peak_ = std::max(peak_, now - start_);
+        return peak_;
+    }
+    int64_t Peak() const { return peak_; }
+
+private:
+    int pid_;
+    int64_t start_;
+    int64_t peak_ = 0;
 };
 
 class ConnectionLimitsTest : public StartedServerSuite<ConnectionLimitsTest> {
@@ -243,6 +221,8 @@ protected:
         return MillisecondsSince(start);
     }
 
+    static int Pid() { return fixture_->Server().Pid(); }
+
     static inline int64_t big_item_ = -1;
     static inline int64_t small_item_ = -1;
 };
@@ -267,45 +247,95 @@ TEST_F(ConnectionLimitsTest, AReaderThatStopsReadingIsClosedWhileOthersAreServed
     EXPECT_TRUE(Eventually([&] { return !hoarder.IsActive(); }));
 }
 
-// A client that reads, but asks for a thousand big replies at once, delays
-// another's request by about one of its own, not by its whole backlog.
+// A client sends its requests for replies of 1 MB at once, reads every
+// reply, and never sends anything again, so it acknowledges none: the
+// server keeps replies for it only up to its bound, then closes the
+// connection; its memory stays under the ceiling, and others are served.
+TEST_F(ConnectionLimitsTest, AReaderThatAcknowledgesNothingIsClosedAtItsBound) {
+    StallingConnection hoarder;
+    ASSERT_TRUE(hoarder.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
+    MemoryWatch memory(Pid());
+    {
+        RequestPusher pusher(&hoarder, big_item_, 3000);
+        EXPECT_TRUE(Eventually(
+            [&] { return !hoarder.IsActive() || memory.Sample() > kMemoryCeilingKb; }));
+        EXPECT_FALSE(hoarder.IsActive()) << "the connection that acknowledges nothing stays open";
+        EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
+            << "the server grew by " << memory.Peak() / 1024 << " MB";
+        EXPECT_LT(TimeBystander(), 10000);
+    }
+    EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+}
+
+// A client pushes small requests as fast as it can and reads nothing: the
+// server takes no more of them than its bounds, so TCP holds the client
+// back, and it closes the connection (at the bound its unread replies meet
+// first, or when its requests stay over theirs); its memory stays under the
+// ceiling, and others are served meanwhile.
+TEST_F(ConnectionLimitsTest, AClientThatReadsNothingIsHeldBackAndClosed) {
+    StallingConnection pusher_connection;
+    ASSERT_TRUE(pusher_connection.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
+    pusher_connection.Stall();
+    MemoryWatch memory(Pid());
+    RequestPusher pusher(&pusher_connection, small_item_, 5000000);
+    // The pusher ends when a send fails, just after the connection closed.
+    EXPECT_TRUE(Eventually([&] { return pusher.done || memory.Sample() > kMemoryCeilingKb; }));
+    EXPECT_TRUE(pusher.done) << "the server took " << pusher.sent << " requests and goes on";
+    EXPECT_LT(pusher.sent, 5000000);
+    EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
+        << "the server grew by " << memory.Peak() / 1024 << " MB";
+    EXPECT_LT(TimeBystander(), 10000);
+}
+
+// A client that reads, but asks for hundreds of replies at once, delays
+// another's request by about one of its own, not by its whole backlog, and
+// keeps its connection.
 TEST_F(ConnectionLimitsTest, AFloodingReaderDoesNotStarveOthers) {
     StallingConnection flooder;
     ASSERT_TRUE(flooder.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 1000; ++i) {
-        ASSERT_TRUE(flooder.RequestItem(big_item_)) << "request " << i;
-    }
+    RequestPusher pusher(&flooder, small_item_, 500);
     const double served_ms = TimeBystander();
     EXPECT_LT(served_ms, 10000) << "the others wait behind the flood";
+    EXPECT_TRUE(Eventually([&] { return pusher.done.load(); }));
+    EXPECT_EQ(pusher.sent, 500);
     EXPECT_TRUE(flooder.IsActive());
     std::printf("bystander served in %.0f ms, %.0f ms after the flood began\n", served_ms,
                 MillisecondsSince(start));
 }
 
-// Two thousand idle connections from two addresses: each address keeps its
-// cap, the rest are closed at once, and a user from another address logs on
-// promptly. Those that never log on are closed at the log-on deadline.
-TEST_F(ConnectionLimitsTest, IdleConnectionsAreCappedPerAddressAndLogOnStaysPrompt) {
+// Two thousand idle connections from two addresses cost the server no
+// thread each: each address keeps its cap, the total its own, the rest are
+// closed at once, and a user from another address logs on promptly. Those
+// that never authenticate are closed at the deadline of authentication.
+TEST_F(ConnectionLimitsTest, IdleConnectionsCostNoThreadsAndLogOnStaysPrompt) {
+    const int64_t threads_before = platform::ThreadCount(Pid());
     IdleConnections flood;
     ASSERT_TRUE(flood.Open(0x7F000002u, fixture_->Server().ClientPort(), 1000));
     ASSERT_TRUE(flood.Open(0x7F000003u, fixture_->Server().ClientPort(), 1000));
-    EXPECT_TRUE(Eventually([&] { return flood.CountOpen() <= 2 * kPerAddress; }))
+    EXPECT_TRUE(Eventually([&] { return flood.CountOpen() <= kTotal; }))
         << flood.CountOpen() << " connections left open";
+    // The I/O threads start one by one up to one a core, whatever the
+    // connections.
+    const int64_t threads_after = platform::ThreadCount(Pid());
+    EXPECT_LE(threads_after - threads_before,
+              static_cast<int64_t>(std::thread::hardware_concurrency()) + 2)
+        << threads_before << " threads before, " << threads_after << " after";
     const double served_ms = TimeBystander();
     EXPECT_LT(served_ms, 10000);
     EXPECT_TRUE(Eventually([&] { return flood.CountOpen() == 0; }))
-        << flood.CountOpen() << " idle connections outlive the log-on deadline";
+        << flood.CountOpen() << " idle connections outlive the deadline";
 }
 
-// Connections from many addresses fill the listener's total cap: one more is
-// closed at once until the idle ones reach the log-on deadline, and then a
-// user logs on.
-TEST_F(ConnectionLimitsTest, TheTotalCapHoldsUntilIdleConnectionsReachTheDeadline) {
+// Connections not logged on (authenticated at the transport, so that only
+// the log-on deadline ends them) fill the total cap from many addresses; a
+// user who connects then still logs on, as the oldest of the busiest address
+// makes room, and those not logged on are closed at the log-on deadline.
+TEST_F(ConnectionLimitsTest, AFullCapOfConnectionsNotLoggedOnStillLetsANewcomerIn) {
     std::vector<std::unique_ptr<IdleConnections>> flood;
-    for (uint32_t address = 0x7F000010u; address < 0x7F000018u; ++address) {
+    for (uint32_t address = 0x7F000010u; address < 0x7F000013u; ++address) {
         flood.push_back(std::make_unique<IdleConnections>());
-        ASSERT_TRUE(flood.back()->Open(address, fixture_->Server().ClientPort(), kPerAddress));
+        ASSERT_TRUE(flood.back()->Open(address, fixture_->Server().ClientPort(), kTotal / 3, true));
     }
     auto open = [&] {
         int count = 0;
@@ -314,48 +344,90 @@ TEST_F(ConnectionLimitsTest, TheTotalCapHoldsUntilIdleConnectionsReachTheDeadlin
         }
         return count;
     };
-    EXPECT_TRUE(Eventually([&] { return open() <= kTotal; })) << open() << " left open";
-    IdleConnections late;
-    ASSERT_TRUE(late.Open(0x7F000020u, fixture_->Server().ClientPort(), 1));
-    if (open() == kTotal) {
-        EXPECT_TRUE(Eventually([&] { return late.CountOpen() == 0; }))
-            << "a connection over the total cap is kept";
-    }
-    EXPECT_TRUE(Eventually([&] { return open() == 0; }));
+    EXPECT_EQ(open(), kTotal);
     EXPECT_LT(TimeBystander(), 10000);
+    EXPECT_LE(open(), kTotal - 1) << "nobody made room for the newcomer";
+    EXPECT_TRUE(Eventually([&] { return open() == 0; }));
 }
 
-// Guessed passwords from one address: each further attempt from there waits
-// longer, whatever connection it comes on; a right password there waits its
-// turn too and then logs on.
-class LogOnThrottleTest : public StartedServerSuite<LogOnThrottleTest> {
+// Logged-on users count against no cap: with room for three connections not
+// logged on, five users log on and stay served, and a sixth still gets in
+// while three connections that never log on hold the cap.
+class LoggedOnUsersTest : public StartedServerSuite<LoggedOnUsersTest> {
 protected:
     static void SetUpTestSuite() {
-        if (StartServer({"--log-on-delay-ms", "400", "--log-on-delay-max-ms", "1600"})) {
-            fixture_->AddUser("guessed", kPassword, -1);
+        if (!StartServer({"--max-connections-before-log-on", "3",
+                          "--max-connections-per-address", "2"})) {
+            return;
+        }
+        for (int i = 0; i < 6; ++i) {
+            if (fixture_->AddUser("user" + std::to_string(i), kPassword, -1) == -1) {
+                setup_failure_ = "no user " + std::to_string(i);
+                return;
+            }
         }
     }
 };
 
-TEST_F(LogOnThrottleTest, FailuresFromOneAddressDelayItsNextAttemptsIncreasingly) {
-    auto attempt_ms = [](const char* password, int32_t* result) {
-        const auto start = std::chrono::steady_clock::now();
-        auto client = LogOnUser(fixture_->Server(), "guessed", password, result);
-        return MillisecondsSince(start);
-    };
-    int32_t result = -1;
-    attempt_ms("wrong-1", &result);
-    EXPECT_NE(result, 0);
-    // Lower bounds only: a check can be slow, never sooner than its turn.
-    const double expected_waits[] = {400, 800, 1600, 1600};
-    for (double wait : expected_waits) {
-        const double took = attempt_ms("wrong", &result);
-        EXPECT_NE(result, 0);
-        EXPECT_GE(took, wait * 0.5) << "an attempt after failures came before its turn";
+TEST_F(LoggedOnUsersTest, UsersWhoLoggedOnCountAgainstNoCap) {
+    std::vector<std::unique_ptr<CClientInterface>> users;
+    for (int i = 0; i < 5; ++i) {
+        users.push_back(fixture_->LogOn("user" + std::to_string(i), kPassword));
+        ASSERT_NE(users.back(), nullptr) << "user" << i << " was refused";
     }
-    const double right = attempt_ms(kPassword, &result);
+    IdleConnections two;
+    IdleConnections one;
+    ASSERT_TRUE(two.Open(0x7F000002u, fixture_->Server().ClientPort(), 2, true));
+    ASSERT_TRUE(one.Open(0x7F000003u, fixture_->Server().ClientPort(), 1, true));
+    // The address that holds its cap gets no third.
+    IdleConnections third;
+    third.Open(0x7F000002u, fixture_->Server().ClientPort(), 1, true);
+    EXPECT_TRUE(Eventually([&] { return third.CountOpen() == 0; }));
+    EXPECT_EQ(two.CountOpen() + one.CountOpen(), 3);
+    users.push_back(fixture_->LogOn("user5", kPassword));
+    ASSERT_NE(users.back(), nullptr) << "the newcomer was refused";
+    // The oldest of the busiest address made room.
+    EXPECT_TRUE(Eventually([&] { return two.CountOpen() == 1; }));
+    EXPECT_EQ(one.CountOpen(), 1);
+    for (auto& user : users) {
+        CGlobalOptions options;
+        EXPECT_TRUE(user->GetGlobalOptions(&options));
+    }
+}
+
+// Failed log-ons of one account from one address make that account's next
+// attempts from there wait increasingly long; other accounts from the same
+// address are not held up by them.
+class LogOnThrottleTest : public StartedServerSuite<LogOnThrottleTest> {
+protected:
+    static void SetUpTestSuite() {
+        if (StartServer({"--log-on-delay-ms", "3000", "--log-on-delay-max-ms", "6000"})) {
+            fixture_->AddUser("guessed", kPassword, -1);
+            fixture_->AddUser("neighbour", kPassword, -1);
+        }
+    }
+    static double AttemptMs(const char* name, const char* password, int32_t* result) {
+        const auto start = std::chrono::steady_clock::now();
+        auto client = LogOnUser(fixture_->Server(), name, password, result);
+        return MillisecondsSince(start);
+    }
+};
+
+TEST_F(LogOnThrottleTest, FailuresDelayOnlyTheirAccountFromTheirAddress) {
+    int32_t result = -1;
+    AttemptMs("guessed", "wrong-1", &result);
+    EXPECT_NE(result, 0);
+    // Bounds of half a wait: a check may be slow, never sooner than its turn,
+    // and another account's never waits a whole turn.
+    const double neighbour = AttemptMs("neighbour", kPassword, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(neighbour, 1500) << "a log-on waited for another account's failure";
+    const double second = AttemptMs("guessed", "wrong-2", &result);
+    EXPECT_NE(result, 0);
+    EXPECT_GE(second, 3000 * 0.5) << "an attempt after a failure came before its turn";
+    const double right = AttemptMs("guessed", kPassword, &result);
     EXPECT_EQ(result, 0) << "the right password is refused after the waits";
-    EXPECT_GE(right, 1600 * 0.5);
+    EXPECT_GE(right, 6000 * 0.5);
 }
 
 // Log-ons save their counts after the answer, several in one save; a clean
@@ -363,7 +435,7 @@ TEST_F(LogOnThrottleTest, FailuresFromOneAddressDelayItsNextAttemptsIncreasingly
 TEST_F(LogOnThrottleTest, LogOnCountsOutliveARestart) {
     int32_t result = -1;
     for (int i = 0; i < 2; ++i) {
-        LogOnUser(fixture_->Server(), "guessed", kPassword, &result);
+        LogOnUser(fixture_->Server(), "neighbour", kPassword, &result);
         ASSERT_EQ(result, 0);
     }
     ASSERT_TRUE(fixture_->Restart()) << fixture_->Failure();
@@ -372,13 +444,37 @@ TEST_F(LogOnThrottleTest, LogOnCountsOutliveARestart) {
     int32_t count = -1;
     for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
         auto* user = static_cast<CAdminDataUser*>(e->value);
-        if (user->UserName == "guessed") {
+        if (user->UserName == "neighbour") {
             count = user->LoginCount;
         }
     }
     DeleteOwnedRecords<CAdminDataUser>(users);
-    // Two here, one at the end of the test before.
+    // Two here, one in the test before.
     EXPECT_GE(count, 2);
+}
+
+// Guessing many accounts once each from one address meets the looser limit
+// of failures per address and minute: past it, every log-on from there is
+// refused, whatever its account and password.
+class LogOnAddressLimitTest : public StartedServerSuite<LogOnAddressLimitTest> {
+protected:
+    static void SetUpTestSuite() {
+        if (StartServer({"--log-on-address-failures", "4"})) {
+            fixture_->AddUser("sprayed", kPassword, -1);
+        }
+    }
+};
+
+TEST_F(LogOnAddressLimitTest, FailuresOfManyAccountsRefuseTheAddressForAMinute) {
+    int32_t result = -1;
+    LogOnUser(fixture_->Server(), "sprayed", kPassword, &result);
+    ASSERT_EQ(result, 0) << "a right password before any failure";
+    for (const char* name : {"nobody-1", "nobody-2", "nobody-3", "sprayed"}) {
+        LogOnUser(fixture_->Server(), name, "guess", &result);
+        EXPECT_NE(result, 0) << name;
+    }
+    LogOnUser(fixture_->Server(), "sprayed", kPassword, &result);
+    EXPECT_NE(result, 0) << "a fifth attempt within the minute was checked";
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "admin_protocol/admin_account_layouts.h"
+#include "admin_protocol/admin_records.h"
 #include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
+#include "foundation/text/owned_records.h"
+#include "server/app/server_incoming_router.h"
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "transport/transaction_header.h"
@@ -92,6 +97,66 @@ TEST_F(HostileClientsTest, RepeatedFailedLogOnsCloseTheConnection) {
     EXPECT_TRUE(Eventually([&] { return !client->IsConnected(); }));
     EXPECT_LE(attempts, 4);
     ExpectServed();
+}
+
+// Names that are no text (control characters, a cut UTF-8 sequence) are
+// refused when an account or a group is added or renamed, each with its
+// request's own refusal, and none of them is stored.
+TEST_F(HostileClientsTest, NamesThatAreNoTextAreRefusedOnAddAndRename) {
+    CAdminInterface& admin = fixture_->Admin();
+    int64_t user_id = -1;
+    ASSERT_EQ(admin.AddUser("named-user", "Named", "named-secret", &user_id), kAddUserDone);
+    int64_t group_id = -1;
+    ASSERT_EQ(admin.AddGroup("named-group", "a group", &group_id), kGroupDone);
+    ASSERT_TRUE(admin.AddAdministrator("named-admin", "named-secret", false));
+    for (const char* bad : {"fz\x03", "fz\x0c\x01", "fz\xc3"}) {
+        SCOPED_TRACE(bad);
+        const CBrixString name(bad);
+        int64_t id = -1;
+        EXPECT_EQ(admin.AddUser(name, "Full", "named-secret", &id), kAddUserFailed);
+        EXPECT_FALSE(admin.UpdateUser(user_id, name, "Named", CBrixString()));
+        EXPECT_EQ(admin.AddGroup(name, "a group", &id), kGroupFailed);
+        EXPECT_FALSE(admin.UpdateGroup(group_id, name, "a group"));
+        EXPECT_EQ(admin.CopyGroup(group_id, name), kGroupFailed);
+        EXPECT_FALSE(admin.AddAdministrator(name, "named-secret", false));
+        EXPECT_FALSE(admin.UpdateAdministrator("named-admin", name, CBrixString(), false));
+    }
+    // Only the good names are there, each as it was.
+    auto names = [](CBrixList& list, auto name_of) {
+        std::vector<std::string> found;
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+            found.push_back(CBrixString(name_of(e->value)).GetAnsi());
+        }
+        return found;
+    };
+    auto has_bad = [](const std::vector<std::string>& found) {
+        return std::any_of(found.begin(), found.end(),
+                           [](const std::string& n) { return n.rfind("fz", 0) == 0; });
+    };
+    auto contains = [](const std::vector<std::string>& found, const char* name) {
+        return std::find(found.begin(), found.end(), name) != found.end();
+    };
+    CBrixList users;
+    ASSERT_TRUE(admin.GetUsers(users, false));
+    const auto user_names =
+        names(users, [](void* r) { return static_cast<CAdminDataUser*>(r)->UserName; });
+    DeleteOwnedRecords<CAdminDataUser>(users);
+    EXPECT_TRUE(contains(user_names, "named-user"));
+    EXPECT_FALSE(has_bad(user_names));
+    CBrixList groups;
+    ASSERT_TRUE(admin.GetGroups(groups));
+    const auto group_names =
+        names(groups, [](void* r) { return static_cast<CAdminDataGroup*>(r)->Name; });
+    DeleteOwnedRecords<CAdminDataGroup>(groups);
+    EXPECT_TRUE(contains(group_names, "named-group"));
+    EXPECT_FALSE(has_bad(group_names));
+    CBrixList administrators;
+    ASSERT_TRUE(admin.GetAdministrators(administrators));
+    const auto administrator_names = names(
+        administrators, [](void* r) { return static_cast<CAdminDataAdministrator*>(r)->UserName; });
+    DeleteOwnedRecords<CAdminDataAdministrator>(administrators);
+    EXPECT_TRUE(contains(administrator_names, "named-admin"));
+    EXPECT_FALSE(has_bad(administrator_names));
 }
 
 }  // namespace

@@ -1,31 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "admin_protocol/server_options.h"
 #include "platform/pid_file.h"
 #include "platform/pid_file_service_control.h"
+#include "platform/tcp_socket.h"
 #include "testing/server_process.h"
 #include "testing/temp_data_folders.h"
 
 namespace {
-
-constexpr int kBoundMs = 60000;
-
-bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // The server program placed into service, started and stopped by the
 // pid-file control, in the test's own data folders (the control's launches
@@ -38,6 +24,8 @@ protected:
         settings_.program_path = KORVANE_SERVER_BINARY;
         settings_.record_path = common + "KorvaneServer.service";
         settings_.pid_file_path = common + "KorvaneServer.pid";
+        settings_.ports_file_path = common + "KorvaneServer.ports";
+        settings_.output_path = common + "KorvaneServer.log";
         client_port_ = KorvaneServerProcess::FindFreePort();
         admin_port_ = KorvaneServerProcess::FindFreePort();
         ASSERT_GT(client_port_, 0);
@@ -78,8 +66,10 @@ TEST_F(PidFileServiceTest, PlacedStartedStoppedAndRemoved) {
     EXPECT_TRUE(control.IsRunning());
     const int pid = platform::PidFileHolder(settings_.pid_file_path);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(Eventually([&] { return KorvaneServerProcess::CanConnect(admin_port_); }));
-    EXPECT_TRUE(Eventually([&] { return KorvaneServerProcess::CanConnect(client_port_); }));
+    // Started means listening.
+    EXPECT_TRUE(KorvaneServerProcess::CanConnect(admin_port_));
+    EXPECT_TRUE(KorvaneServerProcess::CanConnect(client_port_));
+    EXPECT_TRUE(control.GetLastStartError().empty());
     // Starting what runs starts nothing more.
     EXPECT_TRUE(control.Start());
     EXPECT_EQ(platform::PidFileHolder(settings_.pid_file_path), pid);
@@ -92,13 +82,37 @@ TEST_F(PidFileServiceTest, PlacedStartedStoppedAndRemoved) {
     EXPECT_TRUE(control.IsInstalled());
 
     ASSERT_TRUE(control.Start());
-    EXPECT_TRUE(Eventually([&] { return KorvaneServerProcess::CanConnect(admin_port_); }));
+    EXPECT_TRUE(KorvaneServerProcess::CanConnect(admin_port_));
     const int second_pid = platform::PidFileHolder(settings_.pid_file_path);
     EXPECT_TRUE(control.Remove());
     EXPECT_FALSE(control.IsInstalled());
     EXPECT_FALSE(control.IsRunning());
     EXPECT_FALSE(platform::IsProcessAlive(second_pid));
     EXPECT_FALSE(std::filesystem::exists(settings_.record_path));
+}
+
+TEST_F(PidFileServiceTest, AStartWhoseServerCannotListenFailsWithTheServersOwnError) {
+    // Both ports are taken: the server holds its pid file, then fails to
+    // open its listeners and ends.
+    std::vector<int> taken;
+    for (int port : {client_port_, admin_port_}) {
+        const int fd = PlatformTcpCreate();
+        ASSERT_GE(fd, 0);
+        taken.push_back(fd);
+        ASSERT_TRUE(PlatformTcpBindListen(fd, "127.0.0.1", static_cast<uint16_t>(port)));
+    }
+    platform::PidFileServiceControl control(settings_);
+    ASSERT_TRUE(control.Install(false));
+    EXPECT_FALSE(control.Start());
+    EXPECT_FALSE(control.IsRunning());
+    EXPECT_NE(control.GetLastStartError().find("unable to create a client TCP/IP socket"), std::string::npos)
+        << control.GetLastStartError();
+
+    // With its ports free the same start succeeds and forgets the error.
+    for (int fd : taken) PlatformTcpClose(fd);
+    EXPECT_TRUE(control.Start());
+    EXPECT_TRUE(control.GetLastStartError().empty());
+    EXPECT_TRUE(control.Stop());
 }
 
 }  // namespace

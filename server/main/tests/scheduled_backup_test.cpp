@@ -1,7 +1,7 @@
 // The scheduled backup of the real server: a due backup runs once, and one
 // whose output folder cannot be made is recorded as failed once for its slot.
-// The server's backup timer looks at the schedule once a minute, so each test
-// takes two to three minutes.
+// The server runs with its backup timer looking at the schedule every second
+// rather than every minute.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,11 @@ std::vector<BackupResult> WaitForResults(CAdminInterface& admin, size_t count) {
     return results;
 }
 
-// Long enough for the once-a-minute timer to tick at least once more.
-void WaitForAnotherTick() {
-    std::this_thread::sleep_for(std::chrono::seconds(65));
+constexpr int kBackupCheckMs = 1000;
+
+// Long enough for the timer to tick a few times more.
+void WaitForMoreTicks() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kBackupCheckMs + 500));
 }
 
 // The real server with backups scheduled every day a few seconds from now,
@@ -56,7 +58,8 @@ protected:
         if (minute > 24 * 60 - 6) {
             std::this_thread::sleep_for(std::chrono::minutes(24 * 60 - minute + 1));
         }
-        ASSERT_TRUE(fixture_.Start()) << fixture_.Failure();
+        ASSERT_TRUE(fixture_.Start({"--backup-check-ms", std::to_string(kBackupCheckMs)}))
+            << fixture_.Failure();
     }
 
     CAdminInterface& Admin() { return fixture_.Admin(); }
@@ -93,7 +96,7 @@ TEST_F(ScheduledBackupTest, ADueBackupRunsOnce) {
     EXPECT_TRUE(settings.BackupHasBeenPerformed);
 
     // Backed up since the scheduled time: no longer due.
-    WaitForAnotherTick();
+    WaitForMoreTicks();
     EXPECT_EQ(BackupResults(Admin()).size(), 1u);
 }
 
@@ -109,7 +112,7 @@ TEST_F(ScheduledBackupTest, AFolderThatCannotBeMadeIsRecordedOncePerSlot) {
     EXPECT_EQ(results[0].text, "Unable to create output path '" + unmakeable + "/nightly'.");
 
     // Still due (nothing was backed up), but the slot's failure stands once.
-    WaitForAnotherTick();
+    WaitForMoreTicks();
     EXPECT_EQ(BackupResults(Admin()).size(), 1u);
 }
 

@@ -21,9 +21,12 @@ TEST(BackupNamesTest, StampGoesBeforeTheExtensionOrBringsOne) {
         const char* base;
         bool use_stamp;
         std::string expected;
+        bool wide = false;  // sent in UTF-16, as the administrator does
     };
     const Case cases[] = {
         {"nightly.bak", true, "nightly_" + stamp + ".bak"},
+        {"KorvaneDatabase.dat", true, "KorvaneDatabase_" + stamp + ".dat", true},
+        {"nightly", true, "nightly_" + stamp + ".dat", true},
         {"nightly", true, "nightly_" + stamp + ".dat"},
         {".nightly", true, ".nightly_" + stamp + ".dat"},  // a leading "." is no extension
         {".nightly.bak", true, ".nightly_" + stamp + ".bak"},
@@ -32,8 +35,12 @@ TEST(BackupNamesTest, StampGoesBeforeTheExtensionOrBringsOne) {
         {"nightly.bak", false, "nightly.bak"},
     };
     for (const Case& c : cases) {
-        CBrixString name = CKorvaneDatabaseInterface::MakeBackupFileName(c.base, c.use_stamp, t);
-        EXPECT_EQ(std::string(name.GetAnsi()), c.expected) << c.base;
+        CBrixString base(c.base);
+        if (c.wide) {
+            base.GetWide();
+        }
+        CBrixString name = CKorvaneDatabaseInterface::MakeBackupFileName(base, c.use_stamp, t);
+        EXPECT_EQ(std::string(name.GetAnsi()), c.expected) << c.base << (c.wide ? " (wide)" : "");
     }
     CBrixString with = CKorvaneDatabaseInterface::MakeBackupPath("/srv/out/", "a.dat");
     CBrixString without = CKorvaneDatabaseInterface::MakeBackupPath("/srv/out", "a.dat");

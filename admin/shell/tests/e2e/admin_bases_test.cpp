@@ -10,6 +10,7 @@
 #include "admin/shell/ui/admin_native_display_control.h"
 #include "admin/shell/ui/admin_view_header_panel.h"
 #include "admin/shell/ui/label_value_drawing.h"
+#include "platform/ui/resources.h"
 
 namespace {
 
@@ -51,18 +52,25 @@ TEST_F(AdminBasesTest, APanelOfTheDisplayReachesTheFramesOptionsAndConnection) {
     EXPECT_EQ(frame_->GetMainDisplay().GetCurrentPanel(), nullptr);
 }
 
-TEST_F(AdminBasesTest, AResizableDialogIsOnTheOpenListWhileOpen) {
+TEST_F(AdminBasesTest, AResizableDialogIsOnTheOpenListWhileOpenAndShowsTheProgramsIcon) {
     CreateFrame(false);
     CAdminResizableDialog dialog(IDD_SETUP_NETWORK, frame_.get());
     int32_t open_while_shown = -1;
+    QImage shown;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(WaitForActive(&dialog));
         open_while_shown = frame_->GetOpenDialogCount();
+        shown = IconPicture(dialog.GetIcon(), 32);
         dialog.EndDialog(ui::IDCANCEL);
     });
     dialog.DoModal();
     EXPECT_EQ(open_while_shown, 1);
     EXPECT_EQ(frame_->GetOpenDialogCount(), 0);
+    // Icon 5000, the frame's too.
+    const QImage program = IconPicture(ui::Resources::LoadIcon(IDR_MAINFRAME), 32);
+    ASSERT_EQ(program.width(), 32);
+    EXPECT_EQ(shown, program);
+    EXPECT_EQ(IconPicture(frame_->GetIcon(), 32), program);
 }
 
 TEST_F(AdminBasesTest, TheViewHeaderPanelTakesItsArrowsFromBitmap1063) {

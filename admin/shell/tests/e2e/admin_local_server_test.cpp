@@ -116,6 +116,28 @@ TEST_F(AdminLocalServerTest, AnUnusablePortIsWrittenAsZeroAndShowsTheDefaultNext
     });
 }
 
+// An empty address (every interface) stays empty when only the port is
+// edited: other computers can still reach the server.
+TEST_F(AdminLocalServerTest, EditingOnlyThePortLeavesAnEmptyAddressEmpty) {
+    for (const char* stored : std::initializer_list<const char*>{"", nullptr}) {  // written empty, never written
+        SCOPED_TRACE(stored == nullptr ? "no file" : "empty address");
+        std::filesystem::remove(ConfigPath());
+        if (stored != nullptr) {
+            ASSERT_TRUE(WriteServerConfigText(kServerOptionAddress, CBrixString(stored)));
+        }
+        WithDialog([&](CManageLocalServerDialog& dialog) {
+            EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_ADDRESS)), "");
+            EXPECT_TRUE(Enabled(dialog, IDC_LOCAL_PLACE)) << "every interface is this computer's";
+            Type(dialog, IDC_LOCAL_CLIENT_PORT, "9124");
+            Click(dialog, IDC_LOCAL_UPDATE);
+            EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_ADDRESS)), "");
+        });
+        EXPECT_TRUE(frame_->messages.empty());
+        EXPECT_EQ(ReadServerConfigPort(kServerOptionClientPort), 9124);
+        EXPECT_EQ(Ansi(ReadServerConfigText(kServerOptionAddress)), "");
+    }
+}
+
 TEST_F(AdminLocalServerTest, AnotherComputersAddressIsRefusedAndCannotBePlacedIntoService) {
     WithDialog([&](CManageLocalServerDialog& dialog) {
         EXPECT_TRUE(Enabled(dialog, IDC_LOCAL_PLACE));

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(AdminNotLoggedInTest, SaysWhatToDoForTheLocalServersState) {
     CreateFrame(false);
+    frame_->GetAdminInterface().SetInstallationFolder(KORVANE_SERVER_DIR);
     EXPECT_EQ(LinesWith(true, true),
               (std::vector<std::string>{"You are not logged in to the Korvane Server.",
                                         "Select Log In to log into the Korvane Server."}));
@@ -49,6 +50,17 @@ TEST_F(AdminNotLoggedInTest, SaysWhatToDoForTheLocalServersState) {
     for (int32_t line = 0; line < 6; ++line) {
         EXPECT_EQ(Page().GetLineImage(line), images[line]) << line;
     }
+
+    // Without a server program Place Into Service cannot be done, and the
+    // page says so.
+    frame_->GetAdminInterface().SetInstallationFolder(CBrixString("/nonexistent/"));
+    EXPECT_EQ(LinesWith(false, false),
+              (std::vector<std::string>{
+                  "You are not logged in to the Korvane Server.",
+                  "There is no Korvane Server program on this computer to place into service.",
+                  "Select Setup Network to specify the address of the Korvane Server",
+                  "on another computer and then", "Select Log In to log into the server."}));
+    EXPECT_EQ(Page().GetLineImage(1), -1);
 
     // Another computer configured: log in is the way.
     frame_->GetAdministratorOptions()->SetServerAddress("127.0.0.2:8306");

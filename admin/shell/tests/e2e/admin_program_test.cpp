@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "platform/program_launch.h"
 
@@ -32,14 +32,15 @@ TEST(AdminProgramTest, ASecondStartEndsAtOnceWithExitCodeZero) {
     const std::string root = pattern;
     fs::create_directories(root + "/user");
     fs::create_directories(root + "/sockets");
+    fs::permissions(root + "/sockets", fs::perms::owner_all, fs::perm_options::replace);
 
     platform::ProgramLaunch launch;
     launch.path = KORVANE_ADMINISTRATOR_BINARY;
-    // The instance socket lies in the temporary folder; a folder of the
+    // The instance socket lies in the user's runtime folder; a folder of the
     // test's own shows when the first instance listens.
     launch.environment = {{"QT_QPA_PLATFORM", "offscreen"},
                           {"KORVANE_USER_DATA_DIR", root + "/user/"},
-                          {"TMPDIR", root + "/sockets"}};
+                          {"XDG_RUNTIME_DIR", root + "/sockets"}};
     launch.output_path = root + "/first.log";
     const int first = platform::LaunchProgram(launch);
     ASSERT_GT(first, 0);
@@ -75,18 +76,35 @@ TEST_F(AdminFrameSizeTest, TheFrameStaysAtLeast800By580) {
     EXPECT_GE(rect.Height(), 580);
 }
 
-TEST_F(AdminFrameSizeTest, HelpOpensThePageOfTheTopicFromTheHelpFolder) {
+TEST_F(AdminFrameSizeTest, HelpOpensTheShippedPageOfTheTopicAndSaysWhenAPageIsMissing) {
     CreateFrame(false);
-    CBrixString folder = frame_->GetHelpFilePath();
-    const std::string path = folder.GetAnsi();
+    CBrixString looked_in = frame_->GetHelpFilePath();
+    const std::string path = looked_in.GetAnsi();
     ASSERT_GE(path.size(), 16u);
     EXPECT_EQ(path.substr(path.size() - 16), "KVAdministrator/");
-    fs::create_directories(path);
-    { std::ofstream(path + "1001.html") << "<html></html>"; }
-    EXPECT_TRUE(frame_->ShowHelpTopic(1001));
+
+    // F1 with no panel, then Help contents, against the pages the build
+    // put beside the program.
+    frame_->help_folder = CBrixString(KORVANE_ADMINISTRATOR_HELP_FOLDER);
+    ASSERT_TRUE(WaitForActive(frame_.get()));
+    Key(Qt::Key_F1, Qt::NoModifier, frame_.get());
     ASSERT_EQ(Scripted().opened_urls.size(), 1u);
-    EXPECT_TRUE(Scripted().opened_urls[0].toString().endsWith("KVAdministrator/1001.html"));
-    fs::remove_all(path);
+    EXPECT_EQ(Scripted().opened_urls[0].toLocalFile().toStdString(),
+              std::string(KORVANE_ADMINISTRATOR_HELP_FOLDER) + "1002.html");
+    EXPECT_TRUE(fs::is_regular_file(Scripted().opened_urls[0].toLocalFile().toStdString()));
+    frame_->OnCommand(ID_ADMINISTRATOR_HELP, 0);
+    ASSERT_EQ(Scripted().opened_urls.size(), 2u);
+    EXPECT_TRUE(fs::is_regular_file(Scripted().opened_urls[1].toLocalFile().toStdString()));
+    EXPECT_TRUE(frame_->messages.empty());
+
+    // A page that is not there is said to be missing.
+    frame_->help_folder = CBrixString("/nonexistent/KVAdministrator/");
+    EXPECT_FALSE(frame_->ShowHelpTopic(1009));
+    EXPECT_EQ(Scripted().opened_urls.size(), 2u);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The help page '/nonexistent/KVAdministrator/1009.html' could not be opened.");
+    EXPECT_EQ(frame_->messages[0].flags, 16u);
 }
 
 }  // namespace

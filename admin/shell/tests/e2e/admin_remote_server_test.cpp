@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
 
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/tests/service_control_fakes.h"
 #include "admin/shell/ui/manage_remote_server_dialog.h"
+#include "desktop/ui/wait_for_server_response_dialog.h"
+#include "desktop/ui/wait_for_server_response_executor.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -100,6 +104,48 @@ TEST_F(AdminRemoteServerTest, ConnectShowsTheStateAndTypingDisablesStartAndStop)
         EXPECT_TRUE(Enabled(dialog, IDC_REMOTE_CONNECT));
     });
     EXPECT_TRUE(probe_.local_calls.empty());
+}
+
+TEST_F(AdminRemoteServerTest, ConnectAsksOffTheWindowsThreadAndItsLongWaitCanBeGivenUp) {
+    probe_.echoes = true;
+    probe_.takes_ssh = true;
+    std::promise<void> answer;
+    probe_.connect_gate = answer.get_future().share();
+    frame_->GetWaitRule().SetDialogAfterMs(200);
+    WithDialog([&](CManageRemoteServerDialog& dialog) {
+        ui::CursorShape cursor = ui::CursorShape::Arrow;
+        bool cancelled = false;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            CWaitForServerResponseExecutor* executor = frame_->GetWaitRule().GetExecutor();
+            if (cancelled || executor == nullptr || executor->GetDialog() == nullptr ||
+                !executor->GetDialog()->IsWindowVisible()) {
+                return;
+            }
+            cursor = dialog.GetCursorShape();
+            cancelled = true;
+            executor->GetDialog()->GetCancelButton().Click();
+        });
+        watcher.start();
+        Connect(dialog, "elsewhere");
+        watcher.stop();
+        EXPECT_TRUE(cancelled) << "the wait dialog came while the other computer was asked";
+        EXPECT_EQ(cursor, ui::CursorShape::Wait);
+        EXPECT_EQ(dialog.GetCursorShape(), ui::CursorShape::Arrow);
+        EXPECT_FALSE(dialog.IsConnected());
+        EXPECT_TRUE(frame_->messages.empty()) << "a wait given up is no answer";
+        EXPECT_FALSE(Enabled(dialog, IDC_REMOTE_START));
+
+        // The look given up ends on its own; the next Connect is answered.
+        answer.set_value();
+        Connect(dialog, "elsewhere");
+        EXPECT_TRUE(dialog.IsConnected());
+        EXPECT_TRUE(Enabled(dialog, IDC_REMOTE_START));
+    });
+    // The look given up and the one answered; then the service's state (in
+    // service, running), each asked after the same look.
+    EXPECT_EQ(probe_.connects, std::vector<std::string>(4, "10.9.8.7:22"));
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include "admin/shell/ui/frame_command_runners.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "admin/testing/admin_frame_fixture.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/scripted_services.h"
 #include "platform/ui/text.h"
 
@@ -280,6 +283,28 @@ TEST_F(AdminRibbonTest, TheQuickAccessBarStartsAsShippedAndKeepsWhatTheUserHid) 
               (std::vector<int32_t>{ID_LOG_IN, ID_LOG_OUT, ID_MANAGE_LOCAL_SERVER,
                                     ID_START_LOCAL_SERVER, ID_PLACE_LOCAL_SERVER_INTO_SERVICE,
                                     ID_REMOVE_LOCAL_SERVER_FROM_SERVICE, ID_SETUP_NETWORK}));
+}
+
+TEST_F(AdminRibbonTest, TheQuickAccessBarAndMenuShowTheCommandsPicturesAtTheirSizes) {
+    CreateFrame(false);
+    // The strips' order begins Log In, Log Out, Manage Users, Manage Local
+    // Server, Manage Remote Server.
+    ui::ImageList large;
+    ui::ImageList small;
+    ASSERT_TRUE(large.LoadFromBitmap(IDR_MAINFRAME, 20));
+    ASSERT_TRUE(small.LoadFromBitmap(IDB_COMMANDS_SMALL, 16));
+    const ui::Menu& menu = Ribbon()->GetApplicationMenu();
+    const std::pair<int32_t, int32_t> commands[] = {
+        {ID_LOG_IN, 0}, {ID_LOG_OUT, 1}, {ID_MANAGE_LOCAL_SERVER, 3}, {ID_MANAGE_REMOTE_SERVER, 4}};
+    for (const auto& [command, image] : commands) {
+        EXPECT_EQ(IconPicture(frame_->GetCommandIcon(command), 16), small.GetImage(image)) << command;
+        const ui::MenuItem* item = menu.FindItem(command);
+        ASSERT_NE(item, nullptr) << command;
+        EXPECT_EQ(IconPicture(item->icon, 20), large.GetImage(image)) << command;
+    }
+    const QImage program = IconPicture(ui::Resources::LoadIcon(IDR_MAINFRAME), 20);
+    ASSERT_FALSE(program.isNull());
+    EXPECT_EQ(IconPicture(Ribbon()->GetApplicationMenuIcon(), 20), program);
 }
 
 TEST_F(AdminRibbonTest, StoredQuickAccessChoicesCountOnlyWithTheBarsOwnState) {

@@ -19,7 +19,9 @@
 #include "client/shell/chart_types.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_interface.h"
+#include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/testing/pdf_readers.h"
+#include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/storage/coding.h"
 #include "foundation/time/date_text.h"
@@ -354,6 +356,38 @@ TEST_F(ChartPanelTest, APublishThatCannotRenderIsReportedAndACancelledOneIsNot) 
     EXPECT_EQ(frame_->messages[0].style & 0xF0u, ui::MB_ICONERROR);
     EXPECT_TRUE(Scripted().opened_urls.empty());
     EXPECT_EQ(CountTempImages(), 0);
+}
+
+// A page whose content cannot be started (here: one already ended) is a
+// failure, never a blank page to publish.
+TEST_F(ChartPanelTest, APageThatCannotBeStartedFailsThePublish) {
+    CChartPanel* panel = UpdatedNewItemsChart();
+    ASSERT_NE(panel, nullptr);
+    const std::string pdf_path = user_folder_ + "unstarted.pdf";
+    const CBrixString image = frame_->GetTempImagePath(CBrixString(".jpg"));
+    CPDFInterface pdf;
+    ASSERT_TRUE(pdf.OpenPDF(CBrixString(pdf_path.c_str())));
+    platform::PdfPage* page = pdf.CreatePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(pdf.SetPageA4());
+    platform::PdfContent* used = pdf.StartPageContent();
+    ASSERT_NE(used, nullptr);
+    pdf.EndPageContent(used);
+    ASSERT_EQ(pdf.StartPageContent(), nullptr);
+
+    EXPECT_FALSE(panel->WriteChartPage(pdf, page, panel->GetChartControl(), image));
+    pdf.ClosePDF();
+    DeleteFile(image);
+
+    // The same page on a fresh document is written.
+    CPDFInterface fresh;
+    ASSERT_TRUE(fresh.OpenPDF(CBrixString(pdf_path.c_str())));
+    platform::PdfPage* fresh_page = fresh.CreatePage();
+    ASSERT_TRUE(fresh.SetPageA4());
+    EXPECT_TRUE(panel->WriteChartPage(fresh, fresh_page, panel->GetChartControl(), image));
+    EXPECT_TRUE(fresh.ClosePDF());
+    DeleteFile(image);
+    EXPECT_EQ(pdf_readers::ReadImages(pdf_path).size(), 1u);
 }
 
 TEST_F(ChartPanelTest, HelpOpensTheTopicOfTheChartKind) {

@@ -47,6 +47,16 @@ protected:
         Key(Qt::Key_End, Qt::ControlModifier);
         Type(QString::fromStdString(text));
     }
+    // The group and what it holds under the product (on P2 user B may only
+    // read, so the server refuses B's comments there).
+    static void MoveGroup(CClientInterface& client, int64_t group, int64_t product) {
+        COwnedRecordMap<CClientDataConversationGroup> roots;
+        ASSERT_TRUE(client.GetConversationGroups(-1, roots.map()));
+        CClientDataConversationGroup* moved = roots.Lookup(group);
+        ASSERT_NE(moved, nullptr);
+        moved->ProductID = product;
+        ASSERT_TRUE(client.UpdateConversationGroup(*moved));
+    }
     void SaveTopic() {
         panel_->OnCommand(kCommandSaveTopic, 0);
         ProcessEvents();
@@ -365,15 +375,7 @@ TEST_F(ConversationTopics, ACommentDeletionTheServerRefusedIsSentAgainWithTheNex
         return comments.map().GetCount();
     };
     // On P2 B may only read: the deletion is refused.
-    const auto move_group = [&](int64_t product) {
-        COwnedRecordMap<CClientDataConversationGroup> roots;
-        ASSERT_TRUE(a->GetConversationGroups(-1, roots.map()));
-        CClientDataConversationGroup* moved = roots.Lookup(g);
-        ASSERT_NE(moved, nullptr);
-        moved->ProductID = product;
-        ASSERT_TRUE(a->UpdateConversationGroup(*moved));
-    };
-    move_group(Server().p2);
+    MoveGroup(*a, g, Server().p2);
 
     Comments().GetEntry(0)->SetSelected(true);
     frame_->answers.push_back(ui::IDYES);
@@ -383,8 +385,60 @@ TEST_F(ConversationTopics, ACommentDeletionTheServerRefusedIsSentAgainWithTheNex
     EXPECT_EQ(comments_on_server(), 1);
     EXPECT_FALSE(Comments().SaveComments()) << "the failure is reported to the caller";
 
-    move_group(Server().p1);
+    MoveGroup(*a, g, Server().p1);
     EXPECT_TRUE(Comments().SaveComments());
     EXPECT_FALSE(Comments().HasPendingDeletions());
     EXPECT_EQ(comments_on_server(), 0);
 }
+
+// A comment the server refuses is told at once and stays, unsaved: leaving
+// the topic asks first (Cancel stays, Yes tries again), so it is never lost
+// unseen.
+TEST_F(ConversationTopics, ARefusedCommentIsToldAndKeptUntilTheServerTakesIt) {
+    auto a = Server().Session().LogOn(UserA().name, UserA().password);
+    ASSERT_NE(a, nullptr);
+    const std::string group = Unique("G");
+    const int64_t g = AddGroup(*a, group, -1, Server().p1);
+    AddTopic(*a, g, "Refused");
+    const int64_t other = AddTopic(*a, g, "Elsewhere");
+    LogInAs(UserB());
+    ASSERT_NE(OpenPanel(), nullptr);
+    SelectPath({group, "Refused"});
+    // On P2 B may only read: the server refuses B's comments.
+    MoveGroup(*a, g, Server().p2);
+    WhileOpen<CAddCommentDialog>([&] { Comments().OnCommand(kCommandAddComment, 0); },
+                                 [&](CAddCommentDialog& dialog) {
+                                     ASSERT_TRUE(WaitForActive(&dialog));
+                                     dialog.GetTextEditor().GetEditControl().SetText(CBrixString("kept words"));
+                                     dialog.OnCommand(ui::IDOK, 0);
+                                 });
+    std::string told = Text(ui::Resources::String(kStringSaveCommentsFailed));
+    told.replace(told.find("%s"), 2, "Refused");
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, told);
+    ASSERT_EQ(Comments().GetEntryCount(), 1);
+    EXPECT_TRUE(Comments().HasUnsavedComments());
+    EXPECT_TRUE(panel_->HasUnsavedChanges());
+
+    // Another topic: the question comes first, and Cancel keeps the text.
+    frame_->messages.clear();
+    frame_->answers.push_back(ui::IDCANCEL);
+    SelectPath({group, "Elsewhere"});
+    ASSERT_FALSE(frame_->messages.empty());
+    EXPECT_EQ(frame_->messages[0].text, Text(ui::Resources::String(kStringCurrentTopicEdited)));
+    EXPECT_NE(panel_->GetOpenDocumentId(), other);
+    ASSERT_EQ(Comments().GetEntryCount(), 1);
+    EXPECT_EQ(Text(Comments().GetEntry(0)->GetEditControl().GetText()), "kept words");
+
+    // Once B may comment again, Yes stores it and the other topic opens.
+    MoveGroup(*a, g, Server().p1);
+    frame_->messages.clear();
+    frame_->answers.push_back(ui::IDYES);
+    SelectPath({group, "Elsewhere"});
+    EXPECT_EQ(panel_->GetOpenDocumentId(), other);
+    COwnedRecordMap<CClientDataComment> stored;
+    a->GetItemComments(-1, TopicIdByTitle(g, "Refused"), stored.map(), 0);
+    EXPECT_EQ(stored.map().GetCount(), 1);
+}
+
+

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -12,10 +13,13 @@
 #include "client/shell/client_options.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
+#include "client/textedit/text_editor.h"
+#include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "item_dialog_fixture.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/scripted_services.h"
 
 namespace {
 
@@ -283,6 +287,38 @@ TEST_F(EditItemDialogTest, TheDescriptionEditorsToolBarStandsAboveItsText) {
         EXPECT_GT(bar_rect.Height(), 0);
         EXPECT_EQ(text_rect.top, bar_rect.bottom);
     });
+}
+
+// Publish to PDF from the dialog prints the description as the dialog
+// shows it: a bold run, a bulleted line and a picture beside plain words.
+TEST_F(EditItemDialogTest, TheReportPrintsTheDescriptionsFormattingAndPicture) {
+    LogInAs(UserA());
+    QTemporaryDir folder;
+    const std::string picture = folder.filePath("square.png").toStdString();
+    CBrixImage square;
+    ASSERT_TRUE(square.Create(60, 40));
+    ASSERT_TRUE(CBrixImagePNGUtility().EncodeToFile(CBrixString(picture.c_str()), square));
+    const std::string pdf = folder.filePath("item.pdf").toStdString();
+    RunEdit(NewItem("Report formatted"), [&](CEditItemDialog& dialog) {
+        CTextEditControl& text = dialog.GetDescriptionEditor().GetEditControl();
+        text.SetText(CBrixString("Plain opening words\r\nBold middle words\r\nListed closing line"));
+        const CTextFontDefinitionEntry* bold = text.GetFonts().FindOrAddFont(
+            CBrixString("calibri"), -14, true, false, false, false, 0x530000);
+        ASSERT_NE(bold, nullptr);
+        ASSERT_TRUE(text.SetRunFont(1, 0, 16, bold->id));
+        ASSERT_TRUE(text.SetLineBullet(2, 0, 0));
+        text.RebuildLineEntries();
+        text.LayoutDocument();
+        text.PlaceCaret(0, 0);
+        ASSERT_TRUE(text.InsertPictureFile(CBrixString(picture.c_str())));
+        Scripted().QueueSaveFile(QString::fromStdString(pdf));
+        dialog.OnCommand(kItemPublishToPdf, ui::BN_CLICKED);
+    });
+    const std::string read = pdf_readers::ReadText(pdf, 1);
+    for (const char* expected : {"Description", "Plain opening words", "Bold middle words", "Listed closing line"}) {
+        EXPECT_NE(read.find(expected), std::string::npos) << expected << " in\n" << read;
+    }
+    EXPECT_EQ(pdf_readers::ReadImages(pdf).size(), 1u);
 }
 
 TEST_F(EditItemDialogTest, ALinkedItemOpensNestedWithItsLinksReadOnly) {

@@ -33,6 +33,7 @@
 #include "client_protocol/client_planning_records.h"
 #include "client/shell/main_display.h"
 #include "foundation/text/brix_list.h"
+#include "foundation/text/owned_records.h"
 #include "item_e2e_fixture.h"
 
 namespace {
@@ -377,6 +378,43 @@ TEST_F(ItemBatchE2E, AssignUserWithNobodyPickedUnassignsEveryItem) {
         EXPECT_EQ(panel.FindItemRecord(id)->AssignedUserID, -1);
     }
     EXPECT_TRUE(frame_->messages.empty());
+}
+
+// The new assignee hears of each item in the inbox, as after Edit Item.
+TEST_F(ItemBatchE2E, AssignUserTellsTheNewAssignee) {
+    LogInAs(Batcher());
+    const std::vector<int64_t> ids = {NewItem(Server().p1, Seed().releases[0], "Told one"),
+                                      NewItem(Server().p1, Seed().releases[0], "Told two")};
+    const auto notices = [&] {
+        std::unique_ptr<CClientInterface> reader = Server().LogOn(UserA());
+        COwnedRecordMap<CClientDataMessage> messages;
+        EXPECT_EQ(reader->GetMessages(UserA().id, messages.map()), 0);
+        std::map<int64_t, int> told;
+        for (void* v = messages.map().GetFirst(); v != nullptr; v = messages.map().GetNext()) {
+            const auto* message = static_cast<const CClientDataMessage*>(v);
+            if (message->MessageType == 1) ++told[message->ItemID];
+        }
+        messages.map().ResetCursor();
+        return told;
+    };
+    CManageItemsPanel& panel = OpenLoaded();
+    Select(panel, ids);
+    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
+        dialog.SetUserId(UserA().id);
+        dialog.OnOK();
+    });
+    for (int64_t id : ids) EXPECT_EQ(Read(id)->AssignedUserID, UserA().id);
+    std::map<int64_t, int> told = notices();
+    for (int64_t id : ids) EXPECT_EQ(told[id], 1) << id;
+
+    // Assigned to the same user again: no change, no second notice.
+    Select(panel, ids);
+    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
+        dialog.SetUserId(UserA().id);
+        dialog.OnOK();
+    });
+    told = notices();
+    for (int64_t id : ids) EXPECT_EQ(told[id], 1) << id;
 }
 
 TEST_F(ItemBatchE2E, AssignUserAcrossTwoProductsOffersNoTransition) {

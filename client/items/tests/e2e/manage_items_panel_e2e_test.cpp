@@ -230,9 +230,9 @@ TEST_F(ManageItemsPanelE2E, InactivatedItemsLeaveTheListUntilToggleInactive) {
     EXPECT_EQ(Read(first)->ItemActive, 1);
 }
 
-// A creator the user cache does not know becomes the logged-in user; the
-// item is read whole before it is stored, so its long texts stay.
-TEST_F(ManageItemsPanelE2E, AnUnknownCreatorIsRepairedWithoutLosingTheItemsTexts) {
+// An item whose creator the user cache does not know (the account is gone)
+// is listed under "Unknown User", and listing it stores nothing.
+TEST_F(ManageItemsPanelE2E, AnUnknownCreatorsItemIsListedAndLeftAsStored) {
     const int64_t group = Server().Session().AddGroup("Creators", {{Server().p1, 0}});
     const int64_t carl = Server().Session().AddUser("carl", "Carl-Pass-1", group);
     ASSERT_GE(carl, 0);
@@ -246,8 +246,6 @@ TEST_F(ManageItemsPanelE2E, AnUnknownCreatorIsRepairedWithoutLosingTheItemsTexts
         item.ItemPriorityID = Server().Catalogue().priority_id;
         item.Summary = CBrixString("orphan-marker");
         item.Description = CBrixString("Long description.");
-        item.StepsToReproduce = CBrixString("Steps.");
-        item.Resolution = CBrixString("Resolution.");
         ASSERT_EQ(client->AddItem(item), 0);
         item_id = item.ID;
     }
@@ -260,16 +258,14 @@ TEST_F(ManageItemsPanelE2E, AnUnknownCreatorIsRepairedWithoutLosingTheItemsTexts
     panel.GetContentTextField().SetText(CBrixString("orphan-marker"));
     panel.OnApplyFilter();
     ASSERT_EQ(Listed(panel), (std::set<int64_t>{item_id}));
-    EXPECT_EQ(panel.FindItemRecord(item_id)->CreationUserID, UserA().id);
+    EXPECT_EQ(panel.FindItemRecord(item_id)->CreationUserID, carl);
+    CManageItemsDisplayEntry* row = panel.GetGrid().FindEntryByItemId(item_id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::string(row->GetColumnText(CManageItemsDisplay::kCreatedBy).GetAnsi()), "Unknown User");
 
     const std::unique_ptr<CClientDataItem> after = Read(item_id);
-    EXPECT_EQ(after->CreationUserID, UserA().id);
-    for (auto text : {&CClientDataItem::Summary, &CClientDataItem::Description, &CClientDataItem::DescriptionIL,
-                      &CClientDataItem::DescriptionTL, &CClientDataItem::StepsToReproduce,
-                      &CClientDataItem::StepsToReproduceIL, &CClientDataItem::StepsToReproduceTL,
-                      &CClientDataItem::Resolution, &CClientDataItem::ResolutionIL, &CClientDataItem::ResolutionTL}) {
-        EXPECT_EQ(std::string((*after.*text).GetAnsi()), std::string((*before.*text).GetAnsi()));
-    }
+    EXPECT_EQ(after->CreationUserID, carl);
+    EXPECT_EQ(after->RecordLastModTimestamp, before->RecordLastModTimestamp) << "the item was written";
 }
 
 TEST_F(ManageItemsPanelE2E, RequeryAndFullRefreshWithThePreviewOpenRunClean) {

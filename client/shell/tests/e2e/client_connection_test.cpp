@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,12 @@
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/about_dialog.h"
 #include "client/shell/client_change_password_dialog.h"
+#include "client/shell/client_column_view_control.h"
 #include "client/testing/client_frame_fixture.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window_styles.h"
 
 namespace {
 
@@ -25,6 +28,25 @@ protected:
     static bool IsEnabled(ui::Dialog& dialog, int32_t id) {
         ui::Window* control = dialog.GetDlgItem(id);
         return control != nullptr && control->IsWindowEnabled();
+    }
+    // Logs in, opens a modal dialog with open and stops the server while it
+    // is open; the result the loss closed it with (-1: it stayed open).
+    int64_t ResultOfLossWhileOpen(const std::function<void()>& open) {
+        EXPECT_TRUE(StartServer());
+        CreateFrameLoggedIn();
+        admin_->Disconnect();
+        int64_t result = -1;
+        WhileOpen<ui::Dialog>(open, [&](ui::Dialog& dialog) {
+            EXPECT_EQ(frame_->GetOpenDialogCount(), 1);
+            EXPECT_TRUE(server_.Stop());
+            if (WaitUntil([&] { return dialog.GetResult() != -1; }, 30000)) {
+                result = dialog.GetResult();
+            } else {
+                dialog.EndDialog(ui::IDOK);
+            }
+        });
+        EXPECT_TRUE(WaitUntil([&] { return !frame_->IsLoggedIn(); }));
+        return result;
     }
 };
 
@@ -59,6 +81,29 @@ TEST_F(ClientConnectionTest, StoppingTheServerClosesOpenDialogsAndLogsOut) {
     EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), 0);
     EXPECT_TRUE(IsCommandEnabled(kCommandLogIn));
     EXPECT_FALSE(IsCommandEnabled(kCommandLogOut));
+}
+
+// The program's message box and a list's Find dialog are open dialogs too:
+// the loss closes them, and a question is never answered Yes for the user.
+TEST_F(ClientConnectionTest, ALostConnectionAnswersAnOpenQuestionNo) {
+    const int64_t result = ResultOfLossWhileOpen([&] {
+        frame_->CMainFrame::ShowMessageBoxText(frame_.get(), CBrixString("Delete the item?"),
+                                               CBrixString("Korvane"), ui::MB_YESNO | ui::MB_ICONQUESTION,
+                                               false);
+    });
+    EXPECT_EQ(result, ui::IDNO);
+}
+
+TEST_F(ClientConnectionTest, ALostConnectionClosesAListsFindDialog) {
+    ui::Window host;
+    ASSERT_TRUE(host.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{40, 40, 440, 340}));
+    CClientColumnViewControl list;
+    const int64_t result = ResultOfLossWhileOpen([&] {
+        list.SetMainFrame(frame_.get());
+        ASSERT_TRUE(list.CreateDefault(&host, ui::Rect{0, 0, 300, 200}));
+        list.ShowFindDialog();
+    });
+    EXPECT_NE(result, -1);
 }
 
 TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWorks) {
@@ -108,6 +153,22 @@ TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWork
     EXPECT_EQ(frame_->messages[1].text, "The password for 'dana' was changed successfully.");
     EXPECT_EQ(frame_->messages[1].style, static_cast<uint32_t>(ui::MB_ICONINFORMATION));
     EXPECT_TRUE(frame_->GetRememberedPassword().IsEmpty()) << "the old password is forgotten";
+
+    // Without a remembered password both boxes start empty: OK waits for a
+    // password, and Enter sends nothing.
+    frame_->messages.clear();
+    WhileOpen<CClientChangePasswordDialog>(
+        [&] { frame_->GetRibbonBar()->ExecuteCommand(kCommandChangePassword); },
+        [&](CClientChangePasswordDialog& dialog) {
+            EXPECT_TRUE(dialog.GetDlgItemText(kChangePasswordNew).IsEmpty());
+            EXPECT_FALSE(IsEnabled(dialog, ui::IDOK));
+            dialog.GetDlgItem(kChangePasswordNew)->SetFocus();
+            Key(Qt::Key_Return, Qt::NoModifier, dialog.GetDlgItem(kChangePasswordNew));
+            ProcessEvents(10);
+            EXPECT_EQ(dialog.GetResult(), -1);
+            EXPECT_TRUE(frame_->messages.empty()) << "nothing went to the server";
+            dialog.EndDialog(ui::IDCANCEL);
+        });
 
     // Another client logs in with the new password once the frame is out.
     frame_->OnLogOut();

@@ -42,7 +42,7 @@ TEST_F(ClientWaitTest, AHeldReplyShowsTheWaitDialogWithoutLimitUntilCancel) {
     ASSERT_TRUE(frame_->IsLoggedIn());
     EXPECT_TRUE(frame_->messages.empty());
     // The wait asks from the tenth of a second on; the dialog comes at 0.3 s,
-    // and its bar runs as if ten minutes had passed long ago.
+    // and its time runs as if ten minutes had passed long ago.
     frame_->GetConnection().GetContextManager()->SetReplyWaitTimes(20, 100);
     frame_->GetWaitRule().SetDialogAfterMs(300);
     frame_->GetWaitRule().SetElapsedScale(100000);
@@ -51,6 +51,8 @@ TEST_F(ClientWaitTest, AHeldReplyShowsTheWaitDialogWithoutLimitUntilCancel) {
     bool clicked = false;
     int full_polls = 0;
     int32_t template_seen = 0;
+    ui::Window* owner = nullptr;
+    bool busy = false;
     QTimer watcher;
     watcher.setInterval(10);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -61,8 +63,10 @@ TEST_F(ClientWaitTest, AHeldReplyShowsTheWaitDialogWithoutLimitUntilCancel) {
         }
         CWaitForServerResponseDialog* dialog = executor->GetDialog();
         template_seen = dialog->GetTemplateId();
-        // The bar stays short of full, and the wait goes on.
-        if (dialog->GetLastPercentage() == 99 && ++full_polls >= 10) {
+        owner = dialog->GetOwner();
+        // A busy bar, and the wait goes on past ten minutes.
+        busy = dialog->GetProgressBar().IsMarquee();
+        if (++full_polls >= 10) {
             clicked = true;
             dialog->GetCancelButton().Click();
         }
@@ -72,6 +76,9 @@ TEST_F(ClientWaitTest, AHeldReplyShowsTheWaitDialogWithoutLimitUntilCancel) {
     EXPECT_FALSE(frame_->GetConnection().GetGlobalOptions(&options));
     EXPECT_TRUE(clicked) << "the wait ended before Cancel";
     EXPECT_EQ(template_seen, 23058);
+    EXPECT_TRUE(busy);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->GetTopLevel(), frame_.get());
     EXPECT_EQ(frame_->GetWaitRule().GetExecutor(), nullptr);
 
     // A prompt reply shows none.
