@@ -102,22 +102,32 @@ protected:
         ASSERT_TRUE(WaitForWindowGone(title));
     }
 
-    // Opens a task panel item's panel and waits for its list.
-    // A task by its text; a group of the task panel with the same name is
-    // opened first when it is closed (its header comes before the task).
+    // Opens a task panel item's panel and waits for its list. A group may
+    // bear its task's name ("Manage Products"): the task is the last shown
+    // part with the name, and while its group is closed only the group's
+    // header shows, which opens the group.
     void OpenTask(const std::string& item, const std::string& panel_class) {
-        ASSERT_TRUE(ClickOn(kFrame, "the task \"" + item + "\"", Shown(item)));
-        bool shown = false;
-        ScreenNode task;
-        ASSERT_TRUE(WaitUntil(panel_class + " or the task under its group", [&](const ScreenState& state) {
-            const ScreenWindow* frame = state.Window(kFrame);
-            if (frame == nullptr) return false;
-            shown = frame->root.Find(WindowClass(panel_class)) != nullptr;
-            const std::vector<const ScreenNode*> named = frame->root.FindAll(Shown(item));
-            if (named.size() > 1) task = *named.back();
-            return shown || named.size() > 1;
-        }));
-        if (!shown) Click(task);
+        ASSERT_FALSE(WaitForNode(kFrame, "the task \"" + item + "\"", Task(item)).qt.empty());
+        const ScreenState state = Screen();
+        const ScreenWindow* frame = state.Window(kFrame);
+        ASSERT_NE(frame, nullptr);
+        const std::vector<const ScreenNode*> named = frame->root.FindAll(Task(item));
+        ASSERT_FALSE(named.empty());
+        Click(*named.back());
+        if (named.size() == 1) {
+            // A header of a closed group, or the task itself.
+            bool shown = false;
+            ScreenNode task;
+            ASSERT_TRUE(WaitUntil(panel_class + " or the task under its opened group", [&](const ScreenState& state) {
+                const ScreenWindow* now = state.Window(kFrame);
+                if (now == nullptr) return false;
+                shown = now->root.Find(WindowClass(panel_class)) != nullptr;
+                const std::vector<const ScreenNode*> tasks = now->root.FindAll(Task(item));
+                if (tasks.size() > 1) task = *tasks.back();
+                return shown || tasks.size() > 1;
+            }));
+            if (!shown) Click(task);
+        }
         ASSERT_FALSE(WaitForNode(kFrame, panel_class, WindowClass(panel_class)).qt.empty());
     }
 
