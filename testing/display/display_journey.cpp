@@ -321,7 +321,17 @@ bool DisplayJourney::ChooseInList(const std::string& window_title, const NodeMat
     });
     if (!shown) return false;
     Click(row);
-    return true;
+    // A click while the list is still open would only close it.
+    return WaitUntil("the list closed", [&](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            if (window.title.empty() && window.root.Find([&](const ScreenNode& node) {
+                    return node.qt == "row" && node.text == entry;
+                }) != nullptr) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 void DisplayJourney::ExpectCommandsCurrent() {
