@@ -129,6 +129,7 @@ protected:
             if (!shown) Click(task);
         }
         ASSERT_FALSE(WaitForNode(kFrame, panel_class, WindowClass(panel_class)).qt.empty());
+        ExpectCommandsCurrent();
     }
 
     // The panel's Add button, clicked once: the first click in a panel
