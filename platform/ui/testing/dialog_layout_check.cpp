@@ -80,8 +80,7 @@ QString Shown(QString text) {
 }
 
 // Why the caption does not fit; empty when it does.
-std::string CaptionFault(const Window& window) {
-    QWidget* widget = window.GetWidget();
+std::string CaptionFault(QWidget* widget) {
     const QFontMetrics metrics(widget->font());
     const int width = widget->width();
     const int height = widget->height();
@@ -147,7 +146,7 @@ void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
             faults->push_back(Describe(child) + " " + RectText(rect) + " reaches outside " +
                               Describe(parent) + " " + RectText(area));
         }
-        if (const std::string fault = CaptionFault(child); !fault.empty()) {
+        if (const std::string fault = CaptionFault(child.GetWidget()); !fault.empty()) {
             faults->push_back(Describe(child) + " " + RectText(rect) + ": " + fault);
         }
         if (const auto* box = qobject_cast<const QComboBox*>(child.GetWidget())) {
@@ -180,6 +179,23 @@ void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
 std::vector<std::string> CheckDialogLayout(const Dialog& dialog) {
     std::vector<std::string> faults;
     if (dialog.IsWindow()) CheckChildren(dialog, &faults);
+    return faults;
+}
+
+std::vector<std::string> CheckCaptionsFit(const Window& window) {
+    std::vector<std::string> faults;
+    if (!window.IsWindow()) return faults;
+    for (QWidget* widget : window.GetWidget()->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        if (const std::string fault = CaptionFault(widget); !fault.empty()) {
+            QString caption;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) caption = button->text();
+            if (const auto* group = qobject_cast<const QGroupBox*>(widget)) caption = group->title();
+            if (const auto* label = qobject_cast<const QLabel*>(widget)) caption = label->text();
+            faults.push_back("\"" + Shown(caption).toStdString() + "\" " + RectText(widget->geometry()) + ": " +
+                             fault);
+        }
+    }
     return faults;
 }
 
