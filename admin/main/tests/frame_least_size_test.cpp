@@ -15,6 +15,8 @@ using AdministratorFrameLeastSize = AdminFrameTest;
 // Made as small as the user can make it, the frame still shows the captions
 // of every ribbon tab whole.
 TEST_F(AdministratorFrameLeastSize, EveryRibbonCaptionShowsWholeAtTheLeastSize) {
+    // The screen the display tests use.
+    Scripted().SetWorkArea(ui::Rect{0, 0, 1600, 1000});
     CreateFrame(false);
     frame_->MoveWindow(ui::Rect{0, 0, 200, 200});
     ProcessEvents();

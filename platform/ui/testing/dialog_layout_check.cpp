@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdlib>
 #include <map>
@@ -100,6 +101,11 @@ std::string CaptionFault(QWidget* widget) {
         if (group->title().isEmpty()) return std::string();
         needed = metrics.horizontalAdvance(Shown(group->title())) + 2 * kGroupTitlePadding;
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        // A picture alone shows no caption.
+        if (const auto* tool = qobject_cast<const QToolButton*>(widget);
+            tool != nullptr && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+            return std::string();
+        }
         const QString text = Shown(button->text());
         if (text.isEmpty()) return std::string();
         needed = metrics.horizontalAdvance(text);
