@@ -36,8 +36,9 @@ function(korvane_unoptimised target)
 endfunction()
 
 # korvane_test_program(<target> SOURCES <files>... [DEPENDS <libs>...] [GUI]
-#                      [LONG_SUITES <suites>...])
-# One GoogleTest program; CTest lists each of its tests by name. GUI programs
+#                      [LONG_SUITES <suites>...] [SHARED_SUITES <suites>...])
+# One GoogleTest program; CTest lists each of its tests by name (but for its
+# SHARED_SUITES, below). GUI programs
 # link the desktop harness and its main (platform/ui/testing), which run the
 # tests offscreen under the layer's application object; a failing GUI test
 # leaves its window pictures in <build folder>/gui_failures. Tests of a
@@ -45,8 +46,13 @@ endfunction()
 # again and again); the rest for five. Test code compiles unoptimised, with
 # GoogleTest's headers precompiled: it is small next to the code it calls, and
 # optimising its expanded assertions took most of the build's time.
+#
+# The tests of a SHARED_SUITES suite share what the suite sets up once (a
+# seeded server): CTest runs them in one process, as one test named
+# "<suite>.*" (korvane_add_suite_test), since a process for each test would
+# set it all up again.
 function(korvane_test_program target)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LONG_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LONG_SUITES;SHARED_SUITES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     korvane_unoptimised(${target})
     if(ARG_GUI)
@@ -59,11 +65,29 @@ function(korvane_test_program target)
         target_precompile_headers(${target} REUSE_FROM korvane_test_headers)
         set(environment "")
     endif()
+    # gtest filters: a suite's tests are <suite>.*, several joined with ':'.
+    set(shared "")
+    if(ARG_SHARED_SUITES)
+        list(JOIN ARG_SHARED_SUITES ".*:" shared)
+        set(shared "${shared}.*")
+        foreach(suite ${ARG_SHARED_SUITES})
+            korvane_add_suite_test(${target} ${suite} "${environment}")
+        endforeach()
+    endif()
     if(ARG_LONG_SUITES)
         list(JOIN ARG_LONG_SUITES ".*:" long)
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long}.*"
+        set(long "${long}.*")
+        set(unlisted "-${long}")
+        if(shared)
+            set(long "${long}-${shared}")
+            set(unlisted "${unlisted}:${shared}")
+        endif()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long}"
             PROPERTIES TIMEOUT 1200 ENVIRONMENT "${environment}")
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${long}.*"
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${unlisted}"
+            PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+    elseif(shared)
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${shared}"
             PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
     else()
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
@@ -71,7 +95,19 @@ function(korvane_test_program target)
     endif()
 endfunction()
 
-# korvane_tests(DEPENDS <libs>... [GUI] [LONG_SUITES <suites>...])
+# korvane_add_suite_test(<target> <suite> <environment>): every test of the
+# suite in one run of the program, as the CTest test "<suite>.*"; a failure
+# names the failing tests in the output. A suite that no longer exists (a
+# rename) runs no test, and that fails too, lest its tests silently go.
+function(korvane_add_suite_test target suite environment)
+    add_test(NAME "${suite}.*" COMMAND ${target} "--gtest_filter=${suite}.*")
+    set_tests_properties("${suite}.*" PROPERTIES
+        TIMEOUT 1200 ENVIRONMENT "${environment}"
+        FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
+endfunction()
+
+# korvane_tests(DEPENDS <libs>... [GUI] [LONG_SUITES <suites>...]
+#               [SHARED_SUITES <suites>...])
 # One test program, <folder>_tests, of every tests/*.cpp of the calling folder
 # (a client/shell folder makes client_shell_tests), so that each helper of
 # tests/ is compiled once and each folder links once. The target's name is
@@ -80,7 +116,7 @@ function(korvane_tests)
     if(NOT KORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LONG_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LONG_SUITES;SHARED_SUITES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT sources)
         return()
@@ -93,7 +129,7 @@ function(korvane_tests)
         set(gui GUI)
     endif()
     korvane_test_program(${target} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} ${gui}
-                         LONG_SUITES ${ARG_LONG_SUITES})
+                         LONG_SUITES ${ARG_LONG_SUITES} SHARED_SUITES ${ARG_SHARED_SUITES})
     target_compile_definitions(${target} PRIVATE
         KORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     set(KORVANE_TESTS ${target} PARENT_SCOPE)

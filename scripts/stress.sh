@@ -40,7 +40,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 if [[ " ${runs[*]} " == *" crash "* || " ${runs[*]} " == *" load "* ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON >/dev/null
-    cmake --build "$build" -j "$(nproc)" --target server_main_crash_recovery_test \
+    cmake --build "$build" -j "$(nproc)" --target server_main_tests \
         server_items_bench
 fi
 
@@ -68,7 +68,7 @@ for run in "${runs[@]}"; do
         crash)
             rounds="${KORVANE_CRASH_ROUNDS:-200}"
             run_step crash env KORVANE_CRASH_ROUNDS="$rounds" \
-                "$build/server/main/server_main_crash_recovery_test"
+                "$build/server/main/server_main_tests" --gtest_filter="CrashRecoveryTest.*"
             ;;
         fuzz)
             run_step fuzz bash "$root/scripts/fuzz.sh" --long

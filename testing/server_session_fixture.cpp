@@ -31,7 +31,8 @@ ServerSessionFixture::~ServerSessionFixture() {
 }
 
 bool ServerSessionFixture::Start(const std::vector<std::string>& arguments) {
-    options_.arguments = {"--log-on-delay-ms", "0", "--log-on-address-failures", "0"};
+    options_.arguments = {"--log-on-delay-ms", "0", "--log-on-address-failures", "0",
+                          "--password-hash-iterations", kPasswordHashIterations};
     options_.arguments.insert(options_.arguments.end(), arguments.begin(), arguments.end());
     return StartServer();
 }

@@ -18,6 +18,7 @@
 class ServerSessionFixture {
 public:
     static constexpr char kAdministratorPassword[] = "fixture-admin-secret";
+    static constexpr char kPasswordHashIterations[] = "1000";
 
     ServerSessionFixture();
     ~ServerSessionFixture();
@@ -27,8 +28,9 @@ public:
     // Starts the server and logs the administrator on; false with the
     // reason in Failure(). The server runs with the fixture's arguments:
     // without delays or refusals after failed log-ons (tests fail log-ons on
-    // purpose, all from one address), then `arguments`, which may set them
-    // again.
+    // purpose, all from one address) and with cheap password hashes (every
+    // account made and every log-on hashes), then `arguments`, which may set
+    // them again.
     bool Start(const std::vector<std::string>& arguments = {});
     // Stops the server cleanly and starts it again on the same folders; the
     // administrator is logged on again, earlier client connections are gone.

@@ -18,6 +18,8 @@ constexpr char kPrefix[] = "pbkdf2-sha256$";
 // A stored count above this is taken for damage: verifying it would stall
 // the log-on thread.
 constexpr long kMostIterations = 10000000;
+// The password of the dummy hash.
+constexpr char kDummyPassword[] = "no account has it";
 
 // The password's bytes: UTF-8 of a UTF-16 text, the bytes of an 8-bit one,
 // so the two forms of an ASCII password hash alike.
@@ -137,8 +139,16 @@ bool CPasswordHasher::IsHash(const CBrixString& stored) {
     return AnsiText(stored).rfind(kPrefix, 0) == 0;
 }
 
-const CBrixString& CPasswordHasher::DummyHash() {
-    static const CBrixString dummy = CPasswordHasher().Hash(CBrixString("no account has it"));
+void CPasswordHasher::SetIterations(int32_t iterations) {
+    iterations_ = iterations < 1 ? 1 : iterations;
+    dummy_ = iterations_ == kDefaultIterations ? CBrixString() : Hash(CBrixString(kDummyPassword));
+}
+
+const CBrixString& CPasswordHasher::DummyHash() const {
+    if (iterations_ != kDefaultIterations) {
+        return dummy_;
+    }
+    static const CBrixString dummy = CPasswordHasher().Hash(CBrixString(kDummyPassword));
     return dummy;
 }
 

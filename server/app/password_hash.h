@@ -18,7 +18,7 @@ public:
 
     // New hashes use this count; verifying reads the count from the hash, so
     // lowering it (tests do) leaves stored hashes valid.
-    void SetIterations(int32_t iterations) { iterations_ = iterations < 1 ? 1 : iterations; }
+    void SetIterations(int32_t iterations);
     int32_t GetIterations() const { return iterations_; }
 
     // The hash text of the password with a fresh random salt; empty when the
@@ -29,10 +29,10 @@ public:
     // for anything that is not a well-formed hash text.
     static bool Verify(const CBrixString& stored, const CBrixString& password);
 
-    // A hash of no one's password at the default cost: an unknown account's
-    // log-on is checked against it, so that it takes as long as a known
-    // one's and the time tells nothing about which names exist.
-    static const CBrixString& DummyHash();
+    // A hash of no one's password at this hasher's cost: an unknown
+    // account's log-on is checked against it, so that it takes as long as a
+    // known one's and the time tells nothing about which names exist.
+    const CBrixString& DummyHash() const;
 
     // The text has the shape of a hash text (the prefix), so it is not a
     // password stored in the clear by an older program.
@@ -40,6 +40,9 @@ public:
 
 private:
     int32_t iterations_ = kDefaultIterations;
+    // The dummy hash at a cost other than the default (made when the cost is
+    // set, before any log-on reads it); empty at the default cost.
+    CBrixString dummy_;
 };
 
 // A password of `length` letters and digits from the system's random source,

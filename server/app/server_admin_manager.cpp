@@ -283,14 +283,14 @@ bool CKorvaneServerAdminManager::CheckPassword(const CBrixString& name, const CB
     }
     // An unknown name costs a check too.
     return CPasswordHasher::Verify(
-               entry != nullptr ? entry->password : CPasswordHasher::DummyHash(), password) &&
+               entry != nullptr ? entry->password : hasher_.DummyHash(), password) &&
            entry != nullptr;
 }
 
 CBrixString CKorvaneServerAdminManager::GetLogOnHash(const CBrixString& name) {
     CLockHold guard(lock_);
     CKorvaneServerAdminEntry* entry = store_unreadable_ ? nullptr : FindAdministrator(name);
-    return entry != nullptr ? entry->password : CPasswordHasher::DummyHash();
+    return entry != nullptr ? entry->password : hasher_.DummyHash();
 }
 
 bool CKorvaneServerAdminManager::IsLoggedOn(const CBrixString& name) {

@@ -106,6 +106,8 @@ const char* GetServerUsageText() {
            "                        start-up fails when another process holds it\n"
            "  --log-stderr          copy log entries to standard error\n"
            "  --backup-check-ms N   look at the backup schedule every N ms [60000]\n"
+           "  --password-hash-iterations N\n"
+           "                        cost of the password hashes made in this run [100000]\n"
            "  --help                show this text\n"
            "\n"
            "Limits of each listener (0 turns one off; defaults in brackets):\n"
@@ -162,7 +164,8 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
         const bool known = name == "--client-port" || name == "--admin-port" ||
                            name == "--listen-address" || name == "--database-folder" ||
                            name == "--ports-file" || name == "--pid-file" ||
-                           name == "--backup-check-ms" || limit != nullptr;
+                           name == "--backup-check-ms" ||
+                           name == "--password-hash-iterations" || limit != nullptr;
         if (!known) {
             *error = "unknown option " + arguments[i];
             return false;
@@ -188,13 +191,15 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
                 return false;
             }
             (client ? settings.has_client_port : settings.has_administrator_port) = true;
-        } else if (name == "--backup-check-ms") {
-            int64_t period = 0;
-            if (!ParseCount(value, INT32_MAX, &period) || period == 0) {
+        } else if (name == "--backup-check-ms" || name == "--password-hash-iterations") {
+            int64_t count = 0;
+            if (!ParseCount(value, INT32_MAX, &count) || count == 0) {
                 *error = name + " needs a whole number above 0, not \"" + value + "\"";
                 return false;
             }
-            settings.backup_check_ms = static_cast<int32_t>(period);
+            (name == "--backup-check-ms" ? settings.backup_check_ms
+                                         : settings.password_hash_iterations) =
+                static_cast<int32_t>(count);
         } else if (value.empty()) {
             *error = name + " needs a value";
             return false;

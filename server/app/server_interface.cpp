@@ -31,6 +31,12 @@ void CKorvaneServerInterface::SetIncomingRouter(std::unique_ptr<CCommTransaction
     router_ = std::move(router);
 }
 
+void CKorvaneServerInterface::SetRunSettings(const CKorvaneServerRunSettings& settings) {
+    run_settings_ = settings;
+    user_manager_.GetPasswordHasher().SetIterations(settings.password_hash_iterations);
+    admin_manager_.GetPasswordHasher().SetIterations(settings.password_hash_iterations);
+}
+
 void CKorvaneServerInterface::SetConfigurationFileName(const CBrixString& name) {
     configuration_file_name_ = name;
     if (!name.IsEmpty()) {

@@ -9,6 +9,7 @@
 #include "foundation/sync/brix_event.h"
 #include "foundation/text/brix_string.h"
 #include "server/app/log_on_throttle.h"
+#include "server/app/password_hash.h"
 #include "server/app/server_admin_manager.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_group_manager.h"
@@ -64,6 +65,9 @@ struct CKorvaneServerRunSettings {
     // How often the scheduled backup looks at its schedule; shorter for
     // tests, which would otherwise wait minutes.
     int32_t backup_check_ms = 60 * 1000;
+    // The cost of the password hashes this run makes; hashes already stored
+    // keep theirs. Tests, which make and check many, lower it.
+    int32_t password_hash_iterations = CPasswordHasher::kDefaultIterations;
     CKorvaneServerConnectionLimits limits;
 };
 
@@ -78,7 +82,7 @@ public:
     CKorvaneServerInterface(const CKorvaneServerInterface&) = delete;
     CKorvaneServerInterface& operator=(const CKorvaneServerInterface&) = delete;
 
-    void SetRunSettings(const CKorvaneServerRunSettings& settings) { run_settings_ = settings; }
+    void SetRunSettings(const CKorvaneServerRunSettings& settings);
     const CKorvaneServerRunSettings& GetRunSettings() const { return run_settings_; }
     // The router that takes every request of both listeners; the server owns
     // it from here on. Without one, the listeners answer every request

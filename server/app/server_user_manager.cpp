@@ -131,7 +131,7 @@ CKorvaneServerUser* CKorvaneServerUserManager::FindUserByConnection(int32_t conn
 CBrixString CKorvaneServerUserManager::GetLogOnHash(const CBrixString& user_name) {
     CLockHold guard(lock_);
     CKorvaneServerUser* found = FindActiveUserByName(user_name);
-    return found != nullptr ? found->password : CPasswordHasher::DummyHash();
+    return found != nullptr ? found->password : hasher_.DummyHash();
 }
 
 int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
@@ -154,7 +154,7 @@ int32_t CKorvaneServerUserManager::LogOnUser(const CBrixString& user_name,
         }
     } else if (id == -1) {
         // An unknown name costs a check too.
-        CPasswordHasher::Verify(CPasswordHasher::DummyHash(), password);
+        CPasswordHasher::Verify(hasher_.DummyHash(), password);
         return kUserLogOnRefused;
     } else if (!CPasswordHasher::Verify(stored, password)) {
         // The slow check runs unlocked, so the other threads' lookups and

@@ -35,6 +35,30 @@ TEST(PasswordHashTest, DefaultStrengthAndChangedCountKeepOldHashesValid) {
     EXPECT_FALSE(CPasswordHasher::Verify(empty, CBrixString("x")));
 }
 
+// An unknown name's log-on is checked against the dummy hash: it costs what
+// the hashes the hasher makes cost, and no password matches it.
+TEST(PasswordHashTest, TheDummyHashCostsWhatTheHasherMakes) {
+    const struct {
+        int32_t iterations;
+        const char* cost;
+    } cases[] = {{CPasswordHasher::kDefaultIterations, "$100000$"}, {1000, "$1000$"}, {7, "$7$"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iterations);
+        CPasswordHasher hasher;
+        hasher.SetIterations(c.iterations);
+        const CBrixString& dummy = hasher.DummyHash();
+        EXPECT_EQ(dummy.FindAnsi(c.cost), 13);
+        for (const char* password : {"", "no account", "Secret9"}) {
+            EXPECT_FALSE(CPasswordHasher::Verify(dummy, CBrixString(password))) << password;
+        }
+    }
+    // Back at the default cost, the default dummy again.
+    CPasswordHasher hasher;
+    hasher.SetIterations(7);
+    hasher.SetIterations(CPasswordHasher::kDefaultIterations);
+    EXPECT_EQ(hasher.DummyHash(), CPasswordHasher().DummyHash());
+}
+
 TEST(PasswordHashTest, MalformedHashTextsNeverVerify) {
     CPasswordHasher hasher;
     hasher.SetIterations(5);

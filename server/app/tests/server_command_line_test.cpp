@@ -13,7 +13,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(ParseServerCommandLine(
         {"--client-port", "0", "--admin-port=8400", "--listen-address", "127.0.0.1",
          "--database-folder=/srv/db/", "--ports-file", "/tmp/p", "--log-stderr",
-         "--pid-file=/run/k.pid", "--backup-check-ms=1000"},
+         "--pid-file=/run/k.pid", "--backup-check-ms=1000", "--password-hash-iterations", "1000"},
         &line, &error))
         << error;
     const CKorvaneServerRunSettings& settings = line.settings;
@@ -29,6 +29,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(line.log_to_stderr);
     EXPECT_FALSE(line.show_help);
     EXPECT_EQ(settings.backup_check_ms, 1000);
+    EXPECT_EQ(settings.password_hash_iterations, 1000);
 }
 
 TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
@@ -75,6 +76,7 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
     EXPECT_TRUE(line.ports_file.IsEmpty());
     EXPECT_TRUE(line.pid_file.IsEmpty());
     EXPECT_EQ(line.settings.backup_check_ms, 60 * 1000);
+    EXPECT_EQ(line.settings.password_hash_iterations, CPasswordHasher::kDefaultIterations);
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
@@ -100,6 +102,9 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--pid-file="},
         {"--backup-check-ms", "0"},
         {"--backup-check-ms", "2147483648"},
+        {"--password-hash-iterations", "0"},
+        {"--password-hash-iterations", "-100"},
+        {"--password-hash-iterations"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "admin_protocol/admin_account_layouts.h"
@@ -18,6 +19,7 @@
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "server/app/server_user_manager.h"
+#include "server/app/session_host.h"
 #include "server/main/tests/session_clients.h"
 #include "transport/transaction_header.h"
 
@@ -454,6 +456,51 @@ const AdministratorRequest kAdministratorRequests[] = {
      },
      7},
 };
+
+// The hash cost given for a run is the cost of the hashes that run makes;
+// hashes stored before keep theirs, and both kinds of account log on.
+TEST_F(ServerSessionsTest, APasswordHashCostGivenForARunHoldsForTheHashesItMakes) {
+    {
+        auto administrator = Administrator();
+        ASSERT_NE(administrator, nullptr);
+        AddUserInGroup(*administrator, "dearer", "dearer-secret", "Before");
+    }
+    TearDown();
+    KorvaneServerProcessOptions cheap;
+    cheap.arguments = {"--password-hash-iterations", "7"};
+    ASSERT_TRUE(server_.Start(cheap)) << server_.Output();
+    {
+        auto administrator = Administrator();
+        ASSERT_NE(administrator, nullptr);
+        AddUserInGroup(*administrator, "cheaper", "cheaper-secret", "After");
+    }
+    for (const auto& [name, password] : {std::pair{"dearer", "dearer-secret"},
+                                         std::pair{"cheaper", "cheaper-secret"}}) {
+        int32_t result = -1;
+        EXPECT_NE(LogOnUser(server_, name, password, &result), nullptr) << name;
+        EXPECT_EQ(result, 0) << name;
+    }
+    TearDown();
+
+    // The stored accounts, read as the server reads them; no session is
+    // closed on the way.
+    struct NoSessions : CKorvaneServerSessionHost {
+        bool CloseConnectionById(int32_t) override { return false; }
+    } no_sessions;
+    CKorvaneServerUserManager users;
+    users.SetServer(&no_sessions);
+    users.SetFilePath(CBrixString((server_.DataFolder() + kUsersFileName).c_str()));
+    ASSERT_TRUE(users.LoadUsers());
+    const std::string default_cost =
+        "pbkdf2-sha256$" + std::to_string(CPasswordHasher::kDefaultIterations) + "$";
+    for (const auto& [name, cost] : {std::pair{"dearer", default_cost},
+                                     std::pair{"cheaper", std::string("pbkdf2-sha256$7$")}}) {
+        CKorvaneServerUser* account = users.FindUserByName(CBrixString(name));
+        ASSERT_NE(account, nullptr) << name;
+        EXPECT_EQ(std::string(account->password.GetAnsi()).rfind(cost, 0), 0u)
+            << name << ": " << account->password.GetAnsi();
+    }
+}
 
 TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheAdministratorPort) {
     auto administrator = Administrator();
