@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,11 @@ using AdministratorFrameLeastSize = AdminFrameTest;
 // Made as small as the user can make it, the frame still shows the captions
 // of every ribbon tab whole.
 TEST_F(AdministratorFrameLeastSize, EveryRibbonCaptionShowsWholeAtTheLeastSize) {
-    // The screen the display tests use.
+    // The screen the display tests use, for this test only: the services
+    // outlive it.
+    const ui::Rect work_area = Scripted().GetWorkArea();
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        this, [this, work_area](void*) { Scripted().SetWorkArea(work_area); });
     Scripted().SetWorkArea(ui::Rect{0, 0, 1600, 1000});
     CreateFrame(false);
     frame_->MoveWindow(ui::Rect{0, 0, 200, 200});
