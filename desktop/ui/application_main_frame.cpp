@@ -15,6 +15,20 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 
+namespace {
+
+// The frame's least size: the set minimum, widened to what the ribbon's
+// captions need, though never wider than the work area.
+ui::Size LeastFrameSize(ui::Size least, const ui::Ribbon* ribbon) {
+    if (ribbon == nullptr) return least;
+    const ui::Rect desktop = ui::Services::Current().GetWorkArea();
+    const int32_t captions = ribbon->GetLeastWidth();
+    least.cx = std::max(least.cx, desktop.Width() > 0 ? std::min(captions, desktop.Width()) : captions);
+    return least;
+}
+
+}  // namespace
+
 CApplicationMainFrame::CApplicationMainFrame() { forwarding_.SetOwner(this); }
 
 CApplicationMainFrame::~CApplicationMainFrame() { ClearOpenDialogs(); }
@@ -87,7 +101,7 @@ void CApplicationMainFrame::CloseWithoutSaving() {
 
 void CApplicationMainFrame::OnMinMaxInfo(ui::MinMaxInfo& info) {
     ui::MainFrame::OnMinMaxInfo(info);
-    info.min_track_size = min_track_size_;
+    info.min_track_size = LeastFrameSize(min_track_size_, ribbon_);
 }
 
 void CApplicationMainFrame::OnLButtonDown(uint32_t flags, ui::Point point) {
@@ -267,8 +281,9 @@ void CApplicationMainFrame::RestoreFramePlacement() {
     // ribbon's captions and the panels' headers show whole; never less than
     // the minimum tracking size.
     const ui::Rect desktop = ui::Services::Current().GetWorkArea();
-    const int32_t cx = std::max(desktop.Width() * kFirstStartScreenPercent / 100, min_track_size_.cx);
-    const int32_t cy = std::max(desktop.Height() * kFirstStartScreenPercent / 100, min_track_size_.cy);
+    const ui::Size least = LeastFrameSize(min_track_size_, ribbon_);
+    const int32_t cx = std::max(desktop.Width() * kFirstStartScreenPercent / 100, least.cx);
+    const int32_t cy = std::max(desktop.Height() * kFirstStartScreenPercent / 100, least.cy);
     MoveWindow(desktop.left + desktop.Width() / 2 - cx / 2, desktop.top + desktop.Height() / 2 - cy / 2,
                cx, cy, true);
 }

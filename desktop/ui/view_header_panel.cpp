@@ -158,6 +158,18 @@ bool CViewHeaderPanel::LayoutGroups() {
     return true;
 }
 
+int32_t CViewHeaderPanel::GetEvenGroupWidth() const {
+    if (groups_.empty()) return 0;
+    const int32_t count = GetGroupCount();
+    return std::max((GetGroupsRect().Width() - (count - 1) * kGroupGap) / count, 0);
+}
+
+int32_t CViewHeaderPanel::GetWidthForGroups(int32_t group_width) const {
+    const int32_t count = GetGroupCount();
+    const int32_t margins = GetClientRect().Width() - GetGroupsRect().Width();
+    return margins + count * group_width + std::max(count - 1, 0) * kGroupGap;
+}
+
 bool CViewHeaderPanel::ApplyGroupVisibility() {
     leftHot_ = false;
     rightHot_ = false;

@@ -82,6 +82,12 @@ public:
     virtual ui::Rect GetScrollRightRect() const;
     virtual ui::Rect GetGroupsRect() const;
     virtual bool LayoutGroups();
+    // The width each group takes when all of them share the groups' area
+    // evenly, the gaps between them left out.
+    int32_t GetEvenGroupWidth() const;
+    // The panel's width at which every group shows side by side at that
+    // width.
+    int32_t GetWidthForGroups(int32_t group_width) const;
     virtual bool FitHeightToControls();
     virtual bool CreateFonts();
     virtual bool ScrollBackToFill();

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/ui/main_frame.h"
 #include "platform/ui/resources.h"
@@ -388,6 +389,16 @@ void Ribbon::ShowState(const CommandState& state) {
             action->setEnabled(state.enabled);
         }
     }
+}
+
+int32_t Ribbon::GetLeastWidth() const {
+    if (pages_ == nullptr) return 0;
+    // Every page, not only the one shown: a tab click must not cut captions.
+    int32_t width = 0;
+    for (int i = 0; i < pages_->count(); ++i) {
+        width = std::max(width, pages_->widget(i)->minimumSizeHint().width());
+    }
+    return width;
 }
 
 int32_t Ribbon::GetHeight() const {

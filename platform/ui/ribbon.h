@@ -78,6 +78,8 @@ public:
     bool IsCommandEnabled(int32_t command_id) const;
     bool IsCommandChecked(int32_t command_id) const;
     int32_t GetHeight() const;
+    // The least width at which every tab's groups show their captions whole.
+    int32_t GetLeastWidth() const;
 
 protected:
     std::vector<CommandState> GetShownStates() const override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "client/items/assign_user_to_items_dialog.h"
 #include "client/items/change_item_type_dialog.h"
 #include "client/items/edit_item_dialog.h"
+#include "client/items/item_dialog_companions.h"
 #include "client/items/item_filter_name_dialog.h"
 #include "client/items/limit_view_dialog.h"
 #include "client/items/manage_item_filter_dialog.h"
@@ -64,7 +66,9 @@
 #include "desktop/ui/toolkit_resources.h"
 #include "desktop/ui/wait_for_server_response_dialog.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/font.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/text.h"
 #include "platform/ui/testing/dialog_layout_check.h"
 
 namespace {
@@ -208,6 +212,80 @@ protected:
 TEST_F(ClientDialogTemplates, EveryDialogLaysOutItsControlsAtItsFirstSize) {
     LogInAs(seeded_.a);
     ui::testing::ExpectEveryTemplateLaysOut(Openings());
+}
+
+// What is wrong with an item dialog's header as it shows, one sentence a
+// fault: a group reaching past the panel's group area, a label running into
+// its field, a field outside its group or too narrow to show a value.
+std::vector<std::string> HeaderFaults(CAddItemDialog& dialog) {
+    // Room for a release name or a date with its button.
+    constexpr int32_t kFieldShowsValue = 100;
+    constexpr int32_t kLabelClearance = 4;
+    std::vector<std::string> faults;
+    CItemDialogHeaderPanel& panel = dialog.GetHeaderPanel();
+    const ui::Rect area = panel.GetGroupsRect();
+    const ui::Font font = panel.GetFont().IsNull() ? ui::GetDialogFont() : panel.GetFont();
+    const std::vector<ItemDialogHeaderGroup> groups = dialog.GetHeaderGroups();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const CViewHeaderPanelGroup* group = panel.GetGroupAt(static_cast<int32_t>(g));
+        if (group == nullptr) {
+            faults.push_back("group " + std::to_string(g) + " is missing from the panel");
+            continue;
+        }
+        const ui::Rect box = group->GetRect();
+        const std::string name = "group " + std::to_string(g);
+        if (!group->IsShown() || box.left < area.left || box.right > area.right) {
+            faults.push_back(name + " (" + std::to_string(box.left) + ".." + std::to_string(box.right) +
+                             ") is not whole within the panel's " + std::to_string(area.left) + ".." +
+                             std::to_string(area.right));
+        }
+        for (const ItemDialogHeaderRow& row : groups[g].rows) {
+            const QString label = ui::ToQString(ui::Resources::String(row.label));
+            const int32_t label_right = box.left + CAddItemDialog::kSpacing + font.GetTextWidth(label);
+            ui::Rect field = row.control->GetWindowRect();
+            panel.ScreenToClient(field);
+            const std::string field_name = name + " \"" + label.toStdString() + "\" field (" +
+                                           std::to_string(field.left) + ".." + std::to_string(field.right) + ")";
+            if (field.left < label_right + kLabelClearance) {
+                faults.push_back(field_name + " starts where its label ends, at " + std::to_string(label_right));
+            }
+            if (field.left < box.left || field.right > box.right) {
+                faults.push_back(field_name + " reaches outside its group");
+            }
+            if (field.Width() < kFieldShowsValue) {
+                faults.push_back(field_name + " is too narrow to show a value");
+            }
+        }
+    }
+    return faults;
+}
+
+// The item dialogs' headers, as they first show: every group whole, every
+// label clear of its field, every field wide enough to show its value.
+TEST_F(ClientDialogTemplates, ItemDialogHeadersShowEveryFieldAtTheirFirstSize) {
+    LogInAs(seeded_.a);
+    const std::vector<Opening> openings = Openings();
+    for (const int32_t id : {kDialogAddItem, kDialogEditItem}) {
+        SCOPED_TRACE(::testing::Message() << "dialog " << id);
+        const auto opening = std::find_if(openings.begin(), openings.end(),
+                                          [id](const Opening& o) { return o.template_id == id; });
+        ASSERT_NE(opening, openings.end());
+        std::vector<std::string> faults;
+        bool shown = false;
+        ui::Dialog::SetShownObserver([&](ui::Dialog& dialog) {
+            if (auto* item_dialog = dynamic_cast<CAddItemDialog*>(&dialog); item_dialog != nullptr && !shown) {
+                shown = true;
+                faults = HeaderFaults(*item_dialog);
+            }
+            if (dialog.IsWindow()) dialog.EndDialog(ui::IDCANCEL);
+        });
+        opening->open();
+        ui::Dialog::SetShownObserver(nullptr);
+        EXPECT_TRUE(shown);
+        std::string lines;
+        for (const std::string& fault : faults) lines += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << lines;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdlib>
 #include <map>
@@ -80,8 +81,7 @@ QString Shown(QString text) {
 }
 
 // Why the caption does not fit; empty when it does.
-std::string CaptionFault(const Window& window) {
-    QWidget* widget = window.GetWidget();
+std::string CaptionFault(QWidget* widget) {
     const QFontMetrics metrics(widget->font());
     const int width = widget->width();
     const int height = widget->height();
@@ -101,6 +101,11 @@ std::string CaptionFault(const Window& window) {
         if (group->title().isEmpty()) return std::string();
         needed = metrics.horizontalAdvance(Shown(group->title())) + 2 * kGroupTitlePadding;
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        // A picture alone shows no caption.
+        if (const auto* tool = qobject_cast<const QToolButton*>(widget);
+            tool != nullptr && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+            return std::string();
+        }
         const QString text = Shown(button->text());
         if (text.isEmpty()) return std::string();
         needed = metrics.horizontalAdvance(text);
@@ -147,7 +152,7 @@ void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
             faults->push_back(Describe(child) + " " + RectText(rect) + " reaches outside " +
                               Describe(parent) + " " + RectText(area));
         }
-        if (const std::string fault = CaptionFault(child); !fault.empty()) {
+        if (const std::string fault = CaptionFault(child.GetWidget()); !fault.empty()) {
             faults->push_back(Describe(child) + " " + RectText(rect) + ": " + fault);
         }
         if (const auto* box = qobject_cast<const QComboBox*>(child.GetWidget())) {
@@ -180,6 +185,23 @@ void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
 std::vector<std::string> CheckDialogLayout(const Dialog& dialog) {
     std::vector<std::string> faults;
     if (dialog.IsWindow()) CheckChildren(dialog, &faults);
+    return faults;
+}
+
+std::vector<std::string> CheckCaptionsFit(const Window& window) {
+    std::vector<std::string> faults;
+    if (!window.IsWindow()) return faults;
+    for (QWidget* widget : window.GetWidget()->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        if (const std::string fault = CaptionFault(widget); !fault.empty()) {
+            QString caption;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) caption = button->text();
+            if (const auto* group = qobject_cast<const QGroupBox*>(widget)) caption = group->title();
+            if (const auto* label = qobject_cast<const QLabel*>(widget)) caption = label->text();
+            faults.push_back("\"" + Shown(caption).toStdString() + "\" " + RectText(widget->geometry()) + ": " +
+                             fault);
+        }
+    }
     return faults;
 }
 

@@ -7,6 +7,7 @@
 
 namespace ui {
 class Dialog;
+class Window;
 }
 
 namespace ui::testing {
@@ -23,6 +24,11 @@ namespace ui::testing {
 // Every level of windows is checked: the dialog's controls, and the
 // controls inside them.
 std::vector<std::string> CheckDialogLayout(const Dialog& dialog);
+
+// The shown buttons, check boxes, group boxes and texts anywhere inside the
+// window whose captions do not fit them, one sentence a fault, by the rules
+// CheckDialogLayout applies to a dialog's controls.
+std::vector<std::string> CheckCaptionsFit(const Window& window);
 
 // How a program opens one of its dialog templates: open makes the dialog as
 // the command that opens it does and runs it; inside, when set, is called
