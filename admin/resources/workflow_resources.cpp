@@ -21,8 +21,9 @@ const DialogItem kWorkflowStepItems[] = {KORVANE_NAMED_RECORD_ITEMS(
     "Step Name:", IDC_WORKFLOW_STEP_NAME, IDC_WORKFLOW_STEP_DESCRIPTION)};
 const DialogItem kWorkflowTransitionItems[] = {KORVANE_NAMED_RECORD_ITEMS(
     "Transition Name:", IDC_WORKFLOW_TRANSITION_NAME, IDC_WORKFLOW_TRANSITION_DESCRIPTION)};
-const DialogItem kEditWorkflowSchemaItems[] = {KORVANE_NAMED_RECORD_ITEMS(
-    "Workflow Schema Name:", IDC_WORKFLOW_SCHEMA_NAME, IDC_WORKFLOW_SCHEMA_DESCRIPTION)};
+// Its label column as wide as Add Workflow Schema's, which the longer label needs.
+const DialogItem kEditWorkflowSchemaItems[] = {KORVANE_NAMED_RECORD_ITEMS_LABELLED(
+    "Workflow Schema Name:", 88, IDC_WORKFLOW_SCHEMA_NAME, IDC_WORKFLOW_SCHEMA_DESCRIPTION)};
 
 // The copy dialogs: the source's name read-only above the new name.
 #define KORVANE_COPY_ITEMS(source_label, source_id, name_label, name_id)                     \

@@ -22,6 +22,7 @@
 #include "admin/resources/user_resource_ids.h"
 #include "admin/resources/workflow_editor_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
+#include "admin/shell/ui/login_dialog.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "desktop/ui/message_box_dialog.h"
 #include "desktop/ui/wait_for_server_response_dialog.h"
@@ -42,6 +43,9 @@ protected:
         AdminFrameTest::SetUp();
         ASSERT_TRUE(StartServer());
         CreateFrame();
+        // The frame offers Manage Local Server only where the server
+        // program lies.
+        frame_->GetAdminInterface().SetInstallationFolder(CBrixString(KORVANE_SERVER_DIR));
         LogInThroughDialog("admin", kAdminPassword);
         ASSERT_TRUE(frame_->IsLoggedIn());
         // A record of each kind that a dialog acts on.
@@ -53,9 +57,12 @@ protected:
                   0);
     }
 
-    // Shows a panel and selects its first row.
+    // Shows a panel, or keeps it when it shows already (the task then does
+    // nothing), and selects its first row.
     CAdminListPanel* ShowWithFirstRow(int32_t panel_command) {
-        if (!frame_->GetMainDisplay().ShowPanel(panel_command)) return nullptr;
+        CMainDisplay& display = frame_->GetMainDisplay();
+        display.ShowPanel(panel_command);
+        if (display.GetCurrentCommand() != panel_command) return nullptr;
         ProcessEvents();
         auto* panel = dynamic_cast<CAdminListPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
         if (panel != nullptr) panel->GetListDisplay().SelectRow(0);
@@ -85,14 +92,11 @@ protected:
     }
 
     std::vector<Opening> Openings() {
-        const auto logged_out_log_in = [this] {
-            frame_->OnCommand(ID_LOG_OUT, 0);
-            ProcessEvents();
-            frame_->OnCommand(ID_LOG_IN, 0);
-        };
         return {
             // The frame's own.
-            {IDD_LOGIN, logged_out_log_in, nullptr},
+            // Made as Log In makes it: the frame stays logged in for the
+            // dialogs that follow.
+            {IDD_LOGIN, Made<CLoginDialog>(), nullptr},
             {IDD_SETUP_NETWORK, FrameCommand(ID_SETUP_NETWORK), nullptr},
             {IDD_ABOUT, FrameCommand(ID_APP_ABOUT), nullptr},
             {IDD_GLOBAL_OPTIONS, FrameCommand(ID_GLOBAL_OPTIONS), nullptr},
@@ -102,10 +106,12 @@ protected:
             {IDD_MANAGE_LOCAL_SERVER, FrameCommand(ID_MANAGE_LOCAL_SERVER), nullptr},
             {IDD_MANAGE_REMOTE_SERVER, FrameCommand(ID_MANAGE_REMOTE_SERVER), nullptr},
             {IDD_MANAGE_USER_ASSIGNMENTS, FrameCommand(ID_MANAGE_USER_ASSIGNMENTS), nullptr},
+            // Ctrl+F in a list: the list's own key, not a frame command.
             {IDD_FIND_TEXT,
              [this] {
-                 ShowWithFirstRow(ID_MANAGE_PRODUCTS);
-                 frame_->OnCommand(ID_FIND, 0);
+                 if (CAdminListPanel* panel = ShowWithFirstRow(ID_MANAGE_PRODUCTS)) {
+                     Key(Qt::Key_F, Qt::ControlModifier, &panel->GetListDisplay());
+                 }
              },
              nullptr},
             {IDD_MESSAGE_BOX,
