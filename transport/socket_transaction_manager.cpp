@@ -75,6 +75,14 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
     if (held_.count(sequence_number) != 0) {
         return false;
     }
+    // The peer's answer can arrive, acknowledging this transaction, before
+    // the send returns: held now, it would wait for the next acknowledgement
+    // and count against the peer's bound meanwhile.
+    if (last_acknowledgement_seen_ != -1 && sequence_number <= last_acknowledgement_seen_) {
+        ++next_sequence_number_;
+        ReleaseHeldContext(context_id, true);
+        return true;
+    }
     held_[sequence_number] = Held{context_id, bytes};
     held_bytes_ += bytes;
     ++next_sequence_number_;

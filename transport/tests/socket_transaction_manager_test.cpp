@@ -181,6 +181,30 @@ TEST_F(SequencingTest, AcknowledgementsReleaseFinishedContextsAndKeepOthersPendi
     EXPECT_EQ(manager.GetContextCount(), 0);
 }
 
+// The peer can answer, and acknowledge, a transaction before its send has
+// returned; what it acknowledged is not held for it afterwards.
+TEST_F(SequencingTest, AnAcknowledgementThatOvertakesItsSendLeavesNothingHeld) {
+    uint8_t* request = manager.AllocateRequest(66, -1, -1);
+    TransactionHeader(request)->type = 20;
+    CCommTransactionContext* context = manager.CreateContext(request, true);
+    context->SetSocketId(socket.GetSocketId());
+    ASSERT_TRUE(sequencing.PrepareSend(request));
+    const int32_t number = TransactionHeader(request)->sequence_number;
+    context->SetState(COMM_CONTEXT_FINISHED);
+
+    EXPECT_EQ(Receive(0, number), kDispatch);
+    EXPECT_TRUE(sequencing.RememberSent(context->GetId(), number, 20 << 20));
+    EXPECT_EQ(sequencing.GetHeldCount(), 0);
+    EXPECT_EQ(sequencing.GetHeldBytes(), 0);
+    EXPECT_EQ(manager.GetContextCount(), 0);
+
+    // The numbering goes on, and the next transaction is held as usual.
+    CCommTransactionContext* next = Send();
+    EXPECT_EQ(+TransactionHeader(next->GetRequest())->sequence_number, number + 1);
+    EXPECT_EQ(sequencing.GetHeldCount(), 1);
+    manager.ReleaseContext(next);
+}
+
 TEST_F(SequencingTest, AGapGivenUpReleasesOurTransactionOfTheSameNumber) {
     CCommTransactionContext* zero = Send();
     CCommTransactionContext* one = Send();
