@@ -97,8 +97,9 @@ bool ReplyWaitLoop::Pass(QObject* receiver, QEvent* event) {
         if (widget && release) pressed_buttons_ &= ~button;
         return true;
     }
+    // The button stays pressed until its release gets through: a held
+    // release that comes back during a later wait is held again.
     if (release && (pressed_buttons_ & button) != 0) {
-        pressed_buttons_ &= ~button;
         held_.push_back(HeldEvent{receiver, std::unique_ptr<QEvent>(event->clone())});
     }
     return false;

@@ -39,8 +39,9 @@ public:
     void DisallowInput(QWidget* widget);
     // Whether the event may reach receiver now. Input shut out by a wait
     // is dropped, except the release of a mouse button whose press went
-    // through: that one is held back and delivered once the outermost wait
-    // has ended, so that no press goes without its release (a window that
+    // through: that one is held back and delivered once no wait runs (a
+    // wait that follows holds it again), so that no press goes without its
+    // release (a window that
     // took the mouse capture at the press would otherwise keep it, and eat
     // the next click somewhere else).
     bool Pass(QObject* receiver, QEvent* event);

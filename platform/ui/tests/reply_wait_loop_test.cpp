@@ -158,6 +158,25 @@ public:
     int releases = 0;
 };
 
+TEST_F(ReplyWaitLoopTest, AReleaseHeldThroughTwoWaitsStillComes) {
+    CapturingWaiter panel;
+    ASSERT_TRUE(panel.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(&panel));
+    panel.wait = [&] {
+        // Let go during the first request; the held release is posted as it
+        // ends and comes back inside the second.
+        QTimer::singleShot(20, [&] { Release(&panel, Point{5, 5}); });
+        QTimer::singleShot(200, [&] { release_.set_value(); });
+        EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+        EXPECT_EQ(Exchange(kHeldRequest + 10), kHeldRequest + 11);
+        EXPECT_EQ(panel.releases, 0);
+    };
+    Press(&panel, Point{5, 5});
+    ProcessEvents();
+    EXPECT_EQ(panel.releases, 1);
+    EXPECT_FALSE(panel.HasCapture());
+}
+
 TEST_F(ReplyWaitLoopTest, AReleaseDuringAWaitComesAfterItAndTheNextClickGoesWhereItIs) {
     CapturingWaiter panel;
     ASSERT_TRUE(panel.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
