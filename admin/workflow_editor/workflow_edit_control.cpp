@@ -621,6 +621,8 @@ std::vector<ui::ShownPart> CWorkflowEditControl::GetShownParts() const {
     };
     for (const auto& step : GetSteps()) add(*step);
     for (const auto& transition : GetTransitions()) add(*transition);
+    // The step or transition being placed shows where the pointer is.
+    if (IsSelectionPending()) add(*selection_);
     return parts;
 }
 
