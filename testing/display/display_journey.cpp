@@ -202,6 +202,16 @@ ScreenNode DisplayJourney::WaitForNode(const std::string& window_title, const st
     return found;
 }
 
+bool DisplayJourney::WaitForTaskChosen(const std::string& window_title, const std::string& task) {
+    return WaitUntil("the task \"" + task + "\" chosen", [&](const ScreenState& state) {
+        const ScreenWindow* window = state.Window(window_title);
+        if (window == nullptr) return false;
+        const std::vector<const ScreenNode*> named =
+            window->root.FindAll([&](const ScreenNode& node) { return node.qt == "shown" && node.text == task; });
+        return !named.empty() && named.back()->checked.value_or(false);
+    });
+}
+
 std::string DisplayJourney::ArtifactFolder() {
     const char* folder = std::getenv("KORVANE_DISPLAY_ARTIFACT_DIR");
     return folder != nullptr && *folder != '\0' ? folder : "display_failures";
@@ -332,6 +342,49 @@ bool DisplayJourney::ChooseInList(const std::string& window_title, const NodeMat
         }
         return true;
     });
+}
+
+bool DisplayJourney::ScrollTo(const std::string& window_title, const std::string& what, const NodeMatch& match) {
+    // The list: the window's first node that shows rows of its own.
+    const ScreenNode list = WaitForNode(window_title, "a list", [](const ScreenNode& node) {
+        return !node.cls.empty() && !node.parts.empty() && node.parts.front().qt == "shown";
+    });
+    if (list.qt.empty()) return false;
+    constexpr int kMostNotches = 60;
+    for (int notch = 0; notch <= kMostNotches; ++notch) {
+        const ScreenState state = Screen();
+        const ScreenWindow* window = state.Window(window_title);
+        if (window != nullptr && window->root.Find(match) != nullptr) return true;
+        // Button 5 is the wheel turned towards the user.
+        display_.Click(list.rect.CentreX(), list.rect.CentreY(), 5);
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    ADD_FAILURE() << "[" << step_ << "] " << what << " did not show in \"" << window_title << "\"";
+    SavePicture(what);
+    return false;
+}
+
+bool DisplayJourney::ChooseFromContextMenu(const ScreenNode& at, const std::string& entry) {
+    display_.Click(at.rect.CentreX(), at.rect.CentreY(), 3);
+    // The menu is a window of its own, without a title.
+    const auto find = [&](const ScreenState& state, bool enabled) -> const ScreenNode* {
+        for (const ScreenWindow& window : state.windows) {
+            const ScreenNode* found = window.root.Find([&](const ScreenNode& node) {
+                return node.qt == "menu-entry" && WithoutMarks(node.text) == entry && (node.enabled || !enabled);
+            });
+            if (found != nullptr) return found;
+        }
+        return nullptr;
+    };
+    ScreenNode chosen;
+    const bool shown = WaitUntil("the menu entry \"" + entry + "\"", [&](const ScreenState& state) {
+        const ScreenNode* found = find(state, true);
+        if (found != nullptr) chosen = *found;
+        return found != nullptr;
+    });
+    if (!shown) return false;
+    Click(chosen);
+    return WaitUntil("the menu closed", [&](const ScreenState& state) { return find(state, false) == nullptr; });
 }
 
 void DisplayJourney::ExpectCommandsCurrent() {

@@ -95,6 +95,11 @@ protected:
     // class template's name matches every class made from it).
     static NodeMatch WindowClass(const std::string& cls);
 
+    // Waits until the window's task panel marks the task chosen (the last
+    // shown part with the task's whole text: a group may bear it too), as
+    // it does once the task's panel has been made and loaded.
+    bool WaitForTaskChosen(const std::string& window_title, const std::string& task);
+
     // ---- Input through the X server ----
     void ClickAt(int32_t x, int32_t y);
     // The window manager's close box of the shown window with the title.
@@ -114,6 +119,12 @@ protected:
     bool Type(const std::string& text) { return display_.Type(text); }
     // Opens a drop-down list and picks the entry by its text.
     bool ChooseInList(const std::string& window_title, const NodeMatch& list, const std::string& entry);
+    // Turns the mouse wheel over the window's list until a part that
+    // matches shows; false (with a failure) when none did.
+    bool ScrollTo(const std::string& window_title, const std::string& what, const NodeMatch& match);
+    // Right-clicks the node and picks the enabled entry of the context menu
+    // by its text ('&' marks ignored).
+    bool ChooseFromContextMenu(const platform::ScreenNode& at, const std::string& entry);
 
     // ---- The command check ----
     // Every command bar the program shows agrees with its update handler

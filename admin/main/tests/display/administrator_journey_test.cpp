@@ -129,6 +129,9 @@ protected:
             if (!shown) Click(task);
         }
         ASSERT_FALSE(WaitForNode(kFrame, panel_class, WindowClass(panel_class)).qt.empty());
+        // The task panel marks the task once its panel has loaded: until
+        // then the panel before it may still show (with its own Add).
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, item));
         ExpectCommandsCurrent();
     }
 
@@ -316,18 +319,19 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     }
 
     Step("add a workflow step and transition");
-    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Workflow Steps", Task("Manage Workflow Steps")));
+    OpenTask("Manage Workflow Steps", "CManageWorkflowStepsPanel");
     AddThroughPanel("Add", "Add Workflow Step");
     FillAndPress("Add Workflow Step", {{kStepName, kNewStep}}, "OK");
     EXPECT_TRUE(RowShown(kNewStep));
-    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Workflow Transitions", Task("Manage Workflow Transitions")));
+    OpenTask("Manage Workflow Transitions", "CManageWorkflowTransitionsPanel");
     AddThroughPanel("Add", "Add Workflow Transition");
     FillAndPress("Add Workflow Transition", {{kTransitionName, kNewTransition}}, "OK");
     EXPECT_TRUE(RowShown(kNewTransition));
     ExpectCommandsCurrent();
 
     Step("workflow editor");
-    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Workflow", Task("Manage Workflow")));
+    // The group bears the task's name too.
+    OpenTask("Manage Workflow", "CWorkflowEditControl");
     ScreenNode surface = WaitForNode(kFrame, "the workflow diagram", WindowClass("CWorkflowEditControl"));
     ASSERT_FALSE(surface.qt.empty());
     ASSERT_FALSE(surface.parts.empty()) << "the first workflow opens with its steps";
@@ -344,8 +348,14 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_TRUE(EmptyPoint(surface, &x, &y));
+    // The click places the new step once the command has started it.
+    Display().MoveTo(x, y);
+    ASSERT_FALSE(WaitForNode(kFrame, "the new step, still without a name", [&](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.empty();
+                 }).qt.empty());
     ClickAt(x, y);
     ASSERT_FALSE(WaitForWindow("Select Workflow Step").title.empty());
+    ASSERT_TRUE(ScrollTo("Select Workflow Step", "the new one", Shown(kNewStep)));
     ASSERT_TRUE(ClickOn("Select Workflow Step", "the step", Shown(kNewStep)));
     ASSERT_TRUE(ClickButton("Select Workflow Step", "OK"));
     ASSERT_TRUE(WaitForWindowGone("Select Workflow Step"));
@@ -359,13 +369,22 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     ASSERT_TRUE(ClickButton(kFrame, "Add Transition"));
     const ScreenNode* from = surface.Find(Shown(kNewStep));
     const ScreenNode* to = surface.Find([](const ScreenNode& node) {
-        return node.qt == "shown" && node.text != kNewStep && node.rect.w > 0 && node.rect.h > 0;
+        return node.qt == "shown" && !node.text.empty() && node.text != kNewStep && node.rect.w > 0 &&
+               node.rect.h > 0;
     });
     ASSERT_NE(from, nullptr);
     ASSERT_NE(to, nullptr);
-    Click(*from);
-    Click(*to);
+    // A step lights up under the pointer while the new transition may
+    // connect to it.
+    for (const ScreenNode* end : {from, to}) {
+        Display().MoveTo(end->rect.CentreX(), end->rect.CentreY());
+        ASSERT_FALSE(WaitForNode(kFrame, "\"" + end->text + "\" lit", [&](const ScreenNode& node) {
+                         return node.qt == "shown" && node.text == end->text && node.checked.value_or(false);
+                     }).qt.empty());
+        Click(*end);
+    }
     ASSERT_FALSE(WaitForWindow("Select Workflow Transition").title.empty());
+    ASSERT_TRUE(ScrollTo("Select Workflow Transition", "the new one", Shown(kNewTransition)));
     ASSERT_TRUE(ClickOn("Select Workflow Transition", "the transition", Shown(kNewTransition)));
     ASSERT_TRUE(ClickButton("Select Workflow Transition", "OK"));
     ASSERT_TRUE(WaitForWindowGone("Select Workflow Transition"));

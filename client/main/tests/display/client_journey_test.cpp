@@ -11,6 +11,7 @@
 
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
 #include "testing/display/display_journey.h"
 #include "testing/seeded_server.h"
 
@@ -28,6 +29,15 @@ constexpr int32_t kItemDescription = 22005;
 constexpr int32_t kItemProductList = 22011;
 constexpr int32_t kItemSummary = 22014;
 constexpr char kSummary[] = "Printing stops after the first page";
+// The item commands' dialogs.
+constexpr int32_t kTransitionList = 22181;
+constexpr char kTransitionTitle[] = "Transition Items";
+constexpr char kAssignTitle[] = "Assign User to Items";
+// Add Sprint's fields.
+constexpr int32_t kSprintName = 22027;
+constexpr int32_t kSprintProduct = 22028;
+constexpr int32_t kSprintRelease = 22031;
+constexpr char kSprint[] = "First Sprint";
 // The paints an idle frame may make in two seconds (a caret's blink, a
 // clock): far below one a frame, as an endless repaint makes.
 constexpr int64_t kIdlePaintsAllowed = 20;
@@ -59,6 +69,57 @@ protected:
         }
         items.RemoveAll();
         return found;
+    }
+
+    // The stored item's step and assignee as the user B reads them.
+    struct ItemState {
+        int64_t step = -1;
+        int64_t assignee = -1;
+    };
+    ItemState StoredItem(int64_t id) {
+        CClientDataItem item;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader != nullptr) EXPECT_EQ(reader->GetItem(id, item), 0);
+        return ItemState{item.StepID, item.AssignedUserID};
+    }
+
+    // The names of the stored sprints.
+    std::vector<std::string> StoredSprints() {
+        std::vector<std::string> names;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr) return names;
+        CBrixOptimizedMap sprints;
+        EXPECT_TRUE(reader->GetSprints(sprints));
+        for (void* value = sprints.GetFirst(); value != nullptr; value = sprints.GetNext()) {
+            auto* sprint = static_cast<CClientDataSprintDefinition*>(value);
+            names.push_back(sprint->Name.GetAnsi());
+            delete sprint;
+        }
+        sprints.RemoveAll();
+        return names;
+    }
+
+    // The list row that shows the item.
+    platform::ScreenNode ItemRow() {
+        return WaitForNode(kFrameTitle, "the item's row", [](const platform::ScreenNode& node) {
+            return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
+        });
+    }
+
+    // A drop-down of the dialog once it offers more than a blank entry; its
+    // first entry that is not blank.
+    std::string FirstChoice(const std::string& title, int32_t list) {
+        const platform::ScreenNode node = WaitForNode(title, "the list's entries", [&](const platform::ScreenNode& each) {
+            return ControlId(list)(each) &&
+                   std::any_of(each.items.begin(), each.items.end(),
+                               [](const std::string& item) { return item.find_first_not_of(' ') != std::string::npos; });
+        });
+        for (const std::string& item : node.items) {
+            if (item.find_first_not_of(' ') != std::string::npos) return item;
+        }
+        return {};
     }
 
     SeededServer server_;
@@ -162,6 +223,96 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     EXPECT_FALSE(WaitForNode(kFrameTitle, "Clear Filter enabled", [](const platform::ScreenNode& node) {
                      return Caption("Clear Filter")(node) && node.enabled;
                  }).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("transition the item");
+    const int64_t item_id = StoredItems().front().first;
+    const int64_t first_step = StoredItem(item_id).step;
+    platform::ScreenNode row = ItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    Click(row);
+    ASSERT_TRUE(ChooseFromContextMenu(row, "Transition..."));
+    ASSERT_FALSE(WaitForWindow(kTransitionTitle, 10000).title.empty());
+    ExpectCommandsCurrent();
+    const std::string transition = FirstChoice(kTransitionTitle, kTransitionList);
+    ASSERT_FALSE(transition.empty());
+    ASSERT_TRUE(ChooseInList(kTransitionTitle, ControlId(kTransitionList), transition));
+    ASSERT_TRUE(ClickButton(kTransitionTitle, "OK"));
+    ASSERT_TRUE(WaitForWindowGone(kTransitionTitle));
+    EXPECT_TRUE(WaitUntil("the transition \"" + transition + "\" on the server",
+                          [&](const platform::ScreenState&) { return StoredItem(item_id).step != first_step; }));
+    ExpectCommandsCurrent();
+
+    Step("assign the item");
+    row = ItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    Click(row);
+    ASSERT_TRUE(ChooseFromContextMenu(row, "Assign User..."));
+    ASSERT_FALSE(WaitForWindow(kAssignTitle, 10000).title.empty());
+    ASSERT_TRUE(ClickOn(kAssignTitle, "the user selector", WindowClass("CAssignUserSelectControl")));
+    ASSERT_FALSE(WaitForWindow("Select User").title.empty());
+    ASSERT_TRUE(ClickOn("Select User", "the user B", Shown(server_.b.name)));
+    ASSERT_TRUE(ClickButton("Select User", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select User"));
+    // The selector shows the chosen user.
+    EXPECT_FALSE(WaitForNode(kAssignTitle, "the chosen user", [&](const platform::ScreenNode& node) {
+                     return WindowClass("CAssignUserSelectControl")(node) && node.Find(Shown(server_.b.name)) != nullptr;
+                 }).qt.empty());
+    ASSERT_TRUE(ClickButton(kAssignTitle, "OK"));
+    ASSERT_TRUE(WaitForWindowGone(kAssignTitle));
+    EXPECT_TRUE(WaitUntil("the assignee on the server",
+                          [&](const platform::ScreenState&) { return StoredItem(item_id).assignee == server_.b.id; }));
+    ExpectCommandsCurrent();
+
+    Step("add a sprint");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Manage Sprints", Shown("Manage Sprints")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "Manage Sprints"));
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Add Sprint"));
+    ASSERT_FALSE(WaitForWindow("Add Sprint", 10000).title.empty()) << "one click on Add Sprint did not open it";
+    ExpectCommandsCurrent();
+    ASSERT_TRUE(TypeInto("Add Sprint", "the name", ControlId(kSprintName), kSprint));
+    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kSprintProduct), "P1"));
+    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kSprintRelease), FirstChoice("Add Sprint", kSprintRelease)));
+    ASSERT_TRUE(ClickButton("Add Sprint", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Add Sprint"));
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint's row", Shown(kSprint)).qt.empty());
+    {
+        const std::vector<std::string> sprints = StoredSprints();
+        EXPECT_NE(std::find(sprints.begin(), sprints.end(), kSprint), sprints.end());
+    }
+    ExpectCommandsCurrent();
+
+    Step("open the sprint's board");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task View Sprint", Shown("View Sprint")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "View Sprint"));
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the sprint selector", WindowClass("CViewSprintSprintFilterControl")));
+    ASSERT_FALSE(WaitForWindow("Select Sprint").title.empty());
+    ASSERT_TRUE(ClickOn("Select Sprint", "the sprint", Shown(kSprint)));
+    ASSERT_TRUE(ClickButton("Select Sprint", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select Sprint"));
+    // The selector names the sprint, and its board replaces the box that
+    // asks for one.
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint in the selector", [](const platform::ScreenNode& node) {
+                     return WindowClass("CViewSprintSprintFilterControl")(node) && node.Find(Shown(kSprint)) != nullptr;
+                 }).qt.empty());
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the board", WindowClass("CViewSprintControl")).qt.empty());
+    EXPECT_TRUE(WaitUntil("the sprint-choosing box gone", [](const platform::ScreenState& state) {
+        const ScreenWindow* frame = state.Window(kFrameTitle);
+        return frame != nullptr && frame->root.Find(WindowClass("CViewSprintNotSelectedDisplay")) == nullptr;
+    }));
+    ExpectCommandsCurrent();
+
+    Step("open a chart");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the group Item Count Charts", Shown("Item Count Charts")));
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task New Items", Shown("New Items")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "New Items"));
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Update Chart"));
+    EXPECT_TRUE(WaitUntil("the chart in the box's place", [](const platform::ScreenState& state) {
+        const ScreenWindow* frame = state.Window(kFrameTitle);
+        return frame != nullptr && frame->root.Find(WindowClass("CChartFilterNotAppliedDisplay")) == nullptr &&
+               frame->root.Find(WindowClass("CChartNoResultsDisplay")) == nullptr &&
+               frame->root.Find(WindowClass("CChartPanel")) != nullptr;
+    }));
     ExpectCommandsCurrent();
 
     Step("exit");
