@@ -212,6 +212,27 @@ bool DisplayJourney::WaitForTaskChosen(const std::string& window_title, const st
     });
 }
 
+ScreenWindow DisplayJourney::WaitForFramed(const std::string& title) {
+    // The window manager puts its title bar around a new window a moment
+    // after it shows: until then there is no close box, and no frame to
+    // measure.
+    ScreenWindow window;
+    WaitUntil("the title bar of \"" + title + "\"", [&](const ScreenState& state) {
+        const ScreenWindow* shown = state.Window(title);
+        if (shown == nullptr || shown->frame.y >= shown->root.rect.y) return false;
+        window = *shown;
+        return true;
+    });
+    return window;
+}
+
+void DisplayJourney::ExpectFixedFrame(const std::string& title) {
+    const ScreenWindow window = WaitForFramed(title);
+    if (window.title.empty()) return;
+    EXPECT_LE(window.frame.Bottom() - window.root.rect.Bottom(), 2)
+        << "\"" << title << "\" has a resize handle under its buttons";
+}
+
 std::string DisplayJourney::ArtifactFolder() {
     const char* folder = std::getenv("KORVANE_DISPLAY_ARTIFACT_DIR");
     return folder != nullptr && *folder != '\0' ? folder : "display_failures";
@@ -272,16 +293,8 @@ void DisplayJourney::ClickAt(int32_t x, int32_t y) { display_.Click(x, y); }
 // The rightmost button of the title bar, between the frame's top and the
 // client area's.
 void DisplayJourney::ClickCloseBox(const std::string& title) {
-    // The window manager puts its title bar around a new window a moment
-    // after it shows: until then there is no close box to click.
-    ScreenWindow window;
-    const bool framed = WaitUntil("the title bar of \"" + title + "\"", [&](const platform::ScreenState& state) {
-        const ScreenWindow* shown = state.Window(title);
-        if (shown == nullptr || shown->frame.y >= shown->root.rect.y) return false;
-        window = *shown;
-        return true;
-    });
-    if (!framed) return;
+    const ScreenWindow window = WaitForFramed(title);
+    if (window.title.empty()) return;
     ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
 }
 

@@ -69,6 +69,9 @@ protected:
     // Waits for a shown window with the title; its description, or an empty
     // one (title "") after a failure.
     platform::ScreenWindow WaitForWindow(const std::string& title, int timeout_ms = kStepTimeoutMs);
+    // Waits until the window manager has put its title bar on the shown
+    // window with the title; its description, or an empty one.
+    platform::ScreenWindow WaitForFramed(const std::string& title);
     // Waits until no shown window has the title.
     bool WaitForWindowGone(const std::string& title, int timeout_ms = kStepTimeoutMs);
     // Waits for a node of the window that matches; a copy (qt "" on failure).
@@ -99,6 +102,11 @@ protected:
     // shown part with the task's whole text: a group may bear it too), as
     // it does once the task's panel has been made and loaded.
     bool WaitForTaskChosen(const std::string& window_title, const std::string& task);
+
+    // A window that may not be resized is framed (once the window manager
+    // has put its title bar on it) without the window manager's resize
+    // handle, a strip with grips under its buttons.
+    void ExpectFixedFrame(const std::string& title);
 
     // ---- Input through the X server ----
     void ClickAt(int32_t x, int32_t y);

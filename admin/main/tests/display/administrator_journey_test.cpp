@@ -84,12 +84,6 @@ protected:
         return checker;
     }
 
-    // A dialog that may not be resized is framed without a resize handle.
-    void ExpectFixedFrame(const ScreenWindow& dialog) {
-        EXPECT_LE(dialog.frame.Bottom() - dialog.root.rect.Bottom(), 2)
-            << "\"" << dialog.title << "\" has a handle under its buttons";
-    }
-
     // Fills a dialog's fields (control id, text), presses its button and
     // waits for it to close.
     void FillAndPress(const std::string& title, const std::vector<std::pair<int32_t, std::string>>& fields,
@@ -210,7 +204,7 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
 
     Step("setup network");
     ASSERT_TRUE(ClickButton(kFrame, "Setup Network"));
-    ExpectFixedFrame(WaitForWindow("Setup Network"));
+    ExpectFixedFrame("Setup Network");
     FillAndPress("Setup Network",
                  {{kSetupHost, "127.0.0.1"}, {kSetupPort, std::to_string(server_.Server().AdministratorPort())}},
                  "OK");
@@ -348,11 +342,12 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_TRUE(EmptyPoint(surface, &x, &y));
-    // The click places the new step once the command has started it.
-    Display().MoveTo(x, y);
+    // The new step shows once the command has started it; it follows the
+    // pointer, and a click places it.
     ASSERT_FALSE(WaitForNode(kFrame, "the new step, still without a name", [&](const ScreenNode& node) {
                      return node.qt == "shown" && node.text.empty();
                  }).qt.empty());
+    Display().MoveTo(x, y);
     ClickAt(x, y);
     ASSERT_FALSE(WaitForWindow("Select Workflow Step").title.empty());
     ASSERT_TRUE(ScrollTo("Select Workflow Step", "the new one", Shown(kNewStep)));
@@ -374,8 +369,11 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     });
     ASSERT_NE(from, nullptr);
     ASSERT_NE(to, nullptr);
-    // A step lights up under the pointer while the new transition may
-    // connect to it.
+    // Once the command has started the new transition, a step lights up
+    // under the pointer while the transition may connect to it.
+    ASSERT_FALSE(WaitForNode(kFrame, "the new transition, still without a name", [&](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.empty();
+                 }).qt.empty());
     for (const ScreenNode* end : {from, to}) {
         Display().MoveTo(end->rect.CentreX(), end->rect.CentreY());
         ASSERT_FALSE(WaitForNode(kFrame, "\"" + end->text + "\" lit", [&](const ScreenNode& node) {
@@ -393,6 +391,22 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
 
     Step("save the workflow");
     ASSERT_TRUE(ClickButton(kFrame, "Save"));
+    {
+        // The new step has no way in: the editor asks before it saves, in a
+        // message box that bears the program's name as the frame does.
+        ScreenNode yes;
+        ASSERT_TRUE(WaitUntil("the question about the orphaned step", [&](const ScreenState& state) {
+            for (const ScreenWindow& window : state.windows) {
+                const ScreenNode* button = window.root.Find(Caption("Yes"));
+                if (window.modal && button != nullptr) {
+                    yes = *button;
+                    return true;
+                }
+            }
+            return false;
+        }));
+        Click(yes);
+    }
     EXPECT_FALSE(WaitForNode(kFrame, "Save grey once saved", [](const ScreenNode& node) {
                      return Caption("Save")(node) && !node.enabled;
                  }).qt.empty());

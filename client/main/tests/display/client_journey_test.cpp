@@ -149,7 +149,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ASSERT_TRUE(LaunchForServer());
 
     Step("log in");
-    ASSERT_FALSE(WaitForWindow(kLogInTitle).title.empty());
+    ExpectFixedFrame(kLogInTitle);
     ASSERT_TRUE(TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), server_.a.name));
     ASSERT_TRUE(TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
     ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
@@ -233,6 +233,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     Click(row);
     ASSERT_TRUE(ChooseFromContextMenu(row, "Transition..."));
     ASSERT_FALSE(WaitForWindow(kTransitionTitle, 10000).title.empty());
+    ExpectFixedFrame(kTransitionTitle);
     ExpectCommandsCurrent();
     const std::string transition = FirstChoice(kTransitionTitle, kTransitionList);
     ASSERT_FALSE(transition.empty());
@@ -249,6 +250,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     Click(row);
     ASSERT_TRUE(ChooseFromContextMenu(row, "Assign User..."));
     ASSERT_FALSE(WaitForWindow(kAssignTitle, 10000).title.empty());
+    ExpectFixedFrame(kAssignTitle);
     ASSERT_TRUE(ClickOn(kAssignTitle, "the user selector", WindowClass("CAssignUserSelectControl")));
     ASSERT_FALSE(WaitForWindow("Select User").title.empty());
     ASSERT_TRUE(ClickOn("Select User", "the user B", Shown(server_.b.name)));
