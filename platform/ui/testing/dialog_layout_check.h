@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -34,6 +35,10 @@ std::vector<std::string> CheckCaptionsFit(const Window& window);
 // the command that opens it does and runs it; inside, when set, is called
 // for a dialog that shows on the way to it (a picker opened first).
 struct TemplateOpening {
+    // Most templates open at once: inside is then left empty.
+    TemplateOpening(int32_t id, std::function<void()> opener, std::function<void(Dialog&)> then = {})
+        : template_id(id), open(std::move(opener)), inside(std::move(then)) {}
+
     int32_t template_id = 0;
     std::function<void()> open;
     std::function<void(Dialog&)> inside;
