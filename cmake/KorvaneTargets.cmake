@@ -29,6 +29,25 @@ function(korvane_library target)
     endif()
 endfunction()
 
+# korvane_unity(<target>): the target's files compile KORVANE_UNITY_BATCH at a
+# time, each batch as one file that includes them (CMake's unity build). A test
+# file spends most of its compile on the headers and templates every file of
+# its program shares; a batch pays for them once. The files of a batch share
+# one translation unit, so their file-local names must differ.
+set(KORVANE_UNITY_BATCH 8 CACHE STRING
+    "Files compiled together in a test program's batch (0: one file per program)")
+option(KORVANE_UNITY_BUILD "Compile the test programs' files in batches" ON)
+function(korvane_unity target)
+    if(KORVANE_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                              UNITY_BUILD_BATCH_SIZE ${KORVANE_UNITY_BATCH})
+        # GCC takes the included files for headers and warns of each test
+        # class whose fixture lives in its file's anonymous namespace.
+        target_compile_options(${target} PRIVATE
+                               $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
+
 # korvane_unoptimised(<target>): the target's own files compile without
 # optimisation (the last -O on the command line holds).
 function(korvane_unoptimised target)
@@ -55,6 +74,7 @@ function(korvane_test_program target)
     cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LONG_SUITES;SHARED_SUITES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     korvane_unoptimised(${target})
+    korvane_unity(${target})
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} korvane_gui_harness)
         target_precompile_headers(${target} REUSE_FROM korvane_gui_test_headers)

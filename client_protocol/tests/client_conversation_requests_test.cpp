@@ -2,7 +2,7 @@
 
 #include "client_protocol/tests/client_test_support.h"
 
-namespace {
+namespace client_conversation_requests_test {
 
 using ConversationRequestsTest = ClientFixture;
 
@@ -253,4 +253,4 @@ TEST(ConversationRequestsUnconnectedTest, EachSenderGivesItsNotConnectedResult) 
     EXPECT_EQ(client.SendConversationTopicMessage(1, users, CBrixString("x")), 3);
 }
 
-}  // namespace
+}  // namespace client_conversation_requests_test

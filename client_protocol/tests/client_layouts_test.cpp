@@ -13,7 +13,7 @@
 #include "client_protocol/client_planning_layouts.h"
 #include "client_protocol/client_request_layouts.h"
 
-namespace {
+namespace client_layouts_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -893,4 +893,4 @@ TEST(ClientLayouts, WritersRefuseABufferTooSmall) {
     EXPECT_EQ(buffer, Bytes(buffer.size(), 0xEE));
 }
 
-}  // namespace
+}  // namespace client_layouts_test

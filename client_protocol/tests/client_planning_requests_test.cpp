@@ -2,7 +2,7 @@
 
 #include "client_protocol/tests/client_test_support.h"
 
-namespace {
+namespace client_planning_requests_test {
 
 using PlanningRequestsTest = ClientFixture;
 
@@ -430,4 +430,4 @@ TEST(PlanningRequestsUnconnectedTest, EachSenderGivesItsNotConnectedResult) {
     EXPECT_FALSE(client.GetSprints(map.map));
 }
 
-}  // namespace
+}  // namespace client_planning_requests_test

@@ -15,7 +15,7 @@
 #include "platform/host_names.h"
 #include "platform/udp_socket.h"
 
-namespace {
+namespace time_client_test {
 
 constexpr int64_t kSecond = kFileTimeSecond;
 // 2026-12-13 12:00:00 UTC, and instants around the NTP era's end
@@ -322,4 +322,4 @@ TEST_F(TimeClient, SetsTheClockOnlyWhenAllowedAndLogsARefusalOnce) {
     EXPECT_FALSE(SyncClockWithTimeServer(true, false));  // the option is off: nothing asked
 }
 
-}  // namespace
+}  // namespace time_client_test

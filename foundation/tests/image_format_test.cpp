@@ -61,7 +61,7 @@ Bytes MakeBmp(const BmpLayout& layout) {
     return file;
 }
 
-uint32_t ValueAt(const CBrixImage& image, int x, int y) {
+uint32_t PixelValueAt(const CBrixImage& image, int x, int y) {
     CBrixImagePixel pixel;
     EXPECT_TRUE(image.GetPixelAt(x, y, pixel)) << x << "," << y;
     return pixel.GetValue();
@@ -127,8 +127,8 @@ TEST(ImageFormatBMP, ReadsPaddedRowsOfEveryDepth) {
     Bytes file = MakeBmp(rgb);
     ASSERT_EQ(file.size(), 54u + 24);
     ASSERT_EQ(bmp.LoadFromMemory(file.data(), file.size(), image), kImageResultOk);
-    EXPECT_EQ(ValueAt(image, 0, 0), 0xFF0C0B0Au);  // top row is the file's second
-    EXPECT_EQ(ValueAt(image, 2, 1), 0xFF090807u);
+    EXPECT_EQ(PixelValueAt(image, 0, 0), 0xFF0C0B0Au);  // top row is the file's second
+    EXPECT_EQ(PixelValueAt(image, 2, 1), 0xFF090807u);
 
     BmpLayout indexed;
     indexed.width = 3;
@@ -139,9 +139,9 @@ TEST(ImageFormatBMP, ReadsPaddedRowsOfEveryDepth) {
     indexed.rows = {{2, 0, 7}};  // 7 lies beyond the palette: white
     file = MakeBmp(indexed);
     ASSERT_EQ(bmp.LoadFromMemory(file.data(), file.size(), image), kImageResultOk);
-    EXPECT_EQ(ValueAt(image, 0, 0), 0xFF708090u);
-    EXPECT_EQ(ValueAt(image, 1, 0), 0xFF102030u);
-    EXPECT_EQ(ValueAt(image, 2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelValueAt(image, 0, 0), 0xFF708090u);
+    EXPECT_EQ(PixelValueAt(image, 1, 0), 0xFF102030u);
+    EXPECT_EQ(PixelValueAt(image, 2, 0), 0xFFFFFFFFu);
     EXPECT_EQ(bmp.GetPaletteCount(), 3);
 
     indexed.bits = 4;
@@ -150,9 +150,9 @@ TEST(ImageFormatBMP, ReadsPaddedRowsOfEveryDepth) {
     indexed.rows = {{0x21, 0x00}};
     file = MakeBmp(indexed);
     ASSERT_EQ(bmp.LoadFromMemory(file.data(), file.size(), image), kImageResultOk);
-    EXPECT_EQ(ValueAt(image, 0, 0), 0xFF708090u);  // high nibble first
-    EXPECT_EQ(ValueAt(image, 1, 0), 0xFF405060u);
-    EXPECT_EQ(ValueAt(image, 2, 0), 0xFF102030u);
+    EXPECT_EQ(PixelValueAt(image, 0, 0), 0xFF708090u);  // high nibble first
+    EXPECT_EQ(PixelValueAt(image, 1, 0), 0xFF405060u);
+    EXPECT_EQ(PixelValueAt(image, 2, 0), 0xFF102030u);
 }
 
 TEST(ImageFormatBMP, OneBitColourAndMask) {
@@ -167,18 +167,18 @@ TEST(ImageFormatBMP, OneBitColourAndMask) {
     mono.rows = {{0b10100000}};
     Bytes file = MakeBmp(mono);
     ASSERT_EQ(bmp.LoadFromMemory(file.data(), file.size(), image), kImageResultOk);
-    EXPECT_EQ(ValueAt(image, 0, 0), 0x00FF0000u);
-    EXPECT_EQ(ValueAt(image, 1, 0), 0xFF000000u);
+    EXPECT_EQ(PixelValueAt(image, 0, 0), 0x00FF0000u);
+    EXPECT_EQ(PixelValueAt(image, 1, 0), 0xFF000000u);
 
     // Icon style: colour bitmap C then mask M; the four combinations.
     mono.rows = {{0b10100000}, {0b11000000}};  // C = 1010, M = 1100
     mono.image_size = 8;
     file = MakeBmp(mono);
     ASSERT_EQ(bmp.LoadFromMemory(file.data(), file.size(), image), kImageResultOk);
-    EXPECT_EQ(ValueAt(image, 0, 0), 0xFFFF0000u);  // M1 C1
-    EXPECT_EQ(ValueAt(image, 1, 0), 0x00FF0000u);  // M1 C0
-    EXPECT_EQ(ValueAt(image, 2, 0), 0xFFFF0000u);  // M0 C1
-    EXPECT_EQ(ValueAt(image, 3, 0), 0xFF000000u);  // M0 C0
+    EXPECT_EQ(PixelValueAt(image, 0, 0), 0xFFFF0000u);  // M1 C1
+    EXPECT_EQ(PixelValueAt(image, 1, 0), 0x00FF0000u);  // M1 C0
+    EXPECT_EQ(PixelValueAt(image, 2, 0), 0xFFFF0000u);  // M0 C1
+    EXPECT_EQ(PixelValueAt(image, 3, 0), 0xFF000000u);  // M0 C0
 }
 
 TEST(ImageFormatBMP, SixteenBitIsRefused) {
@@ -207,7 +207,7 @@ TEST(ImageFormatPNG, WriteThenReadKeepsAlpha) {
     CBrixImage read;
     ASSERT_EQ(png.LoadFromMemory(stream.data(), stream.size(), read), kImageResultOk);
     EXPECT_TRUE(SamePixels(image, read));
-    EXPECT_EQ(ValueAt(read, 0, 0), 0u);  // transparent black stays so
+    EXPECT_EQ(PixelValueAt(read, 0, 0), 0u);  // transparent black stays so
 
     EXPECT_FALSE(png.SaveToMemory(CBrixImage(), buffer, size));
     EXPECT_EQ(buffer, nullptr);
@@ -442,9 +442,9 @@ TEST(ImageFormatIcon, PalettePixelsAndMaskAreTakenApart) {
     Bytes file = MakeIndexedIcon();
     CBrixImage image;
     ASSERT_TRUE(LoadImageFromMemory(image, file.data(), file.size()));
-    EXPECT_EQ(ValueAt(image, 0, 0), 0xFF445566u);
-    EXPECT_EQ(ValueAt(image, 0, 1), 0xFF112233u);
-    EXPECT_EQ(ValueAt(image, 1, 1), 0xFF445566u);
+    EXPECT_EQ(PixelValueAt(image, 0, 0), 0xFF445566u);
+    EXPECT_EQ(PixelValueAt(image, 0, 1), 0xFF112233u);
+    EXPECT_EQ(PixelValueAt(image, 1, 1), 0xFF445566u);
 }
 
 TEST(ImageFormatMalformed, IconDirectoryAndEntryAreChecked) {

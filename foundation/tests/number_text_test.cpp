@@ -13,7 +13,7 @@ protected:
     void TearDown() override { SetRegionalFormat(0); }
 };
 
-std::string Text(CBrixString text) {
+std::string AnsiText(CBrixString text) {
     return text.IsEmpty() ? "" : text.GetAnsi();
 }
 
@@ -34,12 +34,12 @@ TEST_F(NumberText, IntegersInGroupsOfThree) {
     };
     for (const Case& c : cases) {
         SetRegionalFormat(0);
-        EXPECT_EQ(Text(FormatInt64Grouped(c.value)), c.commas);
+        EXPECT_EQ(AnsiText(FormatInt64Grouped(c.value)), c.commas);
         SetRegionalFormat(1);
-        EXPECT_EQ(Text(FormatInt64Grouped(c.value)), c.periods);
+        EXPECT_EQ(AnsiText(FormatInt64Grouped(c.value)), c.periods);
     }
     SetRegionalFormat(7);  // anything but 1 groups with commas
-    EXPECT_EQ(Text(FormatInt64Grouped(1000)), "1,000");
+    EXPECT_EQ(AnsiText(FormatInt64Grouped(1000)), "1,000");
 }
 
 TEST_F(NumberText, DecimalsRoundBeforeGrouping) {
@@ -58,9 +58,9 @@ TEST_F(NumberText, DecimalsRoundBeforeGrouping) {
     };
     for (const Case& c : cases) {
         SetRegionalFormat(0);
-        EXPECT_EQ(Text(FormatDecimalGrouped(c.value)), c.format0);
+        EXPECT_EQ(AnsiText(FormatDecimalGrouped(c.value)), c.format0);
         SetRegionalFormat(1);
-        EXPECT_EQ(Text(FormatDecimalGrouped(c.value)), c.format1);
+        EXPECT_EQ(AnsiText(FormatDecimalGrouped(c.value)), c.format1);
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(CBrixList& list) {
+std::vector<std::string> Pieces(CBrixList& list) {
     std::vector<std::string> texts;
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         CBrixString text = *static_cast<CBrixString*>(list.GetAt(i));
@@ -35,7 +35,7 @@ TEST(SplitText, PiecesBetweenSeparators) {
     for (const Case& c : cases) {
         CBrixList list;
         EXPECT_TRUE(SplitText(c.text, c.separator, list)) << c.text;
-        EXPECT_EQ(Texts(list), c.pieces) << c.text;
+        EXPECT_EQ(Pieces(list), c.pieces) << c.text;
         list.RemoveAllKeys();
     }
 
@@ -49,7 +49,7 @@ TEST(SplitText, PiecesBetweenSeparators) {
 
     CBrixList wide;
     EXPECT_TRUE(SplitText(CBrixString(u"x;y"), ";", wide));
-    EXPECT_EQ(Texts(wide), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Pieces(wide), (std::vector<std::string>{"x", "y"}));
     wide.RemoveAllKeys();
 }
 

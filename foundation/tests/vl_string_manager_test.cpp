@@ -12,9 +12,9 @@
 namespace {
 
 // Bytes that no record writes, to see what the writer leaves alone.
-constexpr uint8_t kUntouched = 0xEE;
+constexpr uint8_t kUntouchedByte = 0xEE;
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+std::vector<uint8_t> ByteValues(std::initializer_list<int> values) {
     return std::vector<uint8_t>(values.begin(), values.end());
 }
 
@@ -35,21 +35,21 @@ TEST(VLStringManager, WritesTheRecordLayoutAndLeavesTheGap) {
         int advance;
         int reserved;
     } cases[] = {
-        {CBrixString("abc"), Bytes({3, 0, 0, 0, 0, 'a', 'b', 'c', 0}), 11, 12},
-        {CBrixString(u"abc"), Bytes({3, 0, 0, 0, 1, 'a', 0, 'b', 0, 'c', 0, 0, 0}), 14, 16},
-        {CBrixString(u"\u00e9"), Bytes({1, 0, 0, 0, 1, 0xE9, 0, 0, 0}), 10, 12},
-        {CBrixString(""), Bytes({0, 0, 0, 0, 0, 0}), 8, 9},
-        {CBrixString(u""), Bytes({0, 0, 0, 0, 1, 0}), 8, 10},
+        {CBrixString("abc"), ByteValues({3, 0, 0, 0, 0, 'a', 'b', 'c', 0}), 11, 12},
+        {CBrixString(u"abc"), ByteValues({3, 0, 0, 0, 1, 'a', 0, 'b', 0, 'c', 0, 0, 0}), 14, 16},
+        {CBrixString(u"\u00e9"), ByteValues({1, 0, 0, 0, 1, 0xE9, 0, 0, 0}), 10, 12},
+        {CBrixString(""), ByteValues({0, 0, 0, 0, 0, 0}), 8, 9},
+        {CBrixString(u""), ByteValues({0, 0, 0, 0, 1, 0}), 8, 10},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> buffer(32, kUntouched);
+        std::vector<uint8_t> buffer(32, kUntouchedByte);
         CVLStringManager writer;
         ASSERT_TRUE(writer.SetCursor(buffer.data()));
         ASSERT_TRUE(writer.WriteString(c.text));
         EXPECT_EQ(writer.GetCursor() - buffer.data(), c.advance);
         EXPECT_EQ(CVLStringManager::GetRecordSize(c.text), c.reserved);
         std::vector<uint8_t> expected = c.record;
-        expected.resize(buffer.size(), kUntouched);
+        expected.resize(buffer.size(), kUntouchedByte);
         EXPECT_EQ(buffer, expected) << AnsiOf(c.text);
     }
 }
@@ -84,13 +84,13 @@ TEST(VLStringManager, TextsOfBothWidthsComeBackAsWritten) {
 
 TEST(VLStringManager, ReadingStopsAtTheTerminatorButAdvancesByTheCount) {
     // count 0: empty text of the record's width (here UTF-16), false, 8 bytes.
-    auto empty = Bytes({0, 0, 0, 0, 1, 0, 9, 9});
+    auto empty = ByteValues({0, 0, 0, 0, 1, 0, 9, 9});
     // count 5 over the 2-letter text "hi": reads "hi", moves 13 bytes.
-    auto longer = Bytes({5, 0, 0, 0, 0, 'h', 'i', 0, 'x', 'y', 'z', 0, 0});
+    auto longer = ByteValues({5, 0, 0, 0, 0, 'h', 'i', 0, 'x', 'y', 'z', 0, 0});
     // count 2 with no terminator after it: reads 2 characters, no more.
-    auto unterminated = Bytes({2, 0, 0, 0, 0, 'o', 'k', '!', '!', '!'});
+    auto unterminated = ByteValues({2, 0, 0, 0, 0, 'o', 'k', '!', '!', '!'});
     // UTF-16 count 1 whose first unit is the terminator: an empty UTF-16 text.
-    auto blank = Bytes({1, 0, 0, 0, 1, 0, 0, 7, 7, 7});
+    auto blank = ByteValues({1, 0, 0, 0, 1, 0, 0, 7, 7, 7});
     struct Case {
         std::vector<uint8_t>* record;
         bool result;
@@ -129,15 +129,15 @@ TEST(VLStringManager, RefusesRecordsThatAreMalformedOrRunPastTheEnd) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"empty buffer", {}},
-        {"cut inside the count", Bytes({3, 0, 0})},
-        {"no wide flag", Bytes({0, 0, 0, 0})},
-        {"negative count", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
-        {"most negative count", Bytes({0, 0, 0, 0x80, 0, 0, 0, 0})},
-        {"unknown width flag", Bytes({1, 0, 0, 0, 2, 'a', 0, 0, 0})},
-        {"empty record without its gap", Bytes({0, 0, 0, 0, 0, 0, 0})},
-        {"8-bit text cut before its gap", Bytes({3, 0, 0, 0, 0, 'a', 'b', 'c', 0, 0})},
-        {"UTF-16 text cut", Bytes({3, 0, 0, 0, 1, 'a', 0, 'b', 0, 'c', 0, 0, 0})},
-        {"huge count", Bytes({0xFF, 0xFF, 0xFF, 0x7F, 1, 'a', 0, 0, 0})},
+        {"cut inside the count", ByteValues({3, 0, 0})},
+        {"no wide flag", ByteValues({0, 0, 0, 0})},
+        {"negative count", ByteValues({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
+        {"most negative count", ByteValues({0, 0, 0, 0x80, 0, 0, 0, 0})},
+        {"unknown width flag", ByteValues({1, 0, 0, 0, 2, 'a', 0, 0, 0})},
+        {"empty record without its gap", ByteValues({0, 0, 0, 0, 0, 0, 0})},
+        {"8-bit text cut before its gap", ByteValues({3, 0, 0, 0, 0, 'a', 'b', 'c', 0, 0})},
+        {"UTF-16 text cut", ByteValues({3, 0, 0, 0, 1, 'a', 0, 'b', 0, 'c', 0, 0, 0})},
+        {"huge count", ByteValues({0xFF, 0xFF, 0xFF, 0x7F, 1, 'a', 0, 0, 0})},
     };
     for (const auto& c : cases) {
         // Exactly sized heap copy: reading one byte too far trips the sanitizer.
@@ -156,7 +156,7 @@ TEST(VLStringManager, RefusesRecordsThatAreMalformedOrRunPastTheEnd) {
 }
 
 TEST(VLStringManager, AFailedCursorStaysFailedUntilItIsSetAgain) {
-    auto bytes = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0, 0, 'a', 0, 0, 0});
+    auto bytes = ByteValues({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0, 0, 'a', 0, 0, 0});
     CVLStringManager vl;
     CBrixString text;
     ASSERT_TRUE(vl.SetCursor(bytes.data(), bytes.data() + bytes.size()));
@@ -180,11 +180,11 @@ TEST(VLStringManager, WritingNeedsAWritableCursorWithRoom) {
     EXPECT_FALSE(vl.WriteString(CBrixString("a")));
     EXPECT_FALSE(vl.ReadString(text));
 
-    std::vector<uint8_t> buffer(11, kUntouched);
+    std::vector<uint8_t> buffer(11, kUntouchedByte);
     EXPECT_FALSE(vl.SetCursor(buffer.data() + 1, buffer.data()));  // end before start
     ASSERT_TRUE(vl.SetCursor(buffer.data(), buffer.data() + buffer.size()));
     EXPECT_FALSE(vl.WriteString(CBrixString("abcd")));  // needs 12
-    EXPECT_EQ(buffer, std::vector<uint8_t>(11, kUntouched));
+    EXPECT_EQ(buffer, std::vector<uint8_t>(11, kUntouchedByte));
     EXPECT_TRUE(vl.HasError());
     ASSERT_TRUE(vl.SetCursor(buffer.data(), buffer.data() + buffer.size()));
     EXPECT_TRUE(vl.WriteString(CBrixString("abc")));  // exactly 11

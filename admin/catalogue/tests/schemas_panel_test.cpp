@@ -17,7 +17,7 @@
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace schemas_panel_test {
 
 constexpr uint32_t kErrorFlags = 16;
 
@@ -272,4 +272,4 @@ TEST_F(SchemasPanelTest, ProductsChooseTheirSchemaFromThePicker) {
     EXPECT_EQ(stored(), second);
 }
 
-}  // namespace
+}  // namespace schemas_panel_test

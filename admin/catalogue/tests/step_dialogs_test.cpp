@@ -14,7 +14,7 @@
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace step_dialogs_test {
 
 constexpr uint32_t kQuestionFlags = 276;
 constexpr uint32_t kErrorFlags = 16;
@@ -248,4 +248,4 @@ TEST_F(StepDialogsTest, PickersLeaveOutExcludedRecordsAndKeepTheirPlace) {
     });
 }
 
-}  // namespace
+}  // namespace step_dialogs_test

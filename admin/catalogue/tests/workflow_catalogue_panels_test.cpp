@@ -9,7 +9,7 @@
 #include "admin/resources/admin_resource_ids.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace workflow_catalogue_panels_test {
 
 constexpr uint32_t kQuestionFlags = 276;
 constexpr uint32_t kErrorFlags = 16;
@@ -108,4 +108,4 @@ TEST_F(WorkflowCataloguePanelsTest, PartsAGraphUsesCannotBeDeleted) {
     }
 }
 
-}  // namespace
+}  // namespace workflow_catalogue_panels_test

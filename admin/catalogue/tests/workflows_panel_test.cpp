@@ -15,7 +15,7 @@
 #include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace workflows_panel_test {
 
 constexpr uint32_t kSaveQuestionFlags = 19;
 constexpr uint32_t kErrorFlags = 16;
@@ -281,4 +281,4 @@ TEST_F(WorkflowsPanelTest, EscapeInTheListCancelsTheEditorsPendingDrawing) {
     EXPECT_TRUE(panel->GetEditor()->HasWorkflow()) << "the workflow stays open";
 }
 
-}  // namespace
+}  // namespace workflows_panel_test

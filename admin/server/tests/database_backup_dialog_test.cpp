@@ -13,7 +13,7 @@
 #include "foundation/time/local_calendar.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace database_backup_dialog_test {
 
 constexpr int32_t kBackupCommand = 4038;
 constexpr int32_t kDayChecks[] = {IDC_BACKUP_MONDAY,   IDC_BACKUP_TUESDAY, IDC_BACKUP_WEDNESDAY,
@@ -226,4 +226,4 @@ TEST_F(BackupWithoutScheduleTest, AnUnreadScheduleIsNeverOverwritten) {
     EXPECT_TRUE(frame_->messages.empty());
 }
 
-}  // namespace
+}  // namespace database_backup_dialog_test

@@ -11,7 +11,7 @@
 #include "admin_protocol/server_options.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace database_restore_dialog_test {
 
 constexpr int32_t kRestoreCommand = 4040;
 
@@ -113,4 +113,4 @@ TEST_F(RestoreDialogTest, AnalysisWithoutAConnectionTellsThatItCouldNotRun) {
     EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONERROR));
 }
 
-}  // namespace
+}  // namespace database_restore_dialog_test

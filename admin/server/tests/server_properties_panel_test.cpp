@@ -13,7 +13,7 @@
 #include "platform/ui/resources.h"
 #include "testing/patient_connections.h"
 
-namespace {
+namespace server_properties_panel_test {
 
 constexpr int32_t kServerPropertiesCommand = 4073;
 
@@ -151,4 +151,4 @@ TEST_F(ServerPropertiesTest, ATickRedrawsOnlyTheRunTime) {
     frame_->GetMainDisplay().ResetToDefaultPanel();
 }
 
-}  // namespace
+}  // namespace server_properties_panel_test

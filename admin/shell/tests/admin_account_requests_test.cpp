@@ -11,14 +11,6 @@ namespace {
 using AdminAccountRequests = AdminSession;
 using Bytes = std::vector<uint8_t>;
 
-ScriptedReply AddReply(int32_t type, int64_t id, int32_t result) {
-    return {type, ScriptedBody().I64(id).I32(result)};
-}
-
-ScriptedReply ResultReply(int32_t type, int32_t result) {
-    return {type, ScriptedBody().I32(result)};
-}
-
 Bytes AdministratorEntry(uint8_t logged_on, uint8_t may_edit, int64_t created,
                          const CBrixString& name) {
     ScriptedBody entry;

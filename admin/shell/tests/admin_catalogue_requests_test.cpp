@@ -11,14 +11,6 @@ namespace {
 using AdminCatalogueRequests = AdminSession;
 using Bytes = std::vector<uint8_t>;
 
-ScriptedReply AddReply(int32_t type, int64_t id, int32_t result) {
-    return {type, ScriptedBody().I64(id).I32(result)};
-}
-
-ScriptedReply ResultReply(int32_t type, int32_t result) {
-    return {type, ScriptedBody().I32(result)};
-}
-
 // Each add, update and delete of a catalogue family of named records.
 struct Family {
     const char* name;

@@ -31,6 +31,14 @@ std::vector<uint8_t> AdminList(int32_t count, std::initializer_list<std::vector<
 std::vector<uint8_t> LoginReply(uint8_t may_edit, int32_t result);
 // The generic boolean reply.
 ScriptedReply Ack(uint8_t value = 1);
+// The reply to an add: the new record's id, then the result.
+inline ScriptedReply AddReply(int32_t type, int64_t id, int32_t result) {
+    return {type, ScriptedBody().I64(id).I32(result)};
+}
+// A reply of the result alone.
+inline ScriptedReply ResultReply(int32_t type, int32_t result) {
+    return {type, ScriptedBody().I32(result)};
+}
 
 // One sender's exchange: the request body it must send, the reply the
 // server gives, and the result the sender must return.

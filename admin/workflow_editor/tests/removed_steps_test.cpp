@@ -9,7 +9,7 @@
 #include "foundation/text/brix_optimized_map.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace removed_steps_test {
 
 constexpr int32_t kSave = 4089;
 constexpr int32_t kDelete = 4084;
@@ -152,4 +152,4 @@ TEST_F(RemovedStepsTest, ADrawingWithARepeatedStepLeavesNoWorkflowOpen) {
     EXPECT_FALSE(IsEnabled(Editor(), kSave));
 }
 
-}  // namespace
+}  // namespace removed_steps_test

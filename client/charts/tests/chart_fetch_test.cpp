@@ -9,7 +9,7 @@
 #include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/window.h"
 
-namespace {
+namespace chart_fetch_test {
 
 using ChartFetchTest = ChartServerTest;
 using Query = SentQuery;
@@ -215,4 +215,4 @@ TEST_F(ChartFetchTest, TheWindowGoesOnWhileAQueryWaits) {
     witness.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace chart_fetch_test

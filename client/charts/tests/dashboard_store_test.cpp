@@ -13,7 +13,7 @@
 #include "client_protocol/client_transactions.h"
 #include "testing/scripted_body.h"
 
-namespace {
+namespace dashboard_store_test {
 
 constexpr int64_t kDashboard = 40;
 
@@ -172,4 +172,4 @@ TEST_F(DashboardStoreTest, TheDashboardIdIsMadeWhenTheUserHasNone) {
     EXPECT_EQ(GetOrAddDashboardId(&client), -1);
 }
 
-}  // namespace
+}  // namespace dashboard_store_test

@@ -25,7 +25,7 @@
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
 
-namespace {
+namespace item_update_requests_test {
 
 constexpr int64_t kItemId = 5;
 constexpr int64_t kLinkedItemId = 6;
@@ -273,4 +273,4 @@ TEST_F(ItemUpdateRequestsTest, RefusedCommentShowsTheFailureOnce) {
     }
 }
 
-}  // namespace
+}  // namespace item_update_requests_test

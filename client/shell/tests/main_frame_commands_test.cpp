@@ -15,7 +15,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
 
-namespace {
+namespace main_frame_commands_test {
 
 using MainFrameCommandsTest = ShellFrameTest;
 
@@ -292,4 +292,4 @@ TEST_F(MainFrameCommandsTest, MailToSupportGoesToTheConfiguredAddress) {
     EXPECT_EQ(Scripted().opened_urls.back().toString().toStdString(), "mailto:help@tracker.test");
 }
 
-}  // namespace
+}  // namespace main_frame_commands_test

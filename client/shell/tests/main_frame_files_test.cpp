@@ -10,7 +10,7 @@
 #include "client/shell/main_frame.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace main_frame_files_test {
 
 class QuietFrame : public CMainFrame {
 public:
@@ -58,4 +58,4 @@ TEST_F(MainFrameFilesTest, ThePdfNameGetsItsExtensionWhenItLacksOne) {
     EXPECT_TRUE(frame_->AskPDFFileName(kStringMessageBoxCaption).IsEmpty());
 }
 
-}  // namespace
+}  // namespace main_frame_files_test

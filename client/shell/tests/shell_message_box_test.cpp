@@ -17,7 +17,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace shell_message_box_test {
 
 // The frame without its automatic log-in.
 class QuietFrame : public CMainFrame {
@@ -211,4 +211,4 @@ TEST_F(ShellMessageBoxTest, TheBoxWrapsItsTextAndDrawsItBesideTheIcon) {
     });
 }
 
-}  // namespace
+}  // namespace shell_message_box_test

@@ -8,7 +8,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace client_area_messaging_display_test {
 
 constexpr int32_t kHeadingId = 39901;
 constexpr int32_t kTextId = 39902;
@@ -184,4 +184,4 @@ TEST_F(MessagingDisplayTest, PositionRectangleOrTheParentsWholeArea) {
     EXPECT_TRUE(display.IsWindowVisible());
 }
 
-}  // namespace
+}  // namespace client_area_messaging_display_test

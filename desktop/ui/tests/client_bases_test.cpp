@@ -17,7 +17,7 @@
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/window_styles.h"
 
-namespace {
+namespace client_bases_test {
 
 constexpr int32_t kDialog = 31901;
 constexpr int32_t kCaption = 31902;
@@ -203,4 +203,4 @@ TEST_F(ClientBasesTest, ComboBoxHasAFlatOnePixelFrame) {
     EXPECT_EQ(PixelAt(image, in_parent.right - 1, in_parent.bottom - 1), CClientComboBox::kBorderColour);
 }
 
-}  // namespace
+}  // namespace client_bases_test

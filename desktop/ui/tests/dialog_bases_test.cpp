@@ -13,7 +13,7 @@
 #include "platform/ui/testing/gui_harness.h"
 
 namespace ui {
-namespace {
+namespace dialog_bases_test {
 
 constexpr int32_t kFixedDialog = 31001;
 constexpr int32_t kSizingDialog = 31002;
@@ -250,5 +250,5 @@ TEST_F(DialogBasesTest, ToolBarLayoutRoundTripsThroughTheOptions) {
     EXPECT_FALSE(ParseCommandBarLayout(stored, CBrixString("Other"), &side, &visible));
 }
 
-}  // namespace
+}  // namespace dialog_bases_test
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "platform/ui/testing/gui_harness.h"
 
 namespace ui {
-namespace {
+namespace message_box_dialog_test {
 
 constexpr int32_t kTemplate = 31034;
 constexpr DialogItem kItems[] = {
@@ -153,5 +153,5 @@ TEST_F(MessageBoxDialogTest, WrapsAtLineFeedsAndTheUsableWidth) {
     });
 }
 
-}  // namespace
+}  // namespace message_box_dialog_test
 }  // namespace ui

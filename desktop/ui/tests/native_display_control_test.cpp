@@ -7,7 +7,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace native_display_control_test {
 
 using ui::Rect;
 
@@ -256,4 +256,4 @@ TEST_F(NativeDisplayControlTest, ShadowBandsBlendAlongTheRightAndBottom) {
     EXPECT_EQ(dc->GetPixel(19, 19), ui::RGB(255, 255, 255));  // corner kept white
 }
 
-}  // namespace
+}  // namespace native_display_control_test

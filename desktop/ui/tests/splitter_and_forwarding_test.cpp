@@ -9,7 +9,7 @@
 #include "platform/ui/testing/gui_harness.h"
 
 namespace ui {
-namespace {
+namespace splitter_and_forwarding_test {
 
 // Notes the messages that reach it by number.
 class Recorder : public Window {
@@ -112,5 +112,5 @@ TEST_F(SplitterAndForwardingTest, ForwardingFindsTheTopmostVisibleChildEvenWhenD
     EXPECT_EQ(manager.FindTargetWindow(nullptr, Point{}), nullptr);
 }
 
-}  // namespace
+}  // namespace splitter_and_forwarding_test
 }  // namespace ui

@@ -14,7 +14,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace stored_layout_column_view_test {
 
 constexpr int32_t kFindTemplate = 31025;
 constexpr int32_t kNoMore = 31102;
@@ -255,4 +255,4 @@ TEST_F(StoredLayoutColumnViewTest, CtrlFOpensTheFindDialog) {
     EXPECT_FALSE(list.IsFindHitActive());
 }
 
-}  // namespace
+}  // namespace stored_layout_column_view_test

@@ -8,7 +8,7 @@
 #include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace task_panel_test {
 
 class StandInFrame : public CTaskPanelContainerFrame {
 public:
@@ -194,4 +194,4 @@ TEST_F(TaskPanelTest, ClicksOnAPanelThatLoadsFromTheServerReachIt) {
     EXPECT_EQ(bar.clicks, 2);
 }
 
-}  // namespace
+}  // namespace task_panel_test

@@ -3,7 +3,7 @@
 #include "desktop/ui/view_header_panel.h"
 #include "platform/ui/testing/gui_harness.h"
 
-namespace {
+namespace view_header_panel_test {
 
 constexpr int64_t kMs = 10000;  // 100-ns units
 
@@ -108,4 +108,4 @@ TEST_F(ViewHeaderPanelTest, TooltipAfterTheCursorRests1500Ms) {
     EXPECT_FALSE(panel.IsTooltipShown());
 }
 
-}  // namespace
+}  // namespace view_header_panel_test

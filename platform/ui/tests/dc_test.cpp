@@ -6,7 +6,7 @@
 #include "platform/ui/window.h"
 
 namespace ui {
-namespace {
+namespace dc_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -255,5 +255,5 @@ TEST_F(BorderedWindowTest, BorderLiesOutsideTheClientArea) {
     EXPECT_EQ(plain.GetClientRect(), (Rect{0, 0, 98, 48}));
 }
 
-}  // namespace
+}  // namespace dc_test
 }  // namespace ui

@@ -17,7 +17,7 @@
 #include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
-namespace {
+namespace attachment_comment_test {
 
 constexpr char kPassword[] = "attach-secret";
 
@@ -584,4 +584,4 @@ TEST_F(AttachmentCommentTest, FilesAndCommentsOutliveARestart) {
     EXPECT_TRUE(comments.Find(comment)->Text == "Kept across a restart");
 }
 
-}  // namespace
+}  // namespace attachment_comment_test

@@ -17,7 +17,7 @@
 #include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
-namespace {
+namespace catalogue_read_test {
 
 constexpr char kPassword[] = "catalogue-secret";
 
@@ -363,4 +363,4 @@ TEST_F(CatalogueReadTest, ConversationSearchAndPathsAnswerOnlyWhatTheUserMayRead
     EXPECT_EQ(refused.map.GetCount(), 0);
 }
 
-}  // namespace
+}  // namespace catalogue_read_test

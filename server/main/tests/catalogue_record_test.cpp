@@ -21,7 +21,7 @@
 
 namespace {
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
+bool Lists(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -128,7 +128,7 @@ TEST_F(CatalogueRecordTest, ItemValuesAreAddedRenamedAndDeletedAsClientsSeeThem)
         int64_t refused_id = 0;
         EXPECT_EQ(kind.add(Admin(), shouting.c_str(), &refused_id), 1);
         EXPECT_EQ(refused_id, -1);
-        EXPECT_TRUE(Contains(kind.client_names(*client_), first));
+        EXPECT_TRUE(Lists(kind.client_names(*client_), first));
 
         // Renaming: not onto another row's name, but to one's own in another case.
         EXPECT_FALSE(kind.rename(Admin(), second_id, first.c_str()));
@@ -136,16 +136,16 @@ TEST_F(CatalogueRecordTest, ItemValuesAreAddedRenamedAndDeletedAsClientsSeeThem)
         EXPECT_TRUE(kind.rename(Admin(), first_id, renamed.c_str()));
         EXPECT_FALSE(kind.rename(Admin(), 987654321, "Nobody's"));
         std::vector<std::string> seen = kind.client_names(*client_);
-        EXPECT_TRUE(Contains(seen, renamed));
-        EXPECT_FALSE(Contains(seen, first));
-        EXPECT_FALSE(Contains(seen, shouting));
+        EXPECT_TRUE(Lists(seen, renamed));
+        EXPECT_FALSE(Lists(seen, first));
+        EXPECT_FALSE(Lists(seen, shouting));
 
         // Deleted values are gone for everyone; deleting again finds nothing.
         EXPECT_EQ(kind.remove(Admin(), first_id), 0);
         EXPECT_EQ(kind.remove(Admin(), first_id), 2);
-        EXPECT_FALSE(Contains(kind.client_names(*client_), renamed));
-        EXPECT_FALSE(Contains(kind.admin_names(Admin()), renamed));
-        EXPECT_TRUE(Contains(kind.admin_names(Admin()), second));
+        EXPECT_FALSE(Lists(kind.client_names(*client_), renamed));
+        EXPECT_FALSE(Lists(kind.admin_names(Admin()), renamed));
+        EXPECT_TRUE(Lists(kind.admin_names(Admin()), second));
     }
 }
 
@@ -230,5 +230,5 @@ TEST_F(CatalogueRecordTest, AnAdministratorRequestOverAClientConnectionIsRefused
     ASSERT_TRUE(Admin().GetItemTypes(types));
     const auto names = TakeRecords<CKorvaneDataItemType>(
         types, [](CKorvaneDataItemType& t) { return Ansi(t.Name); });
-    EXPECT_FALSE(Contains(names, "Smuggled type"));
+    EXPECT_FALSE(Lists(names, "Smuggled type"));
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-CBrixString Text(const std::string& text) {
+CBrixString BrixText(const std::string& text) {
     return CBrixString(text.c_str());
 }
 
@@ -36,15 +36,15 @@ bool SetUpTestCatalogue(CAdminInterface& admin, const std::string& prefix, int32
     }
     for (int32_t i = 1; i <= type_count; ++i) {
         CKorvaneDataItemType type;
-        type.Name = Text(prefix + " Type " + std::to_string(i));
-        type.Description = Text("Items of kind " + std::to_string(i));
+        type.Name = BrixText(prefix + " Type " + std::to_string(i));
+        type.Description = BrixText("Items of kind " + std::to_string(i));
         int64_t id = -1;
         if (admin.AddItemType(type, &id) != 0 || id == -1) {
             return false;
         }
         catalogue->item_type_ids.push_back(id);
     }
-    if (admin.AddWorkflowSchema(Text(prefix + " Schema"), CBrixString(), catalogue->workflow_id,
+    if (admin.AddWorkflowSchema(BrixText(prefix + " Schema"), CBrixString(), catalogue->workflow_id,
                                 &catalogue->schema_id) != 0 ||
         catalogue->schema_id == -1) {
         return false;
@@ -62,8 +62,8 @@ bool SetUpTestCatalogue(CAdminInterface& admin, const std::string& prefix, int32
 int64_t AddProductWithSchema(CAdminInterface& admin, const std::string& name,
                              const CTestCatalogue& catalogue) {
     int64_t product_id = -1;
-    if (admin.AddProduct(Text(name), CBrixString(), &product_id) != 0 || product_id == -1 ||
-        !admin.UpdateProduct(product_id, Text(name), CBrixString(), catalogue.schema_id)) {
+    if (admin.AddProduct(BrixText(name), CBrixString(), &product_id) != 0 || product_id == -1 ||
+        !admin.UpdateProduct(product_id, BrixText(name), CBrixString(), catalogue.schema_id)) {
         return -1;
     }
     return product_id;

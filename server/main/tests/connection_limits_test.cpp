@@ -32,7 +32,7 @@
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
-namespace {
+namespace connection_limits_test {
 
 constexpr char kPassword[] = "limits-secret";
 // Per listener: at most 150 connections not logged on, 100 of them from one
@@ -477,4 +477,4 @@ TEST_F(LogOnAddressLimitTest, FailuresOfManyAccountsRefuseTheAddressForAMinute) 
     EXPECT_NE(result, 0) << "a fifth attempt within the minute was checked";
 }
 
-}  // namespace
+}  // namespace connection_limits_test

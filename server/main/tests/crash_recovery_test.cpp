@@ -23,7 +23,7 @@
 // answers. KORVANE_CRASH_ROUNDS sets the number of kills (20 by default),
 // KORVANE_CRASH_SEED the random seed.
 
-namespace {
+namespace crash_recovery_test {
 
 constexpr int kWriters = 3;
 constexpr char kPassword[] = "writer-secret";
@@ -207,4 +207,4 @@ TEST(CrashRecoveryTest, AcknowledgedChangesSurviveKillsAtRandomMoments) {
     EXPECT_GT(ledger.Items().size(), static_cast<size_t>(rounds)) << "too little was written";
 }
 
-}  // namespace
+}  // namespace crash_recovery_test

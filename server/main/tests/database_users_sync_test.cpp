@@ -14,7 +14,7 @@
 // active account, renamed accounts rename their rows, and an account made anew
 // under an old name takes over the row, and the items, of its old self.
 
-namespace {
+namespace database_users_sync_test {
 
 constexpr char kPassword[] = "sync-test-password";
 
@@ -200,4 +200,4 @@ TEST(DatabaseUsersSyncTest, AnAccountMadeAnewTakesOverTheRowAndItemsOfItsOldSelf
     EXPECT_EQ(rows[other].user_name, "olga-b");
 }
 
-}  // namespace
+}  // namespace database_users_sync_test

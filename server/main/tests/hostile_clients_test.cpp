@@ -52,7 +52,7 @@ TEST_F(HostileClientsTest, TheLargestSequenceNumberClosesItsConnection) {
         // A resent transaction keeps the number it carries.
         TransactionHeader(request)->sequence_number = INT32_MAX;
         TransactionHeader(request)->resend_flag = 1;
-        const RawReply reply = Exchange(*client, request);
+        const ExchangeReply reply = Exchange(*client, request);
         EXPECT_EQ(reply.type, 0) << "round " << round;
         if (!client->IsConnected()) {
             break;

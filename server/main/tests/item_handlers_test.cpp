@@ -18,7 +18,7 @@
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
-namespace {
+namespace item_handlers_test {
 
 constexpr char kPassword[] = "item-test-password";
 
@@ -616,4 +616,4 @@ TEST(ItemNumberTest, NumbersStartAtOneAndContinueAfterARestart) {
     EXPECT_EQ(add(*client, "third"), 3);
 }
 
-}  // namespace
+}  // namespace item_handlers_test

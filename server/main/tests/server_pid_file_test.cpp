@@ -8,7 +8,7 @@
 #include "platform/pid_file.h"
 #include "testing/server_process.h"
 
-namespace {
+namespace server_pid_file_test {
 
 constexpr int kExitWaitMs = 60000;
 
@@ -77,4 +77,4 @@ TEST(ServerPidFileTest, AnUnwritablePidFileFailsStartUp) {
     EXPECT_NE(server.Output().find("0xC0020102"), std::string::npos) << server.Output();
 }
 
-}  // namespace
+}  // namespace server_pid_file_test

@@ -100,7 +100,7 @@ protected:
         if (raw == nullptr) {
             return nullptr;
         }
-        const RawReply reply =
+        const ExchangeReply reply =
             Exchange(*raw, BuildRequest(*raw, COMM_TRANSACTION_23_ADMIN_LOGIN, kAdminTexts,
                                         CBrixString(name), CBrixString(password)));
         EXPECT_EQ(reply.type, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT);
@@ -250,7 +250,7 @@ TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneCo
     EXPECT_EQ(on_admin_port->Login("bob", "bob-secret"), 2);
     auto on_client_port = ConnectOnly(server_.ClientPort());
     ASSERT_NE(on_client_port, nullptr);
-    const RawReply admin_on_client =
+    const ExchangeReply admin_on_client =
         Exchange(*on_client_port, BuildRequest(*on_client_port, COMM_TRANSACTION_23_ADMIN_LOGIN,
                                                kAdminTexts, CBrixString(kBuiltInAdministrator),
                                                CBrixString(first_password().c_str())));
@@ -354,7 +354,7 @@ struct AdministratorRequest {
 
 // A refusal is the request's own reply with its failure: the boolean 0, the
 // add replies' failed result, or an empty body where the reply has no status.
-void ExpectRefusal(const RawReply& reply, int32_t reply_type, const std::string& what) {
+void ExpectRefusal(const ExchangeReply& reply, int32_t reply_type, const std::string& what) {
     ASSERT_EQ(reply.type, reply_type) << what;
     switch (reply_type) {
         case 7:
@@ -523,7 +523,7 @@ TEST_F(ServerSessionsTest, AdministratorRequestsNeedAnAdministratorSessionOnTheA
                               {"no session on the administrator port", anonymous_admin.get()}};
     for (const Sender& sender : senders) {
         for (const AdministratorRequest& request : kAdministratorRequests) {
-            const RawReply reply = Exchange(*sender.client, request.build(*sender.client));
+            const ExchangeReply reply = Exchange(*sender.client, request.build(*sender.client));
             ExpectRefusal(reply, request.reply_type,
                           "request " + std::to_string(request.type) + " from " + sender.where);
         }
@@ -615,7 +615,7 @@ TEST_F(ServerSessionsTest, RequestsForAnotherUserAreRefusedWithTheirOwnReply) {
         if (!bytes.empty()) {
             std::memcpy(TransactionBody(request), bytes.data(), bytes.size());
         }
-        const RawReply reply = Exchange(*c.sender, request);
+        const ExchangeReply reply = Exchange(*c.sender, request);
         ASSERT_EQ(reply.type, c.reply_type) << c.what;
         if (c.body_length < 0) {
             EXPECT_EQ(reply.Bool(), 0) << c.what;

@@ -54,7 +54,7 @@ std::unique_ptr<CClientInterface> ConnectOnly(int port) {
     return client;
 }
 
-int32_t RawReply::I32(size_t offset) const {
+int32_t ExchangeReply::I32(size_t offset) const {
     int32_t value = -1;
     if (offset + 4 <= body.size()) {
         std::memcpy(&value, body.data() + offset, 4);
@@ -62,8 +62,8 @@ int32_t RawReply::I32(size_t offset) const {
     return value;
 }
 
-RawReply Exchange(CClientInterface& client, uint8_t* request) {
-    RawReply reply;
+ExchangeReply Exchange(CClientInterface& client, uint8_t* request) {
+    ExchangeReply reply;
     CCommTransactionContext* context = nullptr;
     const uint8_t* answer = client.SendAndWait(request, &context);
     if (answer != nullptr) {

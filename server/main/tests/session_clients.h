@@ -34,7 +34,9 @@ std::unique_ptr<CClientInterface> LogOnUser(const KorvaneServerProcess& server, 
 // A connection of the client protocol library to port without any log-on.
 std::unique_ptr<CClientInterface> ConnectOnly(int port);
 
-struct RawReply {
+// What Exchange brought back. raw_request.h's RawReply is another type: its
+// I32 reads 0 past the body where this one reads -1.
+struct ExchangeReply {
     int32_t type = 0;
     std::vector<uint8_t> body;
     // The boolean reply's byte; -1 for another reply.
@@ -44,7 +46,7 @@ struct RawReply {
 
 // Sends request (a buffer of client's context manager) and returns the
 // reply; type 0 when none came.
-RawReply Exchange(CClientInterface& client, uint8_t* request);
+ExchangeReply Exchange(CClientInterface& client, uint8_t* request);
 
 // A request of type whose body the layout describes.
 template <class Layout, class... Args>

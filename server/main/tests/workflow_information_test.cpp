@@ -17,7 +17,7 @@
 #include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
 
-namespace {
+namespace workflow_information_test {
 
 constexpr int32_t kFull = 0;
 constexpr int32_t kReadOnly = 1;
@@ -506,4 +506,4 @@ TEST_F(WorkflowInformationTest, HistoriesOutliveARestart) {
     EXPECT_EQ(leaving.Count(), 2);
 }
 
-}  // namespace
+}  // namespace workflow_information_test

@@ -6,7 +6,7 @@
 #include "foundation/text/owned_records.h"
 #include "testing/product_database_fixture.h"
 
-namespace {
+namespace records_and_conversion_test {
 
 template <typename Record>
 void Free(CBrixList& list) {
@@ -278,4 +278,4 @@ TEST_F(ConversionTest, TransitionsConvertIntoAMapByRowID) {
     db_.GetResults().RemoveAll();
 }
 
-}  // namespace
+}  // namespace records_and_conversion_test

@@ -21,7 +21,7 @@
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
 
-namespace {
+namespace message_inbox_e2e_test {
 
 constexpr int32_t kItemWatchMessage = 2;
 constexpr int32_t kQuestionForYou = 4;
@@ -194,4 +194,4 @@ TEST_F(MessageInboxE2ETest, QuestionsAndCommentWatchesOpenTheirPages) {
     });
 }
 
-}  // namespace
+}  // namespace message_inbox_e2e_test
