@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/ui/ui_timer_core.h"
@@ -32,11 +33,6 @@ bool IsUserInput(QEvent::Type type) {
     default:
         return false;
     }
-}
-
-bool IsMouseButton(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick;
 }
 
 }  // namespace
@@ -90,12 +86,20 @@ bool ReplyWaitLoop::Admits(QObject* receiver, const QEvent* event) const {
 }
 
 bool ReplyWaitLoop::Pass(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool release = type == QEvent::MouseButtonRelease;
+    const int button =
+        press || release ? static_cast<int>(static_cast<const QMouseEvent*>(event)->button()) : 0;
+    const bool widget = qobject_cast<QWidget*>(receiver) != nullptr;
     if (Admits(receiver, event)) {
+        if (widget && press) pressed_buttons_ |= button;
+        if (widget && release) pressed_buttons_ &= ~button;
         return true;
     }
-    // A click is not lost: the window under it gets it once the reply has
-    // come, as a busy program gets the clicks queued meanwhile.
-    if (IsMouseButton(event->type())) {
+    // The button stays pressed until its release gets through: a held
+    // release that comes back during a later wait is held again.
+    if (release && (pressed_buttons_ & button) != 0) {
         held_.push_back(HeldEvent{receiver, std::unique_ptr<QEvent>(event->clone())});
     }
     return false;
@@ -119,7 +123,7 @@ void ReplyWaitLoop::RunDeferred() {
     if (application == nullptr) {
         return;
     }
-    // The held clicks first, in their order: they came before the ticks.
+    // The held releases first: they belong to input that came before.
     for (HeldEvent& each : held) {
         if (each.receiver) QCoreApplication::postEvent(each.receiver, each.event.release());
     }

@@ -38,12 +38,12 @@ public:
     void AllowInput(QWidget* widget);
     void DisallowInput(QWidget* widget);
     // Whether the event may reach receiver now. Input shut out by a wait
-    // is dropped, except mouse button presses, releases and double clicks:
-    // those are held back and delivered in their order once no wait runs
-    // (a wait that follows holds them again), so that a click on a window
-    // still waiting for its reply is not lost, and no press goes without its
-    // release (a window that took the mouse capture at the press would
-    // otherwise keep it, and eat the next click somewhere else).
+    // is dropped, except the release of a mouse button whose press went
+    // through: that one is held back and delivered once no wait runs (a
+    // wait that follows holds it again), so that no press goes without its
+    // release (a window that
+    // took the mouse capture at the press would otherwise keep it, and eat
+    // the next click somewhere else).
     bool Pass(QObject* receiver, QEvent* event);
     // A timer whose tick came during a wait.
     void Defer(const std::shared_ptr<UiTimerCore>& timer);
@@ -62,6 +62,9 @@ private:
     int32_t sub_slice_ms_ = 10;
     std::vector<QPointer<QWidget>> allowed_;
     std::vector<std::weak_ptr<UiTimerCore>> deferred_;
+    // The mouse buttons whose press reached a widget and whose release has
+    // not yet.
+    int pressed_buttons_ = 0;
     std::vector<HeldEvent> held_;
 };
 
