@@ -33,9 +33,13 @@ bool CViewHeaderPanelGroup::AddControl(ui::Window* control) {
 }
 
 void CViewHeaderPanelGroup::ShowControls(bool show) {
+    // Every layout comes here: enabling on each would undo a control the
+    // owner disabled (a release list while the products are negated).
+    const bool coming_or_going = show != controls_shown_;
+    controls_shown_ = show;
     for (ui::Window* control : controls_) {
         if (!control->IsWindow()) continue;
-        control->EnableWindow(show);
+        if (coming_or_going) control->EnableWindow(show);
         control->ShowWindow(show ? ui::SW_SHOWNORMAL : ui::SW_HIDE);
     }
 }

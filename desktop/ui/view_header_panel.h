@@ -26,7 +26,9 @@ public:
     virtual ~CViewHeaderPanelGroup() = default;
 
     bool AddControl(ui::Window* control);
-    // Enabled and shown, or disabled and hidden.
+    // Shown, or hidden. A group scrolled out of view disables its controls
+    // and enables them again when it comes back; while the group stays in
+    // view, the enabled state its owner gives a control is left alone.
     void ShowControls(bool show);
     void RefreshControls();
     void DrawGroup(ui::DC& dc);
@@ -48,6 +50,7 @@ private:
     int32_t width_;
     CBrixString title_;
     bool shown_ = true;
+    bool controls_shown_ = true;
     std::vector<ui::Window*> controls_;
 };
 
