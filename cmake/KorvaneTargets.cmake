@@ -163,3 +163,23 @@ function(korvane_gui_tests)
     korvane_tests(GUI ${ARGN})
     set(KORVANE_TESTS ${KORVANE_TESTS} PARENT_SCOPE)
 endfunction()
+
+# korvane_display_tests(<target> DEPENDS <libs>...): the display tests of the
+# calling folder (every .cpp in it) as one program, which CTest runs (label
+# "display") on a display of its own: an Xvfb with a window manager that
+# scripts/display_session.sh starts and ends around it. Failure pictures go
+# to <build folder>/display_failures.
+function(korvane_display_tests target)
+    if(NOT KORVANE_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${target} ${sources})
+    korvane_unoptimised(${target})
+    target_link_libraries(${target} PRIVATE korvane_display_journey ${ARG_DEPENDS} GTest::gtest_main)
+    add_test(NAME ${target}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/display_session.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES LABELS display TIMEOUT 900
+        ENVIRONMENT "KORVANE_DISPLAY_ARTIFACT_DIR=${PROJECT_BINARY_DIR}/display_failures")
+endfunction()

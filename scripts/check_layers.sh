@@ -24,6 +24,7 @@ admin/         ; ^client/ ; the client and the administrator never include each 
 * !platform/   ; ^(unistd|poll|fcntl|signal|netdb|syslog|spawn|pwd|grp|pthread|ifaddrs|dirent|dlfcn|termios|sched|resolv)\.h$ ; operating-system headers belong to platform/
 * !platform/   ; ^(png|jpeglib|jerror|ares)\.h$ ; the libraries platform/ wraps
 * !platform/   ; ^curl/ ; the libraries platform/ wraps
+* !platform/   ; ^X11/ ; the X server is reached only through platform/
 * !platform/   ; ^(Q[A-Za-z]+|Qt[A-Za-z]+/.*)$ ; Qt belongs to platform/
 * !platform/   ; ^podofo/ ; PoDoFo belongs to platform/
 * !platform/ui/ ; ^(QtWidgets|QtGui)/|^Q(Widget|Application|MainWindow|Dialog|Painter|Window|GuiApplication|Pixmap|Image|Font|Color|Icon)$ ; widgets belong to platform/ui/

@@ -21,7 +21,11 @@ KORVANE_TEST_PACKAGES=(
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
     fonts-droid-fallback  # Chinese and Japanese letters in the editor's PDF tests
     desktop-file-utils dpkg-dev file  # the install and Debian package tests
-    xvfb xdotool  # run.sh on a display of its own
+    # The display tests: the desktop programs on an X server of their own
+    # (Xvfb) under a window manager, input sent through the server (XTEST from
+    # our helper, xdotool from the run.sh test), and xprop to see the window
+    # manager ready.
+    xvfb openbox x11-utils xdotool libx11-dev libxtst-dev
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(

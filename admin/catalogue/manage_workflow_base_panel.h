@@ -84,9 +84,10 @@ public:
             CCataloguePanel<Traits>::LayoutChildren();
             return;
         }
-        // The stored place needs the panel's width: the first layout with
-        // one restores it.
-        if (!pane_restored_ && this->GetClientRect().Width() > 0) {
+        // The stored place needs the panel's width, which it reaches in
+        // steps as the frame takes its size: until the user drags the
+        // splitter, every layout places it again.
+        if (!placed_by_user_ && this->GetClientRect().Width() > 0) {
             pane_restored_ = true;
             RestorePaneSize();
         }
@@ -131,6 +132,7 @@ public:
 
     int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override {
         if (message == ui::kMsgSplitterMoved && l == split_.splitter_id) {
+            placed_by_user_ = true;
             if (this->GetClientRect().Height() > 0) {
                 this->LayoutChildren();
             }
@@ -148,6 +150,7 @@ private:
     const PaneSplitDefinition& split_;
     CSplitterWindow splitter_;
     bool pane_restored_ = false;
+    bool placed_by_user_ = false;
     CRecordMap<CKorvaneDataWorkflowStep> steps_;
     CRecordMap<CKorvaneDataWorkflowTransition> transitions_;
 };

@@ -197,14 +197,15 @@ bool CSetPolicyDialog::LayoutChildren() {
     return true;
 }
 
+// The selected product's level; no level at all while no product is
+// selected, since "None" would then claim a level nobody has.
 void CSetPolicyDialog::ShowSelectedLevel() {
     updating_ = true;
     const CKorvaneDataProduct* product = list_.GetFirstSelectedRecord();
-    const int32_t level = product != nullptr ? rights_.GetProductRights(product->ID)
-                                             : static_cast<int32_t>(kRightsNone);
+    const int32_t shown = product != nullptr ? LevelIndex(rights_.GetProductRights(product->ID)) : -1;
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(levels_)); ++i) {
         if (levels_[i].IsWindow()) {
-            levels_[i].SetCheck(i == LevelIndex(level) ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+            levels_[i].SetCheck(i == shown ? ui::BST_CHECKED : ui::BST_UNCHECKED);
         }
     }
     updating_ = false;

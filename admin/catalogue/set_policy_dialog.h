@@ -76,8 +76,9 @@ private:
     ui::Button explicit_login_;
     ui::Button change_password_;
     ui::Button levels_[4];
-    ui::Window rights_box_;
-    ui::Window options_box_;
+    // Group boxes as the template makes them: a caption over a frame.
+    ui::Button rights_box_;
+    ui::Button options_box_;
     bool modified_ = false;
     bool updating_ = false;
 };

@@ -10,7 +10,6 @@
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/resources/workflow_editor_resource_ids.h"
-#include "desktop/ui/toolkit_resources.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/text/string_table.h"
@@ -203,7 +202,8 @@ CBrixString GetAdminBitmapFolder() {
 }
 
 void RegisterAdminResources(const CBrixString& bitmap_folder) {
-    ui::RegisterToolkitResources();
+    // The wait dialog shows the administrator's own template and text
+    // (kAdminWaitDialog), so the toolkit's are not registered.
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));

@@ -21,15 +21,16 @@ const DialogItem kWorkflowStepItems[] = {KORVANE_NAMED_RECORD_ITEMS(
     "Step Name:", IDC_WORKFLOW_STEP_NAME, IDC_WORKFLOW_STEP_DESCRIPTION)};
 const DialogItem kWorkflowTransitionItems[] = {KORVANE_NAMED_RECORD_ITEMS(
     "Transition Name:", IDC_WORKFLOW_TRANSITION_NAME, IDC_WORKFLOW_TRANSITION_DESCRIPTION)};
-const DialogItem kEditWorkflowSchemaItems[] = {KORVANE_NAMED_RECORD_ITEMS(
-    "Workflow Schema Name:", IDC_WORKFLOW_SCHEMA_NAME, IDC_WORKFLOW_SCHEMA_DESCRIPTION)};
+// Its label column as wide as Add Workflow Schema's, which the longer label needs.
+const DialogItem kEditWorkflowSchemaItems[] = {KORVANE_NAMED_RECORD_ITEMS_LABELLED(
+    "Workflow Schema Name:", 88, IDC_WORKFLOW_SCHEMA_NAME, IDC_WORKFLOW_SCHEMA_DESCRIPTION)};
 
 // The copy dialogs: the source's name read-only above the new name.
 #define KORVANE_COPY_ITEMS(source_label, source_id, name_label, name_id)                     \
-    {-1, ControlKind::Static, source_label, 7, 9, 90, 8, 0},                                 \
-        {source_id, ControlKind::Edit, "", 100, 7, 153, 12, ui::ES_READONLY},                \
-        {-1, ControlKind::Static, name_label, 7, 27, 90, 8, 0},                              \
-        {name_id, ControlKind::Edit, "", 100, 25, 153, 12, kTab | ui::ES_AUTOHSCROLL},       \
+    {-1, ControlKind::Static, source_label, 7, 9, 108, 8, 0},                                \
+        {source_id, ControlKind::Edit, "", 118, 7, 135, 12, ui::ES_READONLY},                \
+        {-1, ControlKind::Static, name_label, 7, 27, 108, 8, 0},                             \
+        {name_id, ControlKind::Edit, "", 118, 25, 135, 12, kTab | ui::ES_AUTOHSCROLL},       \
         {ui::IDOK, ControlKind::DefPushButton, "&OK", 93, 46, 50, 14, kTab},                 \
         {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 46, 50, 14, kTab},            \
         {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 46, 50, 14, kTab}
@@ -44,18 +45,18 @@ const DialogItem kCopyWorkflowSchemaItems[] = {
 
 // An item type and a workflow, each a coloured choice text with its "...".
 #define KORVANE_CHOICE_ITEMS(top)                                                             \
-    {-1, ControlKind::Static, "Item Type:", 7, (top) + 2, 70, 8, 0},                          \
-        {IDC_CHOSEN_ITEM_TYPE, ControlKind::Custom, "", 80, (top), 150, 12, 0},               \
+    {-1, ControlKind::Static, "Item Type:", 7, (top) + 2, 88, 8, 0},                          \
+        {IDC_CHOSEN_ITEM_TYPE, ControlKind::Custom, "", 98, (top), 132, 12, 0},               \
         {IDC_CHOOSE_ITEM_TYPE, ControlKind::PushButton, "...", 235, (top), 18, 12, kTab},     \
-        {-1, ControlKind::Static, "Workflow:", 7, (top) + 20, 70, 8, 0},                      \
-        {IDC_CHOSEN_WORKFLOW, ControlKind::Custom, "", 80, (top) + 18, 150, 12, 0},           \
+        {-1, ControlKind::Static, "Workflow:", 7, (top) + 20, 88, 8, 0},                      \
+        {IDC_CHOSEN_WORKFLOW, ControlKind::Custom, "", 98, (top) + 18, 132, 12, 0},           \
         {IDC_CHOOSE_WORKFLOW, ControlKind::PushButton, "...", 235, (top) + 18, 18, 12, kTab}
 
 const DialogItem kAddWorkflowSchemaItems[] = {
-    {-1, ControlKind::Static, "Workflow Schema Name:", 7, 9, 70, 8, 0},
-    {IDC_WORKFLOW_SCHEMA_NAME, ControlKind::Edit, "", 80, 7, 173, 12, kTab | ui::ES_AUTOHSCROLL},
-    {-1, ControlKind::Static, "Description:", 7, 27, 70, 8, 0},
-    {IDC_WORKFLOW_SCHEMA_DESCRIPTION, ControlKind::Edit, "", 80, 25, 173, 48,
+    {-1, ControlKind::Static, "Workflow Schema Name:", 7, 9, 88, 8, 0},
+    {IDC_WORKFLOW_SCHEMA_NAME, ControlKind::Edit, "", 98, 7, 155, 12, kTab | ui::ES_AUTOHSCROLL},
+    {-1, ControlKind::Static, "Description:", 7, 27, 88, 8, 0},
+    {IDC_WORKFLOW_SCHEMA_DESCRIPTION, ControlKind::Edit, "", 98, 25, 155, 48,
      kTab | ui::ES_MULTILINE | ui::ES_WANTRETURN | ui::ES_AUTOVSCROLL | ui::WS_VSCROLL},
     KORVANE_CHOICE_ITEMS(80),
     {ui::IDOK, ControlKind::DefPushButton, "&OK", 93, 124, 50, 14, kTab},
@@ -64,8 +65,8 @@ const DialogItem kAddWorkflowSchemaItems[] = {
 };
 
 const DialogItem kAddItemTypeToSchemaItems[] = {
-    {-1, ControlKind::Static, "Workflow Schema Name:", 7, 9, 70, 8, 0},
-    {IDC_WORKFLOW_SCHEMA_NAME, ControlKind::Edit, "", 80, 7, 173, 12, ui::ES_READONLY},
+    {-1, ControlKind::Static, "Workflow Schema Name:", 7, 9, 88, 8, 0},
+    {IDC_WORKFLOW_SCHEMA_NAME, ControlKind::Edit, "", 98, 7, 155, 12, ui::ES_READONLY},
     KORVANE_CHOICE_ITEMS(27),
     {ui::IDOK, ControlKind::DefPushButton, "&OK", 93, 68, 50, 14, kTab},
     {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 68, 50, 14, kTab},

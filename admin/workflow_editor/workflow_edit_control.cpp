@@ -612,6 +612,20 @@ bool CWorkflowEditControl::RenderToImage(CBrixImage* image) {
     return copied;
 }
 
+std::vector<ui::ShownPart> CWorkflowEditControl::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    const auto add = [&](const CWorkflowEditEntityBase& entity) {
+        ui::Rect rect = entity.GetDrawingRect();
+        rect.Offset(-offset_.x, -offset_.y);
+        parts.push_back(ui::ShownPart{entity.GetName(), rect, entity.IsHighlighted()});
+    };
+    for (const auto& step : GetSteps()) add(*step);
+    for (const auto& transition : GetTransitions()) add(*transition);
+    // The step or transition being placed shows where the pointer is.
+    if (IsSelectionPending()) add(*selection_);
+    return parts;
+}
+
 void CWorkflowEditControl::OnSize(int32_t type, int32_t cx, int32_t cy) {
     CAdminNativeDisplayControl::OnSize(type, cx, cy);
     ComputeExtent();

@@ -98,6 +98,8 @@ public:
 
     // Handlers.
     void OnPaint(ui::DC& dc) override;
+    // The steps and transitions drawn, named, where they stand in the window.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
     void OnLButtonUp(uint32_t flags, ui::Point point) override;

@@ -19,6 +19,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ bool CAddItemDialog::OnInitDialog() {
         const ui::Rect place = GetWindowRect();
         MoveWindow(place.left, place.top, place.Width() + 1, place.Height());
     }
+    // A first size from the template, or one kept by an earlier version,
+    // may be too narrow for the header.
+    GrowToFitHeader();
     LayoutChildren();
 
     if (copy_source_ != nullptr) {
@@ -681,15 +685,39 @@ bool CAddItemDialog::RestorePlacement() {
 
 std::vector<ItemDialogHeaderGroup> CAddItemDialog::GetHeaderGroups() {
     return {
-        {kStringGroupItem, 72,
+        {kStringGroupItem,
          {{kStringItemType, &type_list_}, {kStringItemPriority, &priority_list_},
           {kStringItemCategory, &category_list_}}},
-        {kStringGroupProduct, 88,
+        {kStringGroupProduct,
          {{kStringItemProduct, &product_list_}, {kStringItemRelease, &release_list_},
           {kStringItemTargetRelease, &target_list_}}},
-        {kStringGroupScopeOfWork, 85,
+        {kStringGroupScopeOfWork,
          {{kStringItemDueDate, &due_date_}, {kStringItemEstimatedHours, &hours_}}},
     };
+}
+
+int32_t CAddItemDialog::GetLabelColumn(const ItemDialogHeaderGroup& group) {
+    // The font the header draws its labels in.
+    const ui::Font font = header_.GetFont().IsNull() ? ui::GetDialogFont() : header_.GetFont();
+    int32_t widest = 0;
+    for (const ItemDialogHeaderRow& row : group.rows) {
+        widest = std::max(widest, font.GetTextWidth(ui::ToQString(ui::Resources::String(row.label))));
+    }
+    return widest + kLabelGap;
+}
+
+int32_t CAddItemDialog::GetMinGroupWidth() {
+    int32_t width = 0;
+    for (const ItemDialogHeaderGroup& group : GetHeaderGroups()) {
+        width = std::max(width, kSpacing + GetLabelColumn(group) + kMinFieldWidth + kSpacing);
+    }
+    return width;
+}
+
+void CAddItemDialog::GrowToFitHeader() {
+    const ui::Rect client = GetClientRect();
+    const int32_t beside_header = client.Width() - GetLayoutRect().Width();
+    GrowToFit(beside_header + header_.GetWidthForGroups(GetMinGroupWidth()), client.Height());
 }
 
 bool CAddItemDialog::PlaceGroupControl(ui::Window* control, const ui::Rect& group, int32_t label_column,
@@ -716,7 +744,7 @@ void CAddItemDialog::PlaceHeaderRows() {
             continue;
         }
         for (size_t r = 0; r < groups[g].rows.size(); ++r) {
-            PlaceGroupControl(groups[g].rows[r].control, group->GetRect(), groups[g].label_column,
+            PlaceGroupControl(groups[g].rows[r].control, group->GetRect(), GetLabelColumn(groups[g]),
                               static_cast<int32_t>(r));
         }
     }
@@ -747,7 +775,7 @@ bool CAddItemDialog::LayoutChildren() {
 
     header_.MoveWindow(content.left - kSpacing, content.top, content.Width() + 2 * kSpacing,
                        GetHeaderHeight());
-    const int32_t group_width = GetGroupWidth(content.Width());
+    const int32_t group_width = header_.GetEvenGroupWidth();
     for (int32_t i = 0; i < header_.GetGroupCount(); ++i) {
         header_.GetGroupAt(i)->SetWidth(group_width);
     }

@@ -26,10 +26,9 @@ struct ItemDialogHeaderRow {
     ui::Window* control;
 };
 
-// A titled group of the header panel, its label column and rows.
+// A titled group of the header panel and its rows.
 struct ItemDialogHeaderGroup {
     int32_t title;
-    int32_t label_column;
     std::vector<ItemDialogHeaderRow> rows;
 };
 
@@ -49,6 +48,10 @@ public:
     // Every control of a header row, lists included (their drop-down part
     // opens below).
     static constexpr int32_t kRowControlHeight = 21;
+    // Room between a header label and its field, and the narrowest a header
+    // field may be and still show its value.
+    static constexpr int32_t kLabelGap = 8;
+    static constexpr int32_t kMinFieldWidth = 120;
     static constexpr int32_t kLargeFontHeight = -14;
 
     explicit CAddItemDialog(CMainFrame* frame, int32_t template_id = kDialogAddItem);
@@ -86,6 +89,8 @@ public:
 
     // ---- Header ----
     virtual int32_t GetGroupRowStart() const { return kRowStart; }
+    // Its groups from left to right, each row's label and field.
+    virtual std::vector<ItemDialogHeaderGroup> GetHeaderGroups();
     virtual void DrawGroupLabels(ui::DC& dc);
 
     // ---- Controls, for the companions and tests ----
@@ -132,13 +137,19 @@ protected:
     bool AddTab(ui::Window* control, int32_t title_id);
 
     // ---- Header layout ----
-    virtual std::vector<ItemDialogHeaderGroup> GetHeaderGroups();
     virtual int32_t GetHeaderHeight() const { return 125; }
-    virtual int32_t GetGroupWidth(int32_t content_width) const { return (content_width - 12) / 3; }
+    // The width of the group's labels in the header's font, with the gap to
+    // the fields.
+    int32_t GetLabelColumn(const ItemDialogHeaderGroup& group);
+    // The narrowest a group may be: every group shows its labels whole and
+    // its fields at their narrowest.
+    int32_t GetMinGroupWidth();
     // The bottom-right buttons from the right, after Help.
     virtual std::vector<int32_t> GetButtonsFromRight() const { return {ui::IDCANCEL, ui::IDOK}; }
     bool PlaceGroupControl(ui::Window* control, const ui::Rect& group, int32_t label_column,
                            int32_t row);
+    // The first size shows the whole header; the dialog never gets smaller.
+    void GrowToFitHeader();
     // Places every header group's controls; the panel's groups are laid out.
     void PlaceHeaderRows();
 

@@ -165,18 +165,18 @@ bool CEditItemDialog::AddTabs() {
 
 std::vector<ItemDialogHeaderGroup> CEditItemDialog::GetHeaderGroups() {
     return {
-        {kStringGroupItem, 72,
+        {kStringGroupItem,
          {{kStringItemNumber, &number_text_}, {kStringItemType, &type_list_},
           {kStringItemPriority, &priority_list_}, {kStringItemCategory, &category_list_}}},
-        {kStringGroupProduct, 88,
+        {kStringGroupProduct,
          {{kStringItemProduct, &product_list_}, {kStringItemRelease, &release_list_},
           {kStringItemTargetRelease, &target_list_}}},
-        {kStringGroupScopeOfWork, 85,
+        {kStringGroupScopeOfWork,
          {{kStringItemDueDate, &due_date_}, {kStringItemEstimatedHours, &hours_}}},
-        {kStringGroupUser, 72,
+        {kStringGroupUser,
          {{kStringItemCreatedBy, &creator_text_}, {kStringItemAssignedTo, &assigned_},
           {kStringItemResolvedBy, &resolving_}}},
-        {kStringGroupWorkflow, 82,
+        {kStringGroupWorkflow,
          {{kStringItemCurrentStep, &step_text_}, {kStringItemTransition, &transition_list_}}},
     };
 }

@@ -71,13 +71,12 @@ public:
     void OnOK() override;
     bool OnCommand(int32_t id, int32_t code) override;
     bool LayoutChildren() override;
+    std::vector<ItemDialogHeaderGroup> GetHeaderGroups() override;
 
 protected:
     bool CreateTabControls() override;
     bool AddTabs() override;
-    std::vector<ItemDialogHeaderGroup> GetHeaderGroups() override;
     int32_t GetHeaderHeight() const override { return 150; }
-    int32_t GetGroupWidth(int32_t content_width) const override { return (content_width - 48) / 5; }
     std::vector<int32_t> GetButtonsFromRight() const override {
         return {ui::IDCANCEL, kItemPublishToPdf, ui::IDOK};
     }

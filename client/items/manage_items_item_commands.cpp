@@ -88,6 +88,7 @@ void CManageItemsPanel::ShowFilterNotApplied(bool grid_shown) {
     if (!grid_.IsWindow() || !not_applied_.IsWindow()) {
         return;
     }
+    added_rows_shown_ = grid_shown;
     grid_.ShowWindow(grid_shown ? ui::SW_SHOW : ui::SW_HIDE);
     not_applied_.SetVisible(!grid_shown);
     // A grid with rows never stays under the no-results box.

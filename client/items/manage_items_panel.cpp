@@ -372,9 +372,10 @@ void CManageItemsPanel::UpdateMessageDisplays() {
         display->SetPositionRect(area.left, area.top, area.right, area.bottom);
         display->FitToParent();
     }
-    grid_.ShowWindow(filter_applied_ ? ui::SW_SHOW : ui::SW_HIDE);
-    not_applied_.SetVisible(!filter_applied_);
     const bool has_rows = grid_.GetEntryCount() > 0;
+    const bool grid_shown = filter_applied_ || (added_rows_shown_ && has_rows);
+    grid_.ShowWindow(grid_shown ? ui::SW_SHOW : ui::SW_HIDE);
+    not_applied_.SetVisible(!grid_shown);
     if (filter_applied_ || (filter_changed_ && has_rows)) {
         grid_.ShowWindow(has_rows ? ui::SW_SHOW : ui::SW_HIDE);
         no_results_.SetVisible(!has_rows);

@@ -319,6 +319,9 @@ private:
     int32_t saved_filter_count_ = 0;
     bool filter_changed_ = false;
     bool filter_applied_ = false;
+    // Rows this panel added stay shown over the Filter Not Applied box
+    // (every later layout too) until a filter is applied or cleared.
+    bool added_rows_shown_ = false;
     bool active_items_only_ = false;
     bool preview_shown_ = false;
     bool created_ = false;

@@ -60,6 +60,7 @@ void CManageItemsPanel::OnApplyFilter() {
     }
     QueryItems();
     filter_applied_ = true;
+    added_rows_shown_ = false;
     UpdateMessageDisplays();
     grid_.UpdateTotalsText();
     if (preview_shown_ && preview_ != nullptr && !splitter_.IsWindowEnabled()) {
@@ -99,6 +100,7 @@ void CManageItemsPanel::RefreshAll() {
 void CManageItemsPanel::OnClearFilter() {
     filter_changed_ = false;
     filter_applied_ = false;
+    added_rows_shown_ = false;
     ResetFilterControls();
     Invalidate();
 }

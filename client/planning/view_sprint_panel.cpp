@@ -1,5 +1,9 @@
 #include "client/planning/view_sprint_panel.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "client/planning/single_line_text.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/sprint_board_resource_ids.h"
@@ -14,14 +18,22 @@
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/font.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/text.h"
 
 namespace {
 
 constexpr ui::COLORREF kSummaryText = ui::RGB(0, 0, 0);
 constexpr ui::COLORREF kSummaryRule = ui::RGB(172, 175, 183);
+// The summary's figures start right of its rule, in lines 20 pixels apart.
+constexpr int32_t kSummaryLeft = 332;
+constexpr int32_t kSummaryTop = 15;
+constexpr int32_t kSummaryLineHeight = 20;
+constexpr int32_t kSummaryLabelGap = 8;
+constexpr int32_t kSummaryColumnGap = 24;
 
 // The board's commands, which the panel's tool bar hands to the board.
 constexpr int32_t kBoardCommands[] = {
@@ -365,22 +377,46 @@ void CViewSprintPanel::DrawSummary(ui::DC& dc) {
 
 std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
     const int32_t items = items_.GetCount();
-    return {
-        {332, 430, 15, kStringProductLabel, GetProductText()},
-        {332, 430, 35, kStringTimeRangeLabel, GetTimeRangeText()},
-        {332, 430, 55, kStringDaysRemainingLabel, FormatCount(GetDaysRemaining())},
-        {332, 430, 75, kStringPercentCompleteLabel, FormatPercent(stats_.completed, stats_.counted)},
-        {590, 700, 15, kStringNumberItemsLabel, FormatCount(items)},
-        {590, 700, 35, kStringCompletedItemsLabel, FormatCount(stats_.completed)},
-        {590, 700, 55, kStringItemsNotCompletedLabel, FormatCount(items - stats_.completed)},
-        {590, 700, 75, kStringSprintMembersLabel, GetMembersText()},
-        {740, 830, 15, kStringItemsInProgressLabel, FormatCount(stats_.in_progress)},
-        {740, 830, 35, kStringItemsResolvedLabel, FormatCount(stats_.resolved)},
-        {740, 830, 55, kStringTotalHoursLabel, FormatDecimalGrouped(stats_.total_hours)},
-        {885, 985, 15, kStringHoursInProgressLabel, FormatDecimalGrouped(stats_.in_progress_hours)},
-        {885, 985, 35, kStringHoursResolvedLabel, FormatDecimalGrouped(stats_.resolved_hours)},
-        {885, 985, 55, kStringHoursCompletedLabel, FormatDecimalGrouped(stats_.completed_hours)},
+    // Columns of four lines, top to bottom.
+    const std::vector<std::vector<std::pair<int32_t, CBrixString>>> columns = {
+        {{kStringProductLabel, GetProductText()},
+         {kStringTimeRangeLabel, GetTimeRangeText()},
+         {kStringDaysRemainingLabel, FormatCount(GetDaysRemaining())},
+         {kStringPercentCompleteLabel, FormatPercent(stats_.completed, stats_.counted)}},
+        {{kStringNumberItemsLabel, FormatCount(items)},
+         {kStringCompletedItemsLabel, FormatCount(stats_.completed)},
+         {kStringItemsNotCompletedLabel, FormatCount(items - stats_.completed)},
+         {kStringSprintMembersLabel, GetMembersText()}},
+        {{kStringItemsInProgressLabel, FormatCount(stats_.in_progress)},
+         {kStringItemsResolvedLabel, FormatCount(stats_.resolved)},
+         {kStringTotalHoursLabel, FormatDecimalGrouped(stats_.total_hours)}},
+        {{kStringHoursInProgressLabel, FormatDecimalGrouped(stats_.in_progress_hours)},
+         {kStringHoursResolvedLabel, FormatDecimalGrouped(stats_.resolved_hours)},
+         {kStringHoursCompletedLabel, FormatDecimalGrouped(stats_.completed_hours)}},
     };
+    // Each column as wide as its widest label and value in the font they are
+    // drawn in, so that no label runs into its value nor a value into the
+    // next column.
+    const ui::Font font = header_.GetFont().IsNull() ? ui::GetDialogFont() : header_.GetFont();
+    const auto width = [&font](const CBrixString& text) { return font.GetTextWidth(ui::ToQString(text)); };
+    std::vector<CViewSprintSummaryRow> rows;
+    int32_t label_x = kSummaryLeft;
+    for (const auto& column : columns) {
+        int32_t labels = 0;
+        int32_t values = 0;
+        for (const auto& [label, value] : column) {
+            labels = std::max(labels, width(ui::Resources::String(label)));
+            values = std::max(values, width(value));
+        }
+        const int32_t value_x = label_x + labels + kSummaryLabelGap;
+        int32_t y = kSummaryTop;
+        for (const auto& [label, value] : column) {
+            rows.push_back({label_x, value_x, y, label, value});
+            y += kSummaryLineHeight;
+        }
+        label_x = value_x + values + kSummaryColumnGap;
+    }
+    return rows;
 }
 
 // ---- Keys and commands ----

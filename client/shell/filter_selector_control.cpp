@@ -37,6 +37,12 @@ void CFilterSelectorControl::OnPaint(ui::DC& dc) {
     });
 }
 
+std::vector<ui::ShownPart> CFilterSelectorControl::GetShownParts() const {
+    if (text_.IsEmpty() || !IsWindow()) return {};
+    const ui::Rect client = GetClientRect();
+    return {ui::ShownPart{text_, ui::Rect{kTextOrigin.x, kTextOrigin.y, client.right - kIconSize, client.bottom}, false}};
+}
+
 void CFilterSelectorControl::DrawSelectionText(ui::DC& dc) {
     if (!text_.IsEmpty()) dc.TextOut(kTextOrigin.x, kTextOrigin.y, text_);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "client/shell/selector_hover.h"
 #include "desktop/ui/client_native_display_control.h"
@@ -49,6 +50,8 @@ public:
     CSelectorHover* GetHover() const { return hover_.get(); }
 
     void OnPaint(ui::DC& dc) override;
+    // The selection's text.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     virtual void DrawSelectionText(ui::DC& dc);
     virtual void DrawDropButton(ui::DC& dc);
     void OnLButtonDown(uint32_t flags, ui::Point point) override;

@@ -1,5 +1,6 @@
 #include "desktop/ui/application_main_frame.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,20 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+
+namespace {
+
+// The frame's least size: the set minimum, widened to what the ribbon's
+// captions need, though never wider than the work area.
+ui::Size LeastFrameSize(ui::Size least, const ui::Ribbon* ribbon) {
+    if (ribbon == nullptr) return least;
+    const ui::Rect desktop = ui::Services::Current().GetWorkArea();
+    const int32_t captions = ribbon->GetLeastWidth();
+    least.cx = std::max(least.cx, desktop.Width() > 0 ? std::min(captions, desktop.Width()) : captions);
+    return least;
+}
+
+}  // namespace
 
 CApplicationMainFrame::CApplicationMainFrame() { forwarding_.SetOwner(this); }
 
@@ -86,7 +101,7 @@ void CApplicationMainFrame::CloseWithoutSaving() {
 
 void CApplicationMainFrame::OnMinMaxInfo(ui::MinMaxInfo& info) {
     ui::MainFrame::OnMinMaxInfo(info);
-    info.min_track_size = min_track_size_;
+    info.min_track_size = LeastFrameSize(min_track_size_, ribbon_);
 }
 
 void CApplicationMainFrame::OnLButtonDown(uint32_t flags, ui::Point point) {
@@ -262,9 +277,13 @@ void CApplicationMainFrame::RestoreFramePlacement() {
         }
         return;
     }
+    // The first start: most of the screen, so that the task panel, the
+    // ribbon's captions and the panels' headers show whole; never less than
+    // the minimum tracking size.
     const ui::Rect desktop = ui::Services::Current().GetWorkArea();
-    const int32_t cx = min_track_size_.cx;
-    const int32_t cy = min_track_size_.cy;
+    const ui::Size least = LeastFrameSize(min_track_size_, ribbon_);
+    const int32_t cx = std::max(desktop.Width() * kFirstStartScreenPercent / 100, least.cx);
+    const int32_t cy = std::max(desktop.Height() * kFirstStartScreenPercent / 100, least.cy);
     MoveWindow(desktop.left + desktop.Width() / 2 - cx / 2, desktop.top + desktop.Height() / 2 - cy / 2,
                cx, cy, true);
 }
@@ -364,7 +383,11 @@ bool CApplicationMainFrame::LoadCommandBarState() {
     if (options_->GetOption35()) {
         ribbon_->SetQuickAccessBelow(true);
     }
-    ribbon_->SetMinimized(options_->GetOption36());
+    // Minimised only when the user left it so: a first start shows the
+    // commands, not the tabs alone.
+    bool minimized = false;
+    options_->GetBoolean(36, &minimized);
+    ribbon_->SetMinimized(minimized);
     RecalcLayout();
     return true;
 }

@@ -26,7 +26,7 @@ enum : int32_t {
     kFrameOptionPlacement = 1,          // x, y, width, height
     kFrameOptionStatusBarVisible = 2,   // true when missing
     kFrameOptionQuickAccessBelow = 35,  // false when missing
-    kFrameOptionRibbonMinimized = 36,   // true when missing
+    kFrameOptionRibbonMinimized = 36,   // false when missing
 };
 
 // The main window both desktop programs derive theirs from: a ribbon with a
@@ -47,6 +47,9 @@ class CApplicationMainFrame : public ui::MainFrame, public CControlOwnerFrame {
 public:
     static constexpr int32_t kMinTrackWidth = 675;
     static constexpr int32_t kMinTrackHeight = 550;
+    // The share of the work area (width and height) the frame takes at its
+    // first start.
+    static constexpr int32_t kFirstStartScreenPercent = 90;
     static constexpr int32_t kToolTipDelayMs = 900;
     static constexpr int32_t kToolTipMaxWidth = 180;
     static constexpr int32_t kToolTipMargin = 2;
@@ -132,8 +135,9 @@ public:
     virtual ui::Rect GetFrameRect() const;
     // Option 1 := the frame rectangle, unless minimised or without options.
     virtual void SaveFramePlacement();
-    // Applies option 1, or centres the frame on the work area at the minimum
-    // tracking size when the option is missing.
+    // Applies option 1, or centres the frame on the work area when the
+    // option is missing, at kFirstStartScreenPercent of it (never below the
+    // minimum tracking size).
     virtual void RestoreFramePlacement();
     // The area between the ribbon and the status bar, for the views.
     virtual ui::Rect GetClientAreaRect() const { return GetViewRect(); }
@@ -174,7 +178,8 @@ public:
     virtual bool SaveQuickAccessVisibility(int32_t command, int32_t option_id);
     virtual bool ApplyQuickAccessVisibility(int32_t command, int32_t option_id);
     // Options 35 and 36: the quick-access bar below the ribbon, the ribbon
-    // minimised. False without ribbon or options.
+    // minimised (only when option 36 says so). False without ribbon or
+    // options.
     virtual bool LoadCommandBarState();
     virtual bool SaveCommandBarState();
 

@@ -187,6 +187,24 @@ CColumnViewControlEntry* CColumnViewControl::GetEntryAt(int32_t displayIndex) co
     return display_[displayIndex];
 }
 
+std::vector<ui::ShownPart> CColumnViewControl::GetShownParts() const {
+    std::vector<ui::ShownPart> rows;
+    const ui::Rect client = GetClientRect();
+    for (int32_t i = std::max(topRow_, 0); i <= lastRow_ && i < GetDisplayCount(); ++i) {
+        const CColumnViewControlEntry* entry = display_[i];
+        ui::ShownPart row;
+        for (int32_t column = 0; column < GetColumnCount(); ++column) {
+            if (column > 0) row.text.AppendAnsi("\t");
+            row.text.Append(entry->GetColumnText(column));
+        }
+        // Hit-tested by their height alone (HitTestEntry).
+        row.rect = ui::Rect{client.left, entry->GetRowRect().top, client.right, entry->GetRowRect().bottom + 1};
+        row.selected = entry->IsSelected();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 CColumnViewControlEntry* CColumnViewControl::FindEntryById(int32_t id) const {
     const auto it = entries_.find(id);
     return it != entries_.end() ? it->second.get() : nullptr;

@@ -264,6 +264,9 @@ public:
     // Switches painting off around a fill (WM_SETREDRAW).
     void SetRedraw(bool on);
 
+    // The rows in view, cells joined by tabs.
+    std::vector<ui::ShownPart> GetShownParts() const override;
+
     // ---- Window handlers ----
     void OnPaint(ui::DC& dc) override;
     void OnNcPaint(ui::DC& dc) override;

@@ -69,6 +69,12 @@ CMessageBoxDialog::CMessageBoxDialog(const MessageBoxResources& resources, ui::W
 }
 
 int32_t CMessageBoxDialog::GetIconId() const {
+    // A question is no error: Yes and No show the question mark whatever
+    // icon the caller named with them.
+    const uint32_t type = style_ & ui::MB_TYPEMASK;
+    if ((type == ui::MB_YESNO || type == ui::MB_YESNOCANCEL) && (style_ & 0x70) == 0x10) {
+        return resources_.question_icon;
+    }
     if ((style_ & 0x30) == 0x30) {
         return resources_.warning_icon;
     }

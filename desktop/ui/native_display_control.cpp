@@ -33,7 +33,11 @@ void CNativeDisplayControl::OnPaint(ui::DC& dc) {
     if (!IsWindow()) {
         return;
     }
-    LayoutInParent();
+    // Laying out here would move windows, and paint them again, from inside
+    // a paint: the control follows its parent's size changes instead.
+    if (parent_ != nullptr && !parent_watch_.IsWatching()) {
+        parent_watch_.Watch(parent_, [this] { LayoutInParent(); });
+    }
     const ui::Rect content = GetPaintRect();
     buffer_.bound_window = this;
     buffer_.background_colour = GetBackgroundColour();

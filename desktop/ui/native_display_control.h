@@ -10,6 +10,7 @@
 #include "foundation/text/brix_string.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_list.h"
+#include "platform/ui/size_watch.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/window.h"
 
@@ -20,7 +21,9 @@ class COptions;
 // owns one font, keeps the Tab order of its child controls and may carry a
 // tool bar at its top edge. The base paints only its background; subclasses
 // override OnPaint (or draw between BeginBufferedDraw and SelectControlFont
-// into GetOffScreenDC) and the layout and colour hooks.
+// into GetOffScreenDC) and the layout and colour hooks. A control painted by
+// the base follows its parent's size (LayoutInParent) from its first paint
+// on, whenever the parent's size changes; painting itself never lays out.
 class CNativeDisplayControl : public ui::Window {
 public:
     static constexpr int32_t kDefaultControlId = 265;
@@ -134,4 +137,5 @@ private:
     bool white_frame_ = true;
     bool bottom_line_ = false;
     std::vector<ChildEntry> children_;
+    ui::SizeWatch parent_watch_;
 };

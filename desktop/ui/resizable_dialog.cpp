@@ -8,6 +8,7 @@
 #include "desktop/ui/toolkit_messages.h"
 #include "foundation/options/options.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/services.h"
 
 namespace {
 
@@ -149,6 +150,32 @@ void CResizableDialog::CenterDialog() {
     const int32_t x = area.left + (area.Width() - own.Width()) / 2;
     const int32_t y = area.top + (area.Height() - own.Height()) / 2;
     MoveWindow(x, y, own.Width(), own.Height());
+}
+
+void CResizableDialog::GrowToFit(int32_t client_width, int32_t client_height) {
+    if (!IsWindow()) {
+        return;
+    }
+    const ui::Rect window = GetWindowRect();
+    const ui::Rect client = GetClientRect();
+    ui::Rect area = ui::Services::Current().GetWorkArea();
+    if (area.Width() <= 0 || area.Height() <= 0) {
+        area = window;
+    }
+    // Never more than the work area holds.
+    const int32_t needed_width = std::min(client_width + window.Width() - client.Width(), area.Width());
+    const int32_t needed_height = std::min(client_height + window.Height() - client.Height(), area.Height());
+    SetMinTrackSize(std::max(min_track_.cx, needed_width), std::max(min_track_.cy, needed_height));
+    const int32_t width = std::max(window.Width(), needed_width);
+    const int32_t height = std::max(window.Height(), needed_height);
+    if (width == window.Width() && height == window.Height()) {
+        return;
+    }
+    const int32_t left = std::clamp(window.left - (width - window.Width()) / 2, area.left,
+                                    std::max(area.right - width, area.left));
+    const int32_t top = std::clamp(window.top - (height - window.Height()) / 2, area.top,
+                                   std::max(area.bottom - height, area.top));
+    MoveWindow(left, top, width, height);
 }
 
 bool CResizableDialog::CreateDialogFont() {

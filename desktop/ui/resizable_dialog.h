@@ -42,6 +42,10 @@ public:
     virtual bool HasMinTrackSize() const { return min_track_.cx != 0 && min_track_.cy != 0; }
     virtual bool HasMaxTrackSize() const { return max_track_.cx != 0 && max_track_.cy != 0; }
     virtual bool ReactivateOwnerFrame() { return false; }
+    // What the content needs: the window may not get smaller than a client
+    // area of this size, and grows to it now about its centre, kept on the
+    // desktop's work area (which also bounds the size).
+    void GrowToFit(int32_t client_width, int32_t client_height);
     virtual ui::Rect GetLayoutRect() const { return layout_rect_; }
     virtual bool MoveChildBelow(ui::Window* child, int32_t y);
     virtual bool GetChildRect(ui::Window* child, ui::Rect* rect) const;

@@ -563,10 +563,12 @@ void CTaskPanelBase::OnSize(int32_t type, int32_t cx, int32_t cy) {
 
 void CTaskPanelBase::OnLButtonDown(uint32_t, ui::Point point) {
     pressed_ = true;
+    bool ranCommand = false;
     CTaskPanelGroup* group = HitTestGroupHeader(point);
     if (group == nullptr) {
         CTaskPanelItem* item = HitTestItem(point);
-        if (item != nullptr && item != selectedItem_ && item->enabled && OnItemCommand(item->command)) {
+        ranCommand = item != nullptr && item != selectedItem_ && item->enabled;
+        if (ranCommand && OnItemCommand(item->command)) {
             ClearSelection();
             item->group->SetExpandedFlag(true);
             item->group->SetActive(true);
@@ -590,7 +592,11 @@ void CTaskPanelBase::OnLButtonDown(uint32_t, ui::Point point) {
     }
     Recalc();
     Invalidate();
-    SetCapture();
+    // A command opens a panel, which may wait for the server: the button may
+    // be up by now, and a capture taken after it would keep every later
+    // click from the new panel.
+    if (ranCommand) pressed_ = false;
+    else SetCapture();
 }
 
 void CTaskPanelBase::OnLButtonUp(uint32_t, ui::Point) {
@@ -617,6 +623,25 @@ void CTaskPanelBase::OnMouseMove(uint32_t, ui::Point point) {
         hotItem_ = nullptr;
         Redraw();
     }
+}
+
+namespace {
+
+void AddShownParts(const CTaskPanelGroup& group, std::vector<ui::ShownPart>* parts) {
+    parts->push_back(ui::ShownPart{group.GetTitle(), group.GetHeaderRect(), group.IsActive()});
+    if (!group.IsExpanded()) return;
+    for (const auto& item : group.GetItems()) {
+        if (item->visible) parts->push_back(ui::ShownPart{item->text, item->rect, item->selected});
+    }
+    for (const auto& sub : group.GetSubGroups()) AddShownParts(*sub, parts);
+}
+
+}  // namespace
+
+std::vector<ui::ShownPart> CTaskPanelBase::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    for (const auto& group : groups_) AddShownParts(*group, &parts);
+    return parts;
 }
 
 void CTaskPanelBase::OnVScroll(int32_t code, int32_t position, ui::Window*) {

@@ -178,6 +178,8 @@ public:
     void OnLButtonUp(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
+    // The group headers and the items of open groups, where they are drawn.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnVScroll(int32_t code, int32_t position, ui::Window* bar) override;
     bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
 

@@ -33,9 +33,13 @@ bool CViewHeaderPanelGroup::AddControl(ui::Window* control) {
 }
 
 void CViewHeaderPanelGroup::ShowControls(bool show) {
+    // Every layout comes here: enabling on each would undo a control the
+    // owner disabled (a release list while the products are negated).
+    const bool coming_or_going = show != controls_shown_;
+    controls_shown_ = show;
     for (ui::Window* control : controls_) {
         if (!control->IsWindow()) continue;
-        control->EnableWindow(show);
+        if (coming_or_going) control->EnableWindow(show);
         control->ShowWindow(show ? ui::SW_SHOWNORMAL : ui::SW_HIDE);
     }
 }
@@ -156,6 +160,18 @@ bool CViewHeaderPanel::LayoutGroups() {
         x = group.GetRect().right + kGroupGap;
     }
     return true;
+}
+
+int32_t CViewHeaderPanel::GetEvenGroupWidth() const {
+    if (groups_.empty()) return 0;
+    const int32_t count = GetGroupCount();
+    return std::max((GetGroupsRect().Width() - (count - 1) * kGroupGap) / count, 0);
+}
+
+int32_t CViewHeaderPanel::GetWidthForGroups(int32_t group_width) const {
+    const int32_t count = GetGroupCount();
+    const int32_t margins = GetClientRect().Width() - GetGroupsRect().Width();
+    return margins + count * group_width + std::max(count - 1, 0) * kGroupGap;
 }
 
 bool CViewHeaderPanel::ApplyGroupVisibility() {

@@ -26,7 +26,9 @@ public:
     virtual ~CViewHeaderPanelGroup() = default;
 
     bool AddControl(ui::Window* control);
-    // Enabled and shown, or disabled and hidden.
+    // Shown, or hidden. A group scrolled out of view disables its controls
+    // and enables them again when it comes back; while the group stays in
+    // view, the enabled state its owner gives a control is left alone.
     void ShowControls(bool show);
     void RefreshControls();
     void DrawGroup(ui::DC& dc);
@@ -48,6 +50,7 @@ private:
     int32_t width_;
     CBrixString title_;
     bool shown_ = true;
+    bool controls_shown_ = true;
     std::vector<ui::Window*> controls_;
 };
 
@@ -82,6 +85,12 @@ public:
     virtual ui::Rect GetScrollRightRect() const;
     virtual ui::Rect GetGroupsRect() const;
     virtual bool LayoutGroups();
+    // The width each group takes when all of them share the groups' area
+    // evenly, the gaps between them left out.
+    int32_t GetEvenGroupWidth() const;
+    // The panel's width at which every group shows side by side at that
+    // width.
+    int32_t GetWidthForGroups(int32_t group_width) const;
     virtual bool FitHeightToControls();
     virtual bool CreateFonts();
     virtual bool ScrollBackToFill();

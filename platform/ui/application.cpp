@@ -5,6 +5,8 @@
 #include <clocale>
 #include <vector>
 
+#include "platform/ui/command_bar.h"
+#include "platform/ui/display_probe.h"
 #include "platform/ui/font.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/posted_message_event.h"
@@ -21,6 +23,8 @@ std::vector<uint32_t>& DispatchStack() {
     return stack;
 }
 
+bool main_loop_running = false;
+
 uint32_t KeyModifiers(Qt::KeyboardModifiers modifiers) {
     uint32_t flags = 0;
     if (modifiers & Qt::ShiftModifier) flags |= KEY_SHIFT;
@@ -36,12 +40,33 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     LoadLayerFonts();
     std::setlocale(LC_NUMERIC, "C");
     CCommReplyWaitPump::SetForThisThread(&ReplyWaitLoop::Instance());
+    DisplayProbe::StartFromEnvironment();
 }
 
 Application::~Application() {
     if (CCommReplyWaitPump::ForThisThread() == &ReplyWaitLoop::Instance()) {
         CCommReplyWaitPump::SetForThisThread(nullptr);
     }
+}
+
+int Application::exec() {
+    main_loop_running = true;
+    const int code = QApplication::exec();
+    main_loop_running = false;
+    return code;
+}
+
+bool Application::IsMainLoopRunning() { return main_loop_running; }
+
+void PostQuitMessage(int exit_code) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return;
+    QMetaObject::invokeMethod(
+        application,
+        [exit_code] {
+            if (main_loop_running) QCoreApplication::exit(exit_code);
+        },
+        Qt::QueuedConnection);
 }
 
 bool Application::GetDispatchModifiers(uint32_t* modifiers) {
@@ -86,7 +111,7 @@ bool Application::PreviewKey(QObject* receiver, QEvent* event) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    if (!ReplyWaitLoop::Instance().Admits(receiver, event)) {
+    if (!ReplyWaitLoop::Instance().Pass(receiver, event)) {
         return true;
     }
     const QEvent::Type type = event->type();
@@ -103,6 +128,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     }
     if (input) {
         DispatchStack().pop_back();
+        // What the input changed shows in the command bars at once.
+        if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) {
+            CommandBar::RequestUpdate();
+        }
     }
     return result;
 }

@@ -20,6 +20,12 @@ public:
     Application(int& argc, char** argv);
     ~Application() override;
 
+    // The program's main event loop (QApplication::exec), until
+    // PostQuitMessage ends it.
+    static int exec();
+    // Whether the main event loop runs.
+    static bool IsMainLoopRunning();
+
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The KEY_* modifiers of the input event being dispatched; false when no

@@ -53,7 +53,12 @@ int32_t Button::GetCheck() const {
 
 void Button::SetCheck(int32_t check) {
     if (auto* button = qobject_cast<QAbstractButton*>(GetWidget())) {
+        // Qt refuses to clear the checked one of a group of automatic radio
+        // buttons; the program may clear it, as the user may not.
+        const bool exclusive = button->autoExclusive();
+        if (check != BST_CHECKED && exclusive) button->setAutoExclusive(false);
         button->setChecked(check == BST_CHECKED);
+        if (exclusive) button->setAutoExclusive(true);
     }
 }
 

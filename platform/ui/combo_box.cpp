@@ -1,8 +1,10 @@
 #include "platform/ui/combo_box.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ui/control_notify.h"
 #include "platform/ui/text.h"
@@ -13,15 +15,26 @@ namespace {
 
 QComboBox* Box(const Window* w) { return qobject_cast<QComboBox*>(w->GetWidget()); }
 
-// A combo box that may paint a flat one-pixel frame over the style's own.
+// Fewer entries than this the open list never shows at a time.
+constexpr int kMinVisibleEntries = 5;
+
+// A combo box that may paint a flat one-pixel frame over the style's own,
+// and whose closed box keeps the height of one line of its font.
 class FramedComboBox : public QComboBox {
 public:
     void SetFrameColour(COLORREF colour) {
         frame_ = colour;
         update();
     }
+    void KeepClosedHeight() { setFixedHeight(sizeHint().height()); }
 
 protected:
+    void changeEvent(QEvent* event) override {
+        QComboBox::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            KeepClosedHeight();
+        }
+    }
     void paintEvent(QPaintEvent* event) override {
         QComboBox::paintEvent(event);
         if (frame_ == kComboStyleFrame) {
@@ -47,7 +60,17 @@ bool ComboBox::CreateControl(Window* parent, int32_t id, uint32_t style, const R
     const WindowHandle self = GetHandle();
     QObject::connect(box, qOverload<int>(&QComboBox::activated), box,
                      [self](int) { NotifyParent(self, CBN_SELCHANGE); });
-    return AttachWidget(box, parent, id, style, rect);
+    if (!AttachWidget(box, parent, id, style, rect)) {
+        return false;
+    }
+    // The rectangle a drop-down list is given (in a dialog template too) is
+    // the one of its open list: the closed box has the height of one line,
+    // and the rest of the rectangle sizes the list.
+    box->KeepClosedHeight();
+    const int line = std::max(box->fontMetrics().height(), 1);
+    const int entries = (rect.Height() - box->height()) / line;
+    box->setMaxVisibleItems(std::max(entries, kMinVisibleEntries));
+    return true;
 }
 
 int32_t ComboBox::AddString(const CBrixString& text) {

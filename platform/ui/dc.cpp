@@ -826,8 +826,13 @@ bool DC::PieWedge(PointF centre, double radius, double start, double sweep) {
     UsePenAndBrush(painter_, state_.pen, state_.brush);
     // Qt counts from three o'clock counter-clockwise in sixteenths.
     const QRectF bounds(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
+    // A round edge drawn pixel by pixel looks torn; wedges are smoothed
+    // whatever the rest of the drawing asks.
+    const bool smooth = painter_->testRenderHint(QPainter::Antialiasing);
+    painter_->setRenderHint(QPainter::Antialiasing, true);
     painter_->drawPie(bounds, static_cast<int>(std::lround((90.0 - start) * 16.0)),
                       static_cast<int>(std::lround(-sweep * 16.0)));
+    painter_->setRenderHint(QPainter::Antialiasing, smooth);
     return true;
 }
 

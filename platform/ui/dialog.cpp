@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/ui/button.h"
@@ -16,6 +17,40 @@
 #include "platform/ui/text.h"
 
 namespace ui {
+
+namespace {
+
+// A dialog without a sizing frame tells the window manager so: it then
+// offers neither a resize handle nor a maximise button. Its own code may
+// still size it (MoveWindow keeps it fixed at the new size).
+void FixSizeUnlessSizable(Dialog& dialog) {
+    if ((dialog.GetStyle() & WS_THICKFRAME) == 0) {
+        dialog.GetWidget()->setFixedSize(dialog.GetWidget()->size());
+    }
+}
+
+std::function<void(Dialog&)>& ShownObserver() {
+    static std::function<void(Dialog&)> observer;
+    return observer;
+}
+
+}  // namespace
+
+void Dialog::SetShownObserver(std::function<void(Dialog&)> observer) {
+    ShownObserver() = std::move(observer);
+}
+
+// Once the events queued by the opening (sizes, posted layouts) are handled.
+void Dialog::TellShownObserver() {
+    if (!ShownObserver()) return;
+    const WindowHandle self = GetHandle();
+    QTimer::singleShot(0, GetWidget(), [self] {
+        const std::shared_ptr<WindowAnchor> anchor = self.lock();
+        if (anchor && anchor->window != nullptr && anchor->window->IsWindow() && ShownObserver()) {
+            ShownObserver()(*static_cast<Dialog*>(anchor->window));
+        }
+    });
+}
 
 Dialog::Dialog(int32_t template_id, Window* owner) : template_id_(template_id), owner_(owner) {}
 
@@ -135,11 +170,13 @@ int64_t Dialog::DoModal() {
     const WindowHandle self = GetHandle();
     const bool set_focus = OnInitDialog();
     if (!ended_ && IsWindow()) {
+        FixSizeUnlessSizable(*this);
         GetWidget()->show();
         GetWidget()->activateWindow();
         if (set_focus) {
             FocusFirstControl();
         }
+        TellShownObserver();
         QEventLoop loop;
         loop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
@@ -162,10 +199,12 @@ bool Dialog::CreateModeless(Window* owner) {
     }
     const bool set_focus = OnInitDialog();
     if (IsWindow()) {
+        FixSizeUnlessSizable(*this);
         GetWidget()->show();
         if (set_focus) {
             FocusFirstControl();
         }
+        TellShownObserver();
     }
     return IsWindow();
 }

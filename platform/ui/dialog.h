@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     void OnClose() override;
     bool PreTranslateKey(const KeyMessage& key) override;
 
+    // A test's look at every dialog as it first shows, at its first size:
+    // after OnInitDialog and what its opening queued. The observer may end
+    // the dialog. An empty one removes it.
+    static void SetShownObserver(std::function<void(Dialog&)> observer);
+
     void SetDlgItemText(int32_t id, const CBrixString& text);
     CBrixString GetDlgItemText(int32_t id) const;
     void CheckDlgButton(int32_t id, int32_t check);
@@ -61,6 +67,7 @@ private:
     Window* MakeControl(const DialogItem& item);
     int32_t DefaultButtonId() const;
     void FocusFirstControl();
+    void TellShownObserver();
 
     int32_t template_id_;
     Window* owner_;

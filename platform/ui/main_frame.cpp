@@ -2,26 +2,23 @@
 
 #include <QWidget>
 
+#include "platform/ui/message_queue.h"
+
 namespace ui {
 
-MainFrame::MainFrame() {
-    update_timer_.SetInterval(500);
-    update_timer_.SetCallback([this] { UpdateCommands(); });
-}
+MainFrame::MainFrame() = default;
 
 MainFrame::~MainFrame() {
-    update_timer_.Enable(false);
     // The bars' widgets go with the frame's.
     DestroyWindow();
 }
 
 bool MainFrame::CreateFrame(const CBrixString& title, const Rect& rect, uint32_t style) {
-    if (!CreateEx(nullptr, 0, style | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, rect, title)) {
-        return false;
-    }
-    update_timer_.Enable(true);
-    return true;
+    return CreateEx(nullptr, 0, style | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, rect, title);
 }
+
+// The program ends with its main window, as it does on the desktop.
+void MainFrame::OnDestroy() { PostQuitMessage(0); }
 
 Ribbon* MainFrame::CreateRibbon() {
     if (!IsWindow() || ribbon_) return ribbon_.get();
@@ -145,25 +142,7 @@ void MainFrame::RecalcLayout() {
     }
 }
 
-void MainFrame::UpdateCommands() {
-    // Bars change their height as Qt polishes them; the view follows.
-    if (Window* view = GetView(); view != nullptr && view->IsWindow()) {
-        Rect placed = view->GetWindowRect();
-        ScreenToClient(placed);
-        if (placed != GetViewRect()) RecalcLayout();
-    }
-    if (ribbon_) ribbon_->UpdateCommands();
-    for (const auto& bar : tool_bars_) bar->UpdateCommands();
-}
-
-void MainFrame::SetCommandUpdateInterval(int32_t milliseconds) {
-    if (milliseconds <= 0) {
-        update_timer_.Enable(false);
-        return;
-    }
-    update_timer_.SetInterval(milliseconds);
-    if (!update_timer_.IsEnabled() && IsWindow()) update_timer_.Enable(true);
-}
+void MainFrame::UpdateCommands() { CommandBar::UpdateAll(); }
 
 bool MainFrame::OnCommand(int32_t id, int32_t code) {
     Window* view = GetView();

@@ -7,7 +7,6 @@
 #include "platform/ui/ribbon.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
-#include "platform/ui/ui_timer.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -20,8 +19,9 @@ constexpr int32_t AFX_IDW_TOOLBAR = 0xE800;
 // A program's main window: a ribbon and tool bars at the top, a status bar
 // at the foot and a view in the rest. Commands from the bars come to the
 // frame's OnCommand, which by default hands them to the view; the bars'
-// command states are asked of OnUpdateCommand (frame, then view) on a timer
-// and after every command.
+// command states are asked of OnUpdateCommand (frame, then view) in the
+// layer's idle update (CommandBar). Destroying the frame's window ends the
+// program's main event loop.
 class MainFrame : public Window {
 public:
     MainFrame();
@@ -51,11 +51,10 @@ public:
     // The view's area in the frame's client coordinates.
     Rect GetViewRect() const;
     void RecalcLayout();
-    // Asks OnUpdateCommand for every command of the bars now.
+    // Asks OnUpdateCommand for every command of the shown bars now.
     void UpdateCommands();
-    // The period of the command-state updates (0 stops them).
-    void SetCommandUpdateInterval(int32_t milliseconds);
 
+    void OnDestroy() override;
     bool OnCommand(int32_t id, int32_t code) override;
     bool OnUpdateCommand(CommandState& state) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
@@ -67,7 +66,6 @@ private:
     WindowHandle adopted_status_bar_;
     std::vector<std::unique_ptr<ToolBar>> tool_bars_;
     WindowHandle view_;
-    UiTimer update_timer_;
 };
 
 }  // namespace ui

@@ -17,6 +17,11 @@ bool PostMessage(Window* window, uint32_t message, uint64_t w = 0, int64_t l = 0
 // A direct call on the GUI thread; 0 for a null window.
 int64_t SendMessage(Window* window, uint32_t message, uint64_t w = 0, int64_t l = 0);
 
+// Ends the program's main event loop (Application::exec) with the exit
+// code once the messages queued now are delivered. Nothing when no main
+// loop runs, as in tests that drive windows without one.
+void PostQuitMessage(int exit_code = 0);
+
 // Delivers a posted message; the application calls it for the layer's
 // message events.
 void DeliverPostedMessage(const WindowHandle& window, uint32_t message, uint64_t w, int64_t l);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/ui/cursor.h"
+#include "platform/ui/font.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -43,6 +44,7 @@ void AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
             menu->addSeparator();
         } else if (!item.children.empty()) {
             QMenu* sub = menu->addMenu(item.text);
+            sub->setFont(menu->font());
             AddItems(sub, item.children);
         } else {
             QAction* action = menu->addAction(item.icon, item.text);
@@ -208,6 +210,9 @@ int32_t QtServices::ShowMessageBox(Window* owner, const QString& text, const QSt
 
 int32_t QtServices::TrackMenu(Window* owner, const Menu& menu, Point screen_point) {
     QMenu popup(OwnerWidget(owner));
+    // The windows' own font: a pop-up is a window of its own and would
+    // take the desktop's larger one.
+    popup.setFont(GetDialogFont().GetQFont());
     AddItems(&popup, menu.Items());
     QAction* chosen = popup.exec(QPoint(screen_point.x, screen_point.y));
     return chosen != nullptr ? chosen->data().toInt() : 0;

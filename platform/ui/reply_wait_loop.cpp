@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/ui/ui_timer_core.h"
@@ -84,6 +85,26 @@ bool ReplyWaitLoop::Admits(QObject* receiver, const QEvent* event) const {
     return false;
 }
 
+bool ReplyWaitLoop::Pass(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool release = type == QEvent::MouseButtonRelease;
+    const int button =
+        press || release ? static_cast<int>(static_cast<const QMouseEvent*>(event)->button()) : 0;
+    const bool widget = qobject_cast<QWidget*>(receiver) != nullptr;
+    if (Admits(receiver, event)) {
+        if (widget && press) pressed_buttons_ |= button;
+        if (widget && release) pressed_buttons_ &= ~button;
+        return true;
+    }
+    // The button stays pressed until its release gets through: a held
+    // release that comes back during a later wait is held again.
+    if (release && (pressed_buttons_ & button) != 0) {
+        held_.push_back(HeldEvent{receiver, std::unique_ptr<QEvent>(event->clone())});
+    }
+    return false;
+}
+
 void ReplyWaitLoop::Defer(const std::shared_ptr<UiTimerCore>& timer) {
     for (const std::weak_ptr<UiTimerCore>& held : deferred_) {
         if (held.lock() == timer) {
@@ -96,9 +117,15 @@ void ReplyWaitLoop::Defer(const std::shared_ptr<UiTimerCore>& timer) {
 void ReplyWaitLoop::RunDeferred() {
     std::vector<std::weak_ptr<UiTimerCore>> ticks;
     ticks.swap(deferred_);
+    std::vector<HeldEvent> held;
+    held.swap(held_);
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) {
         return;
+    }
+    // The held releases first: they belong to input that came before.
+    for (HeldEvent& each : held) {
+        if (each.receiver) QCoreApplication::postEvent(each.receiver, each.event.release());
     }
     // From the event loop, once the code that waited has gone on.
     for (const std::weak_ptr<UiTimerCore>& tick : ticks) {

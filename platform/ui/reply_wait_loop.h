@@ -7,8 +7,9 @@
 
 #include "transport/reply_wait_pump.h"
 
-class QObject;
-class QEvent;
+#include <QEvent>
+#include <QObject>
+
 class QWidget;
 
 namespace ui {
@@ -36,19 +37,35 @@ public:
     // Input to the top-level window of widget goes through during waits.
     void AllowInput(QWidget* widget);
     void DisallowInput(QWidget* widget);
-    // Whether the event may reach receiver now.
-    bool Admits(QObject* receiver, const QEvent* event) const;
+    // Whether the event may reach receiver now. Input shut out by a wait
+    // is dropped, except the release of a mouse button whose press went
+    // through: that one is held back and delivered once no wait runs (a
+    // wait that follows holds it again), so that no press goes without its
+    // release (a window that
+    // took the mouse capture at the press would otherwise keep it, and eat
+    // the next click somewhere else).
+    bool Pass(QObject* receiver, QEvent* event);
     // A timer whose tick came during a wait.
     void Defer(const std::shared_ptr<UiTimerCore>& timer);
 
 private:
+    struct HeldEvent {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
     ReplyWaitLoop() = default;
+    bool Admits(QObject* receiver, const QEvent* event) const;
     void RunDeferred();
 
     int32_t depth_ = 0;
     int32_t sub_slice_ms_ = 10;
     std::vector<QPointer<QWidget>> allowed_;
     std::vector<std::weak_ptr<UiTimerCore>> deferred_;
+    // The mouse buttons whose press reached a widget and whose release has
+    // not yet.
+    int pressed_buttons_ = 0;
+    std::vector<HeldEvent> held_;
 };
 
 }  // namespace ui

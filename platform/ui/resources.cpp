@@ -87,6 +87,14 @@ const DialogTemplate* Resources::FindDialog(int32_t id) {
     return found == r.dialogs.end() ? nullptr : found->second;
 }
 
+std::vector<int32_t> Resources::GetDialogIds() {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.mutex);
+    std::vector<int32_t> ids;
+    for (const auto& [id, layout] : r.dialogs) ids.push_back(id);
+    return ids;
+}
+
 void Resources::RegisterMenus(const MenuResource* menus, size_t count) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.mutex);

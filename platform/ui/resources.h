@@ -4,6 +4,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text/brix_string.h"
 #include "platform/ui/geometry.h"
@@ -98,6 +99,8 @@ public:
     // Tables stay the caller's (static data); a later id replaces an earlier.
     static void RegisterDialogs(const DialogTemplate* templates, size_t count);
     static const DialogTemplate* FindDialog(int32_t id);
+    // The ids of every registered dialog template, in ascending order.
+    static std::vector<int32_t> GetDialogIds();
     static void RegisterMenus(const MenuResource* menus, size_t count);
     static const MenuResource* FindMenu(int32_t id);
     static void RegisterToolBars(const ToolBarResource* bars, size_t count);

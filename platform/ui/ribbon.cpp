@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/ui/main_frame.h"
 #include "platform/ui/resources.h"
@@ -66,10 +67,9 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     layout_->addWidget(pages_);
     QObject::connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     const WindowHandle self = GetHandle();
-    QObject::connect(tabs_, &QTabBar::tabBarClicked, tabs_, [self](int) {
+    QObject::connect(tabs_, &QTabBar::tabBarClicked, tabs_, [self](int tab) {
         if (const auto anchor = self.lock(); anchor && anchor->window) {
-            auto* ribbon = static_cast<Ribbon*>(anchor->window);
-            if (ribbon->IsMinimized()) ribbon->ShowPages(!ribbon->ArePagesShown());
+            static_cast<Ribbon*>(anchor->window)->OnTabClicked(tab);
         }
     });
     QObject::connect(tabs_, &QTabBar::tabBarDoubleClicked, tabs_, [self](int) {
@@ -81,25 +81,31 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
 }
 
-Window* Ribbon::Target() const {
-    if (const std::shared_ptr<WindowAnchor> anchor = target_.lock(); anchor && anchor->window) {
-        return anchor->window;
-    }
-    return GetParent();
-}
-
 void Ribbon::Fire(int32_t command_id) {
     // Groups opened from a minimised ribbon close once they did their work.
     if (minimized_ && ArePagesShown()) ShowPages(false);
-    if (Window* target = Target()) {
+    if (Window* target = GetCommandTarget()) {
         target->OnCommand(command_id, 0);
     }
+}
+
+// The click comes before the tab bar makes the tab current: the open tab
+// clicked again closes the groups of a minimised ribbon, any other tab
+// opens its own.
+void Ribbon::OnTabClicked(int32_t tab) {
+    if (!minimized_ || tabs_ == nullptr || tab < 0) return;
+    if (ArePagesShown() && tab == tabs_->currentIndex()) {
+        ShowPages(false);
+        return;
+    }
+    if (pages_ != nullptr) pages_->setCurrentIndex(tab);
+    ShowPages(true);
 }
 
 int32_t Ribbon::AddTab(int32_t string_id) { return AddTab(FromQString(Caption(string_id))); }
 
 int32_t Ribbon::AddTab(const CBrixString& caption) {
-    if (tabs_ == nullptr) return -1;
+    if (tabs_ == nullptr || pages_ == nullptr) return -1;
     auto* page = new QWidget();
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(4, 2, 4, 2);
@@ -213,7 +219,7 @@ QIcon Ribbon::GetApplicationMenuIcon() const {
 int32_t Ribbon::OpenApplicationMenu() {
     if (app_button_ == nullptr || app_menu_.IsEmpty()) return 0;
     const QPoint below = app_button_->mapToGlobal(QPoint(0, app_button_->height()));
-    const int32_t command = app_menu_.Track(Target(), Point{below.x(), below.y()});
+    const int32_t command = app_menu_.Track(GetCommandTarget(), Point{below.x(), below.y()});
     if (command != 0) Fire(command);
     return command;
 }
@@ -272,7 +278,7 @@ void Ribbon::SetQuickAccessBelow(bool below) {
 }
 
 void Ribbon::PlaceQuickAccess() {
-    if (layout_ == nullptr) return;
+    if (layout_ == nullptr || quick_ == nullptr) return;
     layout_->removeWidget(quick_);
     layout_->insertWidget(quick_below_ ? layout_->count() : 0, quick_);
 }
@@ -346,27 +352,53 @@ bool Ribbon::IsCommandChecked(int32_t command_id) const {
     return !controls.empty() && controls.front()->isChecked();
 }
 
-void Ribbon::UpdateCommands() {
-    Window* target = Target();
-    if (target == nullptr || pages_ == nullptr) return;
-    auto apply = [target](int32_t id, auto&& set) {
+std::vector<CommandState> Ribbon::GetShownStates() const {
+    std::vector<CommandState> states;
+    auto add = [&states](int32_t id, bool enabled, bool checked) {
+        for (const CommandState& known : states) {
+            if (known.id == id) return;
+        }
         CommandState state;
         state.id = id;
-        if (target->OnUpdateCommand(state) && state.handled) set(state);
+        state.enabled = enabled;
+        state.checked = checked;
+        states.push_back(state);
     };
-    for (QAbstractButton* button : pages_->findChildren<QAbstractButton*>()) {
-        const QVariant id = button->property(kCommand);
-        if (!id.isValid()) continue;
-        apply(id.toInt(), [button](const CommandState& state) {
-            button->setEnabled(state.enabled);
-            if (qobject_cast<QCheckBox*>(button) != nullptr) button->setChecked(state.checked);
-        });
+    if (pages_ != nullptr) {
+        for (QAbstractButton* button : pages_->findChildren<QAbstractButton*>()) {
+            const QVariant id = button->property(kCommand);
+            if (id.isValid()) add(id.toInt(), button->isEnabled(), button->isChecked());
+        }
     }
+    if (quick_ != nullptr) {
+        for (QAction* action : quick_->actions()) {
+            if (!action->isSeparator()) add(action->data().toInt(), action->isEnabled(), false);
+        }
+    }
+    return states;
+}
+
+void Ribbon::ShowState(const CommandState& state) {
+    for (QAbstractButton* button : Controls(state.id)) {
+        button->setEnabled(state.enabled);
+        if (qobject_cast<QCheckBox*>(button) != nullptr) button->setChecked(state.checked);
+    }
+    if (quick_ == nullptr) return;
     for (QAction* action : quick_->actions()) {
-        if (action->isSeparator()) continue;
-        apply(action->data().toInt(),
-              [action](const CommandState& state) { action->setEnabled(state.enabled); });
+        if (!action->isSeparator() && action->data().toInt() == state.id) {
+            action->setEnabled(state.enabled);
+        }
     }
+}
+
+int32_t Ribbon::GetLeastWidth() const {
+    if (pages_ == nullptr) return 0;
+    // Every page, not only the one shown: a tab click must not cut captions.
+    int32_t width = 0;
+    for (int i = 0; i < pages_->count(); ++i) {
+        width = std::max(width, pages_->widget(i)->minimumSizeHint().width());
+    }
+    return width;
 }
 
 int32_t Ribbon::GetHeight() const {

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QBoxLayout>
 #include <QIcon>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
 #include <vector>
 
+#include "platform/ui/command_bar.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/window.h"
-
-class QAbstractButton;
-class QBoxLayout;
-class QStackedWidget;
-class QTabBar;
-class QToolBar;
 
 namespace ui {
 
@@ -18,9 +18,9 @@ namespace ui {
 // built from string ids ("caption\ntooltip"; a tooltip shows the caption as
 // its title above the description), with a quick-access bar that
 // stands above the tabs or below the ribbon. A command tells the command
-// target (the parent by default) OnCommand(id, 0); UpdateCommands asks its
-// OnUpdateCommand for each command's state.
-class Ribbon : public Window {
+// target (the parent by default) OnCommand(id, 0); the commands' states
+// follow the target's OnUpdateCommand (CommandBar).
+class Ribbon : public CommandBar {
 public:
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                        const CBrixString& text) override;
@@ -48,8 +48,8 @@ public:
     void SetQuickAccessBelow(bool below);
     bool IsQuickAccessBelow() const { return quick_below_; }
 
-    // A minimised ribbon shows its tabs only. A click on a tab opens the
-    // groups until a command runs or the tab is clicked again;
+    // A minimised ribbon shows its tabs only. A click on a tab opens that
+    // tab's groups until a command runs or the open tab is clicked again;
     // double-clicking a tab switches between the two states.
     void SetMinimized(bool minimized);
     bool IsMinimized() const { return minimized_; }
@@ -77,31 +77,36 @@ public:
     bool HasCommand(int32_t command_id) const;
     bool IsCommandEnabled(int32_t command_id) const;
     bool IsCommandChecked(int32_t command_id) const;
-    void SetCommandTarget(Window* target) { target_ = target != nullptr ? target->GetHandle() : WindowHandle(); }
-    void UpdateCommands();
     int32_t GetHeight() const;
+    // The least width at which every tab's groups show their captions whole.
+    int32_t GetLeastWidth() const;
+
+protected:
+    std::vector<CommandState> GetShownStates() const override;
+    void ShowState(const CommandState& state) override;
 
 private:
     QWidget* GroupAt(int32_t tab, int32_t group) const;
     std::vector<QAbstractButton*> Controls(int32_t command_id) const;
     void Fire(int32_t command_id);
-    Window* Target() const;
+    void OnTabClicked(int32_t tab);
     void PlaceQuickAccess();
     void ShowPages(bool show);
     QString CommandCaption(int32_t command_id) const;
     QString CommandTooltip(int32_t command_id) const;
 
-    QTabBar* tabs_ = nullptr;
-    QStackedWidget* pages_ = nullptr;
-    QToolBar* quick_ = nullptr;
-    QBoxLayout* layout_ = nullptr;
-    QBoxLayout* tab_row_ = nullptr;
-    QAbstractButton* app_button_ = nullptr;
+    // Guarded: the widgets go with the window, which may be destroyed
+    // before this object.
+    QPointer<QTabBar> tabs_;
+    QPointer<QStackedWidget> pages_;
+    QPointer<QToolBar> quick_;
+    QPointer<QBoxLayout> layout_;
+    QPointer<QBoxLayout> tab_row_;
+    QPointer<QAbstractButton> app_button_;
     Menu app_menu_;
     bool quick_below_ = false;
     bool minimized_ = false;
     int32_t caption_line_ = 0;
-    WindowHandle target_;
 };
 
 }  // namespace ui

@@ -24,13 +24,6 @@ bool ToolBar::CreateControl(Window* parent, int32_t id, uint32_t style, const Re
     return AttachWidget(bar, parent, id, style & ~WS_TABSTOP, rect);
 }
 
-Window* ToolBar::Target() const {
-    if (const std::shared_ptr<WindowAnchor> anchor = target_.lock(); anchor && anchor->window) {
-        return anchor->window;
-    }
-    return GetParent();
-}
-
 bool ToolBar::LoadToolBar(int32_t resource_id) {
     QToolBar* bar = Bar(this);
     const ToolBarResource* resource = Resources::FindToolBar(resource_id);
@@ -53,7 +46,7 @@ bool ToolBar::LoadToolBar(int32_t resource_id) {
         QObject::connect(action, &QAction::triggered, bar, [self, command] {
             const std::shared_ptr<WindowAnchor> anchor = self.lock();
             if (!anchor || anchor->window == nullptr) return;
-            if (Window* target = static_cast<ToolBar*>(anchor->window)->Target()) {
+            if (Window* target = static_cast<ToolBar*>(anchor->window)->GetCommandTarget()) {
                 target->OnCommand(command, 0);
             }
         });
@@ -128,20 +121,27 @@ bool ToolBar::PressButton(int32_t command_id) {
     return true;
 }
 
-void ToolBar::UpdateCommands() {
+std::vector<CommandState> ToolBar::GetShownStates() const {
+    std::vector<CommandState> states;
     QToolBar* bar = Bar(this);
-    Window* target = Target();
-    if (bar == nullptr || target == nullptr) return;
+    if (bar == nullptr) return states;
     for (QAction* action : bar->actions()) {
-        if (action->isSeparator()) continue;
+        if (action->isSeparator() || !action->data().isValid()) continue;
         CommandState state;
         state.id = action->data().toInt();
-        if (target->OnUpdateCommand(state) && state.handled) {
-            action->setEnabled(state.enabled);
-            action->setCheckable(state.checked || action->isCheckable());
-            action->setChecked(state.checked);
-        }
+        state.enabled = action->isEnabled();
+        state.checked = action->isChecked();
+        states.push_back(state);
     }
+    return states;
+}
+
+void ToolBar::ShowState(const CommandState& state) {
+    QAction* action = FindAction(state.id);
+    if (action == nullptr) return;
+    action->setEnabled(state.enabled);
+    action->setCheckable(state.checked || action->isCheckable());
+    action->setChecked(state.checked);
 }
 
 bool ToolBar::InsertControl(int32_t index, Window* control) {
@@ -173,7 +173,7 @@ int32_t ToolBar::GetControlCount() const {
 }
 
 bool ToolBar::OnCommand(int32_t id, int32_t code) {
-    Window* target = Target();
+    Window* target = GetCommandTarget();
     return target != nullptr && target != this && target->OnCommand(id, code);
 }
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <vector>
 
+#include "platform/ui/command_bar.h"
 #include "platform/ui/image_list.h"
-#include "platform/ui/window.h"
 
 class QAction;
 
@@ -12,9 +12,9 @@ namespace ui {
 
 // A tool bar of command buttons from a tool bar resource, with normal, hot
 // and disabled images. A button tells its command target (the parent by
-// default) OnCommand(id, 0); UpdateCommands asks the target's
-// OnUpdateCommand for each button's state.
-class ToolBar : public Window {
+// default) OnCommand(id, 0); its state follows the target's
+// OnUpdateCommand (CommandBar).
+class ToolBar : public CommandBar {
 public:
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                        const CBrixString& text) override;
@@ -31,8 +31,6 @@ public:
     CBrixString GetButtonText(int32_t command_id) const;
     // Presses a button as the user would.
     bool PressButton(int32_t command_id);
-    void SetCommandTarget(Window* target) { target_ = target != nullptr ? target->GetHandle() : WindowHandle(); }
-    void UpdateCommands();
     int32_t GetHeight() const;
     // Places a control made with this tool bar as its parent before the
     // control at index (buttons and placed controls count, separators do
@@ -44,11 +42,12 @@ public:
     // A placed control's notification goes on to the command target.
     bool OnCommand(int32_t id, int32_t code) override;
 
+protected:
+    std::vector<CommandState> GetShownStates() const override;
+    void ShowState(const CommandState& state) override;
+
 private:
     QAction* FindAction(int32_t command_id) const;
-    Window* Target() const;
-
-    WindowHandle target_;
 };
 
 }  // namespace ui

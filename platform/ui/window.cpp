@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"
@@ -99,7 +100,10 @@ namespace {
 // at once from inside a paint would make Qt paint recursively, which it
 // refuses; such a repaint is queued instead.
 int paint_depth = 0;
+int64_t paint_count = 0;
 }  // namespace
+
+int64_t GetPaintCount() { return paint_count; }
 
 // Turns the widgets' events into the owner's handler calls.
 class WindowEvents {
@@ -107,6 +111,7 @@ public:
     static void Paint(Window* w, QWidget* widget) {
         DC dc(widget);
         if (dc.IsValid()) {
+            ++paint_count;
             ++paint_depth;
             w->OnPaint(dc);
             --paint_depth;
@@ -220,6 +225,10 @@ public:
     static void Size(Window* w, const QSize& size) {
         w->OnSize(SIZE_RESTORED, size.width(), size.height());
     }
+    // A child's size hint changed, or a child was shown or hidden: the
+    // window lays its children out again as for a new size. A bar laid out
+    // before Qt gave it its height gets its room this way.
+    static void ChildLayoutChanged(Window* w, const QSize& size) { Size(w, size); }
 };
 
 namespace {
@@ -287,12 +296,44 @@ protected:
     void leaveEvent(QEvent*) override {
         if (owner_) WindowEvents::Leave(owner_);
     }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest && owner_) {
+            // Only a real change lays out again: a layout that shows a child
+            // and hides it once more asks for another layout, which would
+            // do the same, and paint, without end.
+            std::vector<ChildSeen> children = SeeChildren();
+            if (children != children_seen_) {
+                children_seen_ = std::move(children);
+                WindowEvents::ChildLayoutChanged(owner_, size());
+            }
+            return true;
+        }
+        return QWidget::event(e);
+    }
     bool focusNextPrevChild(bool next) override {
         // Tab inside a window moves among its children as Qt orders them.
         return QWidget::focusNextPrevChild(next);
     }
 
 private:
+    // What a child shows its parent's layout: whether it is shown, and the
+    // size it asks for.
+    struct ChildSeen {
+        const QObject* child;
+        bool shown;
+        QSize hint;
+        bool operator==(const ChildSeen&) const = default;
+    };
+    std::vector<ChildSeen> SeeChildren() const {
+        std::vector<ChildSeen> seen;
+        for (const QObject* object : children()) {
+            if (const auto* child = qobject_cast<const QWidget*>(object)) {
+                seen.push_back(ChildSeen{child, !child->isHidden(), child->sizeHint()});
+            }
+        }
+        return seen;
+    }
+    std::vector<ChildSeen> children_seen_;
     Window* owner_;
 };
 
@@ -549,7 +590,18 @@ bool Window::MoveWindow(const Rect& rect, bool repaint) {
     if (!IsWindow()) {
         return false;
     }
-    frame_->setGeometry(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    const QRect wanted(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    // A window moved to where it is neither moves nor repaints: layouts run
+    // again and again (on every size event, every changed child), and a
+    // repaint from each would never let the program rest.
+    if (frame_->geometry() == wanted) {
+        return true;
+    }
+    // A window of a fixed size keeps a fixed size: the new one.
+    if (frame_->isWindow() && frame_->minimumSize() == frame_->maximumSize()) {
+        frame_->setFixedSize(wanted.size());
+    }
+    frame_->setGeometry(wanted);
     PlaceClient();
     if (repaint) {
         frame_->update();
@@ -822,6 +874,7 @@ bool Window::OnUpdateCommand(CommandState&) { return false; }
 void Window::OnClose() { DestroyWindow(); }
 void Window::OnMinMaxInfo(MinMaxInfo&) {}
 bool Window::PreTranslateKey(const KeyMessage&) { return false; }
+std::vector<ShownPart> Window::GetShownParts() const { return {}; }
 int64_t Window::OnMessage(uint32_t, uint64_t, int64_t) { return 0; }
 
 }  // namespace ui

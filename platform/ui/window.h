@@ -54,6 +54,13 @@ struct CommandState {
     }
 };
 
+// One thing a window that draws its own content shows (GetShownParts).
+struct ShownPart {
+    CBrixString text;
+    Rect rect;
+    bool selected = false;
+};
+
 struct MinMaxInfo {
     Size min_track_size;
     Size max_track_size;  // 0: no limit
@@ -227,6 +234,11 @@ public:
     // Numbered messages other than WM_COMMAND.
     virtual int64_t OnMessage(uint32_t message, uint64_t w, int64_t l);
 
+    // What a window that draws its own content shows, for tests that read
+    // the screen: a list's rows (cells joined by tabs), a task panel's
+    // items, each with its place in client coordinates. Empty by default.
+    virtual std::vector<ShownPart> GetShownParts() const;
+
 protected:
     // Makes widget (which this window then owns) the window: frame and
     // client at once. For controls over a Qt widget.
@@ -251,5 +263,9 @@ private:
 
 // The virtual key of a Qt key, 0 for keys the programs do not name.
 uint32_t VirtualKeyFromQt(int qt_key);
+
+// How many paint handlers ran in this process, for tests that watch an
+// idle window.
+int64_t GetPaintCount();
 
 }  // namespace ui

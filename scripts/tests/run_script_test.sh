@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs scripts/run.sh as a newcomer does, on a display of its own (Xvfb),
-# with the programs of a build: the server starts, KorvaneAdministrator opens
+# Runs scripts/run.sh as a newcomer does, on the display it is given (CTest
+# runs it under scripts/display_session.sh: an Xvfb of its own with a window
+# manager), with the programs of a build: the server starts, KorvaneAdministrator opens
 # its log-in for that server, and logging in as admin with the first password
 # the script printed connects it. Ctrl+C then stops the administrator first
 # and the server last, cleanly. A failure leaves a picture of the screen in
@@ -14,7 +15,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 set -m
 
 work=$(mktemp -d)
-xvfb_pid=""
 run_pid=""
 finish() {
     local code=$?
@@ -27,10 +27,6 @@ finish() {
     if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
         kill -TERM "$run_pid" 2>/dev/null || true
         wait "$run_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill -TERM "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
     exit "$code"
@@ -57,10 +53,7 @@ within() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-within 30 test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run under scripts/display_session.sh" >&2; exit 1; }
 unset WAYLAND_DISPLAY
 
 # Under X, Qt's keyboard setup (libxkbcommon-x11) gives strndup names that

@@ -12,6 +12,7 @@
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/administrator_options.h"
 #include "admin/shell/ui/main_display.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/messages.h"
 
 namespace workflows_panel_test {
@@ -219,12 +220,11 @@ TEST_F(WorkflowsPanelTest, TheSplitterKeepsItsPlaceAndLimits) {
     EXPECT_EQ(splitter.minimum, content.left + 250);
     EXPECT_EQ(splitter.maximum, content.right - 300);
 
-    // Placed past either limit (a drag, a smaller panel), the layout brings
-    // it back to the limit.
+    // Dragged past either limit, the layout brings it back to the limit.
     for (const auto& [placed, kept] : {std::pair{content.left + 10, content.left + 250},
                                        std::pair{content.right - 10, content.right - 300}}) {
         splitter.SetPosition(placed);
-        panel->LayoutChildren();
+        panel->OnMessage(ui::kMsgSplitterMoved, static_cast<uint64_t>(placed), splitter.GetDlgCtrlID());
         EXPECT_EQ(splitter.GetPosition(), kept);
         const ui::Rect list = panel->GetListDisplay().GetWindowRect();
         EXPECT_LE(list.Width(), kept - content.left) << "the list ends at the splitter";
@@ -245,6 +245,28 @@ TEST_F(WorkflowsPanelTest, TheSplitterKeepsItsPlaceAndLimits) {
     panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetSplitter().GetPosition(), content.left + 250);
+}
+
+// The panel made while the frame is still small takes its place again as
+// the frame grows to its size, until the user drags the splitter.
+TEST_F(WorkflowsPanelTest, TheSplitterFollowsTheFrameToItsSize) {
+    frame_->MoveWindow(ui::Rect{0, 0, 800, 580});
+    ProcessEvents();
+    Open(ID_MANAGE_WORKFLOW_STEPS);
+    frame_->GetAdministratorOptions()->SelectUser("growing");
+    CManageWorkflowPanel* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    frame_->MoveWindow(ui::Rect{0, 0, 1400, 900});
+    ProcessEvents();
+    CSplitterWindow& splitter = panel->GetSplitter();
+    EXPECT_EQ(splitter.GetPosition(), panel->GetClientRect().Width() / 2);
+
+    const int32_t dragged = splitter.GetPosition() + 60;
+    splitter.SetPosition(dragged);
+    panel->OnMessage(ui::kMsgSplitterMoved, static_cast<uint64_t>(dragged), splitter.GetDlgCtrlID());
+    frame_->MoveWindow(ui::Rect{0, 0, 1300, 900});
+    ProcessEvents();
+    EXPECT_EQ(splitter.GetPosition(), dragged) << "the user's place stays";
 }
 
 TEST_F(WorkflowsPanelTest, EscapeInTheListCancelsTheEditorsPendingDrawing) {

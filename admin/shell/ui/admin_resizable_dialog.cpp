@@ -70,8 +70,11 @@ bool CAdminResizableDialog::SetToolbarButtonText(int32_t command_id) {
     if (!tool_bar_.IsWindow()) {
         return false;
     }
-    return tool_bar_.SetButtonText(command_id, ui::Resources::StringPart(command_id, 1),
-                                   ui::Resources::StringPart(command_id, 0));
+    // The short caption, as the panels' bars show it; the description is the
+    // tooltip. A bar of descriptions hides its last buttons behind its
+    // overflow arrow.
+    return tool_bar_.SetButtonText(command_id, ui::Resources::StringPart(command_id, 0),
+                                   ui::Resources::StringPart(command_id, 1));
 }
 
 void CAdminResizableDialog::FitToolBar(int32_t cx, int32_t cy) {

@@ -28,8 +28,9 @@ public:
     bool AddToolbar(int32_t caption_id, int32_t toolbar_id, int32_t normal_bitmap,
                     int32_t disabled_bitmap, int32_t hot_bitmap, DockSide side,
                     int32_t image_size);
-    // The button shows its image above its caption: the part of the
-    // command's text after "\n" (the part before is its tooltip).
+    // The button shows its caption beside its image: the part of the
+    // command's text before "\n", as in the panels' bars (the part after is
+    // its tooltip).
     bool SetToolbarButtonText(int32_t command_id);
     ui::ToolBar& GetToolBarControl() { return tool_bar_; }
 

@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "client/items/assign_user_to_items_dialog.h"
 #include "client/items/edit_item_dialog.h"
@@ -17,6 +21,7 @@
 #include "foundation/time/file_time.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/font.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
@@ -184,6 +189,31 @@ std::string Figure(const CViewSprintPanel& panel, int32_t label) {
     return "<none>";
 }
 
+// Where the summary's figures run into each other, in the font the header
+// draws them in: a label into its value, a value into the next column.
+std::vector<std::string> SummaryCollisions(CViewSprintPanel& panel) {
+    constexpr int32_t kClearance = 4;
+    const ui::Font font =
+        panel.GetHeader().GetFont().IsNull() ? ui::GetDialogFont() : panel.GetHeader().GetFont();
+    const std::vector<CViewSprintSummaryRow> rows = panel.GetSummaryRows();
+    std::vector<std::string> collisions;
+    for (const CViewSprintSummaryRow& row : rows) {
+        const QString label = ui::ToQString(ui::Resources::String(row.label));
+        if (row.label_x + font.GetTextWidth(label) + kClearance > row.value_x) {
+            collisions.push_back("\"" + label.toStdString() + "\" runs into its value");
+        }
+        int32_t next_column = INT32_MAX;
+        for (const CViewSprintSummaryRow& other : rows) {
+            if (other.label_x > row.label_x) next_column = std::min(next_column, other.label_x);
+        }
+        if (next_column != INT32_MAX &&
+            row.value_x + font.GetTextWidth(ui::ToQString(row.value)) + kClearance > next_column) {
+            collisions.push_back("the value of \"" + label.toStdString() + "\" runs into the next column");
+        }
+    }
+    return collisions;
+}
+
 TEST_F(ViewSprint, StatesComeFromTheHistoryAndMakeTheSummary) {
     Start();
     const auto& steps = Steps();
@@ -228,6 +258,7 @@ TEST_F(ViewSprint, StatesComeFromTheHistoryAndMakeTheSummary) {
     EXPECT_EQ(Figure(panel, kStringHoursInProgressLabel), "16.00");
     EXPECT_EQ(Figure(panel, kStringHoursResolvedLabel), "32.00");
     EXPECT_EQ(Figure(panel, kStringProductLabel), "P1");
+    EXPECT_EQ(SummaryCollisions(panel), std::vector<std::string>{});
 
     const int64_t end = panel.GetSprint()->EndTime;
     SetNow(end - kDay - kSecond);

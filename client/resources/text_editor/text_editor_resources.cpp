@@ -43,8 +43,8 @@ const DialogItem kFindItems[] = {
     {kFindText, ControlKind::Edit, "", 55, 7, 175, 12, kTab | ui::ES_AUTOHSCROLL},
     {kFindCaseSensitive, ControlKind::CheckBox, "&Case Sensitive", 55, 24, 100, 10, kTab},
     {kFindPrevious, ControlKind::DefPushButton, "Previous", 238, 7, 50, 14, kTab},
-    {kFindNext, ControlKind::DefPushButton, "Next", 238, 24, 50, 14, kTab},
-    {ui::ID_HELP, ControlKind::PushButton, "&Help", 238, 37, 50, 14, kTab},
+    {kFindNext, ControlKind::DefPushButton, "Next", 238, 23, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 238, 39, 50, 14, kTab},
 };
 
 const DialogItem kReplaceItems[] = {
@@ -54,7 +54,7 @@ const DialogItem kReplaceItems[] = {
     {kReplaceText, ControlKind::Edit, "", 55, 25, 175, 12, kTab | ui::ES_AUTOHSCROLL},
     {kFindCaseSensitive, ControlKind::CheckBox, "&Case Sensitive", 55, 42, 100, 10, kTab},
     {kFindPrevious, ControlKind::DefPushButton, "Previous", 238, 7, 50, 14, kTab},
-    {kFindNext, ControlKind::DefPushButton, "Next", 238, 24, 50, 14, kTab},
+    {kFindNext, ControlKind::DefPushButton, "Next", 238, 23, 50, 14, kTab},
     {kReplaceOne, ControlKind::PushButton, "Replace", 238, 41, 50, 14, kTab},
     {kReplaceAll, ControlKind::PushButton, "Replace All", 238, 58, 50, 14, kTab},
     {ui::ID_HELP, ControlKind::PushButton, "&Help", 183, 62, 50, 14, kTab},

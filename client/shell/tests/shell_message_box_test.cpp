@@ -89,7 +89,8 @@ TEST_F(ShellMessageBoxTest, TheStyleGivesButtonsIconDefaultAndResults) {
         {0, kBitmapInformationIcon, {"&OK", nullptr, nullptr}, 0},
         {0x21, kBitmapQuestionIcon, {"&OK", "&Cancel", nullptr}, 0},
         {292, kBitmapQuestionIcon, {"&Yes", "&No", nullptr}, 1},
-        {20, kBitmapErrorIcon, {"&Yes", "&No", nullptr}, 0},
+        // A question asked with the error icon shows the question mark.
+        {20, kBitmapQuestionIcon, {"&Yes", "&No", nullptr}, 0},
         {0x233, kBitmapWarningIcon, {"&Yes", "&No", "&Cancel"}, 2},
     };
     const int32_t results[][3] = {{ui::IDOK}, {ui::IDOK}, {ui::IDOK}, {ui::IDOK}, {ui::IDOK},

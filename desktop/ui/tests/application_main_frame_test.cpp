@@ -189,13 +189,14 @@ TEST_F(ApplicationMainFrameTest, FirstStartIsCentredWithTheBarsAsAFreshProgramHa
     Start start;
     ASSERT_TRUE(start.Create());
     ProgramFrame& frame = start.frame;
-    EXPECT_EQ(frame.GetWindowRect(), (Rect{800 - 337, 500 - 275, 800 - 337 + 675, 500 - 275 + 550}));
+    // Most of the 1600 x 1000 work area, centred.
+    EXPECT_EQ(frame.GetWindowRect(), (Rect{80, 50, 80 + 1440, 50 + 900}));
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_TRUE(frame.IsStatusBarVisible());
     EXPECT_EQ(frame.GetStatusBar()->GetPaneCount(), 4);
     Ribbon* ribbon = frame.GetRibbonBar();
     ASSERT_NE(ribbon, nullptr);
-    EXPECT_TRUE(ribbon->IsMinimized());
+    EXPECT_FALSE(ribbon->IsMinimized());  // the commands show
     EXPECT_FALSE(ribbon->IsQuickAccessBelow());
     EXPECT_TRUE(ribbon->IsQuickAccessVisible(kRefresh));
     EXPECT_FALSE(ribbon->IsQuickAccessVisible(kPublish));

@@ -53,8 +53,10 @@ TEST_F(MessageBoxDialogTest, StyleChoosesIconButtonsDefaultAndResults) {
         {0, 2, {"&OK", nullptr, nullptr}, 0, {IDOK}},
         {1, 2, {"&OK", "&Cancel", nullptr}, 0, {IDOK, IDCANCEL}},
         {292, 3, {"&Yes", "&No", nullptr}, 1, {IDYES, IDNO}},
-        {276, 4, {"&Yes", "&No", nullptr}, 1, {IDYES, IDNO}},
-        {19, 4, {"&Yes", "&No", "&Cancel"}, 0, {IDYES, IDNO, IDCANCEL}},
+        // A question asked with the error icon shows the question mark.
+        {276, 3, {"&Yes", "&No", nullptr}, 1, {IDYES, IDNO}},
+        {19, 3, {"&Yes", "&No", "&Cancel"}, 0, {IDYES, IDNO, IDCANCEL}},
+        {0x34, 1, {"&Yes", "&No", nullptr}, 0, {IDYES, IDNO}},
         {0x203, 2, {"&Yes", "&No", "&Cancel"}, 2, {IDYES, IDNO, IDCANCEL}},
     };
     for (const StyleCase& c : cases) {

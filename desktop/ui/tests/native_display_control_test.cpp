@@ -209,12 +209,11 @@ TEST_F(NativeDisplayControlTest, FramesFollowTheBorderAndStyleFlags) {
     EXPECT_EQ(PixelAt(image, 5, image.height() - 1), CNativeDisplayControl::kFrameColour);
 }
 
-TEST_F(NativeDisplayControlTest, ResizedParentResizesTheControlAtItsNextPaint) {
+TEST_F(NativeDisplayControlTest, ResizedParentResizesTheControlAfterItsFirstPaintWithoutAPaint) {
     control_.FitToParent();
+    Grab(&control_);  // shown once: from now on it follows its parent
     parent_.MoveWindow(Rect{0, 0, 260, 150});
-    EXPECT_NE(control_.GetWindowRect().Width(), 260);
-    Grab(&control_);
-    EXPECT_EQ(control_.GetWindowRect().Width(), 260);
+    EXPECT_TRUE(WaitUntil([&] { return control_.GetWindowRect().Width() == 260; }));
     EXPECT_EQ(control_.GetWindowRect().Height(), 150);
     EXPECT_FALSE(control_.LayoutInParent());
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "desktop/ui/task_panel.h"
 #include "desktop/ui/task_panel_control_container.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/testing/gui_harness.h"
 
 namespace task_panel_test {
@@ -20,12 +22,14 @@ public:
 class TestTaskPanel : public CTaskPanelBase {
 public:
     int32_t lastCommand = 0;
+    std::function<void()> onCommand;
     bool FitToDisplayArea() override {
         if (GetContainer() == nullptr) return false;
         return MoveWindow(GetContainer()->GetTaskPanelRect());
     }
     bool OnItemCommand(int32_t command) override {
         lastCommand = command;
+        if (onCommand) onCommand();
         return true;
     }
     CTaskPanelGroup* Group(const char* title, int items, int32_t firstCommand) {
@@ -137,6 +141,51 @@ TEST_F(TaskPanelTest, ItemClickFiresItsCommandOnce) {
     panel.OnLButtonDown(0, on);
     panel.OnLButtonUp(0, on);
     EXPECT_EQ(panel.lastCommand, 0);
+}
+
+// A bar of the panel an item opens, noting the clicks that reach it.
+class StandInBar : public ui::Window {
+public:
+    void OnLButtonDown(uint32_t, ui::Point) override { ++clicks; }
+    int clicks = 0;
+};
+
+// One wait for a server reply, as the transport runs it on the GUI thread;
+// meanwhile runs while the reply is awaited.
+void AwaitReply(const std::function<void()>& meanwhile) {
+    ui::ReplyWaitLoop& loop = ui::ReplyWaitLoop::Instance();
+    loop.BeginWait();
+    if (meanwhile) meanwhile();
+    loop.Pump();
+    loop.EndWait();
+}
+
+TEST_F(TaskPanelTest, AfterAnItemWhosePanelLoadsFromTheServerTheNextClickReachesThatPanel) {
+    CTaskPanelGroup* group = panel.Group("One", 1, 300);
+    panel.Recalc();
+    panel.RedrawWindow();
+    ProcessEvents();
+    const ui::Rect& rect = group->GetItems()[0]->rect;
+    ASSERT_GT(rect.Height(), 0);
+    const ui::Point on{rect.left + 30, rect.top + 5};
+    StandInBar bar;
+    panel.onCommand = [&] {
+        // The new panel shows its bar and loads with two requests; the user
+        // lets go of the button while the first is awaited.
+        ASSERT_TRUE(bar.CreateEx(&parent, 0, ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{400, 20, 500, 60}));
+        AwaitReply([&] { SystemRelease(&panel, on); });
+        AwaitReply(nullptr);
+    };
+    ASSERT_TRUE(WaitForActive(&parent));
+    SystemPress(&panel, on);
+    ProcessEvents();
+    EXPECT_EQ(panel.lastCommand, 300);
+    EXPECT_FALSE(panel.HasCapture());
+
+    SystemPress(&bar, ui::Point{10, 10});
+    SystemRelease(&bar, ui::Point{10, 10});
+    ProcessEvents();
+    EXPECT_EQ(bar.clicks, 1);
 }
 
 }  // namespace task_panel_test

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -161,6 +162,29 @@ void GuiTest::Release(Window* window, Point point, Qt::MouseButton button) {
     QPoint local;
     QWidget* target = MouseTarget(window, point, &local);
     QTest::mouseRelease(target, button, Qt::NoModifier, local);
+}
+
+namespace {
+
+// The point in the coordinates of the window's top-level window.
+QWindow* TopLevelAt(Window* window, Point point, QPoint* at) {
+    QWidget* widget = window->GetClientWidget();
+    *at = widget->mapTo(widget->window(), QPoint(point.x, point.y));
+    return widget->window()->windowHandle();
+}
+
+}  // namespace
+
+void GuiTest::SystemPress(Window* window, Point point) {
+    QPoint at;
+    QWindow* top = TopLevelAt(window, point, &at);
+    QTest::mousePress(top, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void GuiTest::SystemRelease(Window* window, Point point) {
+    QPoint at;
+    QWindow* top = TopLevelAt(window, point, &at);
+    QTest::mouseRelease(top, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void GuiTest::MouseMove(Window* window, Point point) {

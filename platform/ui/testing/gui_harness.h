@@ -56,6 +56,11 @@ protected:
     static void DoubleClick(Window* window, Point point);
     static void Press(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton);
     static void Release(Window* window, Point point, Qt::MouseButton button = Qt::LeftButton);
+    // Input as the window system delivers it: to the top-level window,
+    // which hands it to the window that holds the mouse capture, if any,
+    // else to the one under the point (client coordinates of window).
+    static void SystemPress(Window* window, Point point);
+    static void SystemRelease(Window* window, Point point);
     static void MouseMove(Window* window, Point point);
     // Press at from, move to to, release there.
     static void Drag(Window* window, Point from, Point to);

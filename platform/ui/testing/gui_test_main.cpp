@@ -5,6 +5,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/testing/outside_library_leaks.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ class FailurePictures : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-// Leaks of the outside libraries under the layer (font configuration, Qt's
-// own caches kept until exit) are theirs, not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libfreetype.so\n"
-           "leak:libQt6Core.so\n"
-           "leak:libQt6Gui.so\n"
-           "leak:libQt6Widgets.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libdbus-1.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return kOutsideLibraryLeaks; }
 
 // Every desktop test runs offscreen, whatever display the machine has.
 int main(int argc, char** argv) {

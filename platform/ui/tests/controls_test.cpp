@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <tuple>
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -61,6 +63,39 @@ TEST_F(ControlsTest, ButtonsEditsAndCombosTellTheirParent) {
     EXPECT_EQ(combo.SetCurSel(5), CB_ERR);
     EXPECT_EQ(parent_.commands, (std::vector<std::pair<int32_t, int32_t>>{
                                     {10, BN_CLICKED}, {11, EN_CHANGE}}));
+}
+
+TEST_F(ControlsTest, ADropDownIsOneLineHighClosedAndItsRectangleSizesTheOpenList) {
+    // As a dialog template gives it: the rectangle of the open list.
+    ComboBox combo;
+    ASSERT_TRUE(combo.CreateControl(&parent_, 12, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                                    Rect{5, 60, 200, 260}, CBrixString("")));
+    QWidget* box = combo.GetWidget();
+    const int line = box->sizeHint().height();
+    EXPECT_EQ(box->height(), line);
+    EXPECT_LT(line, 30);
+    // A later move to the tall rectangle keeps it closed at one line.
+    combo.MoveWindow(Rect{5, 60, 200, 260});
+    EXPECT_EQ(box->height(), line);
+    EXPECT_EQ(box->width(), 195);
+    EXPECT_GE(static_cast<QComboBox*>(box)->maxVisibleItems(), (200 - line) / box->fontMetrics().height());
+}
+
+TEST_F(ControlsTest, TheProgramMayClearEveryRadioButtonOfAGroup) {
+    Button first;
+    Button second;
+    for (auto [button, id, top] : {std::tuple{&first, 20, 5}, std::tuple{&second, 21, 30}}) {
+        ASSERT_TRUE(button->CreateControl(&parent_, id, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
+                                          Rect{5, top, 100, top + 20}, CBrixString("Level")));
+    }
+    first.SetCheck(BST_CHECKED);
+    second.SetCheck(BST_CHECKED);
+    EXPECT_EQ(first.GetCheck(), BST_UNCHECKED);  // still one of a group
+    second.SetCheck(BST_UNCHECKED);
+    EXPECT_EQ(second.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(first.GetCheck(), BST_UNCHECKED);
+    Click(&first, Point{5, 5});  // and the user's click still checks one
+    EXPECT_EQ(first.GetCheck(), BST_CHECKED);
 }
 
 TEST_F(ControlsTest, ScrollBarsReportCodesAndLeaveThePositionToTheParent) {

@@ -57,6 +57,15 @@ TEST_F(DCShapesTest, PieWedgesRunClockwiseFromTwelve) {
     EXPECT_EQ(At(30, 70), RGB(0, 0, 200));
     EXPECT_EQ(At(30, 30), kWhite);
     EXPECT_EQ(At(70, 70), kWhite);
+    // The round edge is smoothed: somewhere along it a pixel is neither the
+    // wedge's colour nor the background.
+    bool blended = false;
+    for (int32_t x = 50; x < 90 && !blended; ++x) {
+        for (int32_t y = 10; y < 50 && !blended; ++y) {
+            blended = At(x, y) != kRed && At(x, y) != kWhite;
+        }
+    }
+    EXPECT_TRUE(blended);
     EXPECT_FALSE(dc.PieWedge(PointF{50, 50}, 0, 0, 90));
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/tool_bar.h"
 #include "platform/ui/text.h"
 
 namespace ui {
@@ -28,6 +30,7 @@ constexpr int32_t kHiddenQuick = 32105;
 constexpr int32_t kMenuId = 32106;
 constexpr int32_t kDescribed = 32107;
 constexpr int32_t kPanes[] = {0, 1, 2, 3};
+constexpr int32_t kBarCommands[] = {kNewItem, 0, kRefresh};
 
 constexpr StringTableEntry kStrings[] = {
     {kHomeTab, "&Home"},
@@ -130,10 +133,15 @@ protected:
 
 TEST_F(MainFrameTest, DemoFrameRendersItsBarsAndCentre) {
     DemoFrame demo;
+    // The bars take their heights as Qt polishes them, after the frame laid
+    // them out first: the frame lays out again as their size hints change.
+    const auto placed_view = [&] {
+        Rect placed = demo.view.GetWindowRect();
+        demo.frame.ScreenToClient(placed);
+        return placed;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return placed_view() == demo.frame.GetViewRect(); }));
     const Rect view = demo.frame.GetViewRect();
-    Rect placed = demo.view.GetWindowRect();
-    demo.frame.ScreenToClient(placed);
-    EXPECT_EQ(placed, view);
     ASSERT_GT(view.top, 0);  // below the ribbon
     ASSERT_LT(view.bottom, demo.frame.GetClientRect().bottom);  // above the status bar
     const QImage image = Grab(&demo.frame);
@@ -240,6 +248,63 @@ TEST_F(MainFrameTest, AMinimisedRibbonGivesTheViewItsPagesAndADoubleClickRestore
     Rect placed = demo.view.GetWindowRect();
     demo.frame.ScreenToClient(placed);
     EXPECT_EQ(placed.top, full);
+}
+
+TEST_F(MainFrameTest, AMinimisedRibbonOpensTheCommandsOfTheTabClicked) {
+    DemoFrame demo;
+    Ribbon* ribbon = demo.frame.GetRibbon();
+    const int32_t second = ribbon->AddTab(CBrixString("View"));
+    ASSERT_TRUE(ribbon->AddButton(second, ribbon->AddGroup(second, CBrixString("Show")), kRefresh));
+    ribbon->SetMinimized(true);
+    auto* tabs = ribbon->GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const struct {
+        int32_t tab;
+        bool shown;
+    } clicks[] = {
+        {0, true},   // opens the first tab's commands
+        {1, true},   // another tab opens its own, not closes the first's
+        {1, false},  // the open tab again closes them
+        {1, true},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(click.tab).center());
+        EXPECT_EQ(ribbon->ArePagesShown(), click.shown);
+        EXPECT_EQ(ribbon->GetSelectedTab(), click.tab);
+    }
+    auto* pages = ribbon->GetWidget()->findChild<QStackedWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentIndex(), 1);
+}
+
+TEST_F(MainFrameTest, ABarInAnyWindowFollowsItsTargetWithoutBeingAsked) {
+    // A panel-like window of its own with a tool bar whose target it is, as
+    // panes and dialogs carry them: nobody calls UpdateCommands.
+    static constexpr ToolBarResource kBar = {7000, 16, 16, kBarCommands, std::size(kBarCommands)};
+    Resources::RegisterToolBars(&kBar, 1);
+    DemoView pane;
+    ASSERT_TRUE(pane.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 300, 200}));
+    ToolBar bar;
+    ASSERT_TRUE(bar.CreateControl(&pane, 1, WS_CHILD | WS_VISIBLE, Rect{0, 0, 300, 30}, CBrixString()));
+    ASSERT_TRUE(bar.LoadToolBar(7000));
+    EXPECT_TRUE(WaitUntil([&] { return !bar.IsButtonEnabled(kRefresh); }));
+    EXPECT_TRUE(bar.FindStaleCommands().empty());
+    pane.refresh_enabled = true;
+    const std::vector<StaleCommand> stale = bar.FindStaleCommands();
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_EQ(stale[0].id, kRefresh);
+    EXPECT_FALSE(stale[0].shown_enabled);
+    EXPECT_TRUE(stale[0].target_enabled);
+    // The idle update comes on its own.
+    EXPECT_TRUE(WaitUntil([&] { return bar.IsButtonEnabled(kRefresh); }));
+    // A click updates the bars as soon as it has been handled.
+    pane.refresh_enabled = false;
+    const int64_t updates = CommandBar::GetUpdateCount();
+    Click(&pane, Point{150, 150});
+    ProcessEvents();
+    EXPECT_GT(CommandBar::GetUpdateCount(), updates);
+    EXPECT_FALSE(bar.IsButtonEnabled(kRefresh));
 }
 
 TEST_F(MainFrameTest, AStatusBarOfTheCallersIsLaidOutAsTheFramesOwn) {

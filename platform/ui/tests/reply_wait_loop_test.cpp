@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <future>
 
 #include "platform/ui/message_queue.h"
@@ -136,6 +137,69 @@ TEST_F(ReplyWaitLoopTest, AllowListedWindowsKeepTheirInput) {
     ReplyWaitLoop::Instance().DisallowInput(wait_dialog.GetWidget());
     EXPECT_EQ(main_window.clicks, 0);
     EXPECT_EQ(wait_dialog.clicks, 1);
+}
+
+// A window whose click waits for a reply and then takes the mouse capture
+// until the button comes up, as a task panel does whose item opens a panel
+// that loads its rows.
+class CapturingWaiter : public Witness {
+public:
+    void OnLButtonDown(uint32_t flags, Point point) override {
+        Witness::OnLButtonDown(flags, point);
+        if (wait) wait();
+        SetCapture();
+    }
+    void OnLButtonUp(uint32_t, Point) override {
+        ++releases;
+        ReleaseCapture();
+    }
+
+    std::function<void()> wait;
+    int releases = 0;
+};
+
+TEST_F(ReplyWaitLoopTest, AReleaseHeldThroughTwoWaitsStillComes) {
+    CapturingWaiter panel;
+    ASSERT_TRUE(panel.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(&panel));
+    panel.wait = [&] {
+        // Let go during the first request; the held release is posted as it
+        // ends and comes back inside the second.
+        QTimer::singleShot(20, [&] { Release(&panel, Point{5, 5}); });
+        QTimer::singleShot(200, [&] { release_.set_value(); });
+        EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+        EXPECT_EQ(Exchange(kHeldRequest + 10), kHeldRequest + 11);
+        EXPECT_EQ(panel.releases, 0);
+    };
+    Press(&panel, Point{5, 5});
+    ProcessEvents();
+    EXPECT_EQ(panel.releases, 1);
+    EXPECT_FALSE(panel.HasCapture());
+}
+
+TEST_F(ReplyWaitLoopTest, AReleaseDuringAWaitComesAfterItAndTheNextClickGoesWhereItIs) {
+    CapturingWaiter panel;
+    ASSERT_TRUE(panel.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    Witness other;
+    ASSERT_TRUE(other.CreateEx(nullptr, 0, WS_VISIBLE, Rect{100, 0, 180, 60}));
+    ASSERT_TRUE(WaitForActive(&panel));
+    panel.wait = [&] {
+        // The user lets go of the button while the reply is awaited.
+        QTimer::singleShot(20, [&] { Release(&panel, Point{5, 5}); });
+        QTimer::singleShot(200, [&] { release_.set_value(); });
+        EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+        EXPECT_EQ(panel.releases, 0);  // not inside the wait
+    };
+    Press(&panel, Point{5, 5});
+    ProcessEvents();
+    EXPECT_EQ(panel.clicks, 1);
+    EXPECT_EQ(panel.releases, 1);
+    EXPECT_FALSE(panel.HasCapture());
+
+    panel.wait = nullptr;
+    Click(&other, Point{5, 5});
+    EXPECT_EQ(other.clicks, 1);
+    EXPECT_EQ(panel.clicks, 1);
 }
 
 }  // namespace

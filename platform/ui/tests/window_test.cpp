@@ -235,6 +235,68 @@ TEST_F(WindowTest, ARedrawAskedDuringAPaintIsQueuedNotRecursive) {
     EXPECT_EQ(PixelAt(image, 2, 2), RGB(200, 200, 200));
 }
 
+// Lays its child out on every paint, as a panel does that fits itself to
+// its parent from its paint handler.
+class LayingOutParent : public Window {
+public:
+    void OnPaint(DC& dc) override {
+        dc.FillSolidRect(GetClientRect(), RGB(200, 200, 200));
+        if (held != nullptr) held->MoveWindow(Rect{10, 10, 40, 30});
+    }
+    Window* held = nullptr;
+};
+
+TEST_F(WindowTest, AWindowMovedToWhereItIsNeitherMovesNorRepaints) {
+    LayingOutParent parent;
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 60, 40}));
+    Recorder child;
+    ASSERT_TRUE(child.CreateEx(&parent, 1, WS_CHILD | WS_VISIBLE, Rect{10, 10, 40, 30}));
+    parent.held = &child;
+    ASSERT_TRUE(WaitForActive(&parent));
+    ASSERT_TRUE(WaitUntil([&] { return child.paints > 0; }));
+    ProcessEvents();
+    // Idle: a repaint queued by each paint would show in every round of the
+    // event loop.
+    const int64_t before = GetPaintCount();
+    for (int round = 0; round < 10; ++round) ProcessEvents();
+    EXPECT_EQ(GetPaintCount(), before);
+    child.MoveWindow(Rect{10, 10, 40, 30});
+    ProcessEvents();
+    EXPECT_EQ(GetPaintCount(), before);
+    child.MoveWindow(Rect{12, 10, 42, 30});
+    ProcessEvents();
+    EXPECT_GT(GetPaintCount(), before);
+}
+
+// A parent whose layout shows a child and hides it again, as a header that
+// shows a group's controls and then hides the ones with nothing to do.
+class ShowingAndHidingParent : public Recorder {
+public:
+    void OnSize(int32_t, int32_t, int32_t) override {
+        ++layouts;
+        if (held == nullptr || !held->IsWindow()) return;
+        held->ShowWindow(SW_SHOW);
+        held->ShowWindow(SW_HIDE);
+    }
+    Window* held = nullptr;
+    int layouts = 0;
+};
+
+TEST_F(WindowTest, ALayoutThatShowsAndHidesAChildComesToRest) {
+    ShowingAndHidingParent parent;
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 60, 40}));
+    Recorder child;
+    ASSERT_TRUE(child.CreateEx(&parent, 1, WS_CHILD, Rect{10, 10, 40, 30}));
+    parent.held = &child;
+    ASSERT_TRUE(WaitForActive(&parent));
+    ProcessEvents();
+    const int layouts = parent.layouts;
+    const int64_t paints = GetPaintCount();
+    for (int round = 0; round < 10; ++round) ProcessEvents();
+    EXPECT_EQ(parent.layouts, layouts);
+    EXPECT_EQ(GetPaintCount(), paints);
+}
+
 TEST_F(WindowTest, TimerTicksAtOnceThenEveryInterval) {
     UiTimer timer;
     int ticks = 0;

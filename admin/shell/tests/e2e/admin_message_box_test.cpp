@@ -29,7 +29,8 @@ TEST_F(AdminMessageBoxTest, FlagsChooseTheAdministratorsIconsAndButtons) {
         {48, 1057, {"&OK", nullptr, nullptr}, 0, 0, ui::IDOK},
         {292, 1055, {"&Yes", "&No", nullptr}, 1, 0, ui::IDYES},
         {292, 1055, {"&Yes", "&No", nullptr}, 1, 1, ui::IDNO},
-        {19, 1056, {"&Yes", "&No", "&Cancel"}, 0, 2, ui::IDCANCEL},
+        // A question asked with the error icon shows the question mark.
+        {19, 1055, {"&Yes", "&No", "&Cancel"}, 0, 2, ui::IDCANCEL},
         {1, 1054, {"&OK", "&Cancel", nullptr}, 0, 1, ui::IDCANCEL},
     };
     for (const BoxCase& c : cases) {

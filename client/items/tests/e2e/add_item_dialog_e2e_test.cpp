@@ -313,9 +313,18 @@ TEST_F(AddItemDialogTest, HeaderAndButtonsFollowTheWidth) {
             CItemDialogHeaderPanel& header = dialog.GetHeaderPanel();
             EXPECT_EQ(header.GetClientRect().Height(), 125);
             ASSERT_EQ(header.GetGroupCount(), 3);
+            // The groups share the header evenly, side by side, the last one
+            // not cut off.
+            const ui::Rect groups = header.GetGroupsRect();
             for (int32_t g = 0; g < 3; ++g) {
-                EXPECT_EQ(header.GetGroupAt(g)->GetWidth(), (content - 12) / 3) << width;
+                EXPECT_EQ(header.GetGroupAt(g)->GetWidth(), header.GetEvenGroupWidth()) << width;
+                if (g > 0) {
+                    EXPECT_GT(header.GetGroupAt(g)->GetRect().left, header.GetGroupAt(g - 1)->GetRect().right) << width;
+                }
             }
+            EXPECT_LE(header.GetGroupAt(2)->GetRect().right, groups.right) << width;
+            EXPECT_GT(header.GetGroupAt(2)->GetRect().right, groups.right - 3) << width;
+            EXPECT_GT(header.GetEvenGroupWidth(), (content - 60) / 3) << width;
             auto rect_of = [&](int32_t id) {
                 ui::Rect rect = dialog.GetDlgItem(id)->GetWindowRect();
                 dialog.ScreenToClient(rect);

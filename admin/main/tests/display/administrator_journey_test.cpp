@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
+#include "foundation/text/brix_list.h"
+#include "testing/display/display_journey.h"
+#include "testing/server_session_fixture.h"
+
+namespace {
+
+using platform::ScreenNode;
+using platform::ScreenState;
+using platform::ScreenWindow;
+
+constexpr char kFrame[] = "Korvane Administrator";
+constexpr char kLogIn[] = "Log In to Korvane Server";
+constexpr char kChecker[] = "checker";
+constexpr char kCheckerPassword[] = "Checker-Pass-1";
+
+// The dialogs' control ids the journey types into.
+constexpr int32_t kSetupHost = 2060;
+constexpr int32_t kSetupPort = 2061;
+constexpr int32_t kLogInUser = 2117;
+constexpr int32_t kLogInPassword = 2115;
+constexpr int32_t kProductName = 2043;
+constexpr int32_t kItemTypeName = 2036;
+constexpr int32_t kGroupName = 2030;
+constexpr int32_t kUserName = 2047;
+constexpr int32_t kUserFullName = 2045;
+constexpr int32_t kUserPassword = 2046;
+constexpr int32_t kUserConfirm = 2044;
+constexpr int32_t kStepName = 2057;
+constexpr int32_t kTransitionName = 2059;
+constexpr int32_t kFullControl = 2153;
+constexpr char kNewStep[] = "Peer Review";
+constexpr char kNewTransition[] = "Send to Review";
+
+// The names of a listing's records, which the caller owns.
+template <class Record, class Name>
+std::vector<std::string> TakeNames(CBrixList& list, Name name) {
+    std::vector<std::string> names;
+    for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+        auto* record = static_cast<Record*>(e->value);
+        CBrixString text = name(*record);
+        names.push_back(text.GetAnsi());
+        delete record;
+    }
+    list.RemoveAll();
+    return names;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& each : names) {
+        if (each == name) return true;
+    }
+    return false;
+}
+
+class AdministratorOnDisplay : public DisplayJourney {
+protected:
+    void SetUp() override {
+        DisplayJourney::SetUp();
+        if (HasFatalFailure()) return;
+        // The server's own administrator stays the journey's; a second one
+        // reads back what reached the server.
+        ASSERT_TRUE(server_.Start()) << server_.Failure();
+        ASSERT_TRUE(server_.Admin().AddAdministrator(CBrixString(kChecker),
+                                                     CBrixString(kCheckerPassword), true));
+        server_.Admin().Disconnect();
+    }
+
+    std::unique_ptr<CAdminInterface> Checker() {
+        auto checker = std::make_unique<CAdminInterface>();
+        checker->SetServerHost(CBrixString("127.0.0.1"));
+        checker->SetServerPort(server_.Server().AdministratorPort());
+        EXPECT_EQ(checker->ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)),
+                  kAdminLoginSucceeded);
+        return checker;
+    }
+
+    // Fills a dialog's fields (control id, text), presses its button and
+    // waits for it to close.
+    void FillAndPress(const std::string& title, const std::vector<std::pair<int32_t, std::string>>& fields,
+                      const std::string& button) {
+        ASSERT_FALSE(WaitForWindow(title).title.empty());
+        for (const auto& [id, text] : fields) {
+            ASSERT_TRUE(TypeInto(title, "field " + std::to_string(id), ControlId(id), text));
+        }
+        ASSERT_TRUE(ClickButton(title, button));
+        ASSERT_TRUE(WaitForWindowGone(title));
+    }
+
+    // Opens a task panel item's panel and waits for its list. A group may
+    // bear its task's name ("Manage Products"): the task is the last shown
+    // part with the name, and while its group is closed only the group's
+    // header shows, which opens the group.
+    void OpenTask(const std::string& item, const std::string& panel_class) {
+        ASSERT_FALSE(WaitForNode(kFrame, "the task \"" + item + "\"", Task(item)).qt.empty());
+        const ScreenState state = Screen();
+        const ScreenWindow* frame = state.Window(kFrame);
+        ASSERT_NE(frame, nullptr);
+        const std::vector<const ScreenNode*> named = frame->root.FindAll(Task(item));
+        ASSERT_FALSE(named.empty());
+        Click(*named.back());
+        if (named.size() == 1) {
+            // A header of a closed group, or the task itself.
+            bool shown = false;
+            ScreenNode task;
+            ASSERT_TRUE(WaitUntil(panel_class + " or the task under its opened group", [&](const ScreenState& state) {
+                const ScreenWindow* now = state.Window(kFrame);
+                if (now == nullptr) return false;
+                shown = now->root.Find(WindowClass(panel_class)) != nullptr;
+                const std::vector<const ScreenNode*> tasks = now->root.FindAll(Task(item));
+                if (tasks.size() > 1) task = *tasks.back();
+                return shown || tasks.size() > 1;
+            }));
+            if (!shown) Click(task);
+        }
+        ASSERT_FALSE(WaitForNode(kFrame, panel_class, WindowClass(panel_class)).qt.empty());
+        // The task panel marks the task once its panel has loaded: until
+        // then the panel before it may still show (with its own Add).
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, item));
+        ExpectCommandsCurrent();
+    }
+
+    // The panel's Add button, clicked once: the first click in a panel
+    // just shown is the one that counts.
+    void AddThroughPanel(const std::string& button, const std::string& dialog_title) {
+        ASSERT_TRUE(ClickButton(kFrame, button));
+        ASSERT_FALSE(WaitForWindow(dialog_title, 10000).title.empty())
+            << "one click on Add did not open \"" << dialog_title << "\"";
+    }
+
+    // A task panel item by its whole text ("Manage Workflow" is also the
+    // start of "Manage Workflow Steps").
+    static NodeMatch Task(const std::string& text) {
+        return [text](const ScreenNode& node) { return node.qt == "shown" && node.text == text; };
+    }
+
+    // A point of the window's node where it shows nothing of its own.
+    static bool EmptyPoint(const ScreenNode& surface, int32_t* x, int32_t* y) {
+        for (int32_t dy = 40; dy < surface.rect.h - 40; dy += 30) {
+            for (int32_t dx = 60; dx < surface.rect.w - 60; dx += 30) {
+                const platform::ScreenRect probe{surface.rect.x + dx - 50, surface.rect.y + dy - 30, 100, 60};
+                bool free = true;
+                for (const ScreenNode& part : surface.parts) free = free && !part.rect.Intersects(probe);
+                if (free) {
+                    *x = probe.CentreX();
+                    *y = probe.CentreY();
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool RowShown(const std::string& text) {
+        return WaitUntil("the row \"" + text + "\"", [&](const ScreenState& state) {
+            const ScreenWindow* frame = state.Window(kFrame);
+            return frame != nullptr && frame->root.Find(Shown(text)) != nullptr;
+        });
+    }
+
+    ServerSessionFixture server_;
+};
+
+TEST_F(AdministratorOnDisplay, ClosedByItsCloseBoxBeforeLoggingInEndsWithStatusZero) {
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
+    Step("close box");
+    ClickCloseBox(kFrame);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
+
+    Step("first start");
+    const ScreenWindow first = WaitForWindow(kFrame);
+    ASSERT_FALSE(first.title.empty());
+    // Most of the 1600 x 1000 screen, with the ribbon's commands above the
+    // page that says how to begin.
+    EXPECT_GE(first.root.rect.w, 1200);
+    EXPECT_GE(first.root.rect.h, 800);
+    // The first tab, Server, shows its commands.
+    const ScreenNode manage = WaitForNode(kFrame, "Manage Remote Server", Caption("Manage Remote Server"));
+    ASSERT_FALSE(manage.qt.empty());
+    const ScreenNode page =
+        WaitForNode(kFrame, "the not-logged-in page", WindowClass("CMainDisplayNotLoggedInDisplay"));
+    EXPECT_GE(page.rect.y, manage.rect.Bottom());
+    ExpectCommandsCurrent();
+
+    Step("ribbon tabs");
+    ASSERT_TRUE(ClickOn(kFrame, "the tab View", Caption("View")));
+    EXPECT_FALSE(WaitForNode(kFrame, "the View tab's commands", Caption("Toggle Status Bar")).qt.empty());
+    ASSERT_TRUE(ClickOn(kFrame, "the tab Network", Caption("Network")));
+    EXPECT_FALSE(WaitForNode(kFrame, "the Network tab's commands", Caption("Setup Network")).qt.empty());
+
+    Step("setup network");
+    ASSERT_TRUE(ClickButton(kFrame, "Setup Network"));
+    ExpectFixedFrame("Setup Network");
+    FillAndPress("Setup Network",
+                 {{kSetupHost, "127.0.0.1"}, {kSetupPort, std::to_string(server_.Server().AdministratorPort())}},
+                 "OK");
+
+    Step("log in");
+    ASSERT_TRUE(ClickButton(kFrame, "Log In"));
+    FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
+                 "Log In");
+    EXPECT_FALSE(WaitForNode(kFrame, "the task panel", WindowClass("CMainTaskPanel")).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("add a product");
+    OpenTask("Manage Products", "CManageProductsPanel");
+    AddThroughPanel("Add", "Add Product");
+    FillAndPress("Add Product", {{kProductName, "Tracker"}}, "OK");
+    EXPECT_TRUE(RowShown("Tracker"));
+    ExpectCommandsCurrent();
+    {
+        CBrixList list;
+        ASSERT_TRUE(Checker()->GetProducts(list, true));
+        EXPECT_TRUE(Contains(TakeNames<CKorvaneDataProduct>(list, [](auto& p) { return p.Name; }), "Tracker"));
+    }
+
+    Step("add an item type");
+    OpenTask("Manage Item Types", "CCataloguePanel");
+    AddThroughPanel("Add", "Add Item Type");
+    FillAndPress("Add Item Type", {{kItemTypeName, "Chore"}}, "OK");
+    EXPECT_TRUE(RowShown("Chore"));
+    ExpectCommandsCurrent();
+
+    Step("add two users");
+    OpenTask("Manage Users", "CManageUsersPanel");
+    for (const std::string name : {"ann", "bob"}) {
+        AddThroughPanel("Add User", "Add User");
+        FillAndPress("Add User",
+                     {{kUserName, name}, {kUserFullName, name + " Smith"}, {kUserPassword, "Pass-" + name},
+                      {kUserConfirm, "Pass-" + name}},
+                     "OK");
+        EXPECT_TRUE(RowShown(name));
+    }
+    ExpectCommandsCurrent();
+    {
+        CBrixList list;
+        ASSERT_TRUE(Checker()->GetUsers(list, true));
+        const std::vector<std::string> users =
+            TakeNames<CAdminDataUser>(list, [](auto& u) { return u.UserName; });
+        EXPECT_TRUE(Contains(users, "ann"));
+        EXPECT_TRUE(Contains(users, "bob"));
+    }
+
+    Step("add a group with rights");
+    OpenTask("Manage Security Groups", "CManageGroupsPanel");
+    AddThroughPanel("Add Group", "Add Group");
+    FillAndPress("Add Group", {{kGroupName, "Developers"}}, "OK");
+    ASSERT_TRUE(RowShown("Developers"));
+    ASSERT_TRUE(ClickOn(kFrame, "the row Developers", Shown("Developers")));
+    ExpectCommandsCurrent();
+    ASSERT_TRUE(ClickButton(kFrame, "Set Policy"));
+    const ScreenWindow policy = WaitForWindow("Set Policy for Developers");
+    ASSERT_FALSE(policy.title.empty());
+    ExpectCommandsCurrent();
+    {
+        // Nothing selected yet: no level shown as if it were the product's.
+        const ScreenNode full = WaitForNode(policy.title, "Full Control", ControlId(kFullControl));
+        for (const ScreenNode* level : policy.root.FindAll([](const ScreenNode& n) { return n.qt == "QRadioButton"; })) {
+            EXPECT_FALSE(level->checked.value_or(false)) << level->text;
+        }
+        // The group boxes show their captions.
+        EXPECT_NE(policy.root.Find([](const ScreenNode& n) { return n.qt == "QGroupBox" && n.text == "Product Rights"; }),
+                  nullptr);
+        EXPECT_NE(policy.root.Find([](const ScreenNode& n) { return n.qt == "QGroupBox" && n.text == "User Options"; }),
+                  nullptr);
+        (void)full;
+    }
+    ASSERT_TRUE(ClickOn(policy.title, "the row Tracker", Shown("Tracker")));
+    ASSERT_TRUE(ClickOn(policy.title, "Full Control", ControlId(kFullControl)));
+    ASSERT_TRUE(ClickButton(policy.title, "OK"));
+    ASSERT_TRUE(WaitForWindowGone(policy.title));
+    {
+        std::unique_ptr<CAdminInterface> checker = Checker();
+        CBrixList list;
+        ASSERT_TRUE(checker->GetGroups(list));
+        int64_t group_id = -1;
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+            auto* group = static_cast<CAdminDataGroup*>(e->value);
+            if (group->Name == CBrixString("Developers")) group_id = group->GroupID;
+            delete group;
+        }
+        list.RemoveAll();
+        ASSERT_GE(group_id, 0);
+        CAdminDataGroup group;
+        group.GroupID = group_id;
+        group.Name = CBrixString("Developers");
+        CKorvaneUserRightsManager rights;
+        ASSERT_TRUE(checker->GetGroupPolicy(group, rights));
+        CBrixList products;
+        ASSERT_TRUE(checker->GetProducts(products, true));
+        int64_t tracker = -1;
+        for (CBrixListElement* e = products.GetHead(); e != nullptr; e = e->next) {
+            auto* product = static_cast<CKorvaneDataProduct*>(e->value);
+            if (product->Name == CBrixString("Tracker")) tracker = product->ID;
+            delete product;
+        }
+        products.RemoveAll();
+        EXPECT_EQ(rights.GetProductRights(tracker), kRightsFullControl);
+    }
+
+    Step("add a workflow step and transition");
+    OpenTask("Manage Workflow Steps", "CManageWorkflowStepsPanel");
+    AddThroughPanel("Add", "Add Workflow Step");
+    FillAndPress("Add Workflow Step", {{kStepName, kNewStep}}, "OK");
+    EXPECT_TRUE(RowShown(kNewStep));
+    OpenTask("Manage Workflow Transitions", "CManageWorkflowTransitionsPanel");
+    AddThroughPanel("Add", "Add Workflow Transition");
+    FillAndPress("Add Workflow Transition", {{kTransitionName, kNewTransition}}, "OK");
+    EXPECT_TRUE(RowShown(kNewTransition));
+    ExpectCommandsCurrent();
+
+    Step("workflow editor");
+    // The group bears the task's name too.
+    OpenTask("Manage Workflow", "CWorkflowEditControl");
+    ScreenNode surface = WaitForNode(kFrame, "the workflow diagram", WindowClass("CWorkflowEditControl"));
+    ASSERT_FALSE(surface.qt.empty());
+    ASSERT_FALSE(surface.parts.empty()) << "the first workflow opens with its steps";
+    // The editor's bar shows above the diagram at once, Save grey while
+    // nothing changed.
+    const ScreenNode save = WaitForNode(kFrame, "Save", Caption("Save"));
+    ASSERT_FALSE(save.qt.empty());
+    EXPECT_FALSE(save.enabled);
+    EXPECT_LE(save.rect.Bottom(), surface.rect.y);
+    ExpectCommandsCurrent();
+
+    Step("add the step to the diagram");
+    ASSERT_TRUE(ClickButton(kFrame, "Add Step"));
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(EmptyPoint(surface, &x, &y));
+    // The new step shows once the command has started it; it follows the
+    // pointer, and a click places it.
+    ASSERT_FALSE(WaitForNode(kFrame, "the new step, still without a name", [&](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.empty();
+                 }).qt.empty());
+    Display().MoveTo(x, y);
+    ClickAt(x, y);
+    ASSERT_FALSE(WaitForWindow("Select Workflow Step").title.empty());
+    ASSERT_TRUE(ScrollTo("Select Workflow Step", "the new one", Shown(kNewStep)));
+    ASSERT_TRUE(ClickOn("Select Workflow Step", "the step", Shown(kNewStep)));
+    ASSERT_TRUE(ClickButton("Select Workflow Step", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select Workflow Step"));
+    surface = WaitForNode(kFrame, "the new step", [](const ScreenNode& node) {
+        return node.cls == "CWorkflowEditControl" && node.Find(Shown(kNewStep)) != nullptr;
+    });
+    ASSERT_FALSE(surface.qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("add the transition to the diagram");
+    ASSERT_TRUE(ClickButton(kFrame, "Add Transition"));
+    const ScreenNode* from = surface.Find(Shown(kNewStep));
+    const ScreenNode* to = surface.Find([](const ScreenNode& node) {
+        return node.qt == "shown" && !node.text.empty() && node.text != kNewStep && node.rect.w > 0 &&
+               node.rect.h > 0;
+    });
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    // Once the command has started the new transition, a step lights up
+    // under the pointer while the transition may connect to it.
+    ASSERT_FALSE(WaitForNode(kFrame, "the new transition, still without a name", [&](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.empty();
+                 }).qt.empty());
+    for (const ScreenNode* end : {from, to}) {
+        Display().MoveTo(end->rect.CentreX(), end->rect.CentreY());
+        ASSERT_FALSE(WaitForNode(kFrame, "\"" + end->text + "\" lit", [&](const ScreenNode& node) {
+                         return node.qt == "shown" && node.text == end->text && node.checked.value_or(false);
+                     }).qt.empty());
+        Click(*end);
+    }
+    ASSERT_FALSE(WaitForWindow("Select Workflow Transition").title.empty());
+    ASSERT_TRUE(ScrollTo("Select Workflow Transition", "the new one", Shown(kNewTransition)));
+    ASSERT_TRUE(ClickOn("Select Workflow Transition", "the transition", Shown(kNewTransition)));
+    ASSERT_TRUE(ClickButton("Select Workflow Transition", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select Workflow Transition"));
+    EXPECT_FALSE(WaitForNode(kFrame, "the new transition", Shown(kNewTransition)).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("save the workflow");
+    ASSERT_TRUE(ClickButton(kFrame, "Save"));
+    {
+        // The new step has no way in: the editor asks before it saves, in a
+        // message box that bears the program's name as the frame does.
+        ScreenNode yes;
+        ASSERT_TRUE(WaitUntil("the question about the orphaned step", [&](const ScreenState& state) {
+            for (const ScreenWindow& window : state.windows) {
+                const ScreenNode* button = window.root.Find(Caption("Yes"));
+                if (window.modal && button != nullptr) {
+                    yes = *button;
+                    return true;
+                }
+            }
+            return false;
+        }));
+        Click(yes);
+    }
+    EXPECT_FALSE(WaitForNode(kFrame, "Save grey once saved", [](const ScreenNode& node) {
+                     return Caption("Save")(node) && !node.enabled;
+                 }).qt.empty());
+    ExpectCommandsCurrent();
+    {
+        std::unique_ptr<CAdminInterface> checker = Checker();
+        CBrixList catalogue;
+        ASSERT_TRUE(checker->GetWorkflowSteps(catalogue, false));
+        int64_t step_id = -1;
+        for (CBrixListElement* e = catalogue.GetHead(); e != nullptr; e = e->next) {
+            auto* step = static_cast<CKorvaneDataWorkflowStep*>(e->value);
+            if (step->Name == CBrixString(kNewStep)) step_id = step->ID;
+            delete step;
+        }
+        catalogue.RemoveAll();
+        ASSERT_GE(step_id, 0);
+        CBrixList workflows;
+        ASSERT_TRUE(checker->GetWorkflowDefinitions(workflows, false));
+        bool stored = false;
+        for (CBrixListElement* e = workflows.GetHead(); e != nullptr; e = e->next) {
+            auto* workflow = static_cast<CKorvaneDataWorkflowDefinition*>(e->value);
+            CBrixList steps;
+            CBrixList transitions;
+            if (checker->GetWorkflowDefinition(workflow->ID, steps, transitions)) {
+                bool has_step = false;
+                for (CBrixListElement* s = steps.GetHead(); s != nullptr; s = s->next) {
+                    auto* step = static_cast<CKorvaneDataWorkflowDefinitionStep*>(s->value);
+                    has_step = has_step || step->StepID == step_id;
+                    delete step;
+                }
+                bool has_transition = false;
+                for (CBrixListElement* t = transitions.GetHead(); t != nullptr; t = t->next) {
+                    auto* transition = static_cast<CKorvaneDataWorkflowDefinitionTransition*>(t->value);
+                    has_transition = has_transition || transition->SourceStepID == step_id;
+                    delete transition;
+                }
+                stored = stored || (has_step && has_transition);
+            }
+            steps.RemoveAll();
+            transitions.RemoveAll();
+            delete workflow;
+        }
+        workflows.RemoveAll();
+        EXPECT_TRUE(stored) << "the saved workflow holds the new step and its transition";
+    }
+
+    Step("exit");
+    ClickCloseBox(kFrame);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "client_protocol/client_item_filter.h"
+#include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
+#include "testing/display/display_journey.h"
+#include "testing/seeded_server.h"
+
+namespace {
+
+using platform::ScreenWindow;
+
+constexpr char kFrameTitle[] = "Korvane Client";
+constexpr char kLogInTitle[] = "Log In to Korvane Server";
+// The log-in dialog's fields.
+constexpr int32_t kLogInUserName = 22097;
+constexpr int32_t kLogInPassword = 22094;
+// Add Item's fields.
+constexpr int32_t kItemDescription = 22005;
+constexpr int32_t kItemProductList = 22011;
+constexpr int32_t kItemSummary = 22014;
+constexpr char kSummary[] = "Printing stops after the first page";
+// The item commands' dialogs.
+constexpr int32_t kTransitionList = 22181;
+constexpr char kTransitionTitle[] = "Transition Items";
+constexpr char kAssignTitle[] = "Assign User to Items";
+// Add Sprint's fields.
+constexpr int32_t kSprintName = 22027;
+constexpr int32_t kSprintProduct = 22028;
+constexpr int32_t kSprintRelease = 22031;
+constexpr char kSprint[] = "First Sprint";
+// The paints an idle frame may make in two seconds (a caret's blink, a
+// clock): far below one a frame, as an endless repaint makes.
+constexpr int64_t kIdlePaintsAllowed = 20;
+
+class ClientOnDisplay : public DisplayJourney {
+protected:
+    void StartSeededServer() {
+        ASSERT_TRUE(server_.Start()) << server_.Failure();
+    }
+
+    bool LaunchForServer() {
+        return Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())});
+    }
+
+    // The items the user B sees, by id, with their summaries.
+    std::vector<std::pair<int64_t, std::string>> StoredItems() {
+        std::vector<std::pair<int64_t, std::string>> found;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr) return found;
+        CClientDataItemFilter filter;
+        filter.ShowInactive = 1;
+        CBrixOptimizedMap items;
+        EXPECT_EQ(reader->QueryItems(filter, items), 0);
+        for (void* value = items.GetFirst(); value != nullptr; value = items.GetNext()) {
+            auto* item = static_cast<CClientDataItem*>(value);
+            found.emplace_back(item->ID, item->Summary.GetAnsi());
+            delete item;
+        }
+        items.RemoveAll();
+        return found;
+    }
+
+    // The stored item's step and assignee as the user B reads them.
+    struct ItemState {
+        int64_t step = -1;
+        int64_t assignee = -1;
+    };
+    ItemState StoredItem(int64_t id) {
+        CClientDataItem item;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader != nullptr) EXPECT_EQ(reader->GetItem(id, item), 0);
+        return ItemState{item.StepID, item.AssignedUserID};
+    }
+
+    // The names of the stored sprints.
+    std::vector<std::string> StoredSprints() {
+        std::vector<std::string> names;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr) return names;
+        CBrixOptimizedMap sprints;
+        EXPECT_TRUE(reader->GetSprints(sprints));
+        for (void* value = sprints.GetFirst(); value != nullptr; value = sprints.GetNext()) {
+            auto* sprint = static_cast<CClientDataSprintDefinition*>(value);
+            names.push_back(sprint->Name.GetAnsi());
+            delete sprint;
+        }
+        sprints.RemoveAll();
+        return names;
+    }
+
+    // The list row that shows the item.
+    platform::ScreenNode ItemRow() {
+        return WaitForNode(kFrameTitle, "the item's row", [](const platform::ScreenNode& node) {
+            return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
+        });
+    }
+
+    // A drop-down of the dialog once it offers more than a blank entry; its
+    // first entry that is not blank.
+    std::string FirstChoice(const std::string& title, int32_t list) {
+        const platform::ScreenNode node = WaitForNode(title, "the list's entries", [&](const platform::ScreenNode& each) {
+            return ControlId(list)(each) &&
+                   std::any_of(each.items.begin(), each.items.end(),
+                               [](const std::string& item) { return item.find_first_not_of(' ') != std::string::npos; });
+        });
+        for (const std::string& item : node.items) {
+            if (item.find_first_not_of(' ') != std::string::npos) return item;
+        }
+        return {};
+    }
+
+    SeededServer server_;
+};
+
+TEST_F(ClientOnDisplay, LogInDismissedAndFrameClosedEndsWithStatusZero) {
+    ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY));
+    Step("log-in dialog");
+    ASSERT_FALSE(WaitForWindow(kLogInTitle).title.empty());
+    Key("Escape");
+    ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+    Step("close box");
+    ClickCloseBox(kFrameTitle);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
+    StartSeededServer();
+    {
+        // An item is added to a release of its product: P1 gets one.
+        std::unique_ptr<CClientInterface> other = server_.LogOn(server_.b);
+        ASSERT_NE(other, nullptr);
+        int64_t release = -1;
+        ASSERT_EQ(other->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
+    }
+    ASSERT_TRUE(LaunchForServer());
+
+    Step("log in");
+    ExpectFixedFrame(kLogInTitle);
+    ASSERT_TRUE(TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), server_.a.name));
+    ASSERT_TRUE(TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
+    ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
+    ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+    const ScreenWindow frame = WaitForWindow(kFrameTitle);
+    ASSERT_FALSE(frame.title.empty());
+    // Most of the 1600 x 1000 screen, the ribbon's commands shown.
+    EXPECT_GE(frame.root.rect.w, 1200);
+    EXPECT_GE(frame.root.rect.h, 800);
+    ASSERT_FALSE(WaitForNode(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("idle");
+    {
+        // Logged on and left alone, the frame does not paint without end.
+        const std::optional<platform::ProbeCounters> before = Probe().Counters();
+        ASSERT_TRUE(before.has_value());
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(start + std::chrono::seconds(2));
+        const std::optional<platform::ProbeCounters> after = Probe().Counters();
+        ASSERT_TRUE(after.has_value());
+        std::string painted;
+        for (const auto& [name, count] : after->painted) {
+            const auto earlier = before->painted.find(name);
+            const int64_t made = count - (earlier != before->painted.end() ? earlier->second : 0);
+            if (made > 0) painted += " " + name + "=" + std::to_string(made);
+        }
+        EXPECT_LE(after->paints - before->paints, kIdlePaintsAllowed) << "painted:" << painted;
+    }
+
+    Step("open the items");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")));
+    ASSERT_FALSE(WaitForNode(kFrameTitle, "Add Item", Caption("Add Item")).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("add an item");
+    // One click: the first click in a panel just shown counts.
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Add Item"));
+    const ScreenWindow add = WaitForWindow("Add Item", 10000);
+    ASSERT_FALSE(add.title.empty()) << "one click on Add Item did not open the dialog";
+    ExpectCommandsCurrent();
+    ASSERT_TRUE(ChooseInList("Add Item", ControlId(kItemProductList), "P1"));
+    ASSERT_TRUE(TypeInto("Add Item", "the summary", ControlId(kItemSummary), kSummary));
+    // The description is a rich text editor of ours: typed into once it
+    // has the caret.
+    ASSERT_TRUE(ClickOn("Add Item", "the description", ControlId(kItemDescription)));
+    ASSERT_FALSE(WaitForNode("Add Item", "the description with the caret", [](const platform::ScreenNode& node) {
+                     return ControlId(kItemDescription)(node) &&
+                            node.Find([](const platform::ScreenNode& each) { return each.focus; }) != nullptr;
+                 }).qt.empty());
+    ASSERT_TRUE(Type("The second page comes out blank."));
+    ASSERT_TRUE(ClickButton("Add Item", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Add Item"));
+    {
+        const auto stored = StoredItems();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored.front().second, kSummary);
+    }
+    ExpectCommandsCurrent();
+
+    Step("apply a filter");
+    // The filter header's Item Type list: the drop-down that offers Defect.
+    ASSERT_TRUE(ChooseInList(kFrameTitle, [](const platform::ScreenNode& node) {
+        return node.qt == "QComboBox" &&
+               std::find(node.items.begin(), node.items.end(), "Defect") != node.items.end();
+    }, "Defect"));
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Apply Filter"));
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the new item's row", [](const platform::ScreenNode& node) {
+                     return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
+                 }).qt.empty());
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "Clear Filter enabled", [](const platform::ScreenNode& node) {
+                     return Caption("Clear Filter")(node) && node.enabled;
+                 }).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("transition the item");
+    const int64_t item_id = StoredItems().front().first;
+    const int64_t first_step = StoredItem(item_id).step;
+    platform::ScreenNode row = ItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    Click(row);
+    ASSERT_TRUE(ChooseFromContextMenu(row, "Transition..."));
+    ASSERT_FALSE(WaitForWindow(kTransitionTitle, 10000).title.empty());
+    ExpectFixedFrame(kTransitionTitle);
+    ExpectCommandsCurrent();
+    const std::string transition = FirstChoice(kTransitionTitle, kTransitionList);
+    ASSERT_FALSE(transition.empty());
+    ASSERT_TRUE(ChooseInList(kTransitionTitle, ControlId(kTransitionList), transition));
+    ASSERT_TRUE(ClickButton(kTransitionTitle, "OK"));
+    ASSERT_TRUE(WaitForWindowGone(kTransitionTitle));
+    EXPECT_TRUE(WaitUntil("the transition \"" + transition + "\" on the server",
+                          [&](const platform::ScreenState&) { return StoredItem(item_id).step != first_step; }));
+    ExpectCommandsCurrent();
+
+    Step("assign the item");
+    row = ItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    Click(row);
+    ASSERT_TRUE(ChooseFromContextMenu(row, "Assign User..."));
+    ASSERT_FALSE(WaitForWindow(kAssignTitle, 10000).title.empty());
+    ExpectFixedFrame(kAssignTitle);
+    ASSERT_TRUE(ClickOn(kAssignTitle, "the user selector", WindowClass("CAssignUserSelectControl")));
+    ASSERT_FALSE(WaitForWindow("Select User").title.empty());
+    ASSERT_TRUE(ClickOn("Select User", "the user B", Shown(server_.b.name)));
+    ASSERT_TRUE(ClickButton("Select User", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select User"));
+    // The selector shows the chosen user.
+    EXPECT_FALSE(WaitForNode(kAssignTitle, "the chosen user", [&](const platform::ScreenNode& node) {
+                     return WindowClass("CAssignUserSelectControl")(node) && node.Find(Shown(server_.b.name)) != nullptr;
+                 }).qt.empty());
+    ASSERT_TRUE(ClickButton(kAssignTitle, "OK"));
+    ASSERT_TRUE(WaitForWindowGone(kAssignTitle));
+    EXPECT_TRUE(WaitUntil("the assignee on the server",
+                          [&](const platform::ScreenState&) { return StoredItem(item_id).assignee == server_.b.id; }));
+    ExpectCommandsCurrent();
+
+    Step("add a sprint");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Manage Sprints", Shown("Manage Sprints")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "Manage Sprints"));
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Add Sprint"));
+    ASSERT_FALSE(WaitForWindow("Add Sprint", 10000).title.empty()) << "one click on Add Sprint did not open it";
+    ExpectCommandsCurrent();
+    ASSERT_TRUE(TypeInto("Add Sprint", "the name", ControlId(kSprintName), kSprint));
+    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kSprintProduct), "P1"));
+    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kSprintRelease), FirstChoice("Add Sprint", kSprintRelease)));
+    ASSERT_TRUE(ClickButton("Add Sprint", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Add Sprint"));
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint's row", Shown(kSprint)).qt.empty());
+    {
+        const std::vector<std::string> sprints = StoredSprints();
+        EXPECT_NE(std::find(sprints.begin(), sprints.end(), kSprint), sprints.end());
+    }
+    ExpectCommandsCurrent();
+
+    Step("open the sprint's board");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task View Sprint", Shown("View Sprint")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "View Sprint"));
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the sprint selector", WindowClass("CViewSprintSprintFilterControl")));
+    ASSERT_FALSE(WaitForWindow("Select Sprint").title.empty());
+    ASSERT_TRUE(ClickOn("Select Sprint", "the sprint", Shown(kSprint)));
+    ASSERT_TRUE(ClickButton("Select Sprint", "OK"));
+    ASSERT_TRUE(WaitForWindowGone("Select Sprint"));
+    // The selector names the sprint, and its board replaces the box that
+    // asks for one.
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint in the selector", [](const platform::ScreenNode& node) {
+                     return WindowClass("CViewSprintSprintFilterControl")(node) && node.Find(Shown(kSprint)) != nullptr;
+                 }).qt.empty());
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "the board", WindowClass("CViewSprintControl")).qt.empty());
+    EXPECT_TRUE(WaitUntil("the sprint-choosing box gone", [](const platform::ScreenState& state) {
+        const ScreenWindow* frame = state.Window(kFrameTitle);
+        return frame != nullptr && frame->root.Find(WindowClass("CViewSprintNotSelectedDisplay")) == nullptr;
+    }));
+    ExpectCommandsCurrent();
+
+    Step("open a chart");
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the group Item Count Charts", Shown("Item Count Charts")));
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task New Items", Shown("New Items")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "New Items"));
+    ASSERT_TRUE(ClickButton(kFrameTitle, "Update Chart"));
+    EXPECT_TRUE(WaitUntil("the chart in the box's place", [](const platform::ScreenState& state) {
+        const ScreenWindow* frame = state.Window(kFrameTitle);
+        return frame != nullptr && frame->root.Find(WindowClass("CChartFilterNotAppliedDisplay")) == nullptr &&
+               frame->root.Find(WindowClass("CChartNoResultsDisplay")) == nullptr &&
+               frame->root.Find(WindowClass("CChartPanel")) != nullptr;
+    }));
+    ExpectCommandsCurrent();
+
+    Step("exit");
+    ClickCloseBox(kFrameTitle);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+}  // namespace

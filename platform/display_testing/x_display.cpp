@@ -1,0 +1,161 @@
+#include "platform/display_testing/x_display.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace platform {
+
+XDisplay::~XDisplay() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+bool XDisplay::Open(const std::string& name) {
+    if (display_ != nullptr) return true;
+    display_ = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (display_ == nullptr) return false;
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display_, &event_base, &error_base, &major, &minor)) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+int32_t XDisplay::ScreenWidth() const {
+    return display_ != nullptr ? DisplayWidth(display_, DefaultScreen(display_)) : 0;
+}
+
+int32_t XDisplay::ScreenHeight() const {
+    return display_ != nullptr ? DisplayHeight(display_, DefaultScreen(display_)) : 0;
+}
+
+// Sync, not flush: each event has reached the server before the next
+// step asks the program what it shows.
+void XDisplay::Flush() const { XSync(display_, False); }
+
+void XDisplay::MoveTo(int32_t x, int32_t y) {
+    if (display_ == nullptr) return;
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    Flush();
+}
+
+void XDisplay::Click(int32_t x, int32_t y, int32_t button) {
+    if (display_ == nullptr) return;
+    MoveTo(x, y);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    Flush();
+}
+
+void XDisplay::DoubleClick(int32_t x, int32_t y) {
+    Click(x, y);
+    Click(x, y);
+}
+
+void XDisplay::Drag(int32_t from_x, int32_t from_y, int32_t to_x, int32_t to_y) {
+    if (display_ == nullptr) return;
+    MoveTo(from_x, from_y);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    Flush();
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveTo(from_x + (to_x - from_x) * step / kSteps, from_y + (to_y - from_y) * step / kSteps);
+    }
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    Flush();
+}
+
+bool XDisplay::PressKeySym(unsigned long keysym, bool shift) {
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code == 0) return false;
+    const KeyCode shift_code = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(display_, shift_code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display_, shift_code, False, CurrentTime);
+    Flush();
+    return true;
+}
+
+bool XDisplay::Key(const std::string& combination) {
+    if (display_ == nullptr) return false;
+    std::vector<std::string> names;
+    std::stringstream parts(combination);
+    for (std::string part; std::getline(parts, part, '+');) names.push_back(part);
+    if (names.empty()) return false;
+    std::vector<KeyCode> held;
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        const std::string& name = names[i];
+        const KeySym modifier = name == "ctrl"    ? XK_Control_L
+                                : name == "shift" ? XK_Shift_L
+                                : name == "alt"   ? XK_Alt_L
+                                                  : NoSymbol;
+        if (modifier == NoSymbol) return false;
+        held.push_back(XKeysymToKeycode(display_, modifier));
+    }
+    const KeySym key = XStringToKeysym(names.back().c_str());
+    const KeyCode code = key != NoSymbol ? XKeysymToKeycode(display_, key) : 0;
+    if (code == 0) return false;
+    for (KeyCode modifier : held) XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        XTestFakeKeyEvent(display_, *it, False, CurrentTime);
+    }
+    Flush();
+    return true;
+}
+
+bool XDisplay::Type(const std::string& text) {
+    if (display_ == nullptr) return false;
+    for (const char c : text) {
+        const auto ch = static_cast<unsigned char>(c);
+        KeySym keysym = ch;
+        if (c == '\n') keysym = XK_Return;
+        if (c == '\t') keysym = XK_Tab;
+        if (keysym == ch && (ch < 0x20 || ch > 0x7E)) return false;
+        const KeyCode code = XKeysymToKeycode(display_, keysym);
+        if (code == 0) return false;
+        // The keysym on the key's shifted level needs Shift held.
+        const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
+                           XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+        if (!PressKeySym(keysym, shift)) return false;
+    }
+    return true;
+}
+
+ScreenImage XDisplay::Capture() const {
+    ScreenImage picture;
+    if (display_ == nullptr) return picture;
+    const int32_t width = ScreenWidth();
+    const int32_t height = ScreenHeight();
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const uint32_t red = static_cast<uint32_t>((pixel & image->red_mask) >> 16) & 0xFF;
+            const uint32_t green = static_cast<uint32_t>((pixel & image->green_mask) >> 8) & 0xFF;
+            const uint32_t blue = static_cast<uint32_t>(pixel & image->blue_mask) & 0xFF;
+            picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                (red << 16) | (green << 8) | blue;
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/display_testing/screen_image.h"
+
+// Xlib's connection, named as Xlib names it so that the header need not
+// include Xlib's (whose macros clash with other libraries').
+struct _XDisplay;
+
+namespace platform {
+
+// A connection to an X server that sends input through the server itself
+// (the XTEST extension), as a user's mouse and keyboard would, and reads
+// back what the screen shows. For the display tests, which drive the real
+// programs under Xvfb.
+class XDisplay {
+public:
+    XDisplay() = default;
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // Connects to the display named (empty: $DISPLAY); false when there is
+    // none or it lacks XTEST.
+    bool Open(const std::string& name = "");
+    bool IsOpen() const { return display_ != nullptr; }
+    int32_t ScreenWidth() const;
+    int32_t ScreenHeight() const;
+
+    // The pointer moves to (x, y) on the screen; clicks press and release
+    // a button there (1 left, 3 right).
+    void MoveTo(int32_t x, int32_t y);
+    void Click(int32_t x, int32_t y, int32_t button = 1);
+    void DoubleClick(int32_t x, int32_t y);
+    void Drag(int32_t from_x, int32_t from_y, int32_t to_x, int32_t to_y);
+    // A key with modifiers, by X key names joined with '+': "Return",
+    // "Escape", "ctrl+a", "shift+Tab", "alt+F4". False for an unknown name.
+    bool Key(const std::string& combination);
+    // Types the characters of printable ASCII text through their keys,
+    // shifted where the keyboard map wants it. False for a character the
+    // map lacks.
+    bool Type(const std::string& text);
+
+    // The whole screen now.
+    ScreenImage Capture() const;
+
+private:
+    void Flush() const;
+    bool PressKeySym(unsigned long keysym, bool shift);
+
+    ::_XDisplay* display_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,431 @@
+#include "testing/display/display_journey.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "platform/child_process.h"
+#include "platform/program_launch.h"
+#include "platform/ui/testing/outside_library_leaks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ScreenNode;
+using platform::ScreenState;
+using platform::ScreenWindow;
+
+// How often a wait asks the program again.
+constexpr auto kPollInterval = std::chrono::milliseconds(40);
+
+std::string WithoutMarks(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+std::string FileName(std::string text) {
+    for (char& c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return text;
+}
+
+bool Ended(int pid) { return pid <= 0 || platform::WaitForProcessWithin(pid, 0, nullptr, nullptr); }
+
+}  // namespace
+
+void DisplayJourney::SetUp() {
+    const char* name = std::getenv("DISPLAY");
+    ASSERT_TRUE(name != nullptr && *name != '\0')
+        << "no X display: the display tests run under scripts/display_session.sh";
+    ASSERT_TRUE(display_.Open()) << "cannot open the display " << name << " with XTEST";
+    std::string pattern = (fs::temp_directory_path() / "korvane-display-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (const char* folder : {"user", "common", "run", "xdg"}) fs::create_directories(root_ / folder);
+    fs::permissions(root_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(root_ / "leaks.supp") << kOutsideLibraryLeaks;
+}
+
+void DisplayJourney::TearDown() {
+    if (HasFailure()) {
+        if (!picture_saved_) SavePicture("end");
+        if (!ProgramOutput().empty()) std::cerr << "--- program output ---\n" << ProgramOutput();
+    }
+    probe_.Disconnect();
+    if (!Ended(pid_)) {
+        platform::SendStopSignal(pid_);
+        if (!platform::WaitForProcessWithin(pid_, 10000, nullptr, nullptr)) {
+            platform::KillProcess(pid_);
+            platform::WaitForProcessWithin(pid_, 10000, nullptr, nullptr);
+        }
+    }
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+}
+
+bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::string>& arguments,
+                            const std::vector<std::pair<std::string, std::string>>& environment) {
+    const std::string probe = (root_ / "run" / "probe").string();
+    platform::ProgramLaunch launch;
+    launch.path = binary;
+    launch.arguments = arguments;
+    launch.environment = {
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"KORVANE_DISPLAY_PROBE", probe},
+        {"KORVANE_USER_DATA_DIR", UserFolder()},
+        {"KORVANE_COMMON_DATA_DIR", (root_ / "common").string()},
+        {"XDG_RUNTIME_DIR", (root_ / "xdg").string()},
+        {"TMPDIR", (root_ / "run").string()},
+        {"LSAN_OPTIONS", "suppressions=" + (root_ / "leaks.supp").string() + ":print_suppressions=0"},
+    };
+    // The keyboard library under Qt's X connection copies the server's key
+    // names with strndup from buffers that hold no terminator, which the
+    // strict string checks of the test runs take for an overflow.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    launch.environment.emplace_back(
+        "ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":strict_string_checks=0");
+    launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
+    launch.output_path = (root_ / "program.log").string();
+    pid_ = platform::LaunchProgram(launch);
+    if (pid_ <= 0) {
+        ADD_FAILURE() << "cannot start " << binary;
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+    while (!probe_.Connect(probe)) {
+        if (Ended(pid_) || std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << binary << " did not offer its probe:\n" << ProgramOutput();
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+int DisplayJourney::WaitForExit(int timeout_ms) {
+    bool killed = false;
+    int code = -1;
+    if (!platform::WaitForProcessWithin(pid_, timeout_ms, &killed, &code)) {
+        ADD_FAILURE() << "[" << step_ << "] the program still runs " << timeout_ms << " ms on";
+        SavePicture("still-running");
+        platform::KillProcess(pid_);
+        platform::WaitForProcessWithin(pid_, 10000, nullptr, nullptr);
+        pid_ = -1;
+        return -1;
+    }
+    pid_ = -1;
+    probe_.Disconnect();
+    if (killed) {
+        ADD_FAILURE() << "[" << step_ << "] the program ended by signal " << code;
+        return -1;
+    }
+    return code;
+}
+
+std::string DisplayJourney::ProgramOutput() const {
+    std::ifstream in(root_ / "program.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool DisplayJourney::HasSanitizerReport() const {
+    const std::string output = ProgramOutput();
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (output.find(mark) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void DisplayJourney::Step(const std::string& name) { step_ = name; }
+
+ScreenState DisplayJourney::Screen() {
+    std::optional<ScreenState> state = probe_.Screen();
+    return state ? *state : ScreenState{};
+}
+
+bool DisplayJourney::WaitUntil(const std::string& what,
+                               const std::function<bool(const ScreenState&)>& done, int timeout_ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (std::optional<ScreenState> state = probe_.Screen(); state && done(*state)) return true;
+        if (Ended(pid_)) {
+            ADD_FAILURE() << "[" << step_ << "] the program ended while waiting for " << what;
+            SavePicture(what);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "[" << step_ << "] did not see " << what << " within " << timeout_ms
+                          << " ms";
+            SavePicture(what);
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+ScreenWindow DisplayJourney::WaitForWindow(const std::string& title, int timeout_ms) {
+    ScreenWindow found;
+    WaitUntil("the window \"" + title + "\"", [&](const ScreenState& state) {
+        const ScreenWindow* window = state.Window(title);
+        if (window == nullptr) return false;
+        found = *window;
+        return true;
+    }, timeout_ms);
+    return found;
+}
+
+bool DisplayJourney::WaitForWindowGone(const std::string& title, int timeout_ms) {
+    return WaitUntil("the window \"" + title + "\" closed",
+                     [&](const ScreenState& state) { return state.Window(title) == nullptr; },
+                     timeout_ms);
+}
+
+ScreenNode DisplayJourney::WaitForNode(const std::string& window_title, const std::string& what,
+                                       const NodeMatch& match, int timeout_ms) {
+    ScreenNode found;
+    WaitUntil(what + " in \"" + window_title + "\"", [&](const ScreenState& state) {
+        const ScreenWindow* window = state.Window(window_title);
+        const ScreenNode* node = window != nullptr ? window->root.Find(match) : nullptr;
+        if (node == nullptr) return false;
+        found = *node;
+        return true;
+    }, timeout_ms);
+    return found;
+}
+
+bool DisplayJourney::WaitForTaskChosen(const std::string& window_title, const std::string& task) {
+    return WaitUntil("the task \"" + task + "\" chosen", [&](const ScreenState& state) {
+        const ScreenWindow* window = state.Window(window_title);
+        if (window == nullptr) return false;
+        const std::vector<const ScreenNode*> named =
+            window->root.FindAll([&](const ScreenNode& node) { return node.qt == "shown" && node.text == task; });
+        return !named.empty() && named.back()->checked.value_or(false);
+    });
+}
+
+ScreenWindow DisplayJourney::WaitForFramed(const std::string& title) {
+    // The window manager puts its title bar around a new window a moment
+    // after it shows: until then there is no close box, and no frame to
+    // measure.
+    ScreenWindow window;
+    WaitUntil("the title bar of \"" + title + "\"", [&](const ScreenState& state) {
+        const ScreenWindow* shown = state.Window(title);
+        if (shown == nullptr || shown->frame.y >= shown->root.rect.y) return false;
+        window = *shown;
+        return true;
+    });
+    return window;
+}
+
+void DisplayJourney::ExpectFixedFrame(const std::string& title) {
+    const ScreenWindow window = WaitForFramed(title);
+    if (window.title.empty()) return;
+    EXPECT_LE(window.frame.Bottom() - window.root.rect.Bottom(), 2)
+        << "\"" << title << "\" has a resize handle under its buttons";
+}
+
+std::string DisplayJourney::ArtifactFolder() {
+    const char* folder = std::getenv("KORVANE_DISPLAY_ARTIFACT_DIR");
+    return folder != nullptr && *folder != '\0' ? folder : "display_failures";
+}
+
+std::string DisplayJourney::PictureName(const std::string& name) const {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix =
+        test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "display";
+    return ArtifactFolder() + "/" + FileName(prefix) + "-" + FileName(step_) + "-" +
+           FileName(name).substr(0, 60) + ".png";
+}
+
+void DisplayJourney::SavePicture(const std::string& name) {
+    std::error_code ignored;
+    fs::create_directories(ArtifactFolder(), ignored);
+    const std::string path = PictureName(name);
+    if (display_.Capture().SavePng(path)) {
+        picture_saved_ = true;
+        std::cerr << "screen saved: " << path << "\n";
+    }
+}
+
+DisplayJourney::NodeMatch DisplayJourney::Caption(const std::string& text) {
+    return [text](const ScreenNode& node) {
+        const bool control = node.qt == "tab" || node.qt == "QPushButton" || node.qt == "QToolButton" ||
+                             node.qt == "QCheckBox" || node.qt == "QRadioButton";
+        return control && WithoutMarks(node.text) == text;
+    };
+}
+
+DisplayJourney::NodeMatch DisplayJourney::ControlId(int32_t id) {
+    return [id](const ScreenNode& node) { return !node.cls.empty() && node.id == id; };
+}
+
+DisplayJourney::NodeMatch DisplayJourney::Command(int32_t command_id) {
+    return [command_id](const ScreenNode& node) {
+        return (node.qt == "QToolButton" || node.qt == "QCheckBox") && node.cls.empty() &&
+               node.id == command_id;
+    };
+}
+
+DisplayJourney::NodeMatch DisplayJourney::Shown(const std::string& text) {
+    return [text](const ScreenNode& node) {
+        return node.qt == "shown" && node.text.compare(0, text.size(), text) == 0;
+    };
+}
+
+DisplayJourney::NodeMatch DisplayJourney::WindowClass(const std::string& cls) {
+    // A class template's classes answer to its name.
+    return [cls](const ScreenNode& node) {
+        return node.cls == cls || node.cls.compare(0, cls.size() + 1, cls + "<") == 0;
+    };
+}
+
+void DisplayJourney::ClickAt(int32_t x, int32_t y) { display_.Click(x, y); }
+
+// The rightmost button of the title bar, between the frame's top and the
+// client area's.
+void DisplayJourney::ClickCloseBox(const std::string& title) {
+    const ScreenWindow window = WaitForFramed(title);
+    if (window.title.empty()) return;
+    ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
+}
+
+void DisplayJourney::Click(const ScreenNode& node) { display_.Click(node.rect.CentreX(), node.rect.CentreY()); }
+
+void DisplayJourney::DoubleClick(const ScreenNode& node) {
+    display_.DoubleClick(node.rect.CentreX(), node.rect.CentreY());
+}
+
+bool DisplayJourney::ClickOn(const std::string& window_title, const std::string& what,
+                             const NodeMatch& match) {
+    const ScreenNode node = WaitForNode(window_title, what + " (enabled)", [&](const ScreenNode& each) {
+        return match(each) && each.enabled;
+    });
+    if (node.qt.empty()) return false;
+    Click(node);
+    return true;
+}
+
+bool DisplayJourney::TypeInto(const std::string& window_title, const std::string& what,
+                              const NodeMatch& match, const std::string& text) {
+    if (!ClickOn(window_title, what, match)) return false;
+    // Typing goes where the focus is: only into the field once it has it.
+    const platform::ScreenNode focused = WaitForNode(window_title, what + " (focused)", [&](const platform::ScreenNode& each) {
+        return match(each) && each.focus;
+    });
+    if (focused.qt.empty()) return false;
+    return display_.Key("ctrl+a") && display_.Type(text);
+}
+
+bool DisplayJourney::ChooseInList(const std::string& window_title, const NodeMatch& list,
+                                  const std::string& entry) {
+    if (!ClickOn(window_title, "the drop-down list", list)) return false;
+    // The open list is a window of its own, without a title.
+    ScreenNode row;
+    const bool shown = WaitUntil("the entry \"" + entry + "\" in the open list", [&](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            const ScreenNode* found = window.root.Find([&](const ScreenNode& node) {
+                return node.qt == "row" && node.text == entry;
+            });
+            if (found != nullptr) {
+                row = *found;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!shown) return false;
+    Click(row);
+    // A click while the list is still open would only close it.
+    return WaitUntil("the list closed", [&](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            if (window.title.empty() && window.root.Find([&](const ScreenNode& node) {
+                    return node.qt == "row" && node.text == entry;
+                }) != nullptr) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool DisplayJourney::ScrollTo(const std::string& window_title, const std::string& what, const NodeMatch& match) {
+    // The list: the window's first node that shows rows of its own.
+    const ScreenNode list = WaitForNode(window_title, "a list", [](const ScreenNode& node) {
+        return !node.cls.empty() && !node.parts.empty() && node.parts.front().qt == "shown";
+    });
+    if (list.qt.empty()) return false;
+    constexpr int kMostNotches = 60;
+    for (int notch = 0; notch <= kMostNotches; ++notch) {
+        const ScreenState state = Screen();
+        const ScreenWindow* window = state.Window(window_title);
+        if (window != nullptr && window->root.Find(match) != nullptr) return true;
+        // Button 5 is the wheel turned towards the user.
+        display_.Click(list.rect.CentreX(), list.rect.CentreY(), 5);
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    ADD_FAILURE() << "[" << step_ << "] " << what << " did not show in \"" << window_title << "\"";
+    SavePicture(what);
+    return false;
+}
+
+bool DisplayJourney::ChooseFromContextMenu(const ScreenNode& at, const std::string& entry) {
+    display_.Click(at.rect.CentreX(), at.rect.CentreY(), 3);
+    // The menu is a window of its own, without a title.
+    const auto find = [&](const ScreenState& state, bool enabled) -> const ScreenNode* {
+        for (const ScreenWindow& window : state.windows) {
+            const ScreenNode* found = window.root.Find([&](const ScreenNode& node) {
+                return node.qt == "menu-entry" && WithoutMarks(node.text) == entry && (node.enabled || !enabled);
+            });
+            if (found != nullptr) return found;
+        }
+        return nullptr;
+    };
+    ScreenNode chosen;
+    const bool shown = WaitUntil("the menu entry \"" + entry + "\"", [&](const ScreenState& state) {
+        const ScreenNode* found = find(state, true);
+        if (found != nullptr) chosen = *found;
+        return found != nullptr;
+    });
+    if (!shown) return false;
+    Click(chosen);
+    return WaitUntil("the menu closed", [&](const ScreenState& state) { return find(state, false) == nullptr; });
+}
+
+void DisplayJourney::ExpectCommandsCurrent() {
+    const std::optional<platform::ProbeCounters> before = probe_.Counters();
+    ASSERT_TRUE(before.has_value()) << "[" << step_ << "] the probe did not answer";
+    // Two idle updates later every shown bar has been asked at least once
+    // since this check began.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+    for (;;) {
+        const std::optional<platform::ProbeCounters> now = probe_.Counters();
+        ASSERT_TRUE(now.has_value()) << "[" << step_ << "] the probe did not answer";
+        if (now->idle_updates >= before->idle_updates + 2) break;
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "[" << step_ << "] no idle command update ran";
+            return;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    const std::optional<std::vector<platform::StaleCommandState>> stale = probe_.StaleCommands();
+    ASSERT_TRUE(stale.has_value()) << "[" << step_ << "] the probe did not answer";
+    std::ostringstream list;
+    for (const platform::StaleCommandState& command : *stale) {
+        list << "\n  command " << command.id << " of " << command.bar << " (target " << command.target
+             << ", window \"" << command.window << "\") shows " << (command.shown ? "enabled" : "disabled")
+             << ", its handler says " << (command.handler ? "enabled" : "disabled");
+    }
+    if (!stale->empty()) {
+        ADD_FAILURE() << "[" << step_ << "] command bars out of date:" << list.str();
+        SavePicture("stale-commands");
+    }
+}

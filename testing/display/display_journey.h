@@ -1,0 +1,155 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/display_testing/screen_probe.h"
+#include "platform/display_testing/x_display.h"
+
+// The base of the display tests: a real desktop program started on the X
+// display the test runs on (scripts/display_session.sh gives each test
+// program an Xvfb with a window manager of its own), driven by input sent
+// through the X server, and read through its display probe and the
+// screen's pixels.
+//
+//   class AdministratorJourney : public DisplayJourney {};
+//   TEST_F(AdministratorJourney, FirstDay) {
+//       ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
+//       Step("log in");
+//       ClickButton("Log In to Korvane Server", "Log In");
+//       ...
+//       EXPECT_EQ(CloseAndWaitForExit("Korvane Administrator"), 0);
+//   }
+//
+// A check that fails saves the screen as a PNG named after the test and the
+// step in ArtifactFolder(); so does a test that ends failed.
+class DisplayJourney : public ::testing::Test {
+public:
+    // How long a step waits for what it expects before it fails.
+    static constexpr int kStepTimeoutMs = 30000;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    using NodeMatch = std::function<bool(const platform::ScreenNode&)>;
+
+    // ---- The program ----
+    // Starts the program with its folders in the test's temporary folder
+    // (per-user and all-users data, runtime, the one-instance socket) and
+    // waits until its probe answers. The arguments follow the program's
+    // name; environment is added to the child's.
+    bool Launch(const std::string& binary, const std::vector<std::string>& arguments = {},
+                const std::vector<std::pair<std::string, std::string>>& environment = {});
+    // The per-user data folder the program runs with.
+    std::string UserFolder() const { return (root_ / "user").string(); }
+    // Waits for the program to end; its exit code, or -1 (a signal, or
+    // still running after the timeout: then it is killed).
+    int WaitForExit(int timeout_ms = kStepTimeoutMs);
+    // What the program wrote to its standard output and error.
+    std::string ProgramOutput() const;
+    // True when the program's output holds a sanitizer's report.
+    bool HasSanitizerReport() const;
+
+    // ---- Reading the screen ----
+    // The step's name, for the failure picture and the failure messages.
+    void Step(const std::string& name);
+    // What the program shows now; empty when its probe did not answer.
+    platform::ScreenState Screen();
+    // Waits until done holds for what the program shows; false (with the
+    // picture saved) when it did not within the timeout.
+    bool WaitUntil(const std::string& what, const std::function<bool(const platform::ScreenState&)>& done,
+                   int timeout_ms = kStepTimeoutMs);
+    // Waits for a shown window with the title; its description, or an empty
+    // one (title "") after a failure.
+    platform::ScreenWindow WaitForWindow(const std::string& title, int timeout_ms = kStepTimeoutMs);
+    // Waits until the window manager has put its title bar on the shown
+    // window with the title; its description, or an empty one.
+    platform::ScreenWindow WaitForFramed(const std::string& title);
+    // Waits until no shown window has the title.
+    bool WaitForWindowGone(const std::string& title, int timeout_ms = kStepTimeoutMs);
+    // Waits for a node of the window that matches; a copy (qt "" on failure).
+    platform::ScreenNode WaitForNode(const std::string& window_title, const std::string& what,
+                                     const NodeMatch& match, int timeout_ms = kStepTimeoutMs);
+    // The picture of the screen now.
+    platform::ScreenImage Picture() const { return display_.Capture(); }
+    // Saves the screen as <artifact folder>/<test>-<step>-<name>.png.
+    void SavePicture(const std::string& name);
+    static std::string ArtifactFolder();
+
+    // ---- Matches ----
+    // A button, check box, radio button, tool or ribbon button, or tab
+    // whose caption is text ('&' marks ignored).
+    static NodeMatch Caption(const std::string& text);
+    // A control with the dialog control id.
+    static NodeMatch ControlId(int32_t id);
+    // A command button of a tool bar, ribbon or quick-access bar.
+    static NodeMatch Command(int32_t command_id);
+    // A part a self-drawn window shows (a task panel item, a list row, a
+    // step of a diagram) whose text starts with text.
+    static NodeMatch Shown(const std::string& text);
+    // A window of the program's class (the class name as C++ spells it; a
+    // class template's name matches every class made from it).
+    static NodeMatch WindowClass(const std::string& cls);
+
+    // Waits until the window's task panel marks the task chosen (the last
+    // shown part with the task's whole text: a group may bear it too), as
+    // it does once the task's panel has been made and loaded.
+    bool WaitForTaskChosen(const std::string& window_title, const std::string& task);
+
+    // A window that may not be resized is framed (once the window manager
+    // has put its title bar on it) without the window manager's resize
+    // handle, a strip with grips under its buttons.
+    void ExpectFixedFrame(const std::string& title);
+
+    // ---- Input through the X server ----
+    void ClickAt(int32_t x, int32_t y);
+    // The window manager's close box of the shown window with the title.
+    void ClickCloseBox(const std::string& title);
+    void Click(const platform::ScreenNode& node);
+    void DoubleClick(const platform::ScreenNode& node);
+    // Waits for the enabled node in the window and clicks its middle; false
+    // (with a failure) when it did not show enabled.
+    bool ClickOn(const std::string& window_title, const std::string& what, const NodeMatch& match);
+    bool ClickButton(const std::string& window_title, const std::string& caption) {
+        return ClickOn(window_title, caption, Caption(caption));
+    }
+    // Clicks the field, selects its text and types the new one.
+    bool TypeInto(const std::string& window_title, const std::string& what, const NodeMatch& match,
+                  const std::string& text);
+    bool Key(const std::string& combination) { return display_.Key(combination); }
+    bool Type(const std::string& text) { return display_.Type(text); }
+    // Opens a drop-down list and picks the entry by its text.
+    bool ChooseInList(const std::string& window_title, const NodeMatch& list, const std::string& entry);
+    // Turns the mouse wheel over the window's list until a part that
+    // matches shows; false (with a failure) when none did.
+    bool ScrollTo(const std::string& window_title, const std::string& what, const NodeMatch& match);
+    // Right-clicks the node and picks the enabled entry of the context menu
+    // by its text ('&' marks ignored).
+    bool ChooseFromContextMenu(const platform::ScreenNode& at, const std::string& entry);
+
+    // ---- The command check ----
+    // Every command bar the program shows agrees with its update handler
+    // (waiting for the idle update that follows a command); a failure
+    // lists the commands that do not.
+    void ExpectCommandsCurrent();
+
+    platform::XDisplay& Display() { return display_; }
+    platform::ScreenProbe& Probe() { return probe_; }
+
+private:
+    std::string PictureName(const std::string& name) const;
+
+    std::filesystem::path root_;
+    platform::XDisplay display_;
+    platform::ScreenProbe probe_;
+    int pid_ = -1;
+    std::string step_ = "start";
+    bool picture_saved_ = false;
+};
