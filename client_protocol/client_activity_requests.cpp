@@ -7,12 +7,6 @@
 #include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 
-namespace {
-
-constexpr int32_t kNoReply = 3;
-
-}  // namespace
-
 int32_t CClientInterface::AddItemComment(CClientDataComment& comment) {
     CClientReply reply(this);
     int32_t status = 0;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kNoReply = 3;
 constexpr int32_t kNothingToSend = 1;
 constexpr int64_t kCipherBlock = 16;
 

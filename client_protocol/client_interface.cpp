@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kLoginConnectFailed = 3;
-constexpr int32_t kLoginNoReply = 4;
 // Attachment data of this many bytes or fewer is never compressed.
 constexpr int64_t kCompressionThreshold = 32;
 constexpr int32_t kImplodeBinary = 2;

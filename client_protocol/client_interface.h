@@ -51,6 +51,11 @@ public:
     virtual void OnWaitFinished(CCommTransactionContext*, bool) {}
 
     bool IsConnected();
+    // Results that the server did not give: a request's when no answer came,
+    // and a log-on's.
+    static constexpr int32_t kNoReply = 3;
+    static constexpr int32_t kLoginConnectFailed = 3;
+    static constexpr int32_t kLoginNoReply = 4;
     // 0 logged on; 3 the connection failed; 4 no reply; otherwise the
     // server's refusal (1 already logged on, 2 refused), after which the
     // connection is closed.

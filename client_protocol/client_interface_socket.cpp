@@ -7,12 +7,6 @@
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
 
-namespace {
-
-constexpr int32_t kLoginNoReply = 4;
-
-}  // namespace
-
 CClientInterfaceSocket::CClientInterfaceSocket() = default;
 
 CClientInterfaceSocket::~CClientInterfaceSocket() {
@@ -71,32 +65,32 @@ int32_t CClientInterfaceSocket::SendLogin(const CBrixString& user_name, const CB
                                           int64_t* user_id, CBrixString* text) {
     CCommTransactionContextManager* manager = GetTransactionContextManager();
     if (!IsActive() || manager == nullptr) {
-        return kLoginNoReply;
+        return CClientInterface::kLoginNoReply;
     }
     CBrixString user = user_name;
     CBrixString secret = password;
     const int32_t length = MeasureBody(kLoginRequest, user, secret);
     if (length < 0 || length > INT32_MAX - COMM_TRANSACTION_HEADER_SIZE) {
-        return kLoginNoReply;
+        return CClientInterface::kLoginNoReply;
     }
     uint8_t* request = manager->AllocateTransaction(COMM_TRANSACTION_HEADER_SIZE + length);
     if (request == nullptr) {
-        return kLoginNoReply;
+        return CClientInterface::kLoginNoReply;
     }
     TransactionHeader(request)->type = COMM_TRANSACTION_27_CLIENT_LOGIN;
     uint8_t* body = TransactionBody(request);
     if (!WriteBody(body, body + length, kLoginRequest, user, secret)) {
         manager->FreeBuffer(request);
-        return kLoginNoReply;
+        return CClientInterface::kLoginNoReply;
     }
     secret.ZeroBuffer();
     CCommTransactionContext* context = nullptr;
     if (!SendAndWait(request, &context, nullptr) || context == nullptr) {
-        return kLoginNoReply;
+        return CClientInterface::kLoginNoReply;
     }
     // Only the log-in result counts: a generic or foreign reply, or one that
     // does not hold its fields, is no answer.
-    int32_t status = kLoginNoReply;
+    int32_t status = CClientInterface::kLoginNoReply;
     const uint8_t* reply = context->GetReply();
     if (reply != nullptr &&
         TransactionHeader(reply)->type == COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kNoReply = 3;
-
 void MakeFilterTextsAnsi(CClientDataItemFilter& filter) {
     filter.Text.MakeAnsi();
     filter.Filename.MakeAnsi();
@@ -178,7 +176,7 @@ namespace {
 template <class Record, class Layout>
 int32_t ReadHistory(const CClientReply& reply, const Layout& layout, CBrixList& history) {
     std::vector<std::unique_ptr<Record>> records;
-    const int32_t status = reply.StatusList(layout, &records, kNoReply);
+    const int32_t status = reply.StatusList(layout, &records, CClientInterface::kNoReply);
     if (status == 0) {
         AppendToList(records, history);
     }

@@ -12,6 +12,8 @@
 
 namespace dcl {
 
+// How far back a match may reach: the largest dictionary.
+inline constexpr size_t kHistory = 4096;
 inline constexpr unsigned kMaxCodeBits = 13;
 inline constexpr unsigned kMinMatch = 2;
 inline constexpr unsigned kMaxMatch = 518;

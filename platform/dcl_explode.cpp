@@ -7,18 +7,18 @@
 
 namespace {
 
+using dcl::kHistory;
 using dcl::kMaxCodeBits;
 
-constexpr size_t kHistory = 4096;  // the largest dictionary
-constexpr size_t kChunk = 32768;   // output handed to the write callback at once
+constexpr size_t kChunk = 32768;  // output handed to the write callback at once
 constexpr size_t kFlushAt = kHistory + kChunk;
 // A match starts below kFlushAt; wide copies may run 8 bytes past its end.
 constexpr size_t kWindowSize = kFlushAt + dcl::kMaxMatch + 16;
-constexpr size_t kInputSize = 16384;
+constexpr size_t kReadSize = 16384;
 
 struct ExplodeState {
     uint8_t window[kWindowSize];
-    uint8_t input[kInputSize];
+    uint8_t input[kReadSize];
 };
 static_assert(sizeof(ExplodeState) <= kDclWorkAreaSize);
 
@@ -110,11 +110,11 @@ DclResult Explode(DclReadFunction read, DclWriteFunction write, ExplodeState* st
                 if (input_done) {
                     return;
                 }
-                const size_t got = read(state->input, kInputSize, context);
+                const size_t got = read(state->input, kReadSize, context);
                 input_position = 0;
                 input_end = got;
-                if (got == 0 || got > kInputSize) {
-                    read_failed = got > kInputSize;
+                if (got == 0 || got > kReadSize) {
+                    read_failed = got > kReadSize;
                     input_end = 0;
                     input_done = true;
                     return;

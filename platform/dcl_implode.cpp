@@ -7,10 +7,10 @@
 
 namespace {
 
+using dcl::kHistory;
 using dcl::kMaxMatch;
 
-constexpr size_t kHistory = 4096;  // the largest dictionary
-constexpr size_t kBlock = 32768;   // input read between two slides of the buffer
+constexpr size_t kBlock = 32768;  // input read between two slides of the buffer
 constexpr size_t kInputSize = kHistory + kBlock;
 constexpr size_t kOutputSize = 8192;  // output handed to the write callback at once
 

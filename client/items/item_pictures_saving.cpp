@@ -33,10 +33,6 @@ constexpr int64_t kNoComment = -1;
 // The name a picture without one is stored under (it goes up as PNG).
 constexpr char kPastedPictureName[] = "picture.png";
 
-CClientInterface* ClientOf(const ItemUpdateContext& context) {
-    return context.frame != nullptr ? context.frame->GetClientInterface() : nullptr;
-}
-
 // The edit controls of the three item texts that the dialog has.
 std::vector<CTextEditControl*> TextControls(const ItemUpdateContext& context) {
     std::vector<CTextEditControl*> controls;
@@ -121,7 +117,7 @@ std::set<int64_t> UsedAttachmentIds(const ItemUpdateContext& context) {
     return used;
 }
 
-void NoteFailure(bool* failed) {
+void NotePictureFailure(bool* failed) {
     if (failed != nullptr) {
         *failed = true;
     }
@@ -168,7 +164,7 @@ bool UploadNewEditorPictures(ItemUpdateContext& context, CTextEditControl& contr
         }
         if (!EncodePictureAsAttachment(picture, record) ||
             client->AddItemAttachment(record, false) != 0 || record.ID == -1) {
-            NoteFailure(failed);
+            NotePictureFailure(failed);
             continue;
         }
         picture->layout.image_key = record.ID;
@@ -196,7 +192,7 @@ bool UploadNewAttachments(ItemUpdateContext& context, bool* failed) {
         const int64_t unsent = record->ID;
         if (client->AddItemAttachment(*record, true) != 0 || record->ID == -1) {
             record->ID = unsent;
-            NoteFailure(failed);
+            NotePictureFailure(failed);
             continue;
         }
         context.known_attachment_ids.insert(record->ID);
@@ -221,7 +217,7 @@ bool DeleteUnusedAttachments(ItemUpdateContext& context, bool* failed) {
             continue;
         }
         if (client->DeleteItemAttachment(context.item->ID, kNoComment, *it) != 0) {
-            NoteFailure(failed);
+            NotePictureFailure(failed);
             ++it;
             continue;
         }

@@ -21,10 +21,6 @@ constexpr uint32_t kErrorIcon = 0x10;
 constexpr int32_t kResultItemExists = 2;
 constexpr int32_t kResultNoRights = 3;
 
-CClientInterface* ClientOf(const ItemUpdateContext& context) {
-    return context.frame != nullptr ? context.frame->GetClientInterface() : nullptr;
-}
-
 // The ten texts both sides may change, as members of the record.
 constexpr CBrixString CClientDataItem::*kMergedTexts[] = {
     &CClientDataItem::Summary,          &CClientDataItem::Description,
@@ -80,6 +76,10 @@ private:
 };
 
 }  // namespace
+
+CClientInterface* ClientOf(const ItemUpdateContext& context) {
+    return context.frame != nullptr ? context.frame->GetClientInterface() : nullptr;
+}
 
 // ---- Merge ----
 

@@ -15,6 +15,7 @@ class CQuestionEditor;
 class CCommentEditorEntry;
 class CClientDataItem;
 class CClientDataItemExternalFileRef;
+class CClientInterface;
 class CItemLinkEditor;
 class CMainFrame;
 class CTextEditControl;
@@ -56,6 +57,9 @@ struct ItemUpdateContext {
     // The questions tab's editor; null while the dialog has none.
     CQuestionEditor* questions = nullptr;
 };
+
+// The frame's connection to the server; null without a frame.
+CClientInterface* ClientOf(const ItemUpdateContext& context);
 
 // ---- Choosing what OK does ----
 

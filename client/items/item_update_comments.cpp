@@ -78,10 +78,6 @@ bool UploadEditorPictures(ItemUpdateContext& context, CCommentEditor* editor,
     return uploaded;
 }
 
-CClientInterface* ClientOf(const ItemUpdateContext& context) {
-    return context.frame != nullptr ? context.frame->GetClientInterface() : nullptr;
-}
-
 // What the comments and the questions share: oldest first, new entries
 // added (211, then after_add), the user's other stored ones updated (213),
 // the user's deleted ones deleted (215), new pictures uploaded and their

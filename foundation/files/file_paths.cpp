@@ -1,18 +1,15 @@
 #include "foundation/files/file_paths.h"
 
 #include "foundation/files/path_conversion.h"
+#include "platform/file_system.h"
 
 namespace {
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Index of the last separator of an 8-bit path, -1 when there is none.
 int32_t LastSeparator(const CBrixString& path) {
     const char* text = static_cast<const char*>(path.GetBuffer());
     for (int32_t i = path.GetLength() - 1; i >= 0; --i) {
-        if (IsSeparator(text[i])) {
+        if (platform::IsPathSeparator(text[i])) {
             return i;
         }
     }
@@ -20,7 +17,7 @@ int32_t LastSeparator(const CBrixString& path) {
 }
 
 void DropOneTrailingSeparator(CBrixString& path) {
-    if (IsSeparator(path.GetLastChar())) {
+    if (platform::IsPathSeparator(path.GetLastChar())) {
         path.Truncate(path.GetLength() - 1);
     }
 }
@@ -32,7 +29,7 @@ CBrixString CombinePath(CBrixString path, const CBrixString& name) {
     if (path.IsEmpty()) {
         return CBrixString();
     }
-    if (!IsSeparator(path.GetLastChar())) {
+    if (!platform::IsPathSeparator(path.GetLastChar())) {
         path.AppendAnsi("/");
     }
     path += AnsiPath(name);

@@ -10,12 +10,8 @@
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
 void AddTrailingSeparator(CBrixString& path) {
-    if (!IsSeparator(path.GetLastChar())) {
+    if (!platform::IsPathSeparator(path.GetLastChar())) {
         path.AppendAnsi("/");
     }
 }
@@ -92,7 +88,8 @@ bool CreateFolderPath(CBrixString path) {
     bool created = false;
     for (size_t i = 0; i < text.size(); ++i) {
         // The part before a leading separator is the root: nothing to make.
-        if (IsSeparator(text[i]) && i > 0 && !IsSeparator(text[i - 1])) {
+        if (platform::IsPathSeparator(text[i]) && i > 0 &&
+            !platform::IsPathSeparator(text[i - 1])) {
             created |= platform::MakeFolder(text.substr(0, i)) == 0;
         }
     }
