@@ -42,7 +42,7 @@ const FindDialogResources kAdminFindDialog = {
 const WaitDialogResources kAdminWaitDialog = {IDD_WAIT_FOR_SERVER, IDC_WAIT_PROGRESS,
                                               IDC_WAIT_TEXT, IDS_WAIT_MESSAGE};
 
-namespace {
+namespace admin_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
@@ -186,7 +186,7 @@ const StringTableEntry kStrings[] = {
      "Start the Korvane Server installed on the local computer\nStart Local Korvane Server"},
 };
 
-}  // namespace
+}  // namespace admin_resources
 
 CBrixString GetAdminBitmapFolder() {
     CBrixString beside = GetProgramDataFolder(kAdministratorDataName);
@@ -202,6 +202,7 @@ CBrixString GetAdminBitmapFolder() {
 }
 
 void RegisterAdminResources(const CBrixString& bitmap_folder) {
+    using namespace admin_resources;
     // The wait dialog shows the administrator's own template and text
     // (kAdminWaitDialog), so the toolkit's are not registered.
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));

@@ -6,7 +6,7 @@
 #include "foundation/text/string_table.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace frame_command_resources {
 
 const StringTableEntry kStrings[] = {
     // Commands: the description, a line feed, the caption.
@@ -96,7 +96,7 @@ const ui::MenuResource kMenus[] = {
     {IDR_QUICK_ACCESS_MENU, kQuickAccessMenuEntries, std::size(kQuickAccessMenuEntries)},
 };
 
-}  // namespace
+}  // namespace frame_command_resources
 
 const CAdminAccelerator kAdminAccelerators[] = {
     {'A', ui::KEY_CONTROL, ID_MANAGE_ADMINISTRATORS},
@@ -118,6 +118,7 @@ int32_t FindAdminAccelerator(const ui::KeyMessage& key) {
 }
 
 void RegisterFrameCommandResources() {
+    using namespace frame_command_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
 }

@@ -9,7 +9,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
 
-namespace {
+namespace list_panel_resources {
 
 using ui::ControlKind;
 using ui::DialogItem;
@@ -197,9 +197,10 @@ const StringTableEntry kStrings[] = {
     {IDS_ITEM_CATEGORIES_TOOLBAR, "Manage Item Categories Toolbar"},
 };
 
-}  // namespace
+}  // namespace list_panel_resources
 
 void RegisterListPanelResources() {
+    using namespace list_panel_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));

@@ -6,7 +6,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
 
-namespace {
+namespace server_dialog_resources {
 
 using ui::ControlKind;
 using ui::DialogItem;
@@ -100,9 +100,10 @@ const StringTableEntry kStrings[] = {
     {IDS_SERVER_STOP_FAILED, "The server failed to stop."},
 };
 
-}  // namespace
+}  // namespace server_dialog_resources
 
 void RegisterServerDialogResources() {
+    using namespace server_dialog_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -6,7 +6,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
 
-namespace {
+namespace server_window_resources {
 
 using ui::ControlKind;
 using ui::DialogItem;
@@ -162,9 +162,10 @@ const StringTableEntry kStrings[] = {
     {IDS_NEVER_LOGGED_IN, "Never Logged In"},
 };
 
-}  // namespace
+}  // namespace server_window_resources
 
 void RegisterServerWindowResources() {
+    using namespace server_window_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
 
-namespace {
+namespace user_resources {
 
 using ui::ControlKind;
 using ui::DialogItem;
@@ -207,9 +207,10 @@ const StringTableEntry kStrings[] = {
     {IDS_USER_LOGGED_IN_NO, "No"},
 };
 
-}  // namespace
+}  // namespace user_resources
 
 void RegisterUserResources() {
+    using namespace user_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));

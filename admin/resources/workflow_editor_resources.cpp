@@ -5,7 +5,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace workflow_editor_resources {
 
 // Every button followed by a separator (0).
 const int32_t kEditorButtons[] = {
@@ -68,9 +68,10 @@ const StringTableEntry kStrings[] = {
     {IDS_WORKFLOW_SCHEMA_EDITOR_TOOLBAR, "Workflow Schema Editor Toolbar"},
 };
 
-}  // namespace
+}  // namespace workflow_editor_resources
 
 void RegisterWorkflowEditorResources() {
+    using namespace workflow_editor_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
 }

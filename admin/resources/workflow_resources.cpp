@@ -7,7 +7,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window_styles.h"
 
-namespace {
+namespace workflow_resources {
 
 using ui::ControlKind;
 using ui::DialogItem;
@@ -262,9 +262,10 @@ const StringTableEntry kStrings[] = {
     {IDS_NO_DELETED_STEPS, "There are no deleted steps to assign."},
 };
 
-}  // namespace
+}  // namespace workflow_resources
 
 void RegisterWorkflowResources() {
+    using namespace workflow_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));

@@ -6,7 +6,7 @@
 #include "foundation/text/string_table.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace chart_panel_resources {
 
 const int32_t kChartButtons[] = {kCommandUpdateChart, 0, kCommandPublishChart};
 const ui::ToolBarResource kToolBars[] = {
@@ -29,9 +29,10 @@ const StringTableEntry kStrings[] = {
     {kStringPublishChartFailed, "The publish of the chart to '%s' failed."},
 };
 
-}  // namespace
+}  // namespace chart_panel_resources
 
 void RegisterChartPanelResources() {
+    using namespace chart_panel_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
 }

@@ -18,7 +18,7 @@ const FindDialogResources kClientFindDialog = {
     106,  // the dialog's position
 };
 
-namespace {
+namespace client_list_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
@@ -125,9 +125,10 @@ const StringTableEntry kStrings[] = {
     {kCommandPublishToPdf, "Publish to PDF\nPublish the list as a PDF file"},
 };
 
-}  // namespace
+}  // namespace client_list_resources
 
 void RegisterClientListResources() {
+    using namespace client_list_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
     RegisterStringTable(kStrings, std::size(kStrings));

@@ -35,7 +35,7 @@
 #include "foundation/text/string_table.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace client_resources {
 
 const StringTableEntry kStrings[] = {
     {kClientFrameResource, "Korvane Client"},
@@ -62,7 +62,7 @@ const ui::MenuResource kMenus[] = {
     {kClientFrameResource, kFrameMenuEntries, std::size(kFrameMenuEntries)},
 };
 
-}  // namespace
+}  // namespace client_resources
 
 const CClientAccelerator kClientAccelerators[] = {
     {'L', ui::KEY_CONTROL, kCommandLogIn},
@@ -96,6 +96,7 @@ CBrixString GetClientBitmapFolder() {
 }
 
 void RegisterClientResources(const CBrixString& bitmap_folder) {
+    using namespace client_resources;
     ui::RegisterToolkitResources();
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));

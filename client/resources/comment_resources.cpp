@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace comment_resources {
 
 const int32_t kCommentEditorButtons[] = {
     kCommandAddComment, 0, kCommandEditComment, 0, kCommandDeleteComment, 0, ui::ID_HELP,
@@ -55,9 +55,10 @@ const StringTableEntry kStrings[] = {
      "comment?"},
 };
 
-}  // namespace
+}  // namespace comment_resources
 
 void RegisterCommentResources() {
+    using namespace comment_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));

@@ -8,7 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace conversation_panel_resources {
 
 // A 0 between buttons is a separator.
 const int32_t kPanelButtons[] = {
@@ -29,9 +29,10 @@ const StringTableEntry kStrings[] = {
     {kStringTemplatesTab, "Templates"},
 };
 
-}  // namespace
+}  // namespace conversation_panel_resources
 
 void RegisterConversationPanelResources() {
+    using namespace conversation_panel_resources;
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace conversation_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 constexpr uint32_t kLine = kTab | ui::ES_AUTOHSCROLL;
@@ -156,9 +156,10 @@ const StringTableEntry kStrings[] = {
     {kStringUnknownUser, "Unknown User"},
 };
 
-}  // namespace
+}  // namespace conversation_resources
 
 void RegisterConversationResources() {
+    using namespace conversation_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));

@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace conversation_search_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
@@ -88,9 +88,10 @@ const StringTableEntry kStrings[] = {
     {kStringUpdatingTemplate, "Updating template..."},
 };
 
-}  // namespace
+}  // namespace conversation_search_resources
 
 void RegisterConversationSearchResources() {
+    using namespace conversation_search_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));

@@ -12,7 +12,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace dashboard_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
@@ -75,9 +75,10 @@ const StringTableEntry kStrings[] = {
     {kStringChartSprintVelocity, "Sprint Velocity"},
 };
 
-}  // namespace
+}  // namespace dashboard_resources
 
 void RegisterDashboardResources() {
+    using namespace dashboard_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));

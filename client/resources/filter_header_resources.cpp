@@ -5,7 +5,7 @@
 #include "client/resources/filter_header_resource_ids.h"
 #include "foundation/text/string_table.h"
 
-namespace {
+namespace filter_header_resources {
 
 const StringTableEntry kStrings[] = {
     {kStringGroupItemNumberDate, "Item Number/Date Range"},
@@ -34,6 +34,9 @@ const StringTableEntry kStrings[] = {
     {kStringScrollGroupsRight, "Scroll the filter control groups to the right"},
 };
 
-}  // namespace
+}  // namespace filter_header_resources
 
-void RegisterFilterHeaderResources() { RegisterStringTable(kStrings, std::size(kStrings)); }
+void RegisterFilterHeaderResources() {
+    using namespace filter_header_resources;
+    RegisterStringTable(kStrings, std::size(kStrings));
+}

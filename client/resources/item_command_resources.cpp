@@ -5,7 +5,7 @@
 #include "client/resources/item_command_resource_ids.h"
 #include "foundation/text/string_table.h"
 
-namespace {
+namespace item_command_resources {
 
 const StringTableEntry kStrings[] = {
     {kStringDeleteItemQuestion, "Are you sure you want to delete item %I64d for product '%s'?"},
@@ -19,6 +19,9 @@ const StringTableEntry kStrings[] = {
     {kStringItemsLinked, "The %ld selected items have been successfully linked."},
 };
 
-}  // namespace
+}  // namespace item_command_resources
 
-void RegisterItemCommandResources() { RegisterStringTable(kStrings, std::size(kStrings)); }
+void RegisterItemCommandResources() {
+    using namespace item_command_resources;
+    RegisterStringTable(kStrings, std::size(kStrings));
+}

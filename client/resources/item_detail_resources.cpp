@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace item_detail_resources {
 
 const int32_t kAttachmentButtons[] = {
     kCommandAddAttachment, 0, kCommandSaveToLocalDrive, 0, kCommandDeleteAttachments, 0, ui::ID_HELP,
@@ -69,9 +69,10 @@ const StringTableEntry kStrings[] = {
     {kStringTabResolution, "Resolution/Verification"},
 };
 
-}  // namespace
+}  // namespace item_detail_resources
 
 void RegisterItemDetailResources() {
+    using namespace item_detail_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
 }

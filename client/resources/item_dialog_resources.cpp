@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace item_dialog_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 constexpr uint32_t kList = kTab | ui::CBS_DROPDOWNLIST;
@@ -96,9 +96,10 @@ const StringTableEntry kStrings[] = {
     {kStringDeleteItemAttachmentsQuestion, "Are you sure you want to delete the selected attachments?"},
 };
 
-}  // namespace
+}  // namespace item_dialog_resources
 
 void RegisterItemDialogResources() {
+    using namespace item_dialog_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
 }

@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace item_field_dialog_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 constexpr uint32_t kList = kTab | ui::CBS_DROPDOWNLIST | ui::WS_VSCROLL;
@@ -96,9 +96,10 @@ const StringTableEntry kStrings[] = {
     {kStringTransitionFailed, "An error occurred transitioning the item %ld."},
 };
 
-}  // namespace
+}  // namespace item_field_dialog_resources
 
 void RegisterItemFieldDialogResources() {
+    using namespace item_field_dialog_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace item_filter_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 constexpr uint32_t kMultiLine =
@@ -90,9 +90,10 @@ const StringTableEntry kStrings[] = {
     {kStringFilterCreated, "Creation Date"},
 };
 
-}  // namespace
+}  // namespace item_filter_resources
 
 void RegisterItemFilterResources() {
+    using namespace item_filter_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -5,7 +5,7 @@
 #include "client/resources/item_save_resource_ids.h"
 #include "foundation/text/string_table.h"
 
-namespace {
+namespace item_save_resources {
 
 const StringTableEntry kStrings[] = {
     {kStringUpdatingItem, "Updating item..."},
@@ -32,6 +32,9 @@ const StringTableEntry kStrings[] = {
     {kStringReportTitle, "Item Definition"},
 };
 
-}  // namespace
+}  // namespace item_save_resources
 
-void RegisterItemSaveResources() { RegisterStringTable(kStrings, std::size(kStrings)); }
+void RegisterItemSaveResources() {
+    using namespace item_save_resources;
+    RegisterStringTable(kStrings, std::size(kStrings));
+}

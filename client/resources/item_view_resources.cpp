@@ -5,7 +5,7 @@
 #include "client/resources/item_view_resource_ids.h"
 #include "foundation/text/string_table.h"
 
-namespace {
+namespace item_view_resources {
 
 const StringTableEntry kStrings[] = {
     {kStringColumnAssignedTo, "Assigned To"},
@@ -36,6 +36,9 @@ const StringTableEntry kStrings[] = {
     {kStringNegateToggleTip, "Press to toggle equal / not equal"},
 };
 
-}  // namespace
+}  // namespace item_view_resources
 
-void RegisterItemViewResources() { RegisterStringTable(kStrings, std::size(kStrings)); }
+void RegisterItemViewResources() {
+    using namespace item_view_resources;
+    RegisterStringTable(kStrings, std::size(kStrings));
+}

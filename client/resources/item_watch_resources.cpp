@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace item_watch_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 // The dialog keeps each pair of radio buttons exclusive itself: the two
@@ -47,9 +47,10 @@ const StringTableEntry kStrings[] = {
     {kStringAddWatchFailed, "An error occurred adding the watch for item %ld."},
 };
 
-}  // namespace
+}  // namespace item_watch_resources
 
 void RegisterItemWatchResources() {
+    using namespace item_watch_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -7,7 +7,7 @@
 #include "foundation/text/string_table.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace main_frame_resources {
 
 // Commands: the caption, then after "\n" the tooltip. Groups: the title,
 // then after "\n" the description.
@@ -227,7 +227,7 @@ const ui::MenuResource kMenus[] = {
     {kMenuPopups, kPopupEntries, std::size(kPopupEntries)},
 };
 
-}  // namespace
+}  // namespace main_frame_resources
 
 const char kApplicationMenuCaption[] = "&Quick Access Menu";
 
@@ -238,6 +238,7 @@ const int32_t kCommandIconOrder[] = {
 const size_t kCommandIconCount = std::size(kCommandIconOrder);
 
 void RegisterMainFrameResources() {
+    using namespace main_frame_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterMenus(kMenus, std::size(kMenus));
 }

@@ -8,7 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace manage_items_resources {
 
 const int32_t kManageItemsButtons[] = {
     kCommandApplyFilter,   0, kCommandClearFilter,  0, kCommandAddItem,       0,
@@ -49,9 +49,10 @@ const StringTableEntry kStrings[] = {
     {kStringActiveStatusFailed, "An error occurred updating the active status for item %I64d."},
 };
 
-}  // namespace
+}  // namespace manage_items_resources
 
 void RegisterManageItemsResources() {
+    using namespace manage_items_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace message_inbox_resources {
 
 // 0 separates.
 const int32_t kMessagesButtons[] = {
@@ -48,9 +48,10 @@ const StringTableEntry kStrings[] = {
     {kStringConfirmDeleteMessages, "Are you sure you want to delete the selected messages?"},
 };
 
-}  // namespace
+}  // namespace message_inbox_resources
 
 void RegisterMessageInboxResources() {
+    using namespace message_inbox_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
 }

@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace planning_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 constexpr uint32_t kMultiLine = kTab | ui::ES_MULTILINE | ui::ES_WANTRETURN | ui::ES_AUTOVSCROLL;
@@ -233,9 +233,10 @@ const StringTableEntry kStrings[] = {
     {kStringRoadmapPublishTitle, "Publish Roadmap Items to PDF"},
 };
 
-}  // namespace
+}  // namespace planning_resources
 
 void RegisterPlanningResources() {
+    using namespace planning_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     RegisterStringTable(kStrings, std::size(kStrings));

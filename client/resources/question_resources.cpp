@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace question_resources {
 
 const int32_t kQuestionEditorButtons[] = {
     kCommandAddQuestion, kCommandAddResponse, 0, kCommandEditQuestion, 0, kCommandDeleteQuestion,
@@ -52,9 +52,10 @@ const StringTableEntry kStrings[] = {
      "question?"},
 };
 
-}  // namespace
+}  // namespace question_resources
 
 void RegisterQuestionResources() {
+    using namespace question_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));

@@ -26,7 +26,7 @@ const MessageBoxResources kClientMessageBox = {
     0,
 };
 
-namespace {
+namespace shell_dialog_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
@@ -122,9 +122,10 @@ const StringTableEntry kStrings[] = {
      "the issue."},
 };
 
-}  // namespace
+}  // namespace shell_dialog_resources
 
 void RegisterShellDialogResources() {
+    using namespace shell_dialog_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 
-namespace {
+namespace sprint_board_resources {
 
 const int32_t kViewSprintButtons[] = {
     kCommandSprintEditItem,      0, kCommandSprintTransitionItem, 0, kCommandSprintAssignUser, 0,
@@ -67,9 +67,10 @@ const StringTableEntry kStrings[] = {
      "The new order of the sprint's items could not be stored."},
 };
 
-}  // namespace
+}  // namespace sprint_board_resources
 
 void RegisterSprintBoardResources() {
+    using namespace sprint_board_resources;
     RegisterStringTable(kStrings, std::size(kStrings));
     ui::Resources::RegisterToolBars(kToolBars, std::size(kToolBars));
 }

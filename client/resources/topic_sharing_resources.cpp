@@ -11,7 +11,7 @@
 using ui::ControlKind;
 using ui::DialogItem;
 
-namespace {
+namespace topic_sharing_resources {
 
 constexpr uint32_t kTab = ui::WS_TABSTOP;
 
@@ -43,9 +43,10 @@ const StringTableEntry kStrings[] = {
     {kStringTopicCommentsHeading, "Comments"},
 };
 
-}  // namespace
+}  // namespace topic_sharing_resources
 
 void RegisterTopicSharingResources() {
+    using namespace topic_sharing_resources;
     ui::Resources::RegisterDialogs(kDialogs, std::size(kDialogs));
     RegisterStringTable(kStrings, std::size(kStrings));
 }
