@@ -140,6 +140,13 @@ constexpr CommandKeywordDefinition kTable[] = {
 };
 // clang-format on
 
+#undef ITEM
+#undef ITEM_SET
+#undef SECOND_ITEM
+#undef ADD_ITEM_SET
+#undef NEW_ITEM_SET
+#undef GROUP_SET
+
 constexpr int32_t kTableCount = static_cast<int32_t>(sizeof(kTable) / sizeof(kTable[0]));
 static_assert(kTableCount == kCommandLast, "one row per command type");
 
