@@ -133,8 +133,8 @@ bool Allocate(std::vector<uint8_t>* block, size_t size) {
     }
 }
 
-bool ReadImage(jpeg_decompress_struct* cinfo, ErrorManager* errors, MemorySource* source,
-               uint64_t max_pixels, PixelRaster* out) {
+bool ReadJpeg(jpeg_decompress_struct* cinfo, ErrorManager* errors, MemorySource* source,
+              uint64_t max_pixels, PixelRaster* out) {
     if (setjmp(errors->jump)) {
         return false;
     }
@@ -186,8 +186,8 @@ bool ReadImage(jpeg_decompress_struct* cinfo, ErrorManager* errors, MemorySource
     return true;
 }
 
-bool WriteImage(jpeg_compress_struct* cinfo, ErrorManager* errors, VectorDestination* destination,
-                const PixelRaster& raster, int quality) {
+bool WriteJpeg(jpeg_compress_struct* cinfo, ErrorManager* errors, VectorDestination* destination,
+               const PixelRaster& raster, int quality) {
     if (setjmp(errors->jump)) {
         return false;
     }
@@ -235,7 +235,7 @@ bool JpegDecode(const uint8_t* data, size_t length, uint64_t max_pixels, PixelRa
     source.base.resync_to_restart = jpeg_resync_to_restart;
     source.base.term_source = TermSource;
 
-    bool decoded = ReadImage(&cinfo, &errors, &source, max_pixels, out);
+    bool decoded = ReadJpeg(&cinfo, &errors, &source, max_pixels, out);
     jpeg_destroy_decompress(&cinfo);
     if (!decoded) {
         *out = PixelRaster();
@@ -264,7 +264,7 @@ bool JpegEncode(const PixelRaster& raster, int quality, std::vector<uint8_t>* ou
     destination->base.empty_output_buffer = EmptyOutputBuffer;
     destination->base.term_destination = TermDestination;
 
-    bool encoded = WriteImage(&cinfo, &errors, destination, raster, quality);
+    bool encoded = WriteJpeg(&cinfo, &errors, destination, raster, quality);
     jpeg_destroy_compress(&cinfo);
     delete destination;
     if (!encoded) {

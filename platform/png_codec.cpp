@@ -73,8 +73,8 @@ bool Resize(std::vector<png_bytep>* rows, size_t size) {
     }
 }
 
-bool ReadImage(png_structp png, png_infop info, uint64_t max_pixels, PixelRaster* out,
-               std::vector<png_bytep>* rows) {
+bool ReadPng(png_structp png, png_infop info, uint64_t max_pixels, PixelRaster* out,
+             std::vector<png_bytep>* rows) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -130,8 +130,8 @@ bool ReadImage(png_structp png, png_infop info, uint64_t max_pixels, PixelRaster
     return true;
 }
 
-bool WriteImage(png_structp png, png_infop info, const PixelRaster& raster,
-                std::vector<png_bytep>* rows) {
+bool WritePng(png_structp png, png_infop info, const PixelRaster& raster,
+              std::vector<png_bytep>* rows) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -172,7 +172,7 @@ bool PngDecode(const uint8_t* data, size_t length, uint64_t max_pixels, PixelRas
     png_set_sig_bytes(png, 8);
 
     std::vector<png_bytep> rows;
-    bool decoded = ReadImage(png, info, max_pixels, out, &rows);
+    bool decoded = ReadPng(png, info, max_pixels, out, &rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         *out = PixelRaster();
@@ -208,7 +208,7 @@ bool PngEncode(const PixelRaster& raster, std::vector<uint8_t>* out) {
     MemoryWriter writer;
     writer.out = out;
     png_set_write_fn(png, &writer, WriteToVector, FlushNothing);
-    bool encoded = WriteImage(png, info, raster, &rows);
+    bool encoded = WritePng(png, info, raster, &rows);
     png_destroy_write_struct(&png, &info);
     if (!encoded) {
         out->clear();

@@ -19,7 +19,7 @@ constexpr int kTokenOffset = 95;
 constexpr int kTokenField = 33;
 
 // The 8-bit form of a text, without changing the caller's copy.
-CBrixString Narrow(const CBrixString& text) {
+CBrixString NarrowText(const CBrixString& text) {
     CBrixString copy(text);
     copy.MakeAnsi(false);
     return copy;
@@ -63,7 +63,7 @@ CCommConnectionAuthenticationManager::~CCommConnectionAuthenticationManager() {
 }
 
 bool CCommConnectionAuthenticationManager::SetBanner(const CBrixString& banner) {
-    CBrixString narrow = Narrow(banner);
+    CBrixString narrow = NarrowText(banner);
     if (narrow.GetLength() < 1 || narrow.GetLength() >= kBlockSize) {
         return false;
     }
@@ -76,7 +76,7 @@ CBrixString CCommConnectionAuthenticationManager::GetIdentity() {
 }
 
 bool CCommConnectionAuthenticationManager::PrepareBlock(const CBrixString& identity) {
-    CBrixString id = Narrow(identity.IsEmpty() ? GetIdentity() : identity);
+    CBrixString id = NarrowText(identity.IsEmpty() ? GetIdentity() : identity);
     std::memset(block_, 0, sizeof(block_));
     const int32_t banner_length = banner_.GetLength();
     if (banner_length < 1 || banner_length >= kBlockSize) {
@@ -117,13 +117,13 @@ bool CCommConnectionAuthenticationManager::CheckToken(const CBrixString& token,
         return false;
     }
     CBrixString expected = BuildToken(identity);
-    return !expected.IsEmpty() && expected == Narrow(token);
+    return !expected.IsEmpty() && expected == NarrowText(token);
 }
 
 uint8_t* BuildAuthenticationRequest(CCommTransactionContextManager* manager,
                                     const CBrixString& identity, const CBrixString& token) {
-    CBrixString id = Narrow(identity);
-    CBrixString key = Narrow(token);
+    CBrixString id = NarrowText(identity);
+    CBrixString key = NarrowText(token);
     if (manager == nullptr || id.GetLength() >= kIdentityField || !IsHexToken(key)) {
         return nullptr;
     }

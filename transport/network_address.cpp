@@ -6,14 +6,14 @@
 
 namespace {
 
-std::string Narrow(const CBrixString& text) {
+std::string NarrowHost(const CBrixString& text) {
     CBrixString copy(text);
     return std::string(copy.GetAnsi());
 }
 
 // Reads "%ld.%ld.%ld.%ld" (32-bit numbers); false unless all four are read.
 bool ScanQuad(const CBrixString& text, int32_t parts[4]) {
-    const std::string narrow = Narrow(text);
+    const std::string narrow = NarrowHost(text);
     int a, b, c, d;
     if (std::sscanf(narrow.c_str(), "%d.%d.%d.%d", &a, &b, &c, &d) != 4) {
         return false;
@@ -45,7 +45,7 @@ bool ParseHostAndPort(const CBrixString& text, CBrixString* host, int32_t* port)
     }
     host->Empty();
     *port = 0;
-    const std::string narrow = Narrow(text);
+    const std::string narrow = NarrowHost(text);
     const size_t colon = narrow.find(':');
     if (colon == std::string::npos) {
         return false;
@@ -106,7 +106,7 @@ CBrixString GetLocalHostAddress() {
 
 CBrixString ResolveHostAddress(const CBrixString& text) {
     uint32_t address = 0;
-    if (text.IsEmpty() || !PlatformResolveIPv4(Narrow(text), &address)) {
+    if (text.IsEmpty() || !PlatformResolveIPv4(NarrowHost(text), &address)) {
         return CBrixString();
     }
     return CBrixString(FormatIPv4Address(address).c_str());
@@ -114,7 +114,7 @@ CBrixString ResolveHostAddress(const CBrixString& text) {
 
 bool ResolveSocketAddress(const CBrixString& text, int32_t port, PlatformIPv4Endpoint* address) {
     uint32_t resolved = 0;
-    if (address == nullptr || !PlatformResolveIPv4(Narrow(text), &resolved)) {
+    if (address == nullptr || !PlatformResolveIPv4(NarrowHost(text), &resolved)) {
         return false;
     }
     address->address = resolved;
@@ -139,7 +139,7 @@ bool IsLocalInterfaceAddress(const CBrixString& text) {
     if (!PlatformListInterfaceAddresses(&addresses)) {
         return false;
     }
-    const std::string wanted = Narrow(text);
+    const std::string wanted = NarrowHost(text);
     for (uint32_t address : addresses) {
         if (FormatIPv4Address(address) == wanted) {
             return true;

@@ -11,7 +11,7 @@
 namespace {
 
 // The answers of the add and copy requests.
-constexpr int32_t kNameExists = 1;
+constexpr int32_t kGroupNameExists = 1;
 
 const NamedRecordDialogDefinition kGroupDialog = {
     IDD_ADD_GROUP,   IDC_GROUP_NAME,     IDC_GROUP_DESCRIPTION, IDS_ADD_GROUP,
@@ -95,7 +95,7 @@ void CCopyGroupDialog::OnOK() {
         EndDialog(ui::IDOK);
         return;
     }
-    const CBrixString text = result == kNameExists
+    const CBrixString text = result == kGroupNameExists
                                  ? FormatMessageById(IDS_COPY_GROUP_EXISTS, name)
                                  : FormatMessageById(IDS_COPY_GROUP_ERROR, source_name_);
     frame->ShowMessageBox(this, text, ui::MB_ICONERROR);

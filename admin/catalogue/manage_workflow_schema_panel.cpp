@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr PaneSplitDefinition kSplit = {IDC_WORKFLOW_SCHEMA_SPLITTER, 250, 350,
-                                        kAdminOptionManageWorkflowSchemaPaneSize};
+constexpr PaneSplitDefinition kSchemaSplit = {IDC_WORKFLOW_SCHEMA_SPLITTER, 250, 350,
+                                              kAdminOptionManageWorkflowSchemaPaneSize};
 constexpr int32_t kPaneId = 2;
 
 }  // namespace
 
 CManageWorkflowSchemaPanel::CManageWorkflowSchemaPanel(CMainFrame* frame)
-    : CManageWorkflowBasePanel(kSplit, frame) {}
+    : CManageWorkflowBasePanel(kSchemaSplit, frame) {}
 
 CManageWorkflowSchemaPanel::~CManageWorkflowSchemaPanel() = default;
 

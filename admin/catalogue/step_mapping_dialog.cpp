@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kListId = 1;
+constexpr int32_t kMappingListId = 1;
 constexpr int32_t kUnassignedImage = 2;
 constexpr int32_t kAssignedImage = 1;
 
@@ -23,10 +23,10 @@ CStepMappingDisplay::CStepMappingDisplay() : CAdminListDisplay(EAdminList::kStep
 }
 
 CManageStepMappingDialog::CManageStepMappingDialog(CMainFrame* frame, ui::Window* owner)
-    : CSelectRecordDialog({IDD_MANAGE_STEP_MAPPING, kListId,
-                           kAdminOptionDeletedStepAssignmentDialogPosition,
-                           kHelpTopicManageStepMapping},
-                          frame, owner) {
+    : CSelectRecordDialog(
+          {IDD_MANAGE_STEP_MAPPING, kMappingListId, kAdminOptionDeletedStepAssignmentDialogPosition,
+           kHelpTopicManageStepMapping},
+          frame, owner) {
     BindControl(IDC_SELECT_TARGET_STEP, &select_);
 }
 

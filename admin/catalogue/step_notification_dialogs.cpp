@@ -20,10 +20,10 @@ namespace {
 constexpr int32_t kNotifyByMessage = 0;
 constexpr int32_t kNotifyByEmail = 1;
 constexpr int32_t kStepRule = 0;
-constexpr int32_t kListId = 1;
-constexpr int32_t kMargin = 12;
+constexpr int32_t kNotificationListId = 1;
+constexpr int32_t kNotificationMargin = 12;
 // Yes and No with the stop icon, No as default.
-constexpr uint32_t kQuestionFlags = ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2;
+constexpr uint32_t kNotificationQuestionFlags = ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2;
 
 // Every field: CopyFrom leaves the item type and the schema entry out.
 void CopyRule(CKorvaneDataNotificationDefinition& to,
@@ -101,7 +101,7 @@ bool CManageNotificationsDialog::OnInitDialog() {
     list_.SetMainFrame(frame);
     list_.SetListOwner(this);
     if (list_.CreateDefault(this, ui::Rect{0, 0, 100, 100})) {
-        list_.SetDlgCtrlID(kListId);
+        list_.SetDlgCtrlID(kNotificationListId);
         list_.RefreshList();
     }
     CAdministratorOptions* options = frame != nullptr ? frame->GetAdministratorOptions() : nullptr;
@@ -132,7 +132,7 @@ bool CManageNotificationsDialog::LayoutChildren() {
         return false;
     }
     ui::Rect area = GetLayoutRect();
-    area.bottom -= kMargin;
+    area.bottom -= kNotificationMargin;
     list_.MoveWindow(area);
     return true;
 }
@@ -237,7 +237,7 @@ void CManageNotificationsDialog::OnDelete() {
     const CBrixString target = TargetText(*rule);
     const ui::WindowHandle self = GetHandle();
     if (frame->ShowMessageBox(this, FormatMessageById(IDS_DELETE_NOTIFICATION, target),
-                              kQuestionFlags) != ui::IDYES ||
+                              kNotificationQuestionFlags) != ui::IDYES ||
         !IsWindowAlive(self)) {
         return;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-CWorkflowSchemaPaneFactory& Factory() {
+CWorkflowSchemaPaneFactory& SchemaPaneFactory() {
     static CWorkflowSchemaPaneFactory factory;
     return factory;
 }
@@ -36,12 +36,12 @@ void CWorkflowSchemaStandIn::OnPaint(ui::DC& dc) {
 }
 
 void SetWorkflowSchemaPaneFactory(CWorkflowSchemaPaneFactory factory) {
-    Factory() = std::move(factory);
+    SchemaPaneFactory() = std::move(factory);
 }
 
 std::unique_ptr<CWorkflowSchemaPane> MakeWorkflowSchemaPane() {
-    if (Factory()) {
-        return Factory()();
+    if (SchemaPaneFactory()) {
+        return SchemaPaneFactory()();
     }
     return std::make_unique<CWorkflowSchemaStandIn>();
 }

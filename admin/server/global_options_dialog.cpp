@@ -12,8 +12,9 @@ constexpr int32_t kDateMonthFirst = 0;
 constexpr int32_t kDateDayFirst = 1;
 
 // OK and the four choices, enabled and disabled together.
-constexpr int32_t kControls[] = {ui::IDOK, IDC_GLOBAL_EXPLICIT_LOG_IN, IDC_GLOBAL_PASSWORD_CHANGE,
-                                 IDC_GLOBAL_DATE_MONTH_FIRST, IDC_GLOBAL_DATE_DAY_FIRST};
+constexpr int32_t kOptionControls[] = {ui::IDOK, IDC_GLOBAL_EXPLICIT_LOG_IN,
+                                       IDC_GLOBAL_PASSWORD_CHANGE, IDC_GLOBAL_DATE_MONTH_FIRST,
+                                       IDC_GLOBAL_DATE_DAY_FIRST};
 
 }  // namespace
 
@@ -44,7 +45,7 @@ bool CGlobalOptionsDialog::OnInitDialog() {
 }
 
 void CGlobalOptionsDialog::EnableControls(bool enable) {
-    for (const int32_t id : kControls) {
+    for (const int32_t id : kOptionControls) {
         if (ui::Window* control = GetDlgItem(id)) {
             control->EnableWindow(enable);
         }

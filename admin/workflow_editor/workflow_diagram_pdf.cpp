@@ -34,7 +34,7 @@ constexpr int32_t kTextColour = ui::RGB(40, 40, 40);
 constexpr int32_t kItemTypeTextColour = 0x00000C;
 constexpr int32_t kBandColour = ui::RGB(250, 250, 250);
 constexpr int32_t kBandRuleColour = ui::RGB(150, 150, 150);
-constexpr uint32_t kErrorFlags = ui::MB_OK | ui::MB_ICONERROR;
+constexpr uint32_t kPdfErrorFlags = ui::MB_OK | ui::MB_ICONERROR;
 constexpr double kLineGap = 6.0;
 constexpr double kMargin = 10.0;
 // The picture never reaches below this baseline.
@@ -140,7 +140,7 @@ double AspectOf(const CWorkflowEditControl& surface, const CBrixImage& image) {
 CBrixString Today() { return FormatDateText(GetCurrentFileTime(), false, false); }
 
 void ReportFailure(CMainFrame* frame, ui::Window* owner, int32_t message, const CBrixString& path) {
-    frame->ShowMessageBox(owner, FormatMessageById(message, path), kErrorFlags);
+    frame->ShowMessageBox(owner, FormatMessageById(message, path), kPdfErrorFlags);
 }
 
 }  // namespace

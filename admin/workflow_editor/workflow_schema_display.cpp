@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kErrorFlags = ui::MB_OK | ui::MB_ICONERROR;
-constexpr uint32_t kDeleteQuestionFlags = ui::MB_YESNO | ui::MB_ICONERROR;
+constexpr uint32_t kSchemaErrorFlags = ui::MB_OK | ui::MB_ICONERROR;
+constexpr uint32_t kSchemaDeleteFlags = ui::MB_YESNO | ui::MB_ICONERROR;
 constexpr int32_t kEditorId = 270;
 
 template <class Record>
@@ -252,10 +252,9 @@ void CWorkflowSchemaWorkflowDisplay::OnDeleteItemType() {
     const CBrixString item_type = entry->item_type_name;
     const CBrixString schema_name = schema->Name;
     const ui::WindowHandle self = GetHandle();
-    if (frame->ShowMessageBox(this,
-                              FormatMessageById(IDS_DELETE_ITEM_TYPE_FROM_SCHEMA, item_type,
-                                                schema_name),
-                              kDeleteQuestionFlags) != ui::IDYES ||
+    if (frame->ShowMessageBox(
+            this, FormatMessageById(IDS_DELETE_ITEM_TYPE_FROM_SCHEMA, item_type, schema_name),
+            kSchemaDeleteFlags) != ui::IDYES ||
         !IsWindowAlive(self)) {
         return;
     }
@@ -272,10 +271,9 @@ void CWorkflowSchemaWorkflowDisplay::OnDeleteItemType() {
         return;
     }
     if (!removed) {
-        frame->ShowMessageBox(this,
-                              FormatMessageById(IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR, item_type,
-                                                schema_name),
-                              kErrorFlags);
+        frame->ShowMessageBox(
+            this, FormatMessageById(IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR, item_type, schema_name),
+            kSchemaErrorFlags);
         return;
     }
     schema->RemoveWorkflowEntry(item_type_id);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kTextColour = ui::RGB(40, 40, 40);
+constexpr int32_t kPdfTextColour = ui::RGB(40, 40, 40);
 constexpr double kTitleSize = 16.0;
 constexpr double kDateSize = 10.0;
 constexpr double kTopMargin = 10.0;
@@ -108,7 +108,7 @@ bool CBaseChart::WriteChartPage(CPDFInterface& pdf, platform::PdfPage* page,
     if (content == nullptr) {
         return false;
     }
-    pdf.TextOptions.Colour = kTextColour;
+    pdf.TextOptions.Colour = kPdfTextColour;
     double y = media.top - (kTitleSize + kTopMargin);
     WriteCentredLine(pdf, content, frame->GetChartTypeName(GetChartKind()), kTitleSize, y);
     WriteCentredLine(pdf, content, FormatDateText(GetCurrentFileTime(), false, false), kDateSize,

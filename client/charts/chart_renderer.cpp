@@ -361,7 +361,7 @@ SeriesPoints ShownPoints(const ChartLayout& layout, const ChartSeries& series) {
     return shown;
 }
 
-void DrawLabel(ui::DC& dc, const CBrixString& text, double x, double y) {
+void DrawPointLabel(ui::DC& dc, const CBrixString& text, double x, double y) {
     if (IsBlank(text)) {
         return;
     }
@@ -489,10 +489,10 @@ void DrawLabels2D(ui::DC& dc, const ChartContent& content, ChartLayout* layout) 
             const int32_t height = dc.GetTextMetrics().height;
             if (series->IsArea()) {
                 const double angle = series->label.angle * kPi / 180.0;
-                DrawLabel(dc, ChartLabelText(*series, point), at.x + std::cos(angle) * 20,
-                          at.y - std::sin(angle) * 20);
+                DrawPointLabel(dc, ChartLabelText(*series, point), at.x + std::cos(angle) * 20,
+                               at.y - std::sin(angle) * 20);
             } else {
-                DrawLabel(dc, ChartLabelText(*series, point), at.x, at.y - height / 2.0 - 4);
+                DrawPointLabel(dc, ChartLabelText(*series, point), at.x, at.y - height / 2.0 - 4);
             }
         }
     }

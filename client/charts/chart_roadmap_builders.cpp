@@ -17,7 +17,7 @@ struct ItemRoles {
     bool terminal = false;
 };
 
-ItemRoles RolesOf(CChartFilter& chart_filter, const CClientDataItemForChart& item) {
+ItemRoles RoadmapRolesOf(CChartFilter& chart_filter, const CClientDataItemForChart& item) {
     ItemRoles roles;
     CClientDataWorkflowProductItemTypeStepInfo steps;
     if (item.StepID != -1 &&
@@ -50,7 +50,7 @@ void CChartDataManager::BuildRoadmapByDate(CChartFilter* chart_filter, int32_t i
         return;
     }
     items_.ForEach([&](CClientDataItemForChart& item) {
-        const ItemRoles roles = RolesOf(*chart_filter, item);
+        const ItemRoles roles = RoadmapRolesOf(*chart_filter, item);
         if (roles.deferred) {
             return;
         }
@@ -120,7 +120,7 @@ void CChartDataManager::BuildRoadmapOverall(CChartFilter* chart_filter) {
     int32_t completed = 0, not_completed = 0;
     int32_t sub_completed = 0, sub_not_completed = 0;
     items_.ForEach([&](CClientDataItemForChart& item) {
-        const ItemRoles roles = RolesOf(*chart_filter, item);
+        const ItemRoles roles = RoadmapRolesOf(*chart_filter, item);
         if (item.ProductID != product_id) {
             // Subcomponents count their deferred items too.
             ++(roles.terminal ? sub_completed : sub_not_completed);

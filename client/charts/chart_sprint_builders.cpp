@@ -24,8 +24,8 @@ struct SprintItemRoles {
     CClientDataWorkflowProductItemTypeStepInfo steps;
 };
 
-void RolesOf(CChartFilter& chart_filter, const CClientDataItemForChart& item,
-             SprintItemRoles* roles) {
+void SprintRolesOf(CChartFilter& chart_filter, const CClientDataItemForChart& item,
+                   SprintItemRoles* roles) {
     roles->known = chart_filter.GetItemTypeSteps(item.ProductID, item.ItemTypeID, &roles->steps);
     if (roles->known && item.StepID != -1) {
         roles->deferred = item.StepID == roles->steps.DeferStepID;
@@ -78,7 +78,7 @@ void CChartDataManager::BuildSprintCompletion(CChartFilter* chart_filter) {
             return;
         }
         SprintItemRoles roles;
-        RolesOf(*chart_filter, item, &roles);
+        SprintRolesOf(*chart_filter, item, &roles);
         if (roles.deferred) {
             return;
         }
@@ -152,7 +152,7 @@ void CChartDataManager::BuildSprintVelocity(CChartFilter* chart_filter) {
             if (!history.IsEmpty()) {
                 items.ForEach([&](CClientDataItemForChart& item) {
                     SprintItemRoles roles;
-                    RolesOf(*chart_filter, item, &roles);
+                    SprintRolesOf(*chart_filter, item, &roles);
                     if (roles.deferred) {
                         return;
                     }
@@ -227,7 +227,7 @@ void CChartDataManager::BuildSprintBurndown(CChartFilter* chart_filter) {
     COwnedRecords<CChartDataWorkflowHistoryEntry, CBrixOptimizedMap> histories;
     items.ForEach([&](CClientDataItemForChart& item) {
         SprintItemRoles roles;
-        RolesOf(*chart_filter, item, &roles);
+        SprintRolesOf(*chart_filter, item, &roles);
         if (!roles.deferred) {
             total_hours += item.EstimatedHours;
         }
@@ -262,7 +262,7 @@ void CChartDataManager::BuildSprintBurndown(CChartFilter* chart_filter) {
                     return;
                 }
                 SprintItemRoles roles;
-                RolesOf(*chart_filter, item, &roles);
+                SprintRolesOf(*chart_filter, item, &roles);
                 CChartDataWorkflowHistoryEntry* entry = histories.Lookup(item.ID);
                 CBrixList* history = entry != nullptr ? &entry->history : nullptr;
                 const bool both = roles.known && history != nullptr;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kEditorFontHeight = -14;
+constexpr int32_t kContainerFontHeight = -14;
 constexpr int32_t kCommentsControlId = 290;
 
 }  // namespace
@@ -28,7 +28,7 @@ bool CConversationEditContainer::CreateDefault(ui::Window* parent) {
     if (!editor_.Create(this, kConversationEditorId)) {
         return false;
     }
-    editor_.SetFontHeight(OnGetFont(), kEditorFontHeight);
+    editor_.SetFontHeight(OnGetFont(), kContainerFontHeight);
     comments_.SetPanel(panel_);
     comments_.SetMainFrame(frame_);
     if (!comments_.Create(this, kCommentsControlId)) {

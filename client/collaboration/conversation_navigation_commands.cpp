@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kPrivateGroup = 1;
+constexpr int32_t kPrivateGroupType = 1;
 constexpr int32_t kTopicKind = 0;
 
 // The commands of the popup, which the menu greys by their rules.
@@ -102,13 +102,13 @@ void CConversationNavigationControl::OnAddGroup() {
     group->Description = dialog.GetDescription();
     group->ProductID = dialog.GetProductId();
     group->MayChange = 1;
-    group->Type = dialog.IsPrivate() ? kPrivateGroup : 0;
+    group->Type = dialog.IsPrivate() ? kPrivateGroupType : 0;
     // With a topic selected the server makes a root group: the entry goes
     // there too.
     const bool at_root = dialog.IsAddAtRoot() || selected_group == nullptr;
     if (!at_root) {
         group->ParentGroupID = selected_group->ID;
-        if (selected->IsPrivate()) group->Type = kPrivateGroup;
+        if (selected->IsPrivate()) group->Type = kPrivateGroupType;
     }
     group->CreationUserID = frame_->GetLoggedInUserId();
     if (!frame_->GetClientInterface()->AddConversationGroup(*group)) return;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kTemplateKind = 1;
+constexpr int32_t kTopicTemplateKind = 1;
 
 void HideAndDisable(ui::Window* window) {
     if (window == nullptr) return;
@@ -72,7 +72,7 @@ bool CAddConversationTopicDialog::FillTemplates() {
     list->ResetContent();
     list->SetItemData(list->AddString(CBrixString()), -1);
     templates_.ForEach([&](CClientDataConversationDocument& document) {
-        if (document.Type == kTemplateKind) list->SetItemData(list->AddString(document.Title), document.ID);
+        if (document.Type == kTopicTemplateKind) list->SetItemData(list->AddString(document.Title), document.ID);
     });
     list->SetCurSel(0);
     return true;

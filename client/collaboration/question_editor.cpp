@@ -26,7 +26,7 @@ constexpr int32_t kCommandsOnBar[] = {kCommandAddQuestion, kCommandAddResponse, 
                                       kCommandDeleteQuestion};
 
 // The records of a GetItemComments answer; the map is emptied.
-std::vector<std::unique_ptr<CClientDataComment>> TakeRecords(CBrixOptimizedMap& map) {
+std::vector<std::unique_ptr<CClientDataComment>> TakeComments(CBrixOptimizedMap& map) {
     std::vector<std::unique_ptr<CClientDataComment>> records;
     for (void* value = map.GetFirst(); value != nullptr; value = map.GetNext()) {
         records.emplace_back(static_cast<CClientDataComment*>(value));
@@ -41,7 +41,7 @@ std::vector<std::unique_ptr<CClientDataComment>> ReadComments(CClientInterface& 
                                                               int32_t kind) {
     CBrixOptimizedMap map;
     const bool read = client.GetItemComments(item_id, document_id, map, kind) == 0;
-    auto records = TakeRecords(map);
+    auto records = TakeComments(map);
     if (!read) {
         records.clear();
     }

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr double kHeaderFontSize = 12.0;
-constexpr int32_t kHeaderTextColour = ui::RGB(40, 40, 40);
-constexpr double kTextInset = 10.0;
+constexpr double kQuestionHeaderFontSize = 12.0;
+constexpr int32_t kQuestionHeaderColour = ui::RGB(40, 40, 40);
+constexpr double kQuestionTextInset = 10.0;
 constexpr double kResponseIndent = CQuestionEditor::kResponseShift;
 
-void SetHeaderFont(CPDFInterface& pdf) {
-    pdf.SetFontSize(kHeaderFontSize);
-    pdf.TextOptions.Colour = kHeaderTextColour;
+void SetQuestionHeaderFont(CPDFInterface& pdf) {
+    pdf.SetFontSize(kQuestionHeaderFontSize);
+    pdf.TextOptions.Colour = kQuestionHeaderColour;
 }
 
 int32_t PdfColour(ui::COLORREF colour) { return static_cast<int32_t>(colour); }
@@ -32,7 +32,7 @@ bool CQuestionEditor::WriteQuestionHeaderToPdf(CPDFInterface& pdf, platform::Pdf
     if (page == nullptr || content == nullptr || entry == nullptr) {
         return false;
     }
-    SetHeaderFont(pdf);
+    SetQuestionHeaderFont(pdf);
     const CBrixString asked = FormatMessageText(kStringAskedBy, entry->GetAuthorText());
     // The second line stands even when nobody is named.
     const CBrixString asked_for =
@@ -52,10 +52,11 @@ bool CQuestionEditor::WriteQuestionHeaderToPdf(CPDFInterface& pdf, platform::Pdf
                 PdfColour(answered ? CQuestionEditorEntry::kAnsweredFrame
                                    : CQuestionEditorEntry::kOpenFrame));
     const double baseline = y - h1 - 10.0;
-    pdf.WriteText(asked, content, kTextInset, baseline);
+    pdf.WriteText(asked, content, kQuestionTextInset, baseline);
     const platform::PdfTextMeasures date = pdf.MeasureText(entry->GetDateText());
-    pdf.WriteText(entry->GetDateText(), content, box.right - kTextInset - date.width, baseline);
-    pdf.WriteText(asked_for, content, kTextInset, baseline - 6.0 - date.height);
+    pdf.WriteText(entry->GetDateText(), content, box.right - kQuestionTextInset - date.width,
+                  baseline);
+    pdf.WriteText(asked_for, content, kQuestionTextInset, baseline - 6.0 - date.height);
     y = bottom - 12.0;
     return true;
 }
@@ -66,7 +67,7 @@ bool CQuestionEditor::WriteResponseHeaderToPdf(CPDFInterface& pdf, platform::Pdf
     if (page == nullptr || content == nullptr || entry == nullptr) {
         return false;
     }
-    SetHeaderFont(pdf);
+    SetQuestionHeaderFont(pdf);
     const double h = pdf.MeasureText(entry->GetAuthorText()).height;
     const double band = h + 20.0;
     if (!MakeRoomForPdfBand(pdf, page, content, y, page_number, band)) {
@@ -78,9 +79,10 @@ bool CQuestionEditor::WriteResponseHeaderToPdf(CPDFInterface& pdf, platform::Pdf
                 PdfColour(CQuestionEditorEntry::kResponseTop),
                 PdfColour(CQuestionEditorEntry::kResponseFrame));
     const double baseline = y - h - 10.0;
-    pdf.WriteText(entry->GetAuthorText(), content, kResponseIndent + kTextInset, baseline);
+    pdf.WriteText(entry->GetAuthorText(), content, kResponseIndent + kQuestionTextInset, baseline);
     const double date_width = pdf.MeasureText(entry->GetDateText()).width;
-    pdf.WriteText(entry->GetDateText(), content, box.right - kTextInset - date_width, baseline);
+    pdf.WriteText(entry->GetDateText(), content, box.right - kQuestionTextInset - date_width,
+                  baseline);
     y = bottom - 12.0;
     return true;
 }

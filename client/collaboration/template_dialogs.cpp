@@ -24,10 +24,10 @@ namespace {
 constexpr uint32_t kMsgTemplateDialogReady = 1164;
 constexpr int32_t kTemplateKind = 1;
 constexpr int32_t kGap = 12;
-constexpr int32_t kButtonRightGap = 24;
+constexpr int32_t kTemplateButtonGap = 24;
 constexpr uint32_t kQuestion = ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2;
 // The name a picture without one is stored under (it goes up as PNG).
-constexpr char kPastedPictureName[] = "picture.png";
+constexpr char kTemplatePictureName[] = "picture.png";
 
 std::vector<CTextEditDisplayEntryImage*> Pictures(CTextEditControl& control) {
     std::vector<CTextEditDisplayEntryImage*> pictures;
@@ -128,7 +128,7 @@ bool CAddTemplateDialog::LayoutChildren() {
     ui::Rect title;
     GetChildRect(&title_, &title);
     title_.MoveWindow(ui::Rect{title.left, title.top, std::max(area.right, title.left + 1), title.bottom});
-    int32_t right = area.right - kButtonRightGap;
+    int32_t right = area.right - kTemplateButtonGap;
     int32_t row_top = area.bottom - kGap;
     for (int32_t id : {ui::ID_HELP, ui::IDCANCEL, ui::IDOK}) {
         ui::Window* button = GetDlgItem(id);
@@ -207,7 +207,7 @@ bool CAddTemplateDialog::UploadPictures(int64_t template_id, std::set<int64_t>& 
         record.ConversationDocumentID = template_id;
         record.DisplayType = 1;  // a picture of a text, not a file
         record.DisplayFilename = GetAttachmentSaveName(picture->name);
-        if (record.DisplayFilename.IsEmpty()) record.DisplayFilename = CBrixString(kPastedPictureName);
+        if (record.DisplayFilename.IsEmpty()) record.DisplayFilename = CBrixString(kTemplatePictureName);
         if (!EncodePictureAsAttachment(picture, record) || client->AddItemAttachment(record, false) != 0 ||
             record.ID == -1) {
             continue;

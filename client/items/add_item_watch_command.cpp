@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kErrorIcon = 0x10;
+constexpr uint32_t kWatchErrorIcon = 0x10;
 
 // The ids of the selected rows that have a record, in display order: the
 // walk below holds ids, since a request's wait may see a refresh or a lost
@@ -136,7 +136,7 @@ void OnAddItemWatch(CManageItemsPanel& panel) {
         CBrixString text;
         // The message names the item by the low half of its number.
         text.Format(&format, static_cast<int32_t>(failed_number));
-        frame->ShowMessageBox(&panel, text, kErrorIcon);
+        frame->ShowMessageBox(&panel, text, kWatchErrorIcon);
         if (alive.expired()) {
             return;
         }

@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr uint32_t kErrorIcon = 0x10;
-constexpr uint32_t kAskYesNo = 0x124;  // Yes and No, the question icon, No the default
+constexpr uint32_t kBatchErrorIcon = 0x10;
+constexpr uint32_t kBatchAskYesNo = 0x124;  // Yes and No, the question icon, No the default
 // The store's answer when the user lacks the rights to assign.
-constexpr int32_t kResultNoRights = 3;
+constexpr int32_t kBatchNoRights = 3;
 // A transition the server accepted without saying where the item went.
 constexpr int32_t kResultNoStep = -1;
 
@@ -76,7 +76,7 @@ int64_t FirstValue(const CClientDataItem* first, int64_t CClientDataItem::*field
 }
 
 // The walk's order: the selected rows' item ids in display order.
-std::vector<int64_t> SelectedItemIds(CManageItemsPanel& panel) {
+std::vector<int64_t> SelectedBatchItemIds(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
     CManageItemsDisplay& grid = panel.GetGrid();
     if (!grid.IsWindow()) {
@@ -117,7 +117,7 @@ void ShowItemMessage(CManageItemsPanel& panel, int32_t message, int64_t item_num
     CBrixString text;
     // The message prints the number's low 32 bits.
     text.Format(&format, static_cast<int32_t>(item_number));
-    panel.GetMainFrame()->ShowMessageBox(&panel, text, kErrorIcon);
+    panel.GetMainFrame()->ShowMessageBox(&panel, text, kBatchErrorIcon);
 }
 
 // ---- The dialogs ----
@@ -306,7 +306,7 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
     panel.SetCursorShape(ui::CursorShape::Arrow);
     grid.Invalidate();
     if (refusal != 0) {
-        const bool no_rights = command.no_rights_message != 0 && refusal == kResultNoRights;
+        const bool no_rights = command.no_rights_message != 0 && refusal == kBatchNoRights;
         ShowItemMessage(panel, no_rights ? command.no_rights_message : command.failure_message, refused_number);
         if (IsGone(alive)) return;
     }
@@ -319,7 +319,7 @@ void RunFieldCommand(CManageItemsPanel& panel, const FieldCommand& command) {
         return;
     }
     const ui::WindowHandle alive = panel.GetHandle();
-    const std::vector<int64_t> ids = SelectedItemIds(panel);
+    const std::vector<int64_t> ids = SelectedBatchItemIds(panel);
     if (!ids.empty()) {
         const CClientDataItem* first = ids.front() != -1 ? panel.FindItemRecord(ids.front()) : nullptr;
         FieldChange change;
@@ -339,7 +339,7 @@ void RunFieldCommand(CManageItemsPanel& panel, const FieldCommand& command) {
 
 // ---- Sprints and watches ----
 
-bool HasSprints(CMainFrame& frame) {
+bool FrameHasSprints(CMainFrame& frame) {
     const bool any = frame.GetFirstSprint() != nullptr;
     frame.EndSprintIteration();
     return any;
@@ -362,7 +362,7 @@ CMainFrame* ReadyFrame(CManageItemsPanel& panel, std::vector<int64_t>* ids) {
     if (frame == nullptr || !frame->IsLoggedIn() || frame->GetClientInterface() == nullptr) {
         return nullptr;
     }
-    *ids = SelectedItemIds(panel);
+    *ids = SelectedBatchItemIds(panel);
     return ids->empty() ? nullptr : frame;
 }
 
@@ -371,13 +371,13 @@ CMainFrame* ReadyFrame(CManageItemsPanel& panel, std::vector<int64_t>* ids) {
 CMainFrame* ConfirmForSelection(CManageItemsPanel& panel, int32_t question, bool needs_sprints,
                                 std::vector<int64_t>* ids) {
     CMainFrame* frame = ReadyFrame(panel, ids);
-    if (frame == nullptr || (needs_sprints && !HasSprints(*frame))) {
+    if (frame == nullptr || (needs_sprints && !FrameHasSprints(*frame))) {
         return nullptr;
     }
     const ui::WindowHandle alive = panel.GetHandle();
     CBrixString text;
     text.LoadString(question);
-    const bool yes = frame->ShowMessageBox(&panel, text, kAskYesNo) == ui::IDYES;
+    const bool yes = frame->ShowMessageBox(&panel, text, kBatchAskYesNo) == ui::IDYES;
     return yes && !IsGone(alive) ? frame : nullptr;
 }
 
@@ -395,7 +395,7 @@ void RunAssignUser(CManageItemsPanel& panel) { RunItemBatchCommand(panel, kComma
 bool CanOfferAssignTransition(CManageItemsPanel& panel) {
     CMainFrame* frame = panel.GetMainFrame();
     CClientInterface* client = frame != nullptr ? frame->GetClientInterface() : nullptr;
-    const std::vector<int64_t> ids = SelectedItemIds(panel);
+    const std::vector<int64_t> ids = SelectedBatchItemIds(panel);
     if (client == nullptr || ids.empty()) {
         return false;
     }
@@ -424,7 +424,7 @@ bool CanOfferAssignTransition(CManageItemsPanel& panel) {
 void RunAddToSprint(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
     CMainFrame* frame = ReadyFrame(panel, &ids);
-    if (frame == nullptr || !HasSprints(*frame)) {
+    if (frame == nullptr || !FrameHasSprints(*frame)) {
         return;
     }
     const ui::WindowHandle alive = panel.GetHandle();

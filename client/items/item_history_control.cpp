@@ -18,7 +18,7 @@ namespace {
 
 // Takes the records of a reply list over, in the reply's order.
 template <typename Record>
-std::vector<std::unique_ptr<Record>> TakeRecords(CBrixList& list) {
+std::vector<std::unique_ptr<Record>> TakeHistoryRecords(CBrixList& list) {
     std::vector<std::unique_ptr<Record>> records;
     while (void* value = list.RemoveHead()) {
         records.emplace_back(static_cast<Record*>(value));
@@ -138,19 +138,19 @@ bool CItemHistoryControl::LoadHistory() {
     bool added = false;
     CBrixList edits;
     if (client->GetItemEditHistory(item_id, edits) == 0) {
-        for (auto& record : TakeRecords<CClientDataItemEditHistory>(edits)) {
+        for (auto& record : TakeHistoryRecords<CClientDataItemEditHistory>(edits)) {
             added = AddRow(std::move(record)) || added;
         }
     }
     CBrixList steps;
     if (client->GetItemWorkflowHistory(item_id, steps) == 0) {
-        for (auto& record : TakeRecords<CClientDataWorkflowHistory>(steps)) {
+        for (auto& record : TakeHistoryRecords<CClientDataWorkflowHistory>(steps)) {
             added = AddRow(std::move(record)) || added;
         }
     }
     // Records a failed request may have left are freed all the same.
-    TakeRecords<CClientDataItemEditHistory>(edits);
-    TakeRecords<CClientDataWorkflowHistory>(steps);
+    TakeHistoryRecords<CClientDataItemEditHistory>(edits);
+    TakeHistoryRecords<CClientDataWorkflowHistory>(steps);
 
     list_.SetSortColumn(CItemHistoryControlDisplay::kTimestamp);
     list_.SetSortDescending(true);

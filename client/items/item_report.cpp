@@ -37,7 +37,7 @@ constexpr int32_t kTitleBandColour = ui::RGB(250, 250, 250);
 constexpr int32_t kTitleRuleColour = ui::RGB(150, 150, 150);
 constexpr int32_t kSectionBandColour = ui::RGB(203, 240, 249);
 constexpr int32_t kSectionRuleColour = ui::RGB(0, 0, 220);
-constexpr uint32_t kErrorIcon = 0x10;
+constexpr uint32_t kReportErrorIcon = 0x10;
 
 constexpr double kMinimumPageWidth = 595.0;
 // A4's height over its width, 842 / 595.
@@ -331,8 +331,8 @@ bool CItemReport::Publish() {
     const bool written = Write(path);
     waiting->SetCursorShape(ui::CursorShape::Arrow);
     if (!written) {
-        sources_.frame->ShowMessageBox(sources_.owner, FormatMessageText(kStringPublishItemFailed, path),
-                                       kErrorIcon);
+        sources_.frame->ShowMessageBox(
+            sources_.owner, FormatMessageText(kStringPublishItemFailed, path), kReportErrorIcon);
         return false;
     }
     return ShellOpenFile(path, sources_.owner);

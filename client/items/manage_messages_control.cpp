@@ -33,7 +33,7 @@ constexpr uint32_t kAskDelete = 0x14;     // Yes and No, the stop icon
 constexpr uint32_t kErrorMessage = 0x10;  // OK, the stop icon
 constexpr int32_t kAnswerYes = 6;
 
-constexpr int32_t kCommands[] = {
+constexpr int32_t kMessageCommands[] = {
     kCommandMarkMessagesRead, kCommandMarkMessagesUnread, kCommandViewMessageItem,
     kCommandDeleteMessages, kCommandPublishMessages,
 };
@@ -383,7 +383,7 @@ bool CManageMessagesControl::OnCommand(int32_t id, int32_t code) {
 }
 
 bool CManageMessagesControl::OnUpdateCommand(ui::CommandState& state) {
-    for (int32_t command : kCommands) {
+    for (int32_t command : kMessageCommands) {
         if (state.id == command) {
             state.Enable(IsCommandEnabled(command));
             return true;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kReadImage = 0;
 constexpr int32_t kUnreadImage = 1;
-constexpr int32_t kTopicRfc = 3;
+constexpr int32_t kRfcTopic = 3;
 
 // The Message Type column's text of each message type.
 int32_t TypeTextId(int32_t type) {
@@ -30,7 +30,7 @@ int32_t TypeTextId(int32_t type) {
 }
 
 template <typename Record>
-CBrixString NameOf(const Record* record) {
+CBrixString MessageNameOf(const Record* record) {
     return record != nullptr ? record->Name : CBrixString();
 }
 
@@ -88,16 +88,16 @@ bool CManageMessagesDisplay::AddMessageRow(const CClientDataMessage& message, co
     auto* entry = new CSelectionListEntry(message.ID);
     UpdateRowImage(entry, message);
     CBrixString number;
-    if (message.MessageType != kTopicRfc) {
+    if (message.MessageType != kRfcTopic) {
         number.Format("%ld", static_cast<int32_t>(message.ItemNumber));
     }
     const int32_t type_text = TypeTextId(message.MessageType);
     entry->SetColumnText(kTimestamp, FormatDateText(message.RecordCreationTimestamp, true, true));
-    entry->SetColumnText(kProduct, NameOf(frame->FindProduct(message.ProductID)));
+    entry->SetColumnText(kProduct, MessageNameOf(frame->FindProduct(message.ProductID)));
     entry->SetColumnText(kItemNumber, number);
     entry->SetColumnText(kTopic, topic);
     entry->SetColumnText(kMessage, message.Text);
-    entry->SetColumnText(kStep, NameOf(frame->FindWorkflowStep(message.StepID)));
+    entry->SetColumnText(kStep, MessageNameOf(frame->FindWorkflowStep(message.StepID)));
     entry->SetColumnText(kType, type_text != 0 ? ui::Resources::String(type_text) : CBrixString());
     const CClientDataUser* user = frame->FindUser(message.NotificationUserID);
     entry->SetColumnText(kOriginator, user != nullptr ? user->FullName : CBrixString());

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int32_t kListId = 100;
-constexpr int32_t kControlId = 101;
+constexpr int32_t kReleaseListId = 100;
+constexpr int32_t kReleaseControlId = 101;
 
 }  // namespace
 
@@ -61,7 +61,7 @@ bool CManageProductDefinitionControl::CreateIn(ui::Window* parent, int32_t id) {
     if (!list_.CreateDefault(this, GetContentRect())) {
         return false;
     }
-    list_.SetDlgCtrlID(kListId);
+    list_.SetDlgCtrlID(kReleaseListId);
     list_.SetRedraw(false);
     LoadReleases();
     list_.MoveWindow(GetContentRect());
@@ -402,7 +402,7 @@ bool CManageProductDefinitionPanel::Create(ui::Window* parent, int32_t id) {
     control_.SetMainFrame(GetMainFrame());
     pane_.SetMainFrame(GetMainFrame());
     pane_.SetOwnerPanel(this);
-    return control_.CreateIn(this, kControlId) && pane_.Create(this) && CreateSplitter();
+    return control_.CreateIn(this, kReleaseControlId) && pane_.Create(this) && CreateSplitter();
 }
 
 bool CManageProductDefinitionPanel::ShowReleaseDefinition(const CClientDataProductRelease* release) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kControlId = 100;
+constexpr int32_t kPageControlId = 100;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool CManageProductRoadmapItemDisplayContainer::Create(ui::Window* parent, int32
     title.height = kTitleFontHeight;
     title.quality = ui::CLEARTYPE_QUALITY;
     title_font_.Create(title);
-    if (!control_.Create(this, kControlId)) {
+    if (!control_.Create(this, kPageControlId)) {
         return false;
     }
     Layout();

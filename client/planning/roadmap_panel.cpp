@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int32_t kListId = 100;
-constexpr int32_t kControlId = 101;
+constexpr int32_t kRoadmapListId = 100;
+constexpr int32_t kRoadmapControlId = 101;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ bool CManageProductRoadmapControl::CreateIn(ui::Window* parent, int32_t id) {
     if (!Create(parent, id) || !list_.CreateDefault(this, GetContentRect())) {
         return false;
     }
-    list_.SetDlgCtrlID(kListId);
+    list_.SetDlgCtrlID(kRoadmapListId);
     LoadReleases();
     list_.MoveWindow(GetContentRect());
     return true;
@@ -118,7 +118,7 @@ bool CManageProductRoadmapPanel::Create(ui::Window* parent, int32_t id) {
     }
     tabs_.SetMainFrame(frame);
     control_.SetMainFrame(frame);
-    return tabs_.Create(this, ui::Rect{}) && control_.CreateIn(this, kControlId) &&
+    return tabs_.Create(this, ui::Rect{}) && control_.CreateIn(this, kRoadmapControlId) &&
            CreateSplitter();
 }
 

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int32_t kPdfTextColour = ui::RGB(40, 40, 40);
+constexpr int32_t kSprintTextColour = ui::RGB(40, 40, 40);
 constexpr int32_t kSummaryFill = ui::RGB(250, 250, 250);
-constexpr int32_t kSummaryRule = ui::RGB(150, 150, 150);
+constexpr int32_t kPdfSummaryRule = ui::RGB(150, 150, 150);
 constexpr double kImageLeft = 10;
 constexpr double kImageBottom = 30;
 
@@ -39,8 +39,8 @@ CBrixString Labelled(int32_t label_id, const CBrixString& value) {
     return text;
 }
 
-void WriteCentred(CPDFInterface& pdf, platform::PdfContent* content, const CBrixString& text,
-                  double y) {
+void WriteCentredLine(CPDFInterface& pdf, platform::PdfContent* content, const CBrixString& text,
+                      double y) {
     const double width = pdf.MeasureText(text).width;
     pdf.WriteText(text, content, (pdf.GetPageMediaBox().right - width) * 0.5, y);
 }
@@ -103,7 +103,7 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
         image_box.only_when_larger = false;
 
         // The title: the view, the sprint, today.
-        pdf.TextOptions.Colour = kPdfTextColour;
+        pdf.TextOptions.Colour = kSprintTextColour;
         const struct {
             CBrixString text;
             double size;
@@ -123,7 +123,7 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
                 y = page_height - (height + 10);
                 first = false;
             }
-            WriteCentred(pdf, content, line.text, y);
+            WriteCentredLine(pdf, content, line.text, y);
             y -= height + 6;
         }
         WriteSummaryBlock(pdf, content, &y);
@@ -169,7 +169,7 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
                     break;
                 }
                 pdf.SetFontSize(8);
-                pdf.TextOptions.Colour = kPdfTextColour;
+                pdf.TextOptions.Colour = kSprintTextColour;
                 slice = full_slice;
                 ShiftCardsToTop();
             }
@@ -238,14 +238,14 @@ bool CViewSprintControl::WriteSummaryBlock(CPDFInterface& pdf, platform::PdfCont
         sprint == nullptr || panel_ == nullptr) {
         return false;
     }
-    pdf.TextOptions.Colour = kPdfTextColour;
+    pdf.TextOptions.Colour = kSprintTextColour;
     pdf.SetFontSize(8);
     const double line_height = pdf.MeasureText(CBrixString("W")).height;
     const double depth = 4 * line_height + 28;
     const platform::PdfRectangle box = pdf.GetPageMediaBox();
     pdf.DrawRectangle(box.left, *y, box.right, *y - depth, kSummaryFill, 1.0, content, true);
-    pdf.DrawLine(box.left, *y, box.right, *y, kSummaryRule, 0.5, content);
-    pdf.DrawLine(box.left, *y - depth, box.right, *y - depth, kSummaryRule, 0.5, content);
+    pdf.DrawLine(box.left, *y, box.right, *y, kPdfSummaryRule, 0.5, content);
+    pdf.DrawLine(box.left, *y - depth, box.right, *y - depth, kPdfSummaryRule, 0.5, content);
 
     const CViewSprintStatistics& stats = panel_->GetStatistics();
     const int32_t cards = static_cast<int32_t>(display_.size());

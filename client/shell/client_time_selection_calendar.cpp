@@ -16,7 +16,7 @@ constexpr int32_t kButtonGap = 12;
 constexpr int32_t kCalendarInset = 3;
 constexpr int32_t kCalendarGap = 10;
 
-ui::Rect ChildRect(ui::Window& parent, ui::Window* child) {
+ui::Rect ControlRect(ui::Window& parent, ui::Window* child) {
     ui::Rect rect = child->GetWindowRect();
     parent.ScreenToClient(rect);
     return rect;
@@ -33,7 +33,7 @@ CClientTimeSelectionCalendar::CClientTimeSelectionCalendar(ui::Window* parent)
 
 bool CClientTimeSelectionCalendar::OnInitDialog() {
     const bool result = CClientNonResizableDialog::OnInitDialog();
-    const ui::Rect field = ChildRect(*this, &time_field_);
+    const ui::Rect field = ControlRect(*this, &time_field_);
     if (calendar_.Create(this, kCalendarControl)) {
         calendar_.MoveWindow(ui::Rect{kCalendarInset, kCalendarInset, field.right,
                                       field.top - kCalendarGap});
@@ -53,17 +53,17 @@ void CClientTimeSelectionCalendar::PlaceWindow() {
     if (ok == nullptr || cancel == nullptr) {
         return;
     }
-    const ui::Rect field = ChildRect(*this, &time_field_);
+    const ui::Rect field = ControlRect(*this, &time_field_);
     if (date_only_) {
         // The buttons take the time field's place below the calendar.
         const int32_t top = field.top - kCalendarGap + kButtonGap;
         for (ui::Window* button : {ok, cancel}) {
-            const ui::Rect rect = ChildRect(*this, button);
+            const ui::Rect rect = ControlRect(*this, button);
             button->MoveWindow(ui::Rect{rect.left, top, rect.right, top + rect.Height()});
         }
     }
     const int32_t width = field.right + field.left;
-    const int32_t height = ChildRect(*this, ok).bottom + kButtonGap;
+    const int32_t height = ControlRect(*this, ok).bottom + kButtonGap;
 
     // The frame around the client area keeps its size.
     const ui::Rect window = GetWindowRect();

@@ -11,7 +11,7 @@
 
 namespace {
 
-ui::Rect ChildRect(const ui::Window& parent, ui::Window* child) {
+ui::Rect ButtonRect(const ui::Window& parent, ui::Window* child) {
     ui::Rect rect = child->GetWindowRect();
     parent.ScreenToClient(rect);
     return rect;
@@ -65,7 +65,7 @@ bool CSelectionDialog::LayoutControls() {
         if (button == nullptr) {
             continue;
         }
-        const ui::Rect rect = ChildRect(*this, button);
+        const ui::Rect rect = ButtonRect(*this, button);
         button->MoveWindow(right - rect.Width(), bottom - rect.Height(), rect.Width(), rect.Height());
         right -= rect.Width() + kSpacing;
         buttons_top = bottom - rect.Height();

@@ -36,7 +36,7 @@ struct FormattingRecord {
     std::string_view fields[kMaxFields];
 };
 
-bool IsBlank(char c) {
+bool IsFieldBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
@@ -61,7 +61,7 @@ public:
     // False at the end. A record whose body is empty or whose fields are
     // too many comes back with count 0 or kMaxFields + 1.
     bool Next(FormattingRecord* record) {
-        while (pos_ < text_.size() && IsBlank(text_[pos_])) {
+        while (pos_ < text_.size() && IsFieldBlank(text_[pos_])) {
             ++pos_;
         }
         if (pos_ >= text_.size()) {
@@ -127,7 +127,7 @@ int64_t ReadInt64Field(const FormattingRecord& record, int index) {
     }
     const std::string_view field = record.fields[index];
     size_t i = 0;
-    while (i < field.size() && (IsBlank(field[i]) || field[i] == '\v' || field[i] == '\f')) {
+    while (i < field.size() && (IsFieldBlank(field[i]) || field[i] == '\v' || field[i] == '\f')) {
         ++i;
     }
     bool negative = false;
@@ -166,7 +166,7 @@ CBrixString ReadTextField(const FormattingRecord& record, int index) {
         return CBrixString();
     }
     std::string face(record.fields[index]);
-    while (!face.empty() && IsBlank(face.back())) {
+    while (!face.empty() && IsFieldBlank(face.back())) {
         face.pop_back();
     }
     return CBrixString(face.c_str());

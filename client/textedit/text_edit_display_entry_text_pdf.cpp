@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kMargin = 10.0;
+constexpr double kEntryMargin = 10.0;
 constexpr double kLineGap = 6.0;
 constexpr double kBulletWidth = 16.0;
 constexpr int32_t kBulletColour = 0x646464;
@@ -92,7 +92,7 @@ bool CTextEditDisplayEntryText::WrapForPdf(double page_right) {
         return AddDisplayLine(0, 0);
     }
     SetWidthSums(PdfCharacterWidths());
-    AddWrappedLines(page_right - 2 * kMargin - bullet.GetIndent(), false);
+    AddWrappedLines(page_right - 2 * kEntryMargin - bullet.GetIndent(), false);
     return true;
 }
 
@@ -162,8 +162,8 @@ bool CTextEditDisplayEntryText::RenderBulletToPdf(CPDFInterface& pdf, CTextEditP
     }
     pdf.SetFontSize(base_size);
     pdf.TextOptions.Colour = static_cast<int32_t>(first->colour);
-    return pdf.WriteText(FormatListLabel(bullet.number, bullet.level), at.content, left + kMargin,
-                         at.y + lift);
+    return pdf.WriteText(FormatListLabel(bullet.number, bullet.level), at.content,
+                         left + kEntryMargin, at.y + lift);
 }
 
 bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage& at) {
@@ -177,9 +177,9 @@ bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage
         if (line.width > 1) {
             at.y += line.width / 4.0;
         }
-        const bool drawn = pdf.DrawLine(at.indent + kMargin, at.y, page_right - kMargin, at.y,
-                                        static_cast<int32_t>(line.colour), line.width / 2.0,
-                                        at.content);
+        const bool drawn =
+            pdf.DrawLine(at.indent + kEntryMargin, at.y, page_right - kEntryMargin, at.y,
+                         static_cast<int32_t>(line.colour), line.width / 2.0, at.content);
         at.y -= h / 2.0 + kLineGap;
         return drawn;
     }
@@ -190,7 +190,7 @@ bool CTextEditDisplayEntryText::RenderToPdf(CPDFInterface& pdf, CTextEditPdfPage
             return any;
         }
         at.y -= height;
-        double x = at.indent + kMargin;
+        double x = at.indent + kEntryMargin;
         if (bullet.on) {
             if (display_line->index_in_line == 0) {
                 any |= RenderBulletToPdf(pdf, at, display_line.get());

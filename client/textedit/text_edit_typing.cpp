@@ -13,7 +13,7 @@ constexpr char16_t kBlank = u' ';
 constexpr char16_t kTab = u'\t';
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsLowSurrogateUnit(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Styled texts joined, each character keeping its font id.
 CTextEditString Joined(std::initializer_list<CTextEditString> parts) {
@@ -42,7 +42,7 @@ CTextEditString Blanks(int32_t count) {
 
 // How many UTF-16 units the character ending at index - 1 takes.
 int32_t UnitsBefore(const CTextEditString& text, int32_t index) {
-    return index >= 2 && IsLowSurrogate(text.GetCharAt(index - 1)) &&
+    return index >= 2 && IsLowSurrogateUnit(text.GetCharAt(index - 1)) &&
                    text.IsPairStart(index - 2)
                ? 2
                : 1;
@@ -191,7 +191,7 @@ bool CTextEditControl::HandleCharacter(char16_t c) {
         pending_high_surrogate_ = c;  // typed with the half that follows
         return true;
     }
-    if (IsLowSurrogate(c)) {
+    if (IsLowSurrogateUnit(c)) {
         if (pending_high_surrogate_ == 0) {
             return false;
         }

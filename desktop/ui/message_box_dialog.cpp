@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kUsableWidthMargin = 104;
 constexpr int32_t kIconSpot = 12;
 constexpr int32_t kIconSize = 32;
-constexpr int32_t kTextLeft = 68;
+constexpr int32_t kMessageLeft = 68;
 constexpr int32_t kButtonGap = 12;
 
 bool NeedsWideFont(const CBrixString& text) {
@@ -258,7 +258,7 @@ void CMessageBoxDialog::OnPaint(ui::DC& dc) {
     dc.SetTextColor(ui::GetSysColor(ui::COLOR_WINDOWTEXT));
     int32_t y = kIconSpot;
     for (const QString& line : lines_) {
-        dc.TextOut(kTextLeft, y, line);
+        dc.TextOut(kMessageLeft, y, line);
         y += font_.GetMetrics().height;
     }
     dc.SelectFont(previous);

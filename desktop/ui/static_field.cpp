@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kTextLeft = 5;
-constexpr int32_t kFitMargin = 10;
+constexpr int32_t kLabelLeft = 5;
+constexpr int32_t kLabelFitMargin = 10;
 
 std::u16string Wide(const CBrixString& text) {
     CBrixString copy(text);
@@ -80,7 +80,8 @@ CBrixString CStaticField::GetNormalisedText() const {
 }
 
 bool CStaticField::Fits(const CBrixString& text) const {
-    return MeasuringFont().GetTextWidth(ui::ToQString(text)) <= GetClientRect().Width() - kFitMargin;
+    return MeasuringFont().GetTextWidth(ui::ToQString(text)) <=
+           GetClientRect().Width() - kLabelFitMargin;
 }
 
 int32_t CStaticField::MaxScroll(const CBrixString& normalised) const {
@@ -127,7 +128,7 @@ void CStaticField::OnPaint(ui::DC& dc) {
     dc.SetBkMode(ui::TRANSPARENT);
     dc.SetTextColor(text_colour);
     const int32_t height = MeasuringFont().GetMetrics().height;
-    dc.TextOut(kTextLeft, height < client.Height() ? (client.Height() - height) / 2 : 0,
+    dc.TextOut(kLabelLeft, height < client.Height() ? (client.Height() - height) / 2 : 0,
                GetDisplayText());
 }
 

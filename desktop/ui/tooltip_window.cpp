@@ -14,7 +14,7 @@ constexpr ui::COLORREF kFrameColour = ui::RGB(118, 118, 118);
 constexpr ui::COLORREF kGradientEnd = ui::RGB(229, 228, 240);
 constexpr ui::COLORREF kWhite = ui::RGB(255, 255, 255);
 
-bool HasNonAscii(const CBrixString& text) {
+bool LineHasNonAscii(const CBrixString& text) {
     CBrixString wide(text);
     for (const char16_t* c = wide.GetWide(); *c != 0; ++c) {
         if (*c > 0x7F) return true;
@@ -61,7 +61,7 @@ void CTooltipWindow::SetAlpha(int32_t percent) {
 }
 
 ui::Font CTooltipWindow::MakeFont() const {
-    const bool wide = std::any_of(lines_.begin(), lines_.end(), HasNonAscii);
+    const bool wide = std::any_of(lines_.begin(), lines_.end(), LineHasNonAscii);
     ui::LogFont description;
     description.height = -11;
     description.weight = 500;

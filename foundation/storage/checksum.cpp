@@ -27,7 +27,7 @@ constexpr auto kCrc64Table = MakeReflectedTable<uint64_t>(0xAD93D23594C935A9ull)
 constexpr auto kCrc32Table = MakeReflectedTable<uint32_t>(0x04C11DB7u);
 
 template <typename T>
-T Run(const std::array<T, 256>& table, const void* data, size_t length, T crc, bool raw) {
+T ComputeCrc(const std::array<T, 256>& table, const void* data, size_t length, T crc, bool raw) {
     if (data != nullptr) {
         const auto* bytes = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < length; ++i) {
@@ -40,9 +40,9 @@ T Run(const std::array<T, 256>& table, const void* data, size_t length, T crc, b
 }  // namespace
 
 uint64_t Crc64(const void* data, size_t length, uint64_t initial, bool raw) {
-    return Run(kCrc64Table, data, length, initial, raw);
+    return ComputeCrc(kCrc64Table, data, length, initial, raw);
 }
 
 uint32_t Crc32(const void* data, size_t length, uint32_t initial, bool raw) {
-    return Run(kCrc32Table, data, length, initial, raw);
+    return ComputeCrc(kCrc32Table, data, length, initial, raw);
 }

@@ -346,7 +346,7 @@ size_t ParseDirective(const C* format, size_t i, ArgList& args, Directive& d) {
 }
 
 template <typename C>
-bool Run(std::basic_string<C>& out, const C* format, va_list va) {
+bool FormatArgs(std::basic_string<C>& out, const C* format, va_list va) {
     ArgList args;
     va_copy(args.ap, va);
     bool ok = true;
@@ -453,9 +453,9 @@ bool Run(std::basic_string<C>& out, const C* format, va_list va) {
 }  // namespace
 
 bool FormatAnsiText(std::string& out, const char* format, va_list args) {
-    return Run(out, format, args);
+    return FormatArgs(out, format, args);
 }
 
 bool FormatWideTextV(std::u16string& out, const char16_t* format, va_list args) {
-    return Run(out, format, args);
+    return FormatArgs(out, format, args);
 }

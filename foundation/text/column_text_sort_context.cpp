@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsDigitUnit(uint32_t unit) {
+bool IsSortDigit(uint32_t unit) {
     return unit >= '0' && unit <= '9';
 }
 
@@ -86,9 +86,9 @@ bool CColumnTextSortContext::SetText(const CBrixString& text) {
         return false;
     }
     int32_t runStart = 0;
-    bool runIsNumber = IsDigitUnit(UnitAt(text, 0));
+    bool runIsNumber = IsSortDigit(UnitAt(text, 0));
     for (int32_t i = 1; i <= length; ++i) {
-        if (i == length || IsDigitUnit(UnitAt(text, i)) != runIsNumber) {
+        if (i == length || IsSortDigit(UnitAt(text, i)) != runIsNumber) {
             AddRun(text, runStart, i - 1, runIsNumber);
             runStart = i;
             if (i < length) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-int Sign(int64_t value) {
+int SignOf(int64_t value) {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
@@ -66,7 +66,7 @@ bool CopyList(CBrixList& target, CBrixList& source) {
 
 int CompareTextNatural(const CBrixString& a, const CBrixString& b) {
     if (!a.HasDigit() || !b.HasDigit()) {
-        return Sign(a.CompareNoCase(b));
+        return SignOf(a.CompareNoCase(b));
     }
     int64_t number_a = 0;
     int64_t number_b = 0;
@@ -75,7 +75,7 @@ int CompareTextNatural(const CBrixString& a, const CBrixString& b) {
     a.ExtractNumber(number_a, rest_a);
     b.ExtractNumber(number_b, rest_b);
     int n = number_a < number_b ? -1 : (number_a > number_b ? 1 : 0);
-    int r = Sign(rest_a.CompareNoCase(rest_b));
+    int r = SignOf(rest_a.CompareNoCase(rest_b));
     if (r == 0) {
         return n;
     }
@@ -83,7 +83,7 @@ int CompareTextNatural(const CBrixString& a, const CBrixString& b) {
         return r;
     }
     if (!BeginsWithDigit(b)) {
-        return Sign(a.CompareNoCase(b));
+        return SignOf(a.CompareNoCase(b));
     }
     return n == 0 ? r : n;
 }

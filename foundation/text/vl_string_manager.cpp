@@ -9,7 +9,7 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-constexpr int kHeaderSize = 5;  // count and wide flag
+constexpr int kEntryHeaderSize = 5;  // count and wide flag
 constexpr int kRecordOverhead = 8;
 
 }  // namespace
@@ -60,9 +60,9 @@ bool CVLStringManager::WriteString(const CBrixString& text) {
     }
     std::memcpy(cursor_, &count, sizeof(count));
     cursor_[4] = wide ? 1 : 0;
-    cursor_[kHeaderSize] = 0;  // an empty text is still terminated
+    cursor_[kEntryHeaderSize] = 0;  // an empty text is still terminated
     if (count > 0) {
-        std::memcpy(cursor_ + kHeaderSize, text.GetBuffer(),
+        std::memcpy(cursor_ + kEntryHeaderSize, text.GetBuffer(),
                     static_cast<size_t>((count + 1) * width));
     }
     cursor_ += advance;
@@ -96,7 +96,7 @@ bool CVLStringManager::ReadStringBytes(const uint8_t** characters, int32_t* byte
     *characters = nullptr;
     *bytes = 0;
     *wide = false;
-    if (cursor_ == nullptr || error_ || (end_ != nullptr && Remaining() < kHeaderSize)) {
+    if (cursor_ == nullptr || error_ || (end_ != nullptr && Remaining() < kEntryHeaderSize)) {
         error_ = true;
         return false;
     }
@@ -113,7 +113,7 @@ bool CVLStringManager::ReadStringBytes(const uint8_t** characters, int32_t* byte
         error_ = true;
         return false;
     }
-    const uint8_t* text = cursor_ + kHeaderSize;
+    const uint8_t* text = cursor_ + kEntryHeaderSize;
     cursor_ += advance;
     if (count == 0) {
         *characters = text;

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsSeparator(uint32_t unit) {
+bool IsPatternSeparator(uint32_t unit) {
     return unit == '/' || unit == ':' || unit == '\\';
 }
 
@@ -53,7 +53,7 @@ private:
 // passed over (the first character itself always counts).
 size_t Advance(const Units& text, size_t t) {
     ++t;
-    while (t < text.size() && IsSeparator(text[t])) {
+    while (t < text.size() && IsPatternSeparator(text[t])) {
         ++t;
     }
     return t;

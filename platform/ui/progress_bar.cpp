@@ -6,7 +6,7 @@ namespace ui {
 
 namespace {
 
-QProgressBar* Bar(const Window* w) { return qobject_cast<QProgressBar*>(w->GetWidget()); }
+QProgressBar* ProgressBarOf(const Window* w) { return qobject_cast<QProgressBar*>(w->GetWidget()); }
 
 }  // namespace
 
@@ -27,17 +27,17 @@ void ProgressBar::SetRange(int32_t lower, int32_t upper) {
         upper_ = upper;
         return;
     }
-    if (QProgressBar* bar = Bar(this)) bar->setRange(lower, upper);
+    if (QProgressBar* bar = ProgressBarOf(this)) bar->setRange(lower, upper);
 }
 
 void ProgressBar::GetRange(int32_t* lower, int32_t* upper) const {
-    QProgressBar* bar = Bar(this);
+    QProgressBar* bar = ProgressBarOf(this);
     if (lower) *lower = bar ? bar->minimum() : 0;
     if (upper) *upper = bar ? bar->maximum() : 0;
 }
 
 int32_t ProgressBar::SetPos(int32_t position) {
-    QProgressBar* bar = Bar(this);
+    QProgressBar* bar = ProgressBarOf(this);
     if (bar == nullptr) return 0;
     const int32_t old = bar->value() < bar->minimum() ? bar->minimum() : bar->value();
     bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
@@ -45,12 +45,12 @@ int32_t ProgressBar::SetPos(int32_t position) {
 }
 
 int32_t ProgressBar::GetPos() const {
-    QProgressBar* bar = Bar(this);
+    QProgressBar* bar = ProgressBarOf(this);
     return bar != nullptr ? std::max(bar->value(), bar->minimum()) : 0;
 }
 
 void ProgressBar::SetMarquee(bool on) {
-    QProgressBar* bar = Bar(this);
+    QProgressBar* bar = ProgressBarOf(this);
     if (bar == nullptr || on == marquee_) return;
     marquee_ = on;
     // Qt runs its busy bar over the empty range.
@@ -64,7 +64,7 @@ void ProgressBar::SetMarquee(bool on) {
 }
 
 int32_t ProgressBar::StepIt() {
-    QProgressBar* bar = Bar(this);
+    QProgressBar* bar = ProgressBarOf(this);
     if (bar == nullptr) return 0;
     const int32_t old = GetPos();
     int32_t next = old + step_;

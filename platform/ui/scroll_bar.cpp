@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-QScrollBar* Bar(const Window* w) { return qobject_cast<QScrollBar*>(w->GetWidget()); }
+QScrollBar* ScrollBarOf(const Window* w) { return qobject_cast<QScrollBar*>(w->GetWidget()); }
 
 int32_t ScrollCode(int action) {
     switch (action) {
@@ -61,7 +61,7 @@ void ScrollBar::Report(int32_t code, int32_t position) {
 }
 
 void ScrollBar::Apply() {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     if (bar == nullptr) return;
     const int32_t page = std::max(page_, 0);
     bar->setRange(minimum_, std::max(minimum_, maximum_ - std::max(page - 1, 0)));
@@ -86,7 +86,7 @@ void ScrollBar::SetPageSize(int32_t page) {
 }
 
 int32_t ScrollBar::SetScrollPos(int32_t position) {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     if (bar == nullptr) return 0;
     const int32_t old = bar->value();
     bar->setValue(position);
@@ -94,7 +94,7 @@ int32_t ScrollBar::SetScrollPos(int32_t position) {
 }
 
 int32_t ScrollBar::GetScrollPos() const {
-    QScrollBar* bar = Bar(this);
+    QScrollBar* bar = ScrollBarOf(this);
     return bar != nullptr ? bar->value() : 0;
 }
 

@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-QToolBar* Bar(const Window* w) { return qobject_cast<QToolBar*>(w->GetWidget()); }
+QToolBar* ToolBarOf(const Window* w) { return qobject_cast<QToolBar*>(w->GetWidget()); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ bool ToolBar::CreateControl(Window* parent, int32_t id, uint32_t style, const Re
 }
 
 bool ToolBar::LoadToolBar(int32_t resource_id) {
-    QToolBar* bar = Bar(this);
+    QToolBar* bar = ToolBarOf(this);
     const ToolBarResource* resource = Resources::FindToolBar(resource_id);
     if (bar == nullptr || resource == nullptr) {
         return false;
@@ -56,7 +56,7 @@ bool ToolBar::LoadToolBar(int32_t resource_id) {
 }
 
 void ToolBar::SetImages(const ImageList& normal, const ImageList& hot, const ImageList& disabled) {
-    QToolBar* bar = Bar(this);
+    QToolBar* bar = ToolBarOf(this);
     if (bar == nullptr) return;
     int32_t index = 0;
     for (QAction* action : bar->actions()) {
@@ -77,7 +77,7 @@ void ToolBar::SetImages(const ImageList& normal, const ImageList& hot, const Ima
 }
 
 QAction* ToolBar::FindAction(int32_t command_id) const {
-    QToolBar* bar = Bar(this);
+    QToolBar* bar = ToolBarOf(this);
     if (bar == nullptr) return nullptr;
     for (QAction* action : bar->actions()) {
         if (!action->isSeparator() && action->data().toInt() == command_id) return action;
@@ -91,7 +91,7 @@ bool ToolBar::SetButtonText(int32_t command_id, const CBrixString& caption,
     if (action == nullptr) return false;
     action->setText(ToQString(caption));
     if (!tooltip.IsEmpty()) action->setToolTip(ToQString(tooltip));
-    if (auto* button = qobject_cast<QToolButton*>(Bar(this)->widgetForAction(action))) {
+    if (auto* button = qobject_cast<QToolButton*>(ToolBarOf(this)->widgetForAction(action))) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     return true;
@@ -123,7 +123,7 @@ bool ToolBar::PressButton(int32_t command_id) {
 
 std::vector<CommandState> ToolBar::GetShownStates() const {
     std::vector<CommandState> states;
-    QToolBar* bar = Bar(this);
+    QToolBar* bar = ToolBarOf(this);
     if (bar == nullptr) return states;
     for (QAction* action : bar->actions()) {
         if (action->isSeparator() || !action->data().isValid()) continue;
@@ -145,7 +145,7 @@ void ToolBar::ShowState(const CommandState& state) {
 }
 
 bool ToolBar::InsertControl(int32_t index, Window* control) {
-    QToolBar* bar = Bar(this);
+    QToolBar* bar = ToolBarOf(this);
     if (bar == nullptr || control == nullptr || !control->IsWindow()) return false;
     QAction* before = nullptr;
     int32_t count = 0;
@@ -163,7 +163,7 @@ bool ToolBar::InsertControl(int32_t index, Window* control) {
 }
 
 int32_t ToolBar::GetControlCount() const {
-    QToolBar* bar = Bar(this);
+    QToolBar* bar = ToolBarOf(this);
     if (bar == nullptr) return 0;
     int32_t count = 0;
     for (QAction* action : bar->actions()) {

@@ -26,7 +26,7 @@ constexpr int kImageGap = 3;
 
 QTreeWidget* Tree(const Window* w) { return qobject_cast<QTreeWidget*>(w->GetWidget()); }
 
-Point ToPoint(const QPoint& p) { return Point{p.x(), p.y()}; }
+Point ToTreePoint(const QPoint& p) { return Point{p.x(), p.y()}; }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ public:
         case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) {
-                const Point p = ToPoint(e->position().toPoint());
+                const Point p = ToTreePoint(e->position().toPoint());
                 QMetaObject::invokeMethod(tree, [view = view_, p] { view->OnTreeDoubleClick(p); },
                                           Qt::QueuedConnection);
             }
@@ -62,7 +62,7 @@ public:
         }
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
-            const Point p = ToPoint(e->position().toPoint());
+            const Point p = ToTreePoint(e->position().toPoint());
             if (e->button() == Qt::LeftButton) {
                 QMetaObject::invokeMethod(tree, [view = view_, p] { view->OnTreeClick(p); }, Qt::QueuedConnection);
                 return false;
@@ -83,9 +83,9 @@ public:
             if (rightDown_ && !dragging_ && (p - rightPress_).manhattanLength() >= QApplication::startDragDistance()) {
                 dragging_ = true;
                 const TreeItem item = FromQt(tree->itemAt(rightPress_));
-                if (item != 0) view_->OnTreeBeginRightDrag(item, ToPoint(rightPress_));
+                if (item != 0) view_->OnTreeBeginRightDrag(item, ToTreePoint(rightPress_));
             }
-            view_->OnTreeMouseMove(ToPoint(p));
+            view_->OnTreeMouseMove(ToTreePoint(p));
             return false;
         }
         case QEvent::Leave:

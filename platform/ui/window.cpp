@@ -32,7 +32,7 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
-Point ToPoint(const QPointF& p) {
+Point ToWindowPoint(const QPointF& p) {
     return Point{static_cast<int32_t>(std::floor(p.x())), static_cast<int32_t>(std::floor(p.y()))};
 }
 
@@ -129,7 +129,7 @@ public:
 
     static bool Mouse(Window* w, QMouseEvent* e) {
         const uint32_t flags = MouseFlags(e->buttons(), e->modifiers());
-        const Point p = ToPoint(e->position());
+        const Point p = ToWindowPoint(e->position());
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             if (e->button() == Qt::LeftButton) w->OnLButtonDown(flags, p);
@@ -142,7 +142,7 @@ public:
                 w->OnRButtonUp(flags, p);
                 QPointer<QWidget> alive(w->GetClientWidget());
                 if (alive) {
-                    w->OnContextMenu(w, ToPoint(e->globalPosition()));
+                    w->OnContextMenu(w, ToWindowPoint(e->globalPosition()));
                 }
             }
             return true;
@@ -161,7 +161,7 @@ public:
     static bool Wheel(Window* w, QWheelEvent* e) {
         const int32_t delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
         return w->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), delta,
-                               ToPoint(e->globalPosition()));
+                               ToWindowPoint(e->globalPosition()));
     }
 
     static void Key(Window* w, QKeyEvent* e, bool down) {
@@ -213,7 +213,7 @@ public:
     static bool DragEnter(QDragEnterEvent* e) { return !LocalFiles(e->mimeData()).empty(); }
     static void Drop(Window* w, QDropEvent* e) {
         const std::vector<CBrixString> paths = LocalFiles(e->mimeData());
-        if (!paths.empty()) w->OnDropFiles(paths, ToPoint(e->position()));
+        if (!paths.empty()) w->OnDropFiles(paths, ToWindowPoint(e->position()));
     }
 
     static void Focus(Window* w, bool in) {

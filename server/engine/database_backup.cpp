@@ -29,7 +29,7 @@ struct BackupEntry {
     int32_t chunks = 0;
 };
 
-void EncodeEntry(uint8_t* p, const BackupEntry& entry) {
+void EncodeBackupEntry(uint8_t* p, const BackupEntry& entry) {
     std::memset(p, 0, kBackupEntrySize);
     std::memcpy(p, entry.name.data(), entry.name.size());
     EncodeInt64(p + 120, entry.offset);
@@ -38,7 +38,7 @@ void EncodeEntry(uint8_t* p, const BackupEntry& entry) {
 }
 
 // A name a database folder holds: no folder part, nothing that climbs out.
-bool IsPlainFileName(const std::string& name) {
+bool IsPlainBackupName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
            name.find(':') == std::string::npos;
@@ -204,7 +204,7 @@ int32_t CDatabaseManager::Backup(const CBrixString& archive_path) {
             position += kBackupChunkHeaderSize + enciphered;
             remaining -= piece;
         }
-        EncodeEntry(table.data() + i * kBackupEntrySize, entry);
+        EncodeBackupEntry(table.data() + i * kBackupEntrySize, entry);
     }
     if (code == kBackupDone && table_size > 0) {
         if (!cipher.EncryptWithKeyText(table.data(), table_size, key)) {
@@ -291,7 +291,7 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
         if (entry.name.empty() && entry.offset == 0 && entry.bytes == 0 && entry.chunks == 0) {
             continue;  // a file the backup could not open
         }
-        if (!IsPlainFileName(entry.name) || !names.insert(entry.name).second ||
+        if (!IsPlainBackupName(entry.name) || !names.insert(entry.name).second ||
             entry.offset < data_start || entry.bytes < 0 || entry.chunks < 0 ||
             entry.offset > archive_size || entry.bytes > archive_size - entry.offset ||
             static_cast<int64_t>(entry.chunks) * kBackupChunkHeaderSize > entry.bytes) {

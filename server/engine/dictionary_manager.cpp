@@ -14,7 +14,7 @@ int64_t RecordOffset(int64_t record) {
     return CDictionaryManager::kHeaderSize + record * CDictionaryManager::kEntrySize;
 }
 
-void EncodeEntry(const CDictionaryEntry& entry, uint8_t* record) {
+void EncodeDictionaryEntry(const CDictionaryEntry& entry, uint8_t* record) {
     EncodeInt64(record, entry.id);
     EncodeInt64(record + 8, RecordOffset(entry.record));
     EncodeInt64(record + 16, entry.location);
@@ -334,7 +334,7 @@ int64_t CDictionaryManager::AddEntry(int64_t location, int64_t size) {
         return -1;
     }
     uint8_t record[kEntrySize];
-    EncodeEntry(entry, record);
+    EncodeDictionaryEntry(entry, record);
     if (!file_.WriteAt(end_offset_, record, kEntrySize) || (loaded_ && !map_.Add(entry))) {
         return -1;
     }
@@ -426,7 +426,7 @@ bool CDictionaryManager::WriteCompactedCopy(const CBrixString& path,
         const size_t at = bytes.size();
         entry.record = static_cast<uint32_t>((at - kHeaderSize) / kEntrySize);
         bytes.resize(at + kEntrySize);
-        EncodeEntry(entry, bytes.data() + at);
+        EncodeDictionaryEntry(entry, bytes.data() + at);
     }
     map_.ResetCursor();
     CFileInterface out;

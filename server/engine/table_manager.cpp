@@ -22,7 +22,7 @@ bool SameBytes(const CBrixString& a, const CBrixString& b) {
            std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetByteLength())) == 0;
 }
 
-bool IsPlainFileName(const CBrixString& name) {
+bool IsPlainIndexName(const CBrixString& name) {
     CBrixString copy(name);
     const char* text = copy.GetAnsi();
     return !name.IsEmpty() && std::strpbrk(text, "/\\") == nullptr &&
@@ -383,7 +383,7 @@ bool CTableManager::LoadDefinition() {
         CTableColumn* column = FindColumn(name);
         // Index files lie beside the definition; a stored name never leads
         // elsewhere.
-        if (column != nullptr && record[244] != 0 && IsPlainFileName(index_name)) {
+        if (column != nullptr && record[244] != 0 && IsPlainIndexName(index_name)) {
             column->SetIndexed(true);
             column->GetIndex().SetVolatile(record[245] != 0);
             column->GetIndex().SetFileName(folder + index_name);

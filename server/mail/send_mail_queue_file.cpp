@@ -169,7 +169,7 @@ std::unique_ptr<CCommSMTPMailMessage> ReadMessage(Reader* r) {
     return message;
 }
 
-bool ReadWholeFile(const CBrixString& path, std::string* contents) {
+bool ReadQueueFile(const CBrixString& path, std::string* contents) {
     CFileInterface file;
     if (!file.OpenForRead(path)) {
         return false;
@@ -207,7 +207,7 @@ SendMailQueueLoad LoadSendMailQueue(const CBrixString& path,
         return SendMailQueueLoad::kMissing;
     }
     std::string contents;
-    if (!ReadWholeFile(path, &contents) || contents.size() < sizeof kMagic + 12 ||
+    if (!ReadQueueFile(path, &contents) || contents.size() < sizeof kMagic + 12 ||
         std::memcmp(contents.data(), kMagic, sizeof kMagic) != 0) {
         return SendMailQueueLoad::kUnreadable;
     }

@@ -87,7 +87,7 @@ const char* CharsetOf(const std::string& text) {
     return IsAsciiMailText(text) ? "us-ascii" : "utf-8";
 }
 
-bool ReadWholeFile(const CBrixString& path, std::string* bytes) {
+bool ReadAttachmentFile(const CBrixString& path, std::string* bytes) {
     CFileInterface file;
     if (!file.OpenForRead(path)) {
         return false;
@@ -651,7 +651,7 @@ int32_t CCommSMTPClient::SendAttachments() {
             break;
         }
         std::string bytes;
-        if (!FileExists(path) || !ReadWholeFile(path, &bytes)) {
+        if (!FileExists(path) || !ReadAttachmentFile(path, &bytes)) {
             return COMM_SMTP_COMMAND_RESULT_ATTACHMENT_PROCESSING_FAILURE;
         }
         const std::string name = MailTextToUtf8(GetFileNamePart(path));

@@ -10,14 +10,14 @@
 namespace {
 
 template <typename Fill>
-bool InsertRecord(CKorvaneDatabaseInterface& db, const char* table, CKorvaneDataBase& record,
-                  Fill fill) {
+bool InsertStampedRow(CKorvaneDatabaseInterface& db, const char* table, CKorvaneDataBase& record,
+                      Fill fill) {
     return korvane_rows::InsertStamped(db, table, record, fill);
 }
 
 template <typename Record>
 bool InsertNamed(CKorvaneDatabaseInterface& db, const char* table, Record& record) {
-    return InsertRecord(db, table, record, [&](int32_t id) {
+    return InsertStampedRow(db, table, record, [&](int32_t id) {
         db.SetStringValue(id, "Name", record.Name);
         db.SetStringValue(id, "Description", record.Description);
     });
@@ -25,7 +25,7 @@ bool InsertNamed(CKorvaneDatabaseInterface& db, const char* table, Record& recor
 
 template <typename Record>
 bool InsertCatalogueEntry(CKorvaneDatabaseInterface& db, const char* table, Record& record) {
-    return InsertRecord(db, table, record, [&](int32_t id) {
+    return InsertStampedRow(db, table, record, [&](int32_t id) {
         db.SetStringValue(id, "Name", record.Name);
         db.SetStringValue(id, "Description", record.Description);
         db.SetInt64Value(id, "NumberItemReferences", record.NumberItemReferences);
@@ -52,7 +52,7 @@ bool CKorvaneDatabaseInterface::AddWorkflowSchema(CKorvaneDataWorkflowSchemaDefi
 
 bool CKorvaneDatabaseInterface::InsertWorkflowDefinitionStep(
     CKorvaneDataWorkflowDefinitionStep& step) {
-    return InsertRecord(*this, "KorvaneWorkflowDefStep", step, [&](int32_t id) {
+    return InsertStampedRow(*this, "KorvaneWorkflowDefStep", step, [&](int32_t id) {
         SetInt64Value(id, "WorkflowID", step.WorkflowID);
         SetInt64Value(id, "StepID", step.StepID);
         SetIntegerValue(id, "DrawingCoordLeft", step.DrawingCoordLeft);
@@ -69,7 +69,7 @@ bool CKorvaneDatabaseInterface::InsertWorkflowDefinitionStep(
 
 bool CKorvaneDatabaseInterface::InsertWorkflowDefinitionTransition(
     CKorvaneDataWorkflowDefinitionTransition& transition) {
-    return InsertRecord(*this, "KorvaneWorkflowDefTransition", transition, [&](int32_t id) {
+    return InsertStampedRow(*this, "KorvaneWorkflowDefTransition", transition, [&](int32_t id) {
         SetInt64Value(id, "WorkflowID", transition.WorkflowID);
         SetInt64Value(id, "TransitionID", transition.TransitionID);
         SetInt64Value(id, "SourceStepID", transition.SourceStepID);
@@ -79,7 +79,7 @@ bool CKorvaneDatabaseInterface::InsertWorkflowDefinitionTransition(
 
 bool CKorvaneDatabaseInterface::AddWorkflowSchemaDefinition(
     CKorvaneDataWorkflowSchemaWorkflowDefinition& entry) {
-    return InsertRecord(*this, "KorvaneWorkflowSchemaDef", entry, [&](int32_t id) {
+    return InsertStampedRow(*this, "KorvaneWorkflowSchemaDef", entry, [&](int32_t id) {
         SetInt64Value(id, "WorkflowSchemaID", entry.WorkflowSchemaID);
         SetInt64Value(id, "WorkflowID", entry.WorkflowID);
         SetInt64Value(id, "ItemTypeID", entry.ItemTypeID);
@@ -101,7 +101,7 @@ bool CKorvaneDatabaseInterface::AddItemCategory(CKorvaneDataItemCategory& catego
 
 bool CKorvaneDatabaseInterface::AddConversationDocument(
     CKorvaneDataConversationDocument& document) {
-    return InsertRecord(*this, "KorvaneConversationDocument", document, [&](int32_t id) {
+    return InsertStampedRow(*this, "KorvaneConversationDocument", document, [&](int32_t id) {
         SetInt64Value(id, "ParentGroupID", document.ParentGroupID);
         SetIntegerValue(id, "Type", document.Type);
         SetStringValue(id, "Title", document.Title);

@@ -12,7 +12,7 @@ namespace {
 
 const char* const kSchema = "KorvaneWorkflowSchema";
 const char* const kEntry = "KorvaneWorkflowSchemaDef";
-const char* const kNotification = "KorvaneNotificationDef";
+const char* const kNotificationTable = "KorvaneNotificationDef";
 
 }  // namespace
 
@@ -36,8 +36,9 @@ bool CKorvaneDatabaseInterface::DeleteWorkflowSchema(int64_t schema_id) {
     // The schema row goes first: an interrupted cascade then leaves
     // unreachable rows behind, never a schema with half its entries.
     bool deleted = DeleteRowByID(kSchema, schema_id);
-    deleted |= korvane_rows::DeleteWhere(
-        *this, kNotification, [&](ConditionChain& c) { c.Int64("WorkflowSchemaID", schema_id); });
+    deleted |= korvane_rows::DeleteWhere(*this, kNotificationTable, [&](ConditionChain& c) {
+        c.Int64("WorkflowSchemaID", schema_id);
+    });
     deleted |= korvane_rows::DeleteWhere(
         *this, kEntry, [&](ConditionChain& c) { c.Int64("WorkflowSchemaID", schema_id); });
     return deleted;
@@ -59,7 +60,7 @@ bool CKorvaneDatabaseInterface::DeleteWorkflowSchemaDefinition(int64_t schema_id
         return false;
     }
     const bool deleted = DeleteRowByID(kEntry, entry_id);
-    korvane_rows::DeleteWhere(*this, kNotification, [&](ConditionChain& c) {
+    korvane_rows::DeleteWhere(*this, kNotificationTable, [&](ConditionChain& c) {
         c.Int64("WorkflowSchemaID", schema_id).Int64("WorkflowSchemaDefID", entry_id);
     });
     return deleted;

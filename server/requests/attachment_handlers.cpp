@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int32_t kStatusDone = 0;
-constexpr int32_t kStatusFailed = 1;
-constexpr int32_t kStatusNotAllowed = 2;
+constexpr int32_t kFileStatusDone = 0;
+constexpr int32_t kFileStatusFailed = 1;
+constexpr int32_t kFileStatusNotAllowed = 2;
 constexpr int32_t kStatusNotActive = 3;
 
 // Reply 196 without a file: the found byte and room for the fixed fields.
@@ -42,7 +42,7 @@ struct CBlobBuffer {
 using S = CKorvaneServerDatabaseInterface;
 
 // The group of a conversation document; false when the document is missing.
-bool FindDocumentGroup(S& self, int64_t document_id, int64_t* group_id) {
+bool FindGroupOfDocument(S& self, int64_t document_id, int64_t* group_id) {
     CKorvaneDataConversationDocument document;
     if (!self.GetDatabase().GetConversationDocumentOwner(document_id, document)) {
         return false;
@@ -53,7 +53,7 @@ bool FindDocumentGroup(S& self, int64_t document_id, int64_t* group_id) {
 
 // An item's files follow the user's level on its product (none when the item
 // is missing).
-int32_t ItemRights(S& self, int64_t user_id, int64_t item_id) {
+int32_t ItemFileRights(S& self, int64_t user_id, int64_t item_id) {
     CClientDataItem item;
     return self.GetUserProductRights(
         user_id, self.GetDatabase().GetItem(item_id, item) ? item.ProductID : -1);
@@ -64,10 +64,10 @@ int32_t ItemRights(S& self, int64_t user_id, int64_t item_id) {
 // no product to ask. Another user's private group stays closed.
 bool MayChangeOwnerAttachments(S& self, int64_t user_id, int64_t item_id, int64_t document_id) {
     if (document_id == -1) {
-        return MayChangeAttachments(ItemRights(self, user_id, item_id));
+        return MayChangeAttachments(ItemFileRights(self, user_id, item_id));
     }
     int64_t group_id = -1;
-    return FindDocumentGroup(self, document_id, &group_id) &&
+    return FindGroupOfDocument(self, document_id, &group_id) &&
            self.CanUserReadConversationGroup(user_id, group_id) &&
            (self.CanUserChangeConversationGroup(user_id, group_id) ||
             self.CanUserWriteConversationGroup(user_id, group_id));
@@ -75,10 +75,10 @@ bool MayChangeOwnerAttachments(S& self, int64_t user_id, int64_t item_id, int64_
 
 bool MayReadOwnerAttachments(S& self, int64_t user_id, int64_t item_id, int64_t document_id) {
     if (document_id == -1) {
-        return ItemRights(self, user_id, item_id) != kRightsNone;
+        return ItemFileRights(self, user_id, item_id) != kRightsNone;
     }
     int64_t group_id = -1;
-    return FindDocumentGroup(self, document_id, &group_id) &&
+    return FindGroupOfDocument(self, document_id, &group_id) &&
            self.CanUserReadConversationGroup(user_id, group_id);
 }
 
@@ -101,17 +101,17 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionC
     CServerRequestBody body(context);
     int32_t data_type = 2;
     CClientDataItemExternalFileRef request;
-    int32_t status = kStatusFailed;
+    int32_t status = kFileStatusFailed;
     int64_t reference_id = -1;
     // The layout refuses a body whose name or data would run past its end.
     const bool read = body.Read(kAttachmentUploadRequest, data_type, request);
     if (!IsActiveUser(user)) {
         status = kStatusNotActive;
     } else if (!read) {
-        status = kStatusFailed;
+        status = kFileStatusFailed;
     } else if (!MayChangeOwnerAttachments(*this, user, request.ItemID,
                                           request.ConversationDocumentID)) {
-        status = kStatusNotAllowed;
+        status = kFileStatusNotAllowed;
     } else if (request.EncryptedFileSize > 0 && IsAttachmentFileName(request.DisplayFilename)) {
         const uint8_t* data = body.body() + AttachmentUploadDataOffset(request);
         const int64_t blob = database_.AddBLOB(data, request.EncryptedFileSize);
@@ -131,7 +131,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionC
             reference.ExternalFileID = blob;
             reference.CreationUserID = user;
             if (database_.AddExternalFileRef(reference)) {
-                status = kStatusDone;
+                status = kFileStatusDone;
                 reference_id = reference.ID;
             } else {
                 // Bytes without a reference could never be reached again.
@@ -152,21 +152,22 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
     const int64_t user = GetSession().user_id;
     CServerRequestBody body(context);
     int64_t reference_id = -1;
-    int32_t status = kStatusFailed;
+    int32_t status = kFileStatusFailed;
     CKorvaneDataItemExternalFileRef reference;
     if (!IsActiveUser(user)) {
         status = kStatusNotActive;
     } else if (!ReadNamedAttachment(body, &reference_id) ||
                !database_.GetExternalFileRef(reference_id, reference)) {
-        status = kStatusFailed;
+        status = kFileStatusFailed;
     } else if (!MayChangeOwnerAttachments(*this, user, reference.ItemID,
                                           reference.ConversationDocumentID)) {
         // Rights follow the stored owner of the file, never an owner the
         // request names: naming one's own item must not open another's file.
-        status = kStatusNotAllowed;
+        status = kFileStatusNotAllowed;
     } else if (database_.DeleteExternalFileRef(reference.ID)) {
         // The row goes first, so no reference ever points at freed bytes.
-        status = database_.DeleteBLOB(reference.ExternalFileID) ? kStatusDone : kStatusFailed;
+        status =
+            database_.DeleteBLOB(reference.ExternalFileID) ? kFileStatusDone : kFileStatusFailed;
     }
     return SendInt32Reply(context, COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, status);
 }

@@ -40,7 +40,7 @@ struct CCommentReplyLayout {
 constexpr CCommentReplyLayout kCommentReply{};
 
 // The group of the remark's conversation document; false when it has none.
-bool FindDocumentGroup(S& self, const CKorvaneDataComment& comment, int64_t* group_id) {
+bool FindGroupOfComment(S& self, const CKorvaneDataComment& comment, int64_t* group_id) {
     CKorvaneDataConversationDocument document;
     if (comment.ConversationDocumentID == -1 || !self.GetDatabase().GetConversationDocumentOwner(
                                                     comment.ConversationDocumentID, document)) {
@@ -55,7 +55,7 @@ bool MayReadComment(S& self, int64_t user_id, const CKorvaneDataComment& comment
         return self.HasItemRightsLevel0To2(user_id, comment.ItemID);
     }
     int64_t group_id = -1;
-    return self.IsActiveUser(user_id) && FindDocumentGroup(self, comment, &group_id) &&
+    return self.IsActiveUser(user_id) && FindGroupOfComment(self, comment, &group_id) &&
            self.CanUserReadConversationGroup(user_id, group_id);
 }
 
@@ -66,7 +66,7 @@ bool MayWriteComment(S& self, int64_t user_id, const CKorvaneDataComment& commen
                self.HasItemRightsLevel2(user_id, comment.ItemID);
     }
     int64_t group_id = -1;
-    return self.IsActiveUser(user_id) && FindDocumentGroup(self, comment, &group_id) &&
+    return self.IsActiveUser(user_id) && FindGroupOfComment(self, comment, &group_id) &&
            self.CanUserReadConversationGroup(user_id, group_id) &&
            (self.CanUserChangeConversationGroup(user_id, group_id) ||
             self.CanUserWriteConversationGroup(user_id, group_id));
@@ -87,7 +87,7 @@ bool SendFoundIds(CCommTransactionContext* context, int32_t type, int64_t id, in
     });
 }
 
-void ToClient(const CKorvaneDataMessage& m, CClientDataMessage& c) {
+void ToClientMessage(const CKorvaneDataMessage& m, CClientDataMessage& c) {
     c.ID = m.ID;
     c.Text = m.Text;
     c.MessageType = m.MessageType;
@@ -242,7 +242,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetMessages(CCommTransactionContext
     if (recipient == me && IsActiveUser(me) && GetDatabase().GetUserMessages(me, messages.list())) {
         messages.ForEach([&](CKorvaneDataMessage& m) {
             entries.push_back(std::make_unique<CClientDataMessage>());
-            ToClient(m, *entries.back());
+            ToClientMessage(m, *entries.back());
         });
     }
     const int32_t status = entries.empty() ? 1 : 0;

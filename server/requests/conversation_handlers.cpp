@@ -74,7 +74,8 @@ bool SendAdded(CCommTransactionContext* context, int32_t type, bool added, int64
     return SendLayoutReply(context, type, kFoundReply, found, new_id);
 }
 
-void ToClient(const CKorvaneDataConversationDocument& d, CClientDataConversationDocument& c) {
+void ToClientDocument(const CKorvaneDataConversationDocument& d,
+                      CClientDataConversationDocument& c) {
     c.ID = d.ID;
     c.Type = d.Type;
     c.Title = d.Title;
@@ -98,7 +99,7 @@ bool SendDocuments(S& self, CCommTransactionContext* context, int32_t type,
             return;
         }
         auto entry = std::make_unique<CClientDataConversationDocument>();
-        ToClient(d, *entry);
+        ToClientDocument(d, *entry);
         entry->MayChange = self.CanUserChangeConversationGroup(me, d.ParentGroupID) ? 1 : 0;
         entries.push_back(std::move(entry));
     });
@@ -302,7 +303,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetConversationDocument(
     if (body.Read(kInt64Body, document_id) && document_id != -1 && IsActiveUser(me) &&
         GetDatabase().GetConversationDocument(document_id, document) &&
         CanUserReadConversationGroup(me, document.ParentGroupID)) {
-        ToClient(document, entry);
+        ToClientDocument(document, entry);
         entry.MayChange = CanUserChangeConversationGroup(me, document.ParentGroupID) ? 1 : 0;
         entry.MayWrite = CanUserWriteConversationGroup(me, document.ParentGroupID) ? 1 : 0;
         return SendLayoutReply(context, COMM_TRANSACTION_327_GET_CONVERSATION_DOCUMENT_RESULT,

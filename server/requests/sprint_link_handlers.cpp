@@ -47,7 +47,7 @@ bool HasFullControlOfProduct(S& self, int64_t product_id) {
            self.GetUserProductRights(me, product_id) == kRightsFullControl;
 }
 
-void ToClient(const CKorvaneDataSprintDefinition& s, CClientDataSprintDefinition& c) {
+void ToClientSprint(const CKorvaneDataSprintDefinition& s, CClientDataSprintDefinition& c) {
     c.ID = s.ID;
     c.Name = s.Name;
     c.Description = s.Description;
@@ -203,7 +203,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetReleaseSprints(CCommTransactionC
         found = GetDatabase().GetReleaseSprints(product_id, release_id, sprints.list());
         sprints.ForEach([&](CKorvaneDataSprintDefinition& s) {
             entries.push_back(std::make_unique<CClientDataSprintDefinition>());
-            ToClient(s, *entries.back());
+            ToClientSprint(s, *entries.back());
         });
     }
     return SendSprints(context, COMM_TRANSACTION_297_GET_RELEASE_SPRINTS_RESULT, found, entries);
@@ -222,7 +222,7 @@ bool CKorvaneServerDatabaseInterface::ProcessGetSprints(CCommTransactionContext*
         sprints.ForEach([&](CKorvaneDataSprintDefinition& s) {
             if (GetUserProductRights(me, s.ProductID) != kRightsNone) {
                 entries.push_back(std::make_unique<CClientDataSprintDefinition>());
-                ToClient(s, *entries.back());
+                ToClientSprint(s, *entries.back());
             }
         });
     }
