@@ -688,7 +688,7 @@ std::vector<ItemDialogHeaderGroup> CAddItemDialog::GetHeaderGroups() {
         {kStringGroupItem,
          {{kStringItemType, &type_list_}, {kStringItemPriority, &priority_list_},
           {kStringItemCategory, &category_list_}}},
-        {kStringGroupProduct,
+        {kStringDialogGroupProduct,
          {{kStringItemProduct, &product_list_}, {kStringItemRelease, &release_list_},
           {kStringItemTargetRelease, &target_list_}}},
         {kStringGroupScopeOfWork,

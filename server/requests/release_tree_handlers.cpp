@@ -20,7 +20,7 @@ constexpr int32_t kReleaseChanged = 0;
 constexpr int32_t kVersionTaken = 1;
 constexpr int32_t kReleaseNotAllowed = 2;
 constexpr int32_t kVersionEmpty = 3;
-constexpr int32_t kReleaseInUse = 4;
+constexpr int32_t kReleaseChangeInUse = 4;
 constexpr int32_t kReleaseNotChanged = 5;
 
 // Statuses of the tree.
@@ -110,7 +110,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProductRelease(
         status = kReleaseNotAllowed;
     } else if (release.ProductID != product_id &&
                (release.Definitions.GetCount() > 0 || release.NumberItemReferences > 0)) {
-        status = kReleaseInUse;
+        status = kReleaseChangeInUse;
     } else {
         release.ProductID = product_id;
         release.Description = description;
