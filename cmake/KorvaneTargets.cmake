@@ -21,6 +21,7 @@ function(korvane_library target)
         if(ARG_DESKTOP)
             target_precompile_headers(${target} REUSE_FROM korvane_desktop_headers)
         endif()
+        korvane_unity(${target})
     else()
         # A folder whose code is all in headers so far.
         add_library(${target} INTERFACE)
@@ -30,19 +31,25 @@ function(korvane_library target)
 endfunction()
 
 # korvane_unity(<target>): the target's files compile KORVANE_UNITY_BATCH at a
-# time, each batch as one file that includes them (CMake's unity build). A test
-# file spends most of its compile on the headers and templates every file of
-# its program shares; a batch pays for them once. The files of a batch share
-# one translation unit, so their file-local names must differ.
+# time, each batch as one file that includes them (CMake's unity build), for
+# every korvane_library and test program: a file spends most of its compile on
+# the headers and templates the files of its target share, and a batch pays
+# for them once. The files of a batch share one translation unit, so their
+# file-local names must differ (a same-named helper taking other parameters
+# would quietly become an overload), and a macro a file defines is undefined
+# again at its end. A file that cannot share a unit sets
+# SKIP_UNITY_BUILD_INCLUSION; one with source-level compile definitions is
+# compiled alone anyway.
 set(KORVANE_UNITY_BATCH 8 CACHE STRING
-    "Files compiled together in a test program's batch (0: one file per program)")
-option(KORVANE_UNITY_BUILD "Compile the test programs' files in batches" ON)
+    "Files compiled together in a batch (0: one batch per target)")
+option(KORVANE_UNITY_BUILD "Compile the libraries' and test programs' files in batches" ON)
 function(korvane_unity target)
     if(KORVANE_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                               UNITY_BUILD_BATCH_SIZE ${KORVANE_UNITY_BATCH})
-        # GCC takes the included files for headers and warns of each test
-        # class whose fixture lives in its file's anonymous namespace.
+        # GCC takes the included files for headers and warns of each class
+        # whose base or member type lives in its file's anonymous namespace
+        # (a test's fixture, a library's file-local helper).
         target_compile_options(${target} PRIVATE
                                $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
