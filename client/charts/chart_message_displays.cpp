@@ -6,7 +6,7 @@ namespace {
 
 // The Update Chart picture (image 0 of the tool bar's strip) stands before
 // the line that tells the user to update.
-constexpr CAreaMessagingResources kNotApplied = {kStringFilterNotApplied, kStringSelectUpdateChart,
+constexpr CAreaMessagingResources kNotApplied = {kStringChartFilterNotApplied, kStringSelectUpdateChart,
                                                  kBitmapChartToolBar, 0, CAreaMessagingColours{}};
 constexpr CAreaMessagingResources kNoResults = {kStringNoChartResults, kStringModifyChartFilter,
                                                 kBitmapChartToolBar, 0, CAreaMessagingColours{}};

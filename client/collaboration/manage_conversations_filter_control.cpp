@@ -22,7 +22,7 @@ struct GroupDef {
 const GroupDef kGroups[] = {
     {kStringGroupSearchText, 350},  {kStringGroupMatchCriteria, 130},
     {kStringGroupSearchLocation, 150}, {kStringGroupDates, 370},
-    {kStringGroupUser, 250},
+    {kStringGroupSearchUser, 250},
 };
 
 // The choices in the order of Filter::Choice; the three match criteria
@@ -55,7 +55,7 @@ const LabelDef kLabels[] = {
     {kStringSearchTextLabel, kStringGroupSearchText, 15},
     {kStringCreationDateLabel, kStringGroupDates, 15},
     {kStringModifiedDateLabel, kStringGroupDates, 40},
-    {kStringCreationUserLabel, kStringGroupUser, 15},
+    {kStringCreationUserLabel, kStringGroupSearchUser, 15},
 };
 constexpr int32_t kLabelLeft = 12;
 
@@ -118,8 +118,8 @@ CMainFrame* CManageConversationsFilterControl::GetFrame() const {
 bool CManageConversationsFilterControl::CreatePanel(ui::Window* parent, int32_t id) {
     if (!CClientViewHeaderPanel::CreatePanel(parent, id)) return false;
     for (const GroupDef& group : kGroups) AddGroupWithWidth(group.title, group.width);
-    SetLeftTooltip(ui::Resources::String(kStringScrollGroupsLeft));
-    SetRightTooltip(ui::Resources::String(kStringScrollGroupsRight));
+    SetLeftTooltip(ui::Resources::String(kStringSearchScrollGroupsLeft));
+    SetRightTooltip(ui::Resources::String(kStringSearchScrollGroupsRight));
     SetHoverTooltips(true);
     CreateControls();
     ResetFilters();
@@ -164,7 +164,7 @@ bool CManageConversationsFilterControl::CreateControls() {
     add(kStringGroupSearchLocation,
         {&choices_[kSelectedGroupOnly], &choices_[kTopicTitles], &choices_[kTopicContent]});
     add(kStringGroupDates, {&creation_range_, &modified_range_});
-    add(kStringGroupUser, {&creation_user_});
+    add(kStringGroupSearchUser, {&creation_user_});
     return search_text_.IsWindow();
 }
 
@@ -335,7 +335,7 @@ void CManageConversationsFilterControl::PlaceControls() {
                               &choices_[kTopicTitles], &choices_[kTopicContent], 0, false, false, false);
     PlaceControlPairInGroup(kStringGroupDates, &creation_range_, &modified_range_, kDateCaptionWidth,
                             false, false);
-    PlaceControlInGroup(kStringGroupUser, &creation_user_, kUserCaptionWidth, false);
+    PlaceControlInGroup(kStringGroupSearchUser, &creation_user_, kUserCaptionWidth, false);
     for (ui::Window* control : all) {
         if (control->IsWindow()) control->BringWindowToTop();
     }

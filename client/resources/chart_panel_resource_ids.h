@@ -40,7 +40,7 @@ constexpr int32_t kHelpChartItemsModifiedByUser = 1093;
 constexpr int32_t kHelpChartActivityInSystem = 1094;
 
 // Texts.
-constexpr int32_t kStringFilterNotApplied = 26073;
+constexpr int32_t kStringChartFilterNotApplied = 26073;
 constexpr int32_t kStringSelectUpdateChart = 26074;
 constexpr int32_t kStringNoChartResults = 26081;
 constexpr int32_t kStringModifyChartFilter = 26082;

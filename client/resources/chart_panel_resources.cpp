@@ -18,7 +18,7 @@ const StringTableEntry kStrings[] = {
     {kCommandUpdateChart, "Update Chart\nUpdate the chart with the filter selections"},
     {kCommandPublishChart, "Publish to PDF\nPublish the current chart to PDF"},
 
-    {kStringFilterNotApplied, "The current filter selections have not yet been applied."},
+    {kStringChartFilterNotApplied, "The current filter selections have not yet been applied."},
     {kStringSelectUpdateChart,
      "Select Update Chart to retrieve the items from the server that match your criteria."},
     {kStringNoChartResults, "The current filter selections did not generate any results."},

@@ -324,6 +324,6 @@ TEST_F(ConversationFilterHeader, LaysItsControlsIntoTheirGroups) {
     EXPECT_TRUE(has_ink(kStringGroupSearchText, 15));
     EXPECT_TRUE(has_ink(kStringGroupDates, 15));
     EXPECT_TRUE(has_ink(kStringGroupDates, 40));
-    EXPECT_TRUE(has_ink(kStringGroupUser, 15));
-    EXPECT_FALSE(has_ink(kStringGroupUser, 40)) << "the user group has one label";
+    EXPECT_TRUE(has_ink(kStringGroupSearchUser, 15));
+    EXPECT_FALSE(has_ink(kStringGroupSearchUser, 40)) << "the user group has one label";
 }
