@@ -145,7 +145,17 @@ bool DisplayJourney::HasSanitizerReport() const {
     return false;
 }
 
-void DisplayJourney::Step(const std::string& name) { step_ = name; }
+void DisplayJourney::Step(const std::string& name) {
+    // With KORVANE_DISPLAY_PICTURES set, the screen as each step ends, for a
+    // developer to look at the windows a change touched.
+    const char* pictures = std::getenv("KORVANE_DISPLAY_PICTURES");
+    if (pictures != nullptr && *pictures != '\0' && pid_ > 0) {
+        const bool failure_saved = picture_saved_;
+        SavePicture("done");
+        picture_saved_ = failure_saved;
+    }
+    step_ = name;
+}
 
 ScreenState DisplayJourney::Screen() {
     std::optional<ScreenState> state = probe_.Screen();
