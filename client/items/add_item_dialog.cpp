@@ -697,12 +697,8 @@ std::vector<ItemDialogHeaderGroup> CAddItemDialog::GetHeaderGroups() {
 }
 
 int32_t CAddItemDialog::GetLabelColumn(const ItemDialogHeaderGroup& group) {
-    // The font the header draws its labels in.
-    const ui::Font font = header_.GetFont().IsNull() ? ui::GetDialogFont() : header_.GetFont();
     int32_t widest = 0;
-    for (const ItemDialogHeaderRow& row : group.rows) {
-        widest = std::max(widest, font.GetTextWidth(ui::ToQString(ui::Resources::String(row.label))));
-    }
+    for (const ItemDialogHeaderRow& row : group.rows) widest = std::max(widest, header_.GetLabelWidth(row.label));
     return widest + kLabelGap;
 }
 

@@ -21,6 +21,8 @@ constexpr int32_t kComboHeight = 200;
 constexpr int32_t kRowTops[] = {12, 37, 62};
 constexpr int32_t kLabelTops[] = {15, 40, 65};
 constexpr int32_t kLabelLeft = 12;
+// Between a label and its control.
+constexpr int32_t kLabelGap = 6;
 // Room a toggle takes at its selector's right end.
 constexpr int32_t kToggleRoom = 20;
 constexpr int32_t kToggleInset = 16;
@@ -170,7 +172,7 @@ void CManageItemsPanel::CreateHeader() {
 }
 
 std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterRows() {
-    return {
+    std::vector<FilterRow> rows = {
         {kStringGroupItemNumberDate, kStringCaptionItemNumber, 68, &item_number_, nullptr},
         {kStringGroupItemNumberDate, kStringCaptionCreated, 48, &creation_range_, nullptr},
         {kStringGroupItemNumberDate, kStringCaptionModified, 48, &modified_range_, nullptr},
@@ -190,6 +192,16 @@ std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterRows() {
         {kStringGroupWorkflowContent, kStringFilenameLabel, 55, &file_name_, nullptr},
         {kStringGroupSprint, kStringCaptionSprint, 35, &sprint_, nullptr},
     };
+    // Labels and the control column both start kLabelLeft into a group, so
+    // the column is clear of the group's widest label in the font it is
+    // drawn in: the widths above fit only some fonts.
+    for (FilterRow& row : rows) {
+        for (const FilterRow& other : rows) {
+            if (other.group != row.group) continue;
+            row.label_column = std::max(row.label_column, header_.GetLabelWidth(other.label) + kLabelGap);
+        }
+    }
+    return rows;
 }
 
 CManageItemsUserFilterControlBase& CManageItemsPanel::GetUserSelector(UserRole role) {

@@ -299,9 +299,15 @@ void CViewHeaderPanel::OnPaint(ui::DC& dc) {
     dc.BitBlt(0, 0, client.Width(), client.Height(), buffer, 0, 0);
 }
 
+ui::Font CViewHeaderPanel::GetLabelFont() const { return GetFont().IsNull() ? ui::GetDialogFont() : GetFont(); }
+
+int32_t CViewHeaderPanel::GetLabelWidth(int32_t stringId) const {
+    return stringId < 1 ? 0 : GetLabelFont().GetTextWidth(ui::ToQString(ui::Resources::String(stringId)));
+}
+
 bool CViewHeaderPanel::DrawLabel(ui::DC& dc, const CBrixString& text, int32_t y, int32_t x, ui::COLORREF colour) {
     if (text.IsEmpty()) return false;
-    dc.SelectFont(GetFont().IsNull() ? ui::GetDialogFont() : GetFont());
+    dc.SelectFont(GetLabelFont());
     dc.SetTextColor(colour);
     dc.SetBkMode(ui::TRANSPARENT);
     return dc.TextOut(x, y, text);

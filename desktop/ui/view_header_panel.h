@@ -107,6 +107,9 @@ public:
     // During OnDrawLabels only; false for an empty text.
     bool DrawLabel(ui::DC& dc, const CBrixString& text, int32_t y, int32_t x, ui::COLORREF colour);
     bool DrawStringIdLabel(ui::DC& dc, int32_t stringId, int32_t y, int32_t x, ui::COLORREF colour);
+    // The width of a label as DrawLabel draws it, for owners that place their
+    // controls beside their labels.
+    int32_t GetLabelWidth(int32_t stringId) const;
     virtual bool ShowArrowTooltip(ui::Point* screen);
 
     // The tooltip over the arrows; a subclass may show it in a window of its
@@ -144,6 +147,9 @@ protected:
     void RestartHoverTracking();
 
 private:
+    // The font the labels are drawn in: the panel's, else the dialogs'.
+    ui::Font GetLabelFont() const;
+
     ui::Window* parent_ = nullptr;
     int32_t id_ = kDefaultId;
     std::vector<std::unique_ptr<CViewHeaderPanelGroup>> groups_;

@@ -20,6 +20,9 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/shell/main_display.h"
+#include "platform/ui/font.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/text.h"
 #include "manage_items_e2e_fixture.h"
 
 namespace {
@@ -68,6 +71,8 @@ TEST_F(ManageItemsPanelE2E, LaysTheHeaderControlsAndSplitterOutAsMeasured) {
     EXPECT_EQ(header.right, content.right + 12);
     EXPECT_EQ(header.top, content.top);
 
+    const ui::Font label_font =
+        panel.GetHeader().GetFont().IsNull() ? ui::GetDialogFont() : panel.GetHeader().GetFont();
     int32_t row = 0;
     int32_t last_group = 0;
     int32_t checked = 0;
@@ -83,6 +88,9 @@ TEST_F(ManageItemsPanelE2E, LaysTheHeaderControlsAndSplitterOutAsMeasured) {
         SCOPED_TRACE(r.label);
         EXPECT_EQ(c.top, header.top + g.top + 12 + 25 * row);
         EXPECT_EQ(c.left, header.left + g.left + r.label_column + 12);
+        const int32_t label_right = header.left + g.left + 12 + label_font.GetTextWidth(ui::ToQString(
+                                                                   ui::Resources::String(r.label)));
+        EXPECT_GE(c.left, label_right + 4) << "the control runs into its label";
         const int32_t full_right = header.left + g.right - 12;
         if (r.toggle == nullptr) {
             EXPECT_EQ(c.Width(), g.Width() - r.label_column - 24);
