@@ -1,6 +1,8 @@
 // The chart filter header's groups, the placing of its rows and their
 // captions.
 
+#include <algorithm>
+
 #include "client/charts/chart_filter_control.h"
 #include "client/charts/chart_filter_table.h"
 #include "platform/ui/colour.h"
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int32_t kCaptionLeft = 12;
 constexpr int32_t kCaptionRows[] = {15, 40, 65};
+// Between a caption and its control.
+constexpr int32_t kCaptionGap = 6;
 // Room for the rows before the header is fitted to them.
 constexpr int32_t kStartHeight = 130;
 
@@ -60,16 +64,26 @@ bool CChartFilterControl::LayoutRows() {
             if (CChartFilterNegateControl* toggle = ToggleOf(row)) toggle->Deactivate();
         }
         if (count == 0) continue;
+        // Captions and controls both start kCaptionLeft into the group, so a
+        // caption column is clear of its captions in the font they are drawn
+        // in: the table's widths fit only some fonts.
+        int32_t captions[3] = {};
+        for (int32_t i = 0, line = 0; i < group.row_count; ++i) {
+            if (IsRowShown(group.rows[i].row)) {
+                captions[line++] = GetLabelWidth(CaptionOf(group.rows[i].row)) + kCaptionGap;
+            }
+        }
         const int32_t id = group.title_id;
         if (group.title_id == kStringGroupItemNumberDate && count == 3) {
             PlaceControlTripleInGroupCompact(id, controls[0], controls[1], controls[2],
-                                             kChartFilterCompactCaptions[0],
-                                             kChartFilterCompactCaptions[1],
-                                             kChartFilterCompactCaptions[2]);
+                                             std::max(kChartFilterCompactCaptions[0], captions[0]),
+                                             std::max(kChartFilterCompactCaptions[1], captions[1]),
+                                             std::max(kChartFilterCompactCaptions[2], captions[2]));
         } else {
-            const int32_t caption = count == 1 && controls[0] == ControlOf(group.rows[0].row)
-                                        ? group.lone_first_caption_width
-                                        : group.caption_width;
+            const int32_t widest = *std::max_element(captions, captions + count);
+            const int32_t caption = std::max(widest, count == 1 && controls[0] == ControlOf(group.rows[0].row)
+                                                         ? group.lone_first_caption_width
+                                                         : group.caption_width);
             if (count == 1) {
                 PlaceControlInGroup(id, controls[0], caption, raised[0]);
             } else if (count == 2) {

@@ -302,7 +302,11 @@ void CViewHeaderPanel::OnPaint(ui::DC& dc) {
 ui::Font CViewHeaderPanel::GetLabelFont() const { return GetFont().IsNull() ? ui::GetDialogFont() : GetFont(); }
 
 int32_t CViewHeaderPanel::GetLabelWidth(int32_t stringId) const {
-    return stringId < 1 ? 0 : GetLabelFont().GetTextWidth(ui::ToQString(ui::Resources::String(stringId)));
+    return stringId < 1 ? 0 : GetLabelWidth(ui::Resources::String(stringId));
+}
+
+int32_t CViewHeaderPanel::GetLabelWidth(const CBrixString& text) const {
+    return text.IsEmpty() ? 0 : GetLabelFont().GetTextWidth(ui::ToQString(text));
 }
 
 bool CViewHeaderPanel::DrawLabel(ui::DC& dc, const CBrixString& text, int32_t y, int32_t x, ui::COLORREF colour) {

@@ -110,6 +110,7 @@ public:
     // The width of a label as DrawLabel draws it, for owners that place their
     // controls beside their labels.
     int32_t GetLabelWidth(int32_t stringId) const;
+    int32_t GetLabelWidth(const CBrixString& text) const;
     virtual bool ShowArrowTooltip(ui::Point* screen);
 
     // The tooltip over the arrows; a subclass may show it in a window of its

@@ -37,6 +37,17 @@ const ui::Rect& GroupRect(CChartFilterControl& filter, const char* title) {
     return none;
 }
 
+// Where a row's control may start: past the table's caption column and
+// clear of its caption as drawn (12 pixels into the group) in the header's
+// font, which the table's widths do not fit in every font.
+void ExpectClearOfCaption(CChartFilterControl& filter, ChartFilterRow row, const ui::Rect& group,
+                          const ui::Rect& control, int32_t least_column) {
+    const ui::Font font = filter.GetFont().IsNull() ? ui::GetDialogFont() : filter.GetFont();
+    const int32_t caption_right = group.left + 12 + font.GetTextWidth(ui::ToQString(filter.CaptionOf(row)));
+    EXPECT_GE(control.left, caption_right + 4) << Text(filter.CaptionOf(row)) << " runs into its control";
+    EXPECT_GE(control.left, group.left + least_column + 12);
+}
+
 TEST_F(ChartFilterTest, EachKindHasTheGroupsOfItsRows) {
     struct Case {
         int32_t kind;
@@ -66,42 +77,47 @@ TEST_F(ChartFilterTest, EachKindHasTheGroupsOfItsRows) {
 TEST_F(ChartFilterTest, NewItemsPlacesEveryRowAndItsToggle) {
     CChartFilterControl& filter = MakeHeader(0);
     const ui::Rect& dates = GroupRect(filter, "Item Number/Date Range");
-    // All three rows: the compact triple, the item number's caption wider.
+    // All three rows: the compact triple, each row's control past its own
+    // caption, reaching the group's right margin.
     const ui::Rect number = RectOf(filter.GetItemNumberField());
-    EXPECT_EQ(number.left, dates.left + 80);
+    ExpectClearOfCaption(filter, kFilterItemNumberRow, dates, number, 68);
     EXPECT_EQ(number.top, dates.top + 12);
-    EXPECT_EQ(number.Width(), 243);
+    EXPECT_EQ(number.right, dates.right - 12);
     const ui::Rect created = RectOf(filter.GetCreatedRange());
-    EXPECT_EQ(created.left, dates.left + 60);
+    ExpectClearOfCaption(filter, kFilterCreatedDateRow, dates, created, 48);
+    EXPECT_LT(created.left, number.left) << "the compact rows keep columns of their own";
     EXPECT_EQ(created.top, dates.top + 37);
     EXPECT_EQ(RectOf(filter.GetModifiedRange()).top, dates.top + 62);
 
     struct Row {
         ui::Window* control;
+        ChartFilterRow row;
         const char* group;
         int32_t caption;
         int32_t line;
     };
     const Row rows[] = {
-        {&filter.GetItemTypeList(), "Item Attribute", 72, 0},
-        {&filter.GetPriorityList(), "Item Attribute", 72, 1},
-        {&filter.GetCategoryList(), "Item Attribute", 72, 2},
-        {&filter.GetProductSelector(), "Product", 88, 0},
-        {&filter.GetReleaseSelector(), "Product", 88, 1},
-        {&filter.GetTargetReleaseSelector(), "Product", 88, 2},
-        {&filter.GetCreatedBySelector(), "User", 73, 0},
-        {&filter.GetAssignedToSelector(), "User", 73, 1},
-        {&filter.GetResolvedBySelector(), "User", 73, 2},
-        {&filter.GetStepSelector(), "Workflow/Display", 80, 0},
+        {&filter.GetItemTypeList(), kFilterItemTypeRow, "Item Attribute", 72, 0},
+        {&filter.GetPriorityList(), kFilterItemPriorityRow, "Item Attribute", 72, 1},
+        {&filter.GetCategoryList(), kFilterItemCategoryRow, "Item Attribute", 72, 2},
+        {&filter.GetProductSelector(), kFilterProductRow, "Product", 88, 0},
+        {&filter.GetReleaseSelector(), kFilterProductReleaseRow, "Product", 88, 1},
+        {&filter.GetTargetReleaseSelector(), kFilterTargetReleaseRow, "Product", 88, 2},
+        {&filter.GetCreatedBySelector(), kFilterCreatedByRow, "User", 73, 0},
+        {&filter.GetAssignedToSelector(), kFilterAssignedToRow, "User", 73, 1},
+        {&filter.GetResolvedBySelector(), kFilterResolvedByRow, "User", 73, 2},
+        {&filter.GetStepSelector(), kFilterStepRow, "Workflow/Display", 80, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control->GetDlgCtrlID());
         const ui::Rect& group = GroupRect(filter, row.group);
         const ui::Rect control = RectOf(*row.control);
-        EXPECT_EQ(control.left, group.left + row.caption + 12);
+        ExpectClearOfCaption(filter, row.row, group, control, row.caption);
+        // A group's rows start in one column.
+        EXPECT_EQ(control.left, RectOf(*rows[&row - rows - row.line].control).left);
         EXPECT_EQ(control.top, group.top + 12 + 25 * row.line);
         // The toggle took 20 pixels of the row's width.
-        EXPECT_EQ(control.Width(), (group.right - group.left) - row.caption - 24 - 20);
+        EXPECT_EQ(control.right, group.right - 12 - 20);
         CChartFilterNegateControl* toggle = filter.FindToggleOf(row.control->GetDlgCtrlID());
         ASSERT_NE(toggle, nullptr);
         const ui::Rect at = RectOf(*toggle);
@@ -119,21 +135,21 @@ TEST_F(ChartFilterTest, KindsWithFewerRowsPlaceThemWithTheirCaptions) {
     CChartFilterControl& activity = MakeHeader(12);
     const ui::Rect& product = GroupRect(activity, "Product");
     const ui::Rect alone = RectOf(activity.GetProductSelector());
-    EXPECT_EQ(alone.left, product.left + 62);
-    EXPECT_EQ(alone.Width(), 156);  // beside its toggle
+    ExpectClearOfCaption(activity, kFilterProductRow, product, alone, 50);
+    EXPECT_EQ(alone.right, product.right - 12 - 20);  // beside its toggle
     EXPECT_FALSE(activity.GetReleaseSelector().IsWindowVisible());
     EXPECT_FALSE(activity.GetCreatedBySelector().IsWindowVisible());
     EXPECT_EQ(Text(activity.CaptionOf(kFilterCreatedDateRow)), "Date:");
     // One date row: the plain caption column, row 1.
     const ui::Rect& dates = GroupRect(activity, "Item Number/Date Range");
-    EXPECT_EQ(RectOf(activity.GetCreatedRange()).left, dates.left + 60);
+    ExpectClearOfCaption(activity, kFilterCreatedDateRow, dates, RectOf(activity.GetCreatedRange()), 48);
     EXPECT_EQ(RectOf(activity.GetCreatedRange()).top, dates.top + 12);
 
     CChartFilterControl& sprint = MakeHeader(17);
     const ui::Rect& group = GroupRect(sprint, "Sprint");
     const ui::Rect control = RectOf(sprint.GetSprintSelector());
-    EXPECT_EQ(control.left, group.left + 52);
-    EXPECT_EQ(control.Width(), 206);
+    ExpectClearOfCaption(sprint, kFilterSprintRow, group, control, 40);
+    EXPECT_EQ(control.right, group.right - 12);
     EXPECT_TRUE(sprint.GetSprintSelector().IsWindowVisible());
     EXPECT_FALSE(sprint.GetStepSelector().IsWindowVisible());
 }
