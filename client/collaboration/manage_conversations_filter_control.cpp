@@ -1,5 +1,6 @@
 #include "client/collaboration/manage_conversations_filter_control.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "client/collaboration/conversation_filter_owner.h"
@@ -60,11 +61,14 @@ const LabelDef kLabels[] = {
 constexpr int32_t kLabelLeft = 12;
 
 constexpr int32_t kControlHeight = 20;
-// The search field follows its label column (68) and a gap (12); Case
-// Sensitive stands in the second row.
-constexpr int32_t kSearchLeft = 80;
+// The search field follows its label column (at least 68, from the label's
+// left) and reaches the group's right margin; Case Sensitive stands in the
+// second row.
+constexpr int32_t kSearchCaptionWidth = 68;
 constexpr int32_t kSearchTop = 12;
-constexpr int32_t kSearchMargins = 92;
+constexpr int32_t kRightMargin = 12;
+// Between a label and its control.
+constexpr int32_t kCaptionGap = 6;
 constexpr int32_t kCaseSensitiveLeft = 12;
 constexpr int32_t kCaseSensitiveTop = 40;
 constexpr int32_t kDateCaptionWidth = 72;
@@ -315,12 +319,22 @@ void CManageConversationsFilterControl::PlaceControls() {
     for (ui::Window* control : all) {
         if (control->IsWindow()) control->MoveWindow(0, 0, width, kControlHeight, true);
     }
+    // A group's label column is clear of its labels in the font they are
+    // drawn in: the widths above fit only some fonts.
+    const auto column = [this](int32_t group, int32_t least) {
+        int32_t widest = least;
+        for (const LabelDef& label : kLabels) {
+            if (label.group == group) widest = std::max(widest, GetLabelWidth(label.text) + kCaptionGap);
+        }
+        return widest;
+    };
     const CViewHeaderPanelGroup* text = FindGroup(kStringGroupSearchText);
     if (text != nullptr && text->IsShown()) {
         const ui::Rect g = text->GetRect();
         if (search_text_.IsWindow()) {
-            search_text_.MoveWindow(g.left + kSearchLeft, g.top + kSearchTop,
-                                    text->GetWidth() - kSearchMargins, kControlHeight, true);
+            const int32_t left = kLabelLeft + column(kStringGroupSearchText, kSearchCaptionWidth);
+            search_text_.MoveWindow(g.left + left, g.top + kSearchTop, text->GetWidth() - left - kRightMargin,
+                                    kControlHeight, true);
         }
         if (choices_[kCaseSensitive].IsWindow()) {
             // As wide as a row of the group, so that it covers no neighbour.
@@ -333,9 +347,10 @@ void CManageConversationsFilterControl::PlaceControls() {
                               &choices_[kAllWords], 0, false, false, false);
     PlaceControlTripleInGroup(kStringGroupSearchLocation, &choices_[kSelectedGroupOnly],
                               &choices_[kTopicTitles], &choices_[kTopicContent], 0, false, false, false);
-    PlaceControlPairInGroup(kStringGroupDates, &creation_range_, &modified_range_, kDateCaptionWidth,
-                            false, false);
-    PlaceControlInGroup(kStringGroupSearchUser, &creation_user_, kUserCaptionWidth, false);
+    PlaceControlPairInGroup(kStringGroupDates, &creation_range_, &modified_range_,
+                            column(kStringGroupDates, kDateCaptionWidth), false, false);
+    PlaceControlInGroup(kStringGroupSearchUser, &creation_user_, column(kStringGroupSearchUser, kUserCaptionWidth),
+                        false);
     for (ui::Window* control : all) {
         if (control->IsWindow()) control->BringWindowToTop();
     }

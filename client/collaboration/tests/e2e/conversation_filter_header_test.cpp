@@ -11,6 +11,8 @@
 #include "client_protocol/client_conversation_records.h"
 #include "conversation_e2e_fixture.h"
 #include "conversation_search_host.h"
+#include "platform/ui/font.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -300,9 +302,9 @@ TEST_F(ConversationFilterHeader, LaysItsControlsIntoTheirGroups) {
     ASSERT_NE(text, nullptr);
     const ui::Rect g = text->GetRect();
     const ui::Rect field = in_header(header.GetSearchField());
-    EXPECT_EQ(field.left, g.left + 80);
+    EXPECT_GE(field.left, g.left + 80);
     EXPECT_EQ(field.top, g.top + 12);
-    EXPECT_EQ(field.Width(), 350 - 92);
+    EXPECT_EQ(field.right, g.right - 12);
     const ui::Rect box = in_header(header.GetChoice(Header::kCaseSensitive));
     EXPECT_EQ(box.left, g.left + 12);
     EXPECT_EQ(box.top, g.top + 40);
@@ -326,4 +328,23 @@ TEST_F(ConversationFilterHeader, LaysItsControlsIntoTheirGroups) {
     EXPECT_TRUE(has_ink(kStringGroupDates, 40));
     EXPECT_TRUE(has_ink(kStringGroupSearchUser, 15));
     EXPECT_FALSE(has_ink(kStringGroupSearchUser, 40)) << "the user group has one label";
+
+    // Each control starts clear of its label, drawn 12 pixels into the group
+    // in the header's font.
+    const ui::Font font = header.GetFont().IsNull() ? ui::GetDialogFont() : header.GetFont();
+    const struct {
+        int32_t label;
+        int32_t group;
+        ui::Window* control;
+    } rows[] = {
+        {kStringSearchTextLabel, kStringGroupSearchText, &header.GetSearchField()},
+        {kStringCreationDateLabel, kStringGroupDates, &header.GetCreationRange()},
+        {kStringModifiedDateLabel, kStringGroupDates, &header.GetModifiedRange()},
+        {kStringCreationUserLabel, kStringGroupSearchUser, &header.GetCreationUser()},
+    };
+    for (const auto& row : rows) {
+        const QString label = ui::ToQString(ui::Resources::String(row.label));
+        const int32_t label_right = header.FindGroup(row.group)->GetRect().left + 12 + font.GetTextWidth(label);
+        EXPECT_GE(in_header(*row.control).left, label_right + 4) << label.toStdString() << " runs into its control";
+    }
 }
