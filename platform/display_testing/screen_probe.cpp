@@ -170,6 +170,7 @@ std::optional<ScreenState> ScreenProbe::Screen() {
     const std::optional<QJsonObject> reply = Parse(Ask("screen"));
     if (!reply) return std::nullopt;
     ScreenState state;
+    state.waiting = reply->value(QLatin1String("waiting")).toBool();
     for (const QJsonValue& value : reply->value(QLatin1String("windows")).toArray()) {
         const QJsonObject object = value.toObject();
         ScreenWindow window;

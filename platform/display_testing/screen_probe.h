@@ -64,6 +64,8 @@ struct ScreenWindow {
 
 struct ScreenState {
     std::vector<ScreenWindow> windows;
+    // The program waits for a server's reply, and drops input meanwhile.
+    bool waiting = false;
 
     // The shown window with the title; null when none.
     const ScreenWindow* Window(const std::string& title) const;

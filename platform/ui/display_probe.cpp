@@ -27,6 +27,7 @@
 #include <typeinfo>
 
 #include "platform/ui/command_bar.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/text.h"
 #include "platform/ui/window.h"
 
@@ -203,6 +204,7 @@ QJsonObject Screen() {
     }
     QJsonObject screen;
     screen[QStringLiteral("windows")] = windows;
+    screen[QStringLiteral("waiting")] = ReplyWaitLoop::Instance().IsWaiting();
     return screen;
 }
 

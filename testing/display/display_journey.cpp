@@ -316,10 +316,22 @@ void DisplayJourney::DoubleClick(const ScreenNode& node) {
 
 bool DisplayJourney::ClickOn(const std::string& window_title, const std::string& what,
                              const NodeMatch& match) {
-    const ScreenNode node = WaitForNode(window_title, what + " (enabled)", [&](const ScreenNode& each) {
-        return match(each) && each.enabled;
-    });
-    if (node.qt.empty()) return false;
+    // A click made while the program waits for the server is dropped, as a
+    // user's would be: click once no reply is awaited.
+    ScreenNode node;
+    const bool found = WaitUntil(what + " (enabled, no reply awaited) in \"" + window_title + "\"",
+                                 [&](const ScreenState& state) {
+                                     const ScreenWindow* window = state.Window(window_title);
+                                     const ScreenNode* each = window != nullptr && !state.waiting
+                                                                  ? window->root.Find([&](const ScreenNode& n) {
+                                                                        return match(n) && n.enabled;
+                                                                    })
+                                                                  : nullptr;
+                                     if (each == nullptr) return false;
+                                     node = *each;
+                                     return true;
+                                 });
+    if (!found) return false;
     Click(node);
     return true;
 }
