@@ -80,7 +80,9 @@ protected:
         CClientDataItem item;
         std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
         EXPECT_NE(reader, nullptr);
-        if (reader != nullptr) EXPECT_EQ(reader->GetItem(id, item), 0);
+        if (reader != nullptr) {
+            EXPECT_EQ(reader->GetItem(id, item), 0);
+        }
         return ItemState{item.StepID, item.AssignedUserID};
     }
 
