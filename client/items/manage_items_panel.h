@@ -190,7 +190,9 @@ public:
     const CClientDataItemPriority* GetSelectedPriority();
     const CClientDataItemCategory* GetSelectedCategory();
     void DrawFilterLabels(ui::DC& dc);
-    // The rows of the header in group order, row by row.
+    // The rows of the header in group order, row by row: as the table gives
+    // them, and as laid out, each group's label column fitted to its labels.
+    std::vector<FilterRow> GetFilterTable();
     std::vector<FilterRow> GetFilterRows();
 
     // ---- Layout ----

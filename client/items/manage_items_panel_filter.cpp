@@ -3,6 +3,7 @@
 // options from one run to the next.
 
 #include <algorithm>
+#include <map>
 
 #include "client/items/item_filter_inversion.h"
 #include "client/items/manage_items_panel.h"
@@ -171,8 +172,8 @@ void CManageItemsPanel::CreateHeader() {
     header_.SetRightTooltip(ui::Resources::String(kStringScrollGroupsRight));
 }
 
-std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterRows() {
-    std::vector<FilterRow> rows = {
+std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterTable() {
+    return {
         {kStringGroupItemNumberDate, kStringCaptionItemNumber, 68, &item_number_, nullptr},
         {kStringGroupItemNumberDate, kStringCaptionCreated, 48, &creation_range_, nullptr},
         {kStringGroupItemNumberDate, kStringCaptionModified, 48, &modified_range_, nullptr},
@@ -192,15 +193,18 @@ std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterRows() {
         {kStringGroupWorkflowContent, kStringFilenameLabel, 55, &file_name_, nullptr},
         {kStringGroupSprint, kStringCaptionSprint, 35, &sprint_, nullptr},
     };
+}
+
+std::vector<CManageItemsPanel::FilterRow> CManageItemsPanel::GetFilterRows() {
     // Labels and the control column both start kLabelLeft into a group, so
     // the column is clear of the group's widest label in the font it is
-    // drawn in: the widths above fit only some fonts.
-    for (FilterRow& row : rows) {
-        for (const FilterRow& other : rows) {
-            if (other.group != row.group) continue;
-            row.label_column = std::max(row.label_column, header_.GetLabelWidth(other.label) + kLabelGap);
-        }
+    // drawn in: the table's widths fit only some fonts.
+    std::vector<FilterRow> rows = GetFilterTable();
+    std::map<int32_t, int32_t> widest;
+    for (const FilterRow& row : rows) {
+        widest[row.group] = std::max(widest[row.group], header_.GetLabelWidth(row.label) + kLabelGap);
     }
+    for (FilterRow& row : rows) row.label_column = std::max(row.label_column, widest[row.group]);
     return rows;
 }
 
@@ -274,7 +278,7 @@ bool CManageItemsPanel::CreateFilterControls() {
         if (!toggles_[i].Create(this, kToggleIds[i])) return false;
         toggles_[i].InitHidden();
     }
-    for (const FilterRow& row : GetFilterRows()) {
+    for (const FilterRow& row : GetFilterTable()) {
         CViewHeaderPanelGroup* group = header_.FindGroup(row.group);
         if (group == nullptr) continue;
         group->AddControl(row.control);
@@ -362,7 +366,7 @@ void CManageItemsPanel::LayoutFilterControls() {
 void CManageItemsPanel::DrawFilterLabels(ui::DC& dc) {
     int32_t row_index = 0;
     int32_t last_group = 0;
-    for (const FilterRow& row : GetFilterRows()) {
+    for (const FilterRow& row : GetFilterTable()) {
         row_index = row.group == last_group ? row_index + 1 : 0;
         last_group = row.group;
         const CViewHeaderPanelGroup* group = header_.FindGroup(row.group);

@@ -318,20 +318,15 @@ bool DisplayJourney::ClickOn(const std::string& window_title, const std::string&
                              const NodeMatch& match) {
     // A click made while the program waits for the server is dropped, as a
     // user's would be: click once no reply is awaited.
+    const NodeMatch enabled = [&](const ScreenNode& each) { return match(each) && each.enabled; };
     ScreenNode node;
-    const bool found = WaitUntil(what + " (enabled, no reply awaited) in \"" + window_title + "\"",
-                                 [&](const ScreenState& state) {
-                                     const ScreenWindow* window = state.Window(window_title);
-                                     const ScreenNode* each = window != nullptr && !state.waiting
-                                                                  ? window->root.Find([&](const ScreenNode& n) {
-                                                                        return match(n) && n.enabled;
-                                                                    })
-                                                                  : nullptr;
-                                     if (each == nullptr) return false;
-                                     node = *each;
-                                     return true;
-                                 });
-    if (!found) return false;
+    const auto ready = [&](const ScreenState& state) {
+        const ScreenWindow* window = state.waiting ? nullptr : state.Window(window_title);
+        const ScreenNode* found = window != nullptr ? window->root.Find(enabled) : nullptr;
+        if (found != nullptr) node = *found;
+        return found != nullptr;
+    };
+    if (!WaitUntil(what + " (enabled, no reply awaited) in \"" + window_title + "\"", ready)) return false;
     Click(node);
     return true;
 }
