@@ -295,14 +295,32 @@ bool CDatabaseManager::CreateTable(const CBrixString& name) {
 
 bool CDatabaseManager::AddColumn(const CBrixString& table_name, const CBrixString& column,
                                  int32_t type, bool indexed, bool volatile_index) {
+    return AddColumns(table_name, {{column, type, indexed, volatile_index}});
+}
+
+bool CDatabaseManager::AddColumns(const CBrixString& table_name,
+                                  const std::vector<ColumnSpec>& columns, int32_t* added) {
     CLockHold hold(lock_);
     Stamp();
+    int32_t count = 0;
+    if (added != nullptr) {
+        *added = 0;
+    }
     CTableManager* table = FindTable(table_name);
     if (table == nullptr) {
         return false;
     }
-    bool added = table->AddColumn(column, type, indexed, volatile_index);
-    return table->SaveDefinition() && added;
+    // A table with rows commits each column with its rewritten rows; one
+    // without rows has nothing on disk but its definition, written here.
+    for (const ColumnSpec& column : columns) {
+        if (table->AddColumn(column.name, column.type, column.indexed, column.volatile_index)) {
+            ++count;
+        }
+    }
+    if (added != nullptr) {
+        *added = count;
+    }
+    return table->SaveDefinition() && count == static_cast<int32_t>(columns.size());
 }
 
 int32_t CDatabaseManager::GetRowCount(const CBrixString& table_name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/files/file_interface.h"
 #include "foundation/sync/brix_lock.h"
@@ -48,6 +49,19 @@ public:
     bool CreateTable(const CBrixString& name);
     bool AddColumn(const CBrixString& table, const CBrixString& column, int32_t type, bool indexed,
                    bool volatile_index);
+    // A column to add to a table.
+    struct ColumnSpec {
+        CBrixString name;
+        int32_t type;
+        bool indexed;
+        bool volatile_index;
+    };
+    // Adds the columns in order and writes the table's definition once, so
+    // that a new table's columns cost one write, not one each. True when
+    // every column was added and the definition saved; *added (when given)
+    // counts the columns added.
+    bool AddColumns(const CBrixString& table, const std::vector<ColumnSpec>& columns,
+                    int32_t* added = nullptr);
     int32_t GetRowCount(const CBrixString& table);
     // Walks the tables by name; the caller holds the database lock.
     CTableManager* GetFirstTable() REQUIRES(lock_);

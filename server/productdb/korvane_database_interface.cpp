@@ -1,6 +1,7 @@
 #include "server/productdb/korvane_database_interface.h"
 
 #include <mutex>
+#include <vector>
 
 #include "foundation/time/file_time.h"
 #include "server/engine/table_column.h"
@@ -102,18 +103,40 @@ bool CKorvaneDatabaseInterface::AddDefaultRows(const CBrixString& table) {
     return false;
 }
 
+namespace {
+
+using ColumnSpecs = std::vector<CDatabaseManager::ColumnSpec>;
+
+// The two stamp columns that open every table.
+void AppendTimestampColumns(ColumnSpecs* columns, bool index_timestamps, bool last_mod_unindexed) {
+    if (index_timestamps) {
+        columns->push_back({kRecordCreationTimestamp, kColumnFileTime, true, true});
+        columns->push_back({kRecordLastModTimestamp, kColumnFileTime, !last_mod_unindexed, true});
+    } else {
+        columns->push_back({kRecordCreationTimestamp, kColumnFileTime, false, false});
+        columns->push_back({kRecordLastModTimestamp, kColumnFileTime, false, false});
+    }
+}
+
+CDatabaseManager::ColumnSpec SpecOf(const KorvaneColumnDefinition& column) {
+    return {CBrixString(column.name), column.type, column.index != kNotIndexed,
+            column.index == kIndexedVolatile};
+}
+
+}  // namespace
+
 bool CKorvaneDatabaseInterface::DefineTable(const KorvaneTableDefinition& table) {
     const CBrixString name(table.name);
     if (!CreateTable(name)) {
         return false;
     }
-    AddTimestampColumns(name, table.timestamps != kNoTimestampIndexed,
-                        table.timestamps == kCreationTimestampIndexed);
+    ColumnSpecs columns;
+    AppendTimestampColumns(&columns, table.timestamps != kNoTimestampIndexed,
+                           table.timestamps == kCreationTimestampIndexed);
     for (int32_t i = 0; i < table.column_count; ++i) {
-        const KorvaneColumnDefinition& column = table.columns[i];
-        AddColumn(name, CBrixString(column.name), column.type, column.index != kNotIndexed,
-                  column.index == kIndexedVolatile);
+        columns.push_back(SpecOf(table.columns[i]));
     }
+    AddColumns(name, columns);
     return OpenTable(name);
 }
 
@@ -122,13 +145,9 @@ bool CKorvaneDatabaseInterface::AddTimestampColumns(const CBrixString& table, bo
     if (table.IsEmpty()) {
         return false;
     }
-    if (index_timestamps) {
-        return AddColumn(table, kRecordCreationTimestamp, kColumnFileTime, true, true) &&
-               AddColumn(table, kRecordLastModTimestamp, kColumnFileTime, !last_mod_unindexed,
-                         true);
-    }
-    return AddColumn(table, kRecordCreationTimestamp, kColumnFileTime, false, false) &&
-           AddColumn(table, kRecordLastModTimestamp, kColumnFileTime, false, false);
+    ColumnSpecs columns;
+    AppendTimestampColumns(&columns, index_timestamps, last_mod_unindexed);
+    return AddColumns(table, columns);
 }
 
 bool CKorvaneDatabaseInterface::OpenTable(const CBrixString& table) {
@@ -146,23 +165,26 @@ bool CKorvaneDatabaseInterface::CompleteTable(const KorvaneTableDefinition& tabl
     if (found == nullptr) {
         return false;
     }
-    bool added = false;
     const bool both = table.timestamps == kBothTimestampsIndexed;
     const bool creation = table.timestamps != kNoTimestampIndexed;
+    ColumnSpecs missing;
     if (!found->HasColumn(kRecordCreationTimestamp)) {
-        added |= AddColumn(name, kRecordCreationTimestamp, kColumnFileTime, creation, creation);
+        missing.push_back({kRecordCreationTimestamp, kColumnFileTime, creation, creation});
     }
     if (!found->HasColumn(kRecordLastModTimestamp)) {
-        added |= AddColumn(name, kRecordLastModTimestamp, kColumnFileTime, both, creation);
+        missing.push_back({kRecordLastModTimestamp, kColumnFileTime, both, creation});
     }
     for (int32_t i = 0; i < table.column_count; ++i) {
-        const KorvaneColumnDefinition& column = table.columns[i];
-        if (!found->HasColumn(column.name)) {
-            added |= AddColumn(name, CBrixString(column.name), column.type,
-                               column.index != kNotIndexed, column.index == kIndexedVolatile);
+        if (!found->HasColumn(table.columns[i].name)) {
+            missing.push_back(SpecOf(table.columns[i]));
         }
     }
-    return added;
+    if (missing.empty()) {
+        return false;
+    }
+    int32_t added = 0;
+    AddColumns(name, missing, &added);
+    return added > 0;
 }
 
 int64_t CKorvaneDatabaseInterface::InsertRowStamped(int32_t table_id) {

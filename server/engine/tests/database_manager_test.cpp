@@ -159,6 +159,36 @@ TEST_F(DatabaseTest, CloseAndReopenKeepRowsTextsBLOBsAndIndexEntries) {
     EXPECT_GE(files.GetCount(), 9);
 }
 
+// Columns added together are written once and kept alike whether the table
+// is new or already holds rows; a name it has is refused, the rest stay.
+TEST_F(DatabaseTest, ColumnsAddedTogetherSurviveAReopen) {
+    Open();
+    MakeItems();
+    Insert("kept", 5);
+    ASSERT_TRUE(database_.CreateTable("Notes"));
+    ASSERT_TRUE(database_.AddColumns(
+        "Notes", {{"Text", kColumnText, false, false}, {"Owner", kColumnInt64, true, false}}));
+    int32_t added = -1;
+    EXPECT_FALSE(database_.AddColumns(
+        "Items", {{"Size", kColumnInt64, true, false}, {"title", kColumnText, false, false}},
+        &added));
+    EXPECT_EQ(added, 1);
+    EXPECT_FALSE(database_.AddColumns("Nothing", {{"Size", kColumnInt64, false, false}}));
+    ASSERT_TRUE(database_.Close());
+
+    Open();
+    CTableManager* notes = database_.FindTable("Notes");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->HasColumn("Text"));
+    EXPECT_TRUE(notes->FindColumn("Owner")->IsIndexed());
+    CTableManager* items = database_.FindTable("Items");
+    ASSERT_TRUE(items->Open());
+    ASSERT_TRUE(items->FindColumn("Size")->IsIndexed());
+    ASSERT_TRUE(items->ReadRowIntoPending(0));
+    EXPECT_EQ(std::string(items->GetPendingRow().FindValue(GetNameID("Title"))->text.GetAnsi()),
+              "kept");
+}
+
 TEST_F(DatabaseTest, AnUncleanStopRebuildsFreeBlocksAndIndexes) {
     Open();
     MakeItems();
