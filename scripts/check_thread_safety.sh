@@ -69,10 +69,18 @@ sources=(
     server/engine/text_manager.cpp
 )
 
-# One clang a source, several at a time (KORVANE_CHECK_JOBS, else one a
-# processor): xargs fails when any of them does.
+# The sources of a folder compile together, as the build's batches do, so
+# that their common headers are read once; one clang a folder, several at a
+# time (KORVANE_CHECK_JOBS, else one a processor): xargs fails when any of
+# them does.
+units=$(mktemp -d)
+trap 'rm -rf "$units"' EXIT
+for source in "${sources[@]}"; do
+    unit="$units/$(dirname "$source" | tr / _).cpp"
+    echo "#include \"$source\"" >>"$unit"
+done
 jobs=${KORVANE_CHECK_JOBS:-$(nproc)}
-if ! printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -n 1 \
+if ! printf '%s\n' "$units"/*.cpp | xargs -P "$jobs" -n 1 \
         "$clang" -std=c++20 -fsyntax-only -I"$root" -Wthread-safety -Wthread-safety-beta -Werror; then
     echo "check_thread_safety: the lock annotations do not hold (above)" >&2
     exit 1

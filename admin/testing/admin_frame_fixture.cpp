@@ -57,8 +57,8 @@ void AdminFrameTest::TearDown() {
     std::filesystem::remove_all(user_folder_, ignored);
 }
 
-bool AdminFrameTest::StartServer() {
-    const bool started = server_.Start();
+bool AdminFrameTest::StartServer(const KorvaneServerProcessOptions& options) {
+    const bool started = server_.Start(options);
     EXPECT_TRUE(started) << server_.Output();
     return started;
 }

@@ -65,7 +65,7 @@ protected:
     void TearDown() override;
 
     // Starts the server; false (with the reason recorded) when it did not.
-    bool StartServer();
+    bool StartServer(const KorvaneServerProcessOptions& options = {});
     // Makes the frame; store_address puts "127.0.0.1:<port>" into option 8
     // first.
     void CreateFrame(bool store_address = true);

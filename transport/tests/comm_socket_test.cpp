@@ -28,6 +28,39 @@ class EchoRouter : public CCommTransactionRouter {
 public:
     ~EchoRouter() override { Shutdown(); }
     bool HandleRequest(CCommTransactionContext* context) override {
+        {
+            std::lock_guard<std::mutex> hold(held_mutex);
+            if (holding) {
+                held.push_back(context);
+                return true;
+            }
+        }
+        return Echo(context);
+    }
+    // Answers the requests held since holding was set, together, and
+    // answers at once again.
+    void ReleaseHeld() {
+        std::vector<CCommTransactionContext*> answering;
+        {
+            std::lock_guard<std::mutex> hold(held_mutex);
+            holding = false;
+            answering.swap(held);
+        }
+        for (CCommTransactionContext* context : answering) {
+            Echo(context);
+        }
+    }
+    size_t Held() {
+        std::lock_guard<std::mutex> hold(held_mutex);
+        return held.size();
+    }
+    std::atomic<int> handled{0};
+    std::mutex held_mutex;
+    bool holding = false;
+    std::vector<CCommTransactionContext*> held;
+
+private:
+    bool Echo(CCommTransactionContext* context) {
         const uint8_t* request = context->GetRequest();
         const int32_t length = GetTransactionLength(request);
         uint8_t* reply = GetTransactionContextManager()->AllocateReply(length, request);
@@ -41,7 +74,6 @@ public:
         ++handled;
         return context->SendReply(reply);
     }
-    std::atomic<int> handled{0};
 };
 
 // Keeps the bodies of replies nobody waited for.
@@ -780,11 +812,16 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 1))) << i;
     }
-    // Ten requests sent at once acknowledge nothing of their replies. Once
-    // more replies than the bound are held the peer is closed, which may come
-    // before the last of them is sent.
+    // Ten requests, all sent before any is answered, acknowledge nothing of
+    // their replies (on a busy machine a reply answered at once would come
+    // before the next request, which would acknowledge it). Once more
+    // replies than the bound are held the peer is closed.
     Client silent(listener.GetLocalPort());
     ASSERT_TRUE(silent.connected);
+    {
+        std::lock_guard<std::mutex> hold(router.held_mutex);
+        router.holding = true;
+    }
     int sent = 0;
     for (; sent < 10; ++sent) {
         CCommTransactionContext* context = nullptr;
@@ -793,7 +830,9 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
             break;
         }
     }
-    EXPECT_GT(sent, timings.send_queue_count);
+    ASSERT_EQ(sent, 10);
+    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 10; }));
+    router.ReleaseHeld();
     EXPECT_TRUE(WaitUntil([&] { return !silent.socket.IsActive(); }));
     EXPECT_TRUE(steady.socket.IsActive());
     EXPECT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 3)));

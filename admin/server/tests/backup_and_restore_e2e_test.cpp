@@ -31,8 +31,7 @@ using BackupAndRestoreTest = ServerWindowsTest;
 
 // The whole round on the real server: a backup asked for from the dialog,
 // its result listed and cleared, its archive restored, and the analysis of
-// the restored database. The server's backup timer looks for requests once
-// a minute, so this test waits up to three minutes for the backup.
+// the restored database.
 TEST_F(BackupAndRestoreTest, BackupNowListClearRestoreAndAnalyse) {
     const std::string backups = server_.PathInTemp("backups/");
     std::filesystem::create_directories(backups);
@@ -54,7 +53,7 @@ TEST_F(BackupAndRestoreTest, BackupNowListClearRestoreAndAnalyse) {
     frame_->messages.clear();
 
     std::unique_ptr<CAdminInterface> reader = ConnectSecondAdministrator();
-    EXPECT_TRUE(WaitUntil([&] { return CountResults(*reader) > 0; }, 180000));
+    EXPECT_TRUE(WaitUntil([&] { return CountResults(*reader) > 0; }, 60000));
     const std::string archive = backups + "round.dat";
     ASSERT_TRUE(std::filesystem::exists(archive));
 

@@ -21,7 +21,11 @@ void ForgetPrivateCommonFolder() {
 void ServerWindowsTest::SetUp() {
     AdminFrameTest::SetUp();
     UsePrivateCommonFolder(user_folder_ + "common/");
-    ASSERT_TRUE(StartServer());
+    // A backup asked for from a window starts within a second, not at the
+    // server's next look a minute later.
+    KorvaneServerProcessOptions options;
+    options.arguments = {"--backup-check-ms", "1000"};
+    ASSERT_TRUE(StartServer(options));
     CreateFrame();
     LogIn();
 }

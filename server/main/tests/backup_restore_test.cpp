@@ -48,6 +48,9 @@ bool IsTableDataFile(const std::string& name) {
 
 class BackupRestoreTest : public StartedServerSuite<BackupRestoreTest> {
 protected:
+    // A backup asked for starts within a second, not at the next minute.
+    static void SetUpTestSuite() { StartServer({"--backup-check-ms", "1000"}); }
+
     std::string Temp(const std::string& name) { return fixture_->Server().PathInTemp(name); }
 
     // Enables backups into the temporary folder under the base name, asks
@@ -69,9 +72,8 @@ protected:
             !Admin().StartBackup()) {
             return "";
         }
-        // The backup runs on the server's backup timer, which looks at
-        // requests once a minute.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        // The backup runs at the backup timer's next look.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (std::chrono::steady_clock::now() < give_up) {
             std::vector<BackupResult> results = BackupResults(Admin());
             if (!results.empty()) {
