@@ -1,6 +1,7 @@
 # Debian packages the build and the tests need. Sourced by run.sh, test.sh and fuzz.sh.
 KORVANE_BUILD_PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
+    lld  # links the programs in less than half of ld's time
     zlib1g-dev libssl-dev
     libpng-dev libjpeg62-turbo-dev
     libc-ares-dev
