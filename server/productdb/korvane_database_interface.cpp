@@ -109,18 +109,23 @@ using ColumnSpecs = std::vector<CDatabaseManager::ColumnSpec>;
 
 // The two stamp columns that open every table.
 void AppendTimestampColumns(ColumnSpecs* columns, bool index_timestamps, bool last_mod_unindexed) {
-    if (index_timestamps) {
-        columns->push_back({kRecordCreationTimestamp, kColumnFileTime, true, true});
-        columns->push_back({kRecordLastModTimestamp, kColumnFileTime, !last_mod_unindexed, true});
-    } else {
-        columns->push_back({kRecordCreationTimestamp, kColumnFileTime, false, false});
-        columns->push_back({kRecordLastModTimestamp, kColumnFileTime, false, false});
-    }
+    columns->push_back(
+        {kRecordCreationTimestamp, kColumnFileTime, index_timestamps, index_timestamps});
+    columns->push_back({kRecordLastModTimestamp, kColumnFileTime,
+                        index_timestamps && !last_mod_unindexed, index_timestamps});
 }
 
-CDatabaseManager::ColumnSpec SpecOf(const KorvaneColumnDefinition& column) {
-    return {CBrixString(column.name), column.type, column.index != kNotIndexed,
-            column.index == kIndexedVolatile};
+// Every column of a table as the schema gives it, the stamps first.
+ColumnSpecs ColumnsOf(const KorvaneTableDefinition& table) {
+    ColumnSpecs columns;
+    AppendTimestampColumns(&columns, table.timestamps != kNoTimestampIndexed,
+                           table.timestamps == kCreationTimestampIndexed);
+    for (int32_t i = 0; i < table.column_count; ++i) {
+        const KorvaneColumnDefinition& column = table.columns[i];
+        columns.push_back({CBrixString(column.name), column.type, column.index != kNotIndexed,
+                           column.index == kIndexedVolatile});
+    }
+    return columns;
 }
 
 }  // namespace
@@ -130,13 +135,7 @@ bool CKorvaneDatabaseInterface::DefineTable(const KorvaneTableDefinition& table)
     if (!CreateTable(name)) {
         return false;
     }
-    ColumnSpecs columns;
-    AppendTimestampColumns(&columns, table.timestamps != kNoTimestampIndexed,
-                           table.timestamps == kCreationTimestampIndexed);
-    for (int32_t i = 0; i < table.column_count; ++i) {
-        columns.push_back(SpecOf(table.columns[i]));
-    }
-    AddColumns(name, columns);
+    AddColumns(name, ColumnsOf(table));
     return OpenTable(name);
 }
 
@@ -165,18 +164,10 @@ bool CKorvaneDatabaseInterface::CompleteTable(const KorvaneTableDefinition& tabl
     if (found == nullptr) {
         return false;
     }
-    const bool both = table.timestamps == kBothTimestampsIndexed;
-    const bool creation = table.timestamps != kNoTimestampIndexed;
     ColumnSpecs missing;
-    if (!found->HasColumn(kRecordCreationTimestamp)) {
-        missing.push_back({kRecordCreationTimestamp, kColumnFileTime, creation, creation});
-    }
-    if (!found->HasColumn(kRecordLastModTimestamp)) {
-        missing.push_back({kRecordLastModTimestamp, kColumnFileTime, both, creation});
-    }
-    for (int32_t i = 0; i < table.column_count; ++i) {
-        if (!found->HasColumn(table.columns[i].name)) {
-            missing.push_back(SpecOf(table.columns[i]));
+    for (const CDatabaseManager::ColumnSpec& column : ColumnsOf(table)) {
+        if (!found->HasColumn(column.name)) {
+            missing.push_back(column);
         }
     }
     if (missing.empty()) {

@@ -24,40 +24,43 @@ namespace {
 constexpr int32_t kEchoRequest = 100;
 
 // Answers every request with its body under the next type.
+// Echoes each request's body at once or, while it holds, when the test
+// answers the held requests (in arrival order).
 class EchoRouter : public CCommTransactionRouter {
 public:
+    explicit EchoRouter(bool holding = false) : holding_(holding) {}
     ~EchoRouter() override { Shutdown(); }
     bool HandleRequest(CCommTransactionContext* context) override {
         {
-            std::lock_guard<std::mutex> hold(held_mutex);
-            if (holding) {
-                held.push_back(context);
+            std::lock_guard<std::mutex> hold(mutex_);
+            if (holding_) {
+                held_.push_back(context);
                 return true;
             }
         }
         return Echo(context);
     }
-    // Answers the requests held since holding was set, together, and
-    // answers at once again.
-    void ReleaseHeld() {
+    void Hold(bool holding) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        holding_ = holding;
+    }
+    size_t Held() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return held_.size();
+    }
+    // Echoes every held request; the number answered.
+    size_t AnswerHeld() {
         std::vector<CCommTransactionContext*> answering;
         {
-            std::lock_guard<std::mutex> hold(held_mutex);
-            holding = false;
-            answering.swap(held);
+            std::lock_guard<std::mutex> hold(mutex_);
+            answering.swap(held_);
         }
         for (CCommTransactionContext* context : answering) {
             Echo(context);
         }
-    }
-    size_t Held() {
-        std::lock_guard<std::mutex> hold(held_mutex);
-        return held.size();
+        return answering.size();
     }
     std::atomic<int> handled{0};
-    std::mutex held_mutex;
-    bool holding = false;
-    std::vector<CCommTransactionContext*> held;
 
 private:
     bool Echo(CCommTransactionContext* context) {
@@ -74,6 +77,10 @@ private:
         ++handled;
         return context->SendReply(reply);
     }
+
+    std::mutex mutex_;
+    bool holding_;
+    std::vector<CCommTransactionContext*> held_;
 };
 
 // Keeps the bodies of replies nobody waited for.
@@ -691,42 +698,6 @@ TEST(RequestOriginTest, ARequestKeepsItsConnectionAndListenerAfterTheConnectionI
 
 namespace {
 
-// Keeps every request it is given, unanswered, until the test answers them
-// in arrival order.
-class QueueingRouter : public CCommTransactionRouter {
-public:
-    ~QueueingRouter() override { Shutdown(); }
-    bool HandleRequest(CCommTransactionContext* context) override {
-        std::lock_guard<std::mutex> hold(mutex);
-        waiting.push_back(context);
-        return true;
-    }
-    size_t Waiting() {
-        std::lock_guard<std::mutex> hold(mutex);
-        return waiting.size();
-    }
-    // Echoes the body of each waiting request; the number answered.
-    size_t AnswerAll() {
-        std::vector<CCommTransactionContext*> answering;
-        {
-            std::lock_guard<std::mutex> hold(mutex);
-            answering.swap(waiting);
-        }
-        for (CCommTransactionContext* context : answering) {
-            const uint8_t* request = context->GetRequest();
-            const int32_t length = GetTransactionLength(request);
-            uint8_t* reply = GetTransactionContextManager()->AllocateReply(length, request);
-            TransactionHeader(reply)->type = TransactionHeader(request)->type + 1;
-            std::memcpy(TransactionBody(reply), TransactionBody(request),
-                        static_cast<size_t>(length - COMM_TRANSACTION_HEADER_SIZE));
-            context->SendReply(reply);
-        }
-        return answering.size();
-    }
-    std::mutex mutex;
-    std::vector<CCommTransactionContext*> waiting;
-};
-
 // The accepted connection the listener registered under the manager whose
 // peer has this address; null when there is none.
 CCommSocket* FindAcceptedFrom(CCommTransactionContextManager& manager, const char* address) {
@@ -742,7 +713,7 @@ CCommSocket* FindAcceptedFrom(CCommTransactionContextManager& manager, const cha
 
 TEST(RequestBoundTest, UnansweredRequestsHoldReadingBackAndAStalledPeerIsClosed) {
     CCommTransactionContextManager manager;
-    QueueingRouter router;
+    EchoRouter router(/*holding=*/true);
     router.SetTransactionContextManager(&manager);
     CCommSocketClient listener;
     CCommSocketTimings timings = ShortTimings();
@@ -763,16 +734,16 @@ TEST(RequestBoundTest, UnansweredRequestsHoldReadingBackAndAStalledPeerIsClosed)
                                                   &context, false, nullptr));
     }
     // Four are taken; the rest wait unread while none is answered.
-    ASSERT_TRUE(WaitUntil([&] { return router.Waiting() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 4; }));
     CCommSocket* accepted = FindAcceptedFrom(manager, "127.0.0.1");
     ASSERT_NE(accepted, nullptr);
     EXPECT_TRUE(accepted->IsReadingPaused());
     EXPECT_EQ(accepted->GetUnansweredCount(), 4);
-    EXPECT_EQ(router.Waiting(), 4u);
+    EXPECT_EQ(router.Held(), 4u);
     // Each answer makes room: in the end every request is answered, in order.
     size_t answered = 0;
     ASSERT_TRUE(WaitUntil([&] {
-        answered += router.AnswerAll();
+        answered += router.AnswerHeld();
         return answered == bodies.size();
     }));
     ASSERT_TRUE(WaitUntil([&] {
@@ -792,7 +763,7 @@ TEST(RequestBoundTest, UnansweredRequestsHoldReadingBackAndAStalledPeerIsClosed)
     }
     EXPECT_TRUE(WaitUntil([&] { return !client.socket.IsActive(); }));
     listener.Close();
-    router.AnswerAll();
+    router.AnswerHeld();
 }
 
 TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
@@ -818,10 +789,7 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     // replies than the bound are held the peer is closed.
     Client silent(listener.GetLocalPort());
     ASSERT_TRUE(silent.connected);
-    {
-        std::lock_guard<std::mutex> hold(router.held_mutex);
-        router.holding = true;
-    }
+    router.Hold(true);
     int sent = 0;
     for (; sent < 10; ++sent) {
         CCommTransactionContext* context = nullptr;
@@ -832,7 +800,8 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     }
     ASSERT_EQ(sent, 10);
     ASSERT_TRUE(WaitUntil([&] { return router.Held() == 10; }));
-    router.ReleaseHeld();
+    router.Hold(false);
+    router.AnswerHeld();
     EXPECT_TRUE(WaitUntil([&] { return !silent.socket.IsActive(); }));
     EXPECT_TRUE(steady.socket.IsActive());
     EXPECT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 3)));
