@@ -211,7 +211,7 @@ public:
     CClientDataItemFilter& GetFilter() { return filter_; }
     CServerDataCaches* GetCaches();
 
-    // ---- Parts, for the item commands and tests ----
+    // ---- Child controls, for the item commands and tests ----
     CManageItemsDisplay& GetGrid() { return grid_; }
     CManageItemsViewHeader& GetHeader() { return header_; }
     CSplitterWindow& GetSplitter() { return splitter_; }

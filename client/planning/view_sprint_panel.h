@@ -119,7 +119,7 @@ public:
     bool RemoveItem(CClientDataItem* item);
     CClientDataSprintDefinition* GetSprint() const { return sprint_; }
 
-    // ---- Parts ----
+    // ---- Child controls ----
     CViewSprintControl& GetBoard() { return board_; }
     CViewSprintViewHeader& GetHeader() { return header_; }
     CViewSprintSprintFilterControl& GetSelector() { return selector_; }

@@ -83,7 +83,7 @@ public:
     virtual bool SetStatusTexts(const CBrixString& user, const CBrixString& host);
     CResourceMessagingDisplay& GetNotLoggedInDisplay() { return not_logged_in_; }
 
-    // ---- Commands the log-in and panel Parts fill ----
+    // ---- Log-in and panel state ----
     // Whether the active work panel lets the frame close.
     virtual bool CanClosePanels();
     bool IsLogInBusy() const { return log_in_busy_; }

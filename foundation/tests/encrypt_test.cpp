@@ -38,7 +38,7 @@ Bytes AesBlock(const Bytes& key, const Bytes& block) {
     return out;
 }
 
-// The key the Part's rule makes from a key text: its bytes, then fill bytes.
+// The key made from a key text: its first 31 bytes, then fill bytes.
 Bytes KeyFromText(const std::string& text) {
     Bytes key(32, GetCipherFillByte());
     std::memcpy(key.data(), text.data(), text.size() < 31 ? text.size() : 31);

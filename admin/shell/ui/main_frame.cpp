@@ -392,7 +392,7 @@ bool CMainFrame::ReleaseAccountEditLock() {
     return IsLoggedIn() && admin_interface_.ReleaseAccountEditLock();
 }
 
-// ---- Parts ----
+// ---- Install folder, help and the PDF file name ----
 
 CBrixString CMainFrame::GetInstallFolder() const {
     return GetProgramDataFolder(kAdministratorDataName);

@@ -129,7 +129,7 @@ public:
     bool AcquireAccountEditLock();
     bool ReleaseAccountEditLock();
 
-    // ---- Parts ----
+    // ---- Connection, options, displays and help ----
     CAdministratorInterface& GetAdminInterface() { return admin_interface_; }
     CAdministratorOptions* GetAdministratorOptions() { return options_.get(); }
     CMainDisplay& GetMainDisplay() { return main_display_; }
