@@ -68,6 +68,48 @@ int32_t PlatformMapSocketError(int error_number) {
     }
 }
 
+namespace {
+
+struct SocketErrorText {
+    int32_t code;
+    const char* text;
+};
+
+// The texts strerror gives for the errno values each code stands for.
+constexpr SocketErrorText kSocketErrorTexts[] = {
+    {kSocketErrorNone, "Success"},
+    {kSocketErrorInterrupted, "Interrupted system call"},
+    {kSocketErrorBadHandle, "Bad file descriptor"},
+    {kSocketErrorAccess, "Permission denied"},
+    {kSocketErrorInvalid, "Invalid argument"},
+    {kSocketErrorTooMany, "Too many open files"},
+    {kSocketErrorWouldBlock, "Resource temporarily unavailable"},
+    {kSocketErrorInProgress, "Operation now in progress"},
+    {kSocketErrorAddressInUse, "Address already in use"},
+    {kSocketErrorAddressUnavailable, "Cannot assign requested address"},
+    {kSocketErrorNetworkDown, "Network is down"},
+    {kSocketErrorNetworkUnreachable, "Network is unreachable"},
+    {kSocketErrorConnectionAborted, "Software caused connection abort"},
+    {kSocketErrorConnectionReset, "Connection reset by peer"},
+    {kSocketErrorNoBuffers, "No buffer space available"},
+    {kSocketErrorNotConnected, "Transport endpoint is not connected"},
+    {kSocketErrorShutdown, "Cannot send after transport endpoint shutdown"},
+    {kSocketErrorTimedOut, "Connection timed out"},
+    {kSocketErrorConnectionRefused, "Connection refused"},
+    {kSocketErrorHostUnreachable, "No route to host"},
+};
+
+}  // namespace
+
+const char* PlatformSocketErrorText(int32_t code) {
+    for (const SocketErrorText& entry : kSocketErrorTexts) {
+        if (entry.code == code) {
+            return entry.text;
+        }
+    }
+    return "Socket error";
+}
+
 int32_t PlatformLastSocketError() {
     return PlatformMapSocketError(errno);
 }

@@ -36,6 +36,8 @@ enum PlatformSocketErrorCode : int32_t {
 
 // The transport's code for an errno value.
 int32_t PlatformMapSocketError(int error_number);
+// What a code means, in the system's own words ("Connection refused").
+const char* PlatformSocketErrorText(int32_t code);
 // The code of the calling thread's last failed socket call.
 int32_t PlatformLastSocketError();
 

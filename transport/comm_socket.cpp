@@ -141,6 +141,7 @@ bool CCommSocket::StartConnection(int socket) {
 bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
     Close();
     SetCloseReason(0);
+    connect_failure_ = {CCommConnectFailure::kPort, 0};
     if (!IsValidPortNumber(port)) {
         return false;
     }
@@ -148,18 +149,22 @@ bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
     mode_ = kModeClient;
     peer_address_ = host.IsEmpty() ? GetLocalHostAddress() : host;
     peer_port_ = port;
+    connect_failure_.step = CCommConnectFailure::kAddress;
     PlatformIPv4Endpoint endpoint;
     if (!ResolveSocketAddress(peer_address_, port, &endpoint)) {
         return false;
     }
+    connect_failure_.step = CCommConnectFailure::kConnect;
     const int socket = PlatformTcpCreate();
     if (socket < 0) {
+        connect_failure_.error = PlatformLastSocketError();
         return false;
     }
     int32_t error = 0;
     if (!PlatformTcpConnect(socket, endpoint.address, static_cast<uint16_t>(port),
                             timings_.connect_wait, &error)) {
         PlatformTcpClose(socket);
+        connect_failure_.error = error;
         return false;
     }
     peer_address_ = CBrixString(FormatIPv4Address(endpoint.address).c_str());
@@ -169,12 +174,15 @@ bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
     local_address_ = CBrixString(FormatIPv4Address(local).c_str());
     local_port_ = local_port;
     if (!StartConnection(socket)) {
+        connect_failure_.error = kSocketErrorOther;
         return false;
     }
+    connect_failure_.step = CCommConnectFailure::kHandshake;
     if (!Authenticate()) {
         Close();
         return false;
     }
+    connect_failure_ = {};
     return true;
 }
 

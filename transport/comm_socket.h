@@ -84,6 +84,20 @@ struct CCommSocketTimings {
     int32_t admission_deadline = 0;
 };
 
+// Where the last connection attempt of a socket stopped, so that its caller
+// can tell the user why.
+struct CCommConnectFailure {
+    enum Step : int32_t {
+        kNone,       // connected
+        kPort,       // the port is not 2 to 65534
+        kAddress,    // the host gives no IPv4 address
+        kConnect,    // no TCP connection came about (error says why)
+        kHandshake,  // connected, but the peer did not complete the handshake
+    };
+    Step step = kNone;
+    int32_t error = 0;  // a PlatformSocketErrorCode, for kConnect
+};
+
 // One TCP endpoint: a client connection, a listener or one accepted
 // connection. It frames, decodes, sequences and dispatches what arrives and
 // numbers, encodes and sends what goes out. A subclass closes the socket
@@ -148,8 +162,10 @@ public:
     // An empty address listens on every interface; port 0 takes a free one.
     virtual bool Listen(int32_t port, const CBrixString& address);
     virtual bool ListenOnPort(int32_t port) { return Listen(port, CBrixString()); }
-    // Connects and authenticates.
+    // Connects and authenticates; after a failure GetConnectFailure says
+    // where it stopped.
     virtual bool Connect(const CBrixString& host, int32_t port);
+    CCommConnectFailure GetConnectFailure() const { return connect_failure_; }
     virtual bool RemoveAcceptedSocket(CCommAcceptedSocket* accepted);
     virtual bool CloseAcceptedSockets();
     virtual bool IsEncodedTransaction(const void* transaction);
@@ -298,6 +314,8 @@ private:
     CCommSocketTransactionManager transaction_manager_;
     CCommSocketTimings timings_;
     bool torn_down_;
+    // Written and read by the thread that calls Connect.
+    CCommConnectFailure connect_failure_;
 
     friend class CCommAcceptedSocket;
 };

@@ -427,13 +427,70 @@ TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
     EXPECT_FALSE(late.Connect(CBrixString("127.0.0.1"), port));
 }
 
-TEST(SocketEdgeTest, ConnectRefusesInvalidPortsAndMissingListeners) {
+TEST(SocketEdgeTest, ConnectRefusesInvalidPortsAndMissingListenersAndSaysWhere) {
+    // A port that was listened on a moment ago and is closed now.
+    int32_t closed_port = 0;
+    {
+        CCommTransactionContextManager manager;
+        CCommSocketClient gone;
+        gone.SetTransactionContextManager(&manager);
+        ASSERT_TRUE(gone.Listen(0, CBrixString("127.0.0.1")));
+        closed_port = gone.GetLocalPort();
+        gone.Close();
+    }
+    CCommTransactionContextManager server_manager;
+    EchoRouter router;
+    router.SetTransactionContextManager(&server_manager);
+    CCommSocketClient server;
+    server.SetTimings(ShortTimings());
+    server.SetTransactionContextManager(&server_manager);
+    server.SetRouter(&router);
+    ASSERT_TRUE(server.Listen(0, CBrixString("127.0.0.1")));
+    struct Case {
+        const char* host;
+        int32_t port;
+        CCommConnectFailure::Step step;
+        int32_t error;
+    } cases[] = {
+        {"127.0.0.1", 1, CCommConnectFailure::kPort, 0},
+        {"127.0.0.1", 65535, CCommConnectFailure::kPort, 0},
+        {"no-such-host.invalid", 8307, CCommConnectFailure::kAddress, 0},
+        {"127.0.0.1", closed_port, CCommConnectFailure::kConnect, kSocketErrorConnectionRefused},
+        {"127.0.0.1", server.GetLocalPort(), CCommConnectFailure::kNone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
+        CCommTransactionContextManager manager;
+        manager.SetReplyWaitTimes(100, 200);
+        CCommSocketClient socket;
+        socket.SetTimings(ShortTimings());
+        socket.SetTransactionContextManager(&manager);
+        EXPECT_EQ(socket.Connect(CBrixString(c.host), c.port), c.step == CCommConnectFailure::kNone);
+        EXPECT_EQ(socket.GetConnectFailure().step, c.step);
+        EXPECT_EQ(socket.GetConnectFailure().error, c.error);
+        socket.Close();
+    }
+}
+
+TEST(SocketEdgeTest, APeerThatSkipsTheHandshakeFailsAtTheHandshake) {
+    // A listener that takes the connection and never answers: no transport
+    // of ours is on the other side.
+    const int listener = PlatformTcpCreate();
+    ASSERT_GE(listener, 0);
+    ASSERT_TRUE(PlatformTcpBindListen(listener, "127.0.0.1", 0));
+    uint32_t address = 0;
+    uint16_t port = 0;
+    ASSERT_TRUE(PlatformTcpLocalAddress(listener, &address, &port));
     CCommTransactionContextManager manager;
+    manager.SetReplyWaitTimes(100, 200);
     CCommSocketClient socket;
     socket.SetTransactionContextManager(&manager);
-    EXPECT_FALSE(socket.Connect(CBrixString("127.0.0.1"), 1));
-    EXPECT_FALSE(socket.Connect(CBrixString("127.0.0.1"), 65535));
-    EXPECT_FALSE(socket.IsActive());
+    CCommSocketTimings timings = ShortTimings();
+    timings.reply_wait_limit = 300;  // no answer ever comes
+    socket.SetTimings(timings);
+    EXPECT_FALSE(socket.Connect(CBrixString("127.0.0.1"), port));
+    EXPECT_EQ(socket.GetConnectFailure().step, CCommConnectFailure::kHandshake);
+    PlatformTcpClose(listener);
 }
 
 TEST(SocketErrorTest, ErrnoValuesMapToTheirSocketCodes) {
@@ -443,6 +500,9 @@ TEST(SocketErrorTest, ErrnoValuesMapToTheirSocketCodes) {
     EXPECT_EQ(PlatformMapSocketError(104), kSocketErrorConnectionReset);    // ECONNRESET
     EXPECT_EQ(PlatformMapSocketError(111), kSocketErrorConnectionRefused);  // ECONNREFUSED
     EXPECT_EQ(PlatformMapSocketError(110), kSocketErrorTimedOut);           // ETIMEDOUT
+    EXPECT_STREQ(PlatformSocketErrorText(PlatformMapSocketError(111)), "Connection refused");
+    EXPECT_STREQ(PlatformSocketErrorText(kSocketErrorAddressInUse), "Address already in use");
+    EXPECT_STREQ(PlatformSocketErrorText(kSocketErrorOther), "Socket error");
 }
 
 }  // namespace
