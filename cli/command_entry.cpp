@@ -1,5 +1,6 @@
 #include "cli/command_entry.h"
 
+#include "cli/failure_cause.h"
 #include "foundation/files/folders.h"
 #include "transport/network_address.h"
 
@@ -57,6 +58,37 @@ bool CCommandEntryBase::IsValid() {
             return HasField(kFieldAssignedUser) || HasField(kFieldResolutionUser);
     }
     return false;
+}
+
+std::string CCommandEntryBase::GetInvalidCause() const {
+    for (int position = 0; position < kMaxCommandPositions; ++position) {
+        const CommandField field = definition_->positions[position];
+        if (field == kFieldNone) {
+            break;
+        }
+        if ((definition_->required & FieldBit(field)) != 0 && fields_[field].IsEmpty()) {
+            const int shift = port_given_ && field != kFieldServer ? 1 : 0;
+            return "parameter " + std::to_string(position + 1 + shift) + " (" +
+                   CommandFieldName(field) + ") is missing";
+        }
+    }
+    switch (definition_->rule) {
+        case CommandRule::kLogin:
+            return "port " + std::to_string(port_) + " is not from 2 to 65534";
+        case CommandRule::kFileExists:
+            return "no file " + Quoted(fields_[kFieldPath]);
+        case CommandRule::kAttachmentFile:
+            return "no file " + Quoted(fields_[kFieldFile]);
+        case CommandRule::kAnyAssignee:
+            return "parameter " +
+                   std::to_string(CommandFieldPosition(*definition_, kFieldAssignedUser)) + " or " +
+                   std::to_string(CommandFieldPosition(*definition_, kFieldResolutionUser)) + " (" +
+                   CommandFieldName(kFieldAssignedUser) + " or " +
+                   CommandFieldName(kFieldResolutionUser) + ") is needed";
+        case CommandRule::kNone:
+            break;
+    }
+    return "the parameters are not valid";
 }
 
 const CBrixString& CCommandEntryBase::GetField(CommandField field) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cli/command_keyword_table.h"
 #include "foundation/text/brix_string.h"
@@ -33,11 +34,21 @@ public:
     void SetField(CommandField field, const CBrixString& text);
     bool HasField(CommandField field) const { return !GetField(field).IsEmpty(); }
 
+    // Why IsValid answered false: the first required parameter that is
+    // missing ("parameter 4 (priority) is missing"), else the rule that
+    // failed.
+    std::string GetInvalidCause() const;
+
     int32_t GetPort() const { return port_; }
-    void SetPort(int32_t port) { port_ = port; }
+    // The port given as a parameter ("login" then has one position more).
+    void SetPort(int32_t port) {
+        port_ = port;
+        port_given_ = true;
+    }
 
 private:
     const CommandKeywordDefinition* definition_;
     CBrixString fields_[kFieldCount];
     int32_t port_ = kDefaultServerPort;
+    bool port_given_ = false;
 };

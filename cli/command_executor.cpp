@@ -1,17 +1,19 @@
 // Executes command entries against the server: resolves their names to ids,
 // builds the records the requests carry, sends the requests and judges the
 // outcome. Results: 0 success, 1 to 10 the parameter at that position names
-// nothing that was found (or more than one thing), 11 processing failed.
+// nothing that was found, 11 processing failed. Every failure leaves its
+// cause with the processor.
 
 #include <climits>
-#include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "cli/command_entry.h"
 #include "cli/command_line_interface.h"
 #include "cli/command_processor.h"
 #include "cli/console_report.h"
+#include "cli/failure_cause.h"
 #include "cli/password_source.h"
 #include "cli/record_containers.h"
 #include "client_protocol/client_activity_records.h"
@@ -29,16 +31,31 @@ namespace {
 
 constexpr int64_t kFileTimeDay = 24LL * 3600 * 10000000;
 
-// The highest parameter number whose id was not found; 0 when all were.
-int32_t HighestFailure(std::initializer_list<std::pair<int64_t, int32_t>> resolutions) {
-    int32_t result = 0;
-    for (const auto& [id, number] : resolutions) {
+// The names a command looked up, judged together. The report line takes
+// the highest parameter number that was not found; the cause names each name
+// that was looked for and not found, but not those left unasked because what
+// they belong to was missing (no release of a product that is not there).
+class Lookups {
+public:
+    // id -1: not found. An owner names what the name was looked for in.
+    Lookups& Add(int64_t id, int32_t number, const char* what, const CBrixString& name,
+                 const CBrixString& owner = CBrixString(), bool asked = true) {
         if (id == -1) {
-            result = number;
+            failure_ = number;
+            if (asked) {
+                cause_ += (cause_.empty() ? "" : "; ") + std::string("parameter ") +
+                          std::to_string(number) + ": " + NotFoundCause(what, name, owner);
+            }
         }
+        return *this;
     }
-    return result;
-}
+    int32_t Failure() const { return failure_; }
+    const std::string& Cause() const { return cause_; }
+
+private:
+    int32_t failure_ = 0;
+    std::string cause_;
+};
 
 CBrixString Trimmed(CBrixString text) {
     text.TrimLeft();
@@ -77,10 +94,33 @@ private:
     const CBrixString& Field(CommandField field) const { return entry_->GetField(field); }
     bool Has(CommandField field) const { return entry_->HasField(field); }
 
-    // Product (active only), its release (active only) and its item type;
-    // the highest failing number counting from first_number, else 0.
-    int32_t ResolveItemPath(const ItemFields& fields, int32_t first_number, ItemAddress* address);
-    int64_t ResolveItem(const ItemFields& fields, const ItemAddress& address);
+    // Leaves the cause with the processor and answers the result.
+    int32_t Fail(int32_t result, std::string cause) {
+        processor_->SetFailureCause(std::move(cause));
+        return result;
+    }
+    // The lookups' failure (with their cause), or 0 when every name was found.
+    int32_t Judge(const Lookups& lookups) {
+        return lookups.Failure() == 0 ? kExecuteSuccess : Fail(lookups.Failure(), lookups.Cause());
+    }
+    // kExecuteSuccess for a request answered 0, else the failure with the
+    // server's status.
+    int32_t Sent(int32_t status, const char* action) {
+        return status == 0 ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action, status));
+    }
+    // The same for a request answered yes or no.
+    int32_t Sent(bool done, const char* action) {
+        return done ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action));
+    }
+
+    // Looks up the product (active only), its release (active only) and its
+    // item type, parameters first_number on.
+    void ResolveItemPath(const ItemFields& fields, int32_t first_number, ItemAddress* address,
+                         Lookups* lookups);
+    // The item of that path by its summary (parameter summary_number); -1,
+    // with the cause left, when there is none.
+    int64_t ResolveItem(const ItemFields& fields, const ItemAddress& address,
+                        int32_t summary_number);
     // The common address of the item commands: 0 with the item found.
     int32_t ResolveItemAddress(ItemAddress* address);
     int32_t UpdateFetchedItem(int64_t item_id, void (*change)(CClientDataItem&, void*),
@@ -111,11 +151,16 @@ private:
     int32_t AddConversationTopic();
     int32_t ChangeConversationTopic();
 
-    // The product of a conversation group command: -1 for none given; false
-    // when a name was given that names no single active product.
+    // The product of a conversation group command: -1 for none given or
+    // none of that name.
     int64_t ResolveGroupProduct();
-    // The group named by the name field under the parent path, not created.
+    // The group named by the name field under the parent path.
     int64_t ResolveNamedGroup(int64_t* parent);
+    // The group at the path of the group path field, made where missing;
+    // -1, with the cause left, when that fails.
+    int64_t ResolveGroupPath();
+    // The sprint (parameter 1) of a product (2) and its release (3).
+    int32_t JudgeSprint(int64_t product, int64_t release, int64_t sprint);
 
     CCommandProcessor* processor_;
     CCommandClientInterface* client_;
@@ -134,7 +179,7 @@ int32_t CommandExecution::Run() {
         return processor_->RunCommandFile(Field(kFieldPath)) ? kExecuteSuccess : kExecuteFailed;
     }
     if (!client_->IsLoggedIn()) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "not logged in (no -login before it succeeded)");
     }
     switch (type) {
         case kCommandAddItem:
@@ -197,7 +242,7 @@ int32_t CommandExecution::Run() {
         case kCommandSetConversationTopicText:
             return ChangeConversationTopic();
         default:
-            return kExecuteFailed;
+            return Fail(kExecuteFailed, "no such command");
     }
 }
 
@@ -205,11 +250,12 @@ int32_t CommandExecution::Run() {
 
 int32_t CommandExecution::Login() {
     CBrixString password;
+    const std::string file = std::string(kPasswordFileVariable) + " names a file that is ";
     switch (ResolveLoginPassword(Field(kFieldPassword), &password)) {
         case PasswordSourceResult::kFileNotPrivate:
-            return kExecutePasswordFileNotPrivate;
+            return Fail(kExecutePasswordFileNotPrivate, file + "open to others (chmod 600 it)");
         case PasswordSourceResult::kFileUnreadable:
-            return kExecutePasswordFileUnreadable;
+            return Fail(kExecutePasswordFileUnreadable, file + "missing or cannot be read");
         case PasswordSourceResult::kOk:
             break;
     }
@@ -218,42 +264,63 @@ int32_t CommandExecution::Login() {
     }
     client_->SetServerHost(Field(kFieldServer));
     client_->SetServerPort(entry_->GetPort());
-    int32_t answer = client_->ConnectToServer(Field(kFieldUserName), password);
+    const bool none_given = password.IsEmpty();
+    const int32_t answer = client_->ConnectToServer(Field(kFieldUserName), password);
     password.ZeroBuffer();
-    return answer == 0 ? kExecuteSuccess : kExecuteFailed;
+    if (answer == 0) {
+        return kExecuteSuccess;
+    }
+    if (answer == CClientInterface::kLoginConnectFailed && client_->GetSocket() != nullptr) {
+        return Fail(kExecuteFailed, ConnectFailureCause(Field(kFieldServer), entry_->GetPort(),
+                                                        client_->GetSocket()->GetConnectFailure()));
+    }
+    return Fail(kExecuteFailed, LogOnFailureCause(Field(kFieldUserName), answer, none_given));
 }
 
 int32_t CommandExecution::Logout() {
     if (!client_->IsLoggedIn()) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "not logged in");
     }
-    return client_->Disconnect() ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->Disconnect(), "close the connection");
 }
 
 // ---- Items ----
 
-int32_t CommandExecution::ResolveItemPath(const ItemFields& fields, int32_t first_number,
-                                          ItemAddress* address) {
+void CommandExecution::ResolveItemPath(const ItemFields& fields, int32_t first_number,
+                                       ItemAddress* address, Lookups* lookups) {
     address->product = processor_->ResolveProductId(Field(fields.product), true);
     address->release =
         processor_->ResolveProductReleaseId(address->product, Field(fields.release), true);
     address->item_type = processor_->ResolveItemTypeId(address->product, Field(fields.item_type));
-    return HighestFailure({{address->product, first_number},
-                           {address->release, first_number + 1},
-                           {address->item_type, first_number + 2}});
+    const bool product_found = address->product != -1;
+    lookups->Add(address->product, first_number, "active product", Field(fields.product))
+        .Add(address->release, first_number + 1, "active release", Field(fields.release),
+             Field(fields.product), product_found)
+        .Add(address->item_type, first_number + 2, "item type", Field(fields.item_type),
+             Field(fields.product), product_found);
 }
 
-int64_t CommandExecution::ResolveItem(const ItemFields& fields, const ItemAddress& address) {
-    return processor_->ResolveItemId(address.product, address.release, address.item_type,
-                                     Field(fields.summary));
+int64_t CommandExecution::ResolveItem(const ItemFields& fields, const ItemAddress& address,
+                                      int32_t summary_number) {
+    const int64_t item = processor_->ResolveItemId(address.product, address.release,
+                                                   address.item_type, Field(fields.summary));
+    if (item == -1) {
+        Fail(kExecuteFailed, "parameter " + std::to_string(summary_number) + ": no " +
+                                 Quoted(Field(fields.item_type)) + " item in " +
+                                 Quoted(Field(fields.product)) + " " +
+                                 Quoted(Field(fields.release)) + " with the summary " +
+                                 Quoted(Field(fields.summary)));
+    }
+    return item;
 }
 
 int32_t CommandExecution::ResolveItemAddress(ItemAddress* address) {
-    int32_t failed = ResolveItemPath(kFirstItem, 1, address);
-    if (failed != 0) {
+    Lookups lookups;
+    ResolveItemPath(kFirstItem, 1, address, &lookups);
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    address->item = ResolveItem(kFirstItem, *address);
+    address->item = ResolveItem(kFirstItem, *address, 4);
     return address->item == -1 ? kExecuteFailed : kExecuteSuccess;
 }
 
@@ -261,23 +328,23 @@ int32_t CommandExecution::UpdateFetchedItem(int64_t item_id,
                                             void (*change)(CClientDataItem&, void*),
                                             void* context) {
     CClientDataItem item;
-    if (client_->GetItem(item_id, item) != 0) {
-        return kExecuteFailed;
+    if (const int32_t status = client_->GetItem(item_id, item); status != 0) {
+        return Sent(status, "read the item");
     }
     change(item, context);
-    return client_->UpdateItem(item, false) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->UpdateItem(item, false), "update the item");
 }
 
 int32_t CommandExecution::AddItem() {
     ItemAddress address;
-    ResolveItemPath(kFirstItem, 1, &address);
+    Lookups lookups;
+    ResolveItemPath(kFirstItem, 1, &address, &lookups);
     int64_t priority = processor_->ResolveItemPriorityId(Field(kFieldPriority));
-    int32_t failed = HighestFailure(
-        {{address.product, 1}, {address.release, 2}, {address.item_type, 3}, {priority, 4}});
-    if (failed != 0) {
+    lookups.Add(priority, 4, "priority", Field(kFieldPriority));
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    // A category that names nothing leaves the item without one.
+    // No category, or one that names nothing, leaves the item without one.
     int64_t category =
         Has(kFieldCategory) ? processor_->ResolveItemCategoryId(Field(kFieldCategory)) : -1;
     CClientDataItem item;
@@ -289,15 +356,17 @@ int32_t CommandExecution::AddItem() {
     item.Summary = Field(kFieldSummary);
     item.Description = Field(kFieldDescription);
     item.StepsToReproduce = Field(kFieldStepsToReproduce);
-    return client_->AddItem(item) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->AddItem(item), "add the item");
 }
 
 namespace {
 
-// A long text takes a new plain text only while it carries no formatting.
+// A new long text is plain: its formatting (text and image layout, which the
+// desktop client saves with the text) goes with the old text, or the old
+// formatting would be read over the new words.
 void ReplacePlainText(const CBrixString& text, CBrixString& target, CBrixString& text_layout,
                       CBrixString& image_layout) {
-    if (text.IsEmpty() || !text_layout.IsEmpty()) {
+    if (text.IsEmpty()) {
         return;
     }
     target = text;
@@ -309,11 +378,12 @@ void ReplacePlainText(const CBrixString& text, CBrixString& target, CBrixString&
 
 int32_t CommandExecution::UpdateItem() {
     ItemAddress address;
-    int32_t failed = ResolveItemPath(kFirstItem, 1, &address);
+    Lookups lookups;
+    ResolveItemPath(kFirstItem, 1, &address, &lookups);
     if (!Has(kFieldSummary)) {
-        failed = 4;
+        lookups.Add(-1, 4, "summary", Field(kFieldSummary));
     }
-    if (failed != 0) {
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
     // New values that name nothing are left out.
@@ -325,13 +395,13 @@ int32_t CommandExecution::UpdateItem() {
         Has(kFieldNewPriority) ? processor_->ResolveItemPriorityId(Field(kFieldNewPriority)) : -1;
     int64_t new_category =
         Has(kFieldNewCategory) ? processor_->ResolveItemCategoryId(Field(kFieldNewCategory)) : -1;
-    int64_t item_id = ResolveItem(kFirstItem, address);
+    int64_t item_id = ResolveItem(kFirstItem, address, 4);
     if (item_id == -1) {
         return kExecuteFailed;
     }
     CClientDataItem item;
-    if (client_->GetItem(item_id, item) != 0) {
-        return kExecuteFailed;
+    if (const int32_t status = client_->GetItem(item_id, item); status != 0) {
+        return Sent(status, "read the item");
     }
     if (new_release != -1) {
         item.ProductReleaseID = new_release;
@@ -351,7 +421,7 @@ int32_t CommandExecution::UpdateItem() {
                      item.StepsToReproduceTL, item.StepsToReproduceIL);
     ReplacePlainText(Field(kFieldNewResolution), item.Resolution, item.ResolutionTL,
                      item.ResolutionIL);
-    return client_->UpdateItem(item, false) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->UpdateItem(item, false), "update the item");
 }
 
 int32_t CommandExecution::DeleteItem() {
@@ -360,7 +430,7 @@ int32_t CommandExecution::DeleteItem() {
     if (result != kExecuteSuccess) {
         return result;
     }
-    return client_->DeleteItem(address.item) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->DeleteItem(address.item), "delete the item");
 }
 
 int32_t CommandExecution::TransitionItem() {
@@ -372,7 +442,7 @@ int32_t CommandExecution::TransitionItem() {
     COwnedRecordMap<CClientDataWorkflowTransition> transitions;
     if (client_->GetItemTransitions(address.item, transitions.map(), false) != 0 ||
         transitions.GetCount() == 0) {
-        return 5;
+        return Fail(5, "parameter 5: the item's step has no transition it may take");
     }
     LastMatch match;
     transitions.ForEach([&](CClientDataWorkflowTransition& transition) {
@@ -381,24 +451,26 @@ int32_t CommandExecution::TransitionItem() {
         }
     });
     if (!match.IsFound()) {
-        return 5;
+        return Fail(5, "parameter 5: " + NotFoundCause("transition from the item's step",
+                                                       Field(kFieldTransition)));
     }
     int64_t answer = -1;
-    return client_->TransitionItem(address.item, match.GetId(), &answer) == 0 ? kExecuteSuccess
-                                                                              : kExecuteFailed;
+    return Sent(client_->TransitionItem(address.item, match.GetId(), &answer),
+                "take the transition");
 }
 
 int32_t CommandExecution::AssignTargetRelease() {
     ItemAddress address;
-    ResolveItemPath(kFirstItem, 1, &address);
+    Lookups lookups;
+    ResolveItemPath(kFirstItem, 1, &address, &lookups);
     int64_t target =
         processor_->ResolveProductReleaseId(address.product, Field(kFieldTargetRelease), true);
-    int32_t failed = HighestFailure(
-        {{address.product, 1}, {address.release, 2}, {address.item_type, 3}, {target, 5}});
-    if (failed != 0) {
+    lookups.Add(target, 5, "active release", Field(kFieldTargetRelease), Field(kFieldProduct),
+                address.product != -1);
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    address.item = ResolveItem(kFirstItem, address);
+    address.item = ResolveItem(kFirstItem, address, 4);
     if (address.item == -1) {
         return kExecuteFailed;
     }
@@ -412,17 +484,19 @@ int32_t CommandExecution::AssignTargetRelease() {
 
 int32_t CommandExecution::AssignUser() {
     ItemAddress address;
-    int32_t failed = ResolveItemPath(kFirstItem, 1, &address);
+    Lookups lookups;
+    ResolveItemPath(kFirstItem, 1, &address, &lookups);
     std::pair<int64_t, int64_t> users = {processor_->ResolveUserId(Field(kFieldAssignedUser)),
                                          processor_->ResolveUserId(Field(kFieldResolutionUser))};
     // One name that is found is enough; the other is then left alone.
     if (users.first == -1 && users.second == -1) {
-        failed = 6;
+        lookups.Add(-1, 5, "user", Field(kFieldAssignedUser))
+            .Add(-1, 6, "user", Field(kFieldResolutionUser));
     }
-    if (failed != 0) {
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    address.item = ResolveItem(kFirstItem, address);
+    address.item = ResolveItem(kFirstItem, address, 4);
     if (address.item == -1) {
         return kExecuteFailed;
     }
@@ -451,7 +525,7 @@ int32_t CommandExecution::AddComment() {
     comment.Text = Field(kFieldCommentText);
     comment.UserID = client_->GetLoggedInUserID();
     comment.CommentType = 0;
-    return client_->AddItemComment(comment) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->AddItemComment(comment), "add the comment");
 }
 
 int32_t CommandExecution::SetItemActive(bool active) {
@@ -471,26 +545,31 @@ int32_t CommandExecution::SetItemActive(bool active) {
 int32_t CommandExecution::LinkItems(bool link) {
     ItemAddress first;
     ItemAddress second;
-    int32_t failed = ResolveItemPath(kFirstItem, 1, &first);
-    if (failed != 0) {
+    Lookups first_lookups;
+    ResolveItemPath(kFirstItem, 1, &first, &first_lookups);
+    if (const int32_t failed = Judge(first_lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    failed = ResolveItemPath(kSecondItem, 5, &second);
-    if (failed != 0) {
+    Lookups second_lookups;
+    ResolveItemPath(kSecondItem, 5, &second, &second_lookups);
+    if (const int32_t failed = Judge(second_lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    first.item = ResolveItem(kFirstItem, first);
-    second.item = ResolveItem(kSecondItem, second);
-    if (first.item == -1 || second.item == -1) {
+    first.item = ResolveItem(kFirstItem, first, 4);
+    if (first.item == -1) {
+        return kExecuteFailed;
+    }
+    second.item = ResolveItem(kSecondItem, second, 8);
+    if (second.item == -1) {
         return kExecuteFailed;
     }
     const bool linked = processor_->IsItemLinked(first.item, second.item);
     if (link == linked) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed,
+                    linked ? "the items are linked already" : "the items are not linked");
     }
-    bool answer = link ? client_->LinkItems(first.item, second.item)
-                       : client_->UnlinkItems(first.item, second.item);
-    return answer ? kExecuteSuccess : kExecuteFailed;
+    return link ? Sent(client_->LinkItems(first.item, second.item), "link the items")
+                : Sent(client_->UnlinkItems(first.item, second.item), "unlink the items");
 }
 
 int32_t CommandExecution::AddAttachment() {
@@ -510,26 +589,29 @@ int32_t CommandExecution::AddAttachment() {
     attachment.DisplayType = 0;
     CFileInterface file;
     if (!file.OpenForRead(path)) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "cannot open " + Quoted(path));
     }
     // One buffer holds the whole file; what does not fit a 32-bit length is
     // refused.
     const int64_t size = file.GetSize();
-    if (size <= 0 || size > INT32_MAX) {
-        return kExecuteFailed;
+    if (size <= 0) {
+        return Fail(kExecuteFailed, Quoted(path) + " is empty");
+    }
+    if (size > INT32_MAX) {
+        return Fail(kExecuteFailed, Quoted(path) + " is 2 GB or larger");
     }
     attachment.Data = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
     if (attachment.Data == nullptr) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "no memory for " + Quoted(path));
     }
     uint32_t got = 0;
     if (!file.Read(attachment.Data, static_cast<int32_t>(size), &got, true) ||
         static_cast<int64_t>(got) != size) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "cannot read " + Quoted(path));
     }
     file.Close();
     attachment.OriginalFileSize = size;
-    return client_->AddItemAttachment(attachment, true) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->AddItemAttachment(attachment, true), "add the attachment");
 }
 
 int32_t CommandExecution::DeleteAttachment() {
@@ -540,10 +622,11 @@ int32_t CommandExecution::DeleteAttachment() {
     }
     int64_t attachment = processor_->ResolveAttachmentId(address.item, Field(kFieldFile));
     if (attachment == -1) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "parameter 5: the item has no attachment named " +
+                                        Quoted(GetFileNamePart(Field(kFieldFile))));
     }
-    return client_->DeleteItemAttachment(address.item, -1, attachment) == 0 ? kExecuteSuccess
-                                                                            : kExecuteFailed;
+    return Sent(client_->DeleteItemAttachment(address.item, -1, attachment),
+                "delete the attachment");
 }
 
 // ---- Releases and product definitions ----
@@ -551,78 +634,86 @@ int32_t CommandExecution::DeleteAttachment() {
 int32_t CommandExecution::ReleaseCommand() {
     const int32_t type = entry_->GetCommandType();
     const bool active_only = type != kCommandActivateRelease && type != kCommandInactivateRelease;
+    const char* product_kind = active_only ? "active product" : "product";
     int64_t product = processor_->ResolveProductId(Field(kFieldProduct), active_only);
-    if (product == -1) {
-        return 1;
+    if (const int32_t failed = Judge(Lookups().Add(product, 1, product_kind, Field(kFieldProduct)));
+        failed != kExecuteSuccess) {
+        return failed;
     }
     if (type == kCommandAddRelease) {
         int64_t new_id = -1;
-        return client_->AddProductRelease(product, Field(kFieldRelease), Field(kFieldDescription),
-                                          &new_id) == 0
-                   ? kExecuteSuccess
-                   : kExecuteFailed;
+        return Sent(client_->AddProductRelease(product, Field(kFieldRelease),
+                                               Field(kFieldDescription), &new_id),
+                    "add the release");
     }
     int64_t release =
         processor_->ResolveProductReleaseId(product, Field(kFieldRelease), active_only);
-    if (release == -1) {
-        return 2;
+    if (const int32_t failed =
+            Judge(Lookups().Add(release, 2, active_only ? "active release" : "release",
+                                Field(kFieldRelease), Field(kFieldProduct)));
+        failed != kExecuteSuccess) {
+        return failed;
     }
-    bool done = false;
     switch (type) {
         case kCommandUpdateRelease:
-            done = client_->UpdateProductRelease(product, release, Field(kFieldNewRelease),
-                                                 Field(kFieldNewDescription)) == 0;
-            break;
+            return Sent(client_->UpdateProductRelease(product, release, Field(kFieldNewRelease),
+                                                      Field(kFieldNewDescription)),
+                        "change the release");
         case kCommandDeleteRelease:
-            done = client_->DeleteProductRelease(product, release) == 0;
-            break;
+            return Sent(client_->DeleteProductRelease(product, release), "delete the release");
         case kCommandCopyRelease: {
             int64_t new_id = -1;
-            done =
-                client_->CopyProductRelease(product, Field(kFieldNewRelease),
-                                            Field(kFieldNewDescription), release, &new_id) == 0 &&
-                new_id != -1;
-            break;
+            const int32_t status = client_->CopyProductRelease(
+                product, Field(kFieldNewRelease), Field(kFieldNewDescription), release, &new_id);
+            if (status == 0 && new_id == -1) {
+                return Fail(kExecuteFailed, "the server made no copy of the release");
+            }
+            return Sent(status, "copy the release");
         }
         case kCommandActivateRelease:
-            done = client_->SetProductReleaseActive(release, true);
-            break;
+            return Sent(client_->SetProductReleaseActive(release, true), "activate the release");
         case kCommandInactivateRelease:
-            done = client_->SetProductReleaseActive(release, false);
-            break;
+            return Sent(client_->SetProductReleaseActive(release, false), "inactivate the release");
         default:
-            break;
+            return Fail(kExecuteFailed, "no such command");
     }
-    return done ? kExecuteSuccess : kExecuteFailed;
 }
 
 int32_t CommandExecution::ProductDefinitionCommand(bool add) {
     int64_t product = processor_->ResolveProductId(Field(kFieldProduct), true);
     int64_t child_product = processor_->ResolveProductId(Field(kFieldChildProduct), true);
-    int32_t failed = HighestFailure({{product, 1}, {child_product, 3}});
-    if (failed != 0) {
+    if (const int32_t failed =
+            Judge(Lookups()
+                      .Add(product, 1, "active product", Field(kFieldProduct))
+                      .Add(child_product, 3, "active product", Field(kFieldChildProduct)));
+        failed != kExecuteSuccess) {
         return failed;
     }
     int64_t release = processor_->ResolveProductReleaseId(product, Field(kFieldRelease), true);
     int64_t child_release =
         processor_->ResolveProductReleaseId(child_product, Field(kFieldChildRelease), true);
-    failed = HighestFailure({{release, 2}, {child_release, 4}});
-    if (failed != 0) {
+    if (const int32_t failed =
+            Judge(Lookups()
+                      .Add(release, 2, "active release", Field(kFieldRelease), Field(kFieldProduct))
+                      .Add(child_release, 4, "active release", Field(kFieldChildRelease),
+                           Field(kFieldChildProduct)));
+        failed != kExecuteSuccess) {
         return failed;
     }
     if (add) {
         int64_t new_id = -1;
-        return client_->AddProductDefinition(product, release, child_release, &new_id) == 0
-                   ? kExecuteSuccess
-                   : kExecuteFailed;
+        return Sent(client_->AddProductDefinition(product, release, child_release, &new_id),
+                    "add the child release");
     }
     int64_t definition =
         processor_->ResolveProductDefinitionId(product, release, child_product, child_release);
     if (definition == -1) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, Quoted(Field(kFieldProduct)) + " " +
+                                        Quoted(Field(kFieldRelease)) + " holds no " +
+                                        Quoted(Field(kFieldChildProduct)) + " " +
+                                        Quoted(Field(kFieldChildRelease)));
     }
-    return client_->DeleteProductDefinition(product, definition) == 0 ? kExecuteSuccess
-                                                                      : kExecuteFailed;
+    return Sent(client_->DeleteProductDefinition(product, definition), "delete the child release");
 }
 
 // ---- Sprints ----
@@ -630,8 +721,11 @@ int32_t CommandExecution::ProductDefinitionCommand(bool add) {
 int32_t CommandExecution::AddSprint() {
     int64_t product = processor_->ResolveProductId(Field(kFieldProduct), true);
     int64_t release = processor_->ResolveProductReleaseId(product, Field(kFieldRelease), true);
-    int32_t failed = HighestFailure({{product, 2}, {release, 3}});
-    if (failed != 0) {
+    if (const int32_t failed = Judge(Lookups()
+                                         .Add(product, 2, "active product", Field(kFieldProduct))
+                                         .Add(release, 3, "active release", Field(kFieldRelease),
+                                              Field(kFieldProduct), product != -1));
+        failed != kExecuteSuccess) {
         return failed;
     }
     const int64_t now = GetCurrentFileTime();
@@ -645,8 +739,8 @@ int32_t CommandExecution::AddSprint() {
     // change from moving the end into another day.
     sprint.EndTime = EndOfDay(StartOfDay(now) + 14 * kFileTimeDay + kFileTimeDay / 2);
     sprint.CreationUserID = client_->GetLoggedInUserID();
-    if (client_->AddSprint(sprint) != 0) {
-        return kExecuteFailed;
+    if (const int32_t status = client_->AddSprint(sprint); status != 0) {
+        return Sent(status, "add the sprint");
     }
     if (Has(kFieldUsers)) {
         CBrixString users = Field(kFieldUsers);
@@ -659,14 +753,24 @@ int32_t CommandExecution::AddSprint() {
     return kExecuteSuccess;
 }
 
+int32_t CommandExecution::JudgeSprint(int64_t product, int64_t release, int64_t sprint) {
+    const bool release_found = product != -1 && release != -1;
+    CBrixString owner = Field(kFieldProduct) + " " + Field(kFieldRelease);
+    return Judge(Lookups()
+                     .Add(sprint, 1, "sprint", Field(kFieldSprintName), owner, release_found)
+                     .Add(product, 2, "active product", Field(kFieldProduct))
+                     .Add(release, 3, "active release", Field(kFieldRelease), Field(kFieldProduct),
+                          product != -1));
+}
+
 int32_t CommandExecution::UpdateSprint() {
     int64_t product = processor_->ResolveProductId(Field(kFieldProduct), true);
     int64_t release = processor_->ResolveProductReleaseId(product, Field(kFieldRelease), true);
     CClientDataSprintDefinition sprint;
     int64_t sprint_id =
         processor_->ResolveSprintId(product, release, Field(kFieldSprintName), &sprint);
-    int32_t failed = HighestFailure({{sprint_id, 1}, {product, 2}, {release, 3}});
-    if (failed != 0) {
+    if (const int32_t failed = JudgeSprint(product, release, sprint_id);
+        failed != kExecuteSuccess) {
         return failed;
     }
     // A new release that names nothing leaves the target release.
@@ -680,8 +784,8 @@ int32_t CommandExecution::UpdateSprint() {
     if (new_release != -1) {
         sprint.TargetReleaseID = new_release;
     }
-    if (client_->UpdateSprint(sprint) != 0) {
-        return kExecuteFailed;
+    if (const int32_t status = client_->UpdateSprint(sprint); status != 0) {
+        return Sent(status, "change the sprint");
     }
     if (Has(kFieldUsers)) {
         CBrixString users = Field(kFieldUsers);
@@ -699,11 +803,11 @@ int32_t CommandExecution::DeleteSprint() {
     int64_t release = processor_->ResolveProductReleaseId(product, Field(kFieldRelease), true);
     int64_t sprint_id =
         processor_->ResolveSprintId(product, release, Field(kFieldSprintName), nullptr);
-    int32_t failed = HighestFailure({{sprint_id, 1}, {product, 2}, {release, 3}});
-    if (failed != 0) {
+    if (const int32_t failed = JudgeSprint(product, release, sprint_id);
+        failed != kExecuteSuccess) {
         return failed;
     }
-    return client_->DeleteSprint(sprint_id) == 0 ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->DeleteSprint(sprint_id), "delete the sprint");
 }
 
 int32_t CommandExecution::AddItemToSprint() {
@@ -713,19 +817,20 @@ int32_t CommandExecution::AddItemToSprint() {
         return result;
     }
     CClientDataItem item;
-    if (client_->GetItem(address.item, item) != 0) {
-        return kExecuteFailed;
+    if (const int32_t status = client_->GetItem(address.item, item); status != 0) {
+        return Sent(status, "read the item");
     }
     // The sprint is looked for under the item's target release.
     int64_t sprint_id = processor_->ResolveSprintId(item.ProductID, item.TargetProductReleaseID,
                                                     Field(kFieldSprintName), nullptr);
     if (sprint_id == -1) {
-        return 5;
+        return Fail(5, "parameter 5: " + NotFoundCause("sprint of the item's target release",
+                                                       Field(kFieldSprintName)));
     }
     CClientDataSprintItemDefinition entry;
     entry.SprintDefID = sprint_id;
     entry.ItemID = address.item;
-    return client_->AddItemToSprint(entry) ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->AddItemToSprint(entry), "add the item to the sprint");
 }
 
 int32_t CommandExecution::RemoveItemFromSprint() {
@@ -734,7 +839,7 @@ int32_t CommandExecution::RemoveItemFromSprint() {
     if (result != kExecuteSuccess) {
         return result;
     }
-    return client_->RemoveItemFromSprint(address.item) ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->RemoveItemFromSprint(address.item), "take the item out of its sprint");
 }
 
 // ---- Conversations ----
@@ -758,16 +863,26 @@ int64_t CommandExecution::ResolveGroupProduct() {
     return Has(kFieldProduct) ? processor_->ResolveProductId(Field(kFieldProduct), true) : -1;
 }
 
+int64_t CommandExecution::ResolveGroupPath() {
+    const int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath));
+    if (group_id == -1) {
+        Fail(kExecuteFailed, "parameter 1: the group " + Quoted(Field(kFieldGroupPath)) +
+                                 " is not there and cannot be made");
+    }
+    return group_id;
+}
+
 int32_t CommandExecution::AddConversationGroup() {
     const int64_t product = ResolveGroupProduct();
     // A parent path that cannot be resolved leaves the group at the top.
     const int64_t parent = Has(kFieldParentPath)
                                ? processor_->ResolveConversationGroupId(Field(kFieldParentPath))
                                : -1;
-    return processor_->AddConversationGroupPath(parent, product, Field(kFieldGroupName),
-                                                Field(kFieldDescription)) != -1
-               ? kExecuteSuccess
-               : kExecuteFailed;
+    if (processor_->AddConversationGroupPath(parent, product, Field(kFieldGroupName),
+                                             Field(kFieldDescription)) == -1) {
+        return Fail(kExecuteFailed, RefusedCause("add the group"));
+    }
+    return kExecuteSuccess;
 }
 
 int32_t CommandExecution::ChangeConversationGroup(bool remove) {
@@ -775,14 +890,16 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
     int64_t parent = -1;
     const int64_t group_id = ResolveNamedGroup(&parent);
     if (group_id == -1) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "the group " + Quoted(Field(kFieldGroupName)) +
+                                        " is not there and cannot be made");
     }
     if (remove) {
-        return client_->DeleteConversationGroup(group_id) ? kExecuteSuccess : kExecuteFailed;
+        return Sent(client_->DeleteConversationGroup(group_id), "delete the group");
     }
     CClientDataConversationGroup group;
     if (!processor_->GetConversationGroup(parent, group_id, &group)) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed,
+                    "the group " + Quoted(Field(kFieldGroupName)) + " cannot be read");
     }
     if (Has(kFieldNewGroupName)) {
         group.Name = Field(kFieldNewGroupName);
@@ -792,11 +909,11 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
     }
     // An empty or unknown product clears the group's.
     group.ProductID = product;
-    return client_->UpdateConversationGroup(group) ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->UpdateConversationGroup(group), "change the group");
 }
 
 int32_t CommandExecution::AddConversationTopic() {
-    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath));
+    int64_t group_id = ResolveGroupPath();
     if (group_id == -1) {
         return kExecuteFailed;
     }
@@ -805,43 +922,41 @@ int32_t CommandExecution::AddConversationTopic() {
     topic.Title = Trimmed(Field(kFieldTopicTitle));
     topic.ParentGroupID = group_id;
     topic.UserID = client_->GetLoggedInUserID();
-    return client_->AddConversationTopic(topic) ? kExecuteSuccess : kExecuteFailed;
+    return Sent(client_->AddConversationTopic(topic), "add the topic");
 }
 
 int32_t CommandExecution::ChangeConversationTopic() {
-    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath));
+    int64_t group_id = ResolveGroupPath();
     if (group_id == -1) {
         return kExecuteFailed;
     }
     CClientDataConversationDocument topic;
-    int64_t topic_id =
-        processor_->ResolveConversationTopicId(group_id, Trimmed(Field(kFieldTopicTitle)), &topic);
+    const CBrixString title = Trimmed(Field(kFieldTopicTitle));
+    int64_t topic_id = processor_->ResolveConversationTopicId(group_id, title, &topic);
     if (topic_id == -1) {
-        return kExecuteFailed;
+        return Fail(kExecuteFailed, "parameter 2: no topic titled " + Quoted(title) + " in " +
+                                        Quoted(Field(kFieldGroupPath)));
     }
-    bool done = false;
     switch (entry_->GetCommandType()) {
         case kCommandUpdateConversationTopic:
             topic.Title = Trimmed(Field(kFieldNewTopicTitle));
-            done = client_->UpdateConversationTopic(topic);
-            break;
+            return Sent(client_->UpdateConversationTopic(topic), "change the topic");
         case kCommandDeleteConversationTopic:
-            done = client_->DeleteConversationTopic(topic_id);
-            break;
+            return Sent(client_->DeleteConversationTopic(topic_id), "delete the topic");
         case kCommandSetConversationTopicText:
             // Formatted text from the desktop client is never replaced.
             if (!topic.TextTL.IsEmpty()) {
-                return kExecuteFailed;
+                return Fail(kExecuteFailed,
+                            "the topic's text is formatted (saved by the desktop client) and "
+                            "is left as it is");
             }
             topic.Text = Trimmed(Field(kFieldText));
             topic.TextTL.Empty();
             topic.TextIL.Empty();
-            done = client_->SetConversationTopicText(topic);
-            break;
+            return Sent(client_->SetConversationTopicText(topic), "set the topic's text");
         default:
-            break;
+            return Fail(kExecuteFailed, "no such command");
     }
-    return done ? kExecuteSuccess : kExecuteFailed;
 }
 
 }  // namespace

@@ -25,6 +25,53 @@ constexpr CommandFieldSet Set(std::initializer_list<CommandField> fields) {
         kFieldNewDescription, kFieldNewStepsToReproduce, kFieldNewResolution
 #define GROUP_SET kFieldGroupName, kFieldDescription, kFieldProduct, kFieldParentPath
 
+// What each field is called in the usage and in causes, in CommandField order.
+constexpr const char* kFieldNames[] = {
+    "server",
+    "user name",
+    "password",
+    "command file",
+    "product",
+    "release",
+    "item type",
+    "priority",
+    "category",
+    "summary",
+    "description",
+    "steps to reproduce",
+    "new release",
+    "new priority",
+    "new category",
+    "new summary",
+    "new description",
+    "new steps to reproduce",
+    "new resolution",
+    "child product",
+    "child release",
+    "transition",
+    "target release",
+    "assigned user",
+    "resolution user",
+    "comment",
+    "file",
+    "second product",
+    "second release",
+    "second item type",
+    "second summary",
+    "sprint",
+    "user names a,b,...",
+    "new sprint name",
+    "group",
+    "parent group path",
+    "new group name",
+    "group path",
+    "topic title",
+    "new topic title",
+    "text",
+};
+static_assert(sizeof kFieldNames / sizeof kFieldNames[0] == kFieldCount,
+              "one name per command field");
+
 using R = CommandRule;
 
 // clang-format off
@@ -184,4 +231,20 @@ const CommandKeywordDefinition* FindCommandKeyword(const char* keyword) {
 const CommandKeywordDefinition* GetCommandKeywordTable(int32_t* count) {
     *count = kTableCount;
     return kTable;
+}
+
+const char* CommandFieldName(CommandField field) {
+    return field >= 0 && field < kFieldCount ? kFieldNames[field] : "";
+}
+
+int32_t CommandFieldPosition(const CommandKeywordDefinition& command, CommandField field) {
+    for (int position = 0; position < kMaxCommandPositions; ++position) {
+        if (command.positions[position] == kFieldNone) {
+            break;
+        }
+        if (command.positions[position] == field) {
+            return position + 1;
+        }
+    }
+    return 0;
 }

@@ -133,6 +133,11 @@ const CommandKeywordDefinition* FindCommandDefinition(int32_t type);
 const CommandKeywordDefinition* FindCommandKeyword(const char* keyword);
 // The whole table, in type order.
 const CommandKeywordDefinition* GetCommandKeywordTable(int32_t* count);
+// What a field is called in the usage ("item type"); empty for kFieldNone.
+const char* CommandFieldName(CommandField field);
+// The position (from 1) of the command's parameter that fills the field; 0
+// when no parameter does. "login" counts without its optional port.
+int32_t CommandFieldPosition(const CommandKeywordDefinition& command, CommandField field);
 
 // The default port of "login".
 constexpr int32_t kDefaultServerPort = 8307;

@@ -1,9 +1,11 @@
 #include "cli/command_line_interface.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cli/console_report.h"
 #include "cli/usage_text.h"
+#include "foundation/files/version_info.h"
 
 CCommandClientInterface::~CCommandClientInterface() = default;
 
@@ -27,24 +29,33 @@ int CommandLineMain(int argc, const char* const* argv) {
             std::fputs(CommandLineUsage().c_str(), stdout);
             return kExitUsageShown;
         }
+        if (argv[i] != nullptr && std::strcmp(argv[i], "--version") == 0) {
+            CBrixString version = CVersionInfo().GetProductVersion();
+            std::printf("KVCommandLine %s\n", version.GetAnsi());
+            return kExitUsageShown;
+        }
     }
     if (argc < 2) {
         std::fputs(CommandLineUsage().c_str(), stderr);
         return kExitWrongUsage;
     }
     RegisterCommandLineTexts();
-    bool succeeded = false;
+    int32_t failed = 0;
     {
         CCommandLineInterface program;
         program.parser.ParseArguments(argc, argv);
         if (program.parser.GetCommandCount() == 0) {
-            std::fputs("KVCommandLine: no command in the arguments (a command starts with '-'); "
-                       "KVCommandLine --help lists them.\n",
-                       stderr);
+            std::fputs(
+                "KVCommandLine: no command in the arguments (a command starts with '-'); "
+                "KVCommandLine --help lists them.\n",
+                stderr);
             return kExitWrongUsage;
         }
-        succeeded = program.processor.RunCommands(&program.parser);
+        program.processor.RunCommands(&program.parser);
+        failed = program.processor.GetFailedCount();
         program.client.Disconnect();
     }
-    return succeeded ? 0 : -1;
+    // Any failure counts, not only the last command's: a script must not
+    // go on as if an earlier command had done its work.
+    return failed == 0 ? kExitAllSucceeded : kExitSomeFailed;
 }

@@ -37,9 +37,6 @@ CCommandLineParserCommandEntry::~CCommandLineParserCommandEntry() {
 }
 
 bool CCommandLineParserCommandEntry::AddParameter(const CBrixString& text) {
-    if (text.IsEmpty()) {
-        return false;
-    }
     CCommandLineParserEntry* entry = new CCommandLineParserEntry(text);
     if (!parameters.AddTail(entry)) {
         delete entry;
@@ -74,7 +71,8 @@ bool CCommandLineParser::ParseLine(CBrixString line) {
         return false;
     }
     bool taken = false;
-    for (CBrixString token = SplitLine(line); !token.IsEmpty(); token = SplitLine(line)) {
+    CBrixString token;
+    while (SplitLine(line, &token)) {
         if (AddToken(token)) {
             taken = true;
         }
@@ -83,31 +81,33 @@ bool CCommandLineParser::ParseLine(CBrixString line) {
     return taken;
 }
 
-CBrixString CCommandLineParser::SplitLine(CBrixString& line) {
-    CBrixString token;
+bool CCommandLineParser::SplitLine(CBrixString& line, CBrixString* token) {
+    token->Empty();
     if (line.IsEmpty()) {
-        return token;
+        return false;
     }
+    bool found = true;
     int32_t i = FindFirstDelimiter(line);
     if (i == -1) {
-        token = line;
+        *token = line;
         line.Empty();
     } else if (i > 0) {
-        token = line.Mid(0, i - 1);
+        *token = line.Mid(0, i - 1);
         line = line.Mid(i);
     } else {
+        // A quoted token; two quotes together are an empty one. An unclosed
+        // quote ends the line.
         const bool quote = line.IsWide() ? line.GetWide()[0] == u'"' : line.GetFirstChar() == '"';
-        if (quote) {
-            int32_t j = FindClosingQuote(line);
-            if (j > 0) {
-                token = line.Mid(0, j);
-                line = line.Mid(j + 1);
-            }
+        const int32_t j = quote ? FindClosingQuote(line) : -1;
+        found = j > 0;
+        if (found) {
+            *token = line.Mid(0, j);
+            line = line.Mid(j + 1);
         }
     }
     line.TrimLeft();
-    RemoveQuotes(token);
-    return token;
+    RemoveQuotes(*token);
+    return found;
 }
 
 int32_t CCommandLineParser::FindFirstDelimiter(const CBrixString& text) const {
@@ -122,9 +122,6 @@ int32_t CCommandLineParser::FindFirstDelimiter(const CBrixString& text) const {
 }
 
 bool CCommandLineParser::AddToken(const CBrixString& text) {
-    if (text.IsEmpty()) {
-        return false;
-    }
     CCommandLineParserEntry* entry = new CCommandLineParserEntry(text);
     if (!tokens_.AddTail(entry)) {
         delete entry;
@@ -140,8 +137,9 @@ void CCommandLineParser::GroupTokens() {
         auto* token = static_cast<CCommandLineParserEntry*>(tokens_.GetAt(i));
         CBrixString lower = token->text;
         lower.MakeLower();
-        const bool dash = lower.IsWide() ? lower.GetWide()[0] == u'-' : lower.GetFirstChar() == '-';
-        if (lower.GetLength() > 1 && dash) {
+        const bool dash = lower.GetLength() > 1 && (lower.IsWide() ? lower.GetWide()[0] == u'-'
+                                                                   : lower.GetFirstChar() == '-');
+        if (dash) {
             current = AddCommand(lower.Mid(1));
         } else if (current != nullptr) {
             // Parameters keep their case; only keywords are folded.

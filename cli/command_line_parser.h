@@ -25,7 +25,8 @@ public:
     CCommandLineParserCommandEntry(const CCommandLineParserCommandEntry&) = delete;
     CCommandLineParserCommandEntry& operator=(const CCommandLineParserCommandEntry&) = delete;
 
-    // Appends a copy; an empty text is refused.
+    // Appends a copy; an empty text is a parameter left out, which keeps
+    // the positions of those after it.
     bool AddParameter(const CBrixString& text);
     int32_t GetParameterCount() const { return parameters.GetCount(); }
 
@@ -35,9 +36,10 @@ public:
 
 // Turns the program's arguments, or one command-file line, into commands.
 // Blanks separate tokens; a token that starts with a double quote runs to the
-// next double quote and may hold blanks; a token longer than one character
-// that starts with "-" starts a command, and the tokens after it are its
-// parameters. Tokens before the first command are dropped.
+// next double quote and may hold blanks ("" is an empty one); a token longer
+// than one character that starts with "-" starts a command, and the tokens
+// after it are its parameters. Tokens before the first command are dropped.
+// An empty parameter keeps its position: it is an optional one left out.
 class CCommandLineParser {
 public:
     CCommandLineParser();
@@ -46,13 +48,14 @@ public:
     CCommandLineParser& operator=(const CCommandLineParser&) = delete;
 
     // Every argument after the program's own name is one token, exactly as
-    // the system split them; empty ones vanish. True when a token was taken.
+    // the system split them. True when a token was taken.
     bool ParseArguments(int argc, const char* const* argv);
     // Tokenises one command-file line; true when a token was taken. An
-    // unclosed or empty quoted token ends the line there.
+    // unclosed quote ends the line there.
     bool ParseLine(CBrixString line);
-    // Removes the next token from the front of line and returns it.
-    CBrixString SplitLine(CBrixString& line);
+    // Removes the next token from the front of line into token; false when
+    // there is none (an empty line, or an unclosed quote).
+    bool SplitLine(CBrixString& line, CBrixString* token);
     // Index of the first blank or double quote; -1 for none or empty text.
     int32_t FindFirstDelimiter(const CBrixString& text) const;
     bool AddToken(const CBrixString& text);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_generator.h"
@@ -27,15 +29,23 @@ public:
     CCommandProcessor(const CCommandProcessor&) = delete;
     CCommandProcessor& operator=(const CCommandProcessor&) = delete;
 
-    // Runs every command of the parser in order, one report line each; true
-    // when the last command succeeded.
+    // Runs every command of the parser in order, one report line each, and
+    // for each failure its cause on standard error; true when every command
+    // succeeded.
     bool RunCommands(CCommandLineParser* parser);
-    // Runs each line of a command file; true when at least one line's last
-    // command succeeded. A file already being run (named again by itself or
-    // by a file it runs) is refused.
+    // Runs each line of a command file; true when every line that holds
+    // something but comments ran without a failure. A file already being run
+    // (named again by itself or by a file it runs) is refused; the cause of
+    // a failure says how many lines failed.
     bool RunCommandFile(const CBrixString& path);
-    // Executes one valid entry; the result codes of console_report.h.
+    // Executes one valid entry; the result codes of console_report.h. A
+    // failure leaves its cause for RunCommands (SetFailureCause).
     int32_t ExecuteCommand(CCommandEntryBase* entry);
+
+    // Why the command being run failed, in words for standard error.
+    void SetFailureCause(std::string cause) { cause_ = std::move(cause); }
+    // The commands that failed so far, those of command files included.
+    int32_t GetFailedCount() const { return failed_commands_; }
 
     CCommandClientInterface* GetClientInterface();
     CCommandGenerator& GetGenerator() { return generator_; }
@@ -69,8 +79,13 @@ public:
     bool ListContainsText(const CBrixString& text, CBrixList& attachments);
 
 private:
+    static std::string CreationFailureCause(int32_t created, const CBrixString& name,
+                                            const CCommandEntryBase* entry);
+
     CCommandLineInterface* owner_;
     CCommandGenerator generator_;
     // The command files being run, outermost first.
     std::vector<platform::FileIdentity> running_files_;
+    std::string cause_;
+    int32_t failed_commands_ = 0;
 };

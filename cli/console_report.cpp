@@ -107,3 +107,14 @@ bool WriteConsoleLine(const CBrixString& text) {
     std::fflush(stdout);
     return true;
 }
+
+std::string FormatFailureCause(const CBrixString& name, const std::string& cause) {
+    CBrixString command = name;
+    return std::string("KVCommandLine: ") + command.GetAnsi() + ": " + cause + "\n";
+}
+
+void WriteFailureCause(const CBrixString& name, const std::string& cause) {
+    std::string line = FormatFailureCause(name, cause);
+    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}

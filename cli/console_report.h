@@ -48,3 +48,8 @@ std::string FormatConsoleLine(int64_t file_time, CBrixString text);
 
 // Prints FormatConsoleLine of now and the text on standard output; true.
 bool WriteConsoleLine(const CBrixString& text);
+
+// "KVCommandLine: <command name>: <cause>" on standard error, the line that
+// says why the command's report line failed.
+std::string FormatFailureCause(const CBrixString& name, const std::string& cause);
+void WriteFailureCause(const CBrixString& name, const std::string& cause);

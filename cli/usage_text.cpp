@@ -7,65 +7,21 @@
 
 namespace {
 
-// What each field is called in the usage, in CommandField order.
-constexpr const char* kFieldNames[] = {
-    "server",
-    "user name",
-    "password",
-    "command file",
-    "product",
-    "release",
-    "item type",
-    "priority",
-    "category",
-    "summary",
-    "description",
-    "steps to reproduce",
-    "new release",
-    "new priority",
-    "new category",
-    "new summary",
-    "new description",
-    "new steps to reproduce",
-    "new resolution",
-    "child product",
-    "child release",
-    "transition",
-    "target release",
-    "assigned user",
-    "resolution user",
-    "comment",
-    "file",
-    "second product",
-    "second release",
-    "second item type",
-    "second summary",
-    "sprint",
-    "user names a,b,...",
-    "new sprint name",
-    "group",
-    "parent group path",
-    "new group name",
-    "group path",
-    "topic title",
-    "new topic title",
-    "text",
-};
-static_assert(sizeof kFieldNames / sizeof kFieldNames[0] == kFieldCount,
-              "one name per command field");
-
 constexpr size_t kWidth = 79;
 constexpr char kIndent[] = "      ";
 
 constexpr char kIntroduction[] =
     "Usage: KVCommandLine -command [parameter ...] [-command [parameter ...]] ...\n"
-    "       KVCommandLine --help\n"
+    "       KVCommandLine --help | --version\n"
     "\n"
     "Runs the commands in turn against a Korvane Server's client port and prints\n"
-    "one time-stamped line per command. Keywords may be written in any letter\n"
-    "case; a parameter holding blanks is written in double quotes. Parameters are\n"
-    "positional: an optional one [in brackets] can be left out only when no later\n"
-    "one is given. In descriptions, comments and texts \\n starts a new line.\n"
+    "one time-stamped line per command on standard output; why a command failed\n"
+    "goes to standard error, and the commands after it still run. Keywords may be\n"
+    "written in any letter case; a parameter holding blanks is written in double\n"
+    "quotes. Parameters are positional: an optional one [in brackets] is left out\n"
+    "as \"\" (an empty parameter) when a later one is given; -additem with \"\" as\n"
+    "its category adds an item without one. In descriptions, comments and texts\n"
+    "\\n starts a new line.\n"
     "\n"
     "Log-in: -login opens the connection that the later commands use, on port 8307\n"
     "unless a port follows the server. A password left off the command line (where\n"
@@ -73,16 +29,22 @@ constexpr char kIntroduction[] =
     "variable KORVANE_PASSWORD, else from the first line of the file that\n"
     "KORVANE_PASSWORD_FILE names, which must be readable by its owner only.\n"
     "\n"
-    "-cmd runs the lines of a command file like a command line; a line starting\n"
-    "with # is a comment. The exit code is 0 when the last command succeeded and\n"
-    "255 when it failed; 2 for a command line that holds no command.\n"
+    "Command files: -cmd runs a file line by line, each line written like a\n"
+    "command line; a command's parameters never go on to the next line. A line\n"
+    "is cut at its first # and then at its first //, even inside double quotes,\n"
+    "so neither can stand in a parameter of a command file. -cmd fails when any\n"
+    "line of its file failed, and says how many did.\n"
+    "\n"
+    "Exit status: 0 when every command succeeded, those of command files\n"
+    "included; 255 when any command failed; 2 for a command line that holds no\n"
+    "command.\n"
     "\n"
     "Commands:\n";
 
 // Appends the words of one command, wrapping before a parameter that would
 // pass the width.
-void AppendWrapped(std::string* text, const std::string& keyword,
-                   const std::string* parameters, int count) {
+void AppendWrapped(std::string* text, const std::string& keyword, const std::string* parameters,
+                   int count) {
     std::string line = "  -" + keyword;
     for (int i = 0; i < count; ++i) {
         if (line.size() + 1 + parameters[i].size() > kWidth) {
@@ -104,7 +66,7 @@ std::string CommandUsageLine(const CommandKeywordDefinition& command) {
             break;
         }
         const bool optional = (command.required & FieldBit(field)) == 0;
-        const std::string name = std::string("<") + kFieldNames[field] + ">";
+        const std::string name = std::string("<") + CommandFieldName(field) + ">";
         parameters[count++] = optional ? "[" + name + "]" : name;
         if (command.rule == CommandRule::kLogin && field == kFieldServer) {
             // An all-digit second parameter is the port.

@@ -8,7 +8,9 @@
 // columns.
 std::string CommandLineUsage();
 
-// The program's exit codes beside the last command's 0 and -1.
+// The program's exit codes.
+constexpr int kExitAllSucceeded = 0;
+constexpr int kExitSomeFailed = -1;  // 255 as the shell sees it
 constexpr int kExitUsageShown = 0;
 constexpr int kExitWrongUsage = 2;
 

@@ -19,6 +19,9 @@ struct ProgramLaunch {
     // Standard output and standard error go to this file (created or
     // truncated); standard input reads nothing. Empty: both are inherited.
     std::string output_path;
+    // With an output path, LaunchProgram sends standard error to this file
+    // instead (created or truncated).
+    std::string error_path;
     // The child starts with SIGTERM and SIGINT blocked, so that such a
     // signal sent at once stays pending until the child looks for it.
     bool block_stop_signals = false;

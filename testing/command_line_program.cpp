@@ -29,6 +29,13 @@ bool HasStamp(const std::string& line) {
     return true;
 }
 
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 std::string KVCommandLineBinary() {
@@ -45,6 +52,7 @@ ProgramOutcome RunCommandLineProgram(
     launch.arguments = arguments;
     launch.environment = environment;
     launch.output_path = output_path;
+    launch.error_path = output_path + ".errors";
     const int pid = platform::LaunchProgram(launch);
     if (pid < 0) {
         return outcome;
@@ -56,10 +64,7 @@ ProgramOutcome RunCommandLineProgram(
     }
     outcome.started = true;
     outcome.exit_code = code;
-    std::ifstream file(output_path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    outcome.output = text.str();
+    outcome.output = ReadWhole(output_path);
     std::istringstream lines(outcome.output);
     for (std::string line; std::getline(lines, line);) {
         if (HasStamp(line)) {
@@ -68,6 +73,10 @@ ProgramOutcome RunCommandLineProgram(
             outcome.lines.push_back(line);
             ++outcome.unstamped;
         }
+    }
+    std::istringstream errors(ReadWhole(launch.error_path));
+    for (std::string line; std::getline(errors, line);) {
+        outcome.errors.push_back(line);
     }
     return outcome;
 }

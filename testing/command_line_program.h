@@ -8,14 +8,16 @@
 // KVCommandLineBinary()) and reads its report.
 struct ProgramOutcome {
     bool started = false;
-    std::vector<std::string> lines;  // the report lines without their time stamps
-    int unstamped = 0;               // lines (or error output) that carry no stamp
-    int exit_code = -1;              // as the shell sees it: 0 to 255
+    std::vector<std::string> lines;   // the report lines without their time stamps
+    int unstamped = 0;                // lines of standard output that carry no stamp
+    std::vector<std::string> errors;  // the lines of standard error
+    int exit_code = -1;               // as the shell sees it: 0 to 255
     std::string output;
 };
 
-// Standard output and error go to output_path; a variable set to an empty
-// value counts as unset for the program.
+// Standard output goes to output_path, standard error to output_path with
+// ".errors" added; a variable set to an empty value counts as unset for the
+// program.
 // The KVCommandLine of this build.
 std::string KVCommandLineBinary();
 

@@ -366,7 +366,8 @@ TEST_F(CommandExecutionTest, RequestBodiesCarryTheResolvedIds) {
             .Zero(80);
     EXPECT_EQ(add.body, expected);
 
-    // A new plain description replaces the old one; formatted steps stay.
+    // New texts replace the old ones, formatted steps (their formatting
+    // string the world's "{rich}") with their formatting.
     RunCommand({"-updateitem", "Alpha", "R1", "Defect", "Login", "R1", "High", "UI", "Login",
                 "New d", "New steps"});
     ScriptedRequest update;
@@ -389,7 +390,7 @@ TEST_F(CommandExecutionTest, RequestBodiesCarryTheResolvedIds) {
             .F64(0.0)  // estimated hours
             .U8(0)     // no notification
             .U8(1)     // active
-            .Texts({"Login", "New d", "", "", "steps", "", "{rich}", "", "", ""})
+            .Texts({"Login", "New d", "", "", "New steps", "", "", "", "", ""})
             .Zero(80);
     EXPECT_EQ(update.body, updated);
 

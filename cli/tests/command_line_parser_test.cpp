@@ -52,7 +52,13 @@ TEST(CommandLineParser, ArgumentsBecomeCommands) {
          {"-Login", "Srv", "Usr"},
          true,
          {{"login", {"Srv", "Usr"}}}},
-        {"empty argument vanishes", {"-additem", "A", "", "C"}, true, {{"additem", {"A", "C"}}}},
+        // An empty argument is an optional parameter left out: the later
+        // ones keep their positions.
+        {"empty argument keeps its place",
+         {"-additem", "A", "", "C"},
+         true,
+         {{"additem", {"A", "", "C"}}}},
+        {"empty argument is no command", {"", "-x", ""}, true, {{"x", {""}}}},
         {"blanks inside an argument stay",
          {"-additem", "My Product", "\"q\""},
          true,
@@ -64,7 +70,7 @@ TEST(CommandLineParser, ArgumentsBecomeCommands) {
          {{"login", {"s", "u"}}, {"logout", {}}, {"cmd", {"f"}}}},
         {"no command", {"abc", "def"}, true, {}},
         {"nothing", {}, false, {}},
-        {"only empty arguments", {"", ""}, false, {}},
+        {"only empty arguments", {"", ""}, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +99,11 @@ TEST(CommandLineParser, LinesBecomeCommands) {
          true,
          {{"additem", {"My Product", "R1", "Defect", "High", "Normal", "Title text", "Text"}}}},
         {"-login srv usr \"", true, {{"login", {"srv", "usr"}}}},
-        {"-login srv \"\" usr", true, {{"login", {"srv"}}}},
+        {"-login srv \"\" usr", true, {{"login", {"srv", "", "usr"}}}},
+        {"-additem P R T High \"\" Title Text",
+         true,
+         {{"additem", {"P", "R", "T", "High", "", "Title", "Text"}}}},
+        {"-x a \"\"", true, {{"x", {"a", ""}}}},
         {"-x ab\"cd ef\"", true, {{"x", {"ab", "cd ef"}}}},
         {"  \t -x   a    b  ", true, {{"x", {"a", "b"}}}},
         {"-x a\tb", true, {{"x", {"a\tb"}}}},
@@ -126,11 +136,17 @@ TEST(CommandLineParser, SplitLineAndDelimiters) {
     EXPECT_EQ(parser.FindFirstDelimiter("ab c"), 2);
     EXPECT_EQ(parser.FindFirstDelimiter("a\"b"), 1);
 
+    CBrixString token;
     CBrixString line = "\"a b\"   rest of it";
-    EXPECT_TRUE(parser.SplitLine(line) == "a b");
+    EXPECT_TRUE(parser.SplitLine(line, &token));
+    EXPECT_TRUE(token == "a b");
     EXPECT_TRUE(line == "rest of it");
+    CBrixString empty = "\"\" b";
+    EXPECT_TRUE(parser.SplitLine(empty, &token));
+    EXPECT_TRUE(token.IsEmpty());
+    EXPECT_TRUE(empty == "b");
     CBrixString open = "\"no end";
-    EXPECT_TRUE(parser.SplitLine(open).IsEmpty());
+    EXPECT_FALSE(parser.SplitLine(open, &token));
     EXPECT_TRUE(open == "\"no end");
 }
 
@@ -166,6 +182,34 @@ TEST(StripCommandFileComment, CutsAtMarkersAndTrims) {
         CBrixString line = c.line;
         StripCommandFileComment(line);
         EXPECT_STREQ(line.GetAnsi(), c.expected);
+    }
+}
+
+// What a command file's line runs: comments cut first, anywhere on the
+// line (also inside quotes), then the tokens.
+TEST(CommandFileLine, CommentsThenTokens) {
+    struct Case {
+        const char* line;
+        std::vector<Command> expected;
+    } cases[] = {
+        {"-logout # close", {{"logout", {}}}},
+        {"# -logout", {}},
+        {"// -logout", {}},
+        {"-addrelease Alpha R1 \"First // draft\"", {{"addrelease", {"Alpha", "R1"}}}},
+        {"-addrelease Alpha \"R#1\" Notes", {{"addrelease", {"Alpha"}}}},
+        {"-addrelease Alpha R1 http://host/notes", {{"addrelease", {"Alpha", "R1", "http:"}}}},
+        {"-additem P R T High \"\" \"A title\" Text # no category",
+         {{"additem", {"P", "R", "T", "High", "", "A title", "Text"}}}},
+        {" \t-login srv 8307 usr\r", {{"login", {"srv", "8307", "usr"}}}},
+        {"-login s u -logout", {{"login", {"s", "u"}}, {"logout", {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CBrixString line = c.line;
+        StripCommandFileComment(line);
+        CCommandLineParser parser;
+        parser.ParseLine(line);
+        EXPECT_EQ(Commands(parser), c.expected);
     }
 }
 

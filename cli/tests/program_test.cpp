@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/command_keyword_table.h"
+#include "foundation/files/version_info.h"
 #include "foundation/text/vl_string_manager.h"
 #include "scripted_replies.h"
 #include "testing/command_line_program.h"
@@ -24,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-    std::vector<std::string> lines;  // without their time stamps
+    std::vector<std::string> lines;   // without their time stamps
+    std::vector<std::string> causes;  // standard error, without "KVCommandLine: "
     int exit_code = -1;
 };
 
@@ -80,6 +83,11 @@ protected:
         }
         EXPECT_EQ(run.unstamped, 0) << run.output;
         outcome.lines = run.lines;
+        for (const std::string& error : run.errors) {
+            const std::string prefix = "KVCommandLine: ";
+            EXPECT_EQ(error.compare(0, prefix.size(), prefix), 0) << error;
+            outcome.causes.push_back(error.substr(std::min(prefix.size(), error.size())));
+        }
         outcome.exit_code = run.exit_code;
         return outcome;
     }
@@ -165,13 +173,29 @@ TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
     for (const char* line : {"  -login <server> [<port>] <user name> [<password>]\n",
                              "  -logout\n",
                              "  -assignuser <product> <release> <item type> <summary>",
-                             "KORVANE_PASSWORD_FILE", "readable by its owner only"}) {
+                             "KORVANE_PASSWORD_FILE"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
+    }
+    // The rules as they are, however the text is wrapped.
+    std::string flat = usage;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    for (const char* rule :
+         {"readable by its owner only", "left out as \"\" (an empty parameter)",
+          "cut at its first # and then at its first //, even inside double quotes",
+          "Exit status: 0 when every command succeeded", "255 when any command failed"}) {
+        EXPECT_NE(flat.find(rule), std::string::npos) << rule;
     }
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);) {
         EXPECT_LE(line.size(), 79u) << line;
     }
+
+    // The version, as the desktop programs print theirs.
+    std::string version;
+    ASSERT_EQ(RunSplit({"--version"}, root_, &version, &err), 0);
+    EXPECT_EQ(version,
+              std::string("KVCommandLine ") + CVersionInfo().GetProductVersion().GetAnsi() + "\n");
+    EXPECT_TRUE(err.empty()) << err;
 }
 
 TEST_F(ProgramTest, FailuresWithoutAConnection) {
@@ -179,20 +203,38 @@ TEST_F(ProgramTest, FailuresWithoutAConnection) {
     struct Case {
         std::vector<std::string> args;
         std::string line;
+        std::string cause;
     } cases[] = {
-        {{"-logout"}, "logout << Failed (Command Processing Failed) >>"},
+        {{"-logout"}, "logout << Failed (Command Processing Failed) >>", "logout: not logged in"},
         {{"-additem", "P", "R", "T", "High", "Cat", "Title", "Text"},
-         "additem << Failed (Not Logged In) >>"},
-        {{"-additem", "P", "R"}, "additem << Failed (Not Logged In) >>"},
-        {{"-nosuchcommand", "x"}, "nosuchcommand << Failed (Unknown Command) >>"},
-        {{"-login", "127.0.0.1", "1", "alice"}, "login << Failed (Invalid Parameter) >>"},
-        {{"-login", "127.0.0.1"}, "login << Failed (Invalid Parameter) >>"},
-        {{"-cmd", missing_file}, "cmd << Failed (Not Logged In) >>"},
+         "additem << Failed (Not Logged In) >>",
+         "additem: not logged in (no -login before it succeeded)"},
+        // The report line says what the connection lacks, the cause what
+        // the command lacks.
+        {{"-additem", "P", "R"},
+         "additem << Failed (Not Logged In) >>",
+         "additem: parameter 3 (item type) is missing"},
+        {{"-nosuchcommand", "x"},
+         "nosuchcommand << Failed (Unknown Command) >>",
+         "nosuchcommand: no command -nosuchcommand (KVCommandLine --help lists them)"},
+        {{"-login", "127.0.0.1", "1", "alice"},
+         "login << Failed (Invalid Parameter) >>",
+         "login: port 1 is not from 2 to 65534"},
+        {{"-login", "127.0.0.1"},
+         "login << Failed (Invalid Parameter) >>",
+         "login: parameter 2 (user name) is missing"},
+        {{"-login", "127.0.0.1", "8306"},
+         "login << Failed (Invalid Parameter) >>",
+         "login: parameter 3 (user name) is missing"},
+        {{"-cmd", missing_file},
+         "cmd << Failed (Not Logged In) >>",
+         "cmd: no file \"" + missing_file + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Outcome outcome = Run(c.args);
         EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(outcome.causes, std::vector<std::string>{c.cause});
         EXPECT_EQ(outcome.exit_code, 255);
     }
     EXPECT_EQ(server_.RequestCount(), 0u);
@@ -228,12 +270,13 @@ TEST_F(ProgramTest, LoginAgainstTheServer) {
          {},
          {"login completed successfully", "logout completed successfully"},
          0},
+        // Any failure fails the run, not only the last command's.
         {"only the second of three fails",
          Login({"-nosuchcommand", "-logout"}),
          {},
          {"login completed successfully", "nosuchcommand << Failed (Unknown Command) >>",
           "logout completed successfully"},
-         0},
+         255},
         {"a success then a failure",
          Login({"-nosuchcommand"}),
          {},
@@ -261,6 +304,8 @@ TEST_F(ProgramTest, NoServerListening) {
     Outcome outcome = Run({"-login", "127.0.0.1", port, "alice", "secret"});
     EXPECT_EQ(outcome.lines,
               std::vector<std::string>{"login << Failed (Command Processing Failed) >>"});
+    EXPECT_EQ(outcome.causes, std::vector<std::string>{"login: cannot connect to 127.0.0.1:" +
+                                                       port + ": Connection refused"});
     EXPECT_EQ(outcome.exit_code, 255);
 }
 
@@ -277,12 +322,18 @@ TEST_F(ProgramTest, PasswordFileMustBePrivate) {
     Outcome refused = Run(args, {{"KORVANE_PASSWORD_FILE", path}});
     EXPECT_EQ(refused.lines,
               std::vector<std::string>{"login << Failed (Password File Readable By Others) >>"});
+    EXPECT_EQ(refused.causes,
+              std::vector<std::string>{"login: KORVANE_PASSWORD_FILE names a file that is open to "
+                                       "others (chmod 600 it)"});
     EXPECT_EQ(refused.exit_code, 255);
     EXPECT_EQ(server_.RequestCount(), 0u) << "nothing is sent with a refused password file";
 
     Outcome missing = Run(args, {{"KORVANE_PASSWORD_FILE", (root_ / "none").string()}});
     EXPECT_EQ(missing.lines,
               std::vector<std::string>{"login << Failed (Password File Not Readable) >>"});
+    EXPECT_EQ(missing.causes, std::vector<std::string>{
+                                  "login: KORVANE_PASSWORD_FILE names a file that is missing or "
+                                  "cannot be read"});
 }
 
 TEST_F(ProgramTest, CommandFileRunsEveryLineAndReportsItselfLast) {
@@ -296,13 +347,19 @@ TEST_F(ProgramTest, CommandFileRunsEveryLineAndReportsItselfLast) {
                                      "   \t  \n"
                                      "-logout # done\n");
     Outcome outcome = Run({"-cmd", file});
+    // The file ran without a connection at its end, which the report line
+    // of its failure names; the cause says which of its lines failed.
     EXPECT_EQ(outcome.lines, (std::vector<std::string>{
                                  "login completed successfully",
                                  "nosuchcommand << Failed (Unknown Command) >>",
                                  "logout completed successfully",
-                                 "cmd completed successfully",
+                                 "cmd << Failed (Not Logged In) >>",
                              }));
-    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.causes,
+              (std::vector<std::string>{
+                  "nosuchcommand: no command -nosuchcommand (KVCommandLine --help lists them)",
+                  "cmd: 1 of 3 lines of \"" + file + "\" failed"}));
+    EXPECT_EQ(outcome.exit_code, 255);
 
     // A log-in inside a file serves the commands after the file.
     std::string login_only =
@@ -311,6 +368,13 @@ TEST_F(ProgramTest, CommandFileRunsEveryLineAndReportsItselfLast) {
     EXPECT_EQ(after.lines, (std::vector<std::string>{"login completed successfully",
                                                      "cmd completed successfully",
                                                      "logout completed successfully"}));
+    EXPECT_EQ(after.causes, std::vector<std::string>{});
+    EXPECT_EQ(after.exit_code, 0);
+
+    std::string comments = WriteFile("comments.txt", "# nothing to run\n\n   // at all\n");
+    Outcome empty = Run({"-cmd", comments});
+    EXPECT_EQ(empty.causes, std::vector<std::string>{"cmd: \"" + comments + "\" holds no command"});
+    EXPECT_EQ(empty.exit_code, 255);
 }
 
 TEST_F(ProgramTest, ACommandFileThatRunsItselfIsRefused) {
@@ -323,9 +387,14 @@ TEST_F(ProgramTest, ACommandFileThatRunsItselfIsRefused) {
                                  "login completed successfully",
                                  "cmd << Failed (Command Processing Failed) >>",  // a inside b
                                  "cmd << Failed (Command Processing Failed) >>",  // b
-                                 "cmd completed successfully",                    // a
+                                 "cmd << Failed (Command Processing Failed) >>",  // a
                              }));
-    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.causes,
+              (std::vector<std::string>{
+                  "cmd: \"" + a + "\" is running already (a command file cannot run itself)",
+                  "cmd: 1 of 1 line of \"" + b + "\" failed",
+                  "cmd: 1 of 2 lines of \"" + a + "\" failed"}));
+    EXPECT_EQ(outcome.exit_code, 255);
 
     std::string self = WriteFile("self.txt", "-cmd " + (root_ / "self.txt").string() + "\n");
     Outcome direct = Run({"-cmd", self});

@@ -14,12 +14,12 @@
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/owned_records.h"
 #include "testing/catalogue_seed.h"
-#include "testing/server_session_fixture.h"
 #include "testing/command_line_program.h"
+#include "testing/server_session_fixture.h"
 
 // The real KVCommandLine against the real server: every keyword in one run,
-// the failures with their texts and exit codes, and what the commands
-// changed as the client library sees it.
+// the failures with their report lines, causes and exit statuses, and what
+// the commands changed as the client library sees it.
 
 namespace {
 
@@ -53,17 +53,46 @@ protected:
         fixture_ = nullptr;
     }
 
-    ProgramOutcome Run(const std::vector<std::string>& commands) {
-        std::vector<std::string> args = {"-login", "127.0.0.1",
-                                         std::to_string(fixture_->Server().ClientPort()), "alice",
-                                         kPassword};
+    static std::vector<std::string> Login(const std::vector<std::string>& commands = {}) {
+        std::vector<std::string> args = {"-login", "127.0.0.1", Port(), "alice", kPassword};
         args.insert(args.end(), commands.begin(), commands.end());
-        return RunRaw(args);
+        return args;
     }
+    static std::string Port() { return std::to_string(fixture_->Server().ClientPort()); }
+    ProgramOutcome Run(const std::vector<std::string>& commands) { return RunRaw(Login(commands)); }
     ProgramOutcome RunRaw(const std::vector<std::string>& args) {
         return RunCommandLineProgram(KVCommandLineBinary(), args,
                                      {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}},
                                      fixture_->Server().PathInTemp("kvcommandline-output.txt"));
+    }
+    // A release of Alpha for one test's items.
+    static void AddRelease(const std::string& name) {
+        auto client = fixture_->LogOn("bob", kPassword);
+        ASSERT_NE(client, nullptr);
+        int64_t id = -1;
+        ASSERT_EQ(client->AddProductRelease(catalogue_.product_ids[0], CBrixString(name.c_str()),
+                                            CBrixString(), &id),
+                  0);
+    }
+    // The stored item of Alpha with that summary, read back by the client.
+    static bool ReadItem(CClientInterface* client, const char* summary, CClientDataItem* stored) {
+        if (client == nullptr) {
+            return false;
+        }
+        CClientDataItemFilter filter;
+        filter.AddProductID(catalogue_.product_ids[0]);
+        filter.Text = CBrixString(summary);
+        COwnedRecords<CClientDataItem, CBrixOptimizedMap> items;
+        if (client->QueryItems(filter, items.map()) != 0) {
+            return false;
+        }
+        int64_t id = -1;
+        items.ForEach([&](CClientDataItem& item) {
+            if (item.Summary == summary) {
+                id = item.ID;
+            }
+        });
+        return id != -1 && client->GetItem(id, *stored) == 0;
     }
 
     static ServerSessionFixture* fixture_;
@@ -135,6 +164,7 @@ TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
     ASSERT_TRUE(outcome.started);
     EXPECT_EQ(outcome.unstamped, 0) << outcome.output;
     EXPECT_EQ(outcome.lines, expected);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(outcome.exit_code, 0);
 
     // What the commands left, through the client library.
@@ -196,13 +226,17 @@ TEST_F(KVCommandLineTest, TextOutsideAsciiIsKeptWholeAndFound) {
     items.RemoveAll();
 }
 
+// A file whose lines fail in part: each line reports itself, and the file's
+// own command fails and says how many of its lines did.
 TEST_F(KVCommandLineTest, ACommandFileRunsItsCommandsAgainstTheServer) {
     const std::string file = fixture_->Server().PathInTemp("release-plan.txt");
     std::ofstream(file) << "// the autumn release\n"
                            "-addrelease Alpha Autumn \"Planned from a file\"\n"
                            "\n"
                            "-updaterelease Alpha Autumn Autumn2   # renamed\n"
-                           "-addrelease Nobody Winter\n";
+                           "-addrelease Nobody Winter\n"
+                           "-additem Alpha Autumn2 Task \"Priority 1\" \"\" Title Text\n"
+                           "addrelease Alpha Spring\n";
     const ProgramOutcome outcome = Run({"-cmd", file});
     ASSERT_TRUE(outcome.started);
     EXPECT_EQ(outcome.lines, (std::vector<std::string>{
@@ -210,9 +244,19 @@ TEST_F(KVCommandLineTest, ACommandFileRunsItsCommandsAgainstTheServer) {
                                  "addrelease completed successfully",
                                  "updaterelease completed successfully",
                                  "addrelease << Failed (Error Parameter 1) >>",
-                                 "cmd completed successfully",
+                                 "additem << Failed (Error Parameter 3) >>",
+                                 "cmd << Failed (Command Processing Failed) >>",
                              }))
         << outcome.output;
+    EXPECT_EQ(
+        outcome.errors,
+        (std::vector<std::string>{
+            "KVCommandLine: addrelease: parameter 1: no active product named \"Nobody\"",
+            "KVCommandLine: additem: parameter 3: no item type named \"Task\" in \"Alpha\"",
+            "KVCommandLine: cmd: \"" + file + "\" line 7: no command (a command starts with \"-\")",
+            "KVCommandLine: cmd: 3 of 5 lines of \"" + file + "\" failed",
+        }));
+    EXPECT_EQ(outcome.exit_code, 255);
 
     auto client = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(client, nullptr);
@@ -231,49 +275,159 @@ TEST_F(KVCommandLineTest, ACommandFileRunsItsCommandsAgainstTheServer) {
     EXPECT_EQ(std::find(versions.begin(), versions.end(), "Autumn"), versions.end());
 }
 
-TEST_F(KVCommandLineTest, FailuresReportTheirTextAndExitCode) {
-    const std::string port = std::to_string(fixture_->Server().ClientPort());
+// Command sequences: their report lines, the cause of each failure on
+// standard error, and an exit status that any failure makes 255, also one
+// followed by successes.
+TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
+    AddRelease("Causes");
+    std::string closed_port;
+    {
+        KorvaneServerProcess gone;
+        ASSERT_TRUE(gone.Start());
+        closed_port = std::to_string(gone.ClientPort());
+        ASSERT_TRUE(gone.Stop());
+    }
+    const std::string cause = "KVCommandLine: ";
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::vector<std::string> lines;
+        std::vector<std::string> errors;
+        int exit_code;
     } cases[] = {
+        {"every command succeeds",
+         Login({"-addrelease", "Alpha", "Causes2", "-logout"}),
+         {"login completed successfully", "addrelease completed successfully",
+          "logout completed successfully"},
+         {},
+         0},
         {"wrong password",
-         {"-login", "127.0.0.1", port, "alice", "wrong"},
-         {"login << Failed (Command Processing Failed) >>"}},
-        {"unknown keyword",
-         {"-login", "127.0.0.1", port, "alice", kPassword, "-nosuchcommand"},
-         {"login completed successfully", "nosuchcommand << Failed (Unknown Command) >>"}},
+         {"-login", "127.0.0.1", Port(), "alice", "wrong"},
+         {"login << Failed (Command Processing Failed) >>"},
+         {cause + "login: log-on refused for alice"},
+         255},
+        {"no password anywhere",
+         {"-login", "127.0.0.1", Port(), "alice"},
+         {"login << Failed (Command Processing Failed) >>"},
+         {cause + "login: no password: set KORVANE_PASSWORD or KORVANE_PASSWORD_FILE"},
+         255},
+        {"no server on the port",
+         {"-login", "127.0.0.1", closed_port, "alice", kPassword},
+         {"login << Failed (Command Processing Failed) >>"},
+         {cause + "login: cannot connect to 127.0.0.1:" + closed_port + ": Connection refused"},
+         255},
+        {"a refused item before a good log-out",
+         Login(
+             {"-additem", "Alpha", "Causes", "Task", "Priority 1", "", "Title", "Text", "-logout"}),
+         {"login completed successfully", "additem << Failed (Error Parameter 3) >>",
+          "logout completed successfully"},
+         {cause + "additem: parameter 3: no item type named \"Task\" in \"Alpha\""},
+         255},
+        // What belongs to a missing product goes unnamed; the other misses
+        // are each named.
+        {"several names missing",
+         Login({"-additem", "Nobody", "Causes", "Defect", "Priority 9", "", "Title", "Text"}),
+         {"login completed successfully", "additem << Failed (Error Parameter 4) >>"},
+         {cause + "additem: parameter 1: no active product named \"Nobody\"; parameter 4: no "
+                  "priority named \"Priority 9\""},
+         255},
+        {"no item of that summary",
+         Login({"-deleteitem", "Alpha", "Causes", "Defect", "No such item"}),
+         {"login completed successfully", "deleteitem << Failed (Command Processing Failed) >>"},
+         {cause + "deleteitem: parameter 4: no \"Defect\" item in \"Alpha\" \"Causes\" with "
+                  "the summary \"No such item\""},
+         255},
+        {"unknown command between two good ones",
+         Login({"-nosuchcommand", "-logout"}),
+         {"login completed successfully", "nosuchcommand << Failed (Unknown Command) >>",
+          "logout completed successfully"},
+         {cause + "nosuchcommand: no command -nosuchcommand (KVCommandLine --help lists them)"},
+         255},
         {"missing parameter",
-         {"-login", "127.0.0.1", port, "alice", kPassword, "-additem", "Alpha", "R1"},
-         {"login completed successfully", "additem << Failed (Invalid Parameter) >>"}},
-        {"unknown product",
-         {"-login", "127.0.0.1", port, "alice", kPassword, "-addrelease", "Nobody", "R9"},
-         {"login completed successfully", "addrelease << Failed (Error Parameter 1) >>"}},
+         Login({"-additem", "Alpha", "Causes"}),
+         {"login completed successfully", "additem << Failed (Invalid Parameter) >>"},
+         {cause + "additem: parameter 3 (item type) is missing"},
+         255},
         {"not logged in",
          {"-addrelease", "Alpha", "R9"},
-         {"addrelease << Failed (Not Logged In) >>"}},
+         {"addrelease << Failed (Not Logged In) >>"},
+         {cause + "addrelease: not logged in (no -login before it succeeded)"},
+         255},
+        {"log-out without a log-in",
+         {"-logout"},
+         {"logout << Failed (Command Processing Failed) >>"},
+         {cause + "logout: not logged in"},
+         255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramOutcome outcome = RunRaw(c.args);
+        EXPECT_EQ(outcome.unstamped, 0) << outcome.output;
         EXPECT_EQ(outcome.lines, c.lines) << outcome.output;
-        EXPECT_EQ(outcome.exit_code, 255);
+        EXPECT_EQ(outcome.errors, c.errors);
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
     }
 }
 
-TEST_F(KVCommandLineTest, NoServerListening) {
-    KorvaneServerProcess gone;
-    ASSERT_TRUE(gone.Start());
-    const std::string port = std::to_string(gone.ClientPort());
-    ASSERT_TRUE(gone.Stop());
-    int code = 0;
-    bool killed = false;
-    ASSERT_TRUE(gone.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed));
-    const ProgramOutcome outcome = RunRaw({"-login", "127.0.0.1", port, "alice", kPassword});
-    EXPECT_EQ(outcome.lines,
-              std::vector<std::string>{"login << Failed (Command Processing Failed) >>"});
-    EXPECT_EQ(outcome.exit_code, 255);
+// The desktop client saves a description with its formatting; a new text
+// from the console replaces both, or the old formatting would stand over
+// the new words (or, as it once did, the text would stay and success be
+// reported).
+TEST_F(KVCommandLineTest, UpdateItemReplacesFormattedTextWithPlainText) {
+    AddRelease("Formats");
+    ASSERT_EQ(Run({"-additem", "Alpha", "Formats", "Defect", "Priority 1", "", "Formatted",
+                   "Old words", "Old steps"})
+                  .exit_code,
+              0);
+    {
+        auto client = fixture_->LogOn("bob", kPassword);
+        ASSERT_NE(client, nullptr);
+        CClientDataItem item;
+        ASSERT_TRUE(ReadItem(client.get(), "Formatted", &item));
+        item.DescriptionTL = "0,3,B;4,5,I";
+        item.DescriptionIL = "7_0_0";
+        item.StepsToReproduceTL = "0,3,U";
+        ASSERT_EQ(client->UpdateItem(item, false), 0);
+    }
+    const ProgramOutcome outcome = Run({"-updateitem", "Alpha", "Formats", "Defect", "Formatted",
+                                        "", "", "", "", "New words", "", "A resolution"});
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{"login completed successfully",
+                                                       "updateitem completed successfully"}));
+    EXPECT_EQ(outcome.exit_code, 0);
+
+    CClientDataItem stored;
+    ASSERT_TRUE(ReadItem(fixture_->LogOn("bob", kPassword).get(), "Formatted", &stored));
+    EXPECT_TRUE(stored.Description == "New words") << stored.Description.GetAnsi();
+    EXPECT_TRUE(stored.DescriptionTL.IsEmpty()) << stored.DescriptionTL.GetAnsi();
+    EXPECT_TRUE(stored.DescriptionIL.IsEmpty()) << stored.DescriptionIL.GetAnsi();
+    EXPECT_TRUE(stored.Resolution == "A resolution") << stored.Resolution.GetAnsi();
+    // Texts not given keep their words and their formatting.
+    EXPECT_TRUE(stored.StepsToReproduce == "Old steps") << stored.StepsToReproduce.GetAnsi();
+    EXPECT_TRUE(stored.StepsToReproduceTL == "0,3,U");
+}
+
+// An empty category is none, and the parameters after it keep their places.
+TEST_F(KVCommandLineTest, AnEmptyCategoryAddsAnItemWithoutOne) {
+    AddRelease("Plain");
+    const std::string file = fixture_->Server().PathInTemp("no-category.txt");
+    std::ofstream(file) << "-additem Alpha Plain Defect \"Priority 1\" \"\" \"From a file\" "
+                           "Text Steps\n";
+    const ProgramOutcome outcome = Run({"-additem", "Alpha", "Plain", "Defect", "Priority 1", "",
+                                        "From the command line", "Text", "Steps", "-cmd", file});
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
+                                 "login completed successfully", "additem completed successfully",
+                                 "additem completed successfully", "cmd completed successfully"}))
+        << outcome.output;
+    EXPECT_EQ(outcome.exit_code, 0);
+    auto client = fixture_->LogOn("bob", kPassword);
+    for (const char* summary : {"From the command line", "From a file"}) {
+        SCOPED_TRACE(summary);
+        CClientDataItem stored;
+        ASSERT_TRUE(ReadItem(client.get(), summary, &stored));
+        EXPECT_EQ(stored.ItemCategoryID, -1);
+        EXPECT_TRUE(stored.Description == "Text") << stored.Description.GetAnsi();
+        EXPECT_TRUE(stored.StepsToReproduce == "Steps") << stored.StepsToReproduce.GetAnsi();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "cli/failure_cause.h"
+
+#include "cli/password_source.h"
+#include "platform/tcp_socket.h"
+#include "transport/comm_socket.h"
+
+std::string Quoted(const CBrixString& text) {
+    CBrixString copy = text;
+    return std::string("\"") + copy.GetAnsi() + "\"";
+}
+
+std::string NotFoundCause(const char* what, const CBrixString& name, const CBrixString& owner) {
+    if (name.IsEmpty()) {
+        return std::string("no ") + what + " given";
+    }
+    std::string cause = std::string("no ") + what + " named " + Quoted(name);
+    if (!owner.IsEmpty()) {
+        cause += " in " + Quoted(owner);
+    }
+    return cause;
+}
+
+std::string ConnectFailureCause(const CBrixString& host, int32_t port,
+                                const CCommConnectFailure& failure) {
+    CBrixString name = host;
+    std::string cause =
+        std::string("cannot connect to ") + name.GetAnsi() + ":" + std::to_string(port) + ": ";
+    switch (failure.step) {
+        case CCommConnectFailure::kPort:
+            return cause + "no such port";
+        case CCommConnectFailure::kAddress:
+            return cause + "no address found for the host";
+        case CCommConnectFailure::kConnect:
+            return cause + PlatformSocketErrorText(failure.error);
+        case CCommConnectFailure::kHandshake:
+            return cause + "the connection was not taken (is a Korvane Server listening there?)";
+        case CCommConnectFailure::kNone:
+            break;
+    }
+    return cause + "the connection failed";
+}
+
+std::string RefusedCause(const char* action, int32_t status) {
+    return RefusedCause(action) + " (status " + std::to_string(status) + ")";
+}
+
+std::string RefusedCause(const char* action) {
+    return std::string("the server refused to ") + action;
+}
+
+std::string LogOnFailureCause(const CBrixString& user, int32_t answer, bool none_given) {
+    if (none_given && answer == 2) {
+        return std::string("no password: set ") + kPasswordVariable + " or " +
+               kPasswordFileVariable;
+    }
+    CBrixString name = user;
+    switch (answer) {
+        case 1:
+            return std::string(name.GetAnsi()) + " is logged on already";
+        case 2:
+            return std::string("log-on refused for ") + name.GetAnsi();
+        case 4:
+            return "no answer to the log-on";
+        default:
+            return "log-on failed (status " + std::to_string(answer) + ")";
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/text/brix_string.h"
+
+struct CCommConnectFailure;
+
+// Why a command failed, in words for standard error: the report line's
+// reason ("Error Parameter 3") says where, the cause says what was wrong
+// ("parameter 3: no item type named "Task" in "Alpha"").
+
+// The text in double quotes, as UTF-8.
+std::string Quoted(const CBrixString& text);
+
+// "no <what> given" for an empty name, else "no <what> named "<name>"",
+// followed by " in "<owner>"" when an owner is given.
+std::string NotFoundCause(const char* what, const CBrixString& name,
+                          const CBrixString& owner = CBrixString());
+
+// "cannot connect to <host>:<port>: <why>".
+std::string ConnectFailureCause(const CBrixString& host, int32_t port,
+                                const CCommConnectFailure& failure);
+
+// "the server refused to <action> (status <status>)".
+std::string RefusedCause(const char* action, int32_t status);
+// "the server refused to <action>", for requests answered yes or no.
+std::string RefusedCause(const char* action);
+
+// The cause of a log-on that reached the server and failed, from its answer
+// (ConnectToServer's result); none_given: no parameter, variable or file
+// held a password.
+std::string LogOnFailureCause(const CBrixString& user, int32_t answer, bool none_given);
