@@ -161,6 +161,7 @@ const char* const kLoadKindNames[kLoadKinds] = {
 
 class LoadConnection : public CClientInterface {
 public:
+    ~LoadConnection() override { Teardown(); }
     bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kPatienceMs;
     }

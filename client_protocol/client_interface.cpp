@@ -59,11 +59,17 @@ CClientInterface::CClientInterface()
 }
 
 CClientInterface::~CClientInterface() {
+    Teardown();
+    socket_.reset();
+    router_.Shutdown();
+}
+
+void CClientInterface::Teardown() {
     if (socket_) {
         socket_->SetOwner(nullptr);
-        socket_.reset();
+        // The close waits for a notice its I/O thread is giving.
+        socket_->Close();
     }
-    router_.Shutdown();
 }
 
 bool CClientInterface::IsConnected() {

@@ -33,6 +33,11 @@ class CClientReply;
 // (counts, lengths and string records are checked against the body; nothing
 // is read past it). A list reply that is not sound adds nothing to the
 // caller's container. Records handed to a caller's container belong to it.
+//
+// The connection's notices (OnConnectionStateChanged, OnConnectionLost) come
+// from its I/O thread at any moment: a subclass that takes them calls
+// Teardown first in its own destructor, so that none reaches it while its
+// part is being destroyed.
 class CClientInterface {
 public:
     static constexpr int32_t kDefaultServerPort = 8307;
@@ -244,6 +249,12 @@ public:
     CClientInterfaceSocket* GetSocket() { return socket_.get(); }
     CCommTransactionContextManager* GetContextManager() { return &context_manager_; }
     CCacheMemoryManager* GetAttachmentBufferCache() { return &attachment_buffers_; }
+
+protected:
+    // Detaches this object from its connection and closes it: on return no
+    // notice runs in this object and none follows. The destructor calls it
+    // too; a second call does nothing more.
+    void Teardown();
 
 private:
     friend class CClientReply;

@@ -322,6 +322,10 @@ bool PlatformTcpGrowReceiveBuffer(int fd, int factor) {
     return getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &now, &length) == 0 && now > size;
 }
 
+bool PlatformTcpSetSendBuffer(int fd, int bytes) {
+    return setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+}
+
 int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness* ready,
                     bool want_write) {
     *ready = PlatformSocketReadiness{};

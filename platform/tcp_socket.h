@@ -74,6 +74,9 @@ bool PlatformTcpSetSendTimeout(int fd, int timeout_ms);
 // Sets the receive buffer to a multiple of its current size; false when it
 // could not be read back larger.
 bool PlatformTcpGrowReceiveBuffer(int fd, int factor);
+// Asks for a send buffer of about bytes (the system rounds it up); false when
+// refused.
+bool PlatformTcpSetSendBuffer(int fd, int bytes);
 
 // Waits up to timeout_ms (-1: no limit) until fd is readable or closed (or,
 // with want_write, takes more bytes to send), or until the wake descriptor is

@@ -786,10 +786,13 @@ bool CCommSocket::SendContextReply(CCommTransactionContext* context) {
     if (!SendTransaction(context->GetReply(), &sending, false, nullptr)) {
         return false;
     }
-    context->SetState(COMM_CONTEXT_FINISHED);
     // Answered, the request no longer counts against the bound: a held
-    // connection may be read again.
-    if (context->Settle() && IsReadingHeld() && !IsRequestBoundFull()) {
+    // connection may be read again. Settled first, as once finished the
+    // context is the I/O thread's to release (on the peer's acknowledgement
+    // or the close) and is not touched here again.
+    const bool settled = context->Settle();
+    context->SetState(COMM_CONTEXT_FINISHED);
+    if (settled && IsReadingHeld() && !IsRequestBoundFull()) {
         WakeIoThread();
     }
     return true;

@@ -88,17 +88,18 @@ bool CCommSocketEventProcessor::IsOwnIoThread() const {
 }
 
 void CCommSocketEventProcessor::UpdateInterest() {
-    bool write = false;
-    {
-        std::lock_guard<std::mutex> queue(outgoing_lock_);
-        write = want_write_;
-    }
+    // The queue's state is read under the interest lock, as in StartWatching:
+    // of a sender that queued bytes and the I/O thread that drained them, the
+    // one that sets the interest last has also seen the queue last.
     std::lock_guard<std::mutex> hold(interest_lock_);
     const bool readable =
         listening_ || !(paused_by_owner_ || paused_by_socket_ || read_by_caller_);
     uint32_t interest = readable ? PlatformPoller::kReadable : PlatformPoller::kNone;
-    if (write) {
-        interest |= PlatformPoller::kWritable;
+    {
+        std::lock_guard<std::mutex> queue(outgoing_lock_);
+        if (want_write_) {
+            interest |= PlatformPoller::kWritable;
+        }
     }
     io_.SetInterest(interest);
 }

@@ -159,7 +159,7 @@ private:
     void UpdateInterest();
 
     // Guards outgoing_ and want_write_ and keeps the queued bytes in order
-    // on the wire; taken after the send lock.
+    // on the wire; taken after the send lock or the interest lock.
     std::mutex outgoing_lock_;
     CCommOutgoingQueue outgoing_;
     bool want_write_ = false;

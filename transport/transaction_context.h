@@ -128,7 +128,9 @@ private:
     CBrixEvent wait_event_;
     std::atomic<int64_t> last_touched_;
     std::atomic<bool> alive_;
-    void* queued_in_;
+    // The router that queued the context; set and cleared under the router's
+    // lock or the manager's, and read by the ageing under the manager's.
+    std::atomic<void*> queued_in_;
     CCommTransactionContext* next_in_chain_;
     CCommTransactionContext* previous_in_chain_;
     // Set before the request is handed on, kept until the context is reset.

@@ -403,10 +403,9 @@ CCommTransactionContext* CCommTransactionContextManager::MatchReply(uint8_t* rep
         }
         context->SetReply(reply);
         context->state_ = COMM_CONTEXT_REPLY_RECEIVED;
-        if (context->request_ != nullptr) {
-            TransactionHeader(context->request_)->transaction_id = context->forward_id_;
-            TransactionHeader(reply)->transaction_id = context->forward_id_;
-        }
+        // The request is left as it went out: its sender may still be in
+        // send() on it.
+        TransactionHeader(reply)->transaction_id = context->forward_id_;
         if (context->waiting_) {
             context->wakes_in_flight_.fetch_add(1);
             wake = true;

@@ -14,6 +14,7 @@ class CMainFrame;
 class CClientServerInterface : public CClientInterface {
 public:
     CClientServerInterface() = default;
+    ~CClientServerInterface() override { Teardown(); }
 
     void SetOwnerFrame(CMainFrame* frame) { owner_frame_ = frame; }
     CMainFrame* GetOwnerFrame() const { return owner_frame_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -142,6 +143,46 @@ TEST_F(ClientInterfaceTest, TheOwnerHearsOfLostAndClosedConnections) {
     EXPECT_GT(client.state_changes.load(), changes);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(client.losses.load(), 1);  // a user's close is no loss
+}
+
+// A client whose connection is dropped by the server while its own part is
+// being destroyed: no notice may reach that part any more.
+class DepartingClient : public CClientInterface {
+public:
+    explicit DepartingClient(ScriptedServer* server) : server_(server) {}
+    ~DepartingClient() override {
+        Teardown();
+        going_ = true;
+        server_->CloseConnections();
+        // A notice would come within moments of the close.
+        WaitUntil([&] { return late_notices > 0; }, 500);
+        if (late_notices > 0) {
+            ADD_FAILURE() << "a notice reached a client being destroyed";
+        }
+    }
+    void OnConnectionStateChanged() override { Note(); }
+    void OnConnectionLost() override { Note(); }
+
+private:
+    void Note() {
+        if (going_) {
+            ++late_notices;
+        }
+    }
+    ScriptedServer* server_;
+    std::atomic<bool> going_{false};
+    std::atomic<int> late_notices{0};
+};
+
+TEST(ClientTeardownTest, AClientBeingDestroyedHearsNothingOfItsConnection) {
+    ScriptedServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
+                    {29, ScriptedBody().I32(0).I64(kTestUserID).Texts({"Ada"})});
+    DepartingClient client(&server);
+    client.SetServerHost(CBrixString("127.0.0.1"));
+    client.SetServerPort(server.GetPort());
+    ASSERT_EQ(client.ConnectToServer(CBrixString("ada"), CBrixString("secret")), 0);
 }
 
 TEST_F(ClientInterfaceTest, SendAndAckTakesOnlyTheBooleanReply) {

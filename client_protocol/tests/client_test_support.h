@@ -17,6 +17,7 @@ constexpr int64_t kTestUserID = 4242;
 // A client that counts the notices of its connection.
 class CountingClient : public CClientInterface {
 public:
+    ~CountingClient() override { Teardown(); }
     void OnConnectionStateChanged() override { ++state_changes; }
     void OnConnectionLost() override { ++losses; }
     std::atomic<int> state_changes{0};

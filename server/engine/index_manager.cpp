@@ -232,8 +232,15 @@ CIndexManager::CIndexManager() : close_period_(CIndexManagerCloseTimer::kPeriod)
 }
 
 CIndexManager::~CIndexManager() {
-    // The timer's thread ends before anything it could reach goes away.
-    close_timer_.reset();
+    // The timer's tick ends before anything it could reach goes away. The
+    // tick reads the timer under the lock, which the wait for it must not
+    // hold.
+    std::unique_ptr<CIndexManagerCloseTimer> timer;
+    {
+        CLockHold hold(lock_);
+        timer = std::move(close_timer_);
+    }
+    timer.reset();
     Close();
     EmptyMemory();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/lock_hold.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/files/file_interface.h"
@@ -135,7 +136,11 @@ public:
     bool Flush();
     // Rewrites the header with the current counts, without syncing.
     bool SaveHeader();
-    bool IsOpen() const { return file_.IsOpen(); }
+    // Under the index's lock, as the close timer may close it meanwhile.
+    bool IsOpen() {
+        CLockHold hold(lock_);
+        return file_.IsOpen();
+    }
     // False when the last open could not load every entry of the file.
     bool IsComplete() const { return complete_; }
 
@@ -151,7 +156,10 @@ public:
     void PrepareAppend();
     bool AppendRow(int64_t row, int64_t key);
     // Whether entries were appended to the index unloaded (a flush syncs them).
-    bool HasAppends() const { return appends_.IsOpen(); }
+    bool HasAppends() {
+        CLockHold hold(lock_);
+        return appends_.IsOpen();
+    }
 
     // Key-to-set layout.
     CIndexManagerContainer* FindContainer(int64_t key);

@@ -940,3 +940,49 @@ TEST(UnadmittedCapTest, TheOldestOfTheBusiestAddressMakesRoomAndAdmittedOnesCoun
 }
 
 }  // namespace
+
+namespace {
+
+// Replies sent from the router's thread while the peer's next requests
+// acknowledge them on the I/O thread, and the ageing looks at every context
+// meanwhile: with no cache, the context of each is deleted the moment the
+// acknowledgement finds it finished, so its sender must be done with it by
+// then.
+TEST(ReplyReleaseTest, AContextReleasedByItsAcknowledgementIsLeftAloneByItsSender) {
+    CCommTransactionContextManager manager;
+    manager.SetCacheSize(0);
+    EchoRouter router;
+    CCommSocketClient listener;
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router));
+    constexpr int kClients = 4;
+    constexpr int kRequests = 300;
+    std::atomic<int> good{0};
+    std::atomic<bool> done{false};
+    std::thread ageing([&] {
+        while (!done) {
+            manager.AgeContexts();
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            Client client(listener.GetLocalPort());
+            for (int i = 0; client.connected && i < kRequests; ++i) {
+                good += Exchange(&client.socket, &client.manager,
+                                 Pattern(16, static_cast<uint32_t>(c * kRequests + i)))
+                            ? 1
+                            : 0;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    done = true;
+    ageing.join();
+    EXPECT_EQ(good.load(), kClients * kRequests);
+    listener.Close();
+}
+
+}  // namespace

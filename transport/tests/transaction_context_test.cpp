@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "transport/tests/test_endpoint.h"
 #include "transport/transaction_context_manager.h"
@@ -80,6 +82,8 @@ TEST_F(TransactionContextTest, AFullCacheDestroysFurtherReleasedContexts) {
 TEST_F(TransactionContextTest, RepliesMatchOnlyLiveContextsOfTheSendingConnection) {
     CCommTransactionContext* context = Sent(socket, false);
     uint8_t* reply = ReplyTo(context);
+    const std::vector<uint8_t> sent(context->GetRequest(),
+                                    context->GetRequest() + context->GetRequestLength());
 
     EXPECT_EQ(manager.MatchReply(reply, other.GetSocketId(), nullptr), nullptr);
     bool woken = true;
@@ -87,6 +91,9 @@ TEST_F(TransactionContextTest, RepliesMatchOnlyLiveContextsOfTheSendingConnectio
     EXPECT_FALSE(woken);
     EXPECT_EQ(context->GetState(), COMM_CONTEXT_REPLY_RECEIVED);
     EXPECT_EQ(context->GetReplyType(), 21);
+    // Its sender may still be in send() on the request: the match writes
+    // nothing into it.
+    EXPECT_TRUE(std::equal(sent.begin(), sent.end(), context->GetRequest()));
 
     uint8_t* again = ReplyTo(context);  // a second answer does not replace the first
     TransactionHeader(again)->transaction_id = context->GetId();

@@ -1,0 +1,140 @@
+#include "transport/comm_socket_event_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "foundation/sync/lock_hold.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+// The sending end of a connection, whose every send queues what the network
+// does not take at once, as a server's accepted connection does.
+class QueueingSender : public CCommSocketEventProcessor {
+public:
+    explicit QueueingSender(int fd) {
+        AttachSocket(fd);
+        SetActive(true);
+        // Neither the bound nor the stall limit ends the connection here.
+        QueueSends(0, 0, 0);
+    }
+    bool Watch() { return StartWatching(1000); }
+    void* AllocateBuffer(int32_t length) override { return std::malloc(length); }
+    bool FreeBuffer(void* buffer) override {
+        std::free(buffer);
+        return true;
+    }
+};
+
+// A connected pair of loopback descriptors; -1 each when none was made.
+struct LoopbackPair {
+    LoopbackPair() {
+        const int listener = PlatformTcpCreate();
+        uint32_t address = 0;
+        uint16_t port = 0;
+        int32_t error = 0;
+        if (listener >= 0 && PlatformTcpBindListen(listener, "127.0.0.1", 0) &&
+            PlatformTcpLocalAddress(listener, &address, &port)) {
+            near = PlatformTcpCreate();
+            if (PlatformTcpConnect(near, 0x7F000001u, port, 2000, &error)) {
+                for (int i = 0; i < 200 && far < 0; ++i) {
+                    far = PlatformTcpAccept(listener, &address, &port);
+                    if (far < 0) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                }
+            }
+        }
+        PlatformTcpClose(listener);
+    }
+    int near = -1;
+    int far = -1;
+};
+
+// A sending thread's transactions meet a reader that takes a little at a
+// time through a small send buffer, so that many sends go out in part and
+// the I/O thread drains the rest while the next send queues behind it:
+// every byte arrives, in order, and the flow never stops with bytes queued.
+TEST(QueuedSendTest, BytesQueuedWhileTheIoThreadDrainsKeepTheirWritableInterest) {
+    LoopbackPair pair;
+    ASSERT_GE(pair.far, 0);
+    ASSERT_TRUE(PlatformTcpSetSendBuffer(pair.far, 4096));
+    QueueingSender sender(pair.far);
+    ASSERT_TRUE(sender.Watch());
+
+    constexpr int kSends = 3000;
+    std::atomic<int64_t> total_sent{0};
+    std::atomic<bool> finished{false};
+    std::atomic<int> stalled_at{-1};
+    std::thread sending([&] {
+        std::mt19937 random(7);
+        std::vector<uint8_t> bytes(16 * 1024);
+        uint8_t next = 0;
+        for (int i = 0; i < kSends; ++i) {
+            const size_t size = 1 + random() % bytes.size();
+            for (size_t b = 0; b < size; ++b) {
+                bytes[b] = next++;
+            }
+            {
+                CLockHold hold(sender.GetSendLock());
+                if (!sender.SendOverlapped(bytes.data(), static_cast<int64_t>(size))) {
+                    break;
+                }
+            }
+            total_sent += static_cast<int64_t>(size);
+            // The next send comes as the I/O thread drains the queue.
+            const auto begin = std::chrono::steady_clock::now();
+            while (sender.HasQueuedSends()) {
+                if (std::chrono::steady_clock::now() - begin > std::chrono::seconds(5)) {
+                    stalled_at = i;
+                    break;
+                }
+                std::this_thread::yield();
+            }
+            if (stalled_at >= 0) {
+                break;
+            }
+        }
+        finished = true;
+    });
+
+    // Paced: a few kilobytes, then a pause.
+    int64_t received = 0;
+    uint8_t expected = 0;
+    bool in_order = true;
+    auto last_progress = std::chrono::steady_clock::now();
+    while (!finished || received < total_sent) {
+        uint8_t chunk[3000];
+        int32_t error = 0;
+        const int64_t got = PlatformTcpReceive(pair.near, chunk, sizeof chunk, &error);
+        if (got > 0) {
+            for (int64_t i = 0; i < got; ++i) {
+                in_order = in_order && chunk[i] == expected++;
+            }
+            received += got;
+            last_progress = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            continue;
+        }
+        if (got == 0 || error != kSocketErrorWouldBlock ||
+            std::chrono::steady_clock::now() - last_progress > std::chrono::seconds(5)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    sending.join();
+    EXPECT_EQ(stalled_at.load(), -1) << "bytes stayed queued after send " << stalled_at;
+    EXPECT_EQ(received, total_sent.load());
+    EXPECT_TRUE(in_order);
+    EXPECT_FALSE(sender.HasQueuedSends());
+    sender.Close();
+    PlatformTcpClose(pair.near);
+}
+
+}  // namespace
