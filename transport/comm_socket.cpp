@@ -527,7 +527,9 @@ bool CCommSocket::OnDataReceived(uint8_t* buffer, int32_t length) {
     if (buffer == nullptr) {
         return false;
     }
-    return ProcessReceivedTransaction(buffer, length);
+    const bool sound = ProcessReceivedTransaction(buffer, length);
+    AcknowledgeIfDue();
+    return sound;
 }
 
 bool CCommSocket::IsRequestBoundFull() const {
@@ -584,6 +586,7 @@ void CCommSocket::OnTick() {
         next_keep_alive_ = now + timings_.keep_alive_period;
         KeepAliveTick();
     }
+    AcknowledgeIfDue();
 }
 
 bool CCommSocket::ReleaseHeldTransactions() {
@@ -670,18 +673,13 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         // The answer may arrive and release the context before the send
         // returns; its number is used up all the same.
         const int64_t id = sending->GetId();
-        // What the context keeps until the peer acknowledges: a reply keeps
-        // its request too.
-        const int64_t kept =
-            GetTransactionLength(wire) + (reply ? sending->GetRequestLength() : int64_t{0});
-        sent = SendOverlapped(wire, GetTransactionLength(wire));
+        const int64_t length = GetTransactionLength(wire);
+        sent = SendOverlapped(wire, length);
         if (sent && numbered) {
-            transaction_manager_.RememberSent(id, number, kept);
+            transaction_manager_.RememberSent(id, number, length);
             // A peer that reads its replies but acknowledges none would have
             // them all kept for it.
-            if (mode_ == kModeAccepted &&
-                transaction_manager_.IsHeldOverBound(timings_.send_queue_bytes,
-                                                     timings_.send_queue_count)) {
+            if (mode_ == kModeAccepted && IsReadUnacknowledgedOverBound()) {
                 ForceClose();
             }
         }
@@ -691,6 +689,32 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         *context = nullptr;
     }
     return sent;
+}
+
+bool CCommSocket::IsReadUnacknowledgedOverBound() {
+    // Replies still queued count against the bound of unread ones; here
+    // only those the network took.
+    int64_t unread_bytes = 0;
+    int32_t unread_count = 0;
+    GetQueuedSends(&unread_bytes, &unread_count);
+    return transaction_manager_.IsHeldOverBound(timings_.send_queue_bytes,
+                                                timings_.send_queue_count, unread_bytes,
+                                                unread_count);
+}
+
+void CCommSocket::AcknowledgeIfDue() {
+    // The peer keeps what we took until we acknowledge it, and bounds that:
+    // a client that takes much without sending anything says so itself. A
+    // send under way is not waited for; the next transaction or tick tries
+    // again.
+    if (mode_ != kModeClient || !transaction_manager_.IsAcknowledgementDue() ||
+        !send_lock_.TryLock()) {
+        return;
+    }
+    CLockHold hold(send_lock_, kAdoptLock);
+    if (IsActive() && transaction_manager_.IsAcknowledgementDue()) {
+        SendKeepAlive();
+    }
 }
 
 bool CCommSocket::SendAndWait(uint8_t* transaction, CCommTransactionContext** context,

@@ -252,6 +252,12 @@ private:
     // Sends our held transaction of context held_id again, resend flag set.
     bool ResendHeld(CCommTransactionContextManager* manager, int64_t held_id);
     void KeepAliveTick();
+    // Whether the replies the peer has read (its network took them) and not
+    // acknowledged pass their bound.
+    bool IsReadUnacknowledgedOverBound();
+    // Sends a keep-alive, which carries our acknowledgement, once we took
+    // much without acknowledging it; a client only.
+    void AcknowledgeIfDue();
     // A received request goes on to the router, counted against the
     // connection's bound.
     void ChargeRequest(CCommTransactionContext* context);

@@ -327,6 +327,12 @@ bool CCommSocketEventProcessor::HasQueuedSends() {
     return !outgoing_.IsEmpty();
 }
 
+void CCommSocketEventProcessor::GetQueuedSends(int64_t* bytes, int32_t* count) {
+    std::lock_guard<std::mutex> hold(outgoing_lock_);
+    *bytes = outgoing_.GetQueuedBytes();
+    *count = outgoing_.GetQueuedCount();
+}
+
 bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_t length) {
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);

@@ -55,6 +55,8 @@ public:
     // From now on sends queue instead of waiting (see above).
     void QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms);
     bool HasQueuedSends();
+    // The bytes and transactions (a part-sent one included) still queued.
+    void GetQueuedSends(int64_t* bytes, int32_t* count);
 
     // The owner stops taking bytes from the connection, so that TCP holds
     // its peer back, and takes them again; the connection stays open.

@@ -46,6 +46,8 @@ void CCommSocketTransactionManager::Reset() {
     highest_received_ = -1;
     acknowledgement_ = -1;
     last_acknowledgement_seen_ = -1;
+    unacknowledged_bytes_ = 0;
+    unacknowledged_count_ = 0;
     ReleaseAllHeld();
     DropMissingLocked();
     pending_release_.clear();
@@ -63,6 +65,8 @@ bool CCommSocketTransactionManager::PrepareSend(void* transaction) {
         numbered = true;
     }
     header->acknowledgement = acknowledgement_;
+    unacknowledged_bytes_ = 0;
+    unacknowledged_count_ = 0;
     return numbered;
 }
 
@@ -220,6 +224,10 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
     if (n > highest_received_) {
         highest_received_ = n;
     }
+    if (!duplicate) {
+        unacknowledged_bytes_ += GetTransactionLength(transaction);
+        ++unacknowledged_count_;
+    }
     return duplicate ? CommSequenceResult::kDuplicate : CommSequenceResult::kDispatch;
 }
 
@@ -353,11 +361,18 @@ int64_t CCommSocketTransactionManager::GetHeldBytes() {
     return held_bytes_;
 }
 
-bool CCommSocketTransactionManager::IsHeldOverBound(int64_t max_bytes, int32_t max_count) {
+bool CCommSocketTransactionManager::IsHeldOverBound(int64_t max_bytes, int32_t max_count,
+                                                    int64_t unread_bytes, int32_t unread_count) {
     CLockHold hold(lock_);
-    const auto count = static_cast<int64_t>(held_.size());
-    return (max_count > 0 && count > max_count) ||
-           (max_bytes > 0 && held_bytes_ > max_bytes && count > 1);
+    const int64_t count = static_cast<int64_t>(held_.size()) - unread_count;
+    const int64_t bytes = held_bytes_ - unread_bytes;
+    return (max_count > 0 && count > max_count) || (max_bytes > 0 && bytes > max_bytes && count > 1);
+}
+
+bool CCommSocketTransactionManager::IsAcknowledgementDue() {
+    CLockHold hold(lock_);
+    return sequencing_ && (unacknowledged_bytes_ >= kAcknowledgeBytes ||
+                           unacknowledged_count_ >= kAcknowledgeCount);
 }
 
 int32_t CCommSocketTransactionManager::GetPendingReleaseCount() {

@@ -7,6 +7,7 @@
 
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
+#include "transport/outgoing_queue.h"
 
 class CCommTransactionEndpoint;
 
@@ -43,6 +44,9 @@ public:
     // The most missing numbers a peer may open at once; a bigger gap is a
     // broken peer, not lost transactions.
     static constexpr int32_t kDefaultMaxMissing = 1000;
+    // Half the bound a peer keeps unacknowledged for us by default.
+    static constexpr int64_t kAcknowledgeBytes = CCommOutgoingQueue::kDefaultMaxBytes / 2;
+    static constexpr int32_t kAcknowledgeCount = CCommOutgoingQueue::kDefaultMaxCount / 2;
 
     explicit CCommSocketTransactionManager(CCommTransactionEndpoint* owner);
     virtual ~CCommSocketTransactionManager();
@@ -89,8 +93,14 @@ public:
     int32_t GetHeldCount();
     int64_t GetHeldBytes();
     // More than max_count transactions held, or more than max_bytes in more
-    // than one (a single big one always goes); 0 turns a limit off.
-    bool IsHeldOverBound(int64_t max_bytes, int32_t max_count);
+    // than one (a single big one always goes); 0 turns a limit off. The
+    // unread bytes and transactions, still queued for the network, are left
+    // out: they have a bound of their own.
+    bool IsHeldOverBound(int64_t max_bytes, int32_t max_count, int64_t unread_bytes = 0,
+                         int32_t unread_count = 0);
+    // What we received since the acknowledgement we last sent reached half
+    // of what a peer keeps for us by default: time to acknowledge it.
+    bool IsAcknowledgementDue();
     int32_t GetPendingReleaseCount();
 
     void SetQueryDelay(int32_t milliseconds) { query_delay_ = milliseconds; }
@@ -109,6 +119,9 @@ private:
     };
     std::map<int32_t, Held> held_ GUARDED_BY(lock_);
     int64_t held_bytes_ GUARDED_BY(lock_) = 0;
+    // Received since our last acknowledgement went out.
+    int64_t unacknowledged_bytes_ GUARDED_BY(lock_) = 0;
+    int32_t unacknowledged_count_ GUARDED_BY(lock_) = 0;
     std::list<int64_t> pending_release_ GUARDED_BY(lock_);
     // Guards the sequencing: missing_, held_, held_bytes_, pending_release_ and
     // the numbers below.

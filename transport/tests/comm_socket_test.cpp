@@ -23,12 +23,13 @@ namespace {
 
 constexpr int32_t kEchoRequest = 100;
 
-// Answers every request with its body under the next type.
-// Echoes each request's body at once or, while it holds, when the test
-// answers the held requests (in arrival order).
+// Answers every request under the next type with its body, or with a body
+// of answer_size zero bytes when that is set. It answers at once or, while
+// it holds, when the test answers the held requests (in arrival order).
 class EchoRouter : public CCommTransactionRouter {
 public:
-    explicit EchoRouter(bool holding = false) : holding_(holding) {}
+    explicit EchoRouter(bool holding = false, int32_t answer_size = -1)
+        : holding_(holding), answer_size_(answer_size) {}
     ~EchoRouter() override { Shutdown(); }
     bool HandleRequest(CCommTransactionContext* context) override {
         {
@@ -48,7 +49,7 @@ public:
         std::lock_guard<std::mutex> hold(mutex_);
         return held_.size();
     }
-    // Echoes every held request; the number answered.
+    // Answers every held request; the number answered.
     size_t AnswerHeld() {
         std::vector<CCommTransactionContext*> answering;
         {
@@ -60,26 +61,46 @@ public:
         }
         return answering.size();
     }
+    // Answers the oldest held request; false when none is held.
+    bool AnswerOldest() {
+        CCommTransactionContext* context = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            if (held_.empty()) {
+                return false;
+            }
+            context = held_.front();
+            held_.erase(held_.begin());
+        }
+        return Echo(context);
+    }
     std::atomic<int> handled{0};
 
 private:
     bool Echo(CCommTransactionContext* context) {
         const uint8_t* request = context->GetRequest();
-        const int32_t length = GetTransactionLength(request);
-        uint8_t* reply = GetTransactionContextManager()->AllocateReply(length, request);
+        const int32_t body = answer_size_ >= 0 ? answer_size_
+                                               : GetTransactionLength(request) -
+                                                     COMM_TRANSACTION_HEADER_SIZE;
+        uint8_t* reply = GetTransactionContextManager()->AllocateReply(
+            COMM_TRANSACTION_HEADER_SIZE + body, request);
         if (reply == nullptr) {
             return false;
         }
         TransactionHeader(reply)->type = TransactionHeader(request)->type + 1;
         TransactionHeader(reply)->compress_flag = TransactionHeader(request)->compress_flag;
-        std::memcpy(TransactionBody(reply), TransactionBody(request),
-                    static_cast<size_t>(length - COMM_TRANSACTION_HEADER_SIZE));
+        if (answer_size_ >= 0) {
+            std::memset(TransactionBody(reply), 0, static_cast<size_t>(body));
+        } else {
+            std::memcpy(TransactionBody(reply), TransactionBody(request), static_cast<size_t>(body));
+        }
         ++handled;
         return context->SendReply(reply);
     }
 
     std::mutex mutex_;
     bool holding_;
+    const int32_t answer_size_;
     std::vector<CCommTransactionContext*> held_;
 };
 
@@ -684,9 +705,10 @@ public:
 
 // A listener on a free local port whose requests go to router.
 bool ListenWith(CCommSocketClient* listener, CCommTransactionContextManager* manager,
-                CCommTransactionRouter* router) {
+                CCommTransactionRouter* router,
+                const CCommSocketTimings& timings = ShortTimings()) {
     router->SetTransactionContextManager(manager);
-    listener->SetTimings(ShortTimings());
+    listener->SetTimings(timings);
     listener->SetTransactionContextManager(manager);
     listener->SetRouter(router);
     return listener->Listen(0, CBrixString("127.0.0.1"));
@@ -866,6 +888,93 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     EXPECT_TRUE(steady.socket.IsActive());
     EXPECT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 3)));
     listener.Close();
+}
+
+// Large requests under way at once, each answered briefly: what the server
+// keeps for the peer until it acknowledges is the replies alone, so the
+// requests' bytes bring no close.
+TEST(HeldReplyBoundTest, LargeRequestsUnderWayCountNotAgainstTheHeldReplies) {
+    CCommTransactionContextManager manager;
+    EchoRouter router(/*holding=*/false, /*answer_size=*/16);
+    CCommSocketClient listener;
+    CCommSocketTimings timings = BulkTimings();
+    timings.send_queue_bytes = 4 << 20;
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
+    Client client(listener.GetLocalPort(), nullptr, BulkTimings());
+    ASSERT_TRUE(client.connected);
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 10;
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::vector<uint8_t> body = Pattern(1 << 20, static_cast<uint32_t>(t));
+            for (int i = 0; i < kRounds; ++i) {
+                CCommTransactionContext* context = nullptr;
+                if (client.socket.SendAndWait(MakeRequest(&client.manager, body), &context,
+                                              nullptr)) {
+                    good += context->GetReplyLength() == COMM_TRANSACTION_HEADER_SIZE + 16;
+                    client.manager.ReleaseContext(context);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(good.load(), kThreads * kRounds);
+    EXPECT_TRUE(client.socket.IsActive());
+    listener.Close();
+}
+
+// A client asks for many replies at once and then sends nothing while they
+// come, one after the other, each read as it arrives: past half of what the
+// server keeps unacknowledged for it, in bytes or in replies, the client
+// acknowledges on its own, and keeps its connection.
+TEST(HeldReplyBoundTest, AReaderThatSendsNothingAcknowledgesBeforeTheBound) {
+    struct Case {
+        const char* name;
+        int32_t answer_size;
+        int requests;
+        // Answered this many at a time, so that little waits unread.
+        int batch;
+    };
+    const std::vector<Case> cases = {
+        {"large replies", 2 << 20, 10, 1},
+        {"many replies", 16, CCommOutgoingQueue::kDefaultMaxCount + 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCommTransactionContextManager manager;
+        EchoRouter router(/*holding=*/true, c.answer_size);
+        CCommSocketClient listener;
+        // Every request is taken at once.
+        CCommSocketTimings timings = BulkTimings();
+        timings.request_queue_count = 0;
+        ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
+        RecordingRouter replies;
+        Client client(listener.GetLocalPort(), &replies, BulkTimings());
+        ASSERT_TRUE(client.connected);
+        for (int i = 0; i < c.requests; ++i) {
+            CCommTransactionContext* context = nullptr;
+            ASSERT_TRUE(client.socket.SendTransaction(MakeRequest(&client.manager, Pattern(8, 1)),
+                                                      &context, false, nullptr));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return router.Held() == size_t(c.requests); }, 20000));
+        for (int answered = 0; answered < c.requests;) {
+            for (int i = 0; i < c.batch && answered < c.requests; ++i, ++answered) {
+                ASSERT_TRUE(router.AnswerOldest());
+            }
+            ASSERT_TRUE(WaitUntil([&] {
+                std::lock_guard<std::mutex> hold(replies.mutex);
+                return replies.bodies.size() == size_t(answered) || !client.socket.IsActive();
+            }));
+            ASSERT_TRUE(client.socket.IsActive()) << "closed after reply " << answered;
+        }
+        client.socket.Close();
+        replies.Shutdown();
+        listener.Close();
+    }
 }
 
 // A bare connection from a loopback address, which says nothing; -1 when

@@ -121,6 +121,14 @@ private:
     int64_t user_id_ = -1;
 };
 
+// A connection that never acknowledges what it reads: it sends no
+// keep-alive, neither after a silence nor once it has read much.
+class SilentReader : public StallingConnection {
+public:
+    ~SilentReader() override { Teardown(); }
+    bool SendKeepAlive() override { return false; }
+};
+
 // Requests for one item, sent without waiting from a thread of their own
 // until as many went out or a send failed (the server let the connection
 // go); ends, at the latest, with the connection.
@@ -252,7 +260,7 @@ TEST_F(ConnectionLimitsTest, AReaderThatStopsReadingIsClosedWhileOthersAreServed
 // server keeps replies for it only up to its bound, then closes the
 // connection; its memory stays under the ceiling, and others are served.
 TEST_F(ConnectionLimitsTest, AReaderThatAcknowledgesNothingIsClosedAtItsBound) {
-    StallingConnection hoarder;
+    SilentReader hoarder;
     ASSERT_TRUE(hoarder.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
     MemoryWatch memory(Pid());
     {
