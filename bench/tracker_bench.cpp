@@ -1,17 +1,25 @@
-// A team's work on the real server: several clients over TCP at once, each
-// creating items assigned to itself, listing its open items (product, step
-// and assignee) and moving items between the "Opened" and "Assigned" steps.
-// The database first holds `stored` items, most of them other people's, and
-// `--per-user` open items of each client, so that a list returns the same
-// rows whatever the number stored. Every request is timed from send to
-// reply; printed per size: requests per second, the 50th and 99th percentile
-// of each kind, the server's peak memory (VmHWM) and the database's size on
-// disk after a clean stop.
+// A team's work on the real server, one operation at a time: several
+// clients over TCP at once first all create items, then all list a fixed
+// small number of their items, then all list every open item of theirs,
+// then all update items, then all move items between the "Opened" and
+// "Assigned" steps. Each operation is measured on its own, so that its
+// figures can be set beside another tracker's: requests per second of the
+// clients together, and the 50th and 99th percentile of the time from send
+// to reply. The database first holds `stored` items, most of them other
+// people's, `--per-user` open items of each client (the full list) and
+// `--small` deferred ones (the small list), so that a list returns the same
+// rows whatever the number stored. Printed per size besides: the server's
+// peak memory (VmHWM) and the database's size on disk after a clean stop.
 //
-//   tracker_bench [--stored=10000,100000] [--clients=8] [--requests=400]
-//                 [--per-user=250]
-//   (requests per client: a quarter creates, half lists, a quarter moves)
+//   tracker_bench [--stored=10000,100000] [--clients=8] [--requests=100]
+//                 [--per-user=250] [--small=20]
+//   (requests of each operation per client)
+//
+// A create is the one request that adds an item; an update reads an item
+// once beforehand (not timed) and then changes its summary; a move is a
+// workflow transition.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,16 +42,21 @@ using bench::Catalogue;
 using bench::kPatienceMs;
 using bench::Percentile;
 
-enum Kind { kCreate, kList, kMove, kKinds };
-const char* const kKindNames[kKinds] = {"create", "list", "move"};
+// The operations in the order they run; each runs alone.
+enum Operation { kCreate, kListSmall, kListAll, kUpdate, kMove, kOperations };
 
-// The transitions between the two steps the clients move items between.
+// The steps the clients' items lie in and the transitions between them.
 struct Steps {
-    int64_t opened = -1;
+    int64_t opened = -1;    // the full list's items, moved to Assigned and back
     int64_t assigned = -1;
+    int64_t deferred = -1;  // the small list's items
     int64_t assign = -1;    // Opened to Assigned
     int64_t unassign = -1;  // Assigned to Opened
-    int64_t deferred = -1;
+};
+
+struct Shape {
+    long per_user = 0;
+    long small = 0;
 };
 
 struct Setup {
@@ -73,18 +86,23 @@ bool FindSteps(CKorvaneDatabaseInterface& db, const Catalogue& catalogue, Steps*
 }
 
 // Items 0 .. clients * per_user - 1 are the clients' open items, in turn;
-// the rest belong to fifty other people and lie in the three steps of
-// unfinished work. Each item has the history of its creation, as the server
-// writes it.
-bool Seed(const std::string& folder, long stored, long per_user,
+// the next clients * small their deferred ones; the rest belong to fifty
+// other people and lie in the three steps of unfinished work. Each item has
+// the history of its creation, as the server writes it.
+bool Seed(const std::string& folder, long stored, const Shape& shape,
           const std::vector<int64_t>& user_ids, Setup* setup) {
     const long clients = static_cast<long>(user_ids.size());
+    const long open = clients * shape.per_user;
+    const long deferred = clients * shape.small;
     setup->own_items.assign(user_ids.size(), {});
     bool steps_found = false;
-    const bench::ItemShaper shape = [&](long n, CClientDataItem& item) {
-        if (n < clients * per_user) {
+    const bench::ItemShaper shaper = [&](long n, CClientDataItem& item) {
+        if (n < open + deferred) {
             item.AssignedUserID = user_ids[static_cast<size_t>(n % clients)];
             item.CreationUserID = item.AssignedUserID;
+            if (n >= open) {
+                item.StepID = setup->steps.deferred;
+            }
             return;
         }
         item.AssignedUserID = 100000 + n % 50;
@@ -102,7 +120,7 @@ bool Seed(const std::string& folder, long stored, long per_user,
             }
         }
         const long n = static_cast<long>(item.ItemNumber - 1);
-        if (n < clients * per_user) {
+        if (n < open) {
             setup->own_items[static_cast<size_t>(n % clients)].push_back(item.ID);
         }
         CKorvaneDataWorkflowHistory history;
@@ -120,9 +138,9 @@ bool Seed(const std::string& folder, long stored, long per_user,
         edit.ItemTypeID = item.ItemTypeID;
         return db.AddWorkflowHistory(history) && db.AddItemEditHistory(edit);
     };
-    // The steps are needed by the shaper before the first add: the first
-    // item is always a client's, which needs none.
-    return bench::SeedDatabase(folder, stored, &setup->catalogue, shape, follow) && steps_found;
+    // The steps are needed by the shaper from the first deferred item on;
+    // the first item is always a client's open one, which needs none.
+    return bench::SeedDatabase(folder, stored, &setup->catalogue, shaper, follow) && steps_found;
 }
 
 class TrackerClient {
@@ -144,24 +162,41 @@ public:
                                            CBrixString(bench::kUserPassword)) == 0;
     }
 
-    void Work(long requests) {
+    // What an operation needs read beforehand, not timed: the items an
+    // update changes, as a user has them open.
+    bool Prepare(Operation operation, long requests) {
+        if (operation != kUpdate) {
+            return true;
+        }
+        const size_t count = std::min(items_.size(), static_cast<size_t>(requests));
+        for (size_t i = 0; i < count; ++i) {
+            auto item = std::make_unique<CClientDataItem>();
+            if (connection_.GetItem(items_[i].id, *item) != 0) {
+                return false;
+            }
+            edited_.push_back(std::move(item));
+        }
+        return !edited_.empty();
+    }
+
+    void Run(Operation operation, long requests) {
         for (long n = 0; n < requests; ++n) {
-            const int roll = static_cast<int>(random_() % 4);
-            if (roll == 0 || items_.empty()) {
-                Create(n);
-            } else if (roll == 3) {
-                Move();
-            } else {
-                List();
+            switch (operation) {
+                case kCreate: Create(n); break;
+                case kListSmall: List(kListSmall, setup_.steps.deferred); break;
+                case kListAll: List(kListAll, setup_.steps.opened); break;
+                case kUpdate: Update(n); break;
+                case kMove: Move(); break;
+                case kOperations: break;
             }
         }
     }
 
     void Disconnect() { connection_.Disconnect(); }
 
-    const std::vector<double>& Latencies(int kind) const { return latencies_us_[kind]; }
-    long Failures() const { return failures_; }
-    long ListedRows() const { return listed_rows_; }
+    const std::vector<double>& Latencies(int operation) const { return latencies_us_[operation]; }
+    long Failures(int operation) const { return failures_[operation]; }
+    long ListedRows(int operation) const { return listed_rows_[operation]; }
 
 private:
     struct OwnItem {
@@ -170,52 +205,45 @@ private:
     };
 
     template <typename Request>
-    void Timed(int kind, Request request) {
+    void Timed(int operation, Request request) {
         const auto sent = Clock::now();
         const bool ok = request();
-        latencies_us_[kind].push_back(
+        latencies_us_[operation].push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
-        failures_ += ok ? 0 : 1;
+        failures_[operation] += ok ? 0 : 1;
     }
 
-    // A new item assigned to its creator: the add, then the update that
-    // sets the assignee, as one action of the user.
     void Create(long n) {
-        Timed(kCreate, [&] {
-            CClientDataItem item;
-            item.ProductID = setup_.catalogue.product_id;
-            item.ItemTypeID = setup_.catalogue.item_type_id;
-            item.Summary = CBrixString(
-                ("Client " + std::to_string(index_) + " item " + std::to_string(n)).c_str());
-            item.Description = CBrixString("Created in the tracker benchmark.");
-            if (connection_.AddItem(item) != 0) {
-                return false;
-            }
-            item.StepID = setup_.steps.opened;
-            item.WorkflowID = setup_.catalogue.workflow_id;
-            item.AssignedUserID = connection_.GetLoggedInUserID();
-            item.CreationUserID = item.AssignedUserID;
-            item.ItemActive = 1;
-            if (connection_.UpdateItem(item, false) != 0) {
-                return false;
-            }
-            items_.push_back({item.ID, setup_.steps.opened});
-            return true;
-        });
+        CClientDataItem item;
+        item.ProductID = setup_.catalogue.product_id;
+        item.ItemTypeID = setup_.catalogue.item_type_id;
+        item.Summary = CBrixString(
+            ("Client " + std::to_string(index_) + " item " + std::to_string(n)).c_str());
+        item.Description = CBrixString("Created in the tracker benchmark.");
+        Timed(kCreate, [&] { return connection_.AddItem(item) == 0; });
     }
 
-    void List() {
+    // The client's items in one step: its deferred ones are the small list,
+    // its open ones the full list.
+    void List(Operation operation, int64_t step) {
         CClientDataItemFilter filter;
         filter.AddProductID(setup_.catalogue.product_id);
-        filter.AddStepID(setup_.steps.opened);
+        filter.AddStepID(step);
         filter.AssignedUserID = connection_.GetLoggedInUserID();
         CBrixOptimizedMap items;
-        Timed(kList, [&] { return connection_.QueryItems(filter, items) == 0; });
+        Timed(operation, [&] { return connection_.QueryItems(filter, items) == 0; });
         for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
             delete static_cast<CClientDataItem*>(v);
-            ++listed_rows_;
+            ++listed_rows_[operation];
         }
         items.RemoveAll();
+    }
+
+    void Update(long n) {
+        CClientDataItem& item = *edited_[static_cast<size_t>(n) % edited_.size()];
+        item.Summary = CBrixString(
+            ("Client " + std::to_string(index_) + " edit " + std::to_string(n)).c_str());
+        Timed(kUpdate, [&] { return connection_.UpdateItem(item, false) == 0; });
     }
 
     // One of the client's items to the other step.
@@ -238,9 +266,10 @@ private:
     std::mt19937 random_;
     TrackerConnection connection_;
     std::vector<OwnItem> items_;
-    std::vector<double> latencies_us_[kKinds];
-    long failures_ = 0;
-    long listed_rows_ = 0;
+    std::vector<std::unique_ptr<CClientDataItem>> edited_;
+    std::vector<double> latencies_us_[kOperations];
+    long failures_[kOperations] = {};
+    long listed_rows_[kOperations] = {};
 };
 
 int64_t FolderBytes(const std::string& folder) {
@@ -255,18 +284,59 @@ int64_t FolderBytes(const std::string& folder) {
     return total;
 }
 
-struct Figures {
-    double requests_per_second = 0.0;
-    double p50_ms[kKinds] = {};
-    double p99_ms[kKinds] = {};
-    long counts[kKinds] = {};
-    double rows_per_list = 0.0;
-    int64_t peak_kb = -1;
-    int64_t disk_bytes = 0;
+struct OperationFigures {
+    long requests = 0;
+    double per_second = 0.0;
+    double p50_ms = 0.0;
+    double p99_ms = 0.0;
+    double rows_per_request = 0.0;
     long failures = 0;
 };
 
-bool Measure(long stored, int clients, long requests, long per_user, Figures* figures) {
+struct Figures {
+    OperationFigures operations[kOperations];
+    int64_t peak_kb = -1;
+    int64_t disk_bytes = 0;
+};
+
+// Every client runs one operation at once, each from its own thread; the
+// rate is the requests of all clients over the time until the last ended.
+bool RunOperation(Operation operation, long requests,
+                  std::vector<std::unique_ptr<TrackerClient>>& clients, OperationFigures* figures) {
+    for (auto& client : clients) {
+        if (!client->Prepare(operation, requests)) {
+            std::fprintf(stderr, "the items to update could not be read\n");
+            return false;
+        }
+    }
+    const auto started = TrackerClient::Clock::now();
+    std::vector<std::thread> threads;
+    for (auto& client : clients) {
+        threads.emplace_back([&client, operation, requests] { client->Run(operation, requests); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double elapsed =
+        std::chrono::duration<double>(TrackerClient::Clock::now() - started).count();
+    std::vector<double> values;
+    long rows = 0;
+    for (const auto& client : clients) {
+        values.insert(values.end(), client->Latencies(operation).begin(),
+                      client->Latencies(operation).end());
+        figures->failures += client->Failures(operation);
+        rows += client->ListedRows(operation);
+    }
+    figures->requests = static_cast<long>(values.size());
+    figures->per_second = elapsed > 0.0 ? static_cast<double>(values.size()) / elapsed : 0.0;
+    figures->p50_ms = Percentile(values, 50.0) / 1000.0;
+    figures->p99_ms = Percentile(values, 99.0) / 1000.0;
+    figures->rows_per_request =
+        values.empty() ? 0.0 : static_cast<double>(rows) / static_cast<double>(values.size());
+    return true;
+}
+
+bool Measure(long stored, int clients, long requests, const Shape& shape, Figures* figures) {
     KorvaneServerProcess server;
     bench::PatientAdministrator admin;
     Setup setup;
@@ -274,7 +344,7 @@ bool Measure(long stored, int clients, long requests, long per_user, Figures* fi
     std::fflush(stdout);
     const auto seeding = std::chrono::steady_clock::now();
     const bench::Seeder seed = [&](const std::vector<int64_t>& user_ids) {
-        return Seed(server.DatabaseFolder(), stored, per_user, user_ids, &setup);
+        return Seed(server.DatabaseFolder(), stored, shape, user_ids, &setup);
     };
     if (!bench::StartSeededServer(server, clients, CPasswordHasher::kDefaultIterations, seed,
                                   setup.catalogue, admin)) {
@@ -292,39 +362,16 @@ bool Measure(long stored, int clients, long requests, long per_user, Figures* fi
             return false;
         }
     }
-    using Clock = TrackerClient::Clock;
-    const auto started = Clock::now();
-    std::vector<std::thread> threads;
-    for (auto& client : load) {
-        threads.emplace_back([&client, requests] { client->Work(requests); });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-    figures->peak_kb = platform::PeakResidentKilobytes(server.Pid());
-
-    size_t total = 0;
-    long rows = 0;
-    for (int kind = 0; kind < kKinds; ++kind) {
-        std::vector<double> values;
-        for (const auto& client : load) {
-            values.insert(values.end(), client->Latencies(kind).begin(),
-                          client->Latencies(kind).end());
+    for (int operation = 0; operation < kOperations; ++operation) {
+        if (!RunOperation(static_cast<Operation>(operation), requests, load,
+                          &figures->operations[operation])) {
+            return false;
         }
-        total += values.size();
-        figures->counts[kind] = static_cast<long>(values.size());
-        figures->p50_ms[kind] = Percentile(values, 50.0) / 1000.0;
-        figures->p99_ms[kind] = Percentile(values, 99.0) / 1000.0;
     }
+    figures->peak_kb = platform::PeakResidentKilobytes(server.Pid());
     for (const auto& client : load) {
-        figures->failures += client->Failures();
-        rows += client->ListedRows();
         client->Disconnect();
     }
-    figures->rows_per_list =
-        figures->counts[kList] > 0 ? static_cast<double>(rows) / figures->counts[kList] : 0.0;
-    figures->requests_per_second = static_cast<double>(total) / elapsed;
     admin.Disconnect();
     int code = 0;
     bool killed = false;
@@ -338,6 +385,26 @@ bool Measure(long stored, int clients, long requests, long per_user, Figures* fi
     return true;
 }
 
+void Print(long stored, const Shape& shape, const Figures& figures) {
+    const std::string small = "list " + std::to_string(shape.small);
+    const std::string all = "list " + std::to_string(shape.per_user);
+    const std::string names[kOperations] = {"create", small, all, "update", "move"};
+    std::printf("\n%ld items stored\n", stored);
+    std::printf("%-10s %9s %11s %9s %9s %10s %9s\n", "operation", "requests", "requests/s",
+                "p50 ms", "p99 ms", "rows each", "failures");
+    for (int operation = 0; operation < kOperations; ++operation) {
+        const OperationFigures& f = figures.operations[operation];
+        const bool list = operation == kListSmall || operation == kListAll;
+        char rows[32] = "-";
+        if (list) std::snprintf(rows, sizeof rows, "%.1f", f.rows_per_request);
+        std::printf("%-10s %9ld %11.1f %9.2f %9.2f %10s %9ld\n", names[operation].c_str(),
+                    f.requests, f.per_second, f.p50_ms, f.p99_ms, rows, f.failures);
+    }
+    std::printf("server peak %.1f MiB, database %.1f MiB on disk after a clean stop\n",
+                static_cast<double>(figures.peak_kb) / 1024.0,
+                static_cast<double>(figures.disk_bytes) / (1024.0 * 1024.0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,47 +416,49 @@ int main(int argc, char** argv) {
     const int clients = static_cast<int>(
         std::strtol(bench::Option(argc, argv, "--clients", "8").c_str(), nullptr, 10));
     const long requests =
-        std::strtol(bench::Option(argc, argv, "--requests", "400").c_str(), nullptr, 10);
-    const long per_user =
-        std::strtol(bench::Option(argc, argv, "--per-user", "250").c_str(), nullptr, 10);
+        std::strtol(bench::Option(argc, argv, "--requests", "100").c_str(), nullptr, 10);
+    Shape shape;
+    shape.per_user = std::strtol(bench::Option(argc, argv, "--per-user", "250").c_str(), nullptr, 10);
+    shape.small = std::strtol(bench::Option(argc, argv, "--small", "20").c_str(), nullptr, 10);
     bool sizes_ok = !sizes.empty();
     for (const long stored : sizes) {
-        sizes_ok = sizes_ok && stored >= clients * per_user;
+        sizes_ok = sizes_ok && stored >= clients * (shape.per_user + shape.small);
     }
-    if (!sizes_ok || clients < 1 || requests < 1 || per_user < 1) {
+    if (!sizes_ok || clients < 1 || requests < 1 || shape.per_user < 1 || shape.small < 1) {
         std::fprintf(stderr,
                      "usage: tracker_bench [--stored=N,N...] [--clients=N] [--requests=N] "
-                     "[--per-user=N] (each size at least clients * per-user)\n");
+                     "[--per-user=N] [--small=N] (each size at least clients * (per-user + "
+                     "small))\n");
         return 1;
     }
     std::vector<Figures> all;
     for (const long stored : sizes) {
         Figures figures;
-        if (!Measure(stored, clients, requests, per_user, &figures)) {
+        if (!Measure(stored, clients, requests, shape, &figures)) {
             return 1;
         }
         all.push_back(figures);
     }
-    std::printf("\n%d clients, %ld requests each, %ld open items of each client seeded\n", clients,
-                requests, per_user);
-    std::printf("%8s %10s %8s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "stored", "requests/s",
-                "create50", "create99", "list50", "list99", "move50", "move99", "rows/list",
-                "peak MiB", "disk MiB", "failures");
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Figures& f = all[i];
-        std::printf("%8ld %10.1f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.1f %9.1f %9.1f %9ld\n",
-                    sizes[i], f.requests_per_second, f.p50_ms[kCreate], f.p99_ms[kCreate],
-                    f.p50_ms[kList], f.p99_ms[kList], f.p50_ms[kMove], f.p99_ms[kMove],
-                    f.rows_per_list, static_cast<double>(f.peak_kb) / 1024.0,
-                    static_cast<double>(f.disk_bytes) / (1024.0 * 1024.0), f.failures);
-    }
-    if (all.size() >= 2 && all.front().p50_ms[kList] > 0.0) {
-        std::printf("list p50 at %ld items over at %ld: %.2f\n", sizes.back(), sizes.front(),
-                    all.back().p50_ms[kList] / all.front().p50_ms[kList]);
-    }
+    std::printf("\n%d clients, %ld requests of each operation each, run one operation at a time\n",
+                clients, requests);
     long failures = 0;
-    for (const Figures& f : all) {
-        failures += f.failures;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Print(sizes[i], shape, all[i]);
+        for (const OperationFigures& f : all[i].operations) {
+            failures += f.failures;
+        }
+    }
+    if (all.size() >= 2) {
+        std::printf("\np50 at %ld items over at %ld:", sizes.back(), sizes.front());
+        const char* names[kOperations] = {"create", "small list", "full list", "update", "move"};
+        for (int operation = 0; operation < kOperations; ++operation) {
+            const double first = all.front().operations[operation].p50_ms;
+            if (first > 0.0) {
+                std::printf(" %s %.2f%s", names[operation],
+                            all.back().operations[operation].p50_ms / first,
+                            operation + 1 < kOperations ? "," : "\n");
+            }
+        }
     }
     return failures == 0 ? 0 : 1;
 }
