@@ -21,7 +21,8 @@ KORVANE_TEST_PACKAGES=(
     clang  # the lock-annotation check (scripts/check_thread_safety.sh)
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
     fonts-droid-fallback  # Chinese and Japanese letters in the editor's PDF tests
-    desktop-file-utils dpkg-dev file  # the install and Debian package tests
+    desktop-file-utils dpkg-dev file man-db  # the install and Debian package tests
+    lintian  # checks the Debian packages as Debian does
     # The display tests: the desktop programs on an X server of their own
     # (Xvfb) under a window manager, input sent through the server (XTEST from
     # our helper, xdotool from the run.sh test), and xprop to see the window

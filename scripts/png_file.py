@@ -86,4 +86,4 @@ def segment_distance(u, v, a, b):
 
 # The sizes a program's icon is drawn at: those a desktop's icon theme
 # takes (hicolor), from the title bar's to the launcher's.
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary DESTDIR as `cmake --install` does for a
-# user, and checks what arrives: the exact list of files, bitmaps and help
-# pages included (a program's data folder share/korvane/<program>/ may hold
-# more),
-# valid desktop entries, icons in several sizes, the systemd unit naming the
-# installed server, and each installed program answering --version or
-# --help without a display.
+# user, and checks what arrives: the exact list of files, bitmaps, help
+# pages, manual pages and each package's documentation included (a
+# program's data folder share/korvane/<program>/ may hold more), valid
+# desktop entries, icons at every size a hicolor theme takes, manual pages
+# that man reads without a warning, the systemd unit naming the installed
+# server, and each installed program answering --version or --help without a
+# display.
 #   install_test.sh <build folder> <source folder> <icon theme folder>
 set -euo pipefail
 build=$1
@@ -32,6 +33,12 @@ expected=$(
             share/korvane/administrator/KVAdministrator/help.css \
             share/korvane/administrator/KVAdministrator/1000.html
         (cd "$icons" && find . -type f -name 'korvane-*') | sed 's|^\./|share/icons/hicolor/|'
+        printf '%s\n' share/man/man8/KorvaneServer.8.gz share/man/man1/KorvaneClient.1.gz \
+            share/man/man1/KorvaneAdministrator.1.gz share/man/man1/KVCommandLine.1.gz
+        for package in korvane-server korvane-client korvane-administrator korvane-console; do
+            printf '%s\n' "share/doc/$package/copyright" "share/doc/$package/changelog.Debian.gz"
+        done
+        (cd "$source/packaging/debian/lintian" && ls) | sed 's|^|share/lintian/overrides/|'
     } | sort
 )
 installed=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
@@ -51,10 +58,16 @@ for program in client administrator; do
     entry="$root/share/applications/korvane-$program.desktop"
     desktop-file-validate "$entry" || fail "korvane-$program.desktop does not validate"
     icon=$(sed -n 's/^Icon=//p' "$entry")
-    sizes=$(find "$root/share/icons/hicolor" -name "$icon.png" | wc -l)
-    [ "$sizes" -ge 4 ] || fail "$icon has $sizes sizes, not several"
+    for size in 16 22 24 32 48 64 128 256; do
+        [ -f "$root/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "$icon lacks size $size"
+    done
     exec_name=$(sed -n 's/^Exec=//p' "$entry")
     [ -x "$root/bin/$exec_name" ] || fail "korvane-$program.desktop runs $exec_name, not installed"
+done
+
+for page in "$root"/share/man/man*/*.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 
 grep -q "^ExecStart=$prefix/bin/KorvaneServer " "$root/lib/systemd/system/korvane-server.service" ||
