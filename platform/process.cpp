@@ -1,11 +1,15 @@
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace platform {
@@ -106,8 +110,97 @@ int64_t ThreadCount(int pid) {
     return StatusNumber(pid, "Threads");
 }
 
+int64_t ProcessorMilliseconds(int pid) {
+    if (pid <= 0) {
+        return -1;
+    }
+    if (pid == getpid()) {
+        // Without a descriptor: the process may have none left.
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) != 0) {
+            return -1;
+        }
+        const auto milliseconds = [](const timeval& time) {
+            return static_cast<int64_t>(time.tv_sec) * 1000 + time.tv_usec / 1000;
+        };
+        return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return -1;
+    }
+    // The name in parentheses may hold spaces; the fields after it do not.
+    // utime and stime are the 12th and 13th after it, in clock ticks.
+    const size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string field;
+    int64_t ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) {
+            ticks += std::strtoll(field.c_str(), nullptr, 10);
+        }
+    }
+    const long per_second = sysconf(_SC_CLK_TCK);
+    return per_second > 0 ? ticks * 1000 / per_second : -1;
+}
+
 int CurrentProcessId() {
     return static_cast<int>(getpid());
+}
+
+bool OpenFileLimits(int pid, int64_t* soft, int64_t* hard) {
+    rlimit limit{};
+    if (prlimit(static_cast<pid_t>(pid), RLIMIT_NOFILE, nullptr, &limit) != 0) {
+        return false;
+    }
+    *soft = limit.rlim_cur == RLIM_INFINITY ? INT64_MAX : static_cast<int64_t>(limit.rlim_cur);
+    *hard = limit.rlim_max == RLIM_INFINITY ? INT64_MAX : static_cast<int64_t>(limit.rlim_max);
+    return true;
+}
+
+int64_t RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return -1;
+    }
+    if (limit.rlim_cur != limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? INT64_MAX : static_cast<int64_t>(limit.rlim_cur);
+}
+
+bool SetOpenFileSoftLimit(int64_t soft) {
+    rlimit limit{};
+    if (soft < 0 || getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = static_cast<rlim_t>(soft);
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+int64_t OpenDescriptorCount(int pid) {
+    if (pid <= 0) {
+        return -1;
+    }
+    DIR* folder = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (folder == nullptr) {
+        return -1;
+    }
+    int64_t count = 0;
+    while (const dirent* entry = readdir(folder)) {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(folder);
+    // Looking at itself, the process holds the folder's descriptor too.
+    return pid == getpid() ? count - 1 : count;
 }
 
 }  // namespace platform

@@ -29,7 +29,23 @@ int64_t ResidentKilobytes(int pid);
 // The threads the process runs now; -1 as above.
 int64_t ThreadCount(int pid);
 
+// The processor time the process has used so far, in its own code and in
+// the system's on its behalf, in milliseconds; -1 as above.
+int64_t ProcessorMilliseconds(int pid);
+
 // The id of the calling process.
 int CurrentProcessId();
+
+// The descriptors a process may hold open: its soft limit, which it may
+// raise up to the hard one. False when the system does not tell.
+bool OpenFileLimits(int pid, int64_t* soft, int64_t* hard);
+// Raises this process's soft limit of open descriptors to its hard one; the
+// soft limit now in force, or -1 when the system does not tell.
+int64_t RaiseOpenFileLimit();
+// Sets this process's soft limit of open descriptors (at most the hard one);
+// false when refused.
+bool SetOpenFileSoftLimit(int64_t soft);
+// The descriptors the process holds open now; -1 as above.
+int64_t OpenDescriptorCount(int pid);
 
 }  // namespace platform

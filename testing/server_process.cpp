@@ -107,6 +107,12 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
     }
     launch.arguments.insert(launch.arguments.end(), options.arguments.begin(),
                             options.arguments.end());
+    if (!options.launcher.empty()) {
+        launch.arguments.insert(launch.arguments.begin(), launch.path);
+        launch.arguments.insert(launch.arguments.begin(), options.launcher.begin() + 1,
+                                options.launcher.end());
+        launch.path = options.launcher.front();
+    }
     launch.environment = {{"KORVANE_COMMON_DATA_DIR", DataFolder()},
                           {"KORVANE_USER_DATA_DIR", root_ + "/user/"}};
     launch.environment.insert(launch.environment.end(), options.environment.begin(),

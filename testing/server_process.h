@@ -26,6 +26,10 @@ struct KorvaneServerProcessOptions {
     bool block_stop_signals = false;
     // Set in the server's environment besides its data folders.
     std::vector<std::pair<std::string, std::string>> environment;
+    // A program that starts the server in its own place, with these
+    // arguments before the server's command line: prlimit, to start it with
+    // other limits.
+    std::vector<std::string> launcher;
 };
 
 class KorvaneServerProcess {

@@ -28,7 +28,9 @@ ServerSessionFixture::~ServerSessionFixture() {
     }
 }
 
-bool ServerSessionFixture::Start(const std::vector<std::string>& arguments) {
+bool ServerSessionFixture::Start(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& launcher) {
+    options_.launcher = launcher;
     options_.arguments = {"--log-on-delay-ms", "0", "--log-on-address-failures", "0",
                           "--password-hash-iterations", kPasswordHashIterations};
     options_.arguments.insert(options_.arguments.end(), arguments.begin(), arguments.end());

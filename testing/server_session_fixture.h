@@ -30,8 +30,9 @@ public:
     // without delays or refusals after failed log-ons (tests fail log-ons on
     // purpose, all from one address) and with cheap password hashes (every
     // account made and every log-on hashes), then `arguments`, which may set
-    // them again.
-    bool Start(const std::vector<std::string>& arguments = {});
+    // them again; launcher as in KorvaneServerProcessOptions.
+    bool Start(const std::vector<std::string>& arguments = {},
+               const std::vector<std::string>& launcher = {});
     // Stops the server cleanly and starts it again on the same folders; the
     // administrator is logged on again, earlier client connections are gone.
     bool Restart();

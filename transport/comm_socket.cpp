@@ -1,5 +1,6 @@
 #include "transport/comm_socket.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "foundation/time/file_time.h"
@@ -73,6 +74,11 @@ void CCommSocket::Teardown() {
         return;
     }
     torn_down_ = true;
+    // Its descriptor is closed below; the server's bounds stop looking at it
+    // first.
+    if (bounds_ != nullptr && mode_ == kModeAccepted) {
+        bounds_->Unregister(this);
+    }
     Close();
     listen_restart_timer_.reset();
     cleanup_timer_.reset();
@@ -296,7 +302,10 @@ bool CCommSocket::OnSocketClosed() {
     authenticated_ = false;
     keeping_alive_ = false;
     SetConnected(false);
+    // What it held for its peer is let go (the replies) or answered to
+    // nobody (the requests).
     transaction_manager_.StopSequencing();
+    requests_->LeaveServerBounds();
     CCommTransactionContextManager* manager = manager_;
     if (manager != nullptr) {
         // Threads waiting for replies on this connection stop at once.
@@ -327,27 +336,20 @@ void CCommSocket::Admit() {
     admitted_ = true;
 }
 
-bool CCommSocket::MakeRoomFor(const std::string& address) {
-    const int32_t total_cap = timings_.max_unadmitted;
-    const int32_t address_cap = timings_.max_unadmitted_per_address;
-    if (total_cap <= 0 && address_cap <= 0) {
-        return true;
-    }
+int32_t CCommSocket::CountUnadmitted(std::unordered_map<std::string, int32_t>* per_address) {
     int32_t total = 0;
-    std::unordered_map<std::string, int32_t> per_address;
     for (auto& entry : accepted_) {
         const CCommAcceptedSocket* accepted = entry.second;
         if (!accepted->admitted_ && !accepted->pushed_out_) {
             ++total;
-            ++per_address[accepted->address_key_];
+            ++(*per_address)[accepted->address_key_];
         }
     }
-    if (address_cap > 0 && per_address[address] >= address_cap) {
-        return false;
-    }
-    if (total_cap <= 0 || total < total_cap) {
-        return true;
-    }
+    return total;
+}
+
+bool CCommSocket::PushOutOldestUnadmitted(
+    const std::unordered_map<std::string, int32_t>& per_address) {
     // Those that hold the most wait the longest: the oldest connection of
     // the busiest address goes, so that one who connects now can log on.
     std::string busiest;
@@ -366,11 +368,40 @@ bool CCommSocket::MakeRoomFor(const std::string& address) {
             oldest = accepted;
         }
     }
-    if (oldest != nullptr) {
-        oldest->pushed_out_ = true;
-        oldest->ForceClose();
+    if (oldest == nullptr) {
+        return false;
     }
+    oldest->pushed_out_ = true;
+    oldest->ForceClose();
     return true;
+}
+
+bool CCommSocket::MakeRoomFor(const std::string& address, bool descriptors_taken) {
+    const int32_t total_cap = timings_.max_unadmitted;
+    const int32_t address_cap = timings_.max_unadmitted_per_address;
+    if (total_cap <= 0 && address_cap <= 0 && !descriptors_taken) {
+        return true;
+    }
+    std::unordered_map<std::string, int32_t> per_address;
+    const int32_t total = CountUnadmitted(&per_address);
+    if (address_cap > 0 && per_address[address] >= address_cap) {
+        return false;
+    }
+    if (!descriptors_taken && (total_cap <= 0 || total < total_cap)) {
+        return true;
+    }
+    // With every descriptor taken, a newcomer comes in only in the place of
+    // one pushed out.
+    return PushOutOldestUnadmitted(per_address) || !descriptors_taken;
+}
+
+void CCommSocket::OnOutOfDescriptors() {
+    CCommSocketEventProcessor::OnOutOfDescriptors();
+    // The clean-up listens again once the pushed-out connection is gone.
+    CLockHold hold(accepted_lock_);
+    std::unordered_map<std::string, int32_t> per_address;
+    CountUnadmitted(&per_address);
+    PushOutOldestUnadmitted(per_address);
 }
 
 bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port) {
@@ -378,10 +409,14 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
         return false;
     }
     const std::string key = CBrixString(address).GetAnsi();
+    const bool descriptors_taken = bounds_ != nullptr && bounds_->IsFull();
+    if (descriptors_taken && bounds_->IsOverflowing()) {
+        return false;
+    }
     {
         // Over a cap the connection is closed before it costs anything.
         CLockHold hold(accepted_lock_);
-        if (!MakeRoomFor(key)) {
+        if (!MakeRoomFor(key, descriptors_taken)) {
             return false;
         }
     }
@@ -397,6 +432,12 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     accepted->authentication_required_ = authentication_required_.load();
     accepted->strict_ = strict_.load();
     accepted->router_ = router_.load();
+    if (bounds_ != nullptr) {
+        accepted->bounds_ = bounds_;
+        accepted->requests_->SetServerBounds(bounds_);
+        accepted->transaction_manager_.SetServerBounds(bounds_.get());
+        bounds_->Register(accepted);
+    }
     accepted->SetTransactionContextManager(manager_);
     PlatformTcpSetKeepAlive(socket, true);
     {
@@ -458,6 +499,9 @@ bool CCommSocket::CloseAcceptedSockets() {
 
 void CCommSocket::CleanUpAcceptedSockets() {
     ReturnClosedAcceptedSockets();
+    // Descriptors may have been freed meanwhile; if not, the next accept
+    // finds out.
+    ResumeAccepting();
     CloseUnadmitted();
 }
 
@@ -552,10 +596,31 @@ void CCommSocket::ChargeRequest(CCommTransactionContext* context) {
         held_since_ = SteadyMilliseconds();
         SetReadingHeld(true);
     }
+    if (bounds_ != nullptr) {
+        bounds_->Enforce();
+    }
 }
 
-void CCommSocket::TakeHeldTransactions() {
-    if (!IsReadingHeld() || IsRequestBoundFull()) {
+int64_t CCommSocket::GetHeldForPeer() {
+    return requests_->GetCountedBytes() + transaction_manager_.GetHeldBytes();
+}
+
+void CCommSocket::HoldBackForServer() {
+    held_by_server_ = true;
+    WakeIoThread();
+}
+
+void CCommSocket::UpdateReadingHold() {
+    if (held_by_server_ && (bounds_ == nullptr || !bounds_->IsOverCeiling())) {
+        held_by_server_ = false;
+    }
+    const bool hold = held_by_server_ || IsRequestBoundFull();
+    if (hold == IsReadingHeld()) {
+        return;
+    }
+    if (hold) {
+        held_since_ = SteadyMilliseconds();
+        SetReadingHeld(true);
         return;
     }
     SetReadingHeld(false);
@@ -565,16 +630,17 @@ void CCommSocket::TakeHeldTransactions() {
 }
 
 void CCommSocket::OnWake() {
-    TakeHeldTransactions();
+    UpdateReadingHold();
 }
 
 void CCommSocket::OnTick() {
     processor_->OnTick();
     const int64_t now = SteadyMilliseconds();
-    TakeHeldTransactions();
+    UpdateReadingHold();
+    // Held back, the connection must see one of its requests answered within
+    // the stall limit.
     if (IsReadingHeld() && timings_.send_stall_limit > 0 &&
-        now - held_since_ > timings_.send_stall_limit) {
-        // Nothing of what it asked was answered for the whole stall limit.
+        now - std::max(held_since_, requests_->GetLastGiven()) > timings_.send_stall_limit) {
         CloseSocket(kReasonRequestsStalled);
         return;
     }
@@ -681,6 +747,8 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
             // them all kept for it.
             if (mode_ == kModeAccepted && IsReadUnacknowledgedOverBound()) {
                 ForceClose();
+            } else if (bounds_ != nullptr) {
+                bounds_->Enforce();
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "transport/connection_authentication.h"
 #include "transport/outgoing_queue.h"
 #include "transport/request_budget.h"
+#include "transport/server_bounds.h"
 #include "transport/socket_transaction_manager.h"
 
 class CCommAcceptedSocket;
@@ -138,6 +139,17 @@ public:
     // admission deadline and the caps on unadmitted connections no longer
     // apply to it.
     void Admit() override;
+    // A listener's connections share these with those of the server's other
+    // listeners; set before Listen.
+    void SetServerBounds(std::shared_ptr<CCommServerBounds> bounds) { bounds_ = std::move(bounds); }
+    // What an accepted connection holds for its peer, as the server's bounds
+    // count it: its unanswered requests and the replies it keeps until they
+    // are acknowledged; nothing once it has closed.
+    int64_t GetHeldForPeer();
+    // The server's bounds have the connection read no further until their
+    // total is back under the ceiling; from any thread.
+    void HoldBackForServer();
+    bool IsHeldBackByServer() const { return held_by_server_; }
     bool IsAdmitted() const { return admitted_; }
 
     bool Close() override;
@@ -247,7 +259,15 @@ private:
     // Makes room for one more unadmitted connection from address: false
     // when its address holds its cap; otherwise, when the total is taken,
     // the oldest unadmitted connection of the busiest address is pushed out.
-    bool MakeRoomFor(const std::string& address) REQUIRES(accepted_lock_);
+    bool MakeRoomFor(const std::string& address, bool descriptors_taken) REQUIRES(accepted_lock_);
+    // The unadmitted connections in all, and by address key.
+    int32_t CountUnadmitted(std::unordered_map<std::string, int32_t>* per_address)
+        REQUIRES(accepted_lock_);
+    // Pushes out the oldest unadmitted connection of the address that holds
+    // the most; false when there is none.
+    bool PushOutOldestUnadmitted(const std::unordered_map<std::string, int32_t>& per_address)
+        REQUIRES(accepted_lock_);
+    void OnOutOfDescriptors() override;
     void CloseUnadmitted();
     // Sends our held transaction of context held_id again, resend flag set.
     bool ResendHeld(CCommTransactionContextManager* manager, int64_t held_id);
@@ -261,9 +281,10 @@ private:
     // A received request goes on to the router, counted against the
     // connection's bound.
     void ChargeRequest(CCommTransactionContext* context);
-    // Takes transactions again once the unanswered requests are under
-    // their bound; on the I/O thread.
-    void TakeHeldTransactions();
+    // Holds reading back while the unanswered requests fill their bound or
+    // the server's bounds ask for it, and takes transactions again once
+    // neither does; on the I/O thread.
+    void UpdateReadingHold();
     bool IsRequestBoundFull() const;
     int32_t TickPeriod() const;
 
@@ -311,8 +332,10 @@ private:
     int64_t next_keep_alive_ = 0;
     // The received requests not answered yet, shared with their contexts.
     std::shared_ptr<CCommRequestBudget> requests_;
-    // Since when the unanswered requests hold reading back; I/O thread only.
+    // Since when reading is held back; I/O thread only.
     int64_t held_since_ = 0;
+    std::shared_ptr<CCommServerBounds> bounds_;
+    std::atomic<bool> held_by_server_{false};
     std::unique_ptr<CCommSocketTimer> cleanup_timer_;
     std::unique_ptr<CCommSocketTimer> listen_restart_timer_;
     std::atomic<bool> listening_wanted_;

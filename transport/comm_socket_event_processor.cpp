@@ -54,7 +54,8 @@ CCommSocketEventProcessor::~CCommSocketEventProcessor() {
 bool CCommSocketEventProcessor::StartWatching(int32_t tick_ms) {
     std::lock_guard<std::mutex> hold(interest_lock_);
     last_address_check_ = SteadyMilliseconds();
-    const bool readable = listening_ || !(paused_by_owner_ || paused_by_socket_);
+    const bool readable =
+        listening_ ? !accepting_paused_ : !(paused_by_owner_ || paused_by_socket_);
     uint32_t interest = readable ? PlatformPoller::kReadable : PlatformPoller::kNone;
     {
         std::lock_guard<std::mutex> queue(outgoing_lock_);
@@ -92,8 +93,8 @@ void CCommSocketEventProcessor::UpdateInterest() {
     // of a sender that queued bytes and the I/O thread that drained them, the
     // one that sets the interest last has also seen the queue last.
     std::lock_guard<std::mutex> hold(interest_lock_);
-    const bool readable =
-        listening_ || !(paused_by_owner_ || paused_by_socket_ || read_by_caller_);
+    const bool readable = listening_ ? !accepting_paused_
+                                     : !(paused_by_owner_ || paused_by_socket_ || read_by_caller_);
     uint32_t interest = readable ? PlatformPoller::kReadable : PlatformPoller::kNone;
     {
         std::lock_guard<std::mutex> queue(outgoing_lock_);
@@ -222,6 +223,9 @@ void CCommSocketEventProcessor::AcceptConnections() {
         uint16_t port = 0;
         const int accepted = PlatformTcpAccept(socket_, &address, &port);
         if (accepted < 0) {
+            if (PlatformLastSocketError() == kSocketErrorTooMany) {
+                OnOutOfDescriptors();
+            }
             return;
         }
         const CBrixString text(FormatIPv4Address(address).c_str());
@@ -238,6 +242,17 @@ void CCommSocketEventProcessor::AcceptConnections() {
 
 bool CCommSocketEventProcessor::OnAccept(int, const CBrixString&, int32_t) {
     return false;
+}
+
+void CCommSocketEventProcessor::OnOutOfDescriptors() {
+    accepting_paused_ = true;
+    UpdateInterest();
+}
+
+void CCommSocketEventProcessor::ResumeAccepting() {
+    if (accepting_paused_.exchange(false)) {
+        UpdateInterest();
+    }
 }
 
 void CCommSocketEventProcessor::UpdateLastActivity() {

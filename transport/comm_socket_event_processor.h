@@ -128,6 +128,12 @@ protected:
     // After WakeIoThread, on the I/O thread.
     virtual void OnWake() {}
     void AcceptConnections();
+    // The system has no descriptor left for a connection waiting to be
+    // accepted: the listener stops accepting until ResumeAccepting, as it
+    // would be reported readable again at once, for ever. A subclass may
+    // also make room.
+    virtual void OnOutOfDescriptors();
+    void ResumeAccepting();
     // Stops watching and closes the descriptor; the close lock is held.
     bool CloseDescriptor();
     void SetListening(bool listening) { listening_ = listening; }
@@ -142,6 +148,7 @@ protected:
         socket_ = socket;
         closed_reported_ = false;
         paused_by_socket_ = false;
+        accepting_paused_ = false;
     }
 
     // Makes connecting, listening, restarting and closing one at a time: the
@@ -186,6 +193,7 @@ private:
     std::atomic<bool> closed_reported_;
     std::atomic<bool> paused_by_owner_;
     std::atomic<bool> paused_by_socket_;
+    std::atomic<bool> accepting_paused_{false};
     std::atomic<int64_t> last_activity_;
     std::atomic<int32_t> close_reason_;
 };

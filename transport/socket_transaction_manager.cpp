@@ -88,7 +88,7 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
         return true;
     }
     held_[sequence_number] = Held{context_id, bytes};
-    held_bytes_ += bytes;
+    ChangeHeldBytes(bytes);
     ++next_sequence_number_;
     return true;
 }
@@ -213,7 +213,7 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
             auto last = held_.upper_bound(a);
             for (auto it = first; it != last;) {
                 ReleaseHeldContext(it->second.context_id, true);
-                held_bytes_ -= it->second.bytes;
+                ChangeHeldBytes(-it->second.bytes);
                 it = held_.erase(it);
             }
             ReleaseAcknowledged();
@@ -245,7 +245,7 @@ bool CCommSocketTransactionManager::DropMissingEntry(int32_t sequence_number) {
     auto held = held_.find(sequence_number);
     if (held != held_.end()) {
         ReleaseHeldContext(held->second.context_id, false);
-        held_bytes_ -= held->second.bytes;
+        ChangeHeldBytes(-held->second.bytes);
         held_.erase(held);
     }
     return true;
@@ -263,9 +263,16 @@ bool CCommSocketTransactionManager::ReleaseAllHeld() {
         }
     }
     held_.clear();
-    held_bytes_ = 0;
+    ChangeHeldBytes(-held_bytes_);
     ReleaseAcknowledged();
     return true;
+}
+
+void CCommSocketTransactionManager::ChangeHeldBytes(int64_t bytes) {
+    held_bytes_ += bytes;
+    if (bounds_ != nullptr) {
+        bounds_->AddHeld(bytes);
+    }
 }
 
 void CCommSocketTransactionManager::ReleaseAcknowledged() {

@@ -8,6 +8,7 @@
 #include "foundation/sync/brix_lock.h"
 #include "foundation/sync/thread_annotations.h"
 #include "transport/outgoing_queue.h"
+#include "transport/server_bounds.h"
 
 class CCommTransactionEndpoint;
 
@@ -104,12 +105,16 @@ public:
     int32_t GetPendingReleaseCount();
 
     void SetQueryDelay(int32_t milliseconds) { query_delay_ = milliseconds; }
+    // The held bytes also count in the server's bounds; set before the
+    // first send and kept while the manager lives.
+    void SetServerBounds(CCommServerBounds* bounds) { bounds_ = bounds; }
     void SetMaxMissing(int32_t count) { max_missing_ = count; }
 
 private:
     bool AddMissingLocked(int32_t number, int64_t now) REQUIRES(lock_);
     void DropMissingLocked() REQUIRES(lock_);
     void ReleaseHeldContext(int64_t context_id, bool keep_unfinished) REQUIRES(lock_);
+    void ChangeHeldBytes(int64_t bytes) REQUIRES(lock_);
 
     CCommTransactionEndpoint* owner_;
     std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_ GUARDED_BY(lock_);
@@ -133,4 +138,5 @@ private:
     std::atomic<bool> sequencing_{false};
     std::atomic<int32_t> query_delay_;
     std::atomic<int32_t> max_missing_;
+    CCommServerBounds* bounds_ = nullptr;
 };

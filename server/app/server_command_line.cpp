@@ -56,6 +56,7 @@ constexpr LimitOption kLimitOptions[] = {
      nullptr},
     {"--request-queue-count", &CKorvaneServerConnectionLimits::request_queue_count, nullptr,
      nullptr},
+    {"--total-held-bytes", nullptr, &CKorvaneServerConnectionLimits::total_held_bytes, nullptr},
     {"--log-on-delay-ms", nullptr, nullptr, &CLogOnThrottleSettings::first_delay_ms},
     {"--log-on-delay-max-ms", nullptr, nullptr, &CLogOnThrottleSettings::max_delay_ms},
     {"--log-on-forget-ms", nullptr, nullptr, &CLogOnThrottleSettings::forget_after_ms},
@@ -126,7 +127,7 @@ const char* GetServerUsageText() {
            "  --request-queue-count N           requests unanswered before the connection\n"
            "                                    is no longer read [1024]\n"
            "  --reply-stall-ms N                close when unread replies move not, or\n"
-           "                                    unanswered requests stay at their bound,\n"
+           "                                    requests at their bound get no answer,\n"
            "                                    for N [30000]\n"
            "  --log-on-delay-ms N               wait after an account's first failed log-on\n"
            "                                    from an address, doubled at each further\n"
@@ -135,6 +136,9 @@ const char* GetServerUsageText() {
            "  --log-on-forget-ms N              forget an account's failures after N [900000]\n"
            "  --log-on-address-failures N       failed log-ons from one address in a minute\n"
            "                                    before its attempts are refused [30]\n"
+           "  --total-held-bytes N              request and reply bytes all connections of\n"
+           "                                    both listeners hold together before the one\n"
+           "                                    holding the most is held back [268435456]\n"
            "\n"
            "Values given here are not written to the configuration file.\n";
 }

@@ -1,9 +1,13 @@
 #include "server/app/server_interface.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "client_protocol/clock_synchroniser.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/options/site_secrets.h"
+#include "platform/process.h"
 #include "server/app/server_events.h"
 #include "transport/network_address.h"
 
@@ -199,7 +203,31 @@ CCommSocketTimings LimitedTimings(const CCommSocket& listener,
     return timings;
 }
 
+// The connections the process's descriptors allow. The rest stays for what
+// the server opens besides them, the database's files above all, which it
+// opens as they are used: about as many again as it holds now, and never
+// fewer than 256. 0 (no cap) when the system does not tell.
+int32_t ConnectionDescriptors() {
+    int64_t soft = 0;
+    int64_t hard = 0;
+    const int self = platform::CurrentProcessId();
+    const int64_t in_use = platform::OpenDescriptorCount(self);
+    if (!platform::OpenFileLimits(self, &soft, &hard) || in_use < 0) {
+        return 0;
+    }
+    const int64_t reserve = std::max<int64_t>(2 * in_use, in_use + 256);
+    return static_cast<int32_t>(std::clamp<int64_t>(soft - reserve, 1, INT32_MAX));
+}
+
 }  // namespace
+
+void CKorvaneServerInterface::ShareServerBounds(CCommSocket* listener) {
+    if (server_bounds_ == nullptr) {
+        server_bounds_ = std::make_shared<CCommServerBounds>(
+            ConnectionDescriptors(), run_settings_.limits.total_held_bytes);
+    }
+    listener->SetServerBounds(server_bounds_);
+}
 
 bool CKorvaneServerInterface::OpenClientSocket() {
     CBrixString address;
@@ -211,6 +239,7 @@ bool CKorvaneServerInterface::OpenClientSocket() {
     const int32_t port =
         run_settings_.has_client_port ? run_settings_.client_port : options_.GetClientListenPort();
     client_listener_.SetTimings(LimitedTimings(client_listener_, run_settings_.limits));
+    ShareServerBounds(&client_listener_);
     return client_listener_.Listen(port, address);
 }
 
@@ -227,6 +256,7 @@ bool CKorvaneServerInterface::OpenAdministratorSocket() {
         options_.GetServerAddress(&address);
     }
     admin_listener_.SetTimings(LimitedTimings(admin_listener_, run_settings_.limits));
+    ShareServerBounds(&admin_listener_);
     return admin_listener_.Listen(port, address);
 }
 

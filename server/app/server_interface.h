@@ -21,6 +21,7 @@
 #include "server/app/server_user_manager.h"
 #include "server/app/session_host.h"
 #include "transport/comm_transaction_router.h"
+#include "transport/server_bounds.h"
 #include "transport/transaction_context_manager.h"
 
 // What each listener allows its clients, against clients that would hold
@@ -46,6 +47,10 @@ struct CKorvaneServerConnectionLimits {
     // the bound for the stall period, it is closed.
     int32_t request_queue_count = 1024;
     int64_t request_queue_bytes = 16 * 1024 * 1024;
+    // What the connections of both listeners hold together in unanswered
+    // requests and unacknowledged replies: past it, the one holding the most
+    // is read no further, then closed if the total grows on.
+    int64_t total_held_bytes = 256 * 1024 * 1024;
     CLogOnThrottleSettings log_on_throttle;
 };
 
@@ -196,6 +201,9 @@ public:
     CKorvaneServerMailManager& GetMailManager() { return mail_manager_; }
 
 private:
+    // Gives the listener the bounds its connections share with the other's.
+    void ShareServerBounds(CCommSocket* listener);
+
     CBrixString configuration_file_name_;
     CBrixString user_data_file_path_;
     CBrixString group_data_file_path_;
@@ -203,6 +211,9 @@ private:
     CKorvaneServerClientInterface client_listener_;
     CKorvaneServerAdminSocket admin_listener_;
     std::unique_ptr<CCommTransactionRouter> router_;
+    // What the connections of both listeners share; made when the first
+    // listener opens, once the database holds its files.
+    std::shared_ptr<CCommServerBounds> server_bounds_;
     CKorvaneServerDatabaseInterfaceManager database_manager_;
     CKorvaneServerOptions options_;
     CKorvaneServerUserManager user_manager_;

@@ -9,6 +9,7 @@
 #include "foundation/files/file_interface.h"
 #include "foundation/files/path_conversion.h"
 #include "platform/pid_file.h"
+#include "platform/process.h"
 #include "platform/stop_signals.h"
 #include "platform/system_log.h"
 #include "server/app/server_command_line.h"
@@ -238,6 +239,9 @@ int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
         return 0;
     }
     platform::SetSystemLogEcho(command_line.log_to_stderr);
+    // Every connection takes a descriptor, as do the database's files: the
+    // server may open as many as its hard limit allows.
+    platform::RaiseOpenFileLimit();
     // Released (and the file removed) when the program returns from here.
     platform::PidFileLock pid_file;
     if (!command_line.pid_file.IsEmpty() && !LockPidFile(command_line.pid_file, &pid_file)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "transport/comm_transaction_router.h"
 #include "transport/transaction_context.h"
@@ -28,13 +29,15 @@ constexpr int32_t kEchoRequest = 100;
 // it holds, when the test answers the held requests (in arrival order).
 class EchoRouter : public CCommTransactionRouter {
 public:
-    explicit EchoRouter(bool holding = false, int32_t answer_size = -1)
-        : holding_(holding), answer_size_(answer_size) {}
+    // hold_from: while holding, only requests of at least this many bytes
+    // are held.
+    explicit EchoRouter(bool holding = false, int32_t answer_size = -1, int32_t hold_from = 0)
+        : holding_(holding), answer_size_(answer_size), hold_from_(hold_from) {}
     ~EchoRouter() override { Shutdown(); }
     bool HandleRequest(CCommTransactionContext* context) override {
         {
             std::lock_guard<std::mutex> hold(mutex_);
-            if (holding_) {
+            if (holding_ && context->GetRequestLength() >= hold_from_) {
                 held_.push_back(context);
                 return true;
             }
@@ -101,6 +104,7 @@ private:
     std::mutex mutex_;
     bool holding_;
     const int32_t answer_size_;
+    const int32_t hold_from_;
     std::vector<CCommTransactionContext*> held_;
 };
 
@@ -848,6 +852,53 @@ TEST(RequestBoundTest, UnansweredRequestsHoldReadingBackAndAStalledPeerIsClosed)
     router.AnswerHeld();
 }
 
+// Requests answered one by one, so slowly that the connection stays at its
+// bound for several stall limits: it is closed only when none is answered
+// for a whole stall limit.
+TEST(RequestBoundTest, AConnectionAtItsBoundIsClosedOnlyWhenNothingIsAnswered) {
+    CCommTransactionContextManager manager;
+    EchoRouter router(/*holding=*/true);
+    CCommSocketClient listener;
+    CCommSocketTimings timings = ShortTimings();
+    timings.request_queue_bytes = 1000;
+    timings.send_stall_limit = 1000;
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
+    RecordingRouter replies;
+    Client client(listener.GetLocalPort(), &replies);
+    ASSERT_TRUE(client.connected);
+    // Small requests, then a large one: the bound stays full until only the
+    // large one is left.
+    for (size_t size : {10, 10, 10, 10, 10, 10, 2000}) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client.socket.SendTransaction(MakeRequest(&client.manager, Pattern(size, 3)),
+                                                  &context, false, nullptr));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 7; }));
+    CCommSocket* accepted = FindAcceptedFrom(manager, "127.0.0.1");
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_TRUE(accepted->IsReadingPaused());
+    for (int answered = 1; answered <= 7; ++answered) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_TRUE(router.AnswerOldest());
+        ASSERT_TRUE(WaitUntil([&] {
+            std::lock_guard<std::mutex> hold(replies.mutex);
+            return replies.bodies.size() == size_t(answered) || !client.socket.IsActive();
+        }));
+        ASSERT_TRUE(client.socket.IsActive()) << "closed after " << answered << " answers";
+    }
+    // Left at the bound with nothing answered, it goes.
+    for (size_t size : {10, 10, 2000}) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client.socket.SendTransaction(MakeRequest(&client.manager, Pattern(size, 4)),
+                                                  &context, false, nullptr));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !client.socket.IsActive(); }));
+    client.socket.Close();
+    replies.Shutdown();
+    listener.Close();
+    router.AnswerHeld();
+}
+
 TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     CCommTransactionContextManager manager;
     EchoRouter router;
@@ -1091,6 +1142,140 @@ TEST(ReplyReleaseTest, AContextReleasedByItsAcknowledgementIsLeftAloneByItsSende
     done = true;
     ageing.join();
     EXPECT_EQ(good.load(), kClients * kRequests);
+    listener.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// The accepted connection whose peer's local port is port; null when none.
+CCommSocket* FindAcceptedFor(CCommTransactionContextManager& manager, const CCommSocket& client) {
+    for (int32_t id = 0; id < 256; ++id) {
+        auto* socket = dynamic_cast<CCommSocket*>(manager.FindConnection(id));
+        if (socket != nullptr && socket->IsAcceptedConnection() &&
+            socket->GetPeerPort() == client.GetLocalPort()) {
+            return socket;
+        }
+    }
+    return nullptr;
+}
+
+// Clients that each stay well within their own bounds hold, together, more
+// than the server's ceiling: the one holding the most is read no further,
+// then closed as the total grows on; the others keep their connections, and
+// a light client is served throughout.
+TEST(ServerBoundsTest, PastTheCeilingTheConnectionHoldingTheMostIsHeldBackThenClosed) {
+    constexpr int32_t kLarge = 100 * 1024;
+    CCommTransactionContextManager manager;
+    // Large requests wait for the test; small ones are answered at once.
+    EchoRouter router(/*holding=*/true, /*answer_size=*/-1, /*hold_from=*/kLarge);
+    CCommSocketClient listener;
+    auto bounds = std::make_shared<CCommServerBounds>(0, 1000000);
+    listener.SetServerBounds(bounds);
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router));
+    Client heavy(listener.GetLocalPort());
+    Client lighter(listener.GetLocalPort());
+    Client light(listener.GetLocalPort());
+    ASSERT_TRUE(heavy.connected && lighter.connected && light.connected);
+    auto send_large = [&](Client& client, int count) {
+        for (int i = 0; i < count; ++i) {
+            CCommTransactionContext* context = nullptr;
+            ASSERT_TRUE(client.socket.SendTransaction(
+                MakeRequest(&client.manager, Pattern(kLarge, static_cast<uint32_t>(i))), &context,
+                false, nullptr));
+        }
+    };
+    // 6 and 3 large requests: under the ceiling.
+    send_large(heavy, 6);
+    send_large(lighter, 3);
+    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 9; }));
+    CCommSocket* heavy_accepted = FindAcceptedFor(manager, heavy.socket);
+    CCommSocket* lighter_accepted = FindAcceptedFor(manager, lighter.socket);
+    ASSERT_NE(heavy_accepted, nullptr);
+    ASSERT_NE(lighter_accepted, nullptr);
+    EXPECT_LT(bounds->GetHeldBytes(), bounds->GetMaxHeldBytes());
+    EXPECT_FALSE(heavy_accepted->IsReadingPaused());
+    EXPECT_TRUE(Exchange(&light.socket, &light.manager, Pattern(40, 1)));
+
+    // One more passes the ceiling: the heaviest is held back.
+    send_large(lighter, 1);
+    ASSERT_TRUE(WaitUntil([&] { return heavy_accepted->IsReadingPaused(); }));
+    EXPECT_FALSE(lighter_accepted->IsReadingPaused());
+    EXPECT_TRUE(Exchange(&light.socket, &light.manager, Pattern(40, 2)));
+
+    // The total grows on: the heaviest, held back already, is closed.
+    send_large(lighter, 1);
+    EXPECT_TRUE(WaitUntil([&] { return !heavy.socket.IsActive(); }));
+    EXPECT_TRUE(lighter.socket.IsActive());
+    EXPECT_TRUE(Exchange(&light.socket, &light.manager, Pattern(40, 3)));
+
+    // Answered, and the replies acknowledged, the requests give their bytes
+    // back to the server.
+    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 11; }));
+    router.AnswerHeld();
+    EXPECT_TRUE(lighter.socket.IsActive());
+    EXPECT_TRUE(Exchange(&lighter.socket, &lighter.manager, Pattern(40, 4)));
+    EXPECT_TRUE(Exchange(&lighter.socket, &lighter.manager, Pattern(40, 5)));
+    EXPECT_TRUE(WaitUntil([&] { return bounds->GetHeldBytes() < kLarge; }))
+        << bounds->GetHeldBytes() << " bytes still held";
+    listener.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// With no descriptor left for them, connections wait in the listener's
+// backlog: its I/O thread does not spin on a listener it cannot accept
+// from, and takes them once descriptors are free again.
+TEST(DescriptorTest, AListenerOutOfDescriptorsWaitsInsteadOfSpinning) {
+    CCommTransactionContextManager manager;
+    EchoRouter router;
+    CCommSocketClient listener;
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router));
+    // Every call the listener takes has been made once before descriptors
+    // run out: the sanitizers open files the first time they check one.
+    {
+        Client warming(listener.GetLocalPort());
+        ASSERT_TRUE(warming.connected);
+        ASSERT_TRUE(Exchange(&warming.socket, &warming.manager, Pattern(8, 1)));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 0; }));
+    // The clean-up closes the descriptor of the ended connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    constexpr int kWaiting = 8;
+    std::vector<int> clients;
+    for (int i = 0; i < kWaiting; ++i) {
+        clients.push_back(PlatformTcpCreate());
+        ASSERT_GE(clients.back(), 0);
+    }
+    int64_t soft = 0;
+    int64_t hard = 0;
+    const int self = platform::CurrentProcessId();
+    ASSERT_TRUE(platform::OpenFileLimits(self, &soft, &hard));
+    // A new descriptor takes the lowest free number, and the limit is on
+    // the number: none is left once the limit is at the lowest free one.
+    const int lowest_free = PlatformTcpCreate();
+    PlatformTcpClose(lowest_free);
+    ASSERT_TRUE(platform::SetOpenFileSoftLimit(lowest_free));
+    for (int fd : clients) {
+        int32_t error = 0;
+        EXPECT_TRUE(PlatformTcpConnect(fd, 0x7F000001u,
+                                       static_cast<uint16_t>(listener.GetLocalPort()), 2000,
+                                       &error));
+    }
+    const int64_t before = platform::ProcessorMilliseconds(self);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const int64_t used = platform::ProcessorMilliseconds(self) - before;
+    const int32_t accepted = listener.GetAcceptedCount();
+    ASSERT_TRUE(platform::SetOpenFileSoftLimit(soft));
+    EXPECT_EQ(accepted, 0);
+    EXPECT_LT(used, 500) << used << " ms of processor time in 2 s";
+    EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == kWaiting; }));
+    for (int fd : clients) {
+        PlatformTcpClose(fd);
+    }
     listener.Close();
 }
 

@@ -40,7 +40,8 @@ TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
          "--log-on-deadline-ms", "1500", "--reply-queue-bytes", "8589934592",
          "--reply-queue-count=0", "--reply-stall-ms", "700", "--request-queue-bytes", "65536",
          "--request-queue-count=8", "--log-on-delay-ms", "0", "--log-on-delay-max-ms", "900",
-         "--log-on-forget-ms", "60000", "--log-on-address-failures", "12"},
+         "--log-on-forget-ms", "60000", "--log-on-address-failures", "12",
+         "--total-held-bytes", "33554432"},
         &line, &error))
         << error;
     const CKorvaneServerConnectionLimits& limits = line.settings.limits;
@@ -56,6 +57,7 @@ TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
     EXPECT_EQ(limits.log_on_throttle.max_delay_ms, 900);
     EXPECT_EQ(limits.log_on_throttle.forget_after_ms, 60000);
     EXPECT_EQ(limits.log_on_throttle.address_failures_per_minute, 12);
+    EXPECT_EQ(limits.total_held_bytes, 33554432);
     // Untouched limits keep their defaults.
     CKorvaneServerCommandLine plain;
     ASSERT_TRUE(ParseServerCommandLine({}, &plain, &error));

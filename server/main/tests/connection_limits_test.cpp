@@ -27,6 +27,7 @@
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "testing/idle_connections.h"
+#include "testing/server_process.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
@@ -173,28 +174,37 @@ private:
     int64_t peak_ = 0;
 };
 
-class ConnectionLimitsTest : public StartedServerSuite<ConnectionLimitsTest> {
+// A server started with arguments (and, with a launcher, under it), and
+// what its tests share: two hoarders and a bystander with full control of
+// one product, which holds a big item and a small one.
+template <class Suite>
+class LimitsSuite : public StartedServerSuite<Suite> {
 protected:
-    static void SetUpTestSuite() {
-        if (!StartServer(kLimits)) {
+    using Base = StartedServerSuite<Suite>;
+
+    static void SetUpLimitsSuite(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& launcher = {}) {
+        if (!Base::StartServer(arguments, launcher)) {
             return;
         }
+        ServerSessionFixture& fixture = *Base::fixture_;
+        std::string& failure = Base::setup_failure_;
         CTestCatalogue catalogue;
-        if (!SetUpTestCatalogue(fixture_->Admin(), "Limits", 1, &catalogue)) {
-            setup_failure_ = "the catalogue could not be set up";
+        if (!SetUpTestCatalogue(fixture.Admin(), "Limits", 1, &catalogue)) {
+            failure = "the catalogue could not be set up";
             return;
         }
-        const int64_t product = AddProductWithSchema(fixture_->Admin(), "Limits", catalogue);
-        const int64_t group = fixture_->AddGroup("limits-group", {{product, 0}});
-        for (const char* name : {"hoarder", "bystander"}) {
-            if (fixture_->AddUser(name, kPassword, group) == -1) {
-                setup_failure_ = std::string("no user ") + name;
+        const int64_t product = AddProductWithSchema(fixture.Admin(), "Limits", catalogue);
+        const int64_t group = fixture.AddGroup("limits-group", {{product, 0}});
+        for (const char* name : {"hoarder", "hoarder2", "bystander"}) {
+            if (fixture.AddUser(name, kPassword, group) == -1) {
+                failure = std::string("no user ") + name;
                 return;
             }
         }
-        auto writer = fixture_->LogOn("bystander", kPassword);
+        auto writer = fixture.LogOn("bystander", kPassword);
         if (!writer) {
-            setup_failure_ = "the bystander could not log on";
+            failure = "the bystander could not log on";
             return;
         }
         CClientDataItem big;
@@ -207,7 +217,7 @@ protected:
         small.ProductID = product;
         small.ItemTypeID = catalogue.item_type_ids[0];
         if (writer->AddItem(big) != 0 || writer->AddItem(small) != 0) {
-            setup_failure_ = "the items could not be added";
+            failure = "the items could not be added";
             return;
         }
         big_item_ = big.ID;
@@ -218,7 +228,7 @@ protected:
     // failure.
     static double TimeBystander() {
         const auto start = std::chrono::steady_clock::now();
-        auto client = fixture_->LogOn("bystander", kPassword);
+        auto client = Base::fixture_->LogOn("bystander", kPassword);
         EXPECT_NE(client, nullptr) << "the bystander could not log on";
         if (client == nullptr) {
             return 1e12;
@@ -229,10 +239,16 @@ protected:
         return MillisecondsSince(start);
     }
 
-    static int Pid() { return fixture_->Server().Pid(); }
+    static int Pid() { return Base::fixture_->Server().Pid(); }
+    static int ClientPort() { return Base::fixture_->Server().ClientPort(); }
 
     static inline int64_t big_item_ = -1;
     static inline int64_t small_item_ = -1;
+};
+
+class ConnectionLimitsTest : public LimitsSuite<ConnectionLimitsTest> {
+protected:
+    static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
 };
 
 // A client asks for a thousand replies of 1 MB and reads none: the server
@@ -356,6 +372,101 @@ TEST_F(ConnectionLimitsTest, AFullCapOfConnectionsNotLoggedOnStillLetsANewcomerI
     EXPECT_LT(TimeBystander(), 10000);
     EXPECT_LE(open(), kTotal - 1) << "nobody made room for the newcomer";
     EXPECT_TRUE(Eventually([&] { return open() == 0; }));
+}
+
+// Two logged-on users ask for replies of 1 MB and read none, each well
+// within its own bounds but together past the server's ceiling of 8 MiB:
+// the one holding the most is held back, then closed as the other's replies
+// come on; the other keeps its connection, and everyone else is served.
+class ServerCeilingTest : public LimitsSuite<ServerCeilingTest> {
+protected:
+    static void SetUpTestSuite() {
+        SetUpLimitsSuite({"--total-held-bytes", std::to_string(8 << 20)});
+    }
+};
+
+TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreServed) {
+    StallingConnection first;
+    StallingConnection second;
+    ASSERT_TRUE(first.LogOn(ClientPort(), "hoarder", kPassword));
+    ASSERT_TRUE(second.LogOn(ClientPort(), "hoarder2", kPassword));
+    first.Stall();
+    second.Stall();
+    MemoryWatch memory(Pid());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(first.RequestItem(big_item_));
+        ASSERT_TRUE(second.RequestItem(big_item_));
+    }
+    // About 10 MB between them: one of them goes, and with it what it held.
+    EXPECT_TRUE(Eventually([&] { return !first.SendKeepAlive() || !second.SendKeepAlive(); }))
+        << "both stay open past the ceiling";
+    const bool first_went = !first.SendKeepAlive();
+    StallingConnection& stayed = first_went ? second : first;
+    EXPECT_TRUE(stayed.SendKeepAlive()) << "both were closed";
+    EXPECT_LT(TimeBystander(), 10000);
+    // The one left reads its replies and goes on.
+    stayed.Resume();
+    EXPECT_TRUE(stayed.RequestItem(small_item_));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(stayed.IsActive());
+    EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+}
+
+// The descriptors the server below may hold open, soft and hard limit
+// alike, so that it cannot raise its own.
+constexpr int kDescriptors = 1000;
+
+// A server whose descriptors run short: a thousand connections that
+// authenticate but never log on, from one address, with the caps on such
+// connections off. The server keeps a reserve of descriptors for its
+// database, does not spin on a listener it cannot accept from, and a user
+// who connects then still logs on, as the oldest connection not logged on
+// makes room.
+class DescriptorLimitTest : public LimitsSuite<DescriptorLimitTest> {
+protected:
+    static void SetUpTestSuite() {
+        const std::string limit = std::to_string(kDescriptors);
+        SetUpLimitsSuite(
+            {"--max-connections-before-log-on", "0", "--max-connections-per-address", "0"},
+            {"/usr/bin/prlimit", "--nofile=" + limit + ":" + limit, "--"});
+    }
+};
+
+TEST_F(DescriptorLimitTest, ConnectionsLeaveTheServerDescriptorsAndANewcomerGetsIn) {
+    // Opened until one is refused: the server holds at most a few dozen
+    // beyond what its descriptors allow while those pushed out go.
+    IdleConnections flood;
+    flood.Open(0x7F000002u, ClientPort(), kDescriptors, true);
+    EXPECT_GT(flood.CountOpen(), kDescriptors / 4);
+    // Those pushed out free their descriptors at their listener's clean-up;
+    // then a reserve is left for the database's files.
+    EXPECT_TRUE(Eventually([&] {
+        return platform::OpenDescriptorCount(Pid()) < kDescriptors - 100;
+    })) << "the connections took the database's descriptors";
+    // With one more connection waiting to be taken, the server idles: it
+    // has a descriptor for it, or it does not watch a listener it cannot
+    // accept from.
+    IdleConnections waiting;
+    ASSERT_TRUE(waiting.Open(0x7F000003u, ClientPort(), 1));
+    const int64_t before = platform::ProcessorMilliseconds(Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const int64_t used = platform::ProcessorMilliseconds(Pid()) - before;
+    EXPECT_LT(used, 1000) << "the server used " << used << " ms of processor time in 3 s";
+    EXPECT_LT(TimeBystander(), 10000);
+}
+
+// The server raises its soft limit of descriptors to the hard one.
+TEST(OpenFileLimitTest, TheServerTakesEveryDescriptorItsHardLimitAllows) {
+    KorvaneServerProcess server;
+    KorvaneServerProcessOptions options;
+    options.launcher = {"/usr/bin/prlimit", "--nofile=900:3000", "--"};
+    ASSERT_TRUE(server.Start(options)) << server.Output();
+    int64_t soft = 0;
+    int64_t hard = 0;
+    ASSERT_TRUE(platform::OpenFileLimits(server.Pid(), &soft, &hard));
+    EXPECT_EQ(soft, 3000);
+    EXPECT_EQ(hard, 3000);
+    EXPECT_TRUE(server.Stop());
 }
 
 // Logged-on users count against no cap: with room for three connections not

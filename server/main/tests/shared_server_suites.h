@@ -42,9 +42,10 @@ protected:
     static void TearDownTestSuite() { StopServer(); }
     void SetUp() override { ASSERT_TRUE(setup_failure_.empty()) << setup_failure_; }
 
-    static bool StartServer(const std::vector<std::string>& arguments = {}) {
+    static bool StartServer(const std::vector<std::string>& arguments = {},
+                            const std::vector<std::string>& launcher = {}) {
         fixture_ = new ServerSessionFixture;
-        if (!fixture_->Start(arguments)) {
+        if (!fixture_->Start(arguments, launcher)) {
             setup_failure_ = fixture_->Failure();
             return false;
         }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/sync/plain_mutex.h"
+#include "foundation/sync/thread_annotations.h"
+
+class CCommSocket;
+
+// What the accepted connections of a server share across its listeners:
+// the descriptors they may take together, and the bytes they may hold for
+// their peers together (requests received and not answered, replies kept
+// until acknowledged, read or still queued). The bounds of one connection
+// keep each within its own share; these keep the sum within the machine.
+//
+// Past the byte ceiling the connection that holds the most is read no
+// further; if the total still grows while it is held back, it is closed,
+// which frees its bytes at once. Everyone else is served as before. The
+// contexts of a connection's requests may outlive it, so the bounds are
+// shared by pointer.
+class CCommServerBounds {
+public:
+    // 0 turns either bound off.
+    CCommServerBounds(int32_t max_connections, int64_t max_held_bytes)
+        : max_connections_(max_connections), max_held_bytes_(max_held_bytes) {}
+    CCommServerBounds(const CCommServerBounds&) = delete;
+    CCommServerBounds& operator=(const CCommServerBounds&) = delete;
+
+    // An accepted connection counts from its accept until it is destroyed,
+    // which is when its descriptor is closed.
+    void Register(CCommSocket* connection);
+    void Unregister(CCommSocket* connection);
+    int32_t GetConnectionCount();
+    // The connections hold every descriptor they may take: a newcomer comes
+    // in only in the place of one pushed out.
+    bool IsFull();
+    // So many pushed out are still on their way out (their descriptors are
+    // freed by their listener's clean-up) that a newcomer is refused.
+    bool IsOverflowing();
+    static constexpr int32_t kOverflow = 64;
+    int32_t GetMaxConnections() const { return max_connections_; }
+
+    void AddHeld(int64_t bytes) { held_bytes_ += bytes; }
+    int64_t GetHeldBytes() const { return held_bytes_; }
+    int64_t GetMaxHeldBytes() const { return max_held_bytes_; }
+    bool IsOverCeiling() const { return max_held_bytes_ > 0 && held_bytes_ > max_held_bytes_; }
+    // After a connection's holdings grew: past the ceiling, the connection
+    // that holds the most is held back, or closed when it is held back
+    // already.
+    void Enforce();
+
+private:
+    const int32_t max_connections_;
+    const int64_t max_held_bytes_;
+    std::atomic<int64_t> held_bytes_{0};
+    // Guards connections_; taken before any lock of the connections.
+    CPlainMutex lock_;
+    std::vector<CCommSocket*> connections_ GUARDED_BY(lock_);
+};
