@@ -55,7 +55,9 @@ private:
     const int32_t max_connections_;
     const int64_t max_held_bytes_;
     std::atomic<int64_t> held_bytes_{0};
-    // Guards connections_; taken before any lock of the connections.
+    // Guards connections_. Taken under a connection's send lock at most, and
+    // before the locks of the connections it looks at (their requests',
+    // sequencing and interest locks); nothing takes it under those.
     CPlainMutex lock_;
     std::vector<CCommSocket*> connections_ GUARDED_BY(lock_);
 };
