@@ -34,7 +34,9 @@ build="$root/build/release"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 korvane_bench_configure "$build"
 mapfile -t benchmarks < <(korvane_benchmarks)
-cmake --build "$build" -j "$(nproc)" --target "${benchmarks[@]}"
+# The load limit keeps several checkouts building at once from swamping the
+# machine.
+cmake --build "$build" -j "$(nproc)" --target "${benchmarks[@]}" -- -l "$(nproc)"
 for name in "${benchmarks[@]}"; do
     if [ ! -x "$build/bench/$name" ]; then
         echo "bench.sh: the benchmark $name was not built" >&2

@@ -4,9 +4,9 @@
 # pages, manual pages and each package's documentation included (a
 # program's data folder share/korvane/<program>/ may hold more), valid
 # desktop entries, icons at every size a hicolor theme takes, manual pages
-# that man reads without a warning, the systemd unit naming the installed
-# server, and each installed program answering --version or --help without a
-# display.
+# that man reads without a warning and that name every option of --help,
+# the systemd unit naming the installed server, and each installed program
+# answering --version or --help without a display.
 #   install_test.sh <build folder> <source folder> <icon theme folder>
 set -euo pipefail
 build=$1
@@ -68,6 +68,17 @@ done
 for page in "$root"/share/man/man*/*.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+# Each manual page is written from its program's --help: every option and
+# command that --help names, the page names too.
+for page in man8/KorvaneServer.8 man1/KorvaneClient.1 man1/KorvaneAdministrator.1 man1/KVCommandLine.1; do
+    program=$(basename "$page" | sed 's/\.[0-9]$//')
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/$program" --help 2>&1 || true)
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l -Tascii "$root/share/man/$page.gz" 2>/dev/null | col -bx)
+    names=$(grep -oE -- '(^|[^[:alnum:]-])--?[a-z][a-z-]*[a-z]' <<<"$help" | sed -E 's/^[^-]*//' | sort -u)
+    while read -r name; do
+        grep -qF -- "$name" <<<"$text" || fail "$program --help names $name; its manual page does not"
+    done <<<"$names"
 done
 
 grep -q "^ExecStart=$prefix/bin/KorvaneServer " "$root/lib/systemd/system/korvane-server.service" ||
