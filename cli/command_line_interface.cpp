@@ -30,8 +30,7 @@ int CommandLineMain(int argc, const char* const* argv) {
             return kExitUsageShown;
         }
         if (argv[i] != nullptr && std::strcmp(argv[i], "--version") == 0) {
-            CBrixString version = CVersionInfo().GetProductVersion();
-            std::printf("KVCommandLine %s\n", version.GetAnsi());
+            std::printf("%s\n", GetProgramVersionLine("KVCommandLine").c_str());
             return kExitUsageShown;
         }
     }

@@ -84,11 +84,13 @@ int LaunchProgram(const ProgramLaunch& launch) {
     if (launch.block_stop_signals) {
         sigaddset(&mask, SIGTERM);
         sigaddset(&mask, SIGINT);
+        sigaddset(&mask, SIGHUP);
     }
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGHUP);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -173,6 +175,10 @@ bool SendStopSignal(int pid) {
 
 bool SendInterruptSignal(int pid) {
     return pid > 0 && kill(pid, SIGINT) == 0;
+}
+
+bool SendHangUpSignal(int pid) {
+    return pid > 0 && kill(pid, SIGHUP) == 0;
 }
 
 bool WaitForProcessWithin(int pid, int timeout_ms, bool* killed, int* code) {

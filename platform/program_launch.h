@@ -22,8 +22,8 @@ struct ProgramLaunch {
     // With an output path, LaunchProgram sends standard error to this file
     // instead (created or truncated).
     std::string error_path;
-    // The child starts with SIGTERM and SIGINT blocked, so that such a
-    // signal sent at once stays pending until the child looks for it.
+    // The child starts with SIGTERM, SIGINT and SIGHUP blocked, so that such
+    // a signal sent at once stays pending until the child looks for it.
     bool block_stop_signals = false;
 };
 
@@ -36,10 +36,11 @@ int LaunchProgram(const ProgramLaunch& launch);
 // Its process id, or -1 when it could not be started.
 int LaunchDetachedProgram(const ProgramLaunch& launch);
 
-// Sends SIGTERM (a service manager's stop) or SIGINT (Ctrl+C in a
-// terminal); false when that failed.
+// Sends SIGTERM (a service manager's stop), SIGINT (Ctrl+C in a terminal)
+// or SIGHUP (its terminal closed); false when that failed.
 bool SendStopSignal(int pid);
 bool SendInterruptSignal(int pid);
+bool SendHangUpSignal(int pid);
 
 // Waits at most timeout_ms for the child to end. True when it ended (then
 // *killed tells whether a signal ended it and *code holds its exit code or

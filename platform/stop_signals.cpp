@@ -18,6 +18,9 @@ sigset_t StopSignals() {
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    // A closed terminal or a service manager's hang-up stops as cleanly as
+    // a stop request.
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
@@ -55,7 +58,7 @@ void StopSignalWatcher::Watch() {
     while (!stopping_) {
         siginfo_t info;
         const int signal = sigtimedwait(&set, &info, &wait);
-        if (signal == SIGTERM || signal == SIGINT) {
+        if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
             callback_(context_);
         }
     }

@@ -4,9 +4,9 @@
 #include <thread>
 
 // Stop requests from outside the process (SIGTERM from a service manager,
-// SIGINT from a terminal) handed to a callback on a thread of their own, so
-// that the callback may take locks and set events, which a signal handler
-// could not.
+// SIGINT from a terminal, SIGHUP when either hangs up) handed to a callback
+// on a thread of their own, so that the callback may take locks and set
+// events, which a signal handler could not.
 
 namespace platform {
 
@@ -19,10 +19,11 @@ public:
     StopSignalWatcher(const StopSignalWatcher&) = delete;
     StopSignalWatcher& operator=(const StopSignalWatcher&) = delete;
 
-    // Blocks SIGTERM and SIGINT in the calling thread, and so in every thread
-    // it starts afterwards, then calls callback once per signal received. Call
-    // it before any other thread is started. A signal that arrived while it
-    // was blocked already (a parent's mask is inherited) is delivered at once.
+    // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread, and so in every
+    // thread it starts afterwards, then calls callback once per signal
+    // received. Call it before any other thread is started. A signal that
+    // arrived while it was blocked already (a parent's mask is inherited) is
+    // delivered at once.
     bool Start(Callback callback, void* context);
     // Stops watching; later signals stay pending and do nothing.
     void Stop();

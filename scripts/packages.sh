@@ -10,6 +10,7 @@ KORVANE_BUILD_PACKAGES=(
     qt6-base-dev
     wamerican
     fonts-crosextra-carlito fonts-wine fonts-liberation2 fonts-dejavu-core
+    iproute2  # ss: run.sh names the process that holds a port it needs
 )
 KORVANE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev

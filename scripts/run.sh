@@ -6,8 +6,10 @@
 # KorvaneAdministrator, set to log in to this server. It prints the first
 # administrator password and the commands that start KorvaneClient and
 # KVCommandLine against the same server. The desktop programs keep their
-# options under ./var/ too, so a run never touches the user's own settings.
-# Ctrl+C stops what it started, the server last.
+# options under ./var/ too, so a run never touches the user's own settings;
+# ./var/ is private to the user. When a server (an earlier run's) still
+# serves ./var/, or holds a port asked for here, it names that process and
+# starts nothing. Ctrl+C stops what it started, the server last.
 #
 # KORVANE_LISTEN_ADDRESS (default 127.0.0.1; empty: the configured address),
 # KORVANE_CLIENT_PORT and KORVANE_ADMIN_PORT (default: the configured ports,
@@ -35,7 +37,11 @@ client_program="$build/client/main/KorvaneClient"
 console_program="$build/cli/KVCommandLine"
 
 var="${KORVANE_RUN_VAR:-$root/var}"
+# The server's configuration, accounts and database are nobody else's: new
+# files are private, and so is the folder of those an earlier run made.
+umask 077
 mkdir -p "$var/Korvane" "$var/user"
+chmod 700 "$var"
 export KORVANE_COMMON_DATA_DIR="$var/Korvane/"
 export KORVANE_USER_DATA_DIR="$var/user/"
 ports_file="$var/ports.txt"
@@ -57,6 +63,64 @@ case "$address" in
     "" | 0.0.0.0) host=127.0.0.1 ;;
     *) host="$address" ;;
 esac
+
+# The server that holds a database folder: the process its lock file names,
+# while the file is locked (the system lists the lock under the file's
+# inode). "?" when it is locked by a process the file does not name; nothing
+# when the folder is free.
+folder_holder() {
+    local lock="$1/DatabaseFolder.lock"
+    [ -f "$lock" ] || return 0
+    local inode
+    inode=$(stat -c %i "$lock")
+    awk -v inode="$inode" '{ n = split($0, f, " ");
+            for (i = 1; i <= n; ++i) if (f[i] ~ /^[0-9a-f]+:[0-9a-f]+:[0-9]+$/) {
+                split(f[i], id, ":"); if (id[3] == inode) found = 1 } }
+        END { exit !found }' /proc/locks || return 0
+    local pid
+    pid=$(head -c 20 "$lock" | tr -dc '0-9')
+    if [ -n "$pid" ] && [ -d "/proc/$pid" ]; then
+        echo "$pid"
+    else
+        echo "?"
+    fi
+}
+
+# What listens on the TCP port: "KorvaneServer (process 1234)", or "a
+# process of another user" when the system does not say; nothing when free.
+port_holder() {
+    local line
+    line=$(ss -Hltnp "( sport = :$1 )" 2>/dev/null | head -n 1)
+    [ -n "$line" ] || return 0
+    local holder
+    holder=$(sed -n 's/.*users:(("\([^"]*\)",pid=\([0-9]*\),.*/\1 (process \2)/p' <<<"$line")
+    echo "${holder:-a process of another user}"
+}
+
+# An earlier run's server (or any other) that still serves this data folder
+# is not joined by a second one: it would write the same files.
+holder=$(folder_holder "$var/KorvaneDatabase")
+if [ -n "$holder" ]; then
+    if [ "$holder" = "?" ]; then
+        echo "$var/ is already served by another Korvane Server; stop it first." >&2
+    else
+        echo "$var/ is already served by the Korvane Server process $holder (an earlier" \
+            "run.sh?); stop it first (kill $holder) or set KORVANE_RUN_VAR to another folder." >&2
+    fi
+    exit 1
+fi
+# Ports named for this run must be free; the configured ones the server
+# checks itself and names when taken.
+for wanted in "client:${KORVANE_CLIENT_PORT:-0}" "administrator:${KORVANE_ADMIN_PORT:-0}"; do
+    port=${wanted#*:}
+    [ "$port" != 0 ] || continue
+    holder=$(port_holder "$port")
+    if [ -n "$holder" ]; then
+        echo "The ${wanted%%:*} port $port is taken by $holder; stop it first or choose" \
+            "another port." >&2
+        exit 1
+    fi
+done
 
 # The programs run in sessions of their own, so that Ctrl+C reaches only this
 # script, which stops them in order: the administrator, then the server.
@@ -94,13 +158,29 @@ while [ ! -s "$ports_file" ]; do
     if ! kill -0 "$server_pid" 2>/dev/null; then
         wait "$server_pid" && code=0 || code=$?
         server_pid=""
-        echo "The Korvane Server ended before it listened (exit code $code)." >&2
+        echo "The Korvane Server ended before it listened (exit code $code); its log above" \
+            "says why." >&2
+        holder=$(folder_holder "$var/KorvaneDatabase")
+        if [ -n "$holder" ]; then
+            echo "$var/ is served by the Korvane Server process $holder." >&2
+        fi
         exit "$code"
     fi
     sleep 0.1
 done
 client_port=$(awk '$1 == "client" { print $2 }' "$ports_file")
 admin_port=$(awk '$1 == "administrator" { print $2 }' "$ports_file")
+# A listener that could not open reports port 0: half a server is no run.
+for wanted in "client:$client_port" "administrator:$admin_port"; do
+    if [ "${wanted#*:}" = 0 ]; then
+        echo "The Korvane Server could not open its ${wanted%%:*} port; its log above says" \
+            "which port and why. Stopping it." >&2
+        kill -TERM "$server_pid" 2>/dev/null || true
+        wait "$server_pid" || true
+        server_pid=""
+        exit 1
+    fi
+done
 
 if [ -n "${KORVANE_ADMIN_PASSWORD:-}" ]; then
     password="as configured in KORVANE_ADMIN_PASSWORD"

@@ -103,7 +103,10 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
                                 {"--listen-address", options.listen_address});
     }
     if (options.with_database_folder) {
-        launch.arguments.insert(launch.arguments.end(), {"--database-folder", DatabaseFolder()});
+        launch.arguments.insert(
+            launch.arguments.end(),
+            {"--database-folder",
+             options.database_folder.empty() ? DatabaseFolder() : options.database_folder});
     }
     launch.arguments.insert(launch.arguments.end(), options.arguments.begin(),
                             options.arguments.end());
@@ -170,6 +173,10 @@ bool KorvaneServerProcess::Stop() {
 
 bool KorvaneServerProcess::Interrupt() {
     return IsRunning() && platform::SendInterruptSignal(pid_);
+}
+
+bool KorvaneServerProcess::HangUp() {
+    return IsRunning() && platform::SendHangUpSignal(pid_);
 }
 
 bool KorvaneServerProcess::Kill() {

@@ -19,9 +19,12 @@ struct KorvaneServerProcessOptions {
     // The database folder the server uses when its configuration names none
     // (DatabaseFolder()); false starts it without one.
     bool with_database_folder = true;
+    // Another database folder in place of DatabaseFolder(), such as another
+    // server's.
+    std::string database_folder;
     // Appended to the command line.
     std::vector<std::string> arguments;
-    // Start with SIGTERM and SIGINT blocked, so that a stop sent at once is
+    // Start with the stop signals blocked, so that a stop sent at once is
     // held until the server watches for it (a stop during start-up).
     bool block_stop_signals = false;
     // Set in the server's environment besides its data folders.
@@ -67,9 +70,10 @@ public:
     int AdministratorPort() const { return administrator_port_; }
     int Pid() const { return pid_; }
 
-    // SIGTERM or SIGINT; then WaitForExit.
+    // SIGTERM, SIGINT or SIGHUP; then WaitForExit.
     bool Stop();
     bool Interrupt();
+    bool HangUp();
     // SIGKILL, then reaps it.
     bool Kill();
     // Waits at most timeout_ms for the process to end and reaps it; true with

@@ -195,7 +195,9 @@ bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
 bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     Close();
     SetCloseReason(0);
+    listen_error_ = kSocketErrorNone;
     if (port != 0 && !IsValidPortNumber(port)) {
+        listen_error_ = kSocketErrorInvalid;
         return false;
     }
     CLockHold hold(close_lock_);
@@ -207,15 +209,18 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     if (!bind_address.IsEmpty()) {
         bind_address = ResolveHostAddress(bind_address);
         if (bind_address.IsEmpty()) {
+            listen_error_ = kSocketErrorAddressUnavailable;
             return false;
         }
         text = bind_address.GetAnsi();
     }
     const int socket = PlatformTcpCreate();
     if (socket < 0) {
+        listen_error_ = PlatformLastSocketError();
         return false;
     }
     if (!PlatformTcpBindListen(socket, text, static_cast<uint16_t>(port))) {
+        listen_error_ = PlatformLastSocketError();
         PlatformTcpClose(socket);
         return false;
     }
@@ -242,7 +247,11 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     }
     listen_restart_timer_->SetPeriod(timings_.listen_restart_period);
     listening_wanted_ = true;
-    return StartWatching(TickPeriod());
+    if (!StartWatching(TickPeriod())) {
+        listen_error_ = kSocketErrorOther;
+        return false;
+    }
+    return true;
 }
 
 void CCommSocket::RestartListening() {

@@ -172,6 +172,7 @@ public:
     virtual bool OnAcceptedSocketRemoved(CCommAcceptedSocket*) { return false; }
     virtual bool ReleaseHeldTransactions();
     // An empty address listens on every interface; port 0 takes a free one.
+    // A failure leaves its cause in GetListenError.
     virtual bool Listen(int32_t port, const CBrixString& address);
     virtual bool ListenOnPort(int32_t port) { return Listen(port, CBrixString()); }
     // Connects and authenticates; after a failure GetConnectFailure says
@@ -224,6 +225,9 @@ public:
     void SetStrictAuthentication(bool strict) { strict_ = strict; }
     bool IsStrictAuthentication() const { return strict_; }
     int32_t GetLocalPort() const { return local_port_; }
+    // Why the last Listen failed (a PlatformSocketErrorCode); 0 after one
+    // that worked.
+    int32_t GetListenError() const { return listen_error_; }
     CBrixString GetPeerAddress() const { return peer_address_; }
     int32_t GetPeerPort() const { return peer_port_; }
     int32_t GetAcceptedCount();
@@ -302,6 +306,7 @@ private:
     CEncrypt receive_cipher_;
     CBrixString local_address_;
     int32_t local_port_;
+    int32_t listen_error_ = 0;
     CBrixString peer_address_;
     int32_t peer_port_;
     std::atomic<bool> authentication_required_;

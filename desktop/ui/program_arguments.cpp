@@ -72,11 +72,9 @@ int AnswerDesktopProgramArguments(const DesktopProgramArguments& arguments,
     switch (arguments.action) {
         case DesktopProgramArguments::Action::kRun:
             return -1;
-        case DesktopProgramArguments::Action::kShowVersion: {
-            CBrixString version = CVersionInfo().GetProductVersion();
-            std::printf("%s %s\n", program_name, version.GetAnsi());
+        case DesktopProgramArguments::Action::kShowVersion:
+            std::printf("%s\n", GetProgramVersionLine(program_name).c_str());
             return 0;
-        }
         case DesktopProgramArguments::Action::kShowHelp:
             std::printf(
                 "Usage: %s [--server HOST[:PORT]]\n"

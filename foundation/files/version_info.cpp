@@ -13,3 +13,7 @@ CBrixString CVersionInfo::QueryString(const CBrixString& name) const {
     }
     return CBrixString();
 }
+
+std::string GetProgramVersionLine(const char* program_name) {
+    return std::string(program_name) + " " + KORVANE_PRODUCT_VERSION;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "foundation/text/brix_string.h"
 
 // The version texts of the running program, fixed when it was built:
@@ -13,3 +15,7 @@ public:
     CBrixString QueryString(const CBrixString& name) const;
     CBrixString GetProductVersion() const { return QueryString("ProductVersion"); }
 };
+
+// "<program name> <product version>", the line each program's --version
+// prints.
+std::string GetProgramVersionLine(const char* program_name);

@@ -104,6 +104,31 @@ within 120 connected
 # Its options, in the run's folder, keep the server it was given.
 check test -s "$work/var/user/KorvaneAdministrator.cfg"
 
+# The run's data is the user's alone.
+check test "$(stat -c %a "$work/var")" = 700
+check test -z "$(find "$work/var/Korvane" "$work/var/KorvaneDatabase" -perm /077 -print -quit)"
+
+# A second run.sh on the same var/, or asking for a port the first holds,
+# names the first's server and starts nothing.
+client_port=$(awk '$1 == "client" { print $2 }' "$work/var/ports.txt")
+second_run() {
+    TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" KORVANE_RUN_BUILD_DIR="$build" \
+        DISPLAY= KORVANE_CLIENT_PORT="$1" KORVANE_ADMIN_PORT=0 KORVANE_RUN_VAR="$2" \
+        bash "$root/scripts/run.sh" >"$work/second.log" 2>&1
+}
+for attempt in "0 $work/var" "$client_port $work/other"; do
+    set -- $attempt
+    code=0
+    second_run "$1" "$2" || code=$?
+    check test "$code" -eq 1
+    check grep -q "process $server_pid" "$work/second.log"
+    if grep -q "Starting the Korvane Server" "$work/second.log"; then
+        echo "FAILED: a second server was started: $(cat "$work/second.log")" >&2
+        exit 1
+    fi
+done
+check kill -0 "$server_pid"
+
 # Ctrl+C: the administrator goes first, the server last and cleanly.
 kill -INT -- "-$run_pid"
 code=0

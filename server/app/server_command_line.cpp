@@ -95,7 +95,7 @@ bool SetLimit(const LimitOption& option, const std::string& value,
 
 const char* GetServerUsageText() {
     return "Usage: KorvaneServer [options]\n"
-           "Runs the Korvane Server in the foreground until SIGTERM or SIGINT.\n"
+           "Runs the Korvane Server in the foreground until SIGTERM, SIGINT or SIGHUP.\n"
            "Its data folder is $KORVANE_COMMON_DATA_DIR (default /var/lib/Korvane).\n"
            "\n"
            "  --client-port N       client port for this run (0: any free port)\n"
@@ -109,6 +109,7 @@ const char* GetServerUsageText() {
            "  --backup-check-ms N   look at the backup schedule every N ms [60000]\n"
            "  --password-hash-iterations N\n"
            "                        cost of the password hashes made in this run [100000]\n"
+           "  --version             show the program's version\n"
            "  --help                show this text\n"
            "\n"
            "Limits of each listener (0 turns one off; defaults in brackets):\n"
@@ -156,12 +157,17 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
             name = name.substr(0, equals);
             has_value = true;
         }
-        if (name == "--help" || name == "--log-stderr") {
+        bool CKorvaneServerCommandLine::*flag =
+            name == "--help"         ? &CKorvaneServerCommandLine::show_help
+            : name == "--version"    ? &CKorvaneServerCommandLine::show_version
+            : name == "--log-stderr" ? &CKorvaneServerCommandLine::log_to_stderr
+                                     : nullptr;
+        if (flag != nullptr) {
             if (has_value) {
                 *error = name + " takes no value";
                 return false;
             }
-            (name == "--help" ? result.show_help : result.log_to_stderr) = true;
+            result.*flag = true;
             continue;
         }
         const LimitOption* limit = FindLimitOption(name);

@@ -16,6 +16,7 @@ struct CKorvaneServerCommandLine {
     // Log entries are copied to standard error as well.
     bool log_to_stderr = false;
     bool show_help = false;
+    bool show_version = false;
 };
 
 // arguments excludes the program's name. Options take their value as the

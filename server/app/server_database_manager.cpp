@@ -47,6 +47,18 @@ bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& fol
     return opened;
 }
 
+bool CKorvaneServerDatabaseInterfaceManager::IsDatabaseFolderHeldElsewhere(int* holder) {
+    *holder = 0;
+    CLockHold hold(lock_);
+    if (!dispatcher_) {
+        return false;
+    }
+    CLockHold database_hold(dispatcher_->GetLock());
+    const CKorvaneDatabaseInterface& database = dispatcher_->GetDatabase();
+    *holder = database.GetFolderHolder();
+    return database.IsFolderHeldElsewhere();
+}
+
 bool CKorvaneServerDatabaseInterfaceManager::CloseDatabase() {
     CLockHold hold(lock_);
     closing_ = 1;

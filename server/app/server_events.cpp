@@ -74,3 +74,13 @@ void ReportServerEventNamingFile(uint32_t event_id, const std::string& path) {
                                    event_id, std::string(GetServerEventText(event_id)) + " " +
                                                  path + ".");
 }
+
+void ReportServerEventWithCause(uint32_t event_id, const std::string& cause) {
+    std::string text = GetServerEventText(event_id);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    platform::ReportSystemLogEvent(IsServerEventError(event_id),
+                                   GetServerCategoryName(GetServerEventCategory(event_id)),
+                                   event_id, text + ": " + cause);
+}

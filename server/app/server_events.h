@@ -42,3 +42,7 @@ bool IsServerEventError(uint32_t event_id);
 void ReportServerEvent(uint32_t event_id);
 // Writes one event whose text names a file: the event's text, the path, ".".
 void ReportServerEventNamingFile(uint32_t event_id, const std::string& path);
+// Writes one event with what caused it: the event's text without its closing
+// period, ": ", the cause ("...TCP/IP socket: client port 8307 on
+// 127.0.0.1: Address already in use").
+void ReportServerEventWithCause(uint32_t event_id, const std::string& cause);

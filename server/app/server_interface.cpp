@@ -5,9 +5,11 @@
 
 #include "client_protocol/clock_synchroniser.h"
 #include "foundation/files/folders.h"
+#include "foundation/files/path_conversion.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/process.h"
+#include "platform/tcp_socket.h"
 #include "server/app/server_events.h"
 #include "transport/network_address.h"
 
@@ -155,8 +157,19 @@ bool CKorvaneServerInterface::OpenDatabase() {
     if (folder.IsEmpty()) {
         folder = run_settings_.database_folder;
     }
+    database_folder_taken_ = false;
     if (!database_manager_.OpenDatabase(folder)) {
-        ReportEvent(kServerEventDatabaseUnavailable);
+        int holder = 0;
+        database_folder_taken_ = database_manager_.IsDatabaseFolderHeldElsewhere(&holder);
+        if (!database_folder_taken_) {
+            ReportEvent(kServerEventDatabaseUnavailable);
+            return false;
+        }
+        std::string cause = "its folder " + ToPathText(folder) + " is in use by another server";
+        if (holder > 0) {
+            cause += " (process " + std::to_string(holder) + ")";
+        }
+        ReportServerEventWithCause(kServerEventDatabaseUnavailable, cause);
         return false;
     }
     return true;
@@ -219,6 +232,17 @@ int32_t ConnectionDescriptors() {
     return static_cast<int32_t>(std::clamp<int64_t>(soft - reserve, 1, INT32_MAX));
 }
 
+// Which port on which address a listener could not take, and why: the
+// administrator needs all three to free it.
+void ReportListenFailure(const char* listener, int32_t port, const CBrixString& address,
+                         int32_t error) {
+    CBrixString shown = address;
+    const std::string where = shown.IsEmpty() ? std::string("0.0.0.0") : shown.GetAnsi();
+    ReportServerEventWithCause(kServerEventNoSocket, std::string(listener) + " port " +
+                                                         std::to_string(port) + " on " + where +
+                                                         ": " + PlatformSocketErrorText(error));
+}
+
 }  // namespace
 
 void CKorvaneServerInterface::ShareServerBounds(CCommSocket* listener) {
@@ -240,7 +264,11 @@ bool CKorvaneServerInterface::OpenClientSocket() {
         run_settings_.has_client_port ? run_settings_.client_port : options_.GetClientListenPort();
     client_listener_.SetTimings(LimitedTimings(client_listener_, run_settings_.limits));
     ShareServerBounds(&client_listener_);
-    return client_listener_.Listen(port, address);
+    if (!client_listener_.Listen(port, address)) {
+        ReportListenFailure("client", port, address, client_listener_.GetListenError());
+        return false;
+    }
+    return true;
 }
 
 bool CKorvaneServerInterface::OpenAdministratorSocket() {
@@ -257,7 +285,11 @@ bool CKorvaneServerInterface::OpenAdministratorSocket() {
     }
     admin_listener_.SetTimings(LimitedTimings(admin_listener_, run_settings_.limits));
     ShareServerBounds(&admin_listener_);
-    return admin_listener_.Listen(port, address);
+    if (!admin_listener_.Listen(port, address)) {
+        ReportListenFailure("administrator", port, address, admin_listener_.GetListenError());
+        return false;
+    }
+    return true;
 }
 
 bool CKorvaneServerInterface::LoadGroups() {

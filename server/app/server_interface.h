@@ -105,7 +105,10 @@ public:
     virtual bool WireMembers();
     // True when at least one administrator account exists.
     virtual bool LoadAdministrators();
+    // False when the database did not open; IsDatabaseFolderTaken tells
+    // whether that was because another server holds its folder.
     virtual bool OpenDatabase();
+    bool IsDatabaseFolderTaken() const { return database_folder_taken_; }
     // False when no SMTP server is configured.
     virtual bool ReadMailSettings();
     // True when either listener opened.
@@ -230,6 +233,7 @@ private:
     CBrixEvent stop_event_;
     int options_load_result_ = COptions::kLoadDefaults;
     bool configuration_existed_ = false;
+    bool database_folder_taken_ = false;
     CKorvaneServerRunSettings run_settings_;
     CKorvaneServerMailManager mail_manager_;
     CGlobalOptions global_options_;

@@ -8,6 +8,7 @@
 
 #include "foundation/files/file_interface.h"
 #include "foundation/files/path_conversion.h"
+#include "foundation/files/version_info.h"
 #include "platform/pid_file.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -130,11 +131,18 @@ uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
     server->SetGroupDataFileName(CBrixString(kGroupsFileName));
     server->WireMembers();
     server->LoadAdministrators();
-    server->OpenDatabase();
-    server->ReadMailSettings();
+    // A database folder that another server holds is never served: this
+    // start ends here, before it listens.
+    const bool folder_taken = !server->OpenDatabase() && server->IsDatabaseFolderTaken();
+    if (!folder_taken) {
+        server->ReadMailSettings();
+    }
 
     uint32_t result;
-    if (server->OpenSockets()) {
+    if (folder_taken) {
+        result = kServerEventDatabaseUnavailable;
+        context->startupDone.Set();
+    } else if (server->OpenSockets()) {
         server->LoadGroups();
         server->LoadUsers();
         context->ReportEvent(kServerEventStarted);
@@ -236,6 +244,10 @@ int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
     }
     if (command_line.show_help) {
         std::fputs(GetServerUsageText(), stdout);
+        return 0;
+    }
+    if (command_line.show_version) {
+        std::printf("%s\n", GetProgramVersionLine("KorvaneServer").c_str());
         return 0;
     }
     platform::SetSystemLogEcho(command_line.log_to_stderr);

@@ -58,15 +58,16 @@ private:
 
 // Runs the start-up sequence, then waits for the stop event and shuts the
 // server down. The result is the last event code: the stopped event after a
-// normal stop, the no-socket event when no listener opened, the
+// normal stop, the no-socket event when no listener opened, the database
+// event when another server holds the database folder, the
 // unspecified-error event otherwise.
 uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context);
 
 // Starts the worker and waits until it runs; false when it could not start.
 bool StartServerWorkerThread(CKorvaneServerThreadContext* context);
 
-// A stop request (SIGTERM, SIGINT). One that arrives before start-up has
-// finished is kept and acted on as soon as it has.
+// A stop request (SIGTERM, SIGINT, SIGHUP). One that arrives before start-up
+// has finished is kept and acted on as soon as it has.
 void ServiceControlHandler();
 
 // Builds the server and runs it until it stops; returns the exit event code.

@@ -8,12 +8,14 @@
 
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
+#include "foundation/files/path_conversion.h"
 #include "foundation/options/encrypt.h"
 #include "foundation/options/site_secrets.h"
 #include "foundation/storage/checksum.h"
 #include "foundation/storage/compression_manager.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/time/file_time.h"
+#include "platform/file_system.h"
 #include "server/engine/database_integrity.h"
 #include "server/engine/database_manager.h"
 #include "server/engine/engine_file.h"
@@ -57,6 +59,22 @@ struct ChunkBuffers {
         return source != nullptr && packed != nullptr;
     }
 };
+
+// A folder a restore may fill: empty, or holding only the lock file of a
+// claim that may have ended (an unreadable one counts as empty, as for
+// IsFolderEmpty).
+bool IsUnusedFolder(const CBrixString& folder) {
+    std::vector<platform::FolderEntry> entries;
+    if (platform::ListFolder(ToPathText(folder), &entries) != 0) {
+        return true;
+    }
+    for (const platform::FolderEntry& entry : entries) {
+        if (entry.is_folder || entry.name != CDatabaseManager::kFolderLockFileName) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -127,7 +145,8 @@ int32_t CDatabaseManager::Backup(const CBrixString& archive_path) {
     if (paths.empty()) {
         return kBackupNothing;
     }
-    Close();
+    // The folder stays claimed: nobody opens it while its files are copied.
+    CloseFiles();
 
     CEncrypt cipher;
     CCompressionManager compression;
@@ -240,8 +259,20 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
     if (archive_path.IsEmpty() || !FileExists(archive_path)) {
         return kRestoreNoArchive;
     }
-    if (PathExists(folder) && !IsFolderEmpty(folder)) {
+    if (PathExists(folder) && !IsUnusedFolder(folder)) {
         return kRestoreFolderNotEmpty;
+    }
+    // Claimed before anything is written, so that no server starts on the
+    // folder while it fills, and none that holds it has its files replaced.
+    platform::FolderLock target_claim;
+    CreateFolderPath(folder);
+    switch (target_claim.Acquire(ToPathText(folder), kFolderLockFileName, nullptr)) {
+        case platform::FolderLockResult::kLocked:
+            break;
+        case platform::FolderLockResult::kHeldElsewhere:
+            return kRestoreFolderInUse;
+        case platform::FolderLockResult::kCannotOpen:
+            return kRestoreWriteFailed;
     }
     CFileInterface archive;
     if (!archive.OpenForRead(archive_path)) {
@@ -377,8 +408,12 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
     if (!FileExists(folder + CBrixString(kSchemaFileName))) {
         return kRestoreCannotOpenDatabase;
     }
+    // The previous folder stays claimed until the restored one is in use, so
+    // that a failure can always go back to it.
     CBrixString previous = folder_;
-    Close();
+    CloseFiles();
+    platform::FolderLock previous_claim = std::move(folder_lock_);
+    folder_lock_ = std::move(target_claim);
     SetDatabaseFolder(folder);
     if (Open()) {
         code = VerifyIntegrity();
@@ -389,7 +424,8 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
     } else {
         code = kRestoreCannotOpenDatabase;
     }
-    Close();
+    CloseFiles();
+    folder_lock_ = std::move(previous_claim);
     SetDatabaseFolder(previous);
     if (!previous.IsEmpty()) {
         Open();

@@ -35,6 +35,8 @@ enum RestoreCode : int32_t {
     kRestoreBadArchive = 6,
     kRestoreCannotOpenDatabase = 7,
     kRestoreBadFileTable = 8,
+    // Another database (another server) holds the target folder.
+    kRestoreFolderInUse = 9,
 };
 
 // The name of the secret that holds the characters around the archive id in

@@ -6,6 +6,7 @@
 
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
+#include "foundation/files/path_conversion.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"
@@ -61,10 +62,35 @@ void CDatabaseManager::DeleteTables() {
     tables_by_id_.RemoveAll();
 }
 
+bool CDatabaseManager::ClaimFolder() {
+    folder_held_elsewhere_ = false;
+    folder_holder_ = 0;
+    if (folder_.IsEmpty()) {
+        folder_lock_.Release();
+        return true;
+    }
+    const std::string folder = ToPathText(folder_);
+    if (folder_lock_.IsLocked() && folder_lock_.GetFolder() == folder) {
+        return true;
+    }
+    folder_lock_.Release();
+    CreateFolderPath(folder_);
+    switch (folder_lock_.Acquire(folder, kFolderLockFileName, &folder_holder_)) {
+        case platform::FolderLockResult::kLocked:
+            return true;
+        case platform::FolderLockResult::kHeldElsewhere:
+            folder_held_elsewhere_ = true;
+            return false;
+        case platform::FolderLockResult::kCannotOpen:
+            break;
+    }
+    return false;
+}
+
 bool CDatabaseManager::Open() {
     CLockHold hold(lock_);
     if (open_) {
-        Close();
+        CloseFiles();
     }
     if (!folder_.IsEmpty()) {
         char last = folder_.GetLastChar();
@@ -72,6 +98,11 @@ bool CDatabaseManager::Open() {
             folder_.AppendAnsi("/");
         }
         schema_path_ = folder_ + CBrixString(kSchemaFileName);
+    }
+    // Another server's files are never read or written, not even the marker.
+    if (!ClaimFolder()) {
+        open_ = false;
+        return false;
     }
     blobs_.SetDictionaryFileName(MakeSuffixedPath(schema_path_, "_blobdict"));
     blobs_.SetDataFileName(MakeSuffixedPath(schema_path_, "_blobdata"));
@@ -103,6 +134,18 @@ bool CDatabaseManager::Open() {
 
 bool CDatabaseManager::Close() {
     CLockHold hold(lock_);
+    CloseFiles();
+    folder_lock_.Release();
+    return true;
+}
+
+bool CDatabaseManager::CloseKeepingFolder() {
+    CLockHold hold(lock_);
+    CloseFiles();
+    return true;
+}
+
+void CDatabaseManager::CloseFiles() {
     // A tick under way only tries the lock we hold, so waiting for it is safe.
     for (CCommSystemTimer* timer : {static_cast<CCommSystemTimer*>(flush_timer_.get()),
                                     static_cast<CCommSystemTimer*>(purge_timer_.get())}) {
@@ -130,7 +173,6 @@ bool CDatabaseManager::Close() {
         marked_ = false;
     }
     open_ = false;
-    return true;
 }
 
 bool CDatabaseManager::LoadSchema() {

@@ -9,6 +9,7 @@
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/brix_string.h"
+#include "platform/folder_lock.h"
 #include "server/engine/blob_manager.h"
 #include "server/engine/database_timers.h"
 #include "server/engine/table_manager.h"
@@ -17,6 +18,8 @@ class CBrixList;
 
 // One database: a folder with its schema file, the files of every table and
 // one BLOB store, and the lock that serialises every call into the engine.
+// While open it holds a claim on its folder (a lock file inside it), so that
+// no second database, in this process or another, opens the same files.
 class CDatabaseManager {
 public:
     static constexpr const char* kMagic = "Database";
@@ -24,14 +27,22 @@ public:
     static constexpr int32_t kHeaderSize = 62;
     static constexpr int32_t kTableRecordSize = 244;
     static constexpr const char* kSchemaFileName = "DatabaseSchema.dat";
+    // The claim's file; it stays in the folder and is no database file.
+    static constexpr const char* kFolderLockFileName = "DatabaseFolder.lock";
 
     CDatabaseManager();
     virtual ~CDatabaseManager();
     CDatabaseManager(const CDatabaseManager&) = delete;
     CDatabaseManager& operator=(const CDatabaseManager&) = delete;
 
+    // Fails without touching a file when another database holds the folder
+    // (IsFolderHeldElsewhere).
     virtual bool Open();
+    // Closes the files and gives up the folder.
     virtual bool Close();
+    // Closes the files but keeps the folder claimed, for an owner that opens
+    // it again (or switches it to another folder) before it lets go.
+    bool CloseKeepingFolder();
     virtual int32_t RebuildIndexes();
     virtual void InitMembers();
 
@@ -42,6 +53,11 @@ public:
     // Whether the last open found that the run before it had not closed the
     // database (its free blocks and indexes were then rebuilt).
     bool WasUncleanStop() const { return unclean_stop_; }
+    // Whether the last open failed because another database, in this
+    // process or another, holds the folder; and that holder's process id
+    // when it is known (else 0).
+    bool IsFolderHeldElsewhere() const { return folder_held_elsewhere_; }
+    int GetFolderHolder() const { return folder_holder_; }
 
     CTableManager* FindTable(const CBrixString& name);
     CTableManager* FindTableByID(int32_t id);
@@ -136,6 +152,10 @@ public:
     }
 
 private:
+    // Claims folder_ unless this database holds it already; any other claim
+    // is given up. False when it is held elsewhere or cannot be claimed.
+    bool ClaimFolder() REQUIRES(lock_);
+    void CloseFiles() REQUIRES(lock_);
     bool LoadSchema() REQUIRES(lock_);
     bool SaveSchema() REQUIRES(lock_);
     void DeleteTables() REQUIRES(lock_);
@@ -156,6 +176,9 @@ private:
     bool open_ = false;
     bool unclean_stop_ = false;
     bool marked_ = false;  // the marker of this open is on disk
+    platform::FolderLock folder_lock_;
+    bool folder_held_elsewhere_ = false;
+    int folder_holder_ = 0;
     // The purge measures idleness from the last write, which the flushes do
     // not renew; a purge runs once per quiet spell.
     int64_t last_write_ GUARDED_BY(lock_) = 0;

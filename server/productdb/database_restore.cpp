@@ -84,6 +84,8 @@ const char* RestoreText(int32_t code) {
             return "Archive File Is Invalid";
         case kRestoreCannotOpenDatabase:
             return "Restored Database Is Invalid";
+        case kRestoreFolderInUse:
+            return "Restore Folder In Use By Another Server";
         default:
             return "General Error Occurred Performing Archive Restore";
     }
@@ -146,7 +148,9 @@ bool CKorvaneDatabaseInterface::RestoreDatabase(const CBrixString& archive_path,
         log = "Archive File Outside The Permitted Folders";
         return false;
     }
-    CloseDatabase();
+    // The folder stays claimed throughout: no other server may take it while
+    // it is closed here.
+    CloseKeepingFolder();
     const int32_t code = Restore(archive_path, folder);
     bool restored = false;
     if (code == kRestoreDone) {
@@ -156,7 +160,7 @@ bool CKorvaneDatabaseInterface::RestoreDatabase(const CBrixString& archive_path,
         log = RestoreText(code);
     }
     // Whatever happened, the database is open again before anyone else runs.
-    CloseDatabase();
+    CloseKeepingFolder();
     OpenDatabase();
     return restored;
 }

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/text/brix_list.h"
+#include "platform/process.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/tests/engine_test_util.h"
 
@@ -250,4 +252,51 @@ TEST_F(DatabaseTest, CorruptSchemasAreRefusedWithoutHugeAllocations) {
         EXPECT_EQ(database_.FindTable("Items"), nullptr);
         database_.Close();
     }
+}
+
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderContents(const std::string& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+}  // namespace
+
+// Two databases on one folder would overwrite each other's rows and crash
+// marker: the second open is refused, naming this process as the holder,
+// before it reads or writes a file; a close lets the folder go.
+TEST_F(DatabaseTest, ASecondDatabaseOnAnOpenFolderIsRefusedUntilTheFirstCloses) {
+    Open();
+    MakeItems();
+    Insert("first", 1);
+    const auto before = FolderContents(folder_.Folder());
+    ASSERT_EQ(before.count("DatabaseSchema_open.dat"), 1u);
+
+    CDatabaseManager second;
+    second.SetDatabaseFolder(CBrixString(folder_.Folder().c_str()));
+    EXPECT_FALSE(second.Open());
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(second.IsFolderHeldElsewhere());
+    EXPECT_EQ(second.GetFolderHolder(), platform::CurrentProcessId());
+    // Its close (also by its destructor) leaves the first's files alone.
+    EXPECT_TRUE(second.Close());
+    EXPECT_EQ(FolderContents(folder_.Folder()), before);
+    EXPECT_EQ(Insert("still served", 2), 1);
+
+    // Closing and reopening files inside the first keeps the claim.
+    ASSERT_TRUE(database_.CloseKeepingFolder());
+    EXPECT_FALSE(second.Open());
+    ASSERT_TRUE(database_.Open());
+
+    ASSERT_TRUE(database_.Close());
+    ASSERT_TRUE(second.Open());
+    EXPECT_FALSE(second.IsFolderHeldElsewhere());
+    EXPECT_EQ(second.GetRowCount("Items"), 2);
+    EXPECT_FALSE(database_.Open());
+    EXPECT_TRUE(database_.IsFolderHeldElsewhere());
 }

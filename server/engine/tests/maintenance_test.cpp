@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/options/encrypt.h"
+#include "platform/folder_lock.h"
 #include "server/engine/database_backup.h"
 #include "server/engine/database_integrity.h"
 #include "server/engine/engine_file.h"
@@ -329,4 +331,58 @@ TEST_F(MaintenanceTest, CraftedArchivesAreRefused) {
         CBrixString still_at = db_.GetDatabaseFolder();
         EXPECT_EQ(std::string(still_at.GetAnsi()), folder_.Folder());
     }
+}
+
+// A backup and a restore close the database's files but never let its
+// folder go, so that no other server opens it meanwhile; a restore moves the
+// claim to the restored folder only once that is in use.
+TEST_F(MaintenanceTest, BackupAndRestoreKeepTheFolderClaimedAndRestoreMovesTheClaim) {
+    Fill(30);
+    const CBrixString here(folder_.Folder().c_str());
+    auto opens = [](const CBrixString& folder) {
+        CNoSQLDatabaseInterface other;
+        other.SetDatabaseFolder(folder);
+        return other.Open();
+    };
+    TempFolder elsewhere;
+    const CBrixString archive = elsewhere.Text("one.bak");
+    ASSERT_EQ(db_.Backup(archive), kBackupDone);
+    EXPECT_FALSE(opens(here));
+
+    // A failed restore goes back to the folder it held all along.
+    WriteBytes(elsewhere.Path("bad.bak"), HeaderPrefix("BackupData", 2));
+    const CBrixString failed_target = elsewhere.Text("failed");
+    EXPECT_EQ(db_.Restore(elsewhere.Text("bad.bak"), failed_target), kRestoreBadArchive);
+    EXPECT_FALSE(opens(here));
+    EXPECT_TRUE(opens(failed_target));
+
+    const CBrixString target = elsewhere.Text("restored");
+    ASSERT_EQ(db_.Restore(archive, target), kRestoreDone);
+    EXPECT_FALSE(opens(target));
+    EXPECT_TRUE(opens(here));
+    EXPECT_EQ(db_.GetRowCount("Items"), 30);
+}
+
+// A restore never writes into a folder another server holds, and a folder
+// whose only file is a lock nobody holds any more counts as empty.
+TEST_F(MaintenanceTest, ARestoreIntoAClaimedFolderIsRefusedAndAnUnclaimedLockFileIsNoContent) {
+    Fill(10);
+    TempFolder elsewhere;
+    const CBrixString archive = elsewhere.Text("one.bak");
+    ASSERT_EQ(db_.Backup(archive), kBackupDone);
+    const std::string target = elsewhere.Path("target");
+    std::filesystem::create_directories(target);
+    platform::FolderLock other_server;
+    ASSERT_EQ(other_server.Acquire(target, CDatabaseManager::kFolderLockFileName, nullptr),
+              platform::FolderLockResult::kLocked);
+
+    EXPECT_EQ(db_.Restore(archive, CBrixString(target.c_str())), kRestoreFolderInUse);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(std::string(CBrixString(db_.GetDatabaseFolder()).GetAnsi()), folder_.Folder());
+
+    other_server.Release();
+    ASSERT_EQ(db_.Restore(archive, CBrixString(target.c_str())), kRestoreDone);
+    EXPECT_EQ(db_.GetRowCount("Items"), 10);
 }

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin_protocol/server_options.h"
+#include "foundation/files/version_info.h"
 #include "testing/server_process.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
@@ -112,16 +114,30 @@ TEST(KorvaneServerTest, ConnectedClientsAreAnsweredAndClosedByTheStop) {
     EXPECT_FALSE(administrator.IsActive());
 }
 
-TEST(KorvaneServerTest, SigintStopsItCleanlyToo) {
-    KorvaneServerProcess server;
-    ASSERT_TRUE(server.Start(WithoutDatabase())) << server.Output();
-    ASSERT_TRUE(server.Interrupt());
-    int code = -1;
-    bool killed = true;
-    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
-    EXPECT_FALSE(killed);
-    EXPECT_EQ(code, 0) << server.Output();
-    EXPECT_TRUE(server.LogHasEvent(kStopped)) << server.Output();
+// Ctrl+C in its terminal, and a hang-up of the terminal or of the service
+// manager, stop it as cleanly as SIGTERM: the next start finds the database
+// closed.
+TEST(KorvaneServerTest, SigintAndSighupStopItCleanlyToo) {
+    const struct {
+        const char* name;
+        bool (KorvaneServerProcess::*send)();
+    } signals[] = {
+        {"SIGINT", &KorvaneServerProcess::Interrupt},
+        {"SIGHUP", &KorvaneServerProcess::HangUp},
+    };
+    for (const auto& signal : signals) {
+        SCOPED_TRACE(signal.name);
+        KorvaneServerProcess server;
+        ASSERT_TRUE(server.Start()) << server.Output();
+        ASSERT_TRUE((server.*signal.send)());
+        int code = -1;
+        bool killed = true;
+        ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
+        EXPECT_FALSE(killed);
+        EXPECT_EQ(code, 0) << server.Output();
+        EXPECT_TRUE(server.LogHasEvent(kStopped)) << server.Output();
+        EXPECT_FALSE(std::filesystem::exists(server.DatabaseFolder() + "DatabaseSchema_open.dat"));
+    }
 }
 
 // An empty listen address is every IPv4 interface, on every start: both ports
@@ -250,23 +266,69 @@ TEST(KorvaneServerTest, UnreadableAccountAndConfigurationFilesAreLoggedAndLeftAl
     }
 }
 
-TEST(KorvaneServerTest, WhenNeitherPortCanBeTakenItLogsTheFailureAndExitsWithOne) {
+// A port another program holds is named with its address and the system's
+// reason; with one listener open the server serves on it, with none it
+// exits with 1.
+TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReason) {
     KorvaneServerProcess first;
     ASSERT_TRUE(first.Start(WithoutDatabase())) << first.Output();
-    KorvaneServerProcess second;
+    const std::string client_taken = "client port " + std::to_string(first.ClientPort()) +
+                                     " on 127.0.0.1: Address already in use";
+    const std::string administrator_taken = "administrator port " +
+                                            std::to_string(first.AdministratorPort()) +
+                                            " on 127.0.0.1: Address already in use";
+    const struct {
+        const char* name;
+        bool administrator_taken;
+    } cases[] = {
+        {"client port taken", false},
+        {"both ports taken", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KorvaneServerProcess second;
+        KorvaneServerProcessOptions options = WithoutDatabase();
+        options.ephemeral_ports = false;
+        options.arguments = {
+            "--client-port", std::to_string(first.ClientPort()), "--admin-port",
+            c.administrator_taken ? std::to_string(first.AdministratorPort()) : std::string("0")};
+        ASSERT_TRUE(second.Launch(options));
+        if (c.administrator_taken) {
+            int code = -1;
+            bool killed = true;
+            ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &code, &killed)) << second.Output();
+            EXPECT_FALSE(killed);
+            EXPECT_EQ(code, 1) << second.Output();
+            EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
+            EXPECT_NE(second.Output().find(administrator_taken), std::string::npos)
+                << second.Output();
+        } else {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
+            while (!second.LogHasEvent(kStarted) && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_TRUE(second.LogHasEvent(kStarted)) << second.Output();
+            ExpectCleanStop(second);
+        }
+        EXPECT_TRUE(second.LogHasEvent(kNoSocket)) << second.Output();
+        EXPECT_NE(second.Output().find(client_taken), std::string::npos) << second.Output();
+    }
+    ExpectCleanStop(first);
+}
+
+TEST(KorvaneServerTest, AskedForItsVersionItPrintsItAndEnds) {
+    KorvaneServerProcess server;
     KorvaneServerProcessOptions options = WithoutDatabase();
-    options.ephemeral_ports = false;
-    options.arguments = {"--client-port", std::to_string(first.ClientPort()), "--admin-port",
-                         std::to_string(first.AdministratorPort())};
-    ASSERT_TRUE(second.Launch(options));
+    options.arguments = {"--version"};
+    ASSERT_TRUE(server.Launch(options));
     int code = -1;
     bool killed = true;
-    ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &code, &killed)) << second.Output();
-    EXPECT_FALSE(killed);
-    EXPECT_EQ(code, 1) << second.Output();
-    EXPECT_TRUE(second.LogHasEvent(kNoSocket)) << second.Output();
-    EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
-    ExpectCleanStop(first);
+    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed));
+    EXPECT_EQ(code, 0);
+    const std::string version = CVersionInfo().GetProductVersion().GetAnsi();
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(server.Output(), "KorvaneServer " + version + "\n");
 }
 
 TEST(KorvaneServerTest, ABadCommandLineIsRefusedWithItsUsage) {
