@@ -35,6 +35,9 @@ constexpr ServerEventText kServerEventTexts[] = {
     {kServerEventFirstAdminPasswordNotStored,
      "The administrator \"admin\" was not created: no password is configured and the one made "
      "could not be stored in the site secrets file"},
+    {kServerEventLogOnsRefused,
+     "The Korvane Server refused log-on attempts for a while: too many failed log-ons came from "
+     "their address"},
 };
 
 }  // namespace
@@ -49,8 +52,9 @@ const char* GetServerEventText(uint32_t event_id) {
 }
 
 int32_t GetServerEventCategory(uint32_t event_id) {
-    return event_id == kServerEventNotificationMailFailed ? kServerCategoryServerOperation
-                                                          : kServerCategoryStartupAndShutdown;
+    return event_id == kServerEventNotificationMailFailed || event_id == kServerEventLogOnsRefused
+               ? kServerCategoryServerOperation
+               : kServerCategoryStartupAndShutdown;
 }
 
 const char* GetServerCategoryName(int32_t category) {

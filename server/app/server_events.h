@@ -22,6 +22,9 @@ enum : uint32_t {
     // event names the file that holds it, never the password.
     kServerEventFirstAdminPasswordStored = 0x40020111,
     kServerEventFirstAdminPasswordNotStored = 0xC0020112,
+    // Log-on attempts from an address with too many failures were refused;
+    // the event names the address.
+    kServerEventLogOnsRefused = 0x80020113,
 };
 
 enum : int32_t {
@@ -31,7 +34,8 @@ enum : int32_t {
 
 // The event's text; the unspecified-error text for an unknown code.
 const char* GetServerEventText(uint32_t event_id);
-// 2 for the notification-mail failure, 1 for every other event.
+// 2 for the notification-mail failure and refused log-ons, 1 for every
+// other event.
 int32_t GetServerEventCategory(uint32_t event_id);
 // "Startup and Shutdown" or "Server Operation".
 const char* GetServerCategoryName(int32_t category);

@@ -11,6 +11,7 @@
 #include "server/app/password_hash.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
+#include "server/app/server_events.h"
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
 #include "transport/comm_socket.h"
@@ -95,17 +96,18 @@ bool CKorvaneServerIncomingRouter::ProcessTransaction(CCommTransactionContext* c
             parked->second.push_back(context);
             return true;
         }
-        switch (StartLogOnCheck(context)) {
+        const LogOnStart check_start = StartLogOnCheck(context);
+        switch (check_start) {
             case LogOnStart::kStarted:
                 parked_[connection_id];
                 return true;
-            case LogOnStart::kRefused: {
-                // Its address's failures would hold it back too long, too
-                // many held-back attempts wait already, or the server is
-                // stopping: this one is refused at once.
-                const Route* route = FindRoute(context->GetTransactionType());
-                return route != nullptr && SendRefusal(context, route->refusal);
-            }
+            case LogOnStart::kThrottled:
+            case LogOnStart::kRefused:
+                // Its address's or account's failures would hold it back too
+                // long, too many held-back attempts wait already, or the
+                // server is stopping: this one is refused at once, unchecked.
+                RefuseConnection(context, check_start == LogOnStart::kThrottled);
+                return false;
             case LogOnStart::kNotLogOn:
                 break;
         }
@@ -190,7 +192,7 @@ CKorvaneServerIncomingRouter::LogOnStart CKorvaneServerIncomingRouter::StartLogO
     const int64_t delay = throttle_.ReserveAttempt(address, account, SteadyMilliseconds());
     if (delay < 0) {
         password.ZeroBuffer();
-        return LogOnStart::kRefused;
+        return LogOnStart::kThrottled;
     }
     const bool submitted = log_on_checks_.Submit(
         [this, context, id, hash, password, address, account](bool run) mutable {
@@ -317,6 +319,35 @@ void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* con
     failed_log_ons_.erase(connection_id);
     if (manager != nullptr) {
         manager->CloseConnectionById(connection_id);
+    }
+}
+
+void CKorvaneServerIncomingRouter::RefuseConnection(CCommTransactionContext* context,
+                                                    bool throttled) {
+    const int32_t connection_id = context->GetSocketId();
+    if (throttled) {
+        NoteThrottledAddress(PeerAddressOf(connection_id));
+    }
+    // An answer could only say "wrong name or password", also to a right
+    // one: the connection is refused instead, as a screened peer's is.
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
+    if (manager != nullptr) {
+        manager->CloseConnectionById(connection_id);
+    }
+}
+
+void CKorvaneServerIncomingRouter::NoteThrottledAddress(const std::string& address) {
+    const int64_t now = SteadyMilliseconds();
+    // Once a minute per address: a flood of attempts must not flood the log.
+    if (refusals_logged_.size() >= kRefusalsLoggedSweepSize) {
+        std::erase_if(refusals_logged_, [now](const auto& entry) {
+            return now - entry.second >= CLogOnThrottle::kMinuteMs;
+        });
+    }
+    auto logged = refusals_logged_.find(address);
+    if (logged == refusals_logged_.end() || now - logged->second >= CLogOnThrottle::kMinuteMs) {
+        refusals_logged_[address] = now;
+        ReportServerEventWithCause(kServerEventLogOnsRefused, address);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/text/brix_string.h"
 #include "server/app/log_on_check_pool.h"
@@ -129,7 +130,8 @@ private:
     // Log-on passwords are checked on the pool. While a connection's check
     // runs, its later requests wait in parked_ and are handled, in order,
     // once the log-on is answered; other connections are not held up.
-    enum class LogOnStart { kNotLogOn, kStarted, kRefused };
+    // Throttled: refused for the failures of its address or account.
+    enum class LogOnStart { kNotLogOn, kStarted, kRefused, kThrottled };
     // A finished check: whether the password matched, the hash it was
     // checked against, and the peer address and throttle account of the
     // log-on; gone when the connection had closed before its turn, so
@@ -158,6 +160,11 @@ private:
     // Counts a failed log-on of the connection and closes it after too many;
     // a log-on that succeeds clears the count.
     void NoteLogOnOutcome(CCommTransactionContext* context, bool accepted);
+    // A log-on refused unchecked: its connection is closed unanswered; a
+    // throttled one's address is logged.
+    void RefuseConnection(CCommTransactionContext* context, bool throttled);
+    // Logs the address's refusals, once a minute.
+    void NoteThrottledAddress(const std::string& address);
     void ReleaseContext(int64_t context_id);
     // Saves the users file on the pool, once for the log-ons since the last
     // save (their counts and times), so a burst of log-ons does not hold up
@@ -227,6 +234,10 @@ private:
     std::map<int32_t, int32_t> failed_log_ons_;
     int32_t max_failed_log_ons_ = kDefaultMaxFailedLogOns;
     CLogOnThrottle throttle_;
+    // Router thread only: when each address's refusals were last logged;
+    // swept of quiet addresses once it grows to the size.
+    static constexpr size_t kRefusalsLoggedSweepSize = 4096;
+    std::unordered_map<std::string, int64_t> refusals_logged_;
 
     // Guards checks_, written by the pool and read by the router.
     std::mutex checks_lock_;

@@ -574,7 +574,9 @@ TEST_F(LogOnThrottleTest, LogOnCountsOutliveARestart) {
 
 // Guessing many accounts once each from one address meets the looser limit
 // of failures per address and minute: past it, every log-on from there is
-// refused, whatever its account and password.
+// refused, whatever its account and password; as a refused connection, so
+// that a right password is never told it is wrong, and the address is
+// logged.
 class LogOnAddressLimitTest : public StartedServerSuite<LogOnAddressLimitTest> {
 protected:
     static void SetUpTestSuite() {
@@ -592,8 +594,18 @@ TEST_F(LogOnAddressLimitTest, FailuresOfManyAccountsRefuseTheAddressForAMinute) 
         LogOnUser(fixture_->Server(), name, "guess", &result);
         EXPECT_NE(result, 0) << name;
     }
-    LogOnUser(fixture_->Server(), "sprayed", kPassword, &result);
-    EXPECT_NE(result, 0) << "a fifth attempt within the minute was checked";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LogOnUser(fixture_->Server(), "sprayed", kPassword, &result);
+        EXPECT_NE(result, 0) << "a fifth attempt within the minute was checked";
+        // 2 is the log-on reply's "wrong name or password".
+        EXPECT_NE(result, 2) << "a right password was answered as a wrong one";
+    }
+    const std::string output = fixture_->Server().Output();
+    const std::string logged = "came from their address: 127.0.0.1";
+    const size_t first = output.find(logged);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(logged, first + 1), std::string::npos) << "logged more than once";
+    EXPECT_TRUE(fixture_->Server().LogHasEvent("0x80020113")) << output;
 }
 
 }  // namespace connection_limits_test
