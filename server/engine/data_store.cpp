@@ -158,6 +158,11 @@ bool CDataStore::OverwriteBlock(const void* bytes, int64_t size, int64_t locatio
 
 bool CDataStore::ReadBlock(void* buffer, int64_t size, int64_t location) {
     CLockHold hold(lock_);
+    blocks_read_.fetch_add(1, std::memory_order_relaxed);
+    return ReadRange(buffer, size, location);
+}
+
+bool CDataStore::ReadRange(void* buffer, int64_t size, int64_t location) {
     return buffer != nullptr && size > 0 && size <= INT32_MAX && location >= 0 && file_.IsOpen() &&
            file_.ReadAt(kHeaderSize + location, buffer, size);
 }
@@ -194,9 +199,10 @@ bool CDataStore::ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& bloc
             ++last;
         }
         piece.resize(static_cast<size_t>(end - start));
-        if (!ReadBlock(piece.data(), end - start, start)) {
+        if (!ReadRange(piece.data(), end - start, start)) {
             return false;
         }
+        blocks_read_.fetch_add(static_cast<int64_t>(last - first), std::memory_order_relaxed);
         for (size_t i = first; i < last; ++i) {
             if (!visit(order[i], piece.data() + (blocks[order[i]].first - start))) {
                 return false;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "foundation/sync/brix_lock.h"
+#include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/files/file_interface.h"
 #include "server/engine/deleted_block_manager.h"
@@ -55,6 +57,9 @@ public:
     // outside the file, a read fails or visit gives false.
     bool ReadBlocks(const std::vector<std::pair<int64_t, int64_t>>& blocks,
                     const std::function<bool(size_t, const uint8_t*)>& visit);
+    // Blocks read so far: one per ReadBlock, one per block ReadBlocks hands
+    // on.
+    int64_t GetBlocksRead() const { return blocks_read_.load(std::memory_order_relaxed); }
     bool FreeBlock(int64_t location, int64_t size);
     void DiscardFreeBlocks();
     bool Truncate();
@@ -72,6 +77,7 @@ public:
     static CBrixString MakeSuffixedPath(const CBrixString& path, const char* suffix);
 
 private:
+    bool ReadRange(void* buffer, int64_t size, int64_t location) REQUIRES(lock_);
     bool WriteHeader();
     bool ConvertFromVersion1();
     bool CreateFresh();
@@ -82,4 +88,5 @@ private:
     CBrixLock lock_;
     CDeletedBlockManager deleted_;
     bool reuse_ = true;
+    std::atomic<int64_t> blocks_read_{0};
 };

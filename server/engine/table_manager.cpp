@@ -252,6 +252,7 @@ bool CTableManager::AddColumn(const CBrixString& name, int32_t type, bool indexe
         delete column;
         pending_.BuildValues();
         previous_.BuildValues();
+        RefreshFoldedIndexes();
         return false;
     }
     // The old layout is no longer on disk.
@@ -259,11 +260,11 @@ bool CTableManager::AddColumn(const CBrixString& name, int32_t type, bool indexe
     if (indexed && dictionary_.IsOpen() && dictionary_.GetLiveCount() > 0) {
         RebuildIndex(column);
     }
+    RefreshFoldedIndexes();
     return true;
 }
 
 bool CTableManager::MigrateRows() {
-    DropFoldedIndexes();
     if (!pending_.BuildValues()) {
         return false;
     }
@@ -396,7 +397,6 @@ bool CTableManager::LoadDefinition() {
 
 bool CTableManager::RebuildIndexes() {
     CLockHold hold(lock_);
-    DropFoldedIndexes();
     std::vector<CTableColumn*> columns;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
         columns.push_back(column);
@@ -406,6 +406,7 @@ bool CTableManager::RebuildIndexes() {
     for (CTableColumn* column : columns) {
         any = RebuildIndex(column) || any;
     }
+    RefreshFoldedIndexes();
     return any;
 }
 
@@ -458,6 +459,15 @@ bool CTableManager::FindRowsIgnoringCase(CTableColumn* column, const CBrixString
         folded.FindRows(key, rows);
     }
     return true;
+}
+
+bool CTableManager::PrepareFoldedIndex(CTableColumn* column) {
+    CLockHold hold(lock_);
+    if (column == nullptr || column->GetTable() != this || column->GetType() != kColumnText ||
+        FindColumnByID(column->GetID()) != column) {
+        return false;
+    }
+    return column->GetFoldedIndex().IsBuilt() || BuildFoldedIndex(column);
 }
 
 bool CTableManager::BuildFoldedIndex(CTableColumn* column) {
@@ -532,11 +542,18 @@ void CTableManager::ChangeFoldedIndexes(CTableRowUpdateInfo& info, int64_t row, 
     info.EndValueIteration();
 }
 
-void CTableManager::DropFoldedIndexes() {
+void CTableManager::RefreshFoldedIndexes() {
+    std::vector<CTableColumn*> built;
     for (CTableColumn* column = GetFirstColumn(); column != nullptr; column = GetNextColumn()) {
-        column->GetFoldedIndex().Reset();
+        if (column->GetFoldedIndex().IsBuilt()) {
+            built.push_back(column);
+        }
     }
     EndColumnIteration();
+    // One that cannot be built is left unbuilt, and built by its next lookup.
+    for (CTableColumn* column : built) {
+        BuildFoldedIndex(column);
+    }
 }
 
 bool CTableManager::RecoverAfterUncleanStop() {
@@ -1060,10 +1077,10 @@ bool CTableManager::PurgeDeletedRows() {
     }
     pending_.BuildValues();
     previous_.BuildValues();
-    DropFoldedIndexes();
     bool ok = RewriteStore(dictionary_, data_, nullptr, {});
     if (ok) {
         text_.Compact();
     }
+    RefreshFoldedIndexes();
     return ok;
 }

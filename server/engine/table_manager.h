@@ -68,6 +68,16 @@ public:
     // read (nothing is appended then).
     bool FindRowsIgnoringCase(CTableColumn* column, const CBrixString& text,
                               std::vector<int64_t>& rows);
+    // Builds the column's folded index now, unless it is built: the first
+    // lookup then reads no row that it does not match. Once built, it is
+    // kept up to date as rows change and built again after every wholesale
+    // change of the rows (purge, index rebuild, a new column), never left
+    // for a lookup to build. False when the column is not a text column of
+    // this table or its rows could not be read.
+    bool PrepareFoldedIndex(CTableColumn* column);
+    // Row records read from the data file since the table was made: how
+    // much of the table an operation read.
+    int64_t GetRowsRead() const { return data_.GetBlocksRead(); }
 
     // Rows.
     void BeginInsertRow();
@@ -144,7 +154,9 @@ private:
     // index keys are known. False when one of those an index keys on
     // cannot be had: have_read false, or `read` is of another row.
     bool TakeUnreadTexts(const CTableRowUpdateInfo& read, bool have_read) REQUIRES(lock_);
-    void DropFoldedIndexes() REQUIRES(lock_);
+    // After the rows changed wholesale: every built folded index is built
+    // again from them.
+    void RefreshFoldedIndexes() REQUIRES(lock_);
     void WatchIndex(CTableColumn* column);
     CBrixString MakeIndexPath(int64_t column_id) const;
 

@@ -41,6 +41,13 @@ bool CKorvaneDatabaseInterface::OpenDatabase() {
     } else if (version != kDatabaseVersion) {
         SetDatabaseVersion(kDatabaseVersion);
     }
+    // Every create and update of an item looks for another of the same
+    // summary: the lookup is built now, before the first request, rather
+    // than by that request while every other one waits.
+    CTableManager* items = FindTable(CBrixString("KorvaneItem"));
+    if (items != nullptr) {
+        items->PrepareFoldedIndex(items->FindColumn(CBrixString("Summary")));
+    }
     return true;
 }
 

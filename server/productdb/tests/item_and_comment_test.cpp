@@ -208,6 +208,33 @@ TEST_F(ItemTest, DuplicateCheckFollowsChangedDeletedAndReopenedItems) {
     }
 }
 
+// The duplicate check of every create finds its summary through a lookup
+// built when the database opens and kept through wholesale changes of the
+// rows: the first create after a start reads only the rows it matches, not
+// every item while all other requests wait.
+TEST_F(ItemTest, TheFirstCreateAfterAnOpenReadsOnlyTheRowsItMatches) {
+    constexpr int kItems = 400;
+    for (int n = 0; n < kItems; ++n) {
+        Add(("Stored item " + std::to_string(n)).c_str());
+    }
+    Reopen();
+    CTableManager* items = db_.FindTable(CBrixString("KorvaneItem"));
+    ASSERT_NE(items, nullptr);
+    for (const char* after : {"the open", "an index rebuild"}) {
+        SCOPED_TRACE(after);
+        const int64_t before = items->GetRowsRead();
+        CClientDataItem twin;
+        Fill(twin, "STORED ITEM 7");
+        EXPECT_TRUE(db_.FindDuplicateItemID(twin));
+        CClientDataItem fresh;
+        Fill(fresh, after);
+        EXPECT_FALSE(db_.FindDuplicateItemID(fresh));
+        ASSERT_TRUE(db_.AddItem(fresh));
+        EXPECT_LE(items->GetRowsRead() - before, 10);
+        items->RebuildIndexes();
+    }
+}
+
 TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
     CBrixOptimizedMap types;
     EXPECT_FALSE(db_.GetProductItemTypeIDs(product_, types));
