@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
@@ -191,6 +192,11 @@ public:
     int64_t GetDashboardId(int64_t user_id);
     bool AddDashboard(CClientDataDashboardDef& dashboard);
     bool ClearDashboard(int64_t user_id);
+    // Makes the charts (added unplaced before) the logged-in user's
+    // dashboard, each at its place, and removes every other chart of it in
+    // the same request: the dashboard shows the old charts or the new ones,
+    // never a mix. True when the server placed them all.
+    bool PlaceDashboardCharts(std::vector<CDashboardChartPlace> places);
     bool AddDashboardChart(CClientDataDashboardChartDef& chart);
     bool AddDashboardChartFilterId(CClientDataDashboardChartFilterID& filter_id);
     bool GetDashboardCharts(int64_t user_id, CBrixList& charts);

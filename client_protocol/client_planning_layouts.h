@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_item_filter.h"
@@ -80,6 +81,34 @@ struct CAddChartFilterIDRequestLayout {
     }
 };
 inline constexpr CAddChartFilterIDRequestLayout kAddChartFilterIDRequest{};
+
+// Request 276 that saves a dashboard: after the user id, the charts shown
+// from now on with their places; every other chart of the dashboard goes.
+// (With the user id alone, 276 clears the dashboard.)
+struct CPlaceChartsRequestLayout {
+    static constexpr int64_t kPlaceSize = 12;
+
+    template <class Io>
+    int64_t operator()(Io& io, int64_t& user_id, std::vector<CDashboardChartPlace>& places) const {
+        io.I64(0, user_id);
+        int32_t count = static_cast<int32_t>(places.size());
+        io.I32(8, count);
+        if constexpr (Io::kReading) {
+            if (!io.CountFits(count, kPlaceSize)) {
+                return io.Finish(-1);
+            }
+            places.assign(static_cast<size_t>(count), CDashboardChartPlace());
+        }
+        int64_t at = 12;
+        for (CDashboardChartPlace& place : places) {
+            io.I64(at, place.chart_id);
+            io.I32(at + 8, place.order);
+            at += kPlaceSize;
+        }
+        return io.Finish(at);
+    }
+};
+inline constexpr CPlaceChartsRequestLayout kPlaceChartsRequest{};
 
 // An id of a chart's criteria as the server lists them.
 struct CChartFilterIDEntryLayout {

@@ -28,6 +28,14 @@ public:
     int64_t FilterEntityID = -1;
 };
 
+// Where a chart goes when a dashboard is saved: its place among the shown
+// charts, from 0. A chart added with no place yet (kNotPlaced) is not shown.
+struct CDashboardChartPlace {
+    static constexpr int32_t kNotPlaced = -1;
+    int64_t chart_id = -1;
+    int32_t order = 0;
+};
+
 class CClientDataSprintItemDefinition : public CClientDataBase {
 public:
     CClientDataSprintItemDefinition() : CClientDataBase(kClientDataSprintItemDefinition) {}

@@ -129,6 +129,12 @@ bool CClientInterface::ClearDashboard(int64_t user_id) {
     return SendAndAck(IdsRequest(COMM_TRANSACTION_276_CLEAR_DASHBOARD, user_id));
 }
 
+bool CClientInterface::PlaceDashboardCharts(std::vector<CDashboardChartPlace> places) {
+    int64_t user_id = logged_in_user_id_;
+    return SendAndAck(
+        BuildRequest(COMM_TRANSACTION_276_CLEAR_DASHBOARD, kPlaceChartsRequest, user_id, places));
+}
+
 bool CClientInterface::AddDashboardChart(CClientDataDashboardChartDef& chart) {
     int64_t user_id = logged_in_user_id_;
     CClientReply reply(this);

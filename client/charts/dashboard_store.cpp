@@ -59,25 +59,28 @@ DashboardSaveResult SaveDashboardCharts(CClientInterface* client,
     if (client == nullptr || !client->IsConnected()) {
         return DashboardSaveResult::kNotSent;
     }
-    const int64_t user_id = client->GetLoggedInUserID();
-    client->ClearDashboard(user_id);
-    const int64_t dashboard_id = client->GetDashboardId(user_id);
+    const int64_t dashboard_id = client->GetDashboardId(client->GetLoggedInUserID());
     if (dashboard_id == -1) {
         return DashboardSaveResult::kFailed;
     }
-    bool saved = true;
-    int32_t order = 0;
+    // Every chart goes in unplaced, and so unseen, before the last request
+    // places them all and removes the old ones: a save cut short anywhere
+    // leaves the stored dashboard as it was.
+    std::vector<CDashboardChartPlace> places;
     for (CClientDataDashboardChartDef* chart : charts) {
         if (chart == nullptr) {
             continue;
         }
+        const int32_t order = static_cast<int32_t>(places.size());
         chart->DashboardDefID = dashboard_id;
-        chart->DisplayOrder = order++;
-        if (!client->AddDashboardChart(*chart)) {
-            saved = false;
-            continue;
+        chart->DisplayOrder = CDashboardChartPlace::kNotPlaced;
+        const bool added = client->AddDashboardChart(*chart) && AddFilterIds(client, *chart);
+        chart->DisplayOrder = order;
+        if (!added) {
+            return DashboardSaveResult::kFailed;
         }
-        saved = AddFilterIds(client, *chart) && saved;
+        places.push_back({chart->ID, order});
     }
-    return saved ? DashboardSaveResult::kSaved : DashboardSaveResult::kFailed;
+    return client->PlaceDashboardCharts(places) ? DashboardSaveResult::kSaved
+                                                : DashboardSaveResult::kFailed;
 }

@@ -16,15 +16,15 @@ int64_t GetOrAddDashboardId(CClientInterface* client);
 enum class DashboardSaveResult {
     kNotSent,  // not connected: nothing was sent
     kSaved,
-    kFailed,   // a request failed after the charts were cleared
+    kFailed,   // the stored dashboard is the one before the save
 };
 
-// Clears the user's charts (276) and adds every definition again in order:
-// each gets the dashboard id and order 0, 1, ... (281), then its products,
-// releases, target releases and steps as filter ids (283). A refused chart
-// skips its filter ids and the rest are still written; any failure after
-// the clearing gives kFailed, so that the caller can say so once and write
-// the whole dashboard again at the next save. The reply of 276 itself
-// says only whether something was deleted, so it is no failure.
+// Stores the definitions as the user's dashboard, in order: each is added
+// unplaced (281) with its products, releases, target releases and steps as
+// filter ids (283), then one request places them at 0, 1, ... and removes
+// every other chart of the dashboard (276 with the places). Until that last
+// request the stored dashboard is the old one, so any failure, a refused
+// chart included, gives kFailed with the old charts kept; the caller says so
+// once and writes the whole dashboard again at the next save.
 DashboardSaveResult SaveDashboardCharts(CClientInterface* client,
                                         const std::vector<CClientDataDashboardChartDef*>& charts);

@@ -295,6 +295,42 @@ bool CKorvaneDatabaseInterface::ClearDashboard(int64_t user_id) {
     return deleted;
 }
 
+bool CKorvaneDatabaseInterface::PlaceDashboardCharts(int64_t user_id,
+                                                     const std::vector<CDashboardChartPlace>& places) {
+    if (user_id == -1) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    const int64_t dashboard = GetDashboardID(user_id);
+    if (dashboard == -1) {
+        return false;
+    }
+    const std::vector<int64_t> charts =
+        ReadColumn(*this, "KorvaneDashboardChartDef", kItemIDColumn, "DashboardDefID", dashboard);
+    const std::unordered_set<int64_t> of_dashboard(charts.begin(), charts.end());
+    std::unordered_set<int64_t> listed;
+    for (const CDashboardChartPlace& place : places) {
+        if (place.order < 0 || of_dashboard.count(place.chart_id) == 0 ||
+            !listed.insert(place.chart_id).second) {
+            return false;
+        }
+    }
+    for (const CDashboardChartPlace& place : places) {
+        if (!korvane_rows::UpdateStamped(*this, "KorvaneDashboardChartDef", place.chart_id,
+                                         [&](int32_t table) {
+                                             SetIntegerValue(table, "DisplayOrder", place.order);
+                                         })) {
+            return false;
+        }
+    }
+    for (int64_t chart : charts) {
+        if (listed.count(chart) == 0 && DeleteRowByID("KorvaneDashboardChartDef", chart)) {
+            DeleteEqual(*this, "KorvaneDashboardChartFilterID", "DashboardChartDefID", chart);
+        }
+    }
+    return true;
+}
+
 bool CKorvaneDatabaseInterface::ReassignUserReferences(int64_t from_user_id, int64_t to_user_id) {
     if (from_user_id == -1 || to_user_id == -1) {
         return false;

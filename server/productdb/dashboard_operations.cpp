@@ -12,6 +12,14 @@ constexpr const char* kDashboardTable = "KorvaneDashboardDef";
 constexpr const char* kChartTable = "KorvaneDashboardChartDef";
 constexpr const char* kChartFilterIDTable = "KorvaneDashboardChartFilterID";
 
+// The conditions of the dashboard's shown charts: those with a place. A
+// chart added unplaced by a save that never finished is no part of it.
+void ShownCharts(CKorvaneDatabaseInterface& db, int64_t dashboard_id) {
+    db.AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id);
+    db.AddLogicalOperator(kNoSQLAnd);
+    db.AddIntegerCondition("DisplayOrder", kNoSQLGreaterOrEqual, 0);
+}
+
 }  // namespace
 
 bool CKorvaneDatabaseInterface::AddDashboard(CClientDataDashboardDef& dashboard) {
@@ -24,14 +32,21 @@ int64_t CKorvaneDatabaseInterface::GetDashboardID(int64_t user_id) {
                       [&] { AddInt64Condition("UserID", kNoSQLEqual, user_id); });
 }
 
+int64_t CKorvaneDatabaseInterface::GetChartDashboardID(int64_t chart_id) {
+    if (chart_id == -1) {
+        return -1;
+    }
+    return FirstInt64(*this, kChartTable, "DashboardDefID", -1,
+                      [&] { AddInt64Condition(kItemIDColumn, kNoSQLEqual, chart_id); });
+}
+
 int32_t CKorvaneDatabaseInterface::GetDashboardChartCount(int64_t user_id) {
     std::lock_guard<CBrixLock> hold(GetLock());
     const int64_t dashboard_id = GetDashboardID(user_id);
     if (dashboard_id == -1) {
         return 0;
     }
-    return CountRows(*this, kChartTable,
-                     [&] { AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id); });
+    return CountRows(*this, kChartTable, [&] { ShownCharts(*this, dashboard_id); });
 }
 
 bool CKorvaneDatabaseInterface::AddDashboardChart(CClientDataDashboardChartDef& chart) {
@@ -95,7 +110,7 @@ bool CKorvaneDatabaseInterface::GetDashboardCharts(int64_t user_id, CBrixList& c
         return false;
     }
     return SelectRows(
-        *this, kChartTable, [&] { AddInt64Condition("DashboardDefID", kNoSQLEqual, dashboard_id); },
+        *this, kChartTable, [&] { ShownCharts(*this, dashboard_id); },
         [&](CNoSQLDatabaseResults& results) {
             results.SortByColumnID(GetColumnID(kChartTable, "DisplayOrder"), true);
             return ReadRecords<CClientDataDashboardChartDef>(

@@ -336,6 +336,8 @@ public:
     // ---- Dashboards and chart definitions ----
     bool AddDashboard(CClientDataDashboardDef& dashboard);
     int64_t GetDashboardID(int64_t user_id);
+    // The dashboard a chart belongs to, placed or not; -1 for no chart.
+    int64_t GetChartDashboardID(int64_t chart_id);
     int32_t GetDashboardChartCount(int64_t user_id);
     bool AddDashboardChart(CClientDataDashboardChartDef& chart);
     bool AddDashboardChartFilterID(CClientDataDashboardChartFilterID& filter_id);
@@ -558,6 +560,13 @@ public:
     // The charts and chart filter ids of the user's dashboard, which stays;
     // false when the user has none.
     bool ClearDashboard(int64_t user_id);
+    // Saves the user's dashboard: the charts listed (added beforehand,
+    // unplaced and so not shown) take their places, and only then does every
+    // other chart of the dashboard go with its filter ids, so that a failure
+    // at any point leaves the old charts or the new ones shown, nothing
+    // lost. False, with nothing changed, when a listed chart is not of the
+    // user's dashboard, is listed twice or gets no place.
+    bool PlaceDashboardCharts(int64_t user_id, const std::vector<CDashboardChartPlace>& places);
     // Every user column of the product tables that names the first user
     // names the second afterwards; true when any row changed.
     bool ReassignUserReferences(int64_t from_user_id, int64_t to_user_id);

@@ -39,12 +39,10 @@ bool SendId(CCommTransactionContext* context, int32_t type, int64_t id) {
 
 // Whether the chart is one of the user's dashboard.
 bool IsOwnChart(S& self, int64_t user_id, int64_t chart_id) {
-    COwnedRecords<CClientDataDashboardChartDef> charts;
-    bool found = false;
-    if (chart_id != -1 && self.GetDatabase().GetDashboardCharts(user_id, charts.list())) {
-        charts.ForEach([&](CClientDataDashboardChartDef& c) { found = found || c.ID == chart_id; });
-    }
-    return found;
+    // Placed or not yet: a save adds the ids of its charts before it places
+    // them.
+    const int64_t dashboard = self.GetDatabase().GetChartDashboardID(chart_id);
+    return dashboard != -1 && dashboard == self.GetDatabase().GetDashboardID(user_id);
 }
 
 }  // namespace
@@ -158,8 +156,19 @@ bool CKorvaneServerDatabaseInterface::ProcessClearDashboard(CCommTransactionCont
     }
     const CServerRequestBody body(context);
     int64_t me = -1;
-    const bool cleared = IsOwnRequest(*this, body, &me) && GetDatabase().ClearDashboard(me);
-    return context->ReplyBool(cleared ? 1 : 0);
+    if (!IsOwnRequest(*this, body, &me)) {
+        return context->ReplyBool(0);
+    }
+    // Places after the user id save the dashboard: the charts listed stay,
+    // in their places, and only the others go.
+    if (body.size() > 8) {
+        int64_t user_id = -1;
+        std::vector<CDashboardChartPlace> places;
+        const bool placed = body.Read(kPlaceChartsRequest, user_id, places) &&
+                            GetDatabase().PlaceDashboardCharts(me, places);
+        return context->ReplyBool(placed ? 1 : 0);
+    }
+    return context->ReplyBool(GetDatabase().ClearDashboard(me) ? 1 : 0);
 }
 
 bool CKorvaneServerDatabaseInterface::ProcessGetDashboardId(CCommTransactionContext* context) {

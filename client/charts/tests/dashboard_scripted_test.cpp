@@ -138,6 +138,9 @@ TEST_F(DashboardUnknownCountTest, AnUnknownChartCountStopsTheLoadAndSavesNothing
     }
 }
 
+// A refused chart ends the save before anything is placed, so the stored
+// dashboard stays the old one; the charts stay as shown and the next save
+// writes all four.
 TEST_F(DashboardScriptedTest, ARefusedChartIsReportedOnceAndTheNextSaveWritesAllFour) {
     CDashboardSummaryPanel* panel = Panel();
     ASSERT_NE(panel, nullptr);
@@ -159,7 +162,8 @@ TEST_F(DashboardScriptedTest, ARefusedChartIsReportedOnceAndTheNextSaveWritesAll
     refuse_third_ = true;
     scripted_.ClearRequests();
     SwapSecondAndFourth(panel);
-    EXPECT_EQ(Count(COMM_TRANSACTION_281_ADD_DASHBOARD_CHART), 4u);
+    EXPECT_EQ(Count(COMM_TRANSACTION_281_ADD_DASHBOARD_CHART), 3u);
+    EXPECT_EQ(Count(COMM_TRANSACTION_276_CLEAR_DASHBOARD), 0u);
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text,
               ui::ToQString(ui::Resources::String(kStringDashboardSaveFailed)).toStdString());
@@ -168,13 +172,13 @@ TEST_F(DashboardScriptedTest, ARefusedChartIsReportedOnceAndTheNextSaveWritesAll
         EXPECT_TRUE(panel->GetEntry(i)->GetChartControl()->IsWindowVisible()) << i;
     }
 
-    // The next save clears and writes the four again.
+    // The next save writes the four again and places them.
     refuse_third_ = false;
     scripted_.ClearRequests();
     SwapSecondAndFourth(panel);
     const std::vector<int32_t> types = SentTypes();
     ASSERT_FALSE(types.empty());
-    EXPECT_EQ(types.front(), COMM_TRANSACTION_276_CLEAR_DASHBOARD);
+    EXPECT_EQ(types.back(), COMM_TRANSACTION_276_CLEAR_DASHBOARD);
     EXPECT_EQ(Count(COMM_TRANSACTION_281_ADD_DASHBOARD_CHART), 4u);
     EXPECT_EQ(frame_->messages.size(), 1u);
 }

@@ -2,6 +2,7 @@
 // order, and what a refused or missing reply does.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "client/charts/dashboard_store.h"
@@ -37,7 +38,7 @@ class DashboardStoreTest : public ChartServerTest {
 protected:
     void SetUp() override {
         ChartServerTest::SetUp();
-        server.SetReply(COMM_TRANSACTION_276_CLEAR_DASHBOARD, Flag(0));
+        server.SetReply(COMM_TRANSACTION_276_CLEAR_DASHBOARD, Flag(1));
         server.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
                         Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, kDashboard));
         server.SetReply(COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID, Flag(1));
@@ -82,6 +83,23 @@ protected:
         }
         return sent;
     }
+    // The places of each placing request (276 with places), in order.
+    std::vector<std::vector<std::pair<int64_t, int32_t>>> SentPlacings() {
+        std::vector<std::vector<std::pair<int64_t, int32_t>>> sent;
+        for (const ScriptedRequest& request : server.Requests()) {
+            if (request.type != COMM_TRANSACTION_276_CLEAR_DASHBOARD) continue;
+            int64_t user = -1;
+            std::vector<CDashboardChartPlace> places;
+            EXPECT_GE(ReadBody(request.body.data(), request.body.data() + request.body.size(),
+                               kPlaceChartsRequest, user, places),
+                      0);
+            sent.emplace_back();
+            for (const CDashboardChartPlace& place : places) {
+                sent.back().emplace_back(place.chart_id, place.order);
+            }
+        }
+        return sent;
+    }
     std::vector<SentFilterId> SentFilterIds() {
         std::vector<SentFilterId> sent;
         for (const ScriptedRequest& request : server.Requests()) {
@@ -102,17 +120,19 @@ protected:
     std::vector<std::unique_ptr<CClientDataDashboardChartDef>> charts_;
 };
 
-TEST_F(DashboardStoreTest, ClearsThenAddsEveryChartInOrderWithItsFilterIds) {
+// Every chart goes in unplaced with its filter ids; the last request places
+// them in order and so replaces the stored dashboard at once.
+TEST_F(DashboardStoreTest, AddsEveryChartUnplacedWithItsFilterIdsThenPlacesThemInOrder) {
     AddChart(12, {1});
     CClientDataDashboardChartDef* second = AddChart(0, {1, 2}, {31, 32}, {11});
     second->ChartReleaseIDs.SetAt64(21, 21);
     ASSERT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kSaved);
 
     const std::vector<int32_t> types = SentTypes();
-    ASSERT_GE(types.size(), 3u);
-    EXPECT_EQ(types[0], COMM_TRANSACTION_276_CLEAR_DASHBOARD);
-    EXPECT_EQ(types[1], COMM_TRANSACTION_277_GET_DASHBOARD_ID);
-    EXPECT_EQ(SentCharts(), (std::vector<SentChart>{{kDashboard, 0, 12}, {kDashboard, 1, 0}}));
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types.front(), COMM_TRANSACTION_277_GET_DASHBOARD_ID);
+    EXPECT_EQ(types.back(), COMM_TRANSACTION_276_CLEAR_DASHBOARD);
+    EXPECT_EQ(SentCharts(), (std::vector<SentChart>{{kDashboard, -1, 12}, {kDashboard, -1, 0}}));
     EXPECT_EQ(SentFilterIds(), (std::vector<SentFilterId>{{101, 0, 1},
                                                           {102, 0, 1},
                                                           {102, 0, 2},
@@ -120,37 +140,61 @@ TEST_F(DashboardStoreTest, ClearsThenAddsEveryChartInOrderWithItsFilterIds) {
                                                           {102, 2, 31},
                                                           {102, 2, 32},
                                                           {102, 3, 11}}));
+    using Placing = std::vector<std::pair<int64_t, int32_t>>;
+    EXPECT_EQ(SentPlacings(), (std::vector<Placing>{{{101, 0}, {102, 1}}}));
     EXPECT_EQ(second->ID, 102);
-}
+    EXPECT_EQ(second->DisplayOrder, 1);
 
-TEST_F(DashboardStoreTest, ARefusedChartSkipsItsIdsKeepsTheRestAndFails) {
-    for (int64_t product : {1, 2, 3, 4}) AddChart(0, {product});
-    refuse_ = 3;
-    EXPECT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kFailed);
-    EXPECT_EQ(SentCharts().size(), 4u);
-    EXPECT_EQ(SentFilterIds(),
-              (std::vector<SentFilterId>{{101, 0, 1}, {102, 0, 2}, {104, 0, 4}}));
-
-    // The next save writes all four again.
+    // An empty dashboard is placed empty: every stored chart goes.
+    charts_.clear();
     server.ClearRequests();
-    refuse_ = 0;
     EXPECT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kSaved);
-    EXPECT_EQ(SentTypes().front(), COMM_TRANSACTION_276_CLEAR_DASHBOARD);
-    EXPECT_EQ(SentCharts().size(), 4u);
+    EXPECT_EQ(SentPlacings(), (std::vector<Placing>{{}}));
 }
 
-TEST_F(DashboardStoreTest, FailuresAfterTheClearingAreFailures) {
-    AddChart(0, {1});
-    // No dashboard id after the clearing.
-    server.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
-                    Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, -1));
-    EXPECT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kFailed);
-    EXPECT_TRUE(SentCharts().empty());
+// A failure anywhere before the placing ends the save with nothing placed,
+// so the stored dashboard stays the old one; the next save writes it whole.
+TEST_F(DashboardStoreTest, AFailureBeforeThePlacingPlacesNothing) {
+    struct Case {
+        const char* what;
+        int refuse_chart;
+        bool refuse_filter_id;
+        bool no_dashboard;
+        size_t charts_sent;
+    } const cases[] = {
+        {"third chart refused", 3, false, false, 3},
+        {"filter id refused", 0, true, false, 1},
+        {"no dashboard id", 0, false, true, 0},
+    };
+    for (int64_t product : {1, 2, 3, 4}) AddChart(0, {product});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.ClearRequests();
+        added_ = 0;
+        refuse_ = c.refuse_chart;
+        server.SetReply(COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID,
+                        Flag(c.refuse_filter_id ? 0 : 1));
+        server.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
+                        Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT,
+                           c.no_dashboard ? -1 : kDashboard));
+        EXPECT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kFailed);
+        EXPECT_EQ(SentCharts().size(), c.charts_sent);
+        EXPECT_TRUE(SentPlacings().empty());
+    }
 
-    // A filter id refused.
+    server.ClearRequests();
+    added_ = 0;
+    refuse_ = 0;
+    server.SetReply(COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID, Flag(1));
     server.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
                     Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, kDashboard));
-    server.SetReply(COMM_TRANSACTION_283_ADD_DASHBOARD_CHART_FILTER_ID, Flag(0));
+    EXPECT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kSaved);
+    EXPECT_EQ(SentCharts().size(), 4u);
+    ASSERT_EQ(SentPlacings().size(), 1u);
+    EXPECT_EQ(SentPlacings()[0].size(), 4u);
+
+    // A placing the server refuses fails the save too.
+    server.SetReply(COMM_TRANSACTION_276_CLEAR_DASHBOARD, Flag(0));
     EXPECT_EQ(SaveDashboardCharts(&client, Charts()), DashboardSaveResult::kFailed);
 
     // Without a connection nothing goes out.

@@ -242,6 +242,7 @@ TEST_F(FilterDashboardTest, NoUserReadsOrChangesAnotherUsersFiltersOrDashboard) 
         {"read ann's chart ids", bob_->GetDashboardChartFilterIds(foreign_chart) &&
                                      foreign_chart.ProductIDs.GetCount() == 0},
         {"clear ann's dashboard", !bob_->ClearDashboard(ann_id_)},
+        {"place ann's chart", !bob_->PlaceDashboardCharts({{chart.ID, 0}})},
         {"add a chart to ann's dashboard", !bob_->AddDashboardChart(intruder)},
         {"add an id to ann's chart", !AddChartId(*bob_, dashboard, chart.ID, 0, 5)},
     };
@@ -251,6 +252,75 @@ TEST_F(FilterDashboardTest, NoUserReadsOrChangesAnotherUsersFiltersOrDashboard) 
     EXPECT_EQ(ann_->GetUserItemFilterCount(ann_id_), filters);
     EXPECT_EQ(ann_->GetDashboardChartCount(ann_id_), charts_before);
     EXPECT_EQ(ann_->UpdateUserItemFilter(ann_id_, filter, "Ann's own", "still hers"), 0);
+}
+
+// A save adds its charts unplaced, then places them in one request that
+// also removes every other chart: a save cut short before the placing leaves
+// the old charts shown, and the placing shows exactly the new ones.
+TEST_F(FilterDashboardTest, ASaveCutShortLeavesTheOldChartsAndThePlacingShowsOnlyTheNew) {
+    ASSERT_NE(fixture_->AddUser("cid", "pw-cid", -1), -1);
+    auto cid = fixture_->LogOn("cid", "pw-cid");
+    ASSERT_NE(cid, nullptr);
+    CClientDataDashboardDef dashboard;
+    ASSERT_TRUE(cid->AddDashboard(dashboard));
+    // Adds charts of the kinds unplaced, each with a product id of its own;
+    // their ids.
+    auto add = [&](CClientInterface& client, std::vector<int32_t> kinds) {
+        std::vector<int64_t> ids;
+        for (int32_t kind : kinds) {
+            CClientDataDashboardChartDef chart;
+            FillChart(chart, dashboard.ID, CDashboardChartPlace::kNotPlaced, kind);
+            EXPECT_TRUE(client.AddDashboardChart(chart));
+            EXPECT_TRUE(AddChartId(client, dashboard.ID, chart.ID, 0, 100 + kind));
+            ids.push_back(chart.ID);
+        }
+        return ids;
+    };
+    auto place = [](CClientInterface& client, const std::vector<int64_t>& ids) {
+        std::vector<CDashboardChartPlace> places;
+        for (int64_t id : ids) {
+            places.push_back({id, static_cast<int32_t>(places.size())});
+        }
+        return client.PlaceDashboardCharts(places);
+    };
+    // The kinds shown, in order, each with its own product id.
+    auto shown = [&](CClientInterface& client) {
+        std::vector<int32_t> kinds;
+        Charts charts;
+        client.GetDashboardCharts(client.GetLoggedInUserID(), charts.list());
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) {
+            EXPECT_NE(chart.ProductIDs.Lookup(100 + chart.ChartType), nullptr) << chart.ChartType;
+            kinds.push_back(chart.ChartType);
+        });
+        EXPECT_EQ(client.GetDashboardChartCount(client.GetLoggedInUserID()),
+                  static_cast<int32_t>(kinds.size()));
+        return kinds;
+    };
+
+    const std::vector<int64_t> old_charts = add(*cid, {1, 2});
+    ASSERT_TRUE(place(*cid, old_charts));
+    EXPECT_EQ(shown(*cid), (std::vector<int32_t>{1, 2}));
+
+    // The connection is lost between the adding and the placing.
+    add(*cid, {3});
+    cid = fixture_->LogOn("cid", "pw-cid");
+    ASSERT_NE(cid, nullptr);
+    EXPECT_EQ(shown(*cid), (std::vector<int32_t>{1, 2}));
+
+    // The next save shows its charts alone: the old ones and the stray one
+    // are gone with their ids.
+    const std::vector<int64_t> new_charts = add(*cid, {5, 4});
+    ASSERT_TRUE(place(*cid, new_charts));
+    EXPECT_EQ(shown(*cid), (std::vector<int32_t>{5, 4}));
+    CClientDataDashboardChartDef gone;
+    gone.ID = old_charts[0];
+    EXPECT_TRUE(cid->GetDashboardChartFilterIds(gone));
+    EXPECT_EQ(gone.ProductIDs.GetCount(), 0);
+
+    // Placing is all or nothing.
+    EXPECT_FALSE(place(*cid, {new_charts[0], new_charts[0]}));
+    EXPECT_FALSE(place(*cid, {new_charts[1], old_charts[0]}));
+    EXPECT_EQ(shown(*cid), (std::vector<int32_t>{5, 4}));
 }
 
 TEST_F(FilterDashboardTest, FiltersAndChartsOutlastARestart) {
