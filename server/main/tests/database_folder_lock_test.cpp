@@ -31,6 +31,15 @@ int64_t AddItem(CClientInterface& client, const SeededCatalogue& catalogue,
     return client.AddItem(item) == 0 ? item.ID : -1;
 }
 
+// Waits for the server to end by itself and expects the exit code.
+void ExpectExit(KorvaneServerProcess& server, int expected) {
+    int code = -1;
+    bool killed = true;
+    ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
+    EXPECT_FALSE(killed) << server.Output();
+    EXPECT_EQ(code, expected) << server.Output();
+}
+
 TEST(DatabaseFolderLockTest, ASecondServerOnAServedFolderEndsAndTheFirstLosesNothing) {
     ServerSessionFixture fixture;
     SeededCatalogue catalogue;
@@ -54,11 +63,7 @@ TEST(DatabaseFolderLockTest, ASecondServerOnAServedFolderEndsAndTheFirstLosesNot
     KorvaneServerProcessOptions options;
     options.database_folder = folder;
     ASSERT_TRUE(second.Launch(options));
-    int code = -1;
-    bool killed = true;
-    ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &code, &killed)) << second.Output();
-    EXPECT_FALSE(killed);
-    EXPECT_EQ(code, 1) << second.Output();
+    ExpectExit(second, 1);
     EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
     EXPECT_TRUE(second.LogHasEvent(kDatabaseUnavailable)) << second.Output();
     const std::string cause = "its folder " + folder + " is in use by another server (process " +
@@ -100,10 +105,7 @@ TEST(DatabaseFolderLockTest, TheFolderIsFreeAfterACleanStopAndAfterAKill) {
             ASSERT_TRUE(first.Kill());
         } else {
             ASSERT_TRUE(first.Stop());
-            int code = -1;
-            bool killed = true;
-            ASSERT_TRUE(first.WaitForExit(kExitWaitMs, &code, &killed)) << first.Output();
-            EXPECT_EQ(code, 0) << first.Output();
+            ExpectExit(first, 0);
         }
         KorvaneServerProcess next;
         KorvaneServerProcessOptions options;
@@ -111,10 +113,7 @@ TEST(DatabaseFolderLockTest, TheFolderIsFreeAfterACleanStopAndAfterAKill) {
         ASSERT_TRUE(next.Start(options)) << next.Output();
         EXPECT_FALSE(next.LogHasEvent(kDatabaseUnavailable)) << next.Output();
         ASSERT_TRUE(next.Stop());
-        int code = -1;
-        bool killed = true;
-        ASSERT_TRUE(next.WaitForExit(kExitWaitMs, &code, &killed)) << next.Output();
-        EXPECT_EQ(code, 0) << next.Output();
+        ExpectExit(next, 0);
     }
 }
 
