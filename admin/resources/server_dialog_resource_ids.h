@@ -52,6 +52,8 @@ constexpr int32_t IDS_PLACE_INTO_SERVICE_FAILED = 6324;
 constexpr int32_t IDS_REMOVE_FROM_SERVICE_FAILED = 6325;
 constexpr int32_t IDS_SERVER_START_FAILED = 6328;
 constexpr int32_t IDS_SERVER_STOP_FAILED = 6330;
+constexpr int32_t IDS_LOCAL_PORT_NOT_VALID = 6960;
+constexpr int32_t IDS_LOCAL_FOLDER_EMPTY = 6961;
 
 constexpr int32_t kHelpTopicLocalServer = 1009;
 constexpr int32_t kHelpTopicRemoteServer = 1018;

@@ -77,6 +77,9 @@ const StringTableEntry kStrings[] = {
     {IDS_BROWSE_DATABASE_FOLDER, "Browse for Database Folder"},
     {IDS_LOCAL_SERVER, "Local Korvane Server"},
     {IDS_LOCAL_ADDRESS_NOT_VALID, "The server address '%s' is not valid."},
+    {IDS_LOCAL_PORT_NOT_VALID,
+     "The port number '%s' is not valid. Enter a number from 2 to 65534."},
+    {IDS_LOCAL_FOLDER_EMPTY, "Enter the folder of the Korvane database."},
     {IDS_CONFIGURATION_WRITE_FAILED,
      "The Korvane Server configuration file '%s' could not be written. The changes were not "
      "applied."},

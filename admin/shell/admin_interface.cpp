@@ -2,6 +2,7 @@
 
 #include "admin/shell/admin_interface_socket.h"
 #include "admin_protocol/admin_transactions.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "transport/transaction_context.h"
@@ -144,13 +145,8 @@ void CAdminInterface::ReleaseReply(CCommTransactionContext* reply_context) {
 }
 
 CBrixString CAdminInterface::GetInstallFilePath(const CBrixString& file_name) const {
-    if (installation_folder_.IsEmpty()) {
-        return CBrixString();
-    }
-    CBrixString path = installation_folder_;
-    path.AddTrailingBackslash();
-    path += file_name;
-    return path;
+    // The system is handed this path as it stands: folders joined with '/'.
+    return CombinePath(installation_folder_, file_name);
 }
 
 bool CAdminInterface::IsProgramInstalled(const CBrixString& file_name) const {
@@ -160,15 +156,10 @@ bool CAdminInterface::IsProgramInstalled(const CBrixString& file_name) const {
 
 CBrixString FindServerProgramFolder(const CBrixString& administrator_folder,
                                     const CBrixString& build_relative) {
-    CBrixString built = administrator_folder;
-    built.AddTrailingBackslash();
-    built += build_relative;
-    built.AddTrailingBackslash();
+    const CBrixString built = CombinePath(CombinePath(administrator_folder, build_relative),
+                                          CBrixString());
     for (const CBrixString& folder : {administrator_folder, built}) {
-        CBrixString program = folder;
-        program.AddTrailingBackslash();
-        program.AppendAnsi(kServerProgramName);
-        if (!folder.IsEmpty() && FileExists(program)) {
+        if (!folder.IsEmpty() && FileExists(CombinePath(folder, CBrixString(kServerProgramName)))) {
             return folder;
         }
     }

@@ -154,9 +154,14 @@ TEST(ServerProgramFolderTest, BesideTheAdministratorElseWhereTheBuildPutsIt) {
         }
         CBrixString found = FindServerProgramFolder(CBrixString((root.Folder() + "admin/main/").c_str()),
                                                     CBrixString("../../server/main"));
-        std::string text = found.GetAnsi();
-        std::replace(text.begin(), text.end(), '\\', '/');
-        EXPECT_EQ(text, root.Folder() + c.expected);
+        EXPECT_EQ(std::string(found.GetAnsi()), root.Folder() + c.expected);
+        // The program's path goes to the system as it is: execve takes no
+        // backslash for a separator.
+        CAdminInterface admin;
+        admin.SetInstallationFolder(found);
+        const std::string program = admin.GetInstallFilePath(CBrixString(kServerProgramName)).GetAnsi();
+        EXPECT_EQ(program, root.Folder() + c.expected + kServerProgramName);
+        EXPECT_EQ(std::filesystem::exists(program), !c.servers.empty());
     }
 }
 

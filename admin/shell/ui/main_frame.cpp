@@ -5,6 +5,8 @@
 #include "admin/shell/ui/communications_setup_dialog.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "admin/shell/ui/message_text.h"
+#include "admin_protocol/server_options.h"
+#include "desktop/ui/browse_for_file.h"
 #include "desktop/ui/message_box_dialog.h"
 #include "desktop/ui/ui_utilities.h"
 #include "foundation/files/program_folders.h"
@@ -145,7 +147,18 @@ void CMainFrame::RunAutoLogInCheck() {
 bool CMainFrame::IsLoggedIn() { return admin_interface_.IsLoggedIn(); }
 
 bool CMainFrame::IsLoggedInToRunningLocalServer() {
-    return IsLoggedIn() && admin_interface_.IsLocalServerServiceRunning();
+    if (!IsLoggedIn()) {
+        return false;
+    }
+    // A connection to another server, on this computer or elsewhere, is
+    // not touched by this one's stopping.
+    int32_t port = ReadServerConfigPort(kServerOptionAdministratorPort);
+    if (!IsValidPortNumber(port)) {
+        port = kDefaultAdministratorPort;
+    }
+    return admin_interface_.GetServerPort() == port &&
+           IsThisComputer(admin_interface_.GetServerHost()) &&
+           admin_interface_.IsLocalServerServiceRunning();
 }
 
 CBrixString CMainFrame::GetLoggedInUserName() {

@@ -56,6 +56,8 @@ public:
     // outside its service.
     void SetServerToLogInTo(const CBrixString& address);
     bool IsLoggedIn();
+    // Logged in to this computer's server (this computer, on the
+    // administrator port its configuration names) while its service runs.
     bool IsLoggedInToRunningLocalServer();
     CBrixString GetLoggedInUserName();
     bool IsLogInRunning() const { return login_guard_; }

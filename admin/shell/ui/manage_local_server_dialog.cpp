@@ -198,6 +198,22 @@ bool CManageLocalServerDialog::Apply() {
         ShowError(IDS_LOCAL_ADDRESS_NOT_VALID, typed);
         return false;
     }
+    // A port the server cannot listen on, or no folder, would be written
+    // and then silently replaced by the defaults: refused here instead.
+    for (int32_t id : {IDC_LOCAL_ADMIN_PORT, IDC_LOCAL_CLIENT_PORT}) {
+        if (Port(id) == 0) {
+            ShowError(IDS_LOCAL_PORT_NOT_VALID, Text(id));
+            GetDlgItem(id)->SetFocus();
+            return false;
+        }
+    }
+    CBrixString folder = Text(IDC_LOCAL_FOLDER);
+    folder.TrimLeft();
+    if (folder.IsEmpty()) {
+        ShowError(IDS_LOCAL_FOLDER_EMPTY, CBrixString());
+        GetDlgItem(IDC_LOCAL_FOLDER)->SetFocus();
+        return false;
+    }
     HeldValues edited;
     edited.address = typed;
     edited.administrator_port = Port(IDC_LOCAL_ADMIN_PORT);
@@ -238,9 +254,10 @@ bool CManageLocalServerDialog::ApplyIfAgreed() {
     if (answer != ui::IDYES) {
         return false;
     }
-    Apply();
+    // The server is not started on values the user meant to change.
+    const bool applied = Apply();
     UpdateControls();
-    return true;
+    return applied;
 }
 
 void CManageLocalServerDialog::OnStart() {

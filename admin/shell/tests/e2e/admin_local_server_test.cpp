@@ -89,31 +89,82 @@ TEST_F(AdminLocalServerTest, ARunningServerLeavesNothingToEdit) {
     EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
 }
 
-TEST_F(AdminLocalServerTest, AnUnusablePortIsWrittenAsZeroAndShowsTheDefaultNextTime) {
+// A value the server could not use is refused with the reason before
+// anything is written; what is written shows again at the next opening.
+TEST_F(AdminLocalServerTest, UnusablePortsAndAnEmptyFolderAreRefusedAndWhatWasSavedShowsNextTime) {
+    const struct {
+        int32_t field;
+        const char* typed;
+        std::string message;
+    } refused[] = {
+        {IDC_LOCAL_ADMIN_PORT, "-5", "The port number '-5' is not valid. Enter a number from 2 to 65534."},
+        {IDC_LOCAL_CLIENT_PORT, "99999999999",
+         "The port number '99999999999' is not valid. Enter a number from 2 to 65534."},
+        {IDC_LOCAL_ADMIN_PORT, "65535", "The port number '65535' is not valid. Enter a number from 2 to 65534."},
+        {IDC_LOCAL_CLIENT_PORT, "x", "The port number 'x' is not valid. Enter a number from 2 to 65534."},
+        {IDC_LOCAL_ADMIN_PORT, "", "The port number '' is not valid. Enter a number from 2 to 65534."},
+        {IDC_LOCAL_FOLDER, "", "Enter the folder of the Korvane database."},
+        {IDC_LOCAL_FOLDER, "  ", "Enter the folder of the Korvane database."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::to_string(c.field) + " \"" + c.typed + "\"");
+        frame_->messages.clear();
+        WithDialog([&](CManageLocalServerDialog& dialog) {
+            Type(dialog, IDC_LOCAL_SMTP_SERVER, "mail.example.org");
+            Type(dialog, c.field, c.typed);
+            Click(dialog, IDC_LOCAL_UPDATE);
+            ASSERT_EQ(frame_->messages.size(), 1u);
+            EXPECT_EQ(frame_->messages[0].text, c.message);
+            EXPECT_EQ(frame_->messages[0].flags, 16u);
+            EXPECT_EQ(Ansi(dialog.GetDlgItemText(c.field)), c.typed);
+            EXPECT_TRUE(Enabled(dialog, IDC_LOCAL_UPDATE));
+        });
+        EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+    }
+
+    frame_->messages.clear();
     WithDialog([&](CManageLocalServerDialog& dialog) {
         EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_GROUP)),
                   "Local Korvane Server (Not In Service)");
         EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_ADMIN_PORT)), "8306");
-        EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_FOLDER)),
-                  root_ + "common/KorvaneDatabase/");
+        EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_FOLDER)), root_ + "common/KorvaneDatabase/");
         EXPECT_FALSE(Enabled(dialog, IDC_LOCAL_UPDATE));
         Type(dialog, IDC_LOCAL_ADDRESS, "127.0.0.1");
-        Type(dialog, IDC_LOCAL_ADMIN_PORT, "65535");
+        Type(dialog, IDC_LOCAL_ADMIN_PORT, "9306");
         Type(dialog, IDC_LOCAL_CLIENT_PORT, "9123");
-        EXPECT_TRUE(Enabled(dialog, IDC_LOCAL_UPDATE));
+        Type(dialog, IDC_LOCAL_FOLDER, "/srv/korvane-db/");
         Click(dialog, IDC_LOCAL_UPDATE);
         EXPECT_FALSE(Enabled(dialog, IDC_LOCAL_UPDATE));
     });
     EXPECT_TRUE(frame_->messages.empty());
-    EXPECT_EQ(ReadServerConfigPort(kServerOptionAdministratorPort), 0);
-    EXPECT_EQ(ReadServerConfigPort(kServerOptionClientPort), 9123);
-    EXPECT_EQ(Ansi(ReadServerConfigText(kServerOptionAddress)), "127.0.0.1");
+    EXPECT_EQ(ReadServerConfigPort(kServerOptionAdministratorPort), 9306);
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_ADMIN_PORT)), "8306");
+        EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_ADDRESS)), "127.0.0.1");
+        EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_ADMIN_PORT)), "9306");
         EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_CLIENT_PORT)), "9123");
+        EXPECT_EQ(Ansi(dialog.GetDlgItemText(IDC_LOCAL_FOLDER)), "/srv/korvane-db/");
+        EXPECT_FALSE(Enabled(dialog, IDC_LOCAL_UPDATE));
         // Loopback is this computer, so it may be placed into service.
         EXPECT_TRUE(Enabled(dialog, IDC_LOCAL_PLACE));
     });
+}
+
+// Starting with edits that cannot be applied starts nothing: the server
+// would run on values the user meant to change.
+TEST_F(AdminLocalServerTest, AStartAfterARefusedApplyStartsNothing) {
+    ServiceProbe probe;
+    frame_->GetAdminInterface().SetServiceControl(MakeFakeServiceControl(&probe));
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        Type(dialog, IDC_LOCAL_ADMIN_PORT, "-5");
+        frame_->answers = {ui::IDYES};
+        Click(dialog, IDC_LOCAL_PLACE);
+        ASSERT_EQ(frame_->messages.size(), 2u);
+        EXPECT_EQ(frame_->messages[1].text,
+                  "The port number '-5' is not valid. Enter a number from 2 to 65534.");
+    });
+    EXPECT_EQ(std::find(probe.local_calls.begin(), probe.local_calls.end(), "install+start"),
+              probe.local_calls.end());
+    EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
 }
 
 // An empty address (every interface) stays empty when only the port is

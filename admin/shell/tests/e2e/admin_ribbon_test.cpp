@@ -9,11 +9,13 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/administrator_options.h"
+#include "admin/shell/tests/service_control_fakes.h"
 #include "admin/shell/ui/communications_setup_dialog.h"
 #include "admin/shell/ui/frame_command_rules.h"
 #include "admin/shell/ui/frame_command_runners.h"
 #include "admin/shell/ui/login_dialog.h"
 #include "admin/testing/admin_frame_fixture.h"
+#include "admin_protocol/server_options.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -196,6 +198,45 @@ TEST_F(AdminRibbonTest, TheRibbonShowsTheLocalServiceAndTheProgramAsTheyAre) {
     frame_->ForgetServiceState();
     EXPECT_FALSE(Enabled(ID_STOP_LOCAL_SERVER));
     EXPECT_TRUE(Enabled(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+}
+
+// Stopping this computer's server asks first, and logs out, only when the
+// frame is logged in to that server: a connection to another server (here
+// one on this computer too, on another port) is left alone.
+TEST_F(AdminRibbonTest, StoppingTheLocalServerLogsOutOnlyFromThatServer) {
+    ASSERT_TRUE(StartServer());
+    CreateFrame();
+    const std::string common = user_folder_ + "common/";
+    std::filesystem::create_directories(common);
+    setenv("KORVANE_COMMON_DATA_DIR", common.c_str(), 1);
+    struct Unset {
+        ~Unset() { unsetenv("KORVANE_COMMON_DATA_DIR"); }
+    } unset;
+    ServiceProbe probe;
+    CAdminInterface& admin = frame_->GetAdminInterface();
+    admin.SetServiceControl(MakeFakeServiceControl(&probe));
+    frame_->SetServiceStateLifetimeMs(0);
+    LogInFromTheRibbon();
+    const int32_t logged_in_port = server_.AdministratorPort();
+    const struct {
+        const char* name;
+        int32_t local_port;  // the local server's administrator port
+        bool asked;
+    } cases[] = {
+        {"another server", logged_in_port == 9306 ? 9307 : 9306, false},
+        {"the local server", logged_in_port, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteServerConfigPort(kServerOptionAdministratorPort, c.local_port));
+        ASSERT_TRUE(admin.InstallServerService(true));
+        frame_->messages.clear();
+        frame_->answers = {ui::IDNO};
+        ASSERT_TRUE(Run(ID_STOP_LOCAL_SERVER));
+        EXPECT_EQ(frame_->messages.size(), c.asked ? 1u : 0u);
+        EXPECT_TRUE(frame_->IsLoggedIn());
+        EXPECT_EQ(admin.IsLocalServerServiceRunning(), c.asked) << "No keeps it running";
+    }
 }
 
 TEST(AdminCommandRunners, ARegisteredRunnerRunsUntilItIsRemoved) {
