@@ -40,9 +40,13 @@ bool CAddUserDialog::OnInitDialog() {
 }
 
 void CAddUserDialog::ApplyFieldRules() {
+    const bool passwords_match = password_edit_.GetWindowText() == confirm_edit_.GetWindowText();
     ok_.EnableWindow(!TrimmedText(name_edit_.GetWindowText()).IsEmpty() &&
-                     !TrimmedText(full_name_edit_.GetWindowText()).IsEmpty() &&
-                     password_edit_.GetWindowText() == confirm_edit_.GetWindowText());
+                     !TrimmedText(full_name_edit_.GetWindowText()).IsEmpty() && passwords_match);
+    // Two masked fields look alike: the user is told why OK stays grey.
+    SetDlgItemText(IDC_USER_PASSWORD_HINT, passwords_match
+                                               ? CBrixString()
+                                               : ui::Resources::String(IDS_PASSWORDS_DIFFER));
     for (ui::Edit* field : {&name_edit_, &full_name_edit_}) {
         if (IsLoneBlank(field->GetWindowText())) {
             field->SetWindowText(CBrixString());

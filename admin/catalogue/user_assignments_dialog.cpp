@@ -74,6 +74,7 @@ void CManageUserAssignmentsDialog::LoadList() {
         if (system_users_.Find(user.UserID) != nullptr) {
             row->system_user_id = user.UserID;
         }
+        row->loaded_system_user_id = row->system_user_id;
         WriteRow(*row);
         list_.AddEntry(row);
     });
@@ -123,7 +124,7 @@ void CManageUserAssignmentsDialog::OnSelectUserToAssign() {
     row = dynamic_cast<CUserAssignmentEntry*>(list_.FindRowByRecordId(database_id));
     if (ok && row != nullptr && database_users_.Find(database_id) != nullptr) {
         row->system_user_id = chosen;
-        row->changed = true;
+        row->changed = chosen != row->loaded_system_user_id;
         WriteRow(*row);
         list_.RelayoutRows();
         list_.AutoSizeColumns();

@@ -13,6 +13,9 @@
 class CUserAssignmentEntry : public CAdminListEntry {
 public:
     int64_t system_user_id = -1;
+    // The assignment as the dialog opened with it: choosing it again is no
+    // change.
+    int64_t loaded_system_user_id = -1;
     bool changed = false;
 };
 

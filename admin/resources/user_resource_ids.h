@@ -43,6 +43,8 @@ constexpr int32_t IDC_SELECT_USER_LIST = 2202;
 constexpr int32_t IDC_SELECT_GROUP_LIST = 2203;
 constexpr int32_t IDC_USER_ASSIGNMENTS_LIST = 2204;
 constexpr int32_t IDC_SET_POLICY_LIST = 2205;
+// Why OK stays grey in the user dialog (this program's own).
+constexpr int32_t IDC_USER_PASSWORD_HINT = 2206;
 
 // Bitmaps of the policy dialog: its command bar (normal, hot, disabled)
 // and its row images.
@@ -121,6 +123,7 @@ constexpr int32_t IDS_ACTIVE_USERS = 6912;
 constexpr int32_t IDS_LAST_LOG_IN = 6913;
 constexpr int32_t IDS_LOGGED_IN_USERS = 6914;
 constexpr int32_t IDS_LOGGED_OUT_USERS = 6915;
+constexpr int32_t IDS_PASSWORDS_DIFFER = 6962;
 
 // Help topics.
 constexpr int32_t kHelpTopicAddAdministrator = 1005;

@@ -35,9 +35,10 @@ const DialogItem kAddUserItems[] = {
     {IDC_USER_PASSWORD, ControlKind::Edit, "", 80, 43, 173, 12, kMasked},
     {-1, ControlKind::Static, "Confirm Password:", 7, 63, 70, 8, 0},
     {IDC_USER_CONFIRM, ControlKind::Edit, "", 80, 61, 173, 12, kMasked},
-    {ui::IDOK, ControlKind::DefPushButton, "OK", 93, 84, 50, 14, kTab},
-    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 84, 50, 14, kTab},
-    {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 84, 50, 14, kTab},
+    {IDC_USER_PASSWORD_HINT, ControlKind::Static, "", 80, 75, 173, 8, 0},
+    {ui::IDOK, ControlKind::DefPushButton, "OK", 93, 86, 50, 14, kTab},
+    {ui::IDCANCEL, ControlKind::PushButton, "Cancel", 148, 86, 50, 14, kTab},
+    {ui::ID_HELP, ControlKind::PushButton, "&Help", 203, 86, 50, 14, kTab},
 };
 
 const DialogItem kAddAdministratorItems[] = {
@@ -103,7 +104,7 @@ const DialogItem kSelectGroupItems[] = {
 const DialogTemplate kDialogs[] = {
     {IDD_MANAGE_USER_ASSIGNMENTS, "Manage User Assignments", 380, 205, ui::WS_THICKFRAME,
      kListDialogItems, std::size(kListDialogItems)},
-    {IDD_ADD_USER, "Add User", 260, 105, 0, kAddUserItems, std::size(kAddUserItems)},
+    {IDD_ADD_USER, "Add User", 260, 107, 0, kAddUserItems, std::size(kAddUserItems)},
     {IDD_ADD_ADMINISTRATOR, "Add Administrator", 260, 105, 0, kAddAdministratorItems,
      std::size(kAddAdministratorItems)},
     {IDD_ADD_GROUP, "Add Group", 260, 119, 0, kAddGroupItems, std::size(kAddGroupItems)},
@@ -132,6 +133,7 @@ const ui::ToolBarResource kToolBars[] = {
 };
 
 const StringTableEntry kStrings[] = {
+    {IDS_PASSWORDS_DIFFER, "The passwords do not match."},
     // Commands: the button's caption, a line feed, the tooltip.
     {ID_ADD_USER, "Add User\nAdd a New User"},
     {ID_EDIT_USER, "Edit User\nEdit the Selected User"},

@@ -19,10 +19,5 @@ bool CMainFrame::SaveImageAsJPEG(const CBrixString& path, int32_t width, int32_t
 CBrixString CMainFrame::AskPDFFileName(int32_t title_string_id) {
     CBrowseForFile browse;
     browse.owner_window = this;
-    const CBrixString title = ui::Resources::String(title_string_id);
-    CBrixString name = browse.BrowseForSave(CBrixString("PDF Files|*.pdf"), &title, true);
-    if (!name.IsEmpty() && name.FindNoCase(CBrixString(".pdf")) < 0) {
-        name.AppendAnsi(".pdf");
-    }
-    return name;
+    return browse.BrowseForPdfSave(ui::Resources::String(title_string_id));
 }

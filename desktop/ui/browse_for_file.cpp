@@ -68,3 +68,18 @@ CBrixString CBrowseForFile::BrowseForSave(const CBrixString& filter, const CBrix
     last_chosen_path = result;
     return result;
 }
+
+CBrixString CBrowseForFile::BrowseForPdfSave(const CBrixString& title) {
+    return WithPdfExtension(BrowseForSave(CBrixString("PDF Files|*.pdf"), &title, true));
+}
+
+CBrixString WithPdfExtension(const CBrixString& name) {
+    static const CBrixString kExtension(".pdf");
+    const int32_t ending = name.GetLength() - kExtension.GetLength();
+    if (name.IsEmpty() || (ending >= 0 && name.Mid(ending).CompareNoCase(kExtension) == 0)) {
+        return name;
+    }
+    CBrixString named = name;
+    named += kExtension;
+    return named;
+}

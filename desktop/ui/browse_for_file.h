@@ -20,6 +20,10 @@ public:
     CBrixString BrowseForSave(const CBrixString& filter, const CBrixString* title,
                               bool ask_before_overwriting);
     void SetLastPath(const CBrixString& path) { last_chosen_path = path; }
+    // The save chooser for a PDF document: the chosen path, with ".pdf"
+    // added when it does not end in it (in any letter case); empty when
+    // cancelled.
+    CBrixString BrowseForPdfSave(const CBrixString& title);
 
     ui::Window* owner_window = nullptr;
     CBrixString initial_folder;
@@ -27,3 +31,7 @@ public:
     CBrixString last_chosen_path;
     CBrixList chosen_files;  // text keys
 };
+
+// name, with ".pdf" added unless it already ends in ".pdf" in any letter
+// case ("schema.PDF" stays as it is); an empty name stays empty.
+CBrixString WithPdfExtension(const CBrixString& name);

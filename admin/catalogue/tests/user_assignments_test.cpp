@@ -88,4 +88,24 @@ TEST_F(UserAssignmentsTest, ADatabaseUserWithoutAccountIsAssignedAndTheAnalysisR
     EXPECT_TRUE(ann_recorded);
 }
 
+// Choosing the account a row already has changes nothing: nothing is sent
+// and nothing is reported as made.
+TEST_F(UserAssignmentsTest, ChoosingTheSameAccountAgainIsNoChange) {
+    ASSERT_NE(MakeItem(-1, -1, -1), -1);
+    RunAssignments([&](CManageUserAssignmentsDialog& d) {
+        CAdminListDisplay& list = d.GetSelectList();
+        const int32_t row = FindRow(list, "maker");
+        ASSERT_NE(row, -1);
+        EXPECT_EQ(RowTexts(list, row)[2], "maker");
+        Assign(d, row, "maker");
+        const int32_t again = FindRow(list, "maker");
+        EXPECT_EQ(RowTexts(list, again)[2], "maker");
+        EXPECT_EQ(list.GetEntryAt(again)->GetImage(), 2) << "assigned, not changed";
+        EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+        // Enter reaches OK all the same.
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
 }  // namespace

@@ -144,6 +144,13 @@ TEST_F(UsersPanelTest, OkFollowsTheFieldRules) {
                 d.SetDlgItemText(IDC_USER_CONFIRM, CBrixString(c.confirm));
                 EXPECT_EQ(d.GetDlgItem(ui::IDOK)->IsWindowEnabled(), c.ok)
                     << c.name << "/" << c.full << "/" << c.password << "/" << c.confirm;
+                // Differing passwords are the one reason the fields cannot
+                // show: the dialog says it.
+                const bool differ = std::string(c.password) != c.confirm;
+                EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_PASSWORD_HINT).GetAnsi()),
+                          differ ? "The passwords do not match." : "")
+                    << c.password << "/" << c.confirm;
+                EXPECT_TRUE(d.GetDlgItem(IDC_USER_PASSWORD_HINT)->IsWindowVisible());
             }
             d.SetDlgItemText(IDC_USER_NAME, CBrixString(" "));
             EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_NAME).GetAnsi()), "");

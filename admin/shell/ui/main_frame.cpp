@@ -427,18 +427,9 @@ void CMainFrame::ReportMissingHelpPage(const CBrixString& page) {
 }
 
 CBrixString CMainFrame::AskPDFFileName(int32_t title_string_id) {
-    ui::FileChooserRequest request;
-    request.title = ui::ToQString(ui::Resources::String(title_string_id));
-    request.filter = QStringLiteral("PDF Files|*.pdf");
-    request.confirm_overwrite = true;
-    QString chosen;
-    if (!ui::Services::Current().ChooseSaveFile(this, request, &chosen) || chosen.isEmpty()) {
-        return CBrixString();
-    }
-    if (!chosen.contains(QStringLiteral(".pdf"))) {
-        chosen += QStringLiteral(".pdf");
-    }
-    return ui::FromQString(chosen);
+    CBrowseForFile browse;
+    browse.owner_window = this;
+    return browse.BrowseForPdfSave(ui::Resources::String(title_string_id));
 }
 
 // ---- Window ----

@@ -206,7 +206,8 @@ TEST_F(PdfPublishingTest, ASchemaGetsAPagePerItemType) {
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->GetManager().GetEntries().size(), 3u);
 
-    const std::string path = PdfPath("s1.pdf");
+    // An extension in capitals is the file's own: nothing is added to it.
+    const std::string path = PdfPath("s1.PDF");
     Scripted().QueueSaveFile(QString::fromStdString(path));
     ui::ToolBar* bar = pane->GetToolBar();
     bar->UpdateCommands();

@@ -209,6 +209,23 @@ TEST_F(UiUtilitiesTest, FileChoosersRecordTheirChoices) {
     EXPECT_EQ(Scripted().chooser_requests.back().file_name.size(), 255);
     EXPECT_TRUE(Scripted().chooser_requests.back().confirm_overwrite);
 
+    // A PDF keeps the extension it has in any letter case and gets one
+    // where it has none.
+    const struct {
+        const char* chosen;
+        const char* named;
+    } pdfs[] = {
+        {"/data/schema.PDF", "/data/schema.PDF"}, {"/data/report.Pdf", "/data/report.Pdf"},
+        {"/data/report", "/data/report.pdf"},     {"/data/my.pdf.notes", "/data/my.pdf.notes.pdf"},
+        {"/data/pdf", "/data/pdf.pdf"},           {"/data/a.pdfa", "/data/a.pdfa.pdf"},
+    };
+    for (const auto& pdf : pdfs) {
+        Scripted().QueueSaveFile(QString::fromUtf8(pdf.chosen));
+        EXPECT_EQ(ui::ToQString(browse.BrowseForPdfSave(CBrixString("Publish"))), pdf.named);
+        EXPECT_EQ(Scripted().chooser_requests.back().title, "Publish");
+    }
+    EXPECT_TRUE(browse.BrowseForPdfSave(CBrixString("Publish")).IsEmpty());  // cancelled
+
     CBrowseForFolder folder;
     folder.owner_window = &owner_;
     folder.title_text = CBrixString("Pick");
