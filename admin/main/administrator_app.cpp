@@ -13,6 +13,8 @@ CAdministratorApp::CAdministratorApp() = default;
 CAdministratorApp::~CAdministratorApp() = default;
 
 bool CAdministratorApp::InitInstance() {
+    // Another data folder or another display is another instance.
+    detector_.SetInstanceScope(GetUserAppDataFolder());
     if (detector_.ActivatePrevious()) {
         found_previous_ = true;
         return false;

@@ -6,6 +6,7 @@
 #include "client/resources/client_resources.h"
 #include "client/shell/client_time_selection_calendar.h"
 #include "client/shell/main_frame.h"
+#include "foundation/files/program_folders.h"
 #include "platform/ui/application.h"
 #include "platform/ui/resources.h"
 
@@ -16,6 +17,8 @@ CClientApp::~CClientApp() { CClientCalendarPicker::InstallFor(nullptr); }
 bool CClientApp::InitInstance() {
     // The search text is the running program's name.
     detector_.SetSearchText(CBrixString());
+    // Another data folder or another display is another instance.
+    detector_.SetInstanceScope(GetUserAppDataFolder());
     if (detector_.ActivatePrevious()) {
         found_previous_ = true;
         return false;

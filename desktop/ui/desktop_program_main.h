@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include "desktop/ui/program_arguments.h"
 #include "platform/ui/application.h"
 
@@ -25,7 +27,17 @@ int RunDesktopProgram(int argc, char** argv, const char* program_name, int defau
     Program program;
     program.SetServerToLogInTo(arguments.server);
     if (!program.InitInstance()) {
-        return program.FoundPreviousInstance() ? 0 : 1;
+        if (!program.FoundPreviousInstance()) {
+            return 1;
+        }
+        // Ending without a word would look like a failed start.
+        CBrixString server = arguments.server;
+        std::fprintf(stderr,
+                     "%s: already running for this user with this data folder on this display; "
+                     "its window was brought to the front instead%s%s%s\n",
+                     program_name, server.IsEmpty() ? "" : " (--server ",
+                     server.IsEmpty() ? "" : server.GetAnsi(), server.IsEmpty() ? "." : " was not used).");
+        return 0;
     }
     return application.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,8 @@ namespace ui {
 namespace {
 
 constexpr char kActivate[] = "activate\n";
+// What a local socket's path may hold on Linux (sun_path less its end).
+constexpr qsizetype kLongestSocketPath = 107;
 
 void RaiseFirstWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -77,17 +80,38 @@ bool CPreviousInstanceDetector::PrepareSearchText() {
 }
 
 CBrixString CPreviousInstanceDetector::GetServerName() const {
+    const QString folder = PrivateSocketFolder();
+    if (folder.isEmpty()) {
+        return CBrixString();
+    }
     QString name = ToQString(search_text_);
     for (QChar& c : name) {
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_')) {
             c = QLatin1Char('_');
         }
     }
-    const QString folder = PrivateSocketFolder();
-    if (folder.isEmpty()) {
-        return CBrixString();
+    // The scope is a folder of any length, so it and the display go into a
+    // digest; with the program's name too when the path would pass the 107
+    // bytes a socket's path may hold.
+    const auto digest = [&](bool with_name) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (with_name) {
+            hash.addData(name.toUtf8());
+        }
+        hash.addData(ToQString(scope_).toUtf8());
+        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            hash.addData(QByteArrayLiteral("\n"));
+            hash.addData(qgetenv(display));
+        }
+        return QString::fromLatin1(hash.result().left(8).toHex());
+    };
+    const QDir place(folder);
+    QString path = place.filePath(
+        QStringLiteral("korvane-%1-%2-%3").arg(name).arg(getuid()).arg(digest(false)));
+    if (QFile::encodeName(path).size() > kLongestSocketPath) {
+        path = place.filePath(QStringLiteral("korvane-%1-%2").arg(getuid()).arg(digest(true)));
     }
-    return FromQString(QDir(folder).filePath(QStringLiteral("korvane-%1-%2").arg(name).arg(getuid())));
+    return FromQString(path);
 }
 
 bool CPreviousInstanceDetector::ActivatePrevious() {

@@ -153,12 +153,80 @@ TEST_F(DesktopFunctionsTest, ASecondStartActivatesTheFirstAndEnds) {
     first.SetActivateHandler([&] { ++activations; });
     ASSERT_FALSE(first.ActivatePrevious());
     ASSERT_TRUE(first.IsListening());
-    EXPECT_TRUE(ToQString(first.GetServerName()).endsWith(QString::number(getuid())));
+    EXPECT_TRUE(ToQString(first.GetServerName()).contains(QStringLiteral("-%1-").arg(getuid())));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANE_TEST_INSTANCE"), name);
     EXPECT_EQ(RunChild(QStringLiteral("DesktopFunctionsTest.DISABLED_SecondStart"), environment), 0);
     EXPECT_TRUE(WaitUntil([&] { return activations == 1; }));
+}
+
+// A start with its own data folder, or on another display, is an instance
+// of its own; the same folder on the same display finds the first.
+TEST_F(DesktopFunctionsTest, TheDataFolderAndTheDisplayMakeAnInstance) {
+    const QString name = QStringLiteral("scope-test-%1").arg(getpid());
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":97");
+    CPreviousInstanceDetector first;
+    first.SetSearchText(FromQStringAnsi(name));
+    first.SetInstanceScope(CBrixString("/home/ann/.config/Korvane/"));
+    first.SetActivateHandler([] {});
+    ASSERT_FALSE(first.ActivatePrevious());
+    const struct {
+        const char* name;
+        const char* scope;
+        const char* display;
+        bool same;
+    } cases[] = {
+        {"same folder and display", "/home/ann/.config/Korvane/", ":97", true},
+        {"own data folder", "/tmp/journey/user/", ":97", false},
+        {"another display", "/home/ann/.config/Korvane/", ":98", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("DISPLAY", c.display);
+        CPreviousInstanceDetector later;
+        later.SetSearchText(FromQStringAnsi(name));
+        later.SetInstanceScope(CBrixString(c.scope));
+        later.SetTimeout(500);
+        EXPECT_EQ(later.ActivatePrevious(), c.same);
+        EXPECT_EQ(later.IsListening(), !c.same);
+    }
+    // A runtime folder so deep that the name would not fit a socket's path
+    // still has one instance.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    // 75 bytes: too long for the program's name, long enough for a digest.
+    ASSERT_LT(base.path().size(), 70);
+    const QString deep = base.path() + QStringLiteral("/") +
+                         QString(74 - base.path().size(), QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    {
+        CPreviousInstanceDetector deep_first;
+        deep_first.SetSearchText(FromQStringAnsi(name));
+        deep_first.SetActivateHandler([] {});
+        ASSERT_FALSE(deep_first.ActivatePrevious());
+        EXPECT_TRUE(deep_first.IsListening());
+        EXPECT_LE(QFile::encodeName(ToQString(deep_first.GetServerName())).size(), 107);
+        CPreviousInstanceDetector deep_later;
+        deep_later.SetSearchText(FromQStringAnsi(name));
+        deep_later.SetTimeout(500);
+        EXPECT_TRUE(deep_later.ActivatePrevious());
+    }
+    if (runtime.isNull()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    if (display.isNull()) {
+        qunsetenv("DISPLAY");
+    } else {
+        qputenv("DISPLAY", display);
+    }
 }
 
 TEST_F(DesktopFunctionsTest, AStaleSocketIsTakenOver) {
