@@ -22,6 +22,13 @@ bool CAccountEditLock::Acquire(CMainFrame* frame, ui::Window* owner) {
     return IsWindowAlive(self);
 }
 
+bool CAccountEditLock::MayChangeAccounts(CMainFrame* frame, ui::Window* owner) {
+    if (held_ || frame == nullptr || !frame->IsLoggedIn()) {
+        return held_;
+    }
+    return Acquire(frame, owner) && held_;
+}
+
 void CAccountEditLock::Release(CMainFrame* frame) {
     if (held_ && frame != nullptr) {
         frame->ReleaseAccountEditLock();

@@ -73,7 +73,8 @@ bool CManageAdministratorsPanel::CanEditSelected() {
 
 void CManageAdministratorsPanel::OnAddAdministrator() {
     CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr || !frame->IsLoggedIn() || !MayEditAdministrators()) {
+    if (frame == nullptr || !frame->IsLoggedIn() || !MayEditAdministrators() ||
+        !lock_.MayChangeAccounts(frame, this)) {
         return;
     }
     const ui::WindowHandle self = GetHandle();
@@ -98,7 +99,9 @@ void CManageAdministratorsPanel::OnAddAdministrator() {
 void CManageAdministratorsPanel::OnEditAdministrator() {
     CMainFrame* frame = GetMainFrame();
     const CAdminDataAdministrator* selected = list_.GetFirstSelectedAccount();
-    if (frame == nullptr || selected == nullptr || !CanEditSelected()) {
+    if (frame == nullptr || selected == nullptr || !CanEditSelected() ||
+        !lock_.MayChangeAccounts(frame, this) ||
+        (selected = list_.GetFirstSelectedAccount()) == nullptr) {
         return;
     }
     CAdministratorInterface& server = frame->GetAdminInterface();
@@ -136,7 +139,8 @@ void CManageAdministratorsPanel::OnDeleteAdministrator(bool from_key) {
     CMainFrame* frame = GetMainFrame();
     const CAdminDataAdministrator* selected = list_.GetFirstSelectedAccount();
     if (frame == nullptr || selected == nullptr || selected->LoggedOn ||
-        (!from_key && !MayEditAdministrators())) {
+        (!from_key && !MayEditAdministrators()) || !lock_.MayChangeAccounts(frame, this) ||
+        (selected = list_.GetFirstSelectedAccount()) == nullptr) {
         return;
     }
     const CBrixString name = selected->UserName;

@@ -140,7 +140,7 @@ std::vector<std::pair<int32_t, CBrixString>> CManageUsersPanel::GetSummary() con
 
 void CManageUsersPanel::OnAddUser() {
     CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) {
+    if (frame == nullptr || !lock_.MayChangeAccounts(frame, this)) {
         return;
     }
     list_.DeselectAll();
@@ -170,6 +170,10 @@ void CManageUsersPanel::OnEditUser() {
         return;
     }
     const int64_t id = user->UserID;
+    if (!lock_.MayChangeAccounts(frame, this) || (user = list_.FindRecord(id)) == nullptr) {
+        return;
+    }
+
     const ui::WindowHandle self = GetHandle();
     CAddUserDialog dialog(frame, user, this);
     if (dialog.DoModal() != ui::IDOK || !IsWindowAlive(self) ||
@@ -193,8 +197,12 @@ void CManageUsersPanel::OnSelectGroup() {
     for (const CAdminDataUser* user : selected) {
         users.emplace_back(user->UserID, user->UserName);
     }
+    const int64_t first_group = selected.front()->GroupID;
+    if (!lock_.MayChangeAccounts(frame, this)) {
+        return;
+    }
     const ui::WindowHandle self = GetHandle();
-    CSelectGroupDialog dialog(frame, selected.front()->GroupID, this);
+    CSelectGroupDialog dialog(frame, first_group, this);
     if (dialog.DoModal() != ui::IDOK || !IsWindowAlive(self)) {
         return;
     }
@@ -287,7 +295,7 @@ void CManageUsersPanel::OnDeleteUser() {
     for (const CAdminDataUser* user : list_.GetSelectedRecords()) {
         users.emplace_back(user->UserID, user->UserName);
     }
-    if (frame == nullptr || users.empty()) {
+    if (frame == nullptr || users.empty() || !lock_.MayChangeAccounts(frame, this)) {
         return;
     }
     const ui::WindowHandle self = GetHandle();

@@ -389,6 +389,12 @@ CKorvaneServerListenerKind CKorvaneServerIncomingRouter::GetListenerKind(
     return CKorvaneServerListenerKind::kUnknown;
 }
 
+bool CKorvaneServerIncomingRouter::MayEditAccounts(
+    const CKorvaneServerRequestSession& session) const {
+    const int32_t holder = server_->GetAdministrationLockHolder();
+    return holder == -1 || holder == session.connection_id;
+}
+
 bool CKorvaneServerIncomingRouter::ProcessServerTransaction(CCommTransactionContext* context,
                                                             bool* result) {
     *result = false;
@@ -401,7 +407,8 @@ bool CKorvaneServerIncomingRouter::ProcessServerTransaction(CCommTransactionCont
     }
     const CKorvaneServerRequestSession session = FindRequestSession(*server_, context);
     if (!PassesGate(route->gate, GetListenerKind(context), session) ||
-        !NamesSessionUser(context, session)) {
+        !NamesSessionUser(context, session) ||
+        (route->edits_accounts && !MayEditAccounts(session))) {
         *result = SendRefusal(context, route->refusal);
         return true;
     }
@@ -464,6 +471,7 @@ const CKorvaneServerIncomingRouter::Route* CKorvaneServerIncomingRouter::FindRou
     static constexpr auto kRoutes = [] {
         using R = CKorvaneServerIncomingRouter;
         constexpr CRequestRefusal kBoolean = RefuseWithBoolean();
+        constexpr bool kEditsAccounts = true;
         std::array<Route, 30> table{{
             {COMM_TRANSACTION_23_ADMIN_LOGIN, Gate::kAdministratorLogOn,
              &Call<&R::OnAdministratorLogOn>, RefuseWith(&RefuseAdministratorLogOn)},
@@ -477,11 +485,11 @@ const CKorvaneServerIncomingRouter::Route* CKorvaneServerIncomingRouter::FindRou
              &Call<&R::OnGetGlobalOptions>,
              RefuseWithEmptyReply(COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT)},
             {COMM_TRANSACTION_36_ADD_ADMINISTRATOR, Gate::kAccountEditor,
-             &Call<&R::OnAddAdministrator>, kBoolean},
+             &Call<&R::OnAddAdministrator>, kBoolean, kEditsAccounts},
             {COMM_TRANSACTION_37_UPDATE_ADMINISTRATOR, Gate::kAccountEditor,
-             &Call<&R::OnUpdateAdministrator>, kBoolean},
+             &Call<&R::OnUpdateAdministrator>, kBoolean, kEditsAccounts},
             {COMM_TRANSACTION_38_DELETE_ADMINISTRATOR, Gate::kAccountEditor,
-             &Call<&R::OnDeleteAdministrator>, kBoolean},
+             &Call<&R::OnDeleteAdministrator>, kBoolean, kEditsAccounts},
             {COMM_TRANSACTION_33_GET_SERVER_PROPERTIES, Gate::kAdministrator,
              &Call<&R::OnGetServerProperties>,
              RefuseWithEmptyReply(COMM_TRANSACTION_34_GET_SERVER_PROPERTIES_RESULT)},
@@ -498,15 +506,16 @@ const CKorvaneServerIncomingRouter::Route* CKorvaneServerIncomingRouter::FindRou
             {COMM_TRANSACTION_48_GET_USERS, Gate::kAdministrator, &Call<&R::OnGetUsers>,
              RefuseWithEmptyReply(COMM_TRANSACTION_49_GET_USERS_RESULT)},
             {COMM_TRANSACTION_50_ADD_USER, Gate::kAdministrator, &Call<&R::OnAddUser>,
-             RefuseWith(&RefuseAdd<COMM_TRANSACTION_51_ADD_USER_RESULT, kAddUserFailed>)},
+             RefuseWith(&RefuseAdd<COMM_TRANSACTION_51_ADD_USER_RESULT, kAddUserFailed>),
+             kEditsAccounts},
             {COMM_TRANSACTION_52_UPDATE_USER, Gate::kAdministrator, &Call<&R::OnUpdateUser>,
-             kBoolean},
+             kBoolean, kEditsAccounts},
             {COMM_TRANSACTION_53_DELETE_USER, Gate::kAdministrator, &Call<&R::OnDeleteUser>,
-             kBoolean},
+             kBoolean, kEditsAccounts},
             {COMM_TRANSACTION_54_SET_USER_ASSIGNMENTS, Gate::kAdministrator,
              &Call<&R::OnSetUserAssignments>, kBoolean},
             {COMM_TRANSACTION_55_SET_USER_GROUP, Gate::kAdministrator, &Call<&R::OnSetUserGroup>,
-             kBoolean},
+             kBoolean, kEditsAccounts},
             {COMM_TRANSACTION_56_FORCE_USER_LOGOUT, Gate::kAdministrator,
              &Call<&R::OnForceUserLogOff>, kBoolean},
             {COMM_TRANSACTION_57_ACQUIRE_ADMINISTRATION_LOCK, Gate::kAdministrator,

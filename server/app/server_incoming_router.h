@@ -123,7 +123,12 @@ private:
         bool (*handle)(CKorvaneServerIncomingRouter& router, CCommTransactionContext* context,
                        const CKorvaneServerRequestSession& session);
         CRequestRefusal refusal;
+        // It changes user or administrator accounts: refused while another
+        // administrator's connection holds the account-edit lock (57).
+        bool edits_accounts = false;
     };
+    // True unless another connection holds the account-edit lock.
+    bool MayEditAccounts(const CKorvaneServerRequestSession& session) const;
     // The route of a type; null for a type the dispatcher answers.
     static const Route* FindRoute(int32_t type);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +210,27 @@ TEST_F(AdministratorsPanelTest, TheAccountEditLockOfAnotherAdministratorIsReport
     EXPECT_EQ(frame_->messages[0].text,
               "Another administrator is currently editing user information.");
     EXPECT_GE(panel->GetList().GetDisplayCount(), 2) << "the panel opens all the same";
+
+    // Its changes wait for the lock: nothing opens, the reason is told.
+    int opened = 0;
+    const auto watch = WhenOpen<ui::Dialog>([&](ui::Dialog& dialog) {
+        ++opened;
+        dialog.EndDialog(ui::IDCANCEL);
+    });
+    frame_->messages.clear();
+    panel->OnAddAdministrator();
+    ProcessEvents();
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "Another administrator is currently editing user information.");
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(reader_->ReleaseAccountEditLock());
+    frame_->messages.clear();
+    panel->OnAddAdministrator();
+    ProcessEvents();
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(panel->HoldsAccountEditLock());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -323,9 +324,14 @@ TEST_F(UsersPanelTest, DeletingStopsAtTheFirstFailure) {
     AddUser("ann");
     const int64_t bob = AddUser("bob");
     AddUser("cat");
+    // Another administrator deletes bob while holding the account-edit
+    // lock; the panel opened meanwhile still lists bob.
+    ASSERT_TRUE(reader_->AcquireAccountEditLock());
     CManageUsersPanel* panel = OpenUsers();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(reader_->DeleteUser(bob));
+    ASSERT_TRUE(reader_->ReleaseAccountEditLock());
+    frame_->messages.clear();
     CAdminListDisplay& list = panel->GetList();
     SelectNames(list, {"ann", "bob", "cat"});
     frame_->answers.push_back(ui::IDYES);
@@ -348,6 +354,50 @@ TEST_F(UsersPanelTest, TheAccountEditLockOfAnotherAdministratorIsReportedAndTheP
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                   "Another administrator is currently editing user information."});
     EXPECT_EQ(panel->GetList().GetDisplayCount(), 1);
+}
+
+// While another administrator holds the lock, every change of the panel is
+// refused with the reason before any dialog opens; once the holder lets go,
+// the next change takes the lock and goes on.
+TEST_F(UsersPanelTest, ChangesWaitUntilTheOtherAdministratorLetsGoOfTheLock) {
+    AddUser("ann");
+    ASSERT_TRUE(reader_->AcquireAccountEditLock());
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    SelectNames(panel->GetList(), {"ann"});
+    int opened = 0;
+    const auto watch = WhenOpen<ui::Dialog>([&](ui::Dialog& dialog) {
+        ++opened;
+        dialog.EndDialog(ui::IDCANCEL);
+    });
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } commands[] = {
+        {"add", [&] { panel->OnAddUser(); }},
+        {"edit", [&] { panel->OnEditUser(); }},
+        {"select group", [&] { panel->OnSelectGroup(); }},
+        {"delete", [&] { panel->OnDeleteUser(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        frame_->messages.clear();
+        c.run();
+        ProcessEvents();
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                      "Another administrator is currently editing user information."});
+        EXPECT_EQ(opened, 0);
+    }
+    EXPECT_NE(ServerUser("ann"), nullptr);
+
+    ASSERT_TRUE(reader_->ReleaseAccountEditLock());
+    frame_->messages.clear();
+    panel->OnEditUser();
+    ProcessEvents();
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(opened, 1) << "the edit dialog opened";
+    EXPECT_TRUE(panel->HoldsAccountEditLock());
+    EXPECT_FALSE(reader_->AcquireAccountEditLock());
 }
 
 }  // namespace

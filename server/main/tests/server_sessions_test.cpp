@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -657,6 +658,56 @@ TEST_F(ServerSessionsTest, TheAdministrationLockHasOneHolderAndIsDroppedWithItsC
     second->Disconnect();
     EXPECT_TRUE(Eventually([&] { return first->AcquireAccountEditLock(); }));
     EXPECT_TRUE(Eventually([&] { return first->DeleteAdministrator("second"); }));
+}
+
+// While one administrator holds the account-edit lock, another one's
+// account changes are refused; the holder's go through, and once its
+// connection closes the others' do too.
+TEST_F(ServerSessionsTest, AccountChangesWaitForTheAccountEditLock) {
+    auto first = Administrator();
+    ASSERT_TRUE(first->AddAdministrator("second", "second-secret", true));
+    ASSERT_TRUE(first->AddAdministrator("spare", "spare-secret", true));
+    int64_t erin = -1;
+    ASSERT_EQ(first->AddUser("erin", "Erin", "erin-secret", &erin), 0);
+    int32_t result = -1;
+    auto second = LogOnAdministrator(server_, "second", "second-secret", &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(second->AcquireAccountEditLock());
+
+    const struct {
+        const char* what;
+        std::function<bool(CAdminInterface&)> change;
+    } changes[] = {
+        {"add a user",
+         [](CAdminInterface& a) {
+             int64_t id = -1;
+             return a.AddUser("fred", "Fred", "fred-secret", &id) == 0;
+         }},
+        {"update a user", [&](CAdminInterface& a) { return a.UpdateUser(erin, "erin", "Erin E", ""); }},
+        {"set a user's group", [&](CAdminInterface& a) { return a.SetUserGroup(erin, -1); }},
+        {"add an administrator",
+         [](CAdminInterface& a) { return a.AddAdministrator("gina", "gina-secret", false); }},
+        {"update an administrator",
+         [](CAdminInterface& a) { return a.UpdateAdministrator("spare", "spare", "", false); }},
+        {"delete an administrator", [](CAdminInterface& a) { return a.DeleteAdministrator("spare"); }},
+        {"delete a user", [&](CAdminInterface& a) { return a.DeleteUser(erin); }},
+    };
+    for (const auto& c : changes) {
+        EXPECT_FALSE(c.change(*first)) << c.what;
+    }
+    // Nothing reached the accounts; reading them is no change.
+    CBrixList users;
+    ASSERT_TRUE(first->GetUsers(users, true));
+    EXPECT_EQ(users.GetCount(), 1);
+    for (void* user = users.RemoveHead(); user != nullptr; user = users.RemoveHead()) {
+        delete static_cast<CAdminDataUser*>(user);
+    }
+    EXPECT_TRUE(second->UpdateUser(erin, "erin", "Erin Second", "")) << "the holder edits";
+
+    second->Disconnect();
+    for (const auto& c : changes) {
+        EXPECT_TRUE(Eventually([&] { return c.change(*first); })) << c.what;
+    }
 }
 
 TEST_F(ServerSessionsTest, AccountsGroupsPoliciesAndOptionsAreOnDiskAfterARestart) {
