@@ -5,6 +5,8 @@
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
+#include "admin/catalogue/stored_text_fields.h"
+#include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -30,8 +32,10 @@ bool CAddUserDialog::OnInitDialog() {
     CAdminNonResizableDialog::OnInitDialog();
     SetWindowText(ui::Resources::String(edited_ == nullptr ? IDS_ADD_USER : IDS_EDIT_USER));
     if (edited_ != nullptr) {
-        name_edit_.SetWindowText(edited_->UserName);
-        full_name_edit_.SetWindowText(edited_->FullName);
+        loaded_name_ = edited_->UserName;
+        loaded_full_name_ = edited_->FullName;
+        name_edit_.SetWindowText(loaded_name_);
+        full_name_edit_.SetWindowText(loaded_full_name_);
     }
     ApplyFieldRules();
     initialised_ = true;
@@ -78,6 +82,7 @@ void CAddUserDialog::OnOK() {
     SetCursorShape(ui::CursorShape::Wait);
     const ui::WindowHandle self = GetHandle();
     int32_t failure = 0;
+    bool stay = false;
     if (edited_ == nullptr) {
         int64_t id = -1;
         const int32_t result = frame->AddUser(user_name_, full_name_, password, &id);
@@ -86,11 +91,8 @@ void CAddUserDialog::OnOK() {
         } else {
             failure = result == kNameExists ? IDS_USER_EXISTS : IDS_USER_ERROR;
         }
-    } else if (frame->UpdateUser(edited_->UserID, user_name_, full_name_, password)) {
-        edited_->UserName = user_name_;
-        edited_->FullName = full_name_;
     } else {
-        failure = IDS_USER_EXISTS;
+        failure = UpdateMerged(password, &stay);
     }
     if (!IsWindowAlive(self)) {
         return;
@@ -101,7 +103,50 @@ void CAddUserDialog::OnOK() {
         ShowFailure(failure);
         return;
     }
+    if (stay) {
+        name_edit_.SetFocus();
+        return;
+    }
     EndDialog(ui::IDOK);
+}
+
+int32_t CAddUserDialog::UpdateMerged(const CBrixString& password, bool* stay) {
+    CMainFrame* frame = GetMainFrame();
+    // The whole record goes: what another administrator changed since the
+    // dialog opened is merged in first, never overwritten unseen.
+    COwnedRecords<CAdminDataUser> users;
+    if (!frame->GetUsers(users.list())) {
+        return IDS_USER_ERROR;
+    }
+    const CAdminDataUser* stored = nullptr;
+    users.ForEach([&](CAdminDataUser& user) {
+        if (user.UserID == edited_->UserID) {
+            stored = &user;
+        }
+    });
+    SetCursorShape(ui::CursorShape::Arrow);
+    const ui::WindowHandle self = GetHandle();
+    if (stored == nullptr) {
+        *stay = true;
+        frame->ReportRecordDeletedElsewhere(this, loaded_name_);
+        return 0;
+    }
+    if (!MergeStoredTextFields(*frame, *this, stored->UserName,
+                               {{&loaded_name_, stored->UserName, &user_name_, &name_edit_},
+                                {&loaded_full_name_, stored->FullName, &full_name_,
+                                 &full_name_edit_}})) {
+        *stay = true;
+        return 0;
+    }
+    SetCursorShape(ui::CursorShape::Wait);
+    if (!frame->UpdateUser(edited_->UserID, user_name_, full_name_, password)) {
+        return IDS_USER_EXISTS;
+    }
+    if (IsWindowAlive(self)) {
+        edited_->UserName = user_name_;
+        edited_->FullName = full_name_;
+    }
+    return 0;
 }
 
 void CAddUserDialog::ShowFailure(int32_t message_id) {

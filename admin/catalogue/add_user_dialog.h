@@ -15,7 +15,9 @@
 // sends its own request and closes only when the server took it.
 //
 // The lists carry no passwords: the edit dialog opens with both password
-// fields empty, and an edit that leaves them empty keeps the password.
+// fields empty, and an edit that leaves them empty keeps the password. An
+// edit reads the user again first and merges another administrator's
+// change of the names (stored_record_merge.h).
 class CAddUserDialog : public CAdminNonResizableDialog {
 public:
     // Add mode without a record; edit mode for the record, which takes the
@@ -36,6 +38,9 @@ public:
 private:
     void ApplyFieldRules();
     void ShowFailure(int32_t message_id);
+    // The edit's OK: reads the user again, merges and sends; the message to
+    // show (0 for none) when it was not stored.
+    int32_t UpdateMerged(const CBrixString& password, bool* stay);
 
     CAdminDataUser* edited_;
     bool initialised_ = false;
@@ -46,5 +51,8 @@ private:
     ui::Button ok_;
     CBrixString user_name_;
     CBrixString full_name_;
+    // The names as the edit began (or as last loaded from the server).
+    CBrixString loaded_name_;
+    CBrixString loaded_full_name_;
     int64_t new_id_ = -1;
 };

@@ -4,6 +4,7 @@
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
+#include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -35,6 +36,23 @@ int32_t CAddGroupDialog::SendAdd(const CBrixString& name, const CBrixString& des
                                  int64_t* id) {
     CMainFrame* frame = GetMainFrame();
     return frame != nullptr ? frame->AddGroup(name, description, id) : -1;
+}
+
+EStoredRecord CAddGroupDialog::ReadStoredTexts(CBrixString* name, CBrixString* description) {
+    CMainFrame* frame = GetMainFrame();
+    COwnedRecords<CAdminDataGroup> groups;
+    if (frame == nullptr || edited_ == nullptr || !frame->GetGroups(groups.list())) {
+        return EStoredRecord::kUnreadable;
+    }
+    EStoredRecord found = EStoredRecord::kGone;
+    groups.ForEach([&](CAdminDataGroup& group) {
+        if (group.GroupID == edited_->GroupID) {
+            found = EStoredRecord::kFound;
+            *name = group.Name;
+            *description = group.Description;
+        }
+    });
+    return found;
 }
 
 bool CAddGroupDialog::SendUpdate(const CBrixString& name, const CBrixString& description) {

@@ -20,6 +20,7 @@ protected:
     void GetInitialTexts(CBrixString* name, CBrixString* description) override;
     int32_t SendAdd(const CBrixString& name, const CBrixString& description, int64_t* id) override;
     bool HasEditedRecord() const override { return edited_ != nullptr; }
+    EStoredRecord ReadStoredTexts(CBrixString* name, CBrixString* description) override;
     bool SendUpdate(const CBrixString& name, const CBrixString& description) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "admin/catalogue/administrator_order.h"
 #include "admin/catalogue/list_row_text.h"
 #include "admin/resources/user_resource_ids.h"
+#include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "foundation/text/owned_records.h"
@@ -113,13 +114,40 @@ void CManageAdministratorsPanel::OnEditAdministrator() {
     // logged-on account's right unseen.
     account.may_edit_administrators = selected->MayEditAdministrators;
     const CBrixString old_name = selected->UserName;
+    const bool loaded_may_edit = selected->MayEditAdministrators;
     const ui::WindowHandle self = GetHandle();
     CAddAdministratorDialog dialog(frame, account, true, this);
     if (dialog.DoModal() != ui::IDOK || !IsWindowAlive(self) || dialog.GetUserName().IsEmpty()) {
         return;
     }
-    const bool updated = server.UpdateAdministrator(
-        old_name, dialog.GetUserName(), dialog.GetPassword(), dialog.GetMayEditAdministrators());
+    // The account is sent whole: another administrator's change of its
+    // right since the list was read is kept, never overwritten unseen.
+    bool may_edit = dialog.GetMayEditAdministrators();
+    COwnedRecords<CAdminDataAdministrator> accounts;
+    server.GetAdministrators(accounts.list());
+    if (!IsWindowAlive(self)) {
+        return;
+    }
+    const CAdminDataAdministrator* stored = nullptr;
+    accounts.ForEach([&](CAdminDataAdministrator& each) {
+        if (each.UserName == old_name) {
+            stored = &each;
+        }
+    });
+    // An account is known by its name: one renamed or deleted meanwhile is
+    // no longer there under it.
+    CStoredRecordMerge merge;
+    if (stored != nullptr) {
+        merge.Field(loaded_may_edit, stored->MayEditAdministrators, &may_edit);
+    }
+    if (stored == nullptr || merge.HasConflict()) {
+        if (frame->AskToLoadStoredRecord(this, old_name) && IsWindowAlive(self)) {
+            list_.RefreshListWithWaitCursor();
+        }
+        return;
+    }
+    const bool updated =
+        server.UpdateAdministrator(old_name, dialog.GetUserName(), dialog.GetPassword(), may_edit);
     if (!IsWindowAlive(self)) {
         return;
     }

@@ -2,7 +2,9 @@
 
 #include "admin/catalogue/workflow_schema_chooser.h"
 #include "admin/resources/list_panel_resource_ids.h"
+#include "admin/shell/stored_record_merge.h"
 #include "foundation/text/brix_list.h"
+#include "foundation/text/owned_records.h"
 #include "platform/ui/resources.h"
 
 CBrixString CManageProductsDisplay::GetColumnText(const CKorvaneDataProduct& product,
@@ -48,8 +50,41 @@ bool CManageProductsPanel::AssignSchema(CKorvaneDataProduct& product, int64_t sc
         return false;
     }
     const ui::WindowHandle self = GetHandle();
-    const bool stored = frame->GetAdminInterface().UpdateProduct(product.ID, product.Name,
-                                                                 product.Description, schema_id);
+    // The product is sent whole: its name and description go as the server
+    // holds them now, and another administrator's choice of schema since
+    // the list was read is not overwritten unseen.
+    COwnedRecords<CKorvaneDataProduct> products;
+    const bool read = ProductCatalogue::List(frame->GetAdminInterface(), products.list());
+    if (!IsWindowAlive(self)) {
+        return false;
+    }
+    const CKorvaneDataProduct* current = nullptr;
+    products.ForEach([&](CKorvaneDataProduct& each) {
+        if (each.ID == product.ID) {
+            current = &each;
+        }
+    });
+    if (read && current == nullptr) {
+        frame->ReportRecordDeletedElsewhere(this, product.Name);
+        return false;
+    }
+    int64_t chosen = schema_id;
+    if (current != nullptr) {
+        CStoredRecordMerge merge;
+        merge.Field(product.WorkflowSchemaID, current->WorkflowSchemaID, &chosen);
+        if (merge.HasConflict()) {
+            if (frame->AskToLoadStoredRecord(this, current->Name) && IsWindowAlive(self)) {
+                product.Name = current->Name;
+                product.Description = current->Description;
+                product.WorkflowSchemaID = current->WorkflowSchemaID;
+                return true;
+            }
+            return false;
+        }
+    }
+    const bool stored =
+        current != nullptr && frame->GetAdminInterface().UpdateProduct(
+                                  product.ID, current->Name, current->Description, chosen);
     if (!IsWindowAlive(self)) {
         return false;
     }
@@ -57,7 +92,9 @@ bool CManageProductsPanel::AssignSchema(CKorvaneDataProduct& product, int64_t sc
         frame->ShowMessageBox(this, ui::Resources::String(IDS_PRODUCT_ERROR), ui::MB_ICONERROR);
         return false;
     }
-    product.WorkflowSchemaID = schema_id;
+    product.Name = current->Name;
+    product.Description = current->Description;
+    product.WorkflowSchemaID = chosen;
     return true;
 }
 

@@ -43,8 +43,11 @@ protected:
     void ReleaseRecords() override;
 
 private:
-    // UpdateProduct with another schema; on failure the product keeps its
-    // schema and the error is shown.
+    // UpdateProduct with another schema and the product's texts as the
+    // server holds them now; on failure the product keeps its schema and
+    // the error is shown. When another administrator chose another schema
+    // meanwhile nothing is sent, and when the user takes the stored product
+    // instead the record becomes it (true: its row is to be rewritten).
     bool AssignSchema(CKorvaneDataProduct& product, int64_t schema_id);
 
     CWorkflowSchemaMap schemas_;

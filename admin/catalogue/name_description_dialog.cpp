@@ -1,6 +1,8 @@
 #include "admin/catalogue/name_description_dialog.h"
 
+#include "admin/catalogue/admin_list_display.h"
 #include "admin/catalogue/field_text.h"
+#include "admin/catalogue/stored_text_fields.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "platform/ui/messages.h"
@@ -24,11 +26,9 @@ bool CNameDescriptionDialog::OnInitDialog() {
     if (const int32_t title = add_mode_ ? definition_.add_title : definition_.edit_title) {
         SetWindowText(ui::Resources::String(title));
     }
-    CBrixString name;
-    CBrixString description;
-    GetInitialTexts(&name, &description);
-    name_edit_.SetWindowText(name);
-    description_edit_.SetWindowText(description);
+    GetInitialTexts(&loaded_name_, &loaded_description_);
+    name_edit_.SetWindowText(loaded_name_);
+    description_edit_.SetWindowText(loaded_description_);
     ok_.EnableWindow(false);
     ApplyFieldRules();
     initialised_ = true;
@@ -66,7 +66,9 @@ void CNameDescriptionDialog::OnOK() {
     }
     frame->SetStatusTextById(add_mode_ ? definition_.adding_status : definition_.updating_status);
     SetCursorShape(ui::CursorShape::Wait);
+    const ui::WindowHandle self = GetHandle();
     int32_t failure = 0;
+    bool stay = false;
     if (add_mode_) {
         int64_t id = -1;
         const int32_t result = SendAdd(name_, description_, &id);
@@ -76,10 +78,11 @@ void CNameDescriptionDialog::OnOK() {
             // Any answer but "exists" is an error, whatever its number.
             failure = result == 1 ? definition_.exists_message : definition_.error_message;
         }
-    } else if (!HasEditedRecord()) {
-        failure = definition_.error_message;
-    } else if (!SendUpdate(name_, description_)) {
-        failure = definition_.exists_message;
+    } else {
+        failure = UpdateMerged(&stay);
+    }
+    if (!IsWindowAlive(self)) {
+        return;
     }
     SetCursorShape(ui::CursorShape::Arrow);
     frame->ClearStatusText();
@@ -87,7 +90,39 @@ void CNameDescriptionDialog::OnOK() {
         ShowFailure(failure);
         return;
     }
+    if (stay) {
+        name_edit_.SetFocus();
+        return;
+    }
     EndDialog(ui::IDOK);
+}
+
+int32_t CNameDescriptionDialog::UpdateMerged(bool* stay) {
+    CMainFrame* frame = GetMainFrame();
+    if (!HasEditedRecord()) {
+        return definition_.error_message;
+    }
+    CBrixString stored_name;
+    CBrixString stored_description;
+    const EStoredRecord stored = ReadStoredTexts(&stored_name, &stored_description);
+    if (stored == EStoredRecord::kUnreadable) {
+        return definition_.error_message;
+    }
+    SetCursorShape(ui::CursorShape::Arrow);
+    if (stored == EStoredRecord::kGone) {
+        *stay = true;
+        frame->ReportRecordDeletedElsewhere(this, loaded_name_);
+        return 0;
+    }
+    if (!MergeStoredTextFields(*frame, *this, stored_name,
+                               {{&loaded_name_, stored_name, &name_, &name_edit_},
+                                {&loaded_description_, stored_description, &description_,
+                                 &description_edit_}})) {
+        *stay = true;
+        return 0;
+    }
+    SetCursorShape(ui::CursorShape::Wait);
+    return SendUpdate(name_, description_) ? 0 : definition_.exists_message;
 }
 
 void CNameDescriptionDialog::ShowFailure(int32_t message_id) {

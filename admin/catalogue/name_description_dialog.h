@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "admin/catalogue/catalogue_kind.h"
+#include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
 #include "admin/shell/ui/main_frame.h"
 #include "foundation/text/brix_string.h"
+#include "foundation/text/owned_records.h"
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 
@@ -14,7 +16,9 @@
 // blanks, and a field holding a lone blank is emptied. On OK the dialog
 // sends its own request (under a status text and the wait cursor) and
 // closes only when the server took it; otherwise it says why and keeps the
-// focus in the name.
+// focus in the name. An edit first reads the record again and merges what
+// another administrator changed meanwhile (stored_record_merge.h); when
+// both changed one text, nothing is saved and the stored texts are offered.
 class CNameDescriptionDialog : public CAdminNonResizableDialog {
 public:
     CNameDescriptionDialog(const NamedRecordDialogDefinition& definition, CMainFrame* frame,
@@ -40,12 +44,17 @@ protected:
                             int64_t* id) = 0;
     // False without a record to update.
     virtual bool HasEditedRecord() const = 0;
+    // The edited record's texts as the server holds them now.
+    virtual EStoredRecord ReadStoredTexts(CBrixString* name, CBrixString* description) = 0;
     // True when the server stored it; the record then takes the texts.
     virtual bool SendUpdate(const CBrixString& name, const CBrixString& description) = 0;
 
 private:
     void ApplyFieldRules();
     void ShowFailure(int32_t message_id);
+    // The edit's OK: reads the record again, merges and sends; the message
+    // to show (0 for none) when it was not stored.
+    int32_t UpdateMerged(bool* stay);
 
     const NamedRecordDialogDefinition& definition_;
     bool add_mode_;
@@ -55,6 +64,9 @@ private:
     ui::Button ok_;
     CBrixString name_;
     CBrixString description_;
+    // The texts as the edit began (or as last loaded from the server).
+    CBrixString loaded_name_;
+    CBrixString loaded_description_;
     int64_t new_id_ = -1;
 };
 
@@ -89,16 +101,36 @@ protected:
         return Traits::Add(frame->GetAdminInterface(), sent, id);
     }
     bool HasEditedRecord() const override { return edited_ != nullptr; }
+    EStoredRecord ReadStoredTexts(CBrixString* name, CBrixString* description) override {
+        CMainFrame* frame = GetMainFrame();
+        COwnedRecords<Record> records;
+        if (frame == nullptr || edited_ == nullptr ||
+            !Traits::List(frame->GetAdminInterface(), records.list())) {
+            return EStoredRecord::kUnreadable;
+        }
+        EStoredRecord found = EStoredRecord::kGone;
+        records.ForEach([&](Record& stored) {
+            if (stored.ID == edited_->ID) {
+                found = EStoredRecord::kFound;
+                *name = stored.Name;
+                *description = stored.Description;
+                if constexpr (requires(Record r) { r.WorkflowSchemaID; }) {
+                    stored_schema_id_ = stored.WorkflowSchemaID;
+                }
+            }
+        });
+        return found;
+    }
     bool SendUpdate(const CBrixString& name, const CBrixString& description) override {
         CMainFrame* frame = GetMainFrame();
         if (frame == nullptr || edited_ == nullptr) {
             return false;
         }
         // A copy of the record with the new texts: what the record keeps
-        // beside them (a product's schema) goes along unchanged.
+        // beside them (a product's schema) goes along as the server holds it.
         Record sent;
         if constexpr (requires(Record r) { r.WorkflowSchemaID; }) {
-            sent.WorkflowSchemaID = edited_->WorkflowSchemaID;
+            sent.WorkflowSchemaID = stored_schema_id_;
         }
         sent.ID = edited_->ID;
         sent.Name = name;
@@ -108,9 +140,13 @@ protected:
         }
         edited_->Name = name;
         edited_->Description = description;
+        if constexpr (requires(Record r) { r.WorkflowSchemaID; }) {
+            edited_->WorkflowSchemaID = stored_schema_id_;
+        }
         return true;
     }
 
 private:
     Record* edited_;
+    int64_t stored_schema_id_ = -1;
 };

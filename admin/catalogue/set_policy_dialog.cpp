@@ -1,10 +1,12 @@
 #include "admin/catalogue/set_policy_dialog.h"
 
 #include <iterator>
+#include <set>
 
 #include "admin/catalogue/list_row_text.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/administrator_options.h"
+#include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "platform/ui/messages.h"
@@ -24,6 +26,20 @@ constexpr int32_t kRadioGap = 3;
 
 int32_t LevelIndex(int32_t level) {
     return level >= kRightsFullControl && level <= kRightsNone ? level : kRightsNone;
+}
+
+void CopyRights(CKorvaneUserRightsManager& from, CKorvaneUserRightsManager& to) {
+    to.RemoveAll();
+    for (int64_t product_id : from.GetProductIds()) {
+        to.SetProductRights(product_id, from.GetProductRights(product_id));
+    }
+}
+
+std::set<int64_t> ProductsOf(CKorvaneUserRightsManager& rights, std::set<int64_t> products = {}) {
+    for (int64_t product_id : rights.GetProductIds()) {
+        products.insert(product_id);
+    }
+    return products;
 }
 
 }  // namespace
@@ -122,6 +138,9 @@ bool CSetPolicyDialog::OnInitDialog() {
         if (!IsWindowAlive(self)) {
             return false;
         }
+        CopyRights(rights_, loaded_rights_);
+        loaded_explicit_login_ = group_->ExplicitLoginRequired;
+        loaded_change_password_ = group_->MayChangePassword;
     }
     list_.SetMainFrame(frame);
     list_.SetListOwner(this);
@@ -291,19 +310,73 @@ void CSetPolicyDialog::StorePosition() {
     }
 }
 
+CSetPolicyDialog::MergeOutcome CSetPolicyDialog::MergeStoredPolicy(CAdminDataGroup* sent) {
+    CMainFrame* frame = GetMainFrame();
+    const ui::WindowHandle self = GetHandle();
+    // The policy is sent whole: what another administrator set since this
+    // dialog read it is merged in, product by product.
+    CAdminDataGroup stored_group;
+    stored_group.GroupID = group_->GroupID;
+    stored_group.Name = group_->Name;
+    CKorvaneUserRightsManager stored;
+    if (!frame->GetAdminInterface().GetGroupPolicy(stored_group, stored)) {
+        return MergeOutcome::kFailed;
+    }
+    if (!IsWindowAlive(self)) {
+        return MergeOutcome::kStay;
+    }
+    CStoredRecordMerge merge;
+    merge.Field(loaded_explicit_login_, stored_group.ExplicitLoginRequired,
+                &sent->ExplicitLoginRequired);
+    merge.Field(loaded_change_password_, stored_group.MayChangePassword, &sent->MayChangePassword);
+    CKorvaneUserRightsManager merged;
+    for (int64_t product_id : ProductsOf(stored, ProductsOf(loaded_rights_, ProductsOf(rights_)))) {
+        int32_t level = rights_.GetProductRights(product_id);
+        merge.Field(loaded_rights_.GetProductRights(product_id), stored.GetProductRights(product_id),
+                    &level);
+        merged.SetProductRights(product_id, level);
+    }
+    if (!merge.HasConflict()) {
+        CopyRights(merged, rights_);
+        return MergeOutcome::kMerged;
+    }
+    if (frame->AskToLoadStoredRecord(this, group_->Name) && IsWindowAlive(self)) {
+        CopyRights(stored, rights_);
+        CopyRights(stored, loaded_rights_);
+        loaded_explicit_login_ = stored_group.ExplicitLoginRequired;
+        loaded_change_password_ = stored_group.MayChangePassword;
+        explicit_login_.SetCheck(loaded_explicit_login_ ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+        change_password_.SetCheck(loaded_change_password_ ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+        list_.GetRecords().ForEach([&](CKorvaneDataProduct& product) { list_.UpdateRow(product); });
+        list_.RelayoutRows();
+        ShowSelectedLevel();
+        modified_ = false;
+        ok_.EnableWindow(false);
+    }
+    return MergeOutcome::kStay;
+}
+
 void CSetPolicyDialog::OnOK() {
     CMainFrame* frame = GetMainFrame();
     if (frame != nullptr && group_ != nullptr) {
+        CAdminDataGroup sent;
+        sent.GroupID = group_->GroupID;
+        sent.Name = group_->Name;
+        sent.ExplicitLoginRequired = explicit_login_.GetCheck() == ui::BST_CHECKED;
+        sent.MayChangePassword = change_password_.GetCheck() == ui::BST_CHECKED;
+        const ui::WindowHandle self = GetHandle();
+        const MergeOutcome merged = MergeStoredPolicy(&sent);
+        if (merged == MergeOutcome::kStay || !IsWindowAlive(self)) {
+            return;
+        }
         // Only listed (active) products keep their rights.
         for (int64_t product_id : rights_.GetProductIds()) {
             if (list_.FindRecord(product_id) == nullptr) {
                 rights_.RemoveProduct(product_id);
             }
         }
-        group_->ExplicitLoginRequired = explicit_login_.GetCheck() == ui::BST_CHECKED;
-        group_->MayChangePassword = change_password_.GetCheck() == ui::BST_CHECKED;
-        const ui::WindowHandle self = GetHandle();
-        const bool stored = frame->GetAdminInterface().SetGroupPolicy(*group_, rights_);
+        const bool stored = merged == MergeOutcome::kMerged &&
+                            frame->GetAdminInterface().SetGroupPolicy(sent, rights_);
         if (!IsWindowAlive(self)) {
             return;
         }
@@ -312,6 +385,8 @@ void CSetPolicyDialog::OnOK() {
                                   ui::MB_ICONERROR);
             return;
         }
+        group_->ExplicitLoginRequired = sent.ExplicitLoginRequired;
+        group_->MayChangePassword = sent.MayChangePassword;
     }
     StorePosition();
     list_.DeleteAllRecords();

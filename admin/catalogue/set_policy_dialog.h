@@ -37,8 +37,9 @@ private:
 
 // "Set Policy for <group>": the group's two log-in flags and its rights
 // level on every active product. OK (enabled by the first change) stores
-// the policy, leaving out the products no longer listed; Cancel after a
-// change asks first, and Yes keeps the dialog open. The window's place is
+// the policy, leaving out the products no longer listed, after merging what
+// another administrator set meanwhile (stored_record_merge.h); Cancel after
+// a change asks first, and Yes keeps the dialog open. The window's place is
 // kept in the options (30).
 class CSetPolicyDialog : public CAdminResizableDialog, public CAdminListOwner {
 public:
@@ -63,12 +64,22 @@ public:
     void OnListSelectionChanged() override;
 
 private:
+    enum class MergeOutcome { kMerged, kStay, kFailed };
+    // Reads the policy again and merges it with this dialog's: sent's flags
+    // and the rights become the merge (kMerged). When another administrator
+    // changed what this dialog changed, offers the stored policy instead
+    // and nothing is sent (kStay).
+    MergeOutcome MergeStoredPolicy(CAdminDataGroup* sent);
     void ShowSelectedLevel();
     void MarkModified();
     void StorePosition();
 
     CAdminDataGroup* group_;
     CKorvaneUserRightsManager rights_;
+    // The policy as the dialog read it (or last loaded it).
+    CKorvaneUserRightsManager loaded_rights_;
+    bool loaded_explicit_login_ = false;
+    bool loaded_change_password_ = false;
     CSetPolicyDisplay list_{&rights_};
     ui::Button ok_;
     ui::Button cancel_;

@@ -5,6 +5,7 @@
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/administrator_options.h"
+#include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "admin_protocol/host_checks.h"
@@ -332,6 +333,9 @@ bool CAddNotificationDialog::OnInitDialog() {
     if (by_email) {
         address_.SetWindowText(rule_->Email);
     }
+    if (!add_mode_ && rule_ != nullptr) {
+        loaded_target_ = TargetOf(*rule_);
+    }
     user_name_.SetWindowText(user_ != nullptr ? user_->UserName : CBrixString());
     UpdateControls();
     initialised_ = true;
@@ -419,12 +423,15 @@ void CAddNotificationDialog::OnOK() {
                 rule_->ID = id;
             }
         } else {
-            result = server.UpdateNotification(*rule_) ? 0 : 1;
+            result = UpdateMerged();
         }
         frame->ClearStatusText();
     }
     SetCursorShape(ui::CursorShape::Arrow);
     switch (result) {
+    case kStayOpen:
+        by_message_.SetFocus();
+        return;
     case 0:
         EndDialog(ui::IDOK);
         return;
@@ -447,6 +454,66 @@ void CAddNotificationDialog::OnOK() {
         by_message_.SetFocus();
         return;
     }
+}
+
+CAddNotificationDialog::Target CAddNotificationDialog::TargetOf(
+    const CKorvaneDataNotificationDefinition& rule) {
+    return {rule.NotificationType, rule.UserID, rule.Email};
+}
+
+int32_t CAddNotificationDialog::UpdateMerged() {
+    CMainFrame* frame = GetMainFrame();
+    CAdminInterface& server = frame->GetAdminInterface();
+    const ui::WindowHandle self = GetHandle();
+    // The rule is sent whole: whom another administrator made it notify
+    // since this dialog opened is not overwritten unseen.
+    COwnedRecords<CKorvaneDataNotificationDefinition> rules;
+    server.GetNotifications(rules.list(), rule_->WorkflowSchemaID, rule_->WorkflowID,
+                            rule_->ItemTypeID, rule_->StepID);
+    if (!IsWindowAlive(self)) {
+        return kStayOpen;
+    }
+    const CKorvaneDataNotificationDefinition* stored = nullptr;
+    rules.ForEach([&](CKorvaneDataNotificationDefinition& each) {
+        if (each.ID == rule_->ID) {
+            stored = &each;
+        }
+    });
+    const CBrixString name = TargetText(loaded_target_);
+    if (stored == nullptr) {
+        SetCursorShape(ui::CursorShape::Arrow);
+        frame->ReportRecordDeletedElsewhere(this, name);
+        return kStayOpen;
+    }
+    Target target = TargetOf(*rule_);
+    CStoredRecordMerge merge;
+    merge.Field(loaded_target_, TargetOf(*stored), &target);
+    if (merge.HasConflict()) {
+        const Target theirs = TargetOf(*stored);
+        SetCursorShape(ui::CursorShape::Arrow);
+        if (frame->AskToLoadStoredRecord(this, name) && IsWindowAlive(self)) {
+            loaded_target_ = theirs;
+            const bool by_email = std::get<0>(theirs) == kNotifyByEmail;
+            by_message_.SetCheck(by_email ? ui::BST_UNCHECKED : ui::BST_CHECKED);
+            by_email_.SetCheck(by_email ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+            address_.SetWindowText(by_email ? std::get<2>(theirs) : CBrixString());
+            ChooseUser(std::get<1>(theirs));
+        }
+        return kStayOpen;
+    }
+    rule_->NotificationType = std::get<0>(target);
+    rule_->UserID = std::get<1>(target);
+    rule_->Email = std::get<2>(target);
+    return server.UpdateNotification(*rule_) ? 0 : 1;
+}
+
+CBrixString CAddNotificationDialog::TargetText(const Target& target) const {
+    if (std::get<0>(target) == kNotifyByEmail) {
+        return std::get<2>(target);
+    }
+    const CAdminDataUser* user =
+        manager_ != nullptr ? manager_->GetUsers().Find(std::get<1>(target)) : nullptr;
+    return user != nullptr ? user->FullName : CBrixString();
 }
 
 void CAddNotificationDialog::OnHelp() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 
 #include "admin/catalogue/catalogue_display.h"
 #include "admin/catalogue/record_map.h"
@@ -113,15 +114,29 @@ public:
     bool OnCommand(int32_t id, int32_t code) override;
 
 private:
+    // Whom a rule notifies: its way, its user, its address.
+    using Target = std::tuple<int32_t, int64_t, CBrixString>;
+    static Target TargetOf(const CKorvaneDataNotificationDefinition& rule);
+    // A result of OK that keeps the dialog open without a further message.
+    static constexpr int32_t kStayOpen = -1;
+
     bool ByMessage() const { return by_message_.GetCheck() == ui::BST_CHECKED; }
     void UpdateControls();
     void FillRule(const CBrixString& address);
+    // The edit's OK: reads the rule again, merges another administrator's
+    // change of whom it notifies, and sends; 0 stored, 1 refused, or
+    // kStayOpen (told or offered the stored rule).
+    int32_t UpdateMerged();
+    // The target's user's full name, or its address.
+    CBrixString TargetText(const Target& target) const;
 
     int32_t caption_id_;
     bool add_mode_;
     CKorvaneDataNotificationDefinition* rule_;
     CManageNotificationsDialog* manager_;
     const CAdminDataUser* user_;
+    // Whom the rule notified as the edit began (or as last loaded).
+    Target loaded_target_;
     bool initialised_ = false;
     ui::Button by_message_;
     ui::Button by_email_;

@@ -43,6 +43,9 @@ constexpr int32_t IDS_RIBBON_GROUP_START_STOP = 6111;
 constexpr int32_t IDS_RIBBON_GROUP_VIEW = 6112;
 constexpr int32_t IDS_HELP_FILE = 6113;
 constexpr int32_t IDS_HELP_PAGE_MISSING = 6114;
+// A save that would overwrite another administrator's change.
+constexpr int32_t IDS_RECORD_CHANGED_ELSEWHERE = 6963;
+constexpr int32_t IDS_RECORD_DELETED_ELSEWHERE = 6964;
 constexpr int32_t IDS_ALREADY_LOGGED_IN = 6128;
 constexpr int32_t IDS_LOGIN_INCORRECT = 6129;
 constexpr int32_t IDS_LOGIN_INCORRECT_CAPS_LOCK = 6130;

@@ -116,6 +116,12 @@ const StringTableEntry kStrings[] = {
     {IDS_FIND_NOT_FOUND, "The text '%s' was not found."},
     {IDS_HELP_FILE, "KVAdministrator.chm"},
     {IDS_HELP_PAGE_MISSING, "The help page '%s' could not be opened."},
+    {IDS_RECORD_CHANGED_ELSEWHERE,
+     "Another administrator changed '%s' after you began editing it, and your changes would "
+     "overwrite theirs. Nothing was saved.\n\nDo you want to load the stored version? Your "
+     "changes to it will be lost."},
+    {IDS_RECORD_DELETED_ELSEWHERE,
+     "Another administrator deleted '%s' after you began editing it. Nothing was saved."},
     {IDS_ALREADY_LOGGED_IN, "The administrator '%s' is already logged in to '%s'."},
     {IDS_LOGIN_INCORRECT, "The user name and/or password were incorrect to log into '%s'."},
     {IDS_LOGIN_INCORRECT_CAPS_LOCK,

@@ -2,6 +2,7 @@
 
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
+#include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/main_frame.h"
 #include "foundation/files/folders.h"
 #include "foundation/text/owned_records.h"
@@ -227,12 +228,65 @@ void CDatabaseBackupDialog::OnOK() {
         return;
     }
     ReadControls();
-    if (settings_.IsDifferent(opening_) && !frame->GetAdminInterface().SetBackupSettings(settings_)) {
-        frame->ShowMessageByIdFormat(this, IDS_BACKUP_SETTINGS_FAILED, ui::MB_OK | ui::MB_ICONERROR);
-        UpdateControls();
+    const ui::WindowHandle self = GetHandle();
+    if (!StoreChangedSettings(IDS_BACKUP_SETTINGS_FAILED)) {
+        if (!self.expired()) {
+            UpdateControls();
+        }
         return;
     }
     EndDialog(ui::IDOK);
+}
+
+bool CDatabaseBackupDialog::StoreChangedSettings(int32_t failure_id) {
+    CMainFrame* frame = GetMainFrame();
+    if (!settings_.IsDifferent(opening_)) {
+        return true;
+    }
+    // The schedule is sent whole: what another administrator stored since
+    // this dialog read it is merged in, never overwritten unseen.
+    CAdminInterface& admin = frame->GetAdminInterface();
+    const ui::WindowHandle self = GetHandle();
+    CKorvaneDataDatabaseBackupSettings stored;
+    const bool read = admin.GetBackupSettings(stored);
+    if (self.expired()) {
+        return false;
+    }
+    if (!read) {
+        frame->ShowMessageByIdFormat(this, failure_id, ui::MB_OK | ui::MB_ICONERROR);
+        return false;
+    }
+    CStoredRecordMerge merge;
+    merge.Field(opening_.Enabled, stored.Enabled, &settings_.Enabled);
+    merge.Field(opening_.DailyEnabled, stored.DailyEnabled, &settings_.DailyEnabled);
+    merge.Field(opening_.UseTimestampInFilename, stored.UseTimestampInFilename,
+                &settings_.UseTimestampInFilename);
+    merge.Field(opening_.BaseFilename, stored.BaseFilename, &settings_.BaseFilename);
+    merge.Field(opening_.OutputPath, stored.OutputPath, &settings_.OutputPath);
+    for (int32_t day = 0; day < kDayCount; ++day) {
+        merge.Field(opening_.Day[day], stored.Day[day], &settings_.Day[day]);
+        merge.Field(opening_.DayTime[day], stored.DayTime[day], &settings_.DayTime[day]);
+    }
+    // What the server keeps of its own runs is always its own.
+    settings_.BackupHasBeenPerformed = stored.BackupHasBeenPerformed;
+    settings_.LastBackupTime = stored.LastBackupTime;
+    if (merge.HasConflict()) {
+        if (frame->AskToLoadStoredRecord(this, GetWindowText()) && !self.expired()) {
+            opening_.CopyFrom(stored);
+            settings_.CopyFrom(stored);
+            LoadControls();
+        } else if (!self.expired()) {
+            settings_.CopyFrom(opening_);
+        }
+        return false;
+    }
+    if (!admin.SetBackupSettings(settings_)) {
+        if (!self.expired()) {
+            frame->ShowMessageByIdFormat(this, failure_id, ui::MB_OK | ui::MB_ICONERROR);
+        }
+        return false;
+    }
+    return true;
 }
 
 void CDatabaseBackupDialog::OnBackupNow() {
@@ -242,15 +296,15 @@ void CDatabaseBackupDialog::OnBackupNow() {
     if (frame != nullptr && settings_loaded_) {
         CAdminInterface& admin = frame->GetAdminInterface();
         ReadControls();
-        if (settings_.IsDifferent(opening_)) {
-            if (!admin.SetBackupSettings(settings_)) {
-                frame->ShowMessageByIdFormat(this, IDS_BACKUP_START_FAILED,
-                                             ui::MB_OK | ui::MB_ICONERROR);
+        const bool changed = settings_.IsDifferent(opening_);
+        const ui::WindowHandle self = GetHandle();
+        if (!StoreChangedSettings(IDS_BACKUP_START_FAILED)) {
+            if (!self.expired()) {
                 UpdateControls();
-                return;
             }
-            settings_sent_ = true;
+            return;
         }
+        settings_sent_ = settings_sent_ || changed;
         if (admin.StartBackup()) {
             frame->ShowMessageByIdFormat(this, IDS_BACKUP_SCHEDULED, ui::MB_ICONINFORMATION);
             EndDialog(ui::IDOK);

@@ -52,6 +52,11 @@ private:
     void CreateResultDisplay();
     void LoadControls();
     void ReadControls();
+    // Sends the settings when they differ from the opening ones, merged
+    // first with what another administrator stored since the dialog read
+    // them. False (told why, or offered the stored settings) when they
+    // were not stored.
+    bool StoreChangedSettings(int32_t failure_id);
     void RefillResults();
     void DeleteResults();
     void TakeTypedTimes();

@@ -6,7 +6,8 @@
 
 // "Global Options": whether users must log in explicitly, whether they may
 // change their own passwords, and the date format of every program. The
-// values live on the server (requests 59 and 61).
+// values live on the server (requests 59 and 61); OK merges what another
+// administrator set meanwhile (stored_record_merge.h).
 class CGlobalOptionsDialog : public CAdminNonResizableDialog {
 public:
     explicit CGlobalOptionsDialog(CMainFrame* frame);
@@ -20,6 +21,8 @@ public:
 
 private:
     void EnableControls(bool enable);
+    // The check boxes from the options held.
+    void ShowOptions();
 
     CGlobalOptions options_;
     CGroupBox user_group_;

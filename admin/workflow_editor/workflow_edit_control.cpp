@@ -76,6 +76,7 @@ bool CWorkflowEditControl::LoadDefinition(int64_t workflow_id) {
     if (!server.GetWorkflowDefinition(workflow_id, steps.list(), transitions.list())) {
         return false;
     }
+    loaded_diagram_ = CStoredDiagram(steps.list(), transitions.list());
     bool loaded = true;
     const bool markers = notification_markers_ && GetSchemaId() != -1 && GetItemTypeId() != -1;
     steps.ForEach([&](CKorvaneDataWorkflowDefinitionStep& record) {
@@ -160,6 +161,7 @@ bool CWorkflowEditControl::SaveDefinition() {
     // The removed steps stay until their items have moved (the editor
     // forgets them once the reassignment went through too).
     modified_ = false;
+    loaded_diagram_ = CStoredDiagram(steps.list(), transitions.list());
     return true;
 }
 
@@ -169,6 +171,7 @@ bool CWorkflowEditControl::Clear() {
     offset_ = ui::Point{};
     selection_ = nullptr;
     modified_ = false;
+    loaded_diagram_ = CStoredDiagram();
     ClearEntities();
     removed_steps_.clear();
     extent_ = ui::Size{};

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "admin/shell/ui/admin_native_display_control.h"
+#include "admin/workflow_editor/stored_diagram.h"
 #include "admin/workflow_editor/workflow_diagram.h"
 #include "foundation/images/brix_image.h"
 #include "platform/ui/image_list.h"
@@ -37,6 +38,10 @@ public:
 
     bool LoadDefinition(int64_t workflow_id);
     bool SaveDefinition();
+    // The drawing as it was loaded or last saved here: a save compares it
+    // with the stored one first, so that another administrator's save is
+    // never overwritten unseen.
+    const CStoredDiagram& GetLoadedDiagram() const { return loaded_diagram_; }
     // Drops every entity, the selection, the offsets, the modified flag and
     // the removed steps; true when there was any entity.
     bool Clear();
@@ -128,6 +133,7 @@ private:
     CWorkflowEditorBase* owner_ = nullptr;
     ui::Window* editor_window_ = nullptr;
     bool modified_ = false;
+    CStoredDiagram loaded_diagram_;
     CWorkflowEditEntityBase* selection_ = nullptr;
     bool button_down_ = false;
     ui::Point offset_;

@@ -11,6 +11,7 @@
 #include "admin/shell/ui/message_text.h"
 #include "admin/workflow_editor/workflow_edit_entity_base.h"
 #include "foundation/text/brix_optimized_map.h"
+#include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_styles.h"
@@ -142,11 +143,47 @@ bool CWorkflowEditor::SendStepReassignments() {
     return sent;
 }
 
+CWorkflowEditor::StoredDrawing CWorkflowEditor::CheckStoredDrawing() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr || !HasWorkflow()) {
+        return StoredDrawing::kUnreadable;
+    }
+    COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
+    COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> transitions;
+    const ui::WindowHandle self = GetHandle();
+    const bool read = frame->GetAdminInterface().GetWorkflowDefinition(
+        workflow_id_, steps.list(), transitions.list());
+    if (!IsWindowAlive(self) || !read) {
+        return StoredDrawing::kUnreadable;
+    }
+    if (CStoredDiagram(steps.list(), transitions.list()) == surface_.GetLoadedDiagram()) {
+        return StoredDrawing::kUnchanged;
+    }
+    // A drawing is saved whole: another administrator's save since this
+    // one was loaded would be lost without a word.
+    const int64_t workflow_id = workflow_id_;
+    if (frame->AskToLoadStoredRecord(this, OpenWorkflowName()) && IsWindowAlive(self)) {
+        workflow_id_ = -1;
+        OpenWorkflow(workflow_id);
+    }
+    return StoredDrawing::kChanged;
+}
+
 bool CWorkflowEditor::SaveIfModified() {
     if (!surface_.IsModified()) {
         return false;
     }
-    return surface_.SaveDefinition() && SendStepReassignments();
+    const ui::WindowHandle self = GetHandle();
+    switch (CheckStoredDrawing()) {
+    case StoredDrawing::kUnchanged:
+        return surface_.SaveDefinition() && SendStepReassignments();
+    case StoredDrawing::kChanged:
+        // Loaded again, nothing is left to save; kept, it stays to decide.
+        return IsWindowAlive(self) && !surface_.IsModified();
+    case StoredDrawing::kUnreadable:
+    default:
+        return false;
+    }
 }
 
 CBrixString CWorkflowEditor::OpenWorkflowName() {
@@ -164,17 +201,25 @@ void CWorkflowEditor::OnSaveWorkflow() {
     const CBrixString name = OpenWorkflowName();
     const ui::WindowHandle self = GetHandle();
     surface_.ClearSelection();
-    bool go_on = true;
-    if (surface_.HasUnreachableSteps()) {
+    // Told first, before any question about this drawing, when another
+    // administrator saved the workflow meanwhile; and again just before
+    // the drawing goes, in case a save came while the questions were open.
+    StoredDrawing stored = CheckStoredDrawing();
+    bool go_on = stored == StoredDrawing::kUnchanged && IsWindowAlive(self);
+    if (go_on && surface_.HasUnreachableSteps()) {
         go_on = frame->ShowMessageBox(this, FormatMessageById(IDS_SAVE_ORPHANED_STEPS, name),
                                       kOrphanQuestionFlags) == ui::IDYES;
     }
-    if (go_on && IsWindowAlive(self) && AssignDeletedSteps() && IsWindowAlive(self)) {
+    if (go_on && IsWindowAlive(self) && AssignDeletedSteps() && IsWindowAlive(self) &&
+        (stored = CheckStoredDrawing()) == StoredDrawing::kUnchanged && IsWindowAlive(self)) {
         const bool saved = surface_.SaveDefinition() && SendStepReassignments();
         if (!saved && IsWindowAlive(self)) {
             frame->ShowMessageBox(this, FormatMessageById(IDS_SAVE_WORKFLOW_ERROR, name),
                                   kErrorFlags);
         }
+    }
+    if (stored == StoredDrawing::kUnreadable && IsWindowAlive(self)) {
+        frame->ShowMessageBox(this, FormatMessageById(IDS_SAVE_WORKFLOW_ERROR, name), kErrorFlags);
     }
     if (IsWindowAlive(self)) {
         reassignments_.clear();

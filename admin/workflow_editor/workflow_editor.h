@@ -39,6 +39,9 @@ public:
     // administrator cancelled or named none.
     bool AssignDeletedSteps() override;
     bool HasUnreachableSteps() override { return surface_.HasUnreachableSteps(); }
+    // Saves unless another administrator saved the workflow since it was
+    // loaded (told, and offered their drawing): true when nothing is left
+    // to save.
     bool SaveIfModified() override;
     void CancelPending() override { surface_.CancelPendingOperation(); }
 
@@ -70,6 +73,11 @@ protected:
     void RunCommand(int32_t command) override;
 
 private:
+    enum class StoredDrawing { kUnchanged, kChanged, kUnreadable };
+    // Reads the stored drawing and compares it with the one this editor
+    // loaded. When another administrator saved it meanwhile, says so and
+    // offers to load theirs (the editor's changes are then dropped).
+    StoredDrawing CheckStoredDrawing();
     CBrixString OpenWorkflowName();
 
     CManageWorkflowPanel* panel_ = nullptr;

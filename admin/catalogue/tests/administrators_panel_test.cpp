@@ -233,4 +233,57 @@ TEST_F(AdministratorsPanelTest, TheAccountEditLockOfAnotherAdministratorIsReport
     EXPECT_TRUE(panel->HoldsAccountEditLock());
 }
 
+// An account is sent whole. A panel opened while another administrator
+// held the account-edit lock shows what it read then: an edit of the
+// password alone keeps the right the other took away meanwhile, and an
+// account the other renamed is told about and left as it is.
+TEST_F(AdministratorsPanelTest, AnEditKeepsAnotherAdministratorsChangeOfTheAccount) {
+    ASSERT_TRUE(reader_->AddAdministrator("spare", "Spare-Password-1", true));
+    ASSERT_TRUE(reader_->AddAdministrator("extra", "Extra-Password-1", true));
+    ASSERT_TRUE(reader_->AcquireAccountEditLock());
+    CManageAdministratorsPanel* panel = OpenAdministrators();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(reader_->UpdateAdministrator("spare", "spare", "", false));
+    ASSERT_TRUE(reader_->UpdateAdministrator("extra", "extra2", "", true));
+    ASSERT_TRUE(reader_->ReleaseAccountEditLock());
+    frame_->messages.clear();
+
+    // Watched from a timer: the first edit asks for the lock before its
+    // dialog.
+    const auto edit = [&](const std::string& name, const std::function<void(CAddAdministratorDialog&)>& act) {
+        bool acted = false;
+        auto watch = WhenOpen<CAddAdministratorDialog>([&](CAddAdministratorDialog& d) {
+            acted = true;
+            act(d);
+        });
+        panel->GetList().DeselectAll();
+        panel->GetList().SelectRow(FindRow(panel->GetList(), name));
+        panel->OnEditAdministrator();
+        ProcessEvents();
+        EXPECT_TRUE(acted) << name;
+    };
+    // The renamed account first: No leaves the list as it was read.
+    frame_->answers = {ui::IDNO};
+    edit("extra", [&](CAddAdministratorDialog& d) {
+        d.SetDlgItemText(IDC_ADMINISTRATOR_NAME, CBrixString("extra3"));
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_NE(frame_->messages[0].text.find("Another administrator changed 'extra'"),
+              std::string::npos);
+    const auto names = ServerNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "extra2"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "extra3"), names.end());
+
+    frame_->messages.clear();
+    edit("spare", [&](CAddAdministratorDialog& d) {
+        d.SetDlgItemText(IDC_ADMINISTRATOR_PASSWORD, CBrixString("Spare-Password-2"));
+        d.SetDlgItemText(IDC_ADMINISTRATOR_CONFIRM, CBrixString("Spare-Password-2"));
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_FALSE(ServerRight("spare")) << "the other's change stays";
+    EXPECT_NE(FindRow(panel->GetList(), "extra2"), -1) << "the list is read again";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin/catalogue/catalogue_traits.h"
@@ -168,6 +169,77 @@ TEST_F(CataloguePanelsTest, EntriesAreAddedRenamedAndDeletedThroughThePanels) {
         EXPECT_EQ(FindRow(list, "Bug Two"), -1);
         frame_->messages.clear();
     }
+}
+
+// Two administrators on one entry: a text the other changed meanwhile is
+// kept beside this edit's; both changing the name is told before anything
+// is sent (No keeps the dialog's texts, Yes shows the stored ones); an
+// entry the other deleted is told too.
+TEST_F(CataloguePanelsTest, AnEditKeepsAnotherAdministratorsChangeAndNeverOverwritesIt) {
+    const KindCase& k = Kinds().front();
+    const int64_t id = k.add(*reader_, "Gizmo");
+    ASSERT_NE(id, -1);
+    const auto other_sets = [&](const char* name, const char* description) {
+        CKorvaneDataItemType record;
+        record.ID = id;
+        record.Name = name;
+        record.Description = description;
+        ASSERT_TRUE(reader_->UpdateItemType(record));
+    };
+    const auto stored = [&] {
+        COwnedRecords<CKorvaneDataItemType> types;
+        reader_->GetItemTypes(types.list());
+        std::pair<std::string, std::string> texts;
+        types.ForEach([&](CKorvaneDataItemType& t) {
+            if (t.ID == id) texts = {CBrixString(t.Name).GetAnsi(), CBrixString(t.Description).GetAnsi()};
+        });
+        return texts;
+    };
+    CAdminListPanel* panel = Open(k.panel);
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetListDisplay();
+
+    other_sets("Gizmo", "Something broken");
+    list.DeselectAll();
+    list.SelectRow(FindRow(list, "Gizmo"));
+    FillNamedDialog([&] { panel->OnCommand(k.kind.edit_command, 0); }, "Widget", "");
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(stored(), (std::pair<std::string, std::string>{"Widget", "Something broken"}));
+    EXPECT_EQ(RowTexts(list, FindRow(list, "Widget"))[1], "Something broken");
+
+    other_sets("Gadget", "Something broken");
+    list.DeselectAll();
+    list.SelectRow(FindRow(list, "Widget"));
+    bool checked = false;
+    frame_->answers = {ui::IDNO};
+    FillNamedDialog([&] { panel->OnCommand(k.kind.edit_command, 0); }, "Doohickey", "Something broken",
+                    [&](CNameDescriptionDialog& dialog) {
+                        checked = true;
+                        ASSERT_EQ(frame_->messages.size(), 1u);
+                        EXPECT_EQ(frame_->messages[0].text,
+                                  "Another administrator changed 'Gadget' after you began editing it, "
+                                  "and your changes would overwrite theirs. Nothing was saved.\n\nDo "
+                                  "you want to load the stored version? Your changes to it will be "
+                                  "lost.");
+                        EXPECT_EQ(frame_->messages[0].flags, 0x24u);
+                        const int32_t name = k.kind.dialog.name_control;
+                        EXPECT_EQ(std::string(dialog.GetDlgItemText(name).GetAnsi()), "Doohickey");
+                        frame_->answers = {ui::IDYES};
+                        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                        EXPECT_EQ(std::string(dialog.GetDlgItemText(name).GetAnsi()), "Gadget");
+                    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(stored(), (std::pair<std::string, std::string>{"Gadget", "Something broken"}));
+
+    ASSERT_EQ(reader_->DeleteItemType(id), 0);
+    frame_->messages.clear();
+    list.DeselectAll();
+    list.SelectRow(FindRow(list, "Widget"));
+    FillNamedDialog([&] { panel->OnCommand(k.kind.edit_command, 0); }, "Doohickey", "");
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "Another administrator deleted 'Widget' after you began editing it. Nothing was saved.");
+    EXPECT_TRUE(stored().first.empty());
 }
 
 TEST_F(CataloguePanelsTest, EntriesThatItemsUseCannotBeDeleted) {

@@ -294,4 +294,90 @@ TEST_F(GroupsPanelTest, CancelAfterAChangeAsksFirst) {
     EXPECT_EQ(StoredRights(group), before);
 }
 
+// Two administrators on one group's policy: each one's change of another
+// product is kept; both changing one product is told before anything is
+// sent, nothing is overwritten, and Yes shows the stored policy.
+TEST_F(GroupsPanelTest, APolicyMergesAnotherAdministratorsChangeAndNeverOverwritesIt) {
+    const int64_t a = AddProduct("A");
+    const int64_t b = AddProduct("B");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    const auto other_sets = [&](int32_t level_a, int32_t level_b) {
+        CAdminDataGroup stored;
+        stored.GroupID = group;
+        stored.Name = "Testers";
+        CKorvaneUserRightsManager rights;
+        rights.SetProductRights(a, level_a);
+        rights.SetProductRights(b, level_b);
+        ASSERT_TRUE(reader_->SetGroupPolicy(stored, rights));
+    };
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        other_sets(kRightsReadOnly, kRightsNone);
+        d.GetList().SelectRow(FindRow(d.GetList(), "B"));
+        d.SetSelectedLevel(kRightsFullControl);
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(StoredRights(group), (std::map<int64_t, int32_t>{{a, kRightsReadOnly},
+                                                               {b, kRightsFullControl}}));
+
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        other_sets(kRightsCommentOnly, kRightsFullControl);
+        d.GetList().SelectRow(FindRow(d.GetList(), "A"));
+        d.SetSelectedLevel(kRightsNone);
+        frame_->answers = {ui::IDNO};
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text,
+                  "Another administrator changed 'Testers' after you began editing it, and your "
+                  "changes would overwrite theirs. Nothing was saved.\n\nDo you want to load the "
+                  "stored version? Your changes to it will be lost.");
+        EXPECT_EQ(d.GetRights().GetProductRights(a), kRightsNone) << "No keeps the dialog's";
+        frame_->answers = {ui::IDYES};
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(frame_->messages.size(), 2u);
+        EXPECT_EQ(d.GetRights().GetProductRights(a), kRightsCommentOnly) << "Yes shows the stored";
+        EXPECT_EQ(RowTexts(d.GetList(), FindRow(d.GetList(), "A"))[3], "Comment Only");
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    EXPECT_EQ(StoredRights(group), (std::map<int64_t, int32_t>{{a, kRightsCommentOnly},
+                                                               {b, kRightsFullControl}}));
+}
+
+// A group's name changed here and its description changed by another
+// administrator meanwhile: both are kept.
+TEST_F(GroupsPanelTest, EditGroupKeepsAnotherAdministratorsChange) {
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    ASSERT_TRUE(reader_->UpdateGroup(group, "Testers", "Night shift"));
+    WhileOpen<CAddGroupDialog>([&] { panel->OnEditGroup(); },
+                               [&](CAddGroupDialog& d) {
+                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("QA"));
+                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                   if (d.IsWindow() && d.GetResult() == -1) {
+                                       ADD_FAILURE() << "the dialog stayed open";
+                                       d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+                                   }
+                               });
+    EXPECT_TRUE(frame_->messages.empty());
+    COwnedRecords<CAdminDataGroup> groups;
+    reader_->GetGroups(groups.list());
+    bool found = false;
+    groups.ForEach([&](CAdminDataGroup& g) {
+        if (g.GroupID == group) {
+            found = true;
+            EXPECT_EQ(std::string(CBrixString(g.Name).GetAnsi()), "QA");
+            EXPECT_EQ(std::string(CBrixString(g.Description).GetAnsi()), "Night shift");
+        }
+    });
+    EXPECT_TRUE(found);
+    EXPECT_EQ(RowTexts(panel->GetList(), FindRow(panel->GetList(), "QA"))[1], "Night shift");
+}
+
 }  // namespace

@@ -164,4 +164,58 @@ TEST_F(ProductsPanelTest, TheChosenSchemaIsShownOnlyWhenTheServerTookIt) {
     EXPECT_TRUE(frame_->messages.empty());
 }
 
+// A product is sent whole: renaming it keeps the schema another
+// administrator chose meanwhile, choosing a schema keeps the name another
+// administrator gave it, and a schema chosen over another administrator's
+// choice is told and sends nothing.
+TEST_F(ProductsPanelTest, TwoAdministratorsKeepEachOthersChangesOfAProduct) {
+    const int64_t second = AddSecondSchema();
+    ASSERT_NE(second, -1);
+    int64_t third = -1;
+    ASSERT_EQ(reader_->AddWorkflowSchema("Third Schema", "", BasicWorkflowId(), &third), 0);
+    int64_t widget = -1;
+    ASSERT_EQ(reader_->AddProduct("Widget", "", &widget), 0);
+    CManageProductsPanel* panel = OpenProducts();
+    ASSERT_NE(panel, nullptr);
+    CAdminListDisplay& list = panel->GetListDisplay();
+    CKorvaneDataProduct stored;
+
+    // Renamed here after the other chose Second Schema.
+    ASSERT_TRUE(reader_->UpdateProduct(widget, "Widget", "", second));
+    list.SelectRow(FindRow(list, "Widget"));
+    FillNamedDialog([&] { panel->OnCommand(ID_EDIT_PRODUCT, 0); }, "Widget Pro", "");
+    ASSERT_TRUE(ServerProduct("Widget Pro", &stored));
+    EXPECT_EQ(stored.WorkflowSchemaID, second);
+    EXPECT_EQ(RowTexts(list, FindRow(list, "Widget Pro"))[2], "Second Schema");
+
+    // A schema chosen here after the other renamed it.
+    ASSERT_TRUE(reader_->UpdateProduct(widget, "Widget Max", "", second));
+    SetWorkflowSchemaChooser([&](CMainFrame*, int64_t, int64_t* schema_id) {
+        *schema_id = third;
+        return static_cast<int64_t>(ui::IDOK);
+    });
+    list.DeselectAll();
+    list.SelectRow(FindRow(list, "Widget Pro"));
+    panel->OnCommand(ID_SELECT_WORKFLOW_SCHEMA, 0);
+    ASSERT_TRUE(ServerProduct("Widget Max", &stored));
+    EXPECT_EQ(stored.WorkflowSchemaID, third);
+    EXPECT_TRUE(frame_->messages.empty());
+
+    // Both chose a schema: told, nothing sent.
+    ASSERT_TRUE(reader_->UpdateProduct(widget, "Widget Max", "", BasicSchemaId()));
+    SetWorkflowSchemaChooser([&](CMainFrame*, int64_t, int64_t* schema_id) {
+        *schema_id = second;
+        return static_cast<int64_t>(ui::IDOK);
+    });
+    frame_->answers = {ui::IDNO};
+    list.DeselectAll();
+    list.SelectRow(FindRow(list, "Widget Max"));
+    panel->OnCommand(ID_SELECT_WORKFLOW_SCHEMA, 0);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_NE(frame_->messages[0].text.find("Another administrator changed 'Widget Max'"),
+              std::string::npos);
+    ASSERT_TRUE(ServerProduct("Widget Max", &stored));
+    EXPECT_EQ(stored.WorkflowSchemaID, BasicSchemaId());
+}
+
 }  // namespace

@@ -72,6 +72,11 @@ TEST_F(ScriptedCatalogueTest, AFailedSchemaAssignmentIsShownAndLeavesNoSchema) {
     // 81 goes unanswered but for "unsupported": the update fails.
     CAdminListPanel* panel = Open(4032);
     ASSERT_NE(panel, nullptr);
+    // Read again before the schema goes, the list holds the new product.
+    ScriptedBody widget;
+    widget.I64(5).I64(0).U8(1).Zero(1).I64(-1).I32(0).U8(1).Zero(1);
+    AdminTexts(widget, {"Widget", ""});
+    scripted_.SetReply(77, {78, ScriptedBody().I32(1).Bytes(widget)});
     WhileOpen<CNameDescriptionDialog>(
         [&] { panel->OnCommand(ID_ADD_PRODUCT, 0); },
         [&](CNameDescriptionDialog& dialog) {

@@ -51,6 +51,20 @@ protected:
         d.OnCommand(IDC_NOTIFY_BY_EMAIL, ui::BN_CLICKED);
         d.SetDlgItemText(IDC_NOTIFY_EMAIL_ADDRESS, CBrixString(address));
     }
+    // A workflow of the one step Open that a schema gives the first item
+    // type: the scope of Open's rules.
+    void MakeOpenStepScope(StepNotificationScope* scope) {
+        scope->step_id = AddStep("Open");
+        scope->workflow_id = AddWorkflow("Notify Flow");
+        ASSERT_TRUE(SaveGraph(scope->workflow_id, {scope->step_id}, {}));
+        scope->item_type_id = FirstItemTypeId();
+        ASSERT_EQ(reader_->AddWorkflowSchema("Notify Schema", "", scope->workflow_id,
+                                             &scope->schema_id),
+                  0);
+        ASSERT_EQ(reader_->AddItemTypeToSchema(scope->schema_id, scope->workflow_id,
+                                               scope->item_type_id, &scope->schema_entry_id),
+                  0);
+    }
     size_t ServerRules(const StepNotificationScope& scope) {
         COwnedRecords<CKorvaneDataNotificationDefinition> rules;
         reader_->GetNotifications(rules.list(), scope.schema_id, scope.workflow_id,
@@ -67,17 +81,10 @@ protected:
 };
 
 TEST_F(StepDialogsTest, AStepsRulesAreAddedCheckedAndDeleted) {
-    const int64_t open = AddStep("Open");
-    const int64_t workflow = AddWorkflow("Notify Flow");
-    ASSERT_TRUE(SaveGraph(workflow, {open}, {}));
     StepNotificationScope scope;
-    scope.workflow_id = workflow;
-    scope.step_id = open;
-    scope.item_type_id = FirstItemTypeId();
-    ASSERT_EQ(reader_->AddWorkflowSchema("Notify Schema", "", workflow, &scope.schema_id), 0);
-    ASSERT_EQ(reader_->AddItemTypeToSchema(scope.schema_id, workflow, scope.item_type_id,
-                                           &scope.schema_entry_id),
-              0);
+    ASSERT_NO_FATAL_FAILURE(MakeOpenStepScope(&scope));
+    const int64_t open = scope.step_id;
+    const int64_t workflow = scope.workflow_id;
     int64_t ann = -1;
     ASSERT_EQ(reader_->AddUser("ann", "Ann Lee", "Ann-Password-1", &ann), 0);
 
@@ -126,6 +133,58 @@ TEST_F(StepDialogsTest, AStepsRulesAreAddedCheckedAndDeleted) {
     });
     EXPECT_EQ(ServerRules(scope), 1u);
     EXPECT_TRUE(reader_->HasStepNotifications(scope.schema_id, workflow, scope.item_type_id, open));
+}
+
+// A rule is sent whole: one whose address another administrator changed
+// while this dialog was open is told about before anything is sent, and
+// Yes shows the stored address.
+TEST_F(StepDialogsTest, AnEditedRuleNeverOverwritesAnotherAdministratorsChange) {
+    StepNotificationScope scope;
+    ASSERT_NO_FATAL_FAILURE(MakeOpenStepScope(&scope));
+    const int64_t open = scope.step_id;
+    const int64_t workflow = scope.workflow_id;
+    CKorvaneDataNotificationDefinition rule;
+    rule.WorkflowSchemaID = scope.schema_id;
+    rule.WorkflowSchemaDefID = scope.schema_entry_id;
+    rule.WorkflowID = workflow;
+    rule.ItemTypeID = scope.item_type_id;
+    rule.StepID = open;
+    rule.NotificationType = 1;
+    rule.Email = "a@localhost";
+    ASSERT_EQ(reader_->AddNotification(rule, &rule.ID), 0);
+    const auto stored_address = [&] {
+        COwnedRecords<CKorvaneDataNotificationDefinition> rules;
+        reader_->GetNotifications(rules.list(), scope.schema_id, workflow, scope.item_type_id, open);
+        std::string address;
+        rules.ForEach([&](CKorvaneDataNotificationDefinition& r) { address = CBrixString(r.Email).GetAnsi(); });
+        return address;
+    };
+
+    CManageNotificationsDialog manager(frame_.get(), scope, CBrixString("Open"));
+    Run<CManageNotificationsDialog>(manager, [&](CManageNotificationsDialog& d) {
+        d.GetList().SelectRow(0);
+        rule.Email = "b@localhost";
+        ASSERT_TRUE(reader_->UpdateNotification(rule));
+        bool acted = false;
+        auto watch = WhenOpen<CAddNotificationDialog>([&](CAddNotificationDialog& edit) {
+            acted = true;
+            edit.SetDlgItemText(IDC_NOTIFY_EMAIL_ADDRESS, CBrixString("c@localhost"));
+            frame_->answers = {ui::IDYES};
+            edit.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            ASSERT_EQ(frame_->messages.size(), 1u);
+            EXPECT_NE(frame_->messages[0].text.find("Another administrator changed 'a@localhost'"),
+                      std::string::npos)
+                << frame_->messages[0].text;
+            EXPECT_EQ(std::string(edit.GetDlgItemText(IDC_NOTIFY_EMAIL_ADDRESS).GetAnsi()),
+                      "b@localhost");
+            edit.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+        d.OnEdit();
+        ProcessEvents();
+        EXPECT_TRUE(acted);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    EXPECT_EQ(stored_address(), "b@localhost");
 }
 
 TEST_F(StepDialogsTest, ItemsOfARemovedStepMoveToAChosenStep) {

@@ -400,4 +400,76 @@ TEST_F(UsersPanelTest, ChangesWaitUntilTheOtherAdministratorLetsGoOfTheLock) {
     EXPECT_FALSE(reader_->AcquireAccountEditLock());
 }
 
+// Edit User sends the whole user. The account-edit lock keeps two
+// administrators from changing accounts at once, but a panel opened while
+// the other held it shows what it read then: once the other lets go, an
+// edit keeps the other's change of a name it did not touch, and is told
+// (nothing sent) when it changed the same one.
+TEST_F(UsersPanelTest, EditUserMergesAnotherAdministratorsChangeAndNeverOverwritesIt) {
+    const int64_t bob = AddUser("bob");
+    const auto stored = [&] {
+        COwnedRecords<CAdminDataUser> users;
+        reader_->GetUsers(users.list(), true);
+        std::pair<std::string, std::string> names;
+        users.ForEach([&](CAdminDataUser& u) {
+            if (u.UserID == bob) names = {CBrixString(u.UserName).GetAnsi(), CBrixString(u.FullName).GetAnsi()};
+        });
+        return names;
+    };
+    // The panel opens while the other holds the lock, which it gives back
+    // after its change.
+    const auto open_then_other_changes = [&](const char* name, const char* full_name) {
+        Open(ID_MANAGE_GROUPS);
+        EXPECT_TRUE(reader_->AcquireAccountEditLock());
+        CManageUsersPanel* panel = OpenUsers();
+        EXPECT_TRUE(reader_->UpdateUser(bob, name, full_name, ""));
+        EXPECT_TRUE(reader_->ReleaseAccountEditLock());
+        frame_->messages.clear();
+        return panel;
+    };
+
+    CManageUsersPanel* panel = open_then_other_changes("bob", "Robert Baker");
+    ASSERT_NE(panel, nullptr);
+    SelectNames(panel->GetList(), {"bob"});
+    // Watched from a timer: the edit asks for the lock before its dialog.
+    bool edited = false;
+    {
+        auto watch = WhenOpen<CAddUserDialog>([&](CAddUserDialog& d) {
+            edited = true;
+            d.SetDlgItemText(IDC_USER_NAME, CBrixString("robert"));
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            if (d.IsWindow() && d.GetResult() == -1) d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+        panel->OnEditUser();
+    }
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(stored(), (std::pair<std::string, std::string>{"robert", "Robert Baker"}));
+    EXPECT_EQ(RowTexts(panel->GetList(), FindRow(panel->GetList(), "robert"))[1], "Robert Baker");
+
+    panel = open_then_other_changes("robert", "Bobby Baker");
+    ASSERT_NE(panel, nullptr);
+    SelectNames(panel->GetList(), {"robert"});
+    frame_->answers = {ui::IDNO};
+    edited = false;
+    auto watch = WhenOpen<CAddUserDialog>([&](CAddUserDialog& d) {
+        edited = true;
+        d.SetDlgItemText(IDC_USER_FULL_NAME, CBrixString("Rob Baker"));
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text,
+                  "Another administrator changed 'robert' after you began editing it, and your "
+                  "changes would overwrite theirs. Nothing was saved.\n\nDo you want to load the "
+                  "stored version? Your changes to it will be lost.");
+        EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_FULL_NAME).GetAnsi()), "Rob Baker");
+        frame_->answers = {ui::IDYES};
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(std::string(d.GetDlgItemText(IDC_USER_FULL_NAME).GetAnsi()), "Bobby Baker");
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    panel->OnEditUser();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(stored(), (std::pair<std::string, std::string>{"robert", "Bobby Baker"}));
+}
+
 }  // namespace

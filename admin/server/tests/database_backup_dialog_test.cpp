@@ -144,19 +144,26 @@ protected:
         two.wMinute = 0;
         two.wSecond = 0;
         two.wMilliseconds = 0;
-        int64_t time = 0;
-        ASSERT_TRUE(LocalSystemTimeToFileTime(two, &time));
-        opening_.U8(1).U8(0).U8(0).U8(1);
-        for (int day = 0; day < 7; ++day) {
-            opening_.U8(day == 0 ? 1 : 0).U8(0).I64(time);
-        }
-        AdminTextsOf(opening_, {"kv.dat", "/srv/backups"});
+        ASSERT_TRUE(LocalSystemTimeToFileTime(two, &time_));
+        opening_ = Schedule("kv.dat", "/srv/backups");
         scripted_.SetReply(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS,
                            {COMM_TRANSACTION_344_GET_BACKUP_SETTINGS_RESULT, opening_});
         scripted_.SetReply(COMM_TRANSACTION_346_GET_BACKUP_RESULTS,
                            {COMM_TRANSACTION_347_GET_BACKUP_RESULTS_RESULT, ScriptedBody().I32(0)});
         scripted_.SetReply(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS, AckReply(1));
     }
+    // The schedule the server answers: on Sunday at two, the name and the
+    // folder.
+    ScriptedBody Schedule(const char* name, const char* folder) const {
+        ScriptedBody body;
+        body.U8(1).U8(0).U8(0).U8(1);
+        for (int day = 0; day < 7; ++day) {
+            body.U8(day == 0 ? 1 : 0).U8(0).I64(time_);
+        }
+        AdminTextsOf(body, {CBrixString(name), CBrixString(folder)});
+        return body;
+    }
+    int64_t time_ = 0;
     ScriptedBody opening_;
 };
 
@@ -202,6 +209,52 @@ TEST_F(BackupDialogScriptedTest, OkWithNothingChangedSendsNothingAndARefusedStor
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text,
               "An error occurred updating the backup settings for the database.");
+}
+
+// The schedule is sent whole: what another administrator stored while the
+// dialog was open is kept beside this dialog's change, and a folder both
+// changed is told about with nothing sent.
+TEST_F(BackupDialogScriptedTest, AnotherAdministratorsScheduleIsMergedAndNeverOverwritten) {
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) {
+            scripted_.SetReply(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS,
+                               {COMM_TRANSACTION_344_GET_BACKUP_SETTINGS_RESULT,
+                                Schedule("kv.dat", "/srv/theirs")});
+            dialog.SetDlgItemText(IDC_BACKUP_BASE_NAME, CBrixString("mine.dat"));
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_FALSE(dialog.IsWindow() && dialog.GetResult() == -1);
+        });
+    EXPECT_TRUE(frame_->messages.empty());
+    ASSERT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 1u);
+    // The texts travel in the width they were typed or read in.
+    const std::vector<uint8_t> sent = LastBody(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS);
+    const auto holds = [&](const std::string& text) {
+        std::string wide;
+        for (char c : text) wide += std::string{c, '\0'};
+        const std::string body(sent.begin(), sent.end());
+        return body.find(text) != std::string::npos || body.find(wide) != std::string::npos;
+    };
+    EXPECT_TRUE(holds("mine.dat"));
+    EXPECT_TRUE(holds("/srv/theirs")) << "the other's folder is kept";
+
+    WhileShown<CDatabaseBackupDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+        [&](CDatabaseBackupDialog& dialog) {
+            scripted_.SetReply(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS,
+                               {COMM_TRANSACTION_344_GET_BACKUP_SETTINGS_RESULT,
+                                Schedule("kv.dat", "/srv/elsewhere")});
+            dialog.SetDlgItemText(IDC_BACKUP_FOLDER, CBrixString("/srv/mine"));
+            frame_->answers = {ui::IDYES};
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_TRUE(dialog.IsWindow() && dialog.GetResult() == -1) << "told, and left open";
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_BACKUP_FOLDER), CBrixString("/srv/elsewhere"))
+                << "Yes shows the stored schedule";
+            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_NE(frame_->messages[0].text.find("Another administrator changed"), std::string::npos);
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 1u);
 }
 
 using BackupWithoutScheduleTest = ScriptedWindowsTest;

@@ -54,6 +54,46 @@ TEST_F(GlobalOptionsTest, DayFirstChosenHereIsWhatAClientReadsAtItsLogIn) {
     EXPECT_FALSE(options.remember_login_forbidden);
 }
 
+// The options are sent whole: what another administrator set while this
+// dialog was open is kept beside this dialog's own choices. (Each choice
+// has two values: two administrators who both change one agree.)
+TEST_F(GlobalOptionsTest, AnotherAdministratorsChangeIsKeptAndNeverOverwritten) {
+    std::unique_ptr<CAdminInterface> other = ConnectSecondAdministrator();
+    const auto stored = [&] {
+        CGlobalOptions options;
+        EXPECT_TRUE(other->GetGlobalOptions(options));
+        return options;
+    };
+    WhileShown<CGlobalOptionsDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand); },
+        [&](CGlobalOptionsDialog& dialog) {
+            CGlobalOptions theirs = stored();
+            theirs.date_format = 1;
+            ASSERT_TRUE(other->SetGlobalOptions(theirs));
+            dialog.CheckDlgButton(IDC_GLOBAL_PASSWORD_CHANGE, 1);
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+        });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(stored().date_format, 1);
+    EXPECT_TRUE(stored().password_change_allowed);
+
+    WhileShown<CGlobalOptionsDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand); },
+        [&](CGlobalOptionsDialog& dialog) {
+            CGlobalOptions theirs = stored();
+            theirs.password_change_allowed = false;
+            ASSERT_TRUE(other->SetGlobalOptions(theirs));
+            dialog.CheckDlgButton(IDC_GLOBAL_PASSWORD_CHANGE, 0);
+            dialog.CheckDlgButton(IDC_GLOBAL_EXPLICIT_LOG_IN, 1);
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_EQ(dialog.GetResult(), ui::IDOK) << "both cleared it: no clash";
+        });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_FALSE(stored().password_change_allowed);
+    EXPECT_TRUE(stored().remember_login_forbidden);
+}
+
 using GlobalOptionsScriptedTest = ScriptedWindowsTest;
 
 TEST_F(GlobalOptionsScriptedTest, WithoutTheServersOptionsOkStaysDisabledAndSendsNothing) {

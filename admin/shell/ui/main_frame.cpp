@@ -313,6 +313,15 @@ int32_t CMainFrame::ShowServerStartFailure(ui::Window* owner, int32_t string_id)
     return ShowMessageBox(owner != nullptr ? owner : this, text, ui::MB_OK | ui::MB_ICONERROR);
 }
 
+bool CMainFrame::AskToLoadStoredRecord(ui::Window* owner, const CBrixString& name) {
+    return ShowMessageBox(owner, FormatMessageById(IDS_RECORD_CHANGED_ELSEWHERE, name),
+                          ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
+}
+
+void CMainFrame::ReportRecordDeletedElsewhere(ui::Window* owner, const CBrixString& name) {
+    ShowMessageBox(owner, FormatMessageById(IDS_RECORD_DELETED_ELSEWHERE, name), ui::MB_ICONERROR);
+}
+
 int32_t CMainFrame::ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t flags) {
     if (text.IsEmpty()) {
         return 0;

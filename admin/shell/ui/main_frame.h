@@ -99,6 +99,12 @@ public:
     // A start of this computer's server that failed: the message, and below
     // it what the server itself said, when it said anything.
     int32_t ShowServerStartFailure(ui::Window* owner, int32_t string_id);
+    // A save found that another administrator changed the record named
+    // name since the edit began, where this edit changed it too: says so
+    // and asks whether to load the stored version; true for Yes.
+    bool AskToLoadStoredRecord(ui::Window* owner, const CBrixString& name);
+    // A save found that another administrator deleted the record.
+    void ReportRecordDeletedElsewhere(ui::Window* owner, const CBrixString& name);
     // 0 without showing anything for an empty text.
     int32_t ShowMessageBox(ui::Window* owner, const CBrixString& text, uint32_t flags);
     // The message box itself; the button pressed.

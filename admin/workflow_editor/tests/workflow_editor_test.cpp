@@ -179,6 +179,63 @@ TEST_F(WorkflowEditorTest, AnUnconnectedStepIsAskedAboutBeforeSaving) {
     EXPECT_EQ(SavedBoxes(workflow_).size(), 2u);
 }
 
+// Two administrators on one workflow: a save over the other one's save is
+// told before anything is sent, and overwrites nothing; Yes loads the
+// stored drawing, which then saves as usual. Saving again alone is never
+// taken for another administrator's change.
+TEST_F(WorkflowEditorTest, ASaveOverAnotherAdministratorsSaveIsToldAndOverwritesNothing) {
+    DrawOpenToDone();
+    frame_->messages.clear();
+    Press(Editor(), kSave);
+    Click(&Surface(), {300, 100});
+    Press(Editor(), kTerminal);
+    ASSERT_TRUE(Editor().IsModified());
+    Press(Editor(), kSave);
+    EXPECT_TRUE(frame_->messages.empty()) << "its own saves are no one else's";
+    EXPECT_FALSE(Editor().IsModified());
+
+    // The other administrator draws Review after Open and saves.
+    ASSERT_TRUE(SaveDrawing(workflow_, {{open_, {63, 75, 138, 125}}, {review_, {63, 275, 138, 325}}},
+                            {{open_, review_, finish_}}));
+    const std::vector<SavedBox> theirs = SavedBoxes(workflow_);
+    Click(&Surface(), {300, 100});
+    Press(Editor(), kTerminal);
+    ASSERT_TRUE(Editor().IsModified());
+    const struct {
+        int32_t answer;
+        bool modified_after;
+    } answers[] = {{ui::IDNO, true}, {ui::IDYES, false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer == ui::IDYES ? "Yes" : "No");
+        frame_->messages.clear();
+        frame_->answers = {a.answer};
+        Press(Editor(), kSave);
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text,
+                  "Another administrator changed 'WF1' after you began editing it, and your "
+                  "changes would overwrite theirs. Nothing was saved.\n\nDo you want to load the "
+                  "stored version? Your changes to it will be lost.");
+        EXPECT_EQ(frame_->messages[0].flags, 0x24u);
+        EXPECT_EQ(Editor().IsModified(), a.modified_after);
+        const std::vector<SavedBox> stored = SavedBoxes(workflow_);
+        ASSERT_EQ(stored.size(), theirs.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(stored[i].step_id, theirs[i].step_id);
+            EXPECT_EQ(stored[i].box, theirs[i].box);
+        }
+    }
+    // Their drawing is shown now, and this one's next change is saved.
+    ASSERT_EQ(Surface().GetSteps().size(), 2u);
+    EXPECT_EQ(SavedArrows(workflow_), (std::vector<std::vector<int64_t>>{{open_, review_, finish_}}));
+    Click(&Surface(), {100, 300});
+    Press(Editor(), kTerminal);
+    ASSERT_TRUE(Editor().IsModified());
+    frame_->messages.clear();
+    Press(Editor(), kSave);
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_FALSE(Editor().IsModified());
+}
+
 TEST_F(WorkflowEditorTest, DeletingTheOpenEmptyWorkflowLeavesNothingToSaveInto) {
     EXPECT_TRUE(IsEnabled(Editor(), kAddStep));
     frame_->answers = {ui::IDYES};
