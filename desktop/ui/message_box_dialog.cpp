@@ -263,3 +263,11 @@ void CMessageBoxDialog::OnPaint(ui::DC& dc) {
     }
     dc.SelectFont(previous);
 }
+
+std::vector<ui::ShownPart> CMessageBoxDialog::GetShownParts() const {
+    // The message, drawn rather than held by a control, for those who read
+    // the screen without its pixels.
+    const int32_t height = static_cast<int32_t>(lines_.size()) * font_.GetMetrics().height;
+    return {ui::ShownPart{message_,
+                          ui::Rect{kMessageLeft, kIconSpot, GetClientRect().right, kIconSpot + height}}};
+}

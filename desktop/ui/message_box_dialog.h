@@ -56,6 +56,8 @@ public:
     bool OnConnectionLost() override;
     bool OnCommand(int32_t id, int32_t code) override;
     void OnPaint(ui::DC& dc) override;
+    // The message as one part.
+    std::vector<ui::ShownPart> GetShownParts() const override;
 
 private:
     void SetUpButtons();
