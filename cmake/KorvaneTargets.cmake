@@ -101,7 +101,9 @@ function(korvane_test_program target)
             korvane_add_suite_test(${target} ${suite} "${environment}")
         endforeach()
     endif()
-    if(ARG_LONG_SUITES)
+    if(KORVANE_TSAN)
+        korvane_add_shard_tests(${target} "${shared}" "${ARG_LONG_SUITES}" "${environment}")
+    elseif(ARG_LONG_SUITES)
         list(JOIN ARG_LONG_SUITES ".*:" long)
         set(long "${long}.*")
         set(unlisted "-${long}")
@@ -131,6 +133,40 @@ function(korvane_add_suite_test target suite environment)
     set_tests_properties("${suite}.*" PROPERTIES
         TIMEOUT 1200 ENVIRONMENT "${environment}"
         FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
+endfunction()
+
+# korvane_add_shard_tests(<target> <shared filter> <long suites> <environment>):
+# how the race build (KORVANE_TSAN) runs a test program: its tests but the
+# shared suites (which have tests of their own) and the long ones in
+# KORVANE_TSAN_SHARDS processes, each running every n-th of them (GoogleTest's
+# sharding), as the CTest tests "<target>:<n>". A program built with
+# ThreadSanitizer spends a third of a second of processor time starting,
+# which a process for each test would pay nine hundred times; and a test left
+# running threads meets the next test's in one process, where the race
+# check sees them. The long suites kill servers again and again; the race
+# build leaves them to the others.
+set(KORVANE_TSAN_SHARDS 4 CACHE STRING
+    "Processes that run each test program's tests in the race build")
+function(korvane_add_shard_tests target shared long environment)
+    set(left_out "${shared}")
+    foreach(suite ${long})
+        if(left_out)
+            string(APPEND left_out ":")
+        endif()
+        string(APPEND left_out "${suite}.*")
+    endforeach()
+    set(filter "*")
+    if(left_out)
+        set(filter "-${left_out}")
+    endif()
+    math(EXPR last "${KORVANE_TSAN_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        add_test(NAME "${target}:${shard}" COMMAND ${target} "--gtest_filter=${filter}")
+        set(shard_environment ${environment} "GTEST_TOTAL_SHARDS=${KORVANE_TSAN_SHARDS}"
+            "GTEST_SHARD_INDEX=${shard}")
+        set_tests_properties("${target}:${shard}" PROPERTIES TIMEOUT 900
+                             ENVIRONMENT "${shard_environment}")
+    endforeach()
 endfunction()
 
 # korvane_tests(DEPENDS <libs>... [GUI] [LONG_SUITES <suites>...]

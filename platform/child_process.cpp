@@ -11,10 +11,6 @@
 
 namespace platform {
 
-int ForkProcess() {
-    return static_cast<int>(fork());
-}
-
 void ExitProcessNow(int code) {
     _exit(code);
 }

@@ -1,16 +1,12 @@
 #pragma once
 
 // Child processes for tests that must stop a process at an arbitrary moment
-// (crash tests): fork, kill without warning, wait.
+// (crash tests): end at once, kill without warning, wait.
 
 namespace platform {
 
-// Forks the calling process: 0 in the child, the child's id in the parent,
-// -1 on failure.
-int ForkProcess();
-
 // Ends the calling process at once with the code, running no destructors or
-// exit handlers (what a forked child that shares its parent's state needs).
+// exit handlers (a test's child process that is done with its part).
 [[noreturn]] void ExitProcessNow(int code);
 
 // Sends SIGKILL to the process; false when that failed.
@@ -24,7 +20,7 @@ bool WaitForProcess(int pid, bool* killed, int* code);
 void SleepMicroseconds(long microseconds);
 
 // From now on no file of the calling process may grow past `bytes`: a write
-// that would is refused (a failed write, not a signal). For a forked child
+// that would is refused (a failed write, not a signal). For a child process
 // that must meet a failed write part way through an operation.
 bool LimitFileSize(long long bytes);
 

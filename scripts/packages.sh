@@ -20,6 +20,7 @@ KORVANE_TEST_PACKAGES=(
     openssl  # a throwaway certificate for the loopback HTTPS server of the download tests
     poppler-utils qpdf locales
     clang  # the lock-annotation check (scripts/check_thread_safety.sh)
+    libclang-rt-14-dev  # the race check's runtime (scripts/tsan.sh)
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core fonts-wine
     fonts-droid-fallback  # Chinese and Japanese letters in the editor's PDF tests
     desktop-file-utils dpkg-dev file man-db  # the install and Debian package tests

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test with CTest.
+# UndefinedBehaviorSanitizer) and runs every test with CTest, then the race
+# check of the back end (scripts/tsan.sh). Arguments go to CTest
+# (scripts/test.sh -R SocketTest) and leave the race check out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -28,5 +30,9 @@ source "$root/scripts/scratch_space.sh"
 korvane_scratch_space korvane-test "$build/tmp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+
+# A whole run ends with the race check; tests chosen by name run above only.
+if [ $# -eq 0 ]; then
+    bash "$root/scripts/tsan.sh"
+fi

@@ -38,6 +38,9 @@ TEST(PeakResidentTest, NoProcessGivesMinusOne) {
 TEST(ProcessFactsTest, ThreadsAndResidentMemoryAreThoseOfNow) {
     const int self = platform::CurrentProcessId();
     ASSERT_EQ(self, static_cast<int>(getpid()));
+    // A runtime that starts a helper thread with the program's first one (as
+    // ThreadSanitizer does) has it running before the count.
+    std::thread([] {}).join();
     const int64_t threads = platform::ThreadCount(self);
     ASSERT_GE(threads, 1);
     std::mutex mutex;

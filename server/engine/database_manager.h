@@ -136,7 +136,10 @@ public:
     // archive's chunk limit.
     void SetBackupChunkSize(int64_t bytes) { backup_chunk_size_ = bytes; }
     // Counts the purges the idle timer ran (for watching it work).
-    int32_t GetIdlePurgeCount() const { return idle_purges_; }
+    int32_t GetIdlePurgeCount() const {
+        CLockHold hold(lock_);
+        return idle_purges_;
+    }
     // A write made around the table interface (a set update) counts as
     // activity all the same.
     void NoteWrite() { Stamp(); }
@@ -185,7 +188,7 @@ private:
     int64_t last_purge_ GUARDED_BY(lock_) = 0;
     int64_t flush_idle_ms_ = 60000;
     int64_t purge_idle_ms_ = 1800000;
-    int32_t idle_purges_ = 0;
+    int32_t idle_purges_ GUARDED_BY(lock_) = 0;
     int64_t backup_chunk_size_ = 20480000;
     // Last members: their threads end before anything they touch is gone.
     std::unique_ptr<CDatabaseManagerFlushTimer> flush_timer_;

@@ -15,6 +15,7 @@
 #include "platform/child_process.h"
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
+#include "testing/test_child.h"
 #include "transport/comm_transaction_router.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
@@ -213,19 +214,35 @@ public:
             router->SetTransactionContextManager(&manager);
             socket.SetRouter(router);
         }
+        router_ = router;
         connected = socket.Connect(CBrixString("127.0.0.1"), port);
+    }
+    // The router, declared before the client, works on the client's manager:
+    // it stops before the manager goes.
+    ~Client() {
+        socket.Close();
+        if (router_ != nullptr) {
+            router_->Shutdown();
+        }
     }
     CCommTransactionContextManager manager;
     CCommSocketClient socket;
     bool connected = false;
+
+private:
+    CCommTransactionRouter* router_ = nullptr;
 };
 
 class SocketTest : public ::testing::Test {
 protected:
+    // The listener takes its timings before it listens: its I/O thread and
+    // timers read them from then on. It never closes a connection for a
+    // paused transfer, which the tests that move the largest bodies need and
+    // none of the others tests.
     void SetUp() override {
         manager.SetReplyWaitTimes(100, 200);
         router.SetTransactionContextManager(&manager);
-        listener.SetTimings(ShortTimings());
+        listener.SetTimings(BulkTimings());
         listener.SetTransactionContextManager(&manager);
         listener.SetRouter(&router);
         ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
@@ -243,7 +260,6 @@ protected:
 const std::vector<size_t> kBodySizes = {0, 33, 1 << 20, 20 << 20};
 
 TEST_F(SocketTest, ExchangesBodiesOfEverySizeInProcess) {
-    listener.SetTimings(BulkTimings());
     Client client(port, nullptr, BulkTimings());
     ASSERT_TRUE(client.connected);
     EXPECT_TRUE(client.socket.IsAuthenticated());
@@ -253,14 +269,12 @@ TEST_F(SocketTest, ExchangesBodiesOfEverySizeInProcess) {
     }
 }
 
+// The client is this test run again in a process of its own.
 TEST_F(SocketTest, ExchangesBodiesWithASecondProcess) {
-    listener.SetTimings(BulkTimings());
-    const int pid = platform::ForkProcess();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    if (const std::string server_port = test_child::Setting("port"); !server_port.empty()) {
         int failures = 0;
         {
-            Client client(port, nullptr, BulkTimings());
+            Client client(std::stoi(server_port), nullptr, BulkTimings());
             failures += client.connected ? 0 : 1;
             for (size_t size : kBodySizes) {
                 failures +=
@@ -271,6 +285,8 @@ TEST_F(SocketTest, ExchangesBodiesWithASecondProcess) {
         }
         platform::ExitProcessNow(failures);
     }
+    const int pid = test_child::Start({{"port", std::to_string(port)}});
+    ASSERT_GT(pid, 0);
     bool killed = true;
     int code = -1;
     ASSERT_TRUE(platform::WaitForProcess(pid, &killed, &code));
@@ -281,10 +297,9 @@ TEST_F(SocketTest, ExchangesBodiesWithASecondProcess) {
 
 TEST_F(SocketTest, KeepAliveFollowsSilence) {
     CCommSocketTimings timings = ShortTimings();
-    Client client(port);
-    ASSERT_TRUE(client.connected);
     timings.keep_alive_silence = 100;
-    client.socket.SetTimings(timings);
+    Client client(port, nullptr, timings);
+    ASSERT_TRUE(client.connected);
     // Each keep-alive takes the next sequence number.
     EXPECT_TRUE(WaitUntil(
         [&] { return client.socket.GetTransactionManager()->GetNextSequenceNumber() >= 2; }));
@@ -619,7 +634,6 @@ TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnect
 }
 
 TEST_F(SocketTest, RequestsSentBackToBackAreAnsweredInOrder) {
-    listener.SetTimings(BulkTimings());
     RecordingRouter replies;
     Client client(port, &replies, BulkTimings());
     ASSERT_TRUE(client.connected);

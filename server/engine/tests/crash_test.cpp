@@ -19,6 +19,7 @@
 #include "server/engine/database_manager.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/tests/engine_test_util.h"
+#include "testing/test_child.h"
 
 namespace {
 
@@ -322,7 +323,12 @@ void ExpectIndexesMatchScan(CTableManager& table, const std::map<int64_t, RowSta
 
 }  // namespace
 
+// The writer is this test run again in a process of its own.
 TEST(CrashTest, KilledWriterLosesNothingItFinished) {
+    if (const std::string seed = test_child::Setting("seed"); !seed.empty()) {
+        RunWriter(test_child::Setting("folder"), test_child::Setting("log"),
+                  static_cast<uint32_t>(std::stoul(seed)));
+    }
     TempFolder folder;
     CreateSchema(folder.Folder());
     std::map<int64_t, RowState> rows;  // what the last check found
@@ -333,11 +339,9 @@ TEST(CrashTest, KilledWriterLosesNothingItFinished) {
         std::string log_path = folder.Path("writer.log");
         WriteBytes(log_path, {});
         uint32_t seed = static_cast<uint32_t>(random());
-        int pid = platform::ForkProcess();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            RunWriter(folder.Folder(), log_path, seed);
-        }
+        const int pid = test_child::Start(
+            {{"folder", folder.Folder()}, {"log", log_path}, {"seed", std::to_string(seed)}});
+        ASSERT_GT(pid, 0);
         // Let the writer log a random number of steps, then stop it at a
         // random moment.
         std::error_code ignored;

@@ -13,7 +13,8 @@
 
 namespace {
 
-int64_t g_now = 0;
+// The close timer's thread reads it while the test moves it on.
+std::atomic<int64_t> g_now{0};
 int64_t FakeNow() {
     return g_now;
 }
@@ -281,6 +282,26 @@ TEST(IndexManagerTest, IdleIndexClosesAndReopensOnNextUse) {
     EXPECT_FALSE(index.IsOpen());
     EXPECT_EQ(RowsOf(index, 8), (std::set<int64_t>{1}));
     EXPECT_TRUE(index.IsOpen());
+    SetFileTimeSource(nullptr);
+}
+
+// An index may go while its close timer's tick is closing it: the tick ends
+// before the timer goes, and nothing of the index is touched by both at
+// once. Each round ends the index at another moment of the tick.
+TEST(IndexManagerTest, AnIndexGoesWhileItsCloseTimerTicks) {
+    TempFolder folder;
+    g_now = 130'000'000'000'000'000;
+    SetFileTimeSource(FakeNow);
+    for (int round = 0; round < 40; ++round) {
+        CIndexManager index;
+        index.SetFileName(folder.Text("gone.dat"));
+        index.SetClosePeriod(1);
+        index.AddRow(round, 8);
+        index.Close();
+        ASSERT_TRUE(index.Open());  // an existing file: the timer runs
+        g_now += 300 * kFileTimeSecond;  // left idle from now on
+        platform::SleepMicroseconds(250 * (round % 12));
+    }
     SetFileTimeSource(nullptr);
 }
 

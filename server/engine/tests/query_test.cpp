@@ -12,6 +12,7 @@
 #include "platform/child_process.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/tests/engine_test_util.h"
+#include "testing/test_child.h"
 
 namespace {
 
@@ -658,25 +659,77 @@ TEST(QueryDifferentialTest, ABroadConditionNarrowedLaterKeepsItsRowsAndOrder) {
     }
 }
 
+const char* const kUpdatedTables[] = {"Plain", "Keyed", "Flat"};
+
+// The child's part of the failed update test: no file of the database may
+// grow past `limit`, and every update stores a text larger than that. The
+// exit code: 0, or which check failed.
+int FailUpdatesUnderALimit(const std::string& folder, long long limit) {
+    std::mt19937 random(7);
+    std::string huge(static_cast<size_t>(limit) * 2, ' ');
+    for (char& c : huge) {
+        c = static_cast<char>('a' + random() % 26);
+    }
+    CNoSQLDatabaseInterface db;
+    db.SetDatabaseFolder(CBrixString(folder.c_str()));
+    if (!db.Open()) {
+        return 10;
+    }
+    if (!platform::LimitFileSize(limit)) {
+        return 11;
+    }
+    std::vector<RowSet> answers;
+    for (const char* table : kUpdatedTables) {
+        db.BeginQuery();
+        db.SetTable(table);
+        db.AddIntegerCondition("I", 0, 4);
+        db.SetStringColumnValue("T", CBrixString(huge.c_str()));
+        if (db.Update()) {
+            return 12;  // the limit did not bite
+        }
+        db.BeginQuery();
+        db.SetTable(table);
+        db.AddStringCondition("T", 0, "even");
+        if (!db.Select()) {
+            return 13;
+        }
+        RowSet rows;
+        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
+            int64_t id = -1;
+            db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
+            rows.insert(id);
+        }
+        answers.push_back(rows);
+    }
+    return answers[0].size() != 10    ? 14
+           : answers[1] != answers[0] ? 15
+           : answers[2] != answers[0] ? 16
+                                      : 0;
+}
+
 // An update that fails part way (here its new text cannot be stored) leaves
 // the row in its indexes as it stands on disk: indexed and plain tables still
 // select the same rows. The failure comes from a file size limit, set in a
-// child process so that it binds nothing else.
+// child process (this test run again) so that it binds nothing else.
 TEST(QueryDifferentialTest, AFailedUpdateLeavesTheIndexesEqualToAScan) {
+    if (const std::string limit = test_child::Setting("limit"); !limit.empty()) {
+        platform::ExitProcessNow(
+            FailUpdatesUnderALimit(test_child::Setting("folder"), std::stoll(limit)));
+    }
     TempFolder folder;
-    const char* tables[] = {"Plain", "Keyed", "Flat"};
     {
         CNoSQLDatabaseInterface db;
         db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
         ASSERT_TRUE(db.Open());
         for (int t = 0; t < 3; ++t) {
-            ASSERT_TRUE(db.CreateTable(tables[t]));
-            ASSERT_TRUE(db.AddColumn(tables[t], "T", kColumnText, t > 0, t == 2));
-            ASSERT_TRUE(db.AddColumn(tables[t], "I", kColumnInt32, t > 0, t == 2));
-            ASSERT_TRUE(db.FindTable(tables[t])->Open());
+            const char* table = kUpdatedTables[t];
+            ASSERT_TRUE(db.CreateTable(table));
+            ASSERT_TRUE(db.AddColumn(table, "T", kColumnText, t > 0, t == 2));
+            ASSERT_TRUE(db.AddColumn(table, "I", kColumnInt32, t > 0, t == 2));
+            ASSERT_TRUE(db.FindTable(table)->Open());
             for (int32_t r = 0; r < 20; ++r) {
                 int32_t id = -1;
-                ASSERT_TRUE(db.BeginInsertRow(tables[t], &id));
+                ASSERT_TRUE(db.BeginInsertRow(table, &id));
                 db.SetStringValue(id, "T", r % 2 == 0 ? "even" : "odd");
                 db.SetIntegerValue(id, "I", r);
                 ASSERT_GE(db.InsertRow(id), 0);
@@ -693,57 +746,10 @@ TEST(QueryDifferentialTest, AFailedUpdateLeavesTheIndexesEqualToAScan) {
         }
     }
     const long long limit = static_cast<long long>(largest) + 4096;
-    std::mt19937 random(7);
-    std::string huge(static_cast<size_t>(limit) * 2, ' ');
-    for (char& c : huge) {
-        c = static_cast<char>('a' + random() % 26);
-    }
 
-    const int child = platform::ForkProcess();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CNoSQLDatabaseInterface db;
-        db.SetDatabaseFolder(CBrixString(folder.Folder().c_str()));
-        int code = db.Open() ? 0 : 10;
-        if (code == 0 && !platform::LimitFileSize(limit)) {
-            code = 11;
-        }
-        std::vector<RowSet> answers;
-        for (const char* table : tables) {
-            if (code != 0) {
-                break;
-            }
-            db.BeginQuery();
-            db.SetTable(table);
-            db.AddIntegerCondition("I", 0, 4);
-            db.SetStringColumnValue("T", CBrixString(huge.c_str()));
-            if (db.Update()) {
-                code = 12;  // the limit did not bite
-                break;
-            }
-            db.BeginQuery();
-            db.SetTable(table);
-            db.AddStringCondition("T", 0, "even");
-            if (!db.Select()) {
-                code = 13;
-                break;
-            }
-            RowSet rows;
-            for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
-                int64_t id = -1;
-                db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
-                rows.insert(id);
-            }
-            answers.push_back(rows);
-        }
-        if (code == 0) {
-            code = answers[0].size() != 10    ? 14
-                   : answers[1] != answers[0] ? 15
-                   : answers[2] != answers[0] ? 16
-                                              : 0;
-        }
-        platform::ExitProcessNow(code);
-    }
+    const int child =
+        test_child::Start({{"folder", folder.Folder()}, {"limit", std::to_string(limit)}});
+    ASSERT_GT(child, 0);
     bool killed = true;
     int code = -1;
     ASSERT_TRUE(platform::WaitForProcess(child, &killed, &code));
