@@ -14,10 +14,12 @@ namespace {
 
 class Connection {
 public:
-    explicit Connection(int32_t port) {
+    // An exchange waits reply_wait_limit milliseconds for its reply: long
+    // enough for a busy machine, unless the test wants to give up soon.
+    explicit Connection(int32_t port, int64_t reply_wait_limit = 60000) {
         manager.SetReplyWaitTimes(20, 100);
         CCommSocketTimings timings;
-        timings.reply_wait_limit = 2000;
+        timings.reply_wait_limit = reply_wait_limit;
         socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
         connected = socket.Connect(CBrixString("127.0.0.1"), port);
@@ -69,7 +71,10 @@ TEST(ScriptedServerTest, AnswersFromItsTableAndRecordsEveryRequest) {
     EXPECT_EQ(handled.type, 51);
     EXPECT_EQ(handled.body, body);
     EXPECT_EQ(client.Exchange(70, {}).type, COMM_TRANSACTION_6_UNSUPPORTED_RESULT);
-    EXPECT_EQ(client.Exchange(60, body).type, 0);  // left unanswered
+    // Left unanswered: a connection of its own gives up waiting soon.
+    Connection impatient(server.GetPort(), 2000);
+    ASSERT_TRUE(impatient.connected);
+    EXPECT_EQ(impatient.Exchange(60, body).type, 0);
 
     const std::vector<ScriptedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);

@@ -194,11 +194,15 @@ bool WaitUntil(Condition condition, int milliseconds = 5000) {
     return condition();
 }
 
-// For the largest bodies: a machine busy with other work may pause a
-// transfer longer than the short stall limit, and that is no fault.
+// For the largest bodies and for many clients at once: a machine busy with
+// other work may pause a transfer longer than the short stall limit, or the
+// handshakes of clients connecting together for seconds, and that is no
+// fault. Only a peer that hangs reaches these bounds.
 CCommSocketTimings BulkTimings() {
     CCommSocketTimings timings = ShortTimings();
     timings.stall_timeout = CCommSocketTimings().stall_timeout;
+    timings.connect_wait = 60000;
+    timings.authentication_deadline = 60000;
     timings.reply_wait_limit = 120000;
     return timings;
 }
@@ -236,13 +240,12 @@ private:
 class SocketTest : public ::testing::Test {
 protected:
     // The listener takes its timings before it listens: its I/O thread and
-    // timers read them from then on. It never closes a connection for a
-    // paused transfer, which the tests that move the largest bodies need and
-    // none of the others tests.
+    // timers read them from then on.
+    virtual CCommSocketTimings ListenerTimings() const { return BulkTimings(); }
     void SetUp() override {
         manager.SetReplyWaitTimes(100, 200);
         router.SetTransactionContextManager(&manager);
-        listener.SetTimings(BulkTimings());
+        listener.SetTimings(ListenerTimings());
         listener.SetTransactionContextManager(&manager);
         listener.SetRouter(&router);
         ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
@@ -350,7 +353,7 @@ TEST_F(SocketTest, ManyClientsGetEveryReplyInOrder) {
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back([&, c] {
-            Client client(port);
+            Client client(port, nullptr, BulkTimings());
             if (!client.connected) {
                 return;
             }
@@ -371,7 +374,14 @@ TEST_F(SocketTest, ManyClientsGetEveryReplyInOrder) {
     EXPECT_EQ(router.handled.load(), kClients * kRequests);
 }
 
-TEST_F(SocketTest, BadPeersAreClosedWhileOthersGoOn) {
+// A listener that closes a connection which has not authenticated after a
+// short deadline.
+class ShortDeadlineSocketTest : public SocketTest {
+protected:
+    CCommSocketTimings ListenerTimings() const override { return ShortTimings(); }
+};
+
+TEST_F(ShortDeadlineSocketTest, BadPeersAreClosedWhileOthersGoOn) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
