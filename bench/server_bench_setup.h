@@ -149,6 +149,7 @@ inline constexpr int64_t kPatienceMs = 60000;
 
 class PatientAdministrator : public CAdminInterface {
 public:
+    ~PatientAdministrator() override { Teardown(); }
     bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kPatienceMs;
     }
@@ -156,6 +157,7 @@ public:
 
 class PatientClient : public CClientInterface {
 public:
+    ~PatientClient() override { Teardown(); }
     bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kPatienceMs;
     }

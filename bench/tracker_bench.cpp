@@ -68,6 +68,7 @@ struct Setup {
 
 class TrackerConnection : public CClientInterface {
 public:
+    ~TrackerConnection() override { Teardown(); }
     bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kPatienceMs;
     }

@@ -7,7 +7,9 @@
 #include "cli/usage_text.h"
 #include "foundation/files/version_info.h"
 
-CCommandClientInterface::~CCommandClientInterface() = default;
+CCommandClientInterface::~CCommandClientInterface() {
+    Teardown();
+}
 
 bool CCommandClientInterface::ContinueWaiting(CCommTransactionContext* context,
                                               int64_t milliseconds) {

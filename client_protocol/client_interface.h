@@ -36,9 +36,10 @@ class CClientReply;
 // caller's container. Records handed to a caller's container belong to it.
 //
 // The connection's notices (OnConnectionStateChanged, OnConnectionLost) come
-// from its I/O thread at any moment: a subclass that takes them calls
-// Teardown first in its own destructor, so that none reaches it while its
-// part is being destroyed.
+// from its I/O thread at any moment: every subclass calls Teardown first in
+// its own destructor, since a notice is a virtual call, which must not meet
+// the object while its part is being destroyed, even where the subclass
+// takes none of them.
 class CClientInterface {
 public:
     static constexpr int32_t kDefaultServerPort = 8307;

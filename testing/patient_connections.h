@@ -13,6 +13,7 @@ inline constexpr int64_t kTestReplyPatienceMs = 60000;
 
 class PatientAdministrator : public CAdminInterface {
 public:
+    ~PatientAdministrator() override { Teardown(); }
     bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kTestReplyPatienceMs;
     }
@@ -20,6 +21,7 @@ public:
 
 class PatientClient : public CClientInterface {
 public:
+    ~PatientClient() override { Teardown(); }
     bool ContinueWaiting(CCommTransactionContext*, int64_t waited_ms) override {
         return waited_ms < kTestReplyPatienceMs;
     }

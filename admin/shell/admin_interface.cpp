@@ -24,10 +24,18 @@ void CAdminInterface::SetServiceControl(std::unique_ptr<CServerServiceControl> c
 }
 
 CAdminInterface::~CAdminInterface() {
-    // The socket goes first, so that no callback reaches a half-destroyed
-    // object; the router's thread ends before the context manager does.
+    // The router's thread ends before the context manager does.
+    Teardown();
     delete socket_;
     socket_ = nullptr;
+}
+
+void CAdminInterface::Teardown() {
+    if (socket_ != nullptr) {
+        socket_->SetOwner(nullptr);
+        // The close waits for a callback its I/O thread is making.
+        socket_->Close();
+    }
     router_.Shutdown();
 }
 

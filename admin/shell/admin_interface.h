@@ -58,7 +58,10 @@ public:
     CAdminInterface& operator=(const CAdminInterface&) = delete;
 
     // Callbacks of the connection, for a subclass to drive a user interface.
-    // They run on the socket's and the waiting threads.
+    // They run on the socket's and the waiting threads and on the router's,
+    // at any moment: every subclass calls Teardown first in its own
+    // destructor, since a virtual call must not meet the object while its
+    // part is being destroyed, even one it does not override.
     virtual void ResetLogInState();
     // The connection closed without the program asking for it.
     virtual void OnConnectionDropped() {}
@@ -258,6 +261,10 @@ public:
 
 protected:
     bool CreateSocket();
+    // Detaches this object from its connection, closes it and ends the
+    // router's thread: on return no callback runs in this object and none
+    // follows. The destructor calls it too; a second call does nothing more.
+    void Teardown();
 
 private:
     // Shared shapes of the catalogue families.

@@ -49,6 +49,7 @@ std::unique_ptr<CAdminInterface> ServerWindowsTest::ConnectSecondAdministrator()
     // Patient: password hashing on a loaded machine may take seconds.
     class PatientAdministrator : public CAdminInterface {
     public:
+        ~PatientAdministrator() override { Teardown(); }
         bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {
             return waited_ms < 60000;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -442,6 +443,49 @@ TEST_F(AdminConnection, ServerNoticesAreTakenAndOtherRequestsRefused) {
     EXPECT_EQ(reply_type, COMM_TRANSACTION_6_UNSUPPORTED_RESULT);
     EXPECT_EQ(admin.changed, 1);
     EXPECT_TRUE(admin.IsLoggedIn());
+}
+
+// An administrator whose connection the server drops while its own part is
+// being destroyed: no callback may reach that part any more.
+class DepartingAdmin : public CAdminInterface {
+public:
+    explicit DepartingAdmin(ScriptedServer* server) : server_(server) {}
+    ~DepartingAdmin() override {
+        Teardown();
+        going_ = true;
+        server_->CloseConnections();
+        // A callback would come within moments of the close.
+        WaitUntil([&] { return late_callbacks > 0; }, 500);
+        if (late_callbacks > 0) {
+            ADD_FAILURE() << "a callback reached an administrator being destroyed";
+        }
+    }
+    void ResetLogInState() override {
+        Note();
+        CAdminInterface::ResetLogInState();
+    }
+    void OnConnectionDropped() override { Note(); }
+
+private:
+    void Note() {
+        if (going_) {
+            ++late_callbacks;
+        }
+    }
+    ScriptedServer* server_;
+    std::atomic<bool> going_{false};
+    std::atomic<int> late_callbacks{0};
+};
+
+TEST(AdminTeardownTest, AnAdministratorBeingDestroyedHearsNothingOfItsConnection) {
+    ScriptedServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetReply(COMM_TRANSACTION_23_ADMIN_LOGIN,
+                    {COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT, LoginReply(0, 0)});
+    DepartingAdmin admin(&server);
+    admin.SetServerHost(CBrixString("127.0.0.1"));
+    admin.SetServerPort(server.GetPort());
+    ASSERT_EQ(admin.ConnectAndLogin(CBrixString("admin"), CBrixString("secret")), 0);
 }
 
 TEST(AdminInstallation, FilePathsLieInTheProgramFolder) {

@@ -55,6 +55,7 @@ struct RequestCase {
 // for a slow reply up to a limit of the test's choosing.
 class CountingAdmin : public CAdminInterface {
 public:
+    ~CountingAdmin() override { Teardown(); }
     void OnConnectionDropped() override { ++dropped; }
     void OnConnectionChanged() override { ++changed; }
     bool OnWaitingForReply(CCommTransactionContext*, int64_t waited_ms) override {

@@ -20,7 +20,7 @@ constexpr uint32_t kMsgCommandBarsChanged = 10349;
 class CAdministratorInterface : public CAdminInterface {
 public:
     CAdministratorInterface() = default;
-    ~CAdministratorInterface() override = default;
+    ~CAdministratorInterface() override { Teardown(); }
 
     void SetFrame(CMainFrame* frame);
     CMainFrame* GetFrame() const { return frame_; }
