@@ -31,12 +31,18 @@ test_start=$(at ' Test project .*/build/test$' 1)
 test_end=$(at 'Total Test time' 1)
 tsan_start=$(at ' Test project .*/build/tsan$' 1)
 tsan_end=$(at 'Total Test time' 2)
+# The race build runs beside the tests; it ends when its log was last written.
+race_built=""
+if [ -f build/test/tsan_build.log ]; then
+    race_built=$(($(stat -c %Y build/test/tsan_build.log) - started))
+fi
 total=$((ended - started))
 part() { printf '%-28s %5s s\n' "$1" "$2"; }
 echo "commit $commit, .ci/run exit status $status"
 part "build (sanitizers)" "${test_start:-?}"
 [ -n "$test_start" ] && [ -n "$test_end" ] && part "tests (ctest)" $((test_end - test_start))
-[ -n "$test_end" ] && [ -n "$tsan_start" ] && part "race build" $((tsan_start - test_end))
+[ -n "$test_start" ] && [ -n "$race_built" ] && part "race build (beside tests)" $((race_built - test_start))
+[ -n "$test_end" ] && [ -n "$tsan_start" ] && part "wait for it after the tests" $((tsan_start - test_end))
 [ -n "$tsan_start" ] && [ -n "$tsan_end" ] && part "race tests (ctest)" $((tsan_end - tsan_start))
 [ -n "$tsan_end" ] && part "fuzz build and runs" $((total - tsan_end))
 part "total" "$total"

@@ -30,9 +30,27 @@ source "$root/scripts/scratch_space.sh"
 korvane_scratch_space korvane-test "$build/tmp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
-
-# A whole run ends with the race check; tests chosen by name run above only.
-if [ $# -eq 0 ]; then
-    bash "$root/scripts/tsan.sh"
+if [ $# -gt 0 ]; then
+    # Tests chosen by name run here only.
+    cd "$build"
+    ctest --output-on-failure -j "$jobs" "$@"
+    exit 0
 fi
+
+# A whole run ends with the race check. Its build runs beside these tests,
+# taking the processor time they leave idle as they wait on servers and peers;
+# a run cut short takes it along.
+setsid bash "$root/scripts/tsan.sh" --build-beside >"$build/tsan_build.log" 2>&1 &
+race_build=$!
+trap 'kill -- -"$race_build" 2>/dev/null || true; rm -rf "$TMPDIR"' EXIT
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs") || status=$?
+if ! wait "$race_build"; then
+    cat "$build/tsan_build.log"
+    echo "the race build failed" >&2
+    exit 1
+fi
+if [ "$status" -ne 0 ]; then
+    exit "$status"
+fi
+bash "$root/scripts/tsan.sh" --no-build

@@ -5,8 +5,13 @@
 # its tests with CTest, fifty clients against the race build's server among
 # them. scripts/test.sh runs it after the other tests.
 #
-#   scripts/tsan.sh                 every test of the race build
+#   scripts/tsan.sh                 build, then every test of the race build
 #   scripts/tsan.sh -R SocketTest   CTest's options, as scripts/test.sh takes them
+#   scripts/tsan.sh --build-beside  build only, beside other work: at the
+#                                   lowest priority, the processor time it
+#                                   leaves idle (scripts/test.sh, beside the
+#                                   other tests)
+#   scripts/tsan.sh --no-build ...  the tests of the last build only
 #
 # Every report fails the run: a program stops at its first, and every process
 # of the run, the servers and programs the tests start included, writes its
@@ -22,13 +27,28 @@ build="${KORVANE_TSAN_BUILD_DIR:-$root/build/tsan}"
 jobs=$(nproc)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-# clang compiles this build in half of g++'s time and runs its tests no
-# slower.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DKORVANE_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" -- -l "$jobs"
+
+# build_race [<ninja option>...]
+build_race() {
+    # clang compiles this build in half of g++'s time and runs its tests no
+    # slower.
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+        -DKORVANE_BUILD_TESTS=ON >/dev/null
+    cmake --build "$build" -j "$jobs" -- "$@"
+}
+
+case "${1:-}" in
+    --build-beside)
+        # No load limit: the load of the work beside must not stop the build.
+        renice -n 19 $$ >/dev/null
+        build_race
+        exit 0
+        ;;
+    --no-build) shift ;;
+    *) build_race -l "$jobs" ;;
+esac
 
 source "$root/scripts/scratch_space.sh"
 korvane_scratch_space korvane-tsan "$build/tmp"

@@ -693,13 +693,8 @@ int FailUpdatesUnderALimit(const std::string& folder, long long limit) {
         if (!db.Select()) {
             return 13;
         }
-        RowSet rows;
-        for (int32_t r = 0; r < db.GetResults().GetRowCount(); ++r) {
-            int64_t id = -1;
-            db.GetResults().GetInt64Value(r, kItemIdColumnName, id);
-            rows.insert(id);
-        }
-        answers.push_back(rows);
+        const std::vector<int64_t> ids = ResultIds(db);
+        answers.emplace_back(ids.begin(), ids.end());
     }
     return answers[0].size() != 10    ? 14
            : answers[1] != answers[0] ? 15
