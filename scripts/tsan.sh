@@ -30,8 +30,8 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 
 # build_race [<ninja option>...]
 build_race() {
-    # clang compiles this build in half of g++'s time and runs its tests no
-    # slower.
+    # clang compiles this build in two thirds of g++'s time, and its tests
+    # run in from two fifths to all of the time g++'s take.
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
