@@ -194,8 +194,9 @@ public:
     // Lower case, without enclosing quotes, contractions cut.
     static CBrixString NormalizeSpellingWord(const CBrixString& word);
     bool IsMisspeltWord(const CBrixString& word);
-    // The first one- or two-letter edit of the word that the word list
-    // knows, in the typed word's capital and fonts.
+    // The word's correction when it is certain: the table of common
+    // misspellings, else the one known word that swapping two neighbouring
+    // letters makes. In the typed word's capital and fonts.
     virtual bool SuggestSpelling(const CTextEditString& word, CTextEditString* suggestion);
     // Replaces a misspelt word ending at (line, index) by the suggestion,
     // once per document offset, when the owner's Auto Correct is on.

@@ -2,14 +2,14 @@
 // automatic correction of a misspelt word.
 
 #include <mutex>
+#include <string>
+#include <utility>
 
+#include "client/textedit/common_misspellings.h"
 #include "client/textedit/text_edit_control.h"
 #include "platform/ui/text_case.h"
 
 namespace {
-
-constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyz";
-constexpr int32_t kLetterCount = 26;
 
 // Contractions cut before a word is looked up, in this order.
 constexpr const char16_t* kContractions[] = {u"n't", u"'s",  u"'ll", u"'re",
@@ -148,49 +148,37 @@ bool CTextEditControl::SuggestSpelling(const CTextEditString& word, CTextEditStr
     if (word.GetLength() <= 1 || main_frame_ == nullptr) {
         return false;
     }
-    const CBrixString lower = Wide(ui::ToLowerCase(Wide(word)));
-    const int32_t n = lower.GetLength();
-    const CBrixString* found = nullptr;
-    auto tried = [&](const std::u16string& candidate) {
-        found = main_frame_->FindDictionaryWord(CBrixString(candidate.c_str()));
-        return found != nullptr;
-    };
-    CBrixString copy(lower);
-    const std::u16string base(copy.GetWide(), static_cast<size_t>(n));
-    bool hit = false;
-    for (int32_t p = 1; p < n && !hit; ++p) {
-        for (int32_t l = 0; l < kLetterCount && !hit; ++l) {
-            std::u16string candidate = base;
-            candidate[static_cast<size_t>(p)] = kLetters[l];
-            hit = tried(candidate);
-        }
-    }
-    for (int32_t p = 0; p <= n && !hit; ++p) {
-        for (int32_t l = 0; l < kLetterCount && !hit; ++l) {
-            std::u16string candidate = base;
-            candidate.insert(static_cast<size_t>(p), 1, kLetters[l]);
-            hit = tried(candidate);
-        }
-    }
-    for (int32_t p = 0; p + 1 < n && !hit; ++p) {
-        for (int32_t x = 0; x < kLetterCount && !hit; ++x) {
-            for (int32_t y = 0; y < kLetterCount && !hit; ++y) {
-                std::u16string candidate = base;
-                candidate[static_cast<size_t>(p)] = kLetters[x];
-                candidate[static_cast<size_t>(p) + 1] = kLetters[y];
-                hit = tried(candidate);
+    CBrixString lower = Wide(ui::ToLowerCase(Wide(word)));
+    CBrixString certain;
+    if (const char* correct = FindCommonMisspelling(CBrixString(lower).GetAnsi())) {
+        certain = CBrixString(correct);
+    } else {
+        // A guess among several words would replace what the user meant with
+        // an unrelated word, so a swap counts only when one word comes of it.
+        const std::u16string base(lower.GetWide(), static_cast<size_t>(lower.GetLength()));
+        const CBrixString* found = nullptr;
+        for (size_t p = 0; p + 1 < base.size(); ++p) {
+            if (base[p] == base[p + 1]) {
+                continue;
             }
+            std::u16string swapped = base;
+            std::swap(swapped[p], swapped[p + 1]);
+            const CBrixString* candidate =
+                main_frame_->FindDictionaryWord(CBrixString(swapped.c_str()));
+            if (candidate == nullptr || candidate == found) {
+                continue;
+            }
+            if (found != nullptr) {
+                return false;
+            }
+            found = candidate;
         }
+        if (found == nullptr) {
+            return false;
+        }
+        certain = *found;
     }
-    for (int32_t p = n - 1; p >= 0 && !hit; --p) {
-        std::u16string candidate = base;
-        candidate.erase(static_cast<size_t>(p), 1);
-        hit = !candidate.empty() && tried(candidate);
-    }
-    if (!hit) {
-        return false;
-    }
-    CTextEditString result(Wide(*found));
+    CTextEditString result(Wide(certain));
     const char16_t first = word.GetCharAt(0);
     if (first < 0xD800 && ui::IsUpperChar(first)) {
         const char32_t upper = ui::ToUpperChar(result.GetCharAt(0));

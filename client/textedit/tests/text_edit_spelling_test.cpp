@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/textedit/common_misspellings.h"
 #include "client/textedit/tests/editor_fixture.h"
 
 namespace res = text_editor_resources;
@@ -21,6 +22,13 @@ protected:
             flags.push_back(repeated ? display_line->IsRepeated(i) : display_line->IsMisspelt(i));
         }
         return flags;
+    }
+    // The word list installed with the client in place of the test's own.
+    void UseShippedWords() {
+        std::filesystem::create_directories(Path("program"));
+        std::filesystem::copy_file(KORVANE_DICTIONARY_FILE, Path("program/dictionary.dic"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        frame_.dictionary.LoadDictionaries();
     }
     static std::vector<bool> Marked(const std::string& pattern) {
         std::vector<bool> flags;
@@ -71,7 +79,7 @@ TEST_F(SpellingTest, WithAutoCorrectOffTheWordStaysAndCapitalsStillCome) {
 
 TEST_F(SpellingTest, AWordIsCorrectedOncePerPlaceAndEnterSplitsAfterIt) {
     Open();
-    TypeText("th");
+    TypeText("teh");
     PressKey(Qt::Key_Return);
     EXPECT_EQ(Text(), "The\r\n ");
     EXPECT_EQ(CaretAt(), (TextEditPosition{1, 0}));
@@ -79,12 +87,13 @@ TEST_F(SpellingTest, AWordIsCorrectedOncePerPlaceAndEnterSplitsAfterIt) {
     SetText("xx");
     Control().corrected_offsets.clear();
     int32_t change = 0;
-    Control().SetText(CBrixString("Th"));
-    ASSERT_TRUE(Control().AutoCorrectWord(0, 2, &change, true));
-    EXPECT_EQ(change, 1);
-    Control().SetText(CBrixString("Th"));
-    EXPECT_FALSE(Control().AutoCorrectWord(0, 2, &change, true));
-    EXPECT_EQ(Text(), "Th");
+    Control().SetText(CBrixString("Untill"));
+    ASSERT_TRUE(Control().AutoCorrectWord(0, 6, &change, true));
+    EXPECT_EQ(change, -1);
+    EXPECT_EQ(Text(), "Until");
+    Control().SetText(CBrixString("Untill"));
+    EXPECT_FALSE(Control().AutoCorrectWord(0, 6, &change, true));
+    EXPECT_EQ(Text(), "Untill");
 }
 
 TEST_F(SpellingTest, RepeatedWordsAreMarkedBlue) {
@@ -133,25 +142,75 @@ TEST_F(SpellingTest, ExemptAndKnownWordsAreNeverMarked) {
     }
 }
 
-TEST_F(SpellingTest, SuggestionsComeFromOneAndTwoLetterEdits) {
-    WriteWords("the\nhouse\n");
+// A word is corrected only when the correction is certain: the table of
+// common misspellings, or the one known word a swap of two letters makes.
+TEST_F(SpellingTest, OnlyACertainCorrectionIsSuggested) {
+    WriteWords("the\nhouse\nteal\ntale\nrelay\nreally\n");
     Open();
     struct Case {
         const char* word;
         const char* suggestion;  // null: none
     };
     const Case cases[] = {
-        {"Teh", "The"}, {"hous", "house"}, {"houses", "house"}, {"x", nullptr}, {"zzzz", nullptr},
+        {"Teh", "The"},       // the table
+        {"Huose", "House"},   // one swap, one word
+        {"realy", "really"},  // the table before "relay", which a swap makes
+        {"tael", nullptr},    // two swaps make two words
+        {"hous", nullptr},    // a missing letter is only a guess
+        {"houses", nullptr},  // so is an extra one
+        {"hoese", nullptr},   // and a wrong one
+        {"x", nullptr},      {"zzzz", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         CTextEditString suggestion(u"kept");
-        const bool found = Control().SuggestSpelling(CTextEditString(CBrixString(c.word)), &suggestion);
+        const bool found =
+            Control().SuggestSpelling(CTextEditString(CBrixString(c.word)), &suggestion);
         EXPECT_EQ(found, c.suggestion != nullptr);
-        if (c.suggestion != nullptr) {
-            EXPECT_EQ(std::string(suggestion.GetAnsi()), c.suggestion);
-        }
+        EXPECT_EQ(std::string(suggestion.GetAnsi()), c.suggestion ? c.suggestion : "kept");
     }
+}
+
+// With the word list users get, typed words that the table or a single swap
+// settles are corrected; every other unknown word stays as typed, marked.
+TEST_F(SpellingTest, TypedWordsAgainstTheShippedWordList) {
+    UseShippedWords();
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"recieve ", "receive "},       {"teh ", "the "},
+        {"Unsaved ", "Unsaved "},       {"Korvane ", "Korvane "},
+        {"definately ", "definitely "}, {"hte ", "the "},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetText("");
+        Control().corrected_offsets.clear();
+        TypeText(QString("so ") + c.typed);
+        EXPECT_EQ(Text(), std::string("So ") + c.expected);
+        const bool corrected = std::string(c.typed) != c.expected;
+        Caret(0, 0);
+        Rewrap();
+        CTextEditDisplayLine* line = DisplayLine(0);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->IsMisspelt(3), !corrected);
+    }
+}
+
+// Every correction of the table is a known word and every misspelling an
+// unknown one, and the lookup finds each entry.
+TEST_F(SpellingTest, TheMisspellingTableAgreesWithTheShippedWordList) {
+    UseShippedWords();
+    for (const CommonMisspelling& entry : CommonMisspellings()) {
+        SCOPED_TRACE(entry.misspelt);
+        EXPECT_FALSE(frame_.dictionary.IsDictionaryWord(CBrixString(entry.misspelt)));
+        EXPECT_TRUE(frame_.dictionary.IsDictionaryWord(CBrixString(entry.correct)));
+        EXPECT_STREQ(FindCommonMisspelling(entry.misspelt), entry.correct);
+    }
+    EXPECT_EQ(FindCommonMisspelling("receive"), nullptr);
 }
 
 TEST_F(SpellingTest, AddWordToDictionaryTakesTheWordAtTheCaret) {
