@@ -117,6 +117,7 @@ bool CAddItemDialog::OnInitDialog() {
     }
 
     UpdateOKButton();
+    OrderTabStops();
     SetCursorShape(ui::CursorShape::Arrow);
     Invalidate();
     ui::PostMessage(this, kMsgFocusSummary, 0, 0);
@@ -760,6 +761,23 @@ void CAddItemDialog::DrawGroupLabels(ui::DC& dc) {
             header_.DrawStringIdLabel(dc, groups[g].rows[r].label, y, rect.left + kSpacing, kLabelColour);
         }
     }
+}
+
+void CAddItemDialog::OrderTabStops() {
+    std::vector<ui::Window*> order;
+    for (const ItemDialogHeaderGroup& group : GetHeaderGroups()) {
+        for (const ItemDialogHeaderRow& row : group.rows) {
+            order.push_back(row.control);
+        }
+    }
+    order.push_back(&summary_);
+    order.push_back(&tabs_);
+    const std::vector<int32_t> from_right = GetButtonsFromRight();
+    for (auto id = from_right.rbegin(); id != from_right.rend(); ++id) {
+        order.push_back(GetDlgItem(*id));
+    }
+    order.push_back(GetDlgItem(ui::ID_HELP));
+    ui::Window::SetTabOrder(order);
 }
 
 bool CAddItemDialog::LayoutChildren() {

@@ -152,6 +152,10 @@ protected:
     void GrowToFitHeader();
     // Places every header group's controls; the panel's groups are laid out.
     void PlaceHeaderRows();
+    // Tab follows the layout: the header's groups row by row, the summary,
+    // the shown tab's page, then the buttons from left to right. Made again
+    // once a subclass has created its own controls.
+    void OrderTabStops();
 
     // ---- Lists ----
     void FillProducts();

@@ -75,6 +75,10 @@ bool CEditItemDialog::OnInitDialog() {
     step_text_.Create(this, kItemCurrentStep);
     number_text_.Create(this, kItemNumber);
     creator_text_.Create(this, kItemCreator);
+    // Values shown, not fields: Tab passes them by.
+    for (CStaticText* field : {&step_text_, &number_text_, &creator_text_}) {
+        field->ModifyStyle(ui::WS_TABSTOP, 0);
+    }
 
     for (CEditItemUserFilterControlBase* selector :
          std::initializer_list<CEditItemUserFilterControlBase*>{&assigned_, &resolving_}) {
@@ -107,6 +111,7 @@ bool CEditItemDialog::OnInitDialog() {
     LoadItem();
     UpdateOKButton();
     ApplyRights();
+    OrderTabStops();
     SetCursorShape(ui::CursorShape::Arrow);
 
     if (open_at_comments_ || open_at_questions_) {

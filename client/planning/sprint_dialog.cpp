@@ -114,6 +114,11 @@ bool CAddSprintDialog::OnInitDialog() {
     UpdateControls();
     RestorePlacement();
     LayoutControls();
+    // Tab follows the layout, the fields made here included.
+    ui::Window::SetTabOrder({GetDlgItem(kAddSprintName), GetDlgItem(kAddSprintDescription),
+                             GetProductList(), GetReleaseList(), &start_field_, &end_field_,
+                             &members_, GetDlgItem(ui::IDOK), GetDlgItem(kAddSprintSelectUsers),
+                             GetDlgItem(ui::IDCANCEL), GetDlgItem(ui::ID_HELP)});
     initialised_ = true;
     return result;
 }

@@ -404,13 +404,22 @@ bool CTextEditControl::IsCommandKey(int32_t key) const {
 }
 
 bool CTextEditControl::PreTranslateKey(const ui::KeyMessage& key) {
-    if (key.message == ui::WM_KEYDOWN && key.key == ui::VK_TAB && !IsReadOnly() && HasFocus()) {
+    if (key.message == ui::WM_KEYDOWN && key.key == ui::VK_TAB && HasFocus() && !key.IsAlt()) {
+        // Tab belongs to the text, so Ctrl+Tab and Ctrl+Shift+Tab are the
+        // way out of the editor, read-only or not.
         if (key.IsControl()) {
-            HandleKeyDown(ui::VK_TAB);
-        } else if (!key.IsAlt()) {
-            HandleCharacter(u'\t');
+            ui::Window* editor = GetParent() != nullptr ? GetParent() : this;
+            editor->FocusNextOutside(!key.IsShift());
+            return true;
         }
-        return true;
+        if (!IsReadOnly()) {
+            if (key.IsShift()) {
+                HandleKeyDown(ui::VK_TAB);
+            } else {
+                HandleCharacter(u'\t');
+            }
+            return true;
+        }
     }
     return CClientNativeDisplayControl::PreTranslateKey(key);
 }
@@ -489,7 +498,7 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
             }
             break;
         case ui::VK_TAB:
-            if (ctrl) {
+            if (shift) {
                 ChangeBulletLevel(false);
             }
             handled = ends_selection = false;

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -772,6 +773,93 @@ bool Window::HasFocus() const {
     }
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && (focus == client_.data() || focus == frame_.data());
+}
+
+namespace {
+
+// Qt's Tab chain of a top-level widget, from the widget after it round to
+// itself.
+std::vector<QWidget*> TabChainOf(QWidget* top) {
+    std::vector<QWidget*> chain;
+    const qsizetype bound = top->findChildren<QWidget*>().size() + 1;
+    for (QWidget* w = top->nextInFocusChain(); w != nullptr && w != top; w = w->nextInFocusChain()) {
+        chain.push_back(w);
+        if (static_cast<qsizetype>(chain.size()) > bound) {
+            break;
+        }
+    }
+    return chain;
+}
+
+bool IsWithin(const QWidget* widget, const QWidget* root) {
+    return widget == root || root->isAncestorOf(widget);
+}
+
+// Whether Tab would land on the widget now, as Qt decides it (a widget that
+// hands its focus to another is passed over for that one).
+bool TakesTabFocus(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->focusProxy() == nullptr &&
+           widget->isVisible() && widget->isEnabled();
+}
+
+}  // namespace
+
+void Window::SetTabOrder(const std::vector<Window*>& windows) {
+    // Each window moves as one block: its frame, which hands the focus to
+    // its client, with what lies inside it. Qt moves only widgets that take
+    // the focus, so a frame takes it while it is moved; giving a frame a
+    // policy gives its client the same, so both get theirs back after.
+    std::vector<QWidget*> frames;
+    for (const Window* window : windows) {
+        QWidget* frame = window != nullptr ? window->frame_.data() : nullptr;
+        if (frame == nullptr || std::find(frames.begin(), frames.end(), frame) != frames.end() ||
+            (!frames.empty() && frame->window() != frames.front()->window())) {
+            continue;
+        }
+        frames.push_back(frame);
+    }
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> policies;
+    for (QWidget* frame : frames) {
+        policies.emplace_back(frame, frame->focusPolicy());
+        if (QWidget* proxy = frame->focusProxy()) {
+            policies.emplace_back(proxy, proxy->focusPolicy());
+        }
+        if (frame->focusPolicy() == Qt::NoFocus) {
+            frame->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
+    for (size_t i = 1; i < frames.size(); ++i) {
+        QWidget::setTabOrder(frames[i - 1], frames[i]);
+    }
+    for (const auto& [widget, policy] : policies) {
+        widget->setFocusPolicy(policy);
+    }
+}
+
+bool Window::FocusNextOutside(bool forward) {
+    if (!IsWindow()) {
+        return false;
+    }
+    QWidget* root = frame_.data();
+    std::vector<QWidget*> chain = TabChainOf(root->window());
+    if (!forward) {
+        std::reverse(chain.begin(), chain.end());
+    }
+    // From the last of this window's widgets on, round the chain.
+    size_t start = 0;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (IsWithin(chain[i], root)) {
+            start = i + 1;
+        }
+    }
+    for (size_t k = 0; k < chain.size(); ++k) {
+        QWidget* w = chain[(start + k) % chain.size()];
+        if (!IsWithin(w, root) && TakesTabFocus(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Window::Invalidate(bool) {

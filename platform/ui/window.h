@@ -171,6 +171,14 @@ public:
     // The windows of the application's top-level widgets, shown or not.
     static std::vector<Window*> GetTopLevelWindows();
     bool HasFocus() const;
+    // Tab visits the windows (of one top-level window) in this order, each
+    // with the controls inside it before the next; windows left out keep
+    // their places. Made again after controls are created or re-parented.
+    static void SetTabOrder(const std::vector<Window*>& windows);
+    // Moves the focus to the next (or previous) control in the Tab order
+    // outside this window and its children, as Tab would from its last (or
+    // first) control; false when there is none.
+    bool FocusNextOutside(bool forward);
 
     void Invalidate(bool erase = true);
     // Holds back (false) or lets through (true) repaints while many changes are made.

@@ -99,6 +99,41 @@ TEST_F(SprintPanel, TheDialogOffersFullControlProductsAndOrdersItsDates) {
     });
 }
 
+// Tab goes down the fields as they are laid out, the dates and the member
+// list made as the dialog opens among them, then along the buttons.
+TEST_F(SprintPanel, TabFollowsTheLayoutOfTheSprintDialog) {
+    Start();
+    AddRelease(seeded_.p1, "1.0");
+    ReloadCaches();
+    CAddSprintDialog dialog(frame_.get(), kStringCopySprintCaption);
+    Run<CAddSprintDialog>(dialog, [&](CAddSprintDialog& d) {
+        ASSERT_TRUE(WaitForActive(&d));
+        d.SetDlgItemText(kAddSprintName, CBrixString("Sprint"));
+        Choose(d, kAddSprintProduct, "P1");
+        Choose(d, kAddSprintRelease, "1.0");
+        d.UpdateControls();
+        std::vector<ui::Window*> order{d.GetDlgItem(kAddSprintName), d.GetDlgItem(kAddSprintDescription),
+                                       d.GetDlgItem(kAddSprintProduct), d.GetDlgItem(kAddSprintRelease),
+                                       &d.GetStartField(), &d.GetEndField(), &d.GetMemberList()};
+        for (int32_t id : {ui::IDOK, static_cast<int32_t>(kAddSprintSelectUsers), ui::IDCANCEL, ui::ID_HELP}) {
+            order.push_back(d.GetDlgItem(id));
+        }
+        std::vector<int32_t> expected;
+        for (size_t i = 1; i < order.size(); ++i) {
+            if (order[i]->IsWindowEnabled()) expected.push_back(order[i]->GetDlgCtrlID());
+        }
+        expected.push_back(kAddSprintName);  // round again
+        order.front()->SetFocus();
+        ProcessEvents();
+        std::vector<int32_t> trail;
+        for (ui::Window* focus : FocusTrail(order, static_cast<int>(expected.size()))) {
+            trail.push_back(focus != nullptr ? focus->GetDlgCtrlID() : -1);
+        }
+        EXPECT_EQ(trail, expected);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+}
+
 TEST_F(SprintPanel, AddEditCopyAndDeleteReachTheServer) {
     Start();
     const int64_t r1 = AddRelease(seeded_.p1, "1.0");

@@ -150,7 +150,7 @@ TEST_F(FormatTest, BulletFlipsEachSelectedLine) {
     EXPECT_FALSE(Bullet(2));
 }
 
-TEST_F(FormatTest, TabAndCtrlTabChangeTheBulletLevelWithinItsRange) {
+TEST_F(FormatTest, TabAndShiftTabChangeTheBulletLevelWithinItsRange) {
     SetText("item");
     Control().SetLineBullet(0, 0, CTextEditBulletInfo::kTypeBullet);
     Relayout();
@@ -160,7 +160,7 @@ TEST_F(FormatTest, TabAndCtrlTabChangeTheBulletLevelWithinItsRange) {
     ASSERT_TRUE(Bullet(0, &level));
     EXPECT_EQ(level, 1);
     EXPECT_EQ(Text(), "Item");  // no blanks typed
-    PressKey(Qt::Key_Tab, Qt::ControlModifier);
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(Bullet(0, &level));
     EXPECT_EQ(level, 0);
 

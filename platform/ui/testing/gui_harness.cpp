@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -255,6 +256,26 @@ void GuiTest::Type(const QString& text, Window* window) {
         QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, Qt::NoModifier);
     }
+}
+
+Window* GuiTest::FocusedAmong(const std::vector<Window*>& windows) {
+    for (Window* focus = Window::GetFocus(); focus != nullptr; focus = focus->GetParent()) {
+        if (std::find(windows.begin(), windows.end(), focus) != windows.end()) {
+            return focus;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Window*> GuiTest::FocusTrail(const std::vector<Window*>& windows, int count, int qt_key,
+                                         Qt::KeyboardModifiers modifiers) {
+    std::vector<Window*> trail;
+    for (int i = 0; i < count; ++i) {
+        Key(qt_key, modifiers);
+        ProcessEvents();
+        trail.push_back(FocusedAmong(windows));
+    }
+    return trail;
 }
 
 QImage GuiTest::Grab(Window* window) {

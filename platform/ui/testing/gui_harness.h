@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
@@ -76,6 +77,15 @@ protected:
     // Any text: characters outside ASCII arrive with their text, as from an
     // input method.
     static void Type(const QString& text, Window* window = nullptr);
+    // Presses the key (Tab by default) count times at the focused widget;
+    // after each press, the first of the windows that is or holds the
+    // focused window (null when none does).
+    static std::vector<Window*> FocusTrail(const std::vector<Window*>& windows, int count,
+                                           int qt_key = Qt::Key_Tab,
+                                           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The first of the windows that is or holds the focused window; null
+    // when none does.
+    static Window* FocusedAmong(const std::vector<Window*>& windows);
 
     // The window as it shows now (frame included), in 32-bit form.
     static QImage Grab(Window* window);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/ui/application.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/ui_timer.h"
@@ -130,6 +132,48 @@ TEST_F(WindowTest, KeysAreSeenByParentsBeforeTheFocusedChild) {
     }
     EXPECT_EQ(parent.log, (std::vector<std::string>{"pre:9", "pre:13", "pre:27", "pre:112"}));
     EXPECT_EQ(child.log, (std::vector<std::string>{"pre:9", "pre:13", "pre:27", "pre:112"}));
+}
+
+// Windows made in another order than they are laid out: Tab follows the
+// order given, each window's own controls inside it before the next, Qt's
+// controls among ours; stepping out of a window skips what it holds.
+TEST_F(WindowTest, TabFollowsTheOrderGivenAndStepsOutOfAWindow) {
+    Window top;
+    ASSERT_TRUE(top.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 400, 300}));
+    const uint32_t stop = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    Recorder last, inner_b, inner_a, first;
+    Window box;
+    Edit edit;
+    ComboBox combo;
+    ASSERT_TRUE(last.CreateEx(&top, 1, stop, Rect{10, 200, 60, 220}));
+    ASSERT_TRUE(box.CreateEx(&top, 2, WS_CHILD | WS_VISIBLE, Rect{10, 60, 200, 160}));
+    ASSERT_TRUE(inner_b.CreateEx(&box, 3, stop, Rect{10, 50, 60, 70}));
+    ASSERT_TRUE(inner_a.CreateEx(&box, 4, stop, Rect{10, 10, 60, 30}));
+    ASSERT_TRUE(combo.CreateControl(&top, 5, stop | CBS_DROPDOWNLIST, Rect{220, 10, 300, 30}, CBrixString()));
+    ASSERT_TRUE(edit.CreateControl(&top, 6, stop, Rect{220, 60, 300, 80}, CBrixString()));
+    ASSERT_TRUE(first.CreateEx(&top, 7, stop, Rect{10, 10, 60, 30}));
+    Window::SetTabOrder({&first, &box, &combo, &edit, &last});
+    // The box's own order is kept: made second, a comes after b.
+    const std::vector<Window*> windows{&first, &inner_a, &inner_b, &combo, &edit, &last};
+    first.SetFocus();
+    ProcessEvents();
+    EXPECT_EQ(FocusTrail(windows, 6),
+              (std::vector<Window*>{&inner_b, &inner_a, &combo, &edit, &last, &first}));
+    EXPECT_EQ(FocusTrail(windows, 2, Qt::Key_Backtab, Qt::ShiftModifier),
+              (std::vector<Window*>{&last, &edit}));
+
+    inner_b.SetFocus();
+    ProcessEvents();
+    ASSERT_TRUE(box.FocusNextOutside(true));
+    EXPECT_EQ(FocusedAmong(windows), &combo);
+    inner_a.SetFocus();
+    ProcessEvents();
+    ASSERT_TRUE(box.FocusNextOutside(false));
+    EXPECT_EQ(FocusedAmong(windows), &first);
+    // A disabled control is stepped over.
+    combo.EnableWindow(false);
+    ASSERT_TRUE(box.FocusNextOutside(true));
+    EXPECT_EQ(FocusedAmong(windows), &edit);
 }
 
 TEST_F(WindowTest, OneKeyPressGivesKeyDownThenChar) {

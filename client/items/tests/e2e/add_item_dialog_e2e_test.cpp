@@ -302,6 +302,45 @@ TEST_F(AddItemDialogTest, StoresTheFileAsItWasAndThePictureOpaque) {
         << Ansi(stored->DescriptionIL);
 }
 
+// Tab walks the fields as they are laid out, the due date made at opening
+// among them, and from the summary goes into the description, where Tab is
+// text: Ctrl+Tab and Ctrl+Shift+Tab leave it.
+TEST_F(AddItemDialogTest, TabFollowsTheLayoutAndCtrlTabLeavesTheDescription) {
+    LogInAs(UserA());
+    RunAdd([&](CAddItemDialog& dialog) {
+        ASSERT_TRUE(WaitForActive(&dialog));
+        Choose(dialog, dialog.GetProductList(), "P1");
+        CTextEditor& description = dialog.GetDescriptionEditor();
+        const std::vector<ui::Window*> fields{
+            &dialog.GetItemTypeList(), &dialog.GetPriorityList(),    &dialog.GetCategoryList(),
+            &dialog.GetProductList(),  &dialog.GetReleaseList(),     &dialog.GetTargetReleaseList(),
+            &dialog.GetDueDateField(), &dialog.GetHoursField(),      &dialog.GetSummaryField(),
+            &description};
+        std::vector<ui::Window*> windows = fields;
+        for (int32_t id : {ui::IDOK, ui::IDCANCEL, ui::ID_HELP}) windows.push_back(dialog.GetDlgItem(id));
+        std::vector<ui::Window*> expected;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            if (fields[i]->IsWindowEnabled()) expected.push_back(fields[i]);
+        }
+        fields.front()->SetFocus();
+        ProcessEvents();
+        EXPECT_EQ(Ids(FocusTrail(windows, static_cast<int>(expected.size()))), Ids(expected));
+
+        // In the description Tab is text.
+        const auto after = [&](int key, Qt::KeyboardModifiers modifiers) {
+            return Ids(FocusTrail(windows, 1, key, modifiers)).front();
+        };
+        Type("Steps");
+        EXPECT_EQ(after(Qt::Key_Tab, Qt::NoModifier), kItemDescription);
+        EXPECT_EQ(Ansi(description.GetText()), "Steps   ");
+        const int32_t first_button = dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled() ? ui::IDOK : ui::IDCANCEL;
+        EXPECT_EQ(after(Qt::Key_Tab, Qt::ControlModifier), first_button);
+        EXPECT_EQ(after(Qt::Key_Backtab, Qt::ShiftModifier), kItemDescription);
+        EXPECT_EQ(after(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), kItemSummary);
+        EXPECT_EQ(Ansi(description.GetText()), "Steps   ");
+    });
+}
+
 TEST_F(AddItemDialogTest, HeaderAndButtonsFollowTheWidth) {
     LogInAs(UserA());
     RunAdd([&](CAddItemDialog& dialog) {

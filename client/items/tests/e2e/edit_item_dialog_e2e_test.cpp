@@ -128,6 +128,31 @@ TEST_F(EditItemDialogTest, ChosenTabsTakeTheFocus) {
         [](CEditItemDialog& dialog) { dialog.SetOpenAtQuestions(true); });
 }
 
+// The header's controls made as the dialog opens, the user pickers among
+// them, take their places in the Tab order before the summary.
+TEST_F(EditItemDialogTest, TabReachesEveryHeaderControlInItsPlace) {
+    LogInAs(UserA());
+    RunEdit(Seed().p1_items[0], [&](CEditItemDialog& dialog) {
+        ASSERT_TRUE(WaitForActive(&dialog));
+        const std::vector<ui::Window*> fields{
+            &dialog.GetItemTypeList(),        &dialog.GetPriorityList(),
+            &dialog.GetCategoryList(),        &dialog.GetProductList(),
+            &dialog.GetReleaseList(),         &dialog.GetTargetReleaseList(),
+            &dialog.GetDueDateField(),        &dialog.GetHoursField(),
+            &dialog.GetAssignedUserFilter(),  &dialog.GetResolvingUserFilter(),
+            &dialog.GetTransitionList(),      &dialog.GetSummaryField(),
+            &dialog.GetDescriptionEditor()};
+        std::vector<ui::Window*> expected;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            ASSERT_TRUE(fields[i]->IsWindowEnabled()) << fields[i]->GetDlgCtrlID();
+            expected.push_back(fields[i]);
+        }
+        fields.front()->SetFocus();
+        ProcessEvents();
+        EXPECT_EQ(Ids(FocusTrail(fields, static_cast<int>(expected.size()))), Ids(expected));
+    });
+}
+
 TEST_F(EditItemDialogTest, UsersWithoutEditRightsSeeEverythingDisabledAndOkStoresNothing) {
     LogInAs(UserB());
     // P1: comment only; P2: read only.

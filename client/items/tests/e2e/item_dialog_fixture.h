@@ -58,6 +58,14 @@ protected:
         }
     }
 
+    // The control ids of windows, -1 for none: what a failed Tab check
+    // prints.
+    static std::vector<int32_t> Ids(const std::vector<ui::Window*>& windows) {
+        std::vector<int32_t> ids;
+        for (const ui::Window* window : windows) ids.push_back(window != nullptr ? window->GetDlgCtrlID() : -1);
+        return ids;
+    }
+
     // The records of a reply's list, owned.
     template <class T>
     static std::vector<std::unique_ptr<T>> Take(CBrixList& list) {
