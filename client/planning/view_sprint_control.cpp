@@ -404,12 +404,27 @@ void CViewSprintControl::EnsureSelectedVisible() {
 void CViewSprintControl::RefreshStatistics() {
     if (panel_ != nullptr) {
         panel_->ComputeStatistics();
+        panel_->UpdateSummaryColumns();
         panel_->Invalidate();
         panel_->GetHeader().Invalidate();
     }
 }
 
 // ---- Drawing ----
+
+std::vector<ui::ShownPart> CViewSprintControl::GetShownParts() const {
+    std::lock_guard hold(lock_);
+    std::vector<ui::ShownPart> parts;
+    const ui::Rect client = GetClientRect();
+    for (const CViewSprintControlDisplayEntry* card : display_) {
+        const ui::Rect& r = card->draw_rect;
+        if (card->GetItem() != nullptr && r.right > client.left && r.left < client.right &&
+            r.bottom > client.top && r.top < client.bottom) {
+            parts.push_back(ui::ShownPart{card->GetItem()->Summary, r, card->selected});
+        }
+    }
+    return parts;
+}
 
 void CViewSprintControl::OnPaint(ui::DC& dc) {
     std::lock_guard hold(lock_);
@@ -729,6 +744,10 @@ void CViewSprintControl::CancelDrag() {
 void CViewSprintControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
     if (key == ui::VK_ESCAPE) {
         CancelDrag();
+        return;
+    }
+    if (key == ui::VK_F5 && panel_ != nullptr && !dragging_) {
+        panel_->Reload();
         return;
     }
     CClientNativeDisplayControl::OnKeyDown(key, repeat, flags);

@@ -141,6 +141,8 @@ public:
     bool WritePdf(const CBrixString& path);
 
     // ---- Handlers ----
+    // The cards in view, each by its item's summary.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;

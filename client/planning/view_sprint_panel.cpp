@@ -28,12 +28,18 @@ namespace {
 
 constexpr ui::COLORREF kSummaryText = ui::RGB(0, 0, 0);
 constexpr ui::COLORREF kSummaryRule = ui::RGB(172, 175, 183);
-// The summary's figures start right of its rule, in lines 20 pixels apart.
-constexpr int32_t kSummaryLeft = 332;
+// The header's groups, which scroll sideways with its arrows: "Sprint:" with
+// the selector, then one frameless group a column of the summary, named by
+// its first label. A column's figures start 12 pixels into its group (right
+// of the rule before the first), in lines 20 pixels apart.
+constexpr int32_t kSelectorGroupWidth = 296;
+constexpr int32_t kSummaryColumnGroups[] = {kStringProductLabel, kStringNumberItemsLabel,
+                                            kStringItemsInProgressLabel,
+                                            kStringHoursInProgressLabel};
+constexpr int32_t kSummaryIndent = 12;
 constexpr int32_t kSummaryTop = 15;
 constexpr int32_t kSummaryLineHeight = 20;
 constexpr int32_t kSummaryLabelGap = 8;
-constexpr int32_t kSummaryColumnGap = 24;
 
 // The board's commands, which the panel's tool bar hands to the board.
 constexpr int32_t kBoardCommands[] = {
@@ -61,6 +67,24 @@ void CViewSprintViewHeader::OnDrawLabels(ui::DC& dc) {
     if (owner_ != nullptr) {
         owner_->DrawSummary(dc);
     }
+}
+
+std::vector<ui::ShownPart> CViewSprintViewHeader::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    if (owner_ == nullptr || owner_->GetSprint() == nullptr) {
+        return parts;
+    }
+    for (const CViewSprintSummaryRow& row : owner_->GetSummaryRows()) {
+        if (!row.shown) {
+            continue;
+        }
+        CBrixString text = ui::Resources::String(row.label);
+        text += CBrixString(" ");
+        text += row.value;
+        const int32_t right = row.value_x + GetLabelWidth(row.value);
+        parts.push_back(ui::ShownPart{text, ui::Rect{row.label_x, row.y, right, row.y + 16}, false});
+    }
+    return parts;
 }
 
 void CViewSprintSprintFilterControl::OnSelectionChanged(int64_t sprint_id) {
@@ -110,6 +134,14 @@ bool CViewSprintPanel::Create(ui::Window* parent, int32_t id) {
     }
     header_.CreatePanel(this, kViewSprintHeaderId);
     header_.LoadArrowImages();
+    header_.AddGroupWithWidth(kStringSprintLabel, kSelectorGroupWidth);
+    for (int32_t group : kSummaryColumnGroups) {
+        header_.AddGroupWithWidth(group, 0);
+    }
+    for (int32_t i = 0; i < header_.GetGroupCount(); ++i) {
+        header_.GetGroupAt(i)->SetFramed(false);
+    }
+    header_.FindGroup(kStringSprintLabel)->AddControl(&selector_);
 
     selector_.SetFrame(frame);
     selector_.SetDialogOption(false);
@@ -159,12 +191,10 @@ void CViewSprintPanel::Layout() {
     GetInnerRect(inner);
     header_.MoveWindow(ui::Rect{inner.left - kHeaderOverhang, inner.top,
                                 inner.right + kHeaderOverhang, inner.top + kHeaderHeight});
-    header_.LayoutGroups();
-    const ui::Rect selector = selector_.GetWindowRect();
     const int32_t selector_top = kHeaderHeight / 2 - 14 + inner.top;
     selector_.MoveWindow(ui::Rect{57, selector_top, 57 + 250, selector_top + 22});
-    (void)selector;
     selector_.BringWindowToTop();
+    UpdateSummaryColumns();
     const int32_t board_top = inner.top + kHeaderHeight + kBoardGap;
     board_.MoveWindow(ui::Rect{inner.left, board_top, inner.right, std::max(board_top, inner.bottom)});
     const ui::Rect area = board_.GetBoardArea();
@@ -179,18 +209,21 @@ void CViewSprintPanel::OnSize(int32_t type, int32_t cx, int32_t cy) {
     Layout();
 }
 
+CClientDataSprintDefinition* CViewSprintPanel::GetSprint() const {
+    return GetMainFrame() != nullptr ? GetMainFrame()->FindSprint(sprint_id_) : nullptr;
+}
+
 bool CViewSprintPanel::SelectSprint(int64_t sprint_id) {
     CMainFrame* frame = GetMainFrame();
     if (frame == nullptr) {
         return false;
     }
-    sprint_ = frame->FindSprint(sprint_id);
+    sprint_id_ = frame->FindSprint(sprint_id) != nullptr ? sprint_id : -1;
     QuerySprintItems();
-    if (sprint_ != nullptr) {
-        not_selected_.SetVisible(false);
-    }
+    not_selected_.SetVisible(sprint_id_ == -1);
     board_.LoadCards();
     ComputeStatistics();
+    UpdateSummaryColumns();
     header_.Invalidate();
     board_.Invalidate();
     Invalidate();
@@ -198,20 +231,49 @@ bool CViewSprintPanel::SelectSprint(int64_t sprint_id) {
     return true;
 }
 
+bool CViewSprintPanel::Reload() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return false;
+    }
+    const CViewSprintControlDisplayEntry* selected = board_.GetSelectedCard();
+    const int64_t selected_item = selected != nullptr ? selected->GetItem()->ID : -1;
+    const int64_t shown = sprint_id_;
+    frame->LoadSprintCache();
+    LoadStepInfo();
+    SelectSprint(shown);
+    if (sprint_id_ == -1) {
+        // Deleted meanwhile: the selector asks for a sprint again.
+        selector_.SetSelectedSprint(-1);
+    }
+    if (CViewSprintControlDisplayEntry* card = board_.FindCard(selected_item)) {
+        card->selected = true;
+        board_.EnsureSelectedVisible();
+        UpdateToolBarState();
+    }
+    return true;
+}
+
 bool CViewSprintPanel::QuerySprintItems() {
-    DeleteItems();
     CClientInterface* client = GetClientInterface();
-    if (sprint_ == nullptr || client == nullptr) {
+    const CClientDataSprintDefinition* sprint = GetSprint();
+    if (sprint == nullptr || client == nullptr) {
+        DeleteItems();
         return false;
     }
     CClientDataItemFilter filter;
     filter.Reset();
-    filter.SprintDefID = sprint_->ID;
+    filter.SprintDefID = sprint->ID;
     filter.ReportLinks = 1;
-    if (client->QueryItems(filter, items_) != 0) {
-        DeleteItems();
+    // The board draws the cards of the items held until the new ones are
+    // in: the wait for the reply goes on painting.
+    COwnedRecords<CClientDataItem, CBrixOptimizedMap> fetched;
+    if (client->QueryItems(filter, fetched.map()) != 0) {
         return false;
     }
+    DeleteItems();
+    fetched.ForEach([this](CClientDataItem& item) { items_.SetAtPointer(item.ID, &item); });
+    fetched.map().RemoveAll();
     return true;
 }
 
@@ -276,7 +338,7 @@ int32_t CViewSprintPanel::CountItemsNotDeferred() {
 void CViewSprintPanel::ComputeStatistics() {
     stats_ = CViewSprintStatistics{};
     stats_.counted = CountItemsNotDeferred();
-    if (step_info_.GetCount() == 0 || items_.GetCount() == 0 || sprint_ == nullptr) {
+    if (step_info_.GetCount() == 0 || items_.GetCount() == 0 || GetSprint() == nullptr) {
         return;
     }
     for (void* v = items_.GetFirst(); v != nullptr; v = items_.GetNext()) {
@@ -305,10 +367,11 @@ void CViewSprintPanel::ComputeStatistics() {
 CBrixString CViewSprintPanel::GetMembersText() const {
     CBrixString text;
     CMainFrame* frame = GetMainFrame();
-    if (sprint_ == nullptr || frame == nullptr) {
+    const CClientDataSprintDefinition* sprint = GetSprint();
+    if (sprint == nullptr || frame == nullptr) {
         return text;
     }
-    for (CBrixListElement* e = sprint_->Users.GetHead(); e != nullptr; e = e->next) {
+    for (CBrixListElement* e = sprint->Users.GetHead(); e != nullptr; e = e->next) {
         const CClientDataUser* user =
             e->value != nullptr ? frame->FindUser(*static_cast<const int64_t*>(e->value)) : nullptr;
         if (user == nullptr) {
@@ -324,11 +387,12 @@ CBrixString CViewSprintPanel::GetMembersText() const {
 
 int32_t CViewSprintPanel::GetDaysRemaining() const {
     const int64_t now = GetCurrentFileTime();
-    if (sprint_ == nullptr || sprint_->EndTime < now) {
+    const CClientDataSprintDefinition* sprint = GetSprint();
+    if (sprint == nullptr || sprint->EndTime < now) {
         return 0;
     }
     int32_t days = 0, hours = 0, minutes = 0, seconds = 0;
-    SplitTimeSpan(sprint_->EndTime - now, &days, &hours, &minutes, &seconds);
+    SplitTimeSpan(sprint->EndTime - now, &days, &hours, &minutes, &seconds);
     return days + (hours > 0 || minutes > 0 || seconds > 0 ? 1 : 0);
 }
 
@@ -346,39 +410,49 @@ CBrixString CViewSprintPanel::FormatPercent(int32_t completed, int32_t count) {
 }
 
 CBrixString CViewSprintPanel::GetProductText() const {
+    const CClientDataSprintDefinition* sprint = GetSprint();
     const CClientDataProduct* product =
-        sprint_ != nullptr && GetMainFrame() != nullptr ? GetMainFrame()->FindProduct(sprint_->ProductID)
-                                                        : nullptr;
+        sprint != nullptr ? GetMainFrame()->FindProduct(sprint->ProductID) : nullptr;
     return product != nullptr ? MakeSingleLineText(product->Name) : CBrixString();
 }
 
 CBrixString CViewSprintPanel::GetTimeRangeText() const {
-    if (sprint_ == nullptr) {
+    const CClientDataSprintDefinition* sprint = GetSprint();
+    if (sprint == nullptr) {
         return CBrixString();
     }
-    return FormatMessageText(kStringSprintTimeRange, FormatDateText(sprint_->StartTime, false, false),
-                             FormatDateText(sprint_->EndTime, false, false));
+    return FormatMessageText(kStringSprintTimeRange, FormatDateText(sprint->StartTime, false, false),
+                             FormatDateText(sprint->EndTime, false, false));
 }
 
 void CViewSprintPanel::DrawSummary(ui::DC& dc) {
     const int32_t height = header_.GetClientRect().Height();
-    header_.DrawStringIdLabel(dc, kStringSprintLabel, height / 2 - 10, 12, kSummaryText);
-    if (sprint_ == nullptr) {
+    const CViewHeaderPanelGroup* selector_group = header_.FindGroup(kStringSprintLabel);
+    if (selector_group != nullptr && selector_group->IsShown()) {
+        header_.DrawStringIdLabel(dc, kStringSprintLabel, height / 2 - 10,
+                                  selector_group->GetRect().left, kSummaryText);
+    }
+    if (GetSprint() == nullptr) {
         return;
     }
-    dc.SelectPen(ui::Pen{ui::PS_SOLID, 1, kSummaryRule});
-    dc.MoveTo(320, 15);
-    dc.LineTo(320, height - 15);
+    const CViewHeaderPanelGroup* first = header_.FindGroup(kSummaryColumnGroups[0]);
+    if (first != nullptr && first->IsShown()) {
+        dc.SelectPen(ui::Pen{ui::PS_SOLID, 1, kSummaryRule});
+        dc.MoveTo(first->GetRect().left, 15);
+        dc.LineTo(first->GetRect().left, height - 15);
+    }
     for (const CViewSprintSummaryRow& row : GetSummaryRows()) {
-        header_.DrawStringIdLabel(dc, row.label, row.y, row.label_x, kSummaryText);
-        header_.DrawLabel(dc, row.value, row.y, row.value_x, kSummaryText);
+        if (row.shown) {
+            header_.DrawStringIdLabel(dc, row.label, row.y, row.label_x, kSummaryText);
+            header_.DrawLabel(dc, row.value, row.y, row.value_x, kSummaryText);
+        }
     }
 }
 
-std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
+std::vector<CViewSprintPanel::SummaryColumn> CViewSprintPanel::GetSummaryColumns() const {
     const int32_t items = items_.GetCount();
     // Columns of four lines, top to bottom.
-    const std::vector<std::vector<std::pair<int32_t, CBrixString>>> columns = {
+    return {
         {{kStringProductLabel, GetProductText()},
          {kStringTimeRangeLabel, GetTimeRangeText()},
          {kStringDaysRemainingLabel, FormatCount(GetDaysRemaining())},
@@ -394,27 +468,54 @@ std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
          {kStringHoursResolvedLabel, FormatDecimalGrouped(stats_.resolved_hours)},
          {kStringHoursCompletedLabel, FormatDecimalGrouped(stats_.completed_hours)}},
     };
-    // Each column as wide as its widest label and value in the font they are
-    // drawn in, so that no label runs into its value nor a value into the
-    // next column.
+}
+
+std::pair<int32_t, int32_t> CViewSprintPanel::MeasureSummaryColumn(const SummaryColumn& column) const {
+    // In the font the figures are drawn in, so that no label runs into its
+    // value nor a value into the next column.
     const ui::Font font = header_.GetFont().IsNull() ? ui::GetDialogFont() : header_.GetFont();
     const auto width = [&font](const CBrixString& text) { return font.GetTextWidth(ui::ToQString(text)); };
-    std::vector<CViewSprintSummaryRow> rows;
-    int32_t label_x = kSummaryLeft;
-    for (const auto& column : columns) {
-        int32_t labels = 0;
-        int32_t values = 0;
-        for (const auto& [label, value] : column) {
-            labels = std::max(labels, width(ui::Resources::String(label)));
-            values = std::max(values, width(value));
+    int32_t labels = 0;
+    int32_t values = 0;
+    for (const auto& [label, value] : column) {
+        labels = std::max(labels, width(ui::Resources::String(label)));
+        values = std::max(values, width(value));
+    }
+    return {labels, values};
+}
+
+void CViewSprintPanel::UpdateSummaryColumns() {
+    if (!created_ || !header_.IsWindow()) {
+        return;
+    }
+    const bool shown = GetSprint() != nullptr;
+    const std::vector<SummaryColumn> columns = GetSummaryColumns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const auto [labels, values] = MeasureSummaryColumn(columns[c]);
+        if (CViewHeaderPanelGroup* group = header_.FindGroup(kSummaryColumnGroups[c])) {
+            group->SetWidth(shown ? kSummaryIndent + labels + kSummaryLabelGap + values : 0);
         }
-        const int32_t value_x = label_x + labels + kSummaryLabelGap;
+    }
+    header_.ScrollBackToFill();
+    header_.ApplyGroupVisibility();
+    header_.Invalidate();
+}
+
+std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
+    std::vector<CViewSprintSummaryRow> rows;
+    const std::vector<SummaryColumn> columns = GetSummaryColumns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const CViewHeaderPanelGroup* group = header_.FindGroup(kSummaryColumnGroups[c]);
+        if (group == nullptr) {
+            continue;
+        }
+        const int32_t label_x = group->GetRect().left + kSummaryIndent;
+        const int32_t value_x = label_x + MeasureSummaryColumn(columns[c]).first + kSummaryLabelGap;
         int32_t y = kSummaryTop;
-        for (const auto& [label, value] : column) {
-            rows.push_back({label_x, value_x, y, label, value});
+        for (const auto& [label, value] : columns[c]) {
+            rows.push_back({label_x, value_x, y, label, value, group->IsShown()});
             y += kSummaryLineHeight;
         }
-        label_x = value_x + values + kSummaryColumnGap;
     }
     return rows;
 }
@@ -424,6 +525,9 @@ std::vector<CViewSprintSummaryRow> CViewSprintPanel::GetSummaryRows() const {
 void CViewSprintPanel::OnPanelKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
     if (key == ui::VK_ESCAPE) {
         board_.CancelDrag();
+    } else if (key == ui::VK_F5) {
+        Reload();
+        return;
     }
     CMainDisplayPanel::OnPanelKeyDown(key, repeat, flags);
 }
@@ -431,6 +535,9 @@ void CViewSprintPanel::OnPanelKeyDown(uint32_t key, uint32_t repeat, uint32_t fl
 void CViewSprintPanel::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
     if (key == ui::VK_ESCAPE) {
         board_.CancelDrag();
+    } else if (key == ui::VK_F5) {
+        Reload();
+        return;
     }
     CMainDisplayPanel::OnKeyDown(key, repeat, flags);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "client/planning/view_sprint_control.h"
@@ -23,6 +24,8 @@ public:
     void SetOwner(CViewSprintPanel* owner) { owner_ = owner; }
     virtual void OnSprintSelected(int64_t sprint_id);
     void OnDrawLabels(ui::DC& dc) override;
+    // The summary's figures in view, each "label value".
+    std::vector<ui::ShownPart> GetShownParts() const override;
 
 private:
     CViewSprintPanel* owner_ = nullptr;
@@ -60,13 +63,15 @@ struct CViewSprintStatistics {
 };
 
 // One figure of the summary: its label's string, the label's and the
-// value's x and the line's y in the header.
+// value's x and the line's y in the header, and whether its column is in
+// view (the header scrolls sideways by columns).
 struct CViewSprintSummaryRow {
     int32_t label_x;
     int32_t value_x;
     int32_t y;
     int32_t label;
     CBrixString value;
+    bool shown = true;
 };
 
 // View Sprint (24148): the header with the sprint selector and the summary
@@ -84,6 +89,9 @@ public:
 
     bool Create(ui::Window* parent, int32_t id) override;
     bool SelectSprint(int64_t sprint_id);
+    // Fetches the shown sprint, its items and the workflows' steps again, so
+    // that what others changed shows (F5); the selected card stays selected.
+    bool Reload();
     bool QuerySprintItems();
     bool LoadStepInfo();
     void Layout();
@@ -111,13 +119,18 @@ public:
     CBrixString GetTimeRangeText() const;
     // The figures the summary shows while a sprint is shown.
     std::vector<CViewSprintSummaryRow> GetSummaryRows() const;
+    // Gives the header's summary columns the widths of their figures, so
+    // that the arrows scroll to those that do not fit.
+    void UpdateSummaryColumns();
     void DrawSummary(ui::DC& dc);
 
     // ---- Items ----
     CBrixOptimizedMap& GetItems() { return items_; }
     int32_t GetItemCount() const { return items_.GetCount(); }
     bool RemoveItem(CClientDataItem* item);
-    CClientDataSprintDefinition* GetSprint() const { return sprint_; }
+    // The shown sprint in the frame's cache, looked up each time: the cache
+    // is fetched again by the sprint pickers and by Reload.
+    CClientDataSprintDefinition* GetSprint() const;
 
     // ---- Child controls ----
     CViewSprintControl& GetBoard() { return board_; }
@@ -133,6 +146,11 @@ public:
     bool OnUpdateCommand(ui::CommandState& state) override;
 
 private:
+    // The summary's columns of (label, value), top to bottom.
+    using SummaryColumn = std::vector<std::pair<int32_t, CBrixString>>;
+    std::vector<SummaryColumn> GetSummaryColumns() const;
+    // The widest label and the widest value of a column, in the header's font.
+    std::pair<int32_t, int32_t> MeasureSummaryColumn(const SummaryColumn& column) const;
     void DeleteItems();
     void DeleteStepInfo();
 
@@ -140,7 +158,7 @@ private:
     CViewSprintViewHeader header_;
     CViewSprintSprintFilterControl selector_;
     CViewSprintNotSelectedDisplay not_selected_;
-    CClientDataSprintDefinition* sprint_ = nullptr;
+    int64_t sprint_id_ = -1;
     CViewSprintStatistics stats_;
     CBrixList step_info_;
     CBrixOptimizedMap items_;

@@ -464,6 +464,15 @@ bool CNativeDisplayControl::SetToolBarButtonText(int32_t command_id) {
     return tool_bar_->SetButtonText(command_id, caption, tooltip);
 }
 
+bool CNativeDisplayControl::OnCommand(int32_t id, int32_t code) {
+    if (id == ui::ID_HELP) {
+        if (auto* holder = dynamic_cast<CNativeDisplayControl*>(GetParent())) {
+            return holder->OnCommand(id, code);
+        }
+    }
+    return ui::Window::OnCommand(id, code);
+}
+
 bool CNativeDisplayControl::PreTranslateKey(const ui::KeyMessage& key) {
     if (key.message != ui::WM_KEYDOWN) {
         return false;

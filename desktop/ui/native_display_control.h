@@ -45,6 +45,9 @@ public:
     virtual const ui::Font* OnGetFont() const;
     void OnClose() override;
     bool PreTranslateKey(const ui::KeyMessage& key) override;
+    // Help (F1) that the control does not answer itself is asked of the
+    // self-drawn window that holds it, up to the panel.
+    bool OnCommand(int32_t id, int32_t code) override;
 
     // ---- Operations ----
     virtual bool Redraw();

@@ -52,7 +52,7 @@ void CViewHeaderPanelGroup::RefreshControls() {
 }
 
 void CViewHeaderPanelGroup::DrawGroup(ui::DC& dc) {
-    if (!shown_ || owner_ == nullptr) return;
+    if (!shown_ || !framed_ || owner_ == nullptr) return;
     const ui::Rect& r = rect_;
     for (int32_t i = 0; i < 20; ++i) {
         dc.FillSolidRect(ui::Rect{r.left + 1, r.bottom - kCaptionBandHeight + i, r.right - 1,

@@ -41,6 +41,9 @@ public:
     void SetRect(const ui::Rect& rect) { rect_ = rect; }
     bool IsShown() const { return shown_; }
     void SetShown(bool shown) { shown_ = shown; }
+    // A group without its frame and title band: a stretch of the header its
+    // owner draws into, which scrolls with the groups.
+    void SetFramed(bool framed) { framed_ = framed; }
     const std::vector<ui::Window*>& GetControls() const { return controls_; }
 
 private:
@@ -50,6 +53,7 @@ private:
     int32_t width_;
     CBrixString title_;
     bool shown_ = true;
+    bool framed_ = true;
     bool controls_shown_ = true;
     std::vector<ui::Window*> controls_;
 };

@@ -492,6 +492,130 @@ TEST_F(ViewSprint, EditThenCancelAndReselectingRefreshTheBoard) {
     EXPECT_EQ(board.GetCardCount(), 7);
 }
 
+// Another user's change shows on an open board only when F5 fetches the
+// sprint again; the card the user had selected stays selected.
+TEST_F(ViewSprint, F5BringsAnotherUsersChangeOntoTheBoard) {
+    Start();
+    const int64_t first = AddItem("First");
+    const int64_t second = AddItem("Second");
+    const int64_t sprint = MakeSprint({first, second});
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintControl& board = SizeBoard(panel, 800, 500);
+    board.FindCard(second)->selected = true;
+
+    std::unique_ptr<CClientInterface> other = seeded_.LogOn(seeded_.b);
+    ASSERT_NE(other, nullptr);
+    CClientDataItem added;
+    added.ProductID = seeded_.p1;
+    added.ItemTypeID = seeded_.Catalogue().item_type_ids[0];
+    added.ItemPriorityID = seeded_.Catalogue().priority_id;
+    added.Summary = CBrixString("Added by B");
+    ASSERT_EQ(other->AddItem(added), 0);
+    CClientDataSprintItemDefinition entry;
+    entry.SprintDefID = sprint;
+    entry.ItemID = added.ID;
+    ASSERT_TRUE(other->AddItemToSprint(entry));
+    ProcessEvents(20);
+    EXPECT_EQ(board.GetCardCount(), 2);
+
+    board.SetFocus();
+    Key(Qt::Key_F5, Qt::NoModifier, &board);
+    ProcessEvents();
+    ASSERT_NE(board.FindCard(added.ID), nullptr);
+    EXPECT_EQ(Text(board.FindCard(added.ID)->GetItem()->Summary), "Added by B");
+    EXPECT_EQ(board.GetCardCount(), 3);
+    EXPECT_EQ(Figure(panel, kStringNumberItemsLabel), "3");
+    ASSERT_NE(board.GetSelectedCard(), nullptr);
+    EXPECT_EQ(board.GetSelectedCard()->GetItem()->ID, second);
+
+    // Deleted by the other user: F5 asks for a sprint again.
+    ASSERT_EQ(other->DeleteSprint(sprint), 0);
+    Key(Qt::Key_F5, Qt::NoModifier, &board);
+    ProcessEvents();
+    EXPECT_EQ(panel.GetSprint(), nullptr);
+    EXPECT_EQ(board.GetCardCount(), 0);
+    EXPECT_TRUE(panel.GetNotSelectedDisplay().IsShown());
+}
+
+// The sprint pickers fetch the frame's sprints again while a board shows
+// one: the board goes on drawing the sprint it shows, never a record gone.
+TEST_F(ViewSprint, SprintsFetchedAgainLeaveTheBoardItsSprint) {
+    Start();
+    const int64_t item = AddItem("Kept");
+    const int64_t sprint = MakeSprint({item});
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    ASSERT_TRUE(frame_->LoadSprintCache());
+    panel.GetHeader().RedrawWindow();
+    panel.GetBoard().RedrawWindow();
+    ProcessEvents();
+    ASSERT_NE(panel.GetSprint(), nullptr);
+    EXPECT_EQ(panel.GetSprint()->ID, sprint);
+    EXPECT_EQ(Figure(panel, kStringNumberItemsLabel), "1");
+}
+
+// F1 on the board is the panel's Help, as everywhere else in a panel.
+TEST_F(ViewSprint, F1OnTheBoardOpensTheViewSprintHelp) {
+    Start();
+    const int64_t sprint = MakeSprint({AddItem("Helped")});
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    const size_t opened = Scripted().opened_urls.size();
+    frame_->messages.clear();
+    panel.GetBoard().SetFocus();
+    Key(Qt::Key_F1, Qt::NoModifier, &panel.GetBoard());
+    ProcessEvents(20);
+    // The page itself, or the message that it is missing, names topic 1050.
+    const bool page = Scripted().opened_urls.size() == opened + 1 &&
+                      Scripted().opened_urls.back().path().endsWith("/1050.html");
+    const bool missing = frame_->messages.size() == 1 &&
+                         frame_->messages[0].text.find("1050.html") != std::string::npos;
+    EXPECT_TRUE(page || missing);
+}
+
+// The header scrolls sideways by the summary's columns where they do not
+// all fit: the arrows of the other view headers, the selector going with
+// its group.
+TEST_F(ViewSprint, TheHeaderScrollsToColumnsThatDoNotFit) {
+    Start();
+    const int64_t sprint = MakeSprint({AddItem("Wide")});
+    CViewSprintPanel& panel = OpenBoard(sprint);
+    CViewSprintViewHeader& header = panel.GetHeader();
+    const auto shown = [&] {
+        std::vector<bool> flags;
+        for (int32_t i = 0; i < header.GetGroupCount(); ++i) flags.push_back(header.GetGroupAt(i)->IsShown());
+        return flags;
+    };
+    // Wide: every column in view, no arrows.
+    panel.MoveWindow(ui::Rect{0, 0, 1600, 600});
+    ProcessEvents();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_FALSE(header.CanScrollRight());
+    // Narrow: the last columns wait behind the right arrow.
+    panel.MoveWindow(ui::Rect{0, 0, 800, 600});
+    header.RedrawWindow();
+    ProcessEvents();
+    std::vector<bool> narrow = shown();
+    EXPECT_TRUE(narrow.front());
+    EXPECT_FALSE(narrow.back());
+    ASSERT_TRUE(header.CanScrollRight());
+    const ui::Rect right = header.GetScrollRightRect();
+    int clicks = 0;
+    while (header.CanScrollRight() && clicks < 5) {
+        Click(&header, ui::Point{(right.left + right.right) / 2, (right.top + right.bottom) / 2});
+        header.RedrawWindow();
+        ProcessEvents();
+        ++clicks;
+    }
+    EXPECT_TRUE(shown().back());
+    EXPECT_FALSE(shown().front());
+    EXPECT_FALSE(panel.GetSelector().IsWindowVisible());
+    for (const CViewSprintSummaryRow& row : panel.GetSummaryRows()) {
+        if (row.shown) {
+            EXPECT_LE(row.label_x, header.GetClientRect().right) << row.label;
+        }
+    }
+    EXPECT_EQ(SummaryCollisions(panel), std::vector<std::string>{});
+}
+
 // Selects the entry whose item data is the id; false when there is none.
 bool ChooseById(ui::ComboBox& list, int64_t id) {
     for (int32_t i = 0; i < list.GetCount(); ++i) {
