@@ -81,16 +81,22 @@ CChartDataSeriesEntry* CChartDataManager::AddDateSeries(const CBrixString& label
     }
     series->label = label;
     const int64_t n = CountIntervals(from, to, interval);
+    // A period that has not begun yet holds nothing to count: drawn as zero
+    // it would pull every series down at its end, so the bins stop at now.
+    const int64_t now = GetCurrentFileTime();
     auto add_bin = [&](int64_t i) {
         const int64_t start = GetBinStart(from, i, interval);
+        if (start > now) {
+            return false;
+        }
         if (CChartDataHistogramEntry* bin = FindOrAddBin(series, FormatDateText(start, false, false), i)) {
             bin->bin_date = start;
         }
-        return start;
+        return true;
     };
     int64_t last = from;
-    for (int64_t i = 0; i < n; ++i) {
-        last = add_bin(i);
+    for (int64_t i = 0; i < n && add_bin(i); ++i) {
+        last = GetBinStart(from, i, interval);
     }
     // A closing bin for what follows the last counted interval.
     if (last < to && !IsSameLocalDay(last, to)) {

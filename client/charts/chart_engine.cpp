@@ -137,14 +137,29 @@ bool CChartEngine::SetPieLabelPositionFirst() {
     return true;
 }
 
-ChartLayout CChartEngine::Render(ui::DC& dc, const ui::Rect& bounds, bool all_categories) {
+ChartLayout CChartEngine::Render(ui::DC& dc, const ui::Rect& bounds, bool all_categories) const {
     return RenderChart(dc, content_, bounds, all_categories);
 }
 
-ChartLayout CChartEngine::GetLayout() {
+ChartLayout CChartEngine::GetLayout() const {
     const ui::Rect client = GetClientRect();
     ui::MemoryDC scratch(std::max(client.Width(), 1), std::max(client.Height(), 1));
     return Render(scratch, ui::Rect{0, 0, client.Width(), client.Height()}, false);
+}
+
+std::vector<ui::ShownPart> CChartEngine::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    if (!IsWindow()) {
+        return parts;
+    }
+    for (const ChartPieLayout& pie : GetLayout().pies) {
+        for (const ChartPieSlice& slice : pie.slices) {
+            if (!slice.label_rect.IsEmpty()) {
+                parts.push_back(ui::ShownPart{slice.label, slice.label_rect, false});
+            }
+        }
+    }
+    return parts;
 }
 
 void CChartEngine::OnPaint(ui::DC& dc) {

@@ -52,9 +52,11 @@ public:
     // ---- Drawing ----
     // Paints the content into bounds; with all_categories a zoomed diagram
     // shows every category.
-    ChartLayout Render(ui::DC& dc, const ui::Rect& bounds, bool all_categories);
+    ChartLayout Render(ui::DC& dc, const ui::Rect& bounds, bool all_categories) const;
     // Where everything went at the window's size.
-    ChartLayout GetLayout();
+    ChartLayout GetLayout() const;
+    // The pies' labels, where they are drawn.
+    std::vector<ui::ShownPart> GetShownParts() const override;
 
     void OnPaint(ui::DC& dc) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;

@@ -20,6 +20,7 @@ constexpr int32_t kLegendMarker = 12;
 constexpr ui::COLORREF kAxisColour = ui::RGB(110, 110, 110);
 constexpr ui::COLORREF kGridColour = ui::RGB(225, 225, 225);
 constexpr ui::COLORREF kTextColour = ui::RGB(40, 40, 40);
+constexpr ui::COLORREF kLightTextColour = ui::RGB(255, 255, 255);
 constexpr double kPi = 3.14159265358979323846;
 
 ui::Font MakeFont(int32_t height, int32_t weight) {
@@ -42,6 +43,14 @@ ui::COLORREF PointColour(const ChartSeries& series, int32_t series_index, int32_
         return ChartPaletteColour(point_index);
     }
     return SeriesColour(series, series_index);
+}
+
+// A label over a wedge in the colour that reads on it: light on a dark
+// wedge, the chart's text colour on a light one.
+ui::COLORREF LabelColourOn(ui::COLORREF fill) {
+    const int32_t brightness =
+        (299 * ui::GetRValue(fill) + 587 * ui::GetGValue(fill) + 114 * ui::GetBValue(fill)) / 1000;
+    return brightness < 128 ? kLightTextColour : kTextColour;
 }
 
 bool IsBlank(const CBrixString& text) {
@@ -188,11 +197,12 @@ void DrawPie(ui::DC& dc, const ChartSeries& series, int32_t series_index, const 
     }
     if (series.label.visible) {
         dc.SetBkMode(ui::TRANSPARENT);
-        dc.SetTextColor(kTextColour);
-        for (const ChartPieSlice& slice : pie.slices) {
+        for (ChartPieSlice& slice : pie.slices) {
             if (slice.sweep <= 0.0 || IsBlank(slice.label)) {
                 continue;
             }
+            slice.label_colour = outside ? kTextColour : LabelColourOn(slice.colour);
+            dc.SetTextColor(slice.label_colour);
             const double middle = (slice.start + slice.sweep / 2) * kPi / 180.0;
             const ui::Size size = dc.GetTextExtent(slice.label);
             const double reach = outside ? pie.radius * 1.1 + 6 : pie.radius * 0.6;
@@ -207,7 +217,9 @@ void DrawPie(ui::DC& dc, const ChartSeries& series, int32_t series_index, const 
                           static_cast<int32_t>(slice.centre.y - std::cos(middle) * pie.radius));
                 dc.LineTo(static_cast<int32_t>(x), static_cast<int32_t>(y));
             }
-            dc.TextOut(left, static_cast<int32_t>(y) - size.cy / 2, slice.label);
+            const int32_t top = static_cast<int32_t>(y) - size.cy / 2;
+            dc.TextOut(left, top, slice.label);
+            slice.label_rect = ui::Rect{left, top, left + size.cx, top + size.cy};
         }
     }
     layout->pies.push_back(std::move(pie));

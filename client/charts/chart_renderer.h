@@ -23,6 +23,9 @@ struct ChartPieSlice {
     ui::PointF centre;  // moved out for the special slice
     ui::COLORREF colour = 0;
     CBrixString label;
+    // Where the label was drawn (empty when it was not) and in what colour.
+    ui::Rect label_rect;
+    ui::COLORREF label_colour = 0;
 };
 
 struct ChartPieLayout {

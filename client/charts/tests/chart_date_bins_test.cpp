@@ -30,20 +30,34 @@ protected:
         return series;
     }
 
-    std::optional<TimeZoneScope> zone_;
-    TableHost host;
-    CChartDataManager manager;
-};
-
-TEST_F(ChartDateBinsTest, DateSeriesGetABinPerIntervalAndAClosingBin) {
-    struct Case {
+    // A date series asked for over a range, and the starts of its bins.
+    struct SeriesCase {
         const char* name;
         int64_t from;
         int64_t to;
         int32_t interval;
         std::vector<std::string> starts;
     };
-    const Case cases[] = {
+    // Each case's series, one key after another from 0.
+    void ExpectBinStarts(const std::vector<SeriesCase>& cases) {
+        int64_t key = 0;
+        for (const SeriesCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            CChartDataSeriesEntry* series = manager.AddDateSeries("s", key++, c.from, c.to, c.interval);
+            ASSERT_NE(series, nullptr);
+            EXPECT_EQ(BinStarts(series), c.starts);
+        }
+    }
+
+    std::optional<TimeZoneScope> zone_;
+    TableHost host;
+    CChartDataManager manager;
+};
+
+TEST_F(ChartDateBinsTest, DateSeriesGetABinPerIntervalAndAClosingBin) {
+    // Every range below is over by now.
+    SetNow(Local(2030, 1, 1));
+    ExpectBinStarts({
         {"day, 10:00 to 09:00 two days later", Local(2026, 1, 5, 10), Local(2026, 1, 7, 9),
          kChartDay, {"2026-01-05 00:00", "2026-01-06 00:00", "2026-01-07 00:00"}},
         {"day, one whole day", Local(2026, 1, 5), Local(2026, 1, 5, 23, 59, 59, 999), kChartDay,
@@ -60,17 +74,28 @@ TEST_F(ChartDateBinsTest, DateSeriesGetABinPerIntervalAndAClosingBin) {
         {"week, across the March clock change", Local(2026, 3, 18, 10), Local(2026, 4, 8, 10),
          kChartWeek,
          {"2026-03-16 00:00", "2026-03-23 00:00", "2026-03-30 00:00", "2026-04-06 00:00"}},
-    };
-    int64_t key = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CChartDataSeriesEntry* series = manager.AddDateSeries("s", key++, c.from, c.to, c.interval);
-        ASSERT_NE(series, nullptr);
-        EXPECT_EQ(BinStarts(series), c.starts);
-    }
+    });
     // Labels are the local dates of the starts.
     CChartDataSeriesEntry* first = manager.FindSeries(0);
     EXPECT_EQ(Text(first->FindBin(2)->label), Text(FormatDateText(Local(2026, 1, 7), false, false)));
+}
+
+// Today is Tuesday 10 March 2026: a period that begins after it is left out,
+// whether it is counted or the closing one; today's own period stays.
+TEST_F(ChartDateBinsTest, PeriodsAfterTodayAreLeftOut) {
+    ExpectBinStarts({
+        {"day, to the end of today", Local(2026, 3, 8, 10), Local(2026, 3, 10, 23, 59, 59, 999),
+         kChartDay, {"2026-03-08 00:00", "2026-03-09 00:00", "2026-03-10 00:00"}},
+        {"week, items of today only", Local(2026, 3, 10), Local(2026, 3, 10, 23, 59, 59, 999),
+         kChartWeek, {"2026-03-09 00:00"}},
+        {"week, to a date after today", Local(2026, 2, 25), Local(2026, 3, 25), kChartWeek,
+         {"2026-02-23 00:00", "2026-03-02 00:00", "2026-03-09 00:00"}},
+        {"month, 15 January to 20 March", Local(2026, 1, 15), Local(2026, 3, 20), kChartMonth,
+         {"2026-01-01 00:00", "2026-02-01 00:00", "2026-03-01 00:00"}},
+        {"year, within this year", Local(2026, 3, 1), Local(2026, 9, 1), kChartYear,
+         {"2026-01-01 00:00"}},
+        {"day, all of it to come", Local(2026, 3, 11), Local(2026, 3, 13), kChartDay, {}},
+    });
 }
 
 TEST_F(ChartDateBinsTest, SeriesKeysAndDatesFindTheirPlace) {

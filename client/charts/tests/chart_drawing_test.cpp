@@ -127,6 +127,60 @@ TEST_F(ChartDrawingTest, PastDuePieFillsFromTwelveAndTheClickedLegendRowTurnsCya
               ui::RGB(0, 128, 0));
 }
 
+// Sprint Completion's wedges are dark green and dark red as well as light
+// green: each label takes the colour that reads on its own wedge.
+TEST_F(ChartDrawingTest, SprintCompletionLabelsReadOnTheirWedges) {
+    CSprintCompletionChartControl chart;
+    Bind(chart);
+    host.caches.AddSprint(5, 1, CBrixString("S"), Local(2026, 3, 2), Local(2026, 3, 20));
+    host.filter.workflow.SetRows({{.product = 1, .item_type = 1, .workflow = 1, .entry = 10,
+                                   .terminal = 11, .resolve = 13, .in_progress = 14}});
+    auto build = [&] {
+        chart.ClearSeries();
+        AddItems(chart.GetDataManager(), {{.id = 1, .step = 11}, {.id = 2, .step = 11},
+                                          {.id = 3, .step = 13}, {.id = 4, .step = 10}});
+        chart.GetDataManager().GetFilter().SprintDefID = 5;
+        chart.GetDataManager().BuildSprintCompletion(&host.filter.workflow);
+        chart.BuildPieSeries(true);
+    };
+    host.on_update = build;
+    build();
+    Show(chart);
+    const ChartLayout layout = Paint(chart, "sprint_completion");
+    // The brightness people see in a colour, 0 to 255.
+    const auto brightness = [](ui::COLORREF c) {
+        return (299 * ui::GetRValue(c) + 587 * ui::GetGValue(c) + 114 * ui::GetBValue(c)) / 1000;
+    };
+    int32_t labels = 0;
+    for (const ChartPieLayout& pie : layout.pies) {
+        for (const ChartPieSlice& slice : pie.slices) {
+            if (slice.label_rect.Width() <= 0) continue;
+            SCOPED_TRACE(Text(slice.label));
+            ++labels;
+            const bool dark = brightness(slice.colour) < 128;
+            // The letters: the label's pixels that are not the wedge, on
+            // the whole far lighter than a dark wedge, darker than a light one.
+            int32_t letters = 0, sum = 0;
+            for (int32_t y = slice.label_rect.top; y < slice.label_rect.bottom; ++y) {
+                for (int32_t x = slice.label_rect.left; x < slice.label_rect.right; ++x) {
+                    const ui::COLORREF pixel = At(ui::Point{x, y});
+                    if (Near(pixel, slice.colour, 24)) continue;
+                    ++letters;
+                    sum += brightness(pixel);
+                }
+            }
+            ASSERT_GT(letters, 20);
+            const int32_t mean = sum / letters;
+            if (dark) {
+                EXPECT_GT(mean, brightness(slice.colour) + 80) << mean;
+            } else {
+                EXPECT_LT(mean, brightness(slice.colour) - 40) << mean;
+            }
+        }
+    }
+    EXPECT_GE(labels, 4);
+}
+
 TEST_F(ChartDrawingTest, AreaPresetsSpreadLabelAnglesAndFillAtTheirTransparency) {
     struct Case {
         bool style45;
