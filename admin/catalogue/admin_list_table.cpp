@@ -24,7 +24,7 @@ constexpr int kNumber = 2;
      {"Group", kText}},                                                               \
         7
 #define KORVANE_GROUP_COLUMNS                                                         \
-    {{"Name", kText}, {"Description", kText}, {"Number Users", kText},                \
+    {{"Name", kText}, {"Description", kText}, {"Number Users", kNumber},              \
      {"Creation Date", kDate}},                                                       \
         4
 #define KORVANE_ITEM_TYPE_COLUMNS                                                     \

@@ -44,6 +44,7 @@ bool CSelectRecordDialog::OnInitDialog() {
         LoadList();
     }
     LayoutChildren();
+    GrowToShowColumns(list, 2 * kMargin);
     UpdateControls();
     list.SetFocus();
     return false;

@@ -42,7 +42,9 @@ int CManageSprintsDisplay::CompareRows(void* a, void* b) {
 bool CManageSprintsDisplay::CreateColumns() {
     using Column = CColumnViewControlColumnEntry;
     bool ok = AddColumnByStringId(kStringSprintName, Column::kText);
+    // Sorted by its digits, but a text all the same.
     ok = AddColumnByStringId(kStringSprintDescription, Column::kNumber) && ok;
+    SetColumnRightAligned(GetColumnCount() - 1, false);
     ok = AddColumnByStringId(kStringSprintProduct, Column::kText) && ok;
     ok = AddColumnByStringId(kStringSprintRelease, Column::kText) && ok;
     ok = AddColumnByStringId(kStringSprintStart, Column::kDate) && ok;

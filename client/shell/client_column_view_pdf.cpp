@@ -204,9 +204,14 @@ bool CClientColumnViewControl::WriteRows(CPDFInterface& pdf, PdfPosition& at,
             double x = kMargin;
             for (int32_t column = 0; column < columns; ++column) {
                 if (line < cells[column].size() && !cells[column][line].IsEmpty()) {
-                    line_height =
-                        std::max(line_height, MeasurePDFText(cells[column][line], metrics));
-                    ok = pdf.WriteText(cells[column][line], at.content, x, at.y) && ok;
+                    const CBrixString& text = cells[column][line];
+                    line_height = std::max(line_height, MeasurePDFText(text, metrics));
+                    // Numbers align right, as on the screen.
+                    const bool right = GetColumn(column)->IsRightAligned();
+                    const double left =
+                        right ? x + widths[column] - kColumnPadding - pdf.MeasureText(text).width
+                              : x;
+                    ok = pdf.WriteText(text, at.content, std::max(left, x), at.y) && ok;
                 }
                 x += widths[column];
             }

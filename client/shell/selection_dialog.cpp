@@ -45,6 +45,7 @@ bool CSelectionDialog::OnInitDialog() {
     Fill();
     LayoutControls();
     RestorePosition();
+    GrowToShowColumns(*list, 2 * kSpacing);
     UpdateButtons();
     return result;
 }

@@ -79,6 +79,13 @@ const CColumnViewControlColumnEntry* CColumnViewControl::GetColumn(int32_t index
     return columns_[index].get();
 }
 
+bool CColumnViewControl::SetColumnRightAligned(int32_t index, bool right) {
+    if (index < 0 || index >= GetColumnCount()) return false;
+    columns_[index]->SetRightAligned(right);
+    InvalidateRows();
+    return true;
+}
+
 int32_t CColumnViewControl::GetColumnWidth(int32_t index) const {
     if (columns_.empty() || !header_.IsWindow()) return 0;
     const int32_t width = header_.GetItemWidth(index);

@@ -50,10 +50,16 @@ public:
     void RemoveAllColumns();
     int32_t GetColumnCount() const { return static_cast<int32_t>(columns_.size()); }
     const CColumnViewControlColumnEntry* GetColumn(int32_t index) const;
+    // Where the column's texts stand: numbers at the right edge by default.
+    bool SetColumnRightAligned(int32_t index, bool right);
     virtual int32_t GetColumnWidth(int32_t index) const;
     virtual bool SetColumnWidth(int32_t index, int32_t width);
     virtual int32_t GetLastColumnIndex() const;
     virtual int32_t GetTotalColumnWidth() const;
+    // The window width that shows every column whole: the columns as they
+    // are, the last one fitted to its title and texts, and the frame and a
+    // vertical scroll bar beside them.
+    int32_t GetFittedWidth() const;
     virtual void ForwardToHeader(int32_t menuId, int32_t subMenuIndex);
     CColumnViewControlHeader& GetHeader() { return header_; }
 

@@ -16,7 +16,8 @@ class CColumnViewControl;
 class CColumnViewControlEntry;
 
 // One column of a column view: its kind decides how it sorts (0 text,
-// 1 date, 2 number); left and right come from the header's item widths.
+// 1 date, 2 number) and a number column's texts stand at its right edge;
+// left and right come from the header's item widths.
 class CColumnViewControlColumnEntry {
 public:
     static constexpr int kText = 0;
@@ -24,10 +25,14 @@ public:
     static constexpr int kNumber = 2;
 
     CColumnViewControlColumnEntry(CColumnViewControl* owner, const CBrixString& title, int kind)
-        : owner_(owner), kind_(kind), title_(title) {}
+        : owner_(owner), kind_(kind), right_aligned_(kind == kNumber), title_(title) {}
 
     CColumnViewControl* GetOwner() const { return owner_; }
     int GetKind() const { return kind_; }
+    // A column that sorts by the digits of texts that are not numbers keeps
+    // them at its left edge.
+    bool IsRightAligned() const { return right_aligned_; }
+    void SetRightAligned(bool right) { right_aligned_ = right; }
     const CBrixString& GetTitle() const { return title_; }
     const ui::Rect& GetRect() const { return rect_; }
     void SetRect(const ui::Rect& rect) { rect_ = rect; }
@@ -35,6 +40,7 @@ public:
 private:
     CColumnViewControl* owner_;
     int kind_;
+    bool right_aligned_;
     CBrixString title_;
     ui::Rect rect_;
 };

@@ -166,6 +166,17 @@ bool CColumnViewControl::WidenColumnsToTitles() {
     return true;
 }
 
+int32_t CColumnViewControl::GetFittedWidth() const {
+    const int32_t last = GetLastColumnIndex();
+    int32_t columns = 0;
+    for (int32_t column = 0; column < GetColumnCount(); ++column) {
+        columns += column == last ? std::max(GetColumnContentWidth(column), GetColumnTitleWidth(column))
+                                  : std::max(GetColumnWidth(column), 0);
+    }
+    const int32_t frame = GetWindowRect().Width() - GetClientRect().Width();
+    return columns + frame + kScrollBarThickness;
+}
+
 bool CColumnViewControl::StretchLastColumn() {
     if (columns_.empty()) return false;
     const int32_t total = GetTotalColumnWidth();

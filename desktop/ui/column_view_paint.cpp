@@ -202,10 +202,16 @@ bool CColumnViewControl::DrawEntry(CColumnViewControlEntry* entry, int32_t& y, i
             textX = rect.left - scroll + GetFirstColumnTextIndent();
         }
         buffer_.SetTextColor(entry->GetTextColour(column));
+        // Numbers align right, so that their digits stand in columns; one
+        // wider than its column starts where the others do.
+        const bool right = columns_[column]->IsRightAligned();
         if (const CColumnViewControlColumnText* lines = entry->GetWrappedLines(column)) {
             for (size_t k = 0; k < lines->lines.size(); ++k) {
                 if (lines->lines[k].isEmpty()) continue;
-                buffer_.TextOut(textX, y + static_cast<int32_t>(k) * lineHeight, lines->lines[k]);
+                const int32_t x =
+                    right ? std::max(textX, rect.right - scroll - 5 - buffer_.GetTextExtent(lines->lines[k]).cx)
+                          : textX;
+                buffer_.TextOut(x, y + static_cast<int32_t>(k) * lineHeight, lines->lines[k]);
             }
         }
         buffer_.RestoreDC(saved);

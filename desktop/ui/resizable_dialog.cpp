@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desktop/ui/column_view_control.h"
 #include "desktop/ui/dialog_keys.h"
 #include "desktop/ui/non_resizable_dialog.h"
 #include "desktop/ui/toolkit_messages.h"
@@ -156,18 +157,37 @@ void CResizableDialog::GrowToFit(int32_t client_width, int32_t client_height) {
     if (!IsWindow()) {
         return;
     }
+    const ui::Size needed = WindowSizeFor(client_width, client_height);
+    SetMinTrackSize(std::max(min_track_.cx, needed.cx), std::max(min_track_.cy, needed.cy));
+    GrowWindowTo(needed);
+}
+
+void CResizableDialog::GrowToShowColumns(const CColumnViewControl& list, int32_t beside_list) {
+    if (!IsWindow() || !list.IsWindow()) {
+        return;
+    }
+    GrowWindowTo(WindowSizeFor(beside_list + list.GetFittedWidth(), GetClientRect().Height()));
+}
+
+ui::Size CResizableDialog::WindowSizeFor(int32_t client_width, int32_t client_height) const {
     const ui::Rect window = GetWindowRect();
     const ui::Rect client = GetClientRect();
-    ui::Rect area = ui::Services::Current().GetWorkArea();
-    if (area.Width() <= 0 || area.Height() <= 0) {
-        area = window;
-    }
+    const ui::Rect area = WorkArea();
     // Never more than the work area holds.
-    const int32_t needed_width = std::min(client_width + window.Width() - client.Width(), area.Width());
-    const int32_t needed_height = std::min(client_height + window.Height() - client.Height(), area.Height());
-    SetMinTrackSize(std::max(min_track_.cx, needed_width), std::max(min_track_.cy, needed_height));
-    const int32_t width = std::max(window.Width(), needed_width);
-    const int32_t height = std::max(window.Height(), needed_height);
+    return ui::Size{std::min(client_width + window.Width() - client.Width(), area.Width()),
+                    std::min(client_height + window.Height() - client.Height(), area.Height())};
+}
+
+ui::Rect CResizableDialog::WorkArea() const {
+    const ui::Rect area = ui::Services::Current().GetWorkArea();
+    return area.Width() > 0 && area.Height() > 0 ? area : GetWindowRect();
+}
+
+void CResizableDialog::GrowWindowTo(const ui::Size& size) {
+    const ui::Rect window = GetWindowRect();
+    const ui::Rect area = WorkArea();
+    const int32_t width = std::max(window.Width(), size.cx);
+    const int32_t height = std::max(window.Height(), size.cy);
     if (width == window.Width() && height == window.Height()) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
 
+class CColumnViewControl;
 class COptions;
 
 class CApplicationMainFrame;
@@ -46,6 +47,10 @@ public:
     // area of this size, and grows to it now about its centre, kept on the
     // desktop's work area (which also bounds the size).
     void GrowToFit(int32_t client_width, int32_t client_height);
+    // Widens the dialog, about its centre and within the work area, until
+    // the list shows every column whole (beside_list: the client width the
+    // layout gives to what is not the list); the user may narrow it again.
+    void GrowToShowColumns(const CColumnViewControl& list, int32_t beside_list);
     virtual ui::Rect GetLayoutRect() const { return layout_rect_; }
     virtual bool MoveChildBelow(ui::Window* child, int32_t y);
     virtual bool GetChildRect(ui::Window* child, ui::Rect* rect) const;
@@ -108,6 +113,13 @@ public:
     CResizeButton& GetSizeGrip() { return size_grip_; }
 
 private:
+    // The window size around a client area of the size, bounded by the
+    // work area.
+    ui::Size WindowSizeFor(int32_t client_width, int32_t client_height) const;
+    ui::Rect WorkArea() const;
+    // Grows the window to at least the size about its centre, kept on the
+    // work area.
+    void GrowWindowTo(const ui::Size& size);
     void UpdateLayoutRect();
     bool ToolBarDocked() const;
     // Passes a mouse message over the grip on to it; false when elsewhere.

@@ -99,7 +99,8 @@ TEST_F(SelectItemTypeDialogTest, ThePositionComesBack) {
     {
         CSelectItemTypeDialog dialog(frame_.get());
         Run(dialog, [&](CSelectItemTypeDialog& d) {
-            d.MoveWindow(130, 90, 520, 380);
+            // Wider than the columns need: the dialog never grows it.
+            d.MoveWindow(130, 90, 820, 380);
             ProcessEvents();
             d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
         });
@@ -114,7 +115,7 @@ TEST_F(SelectItemTypeDialogTest, ThePositionComesBack) {
         EXPECT_EQ(place.top, top);
         EXPECT_EQ(place.Width(), width);
         EXPECT_EQ(place.Height(), height);
-        EXPECT_EQ(width, 520);
+        EXPECT_EQ(width, 820);
         d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
     });
 }

@@ -93,6 +93,9 @@ TEST_F(SprintPicker, EndedSprintsFollowInAscendingAndLeadInDescendingOrderOnEver
         // Descriptions compare their digits: "b 1" before "a 2".
         list.SortByColumnDirection(1, true);
         EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"b 1", "a 2", "z 9", "c 0"}));
+        // They stay texts, at the left; the item counts stand right.
+        EXPECT_FALSE(list.GetColumn(1)->IsRightAligned());
+        EXPECT_TRUE(list.GetColumn(6)->IsRightAligned());
         d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
     });
 }

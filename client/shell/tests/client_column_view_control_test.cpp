@@ -254,6 +254,27 @@ TEST_F(ClientColumnViewTest, ALongNarrowListIsPublishedOnA4PagesEachWithItsBandA
     }
 }
 
+// Numbers stand right in the published list as on the screen: the units of
+// 7, 42 and 1250 end at one place, the names begin at one place.
+TEST_F(ClientColumnViewTest, PublishedNumbersAlignRight) {
+    list_.AddColumn(CBrixString("Count"), CColumnViewControlColumnEntry::kNumber);
+    Fill({{"first", "k", "s", "7"}, {"second", "k", "s", "42"}, {"third", "k", "s", "1250"}});
+    bool published = false;
+    const std::string pdf = Publish(&published);
+    ASSERT_TRUE(published);
+    std::vector<double> number_right, name_left;
+    for (const pdf_readers::Word& word : pdf_readers::ReadWords(pdf)) {
+        if (word.text == "7" || word.text == "42" || word.text == "1250") number_right.push_back(word.x_max);
+        if (word.text == "first" || word.text == "second" || word.text == "third") name_left.push_back(word.x_min);
+    }
+    ASSERT_EQ(number_right.size(), 3u);
+    ASSERT_EQ(name_left.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_NEAR(number_right[i], number_right[0], 1.0);
+        EXPECT_NEAR(name_left[i], name_left[0], 0.5);
+    }
+}
+
 TEST_F(ClientColumnViewTest, WideColumnsWidenEveryPageAndKeepTheA4Proportion) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 250; ++i) rows.push_back({"row " + std::to_string(i), "k", "s"});

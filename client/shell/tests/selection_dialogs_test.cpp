@@ -327,4 +327,27 @@ TEST_F(SelectionDialogsTest, ButtonsStandTwelvePixelsFromTheEdgesAndThePositionR
     EXPECT_TRUE(frame_->GetClientOptions()->GetWindowPosition(33, &left, &top, &width, &height));
 }
 
+// A picker opens as wide as its columns need, the last column whole: the
+// templates alone left it cut at the right edge.
+TEST_F(SelectionDialogsTest, PickersOpenWithTheirLastColumnWhole) {
+    CSelectUserDialog users(frame_.get());
+    users.SetFrame(frame_.get());
+    CSelectProductDialog products(frame_.get());
+    products.SetFrame(frame_.get());
+    const auto whole = [](CColumnViewControl& list) {
+        const int32_t last = list.GetLastColumnIndex();
+        const int32_t needed = std::max(list.GetColumnContentWidth(last), list.GetColumnTitleWidth(last));
+        EXPECT_GE(list.GetColumnWidth(last), needed);
+        EXPECT_LE(list.GetColumn(last)->GetRect().right, list.GetRowsRect(false).right);
+    };
+    Run<CSelectUserDialog>(users, [&](CSelectUserDialog& d) {
+        whole(d.GetDisplay());
+        d.OnCancel();
+    });
+    Run<CSelectCatalogueDialog>(products, [&](CSelectCatalogueDialog& d) {
+        whole(d.GetDisplay());
+        d.OnCancel();
+    });
+}
+
 }  // namespace

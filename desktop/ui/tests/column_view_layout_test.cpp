@@ -27,6 +27,68 @@ TEST_F(ColumnViewLayoutTest, LongListScalesTheVerticalRange) {
     EXPECT_EQ(list.GetVerticalBar().GetScrollPos(), 100);
 }
 
+// Numbers stand right in their column, so that units, tens and hundreds
+// line up; texts stay left.
+TEST_F(ColumnViewLayoutTest, NumbersAlignRightTextsLeft) {
+    ASSERT_TRUE(parent.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{50, 50, 452, 302}));
+    list.SetBorder(false);
+    ASSERT_TRUE(list.CreateDefault(&parent, ui::Rect{0, 0, 400, 250}));
+    list.AddColumn(CBrixString("Name"), CColumnViewControlColumnEntry::kText);
+    list.AddColumn(CBrixString("Count"), CColumnViewControlColumnEntry::kNumber);
+    list.AddColumn(CBrixString("Note"), CColumnViewControlColumnEntry::kText);
+    list.RemoveAllEntries();
+    for (const char* count : {"7", "1250"}) list.AddRow({"name", count, "x"});
+    list.RebuildDisplayListUnsorted();
+    list.SetColumnWidth(0, 100);
+    list.SetColumnWidth(1, 150);
+    list.RecalcEntryLayouts();
+    list.Invalidate();
+    ProcessEvents();
+    const QImage image = Grab(&list);
+    KeepImage(image, "numbers");
+    const ui::Rect& count = list.GetColumn(1)->GetRect();
+    // The leftmost and rightmost ink of a row's cell.
+    const auto ink = [&](int32_t row, int32_t left, int32_t right) {
+        const CColumnViewControlEntry* entry = list.GetEntryAt(row);
+        const int32_t top = entry->GetRowRect().top + 2;
+        int32_t first = -1, last = -1;
+        for (int32_t x = left; x < right; ++x) {
+            for (int32_t y = top; y < top + 12; ++y) {
+                const ui::COLORREF pixel = PixelAt(image, x, y);
+                if (ui::GetRValue(pixel) < 128 && ui::GetGValue(pixel) < 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+        }
+        return std::pair<int32_t, int32_t>{first, last};
+    };
+    const auto seven = ink(0, count.left + 1, count.right - 1);
+    const auto thousands = ink(1, count.left + 1, count.right - 1);
+    ASSERT_GE(seven.first, 0);
+    ASSERT_GE(thousands.first, 0);
+    // Both end near the column's right edge, at the same place.
+    EXPECT_GT(seven.second, count.right - 12);
+    EXPECT_NEAR(seven.second, thousands.second, 1);
+    EXPECT_GT(seven.first, thousands.first);
+    // The name starts at the left edge.
+    EXPECT_LT(ink(0, 0, 100).first, 12);
+}
+
+// The width that shows every column whole: the columns as set and the last
+// one at what its title and texts need.
+TEST_F(ColumnViewLayoutTest, FittedWidthHoldsTheLastColumnWhole) {
+    CreateList(200, 200, 3);
+    list.RemoveAllEntries();
+    list.AddRow({"a", "b", std::string(40, 'W')});
+    list.RebuildDisplayListUnsorted();
+    list.SetColumnWidth(0, 60);
+    list.SetColumnWidth(1, 70);
+    const int32_t last = std::max(list.GetColumnContentWidth(2), list.GetColumnTitleWidth(2));
+    ASSERT_GT(last, 200);
+    EXPECT_EQ(list.GetFittedWidth(), 60 + 70 + last + CColumnViewControl::kScrollBarThickness);
+}
+
 TEST_F(ColumnViewLayoutTest, WheelMovesTenRowsAndStillScrollsWithInputOff) {
     CreateList(400, 300);
     Fill(100);
