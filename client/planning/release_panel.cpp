@@ -141,7 +141,9 @@ bool CManageProductDefinitionControl::IsCommandEnabled(int32_t command) {
         frame_->EndItemTypeIteration();
         const bool priorities = frame_->GetFirstItemPriority() != nullptr;
         frame_->EndItemPriorityIteration();
-        return products && types && priorities;
+        // Only a product the user has full control of takes a release: with
+        // none, Add could only end in the server's refusal.
+        return products && types && priorities && frame_->HasFullRightsOnAnyProduct();
     }
     case kCommandEditRelease:
     case kCommandCopyRelease:

@@ -1,6 +1,7 @@
 // The product definitions panel as A, through its window, against the
 // seeded server.
 
+#include "admin_protocol/user_rights_manager.h"
 #include "client/planning/release_dialogs.h"
 #include "client/planning/release_panel.h"
 #include "client/planning/tests/planning_fixture.h"
@@ -190,6 +191,28 @@ TEST_F(ReleasePanel, TwoRowsAreInactivatedOnTheServerAndListedRedWhenShown) {
     EXPECT_NE(control.FindRelease(second), nullptr);
     control.OnCommand(kCommandToggleShowInactive, 0);  // off again: gone
     EXPECT_EQ(list.GetDisplayCount(), 0);
+}
+
+// A release needs full control of its product: a user who has it on none
+// is not offered Add, which could only end in the server's refusal.
+TEST_F(ReleasePanel, AddIsOfferedOnlyWithFullControlOfAProduct) {
+    ASSERT_TRUE(StartSeededServer());
+    SeededUser reader{"reader", SeededServer::kPassword};
+    const int64_t group = seeded_.Session().AddGroup(
+        "Readers", {{seeded_.p1, kRightsReadOnly}, {seeded_.p2, kRightsCommentOnly}});
+    ASSERT_GE(group, 0);
+    reader.id = seeded_.Session().AddUser(reader.name, reader.password, group);
+    ASSERT_GE(reader.id, 0);
+    struct Case {
+        const SeededUser* user;
+        bool offered;
+    } cases[] = {{&reader, false}, {&seeded_.b, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user->name);
+        Start(c.user);
+        CManageProductDefinitionControl& control = OpenPanel().GetControl();
+        EXPECT_EQ(control.IsCommandEnabled(kCommandAddRelease), c.offered);
+    }
 }
 
 TEST_F(ReleasePanel, DeleteAsksWithNoAsDefaultThenRemovesTheRelease) {
