@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "client/charts/base_chart_control.h"
 #include "client/charts/chart_filter_control.h"
 #include "client/charts/chart_panel.h"
 #include "client/resources/chart_panel_resource_ids.h"
@@ -19,6 +22,7 @@
 #include "client/shell/chart_types.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_interface.h"
+#include "client_protocol/client_planning_records.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/files/folders.h"
@@ -26,6 +30,7 @@
 #include "foundation/storage/coding.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/scripted_services.h"
@@ -334,6 +339,98 @@ TEST_F(ChartPanelTest, PublishWritesOneA4PageWithTitleDateFilterAndPicture) {
             EXPECT_GE(std::min({c.red(), c.green(), c.blue()}), 235) << at.x() << "," << at.y();
         }
     }
+}
+
+// Sprint Completion's wedges are dark: in the published picture, as on the
+// screen, their labels are light letters on them.
+TEST_F(ChartPanelTest, PublishedSprintCompletionLabelsReadOnTheirWedges) {
+    ASSERT_TRUE(StartSeededServer());
+    int64_t sprint_id = -1;
+    {
+        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
+        ASSERT_NE(b, nullptr);
+        int64_t release = -1;
+        ASSERT_EQ(b->AddProductRelease(seeded_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
+        constexpr int64_t kDay = 864000000000LL;
+        CClientDataSprintDefinition sprint;
+        sprint.Name = CBrixString("Chart Sprint");
+        sprint.ProductID = seeded_.p1;
+        sprint.TargetReleaseID = release;
+        sprint.StartTime = GetCurrentFileTime() - 7 * kDay;
+        sprint.EndTime = GetCurrentFileTime() + 7 * kDay;
+        ASSERT_EQ(b->AddSprint(sprint), 0);
+        sprint_id = sprint.ID;
+        CClientDataItem item;
+        item.ProductID = seeded_.p1;
+        item.ItemTypeID = seeded_.Catalogue().item_type_ids.front();
+        item.ItemPriorityID = seeded_.Catalogue().priority_id;
+        item.Summary = CBrixString("sprint item");
+        ASSERT_EQ(b->AddItem(item), 0);
+        CClientDataSprintItemDefinition entry;
+        entry.SprintDefID = sprint_id;
+        entry.ItemID = item.ID;
+        ASSERT_TRUE(b->AddItemToSprint(entry));
+        b->Disconnect();
+    }
+    LogInAs(seeded_.a);
+    CChartPanel* panel = Open(17);
+    ASSERT_NE(panel, nullptr);
+    CChartFilterControl& header = panel->GetFilterHeader();
+    ASSERT_TRUE(header.GetSprintSelector().SetSelectedSprint(sprint_id));
+    header.OnFilterChanged();
+    panel->GetToolBar()->PressButton(kCommandUpdateChart);
+    ProcessEvents(20);
+    ASSERT_TRUE(panel->IsChartShown());
+    const std::string pdf = user_folder_ + "sprint.pdf";
+    Scripted().QueueSaveFile(QString::fromStdString(pdf));
+    panel->GetToolBar()->PressButton(kCommandPublishChart);
+    ASSERT_EQ(Scripted().opened_urls.size(), 1u);
+
+    const std::string prefix = user_folder_ + "sprint";
+    int status = -1;
+    pdf_readers::Run("pdfimages -j '" + pdf + "' '" + prefix + "'", &status);
+    ASSERT_EQ(status, 0);
+    QImage picture(QString::fromStdString(prefix + "-000.jpg"));
+    ASSERT_FALSE(picture.isNull());
+    CBaseChartControl* chart = panel->GetChartControl();
+    // The picture is the window's layout drawn larger (the page's box
+    // keeps neither the window's width nor its height).
+    const ui::Rect client = chart->GetClientRect();
+    const double sx = static_cast<double>(picture.width()) / client.Width();
+    const double sy = static_cast<double>(picture.height()) / client.Height();
+    const auto brightness = [](const QColor& c) {
+        return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+    };
+    int labels = 0;
+    for (const ChartPieLayout& pie : chart->GetLayout().pies) {
+        for (const ChartPieSlice& slice : pie.slices) {
+            if (slice.label_rect.Width() <= 0) continue;
+            SCOPED_TRACE(Text(slice.label));
+            ++labels;
+            const QColor wedge(ui::GetRValue(slice.colour), ui::GetGValue(slice.colour),
+                               ui::GetBValue(slice.colour));
+            ASSERT_LT(brightness(wedge), 128);
+            // The letters are what differs from the wedge (the picture is
+            // a JPEG: a wide margin).
+            int letters = 0, sum = 0;
+            for (int y = static_cast<int>(slice.label_rect.top * sy);
+                 y < static_cast<int>(slice.label_rect.bottom * sy); ++y) {
+                for (int x = static_cast<int>(slice.label_rect.left * sx);
+                     x < static_cast<int>(slice.label_rect.right * sx); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    const int apart = std::max({std::abs(pixel.red() - wedge.red()),
+                                                std::abs(pixel.green() - wedge.green()),
+                                                std::abs(pixel.blue() - wedge.blue())});
+                    if (apart <= 48) continue;
+                    ++letters;
+                    sum += brightness(pixel);
+                }
+            }
+            ASSERT_GT(letters, 100);
+            EXPECT_GT(sum / letters, brightness(wedge) + 80) << "dark letters on a dark wedge";
+        }
+    }
+    EXPECT_GE(labels, 3);
 }
 
 TEST_F(ChartPanelTest, APublishThatCannotRenderIsReportedAndACancelledOneIsNot) {
