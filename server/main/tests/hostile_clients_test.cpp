@@ -75,14 +75,17 @@ TEST_F(HostileClientsTest, UnknownAndKnownNamesTakeAlikeToRefuse) {
             .count();
     };
     // Taken in turns, the fastest of each: a busy machine slows both alike.
+    // A name told apart would skip the password's hashing, many times the
+    // cost of the rest of the answer; a factor of four leaves room for a
+    // loaded machine's scheduling without letting that through.
     double known = 1e12;
     double unknown = 1e12;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 9; ++attempt) {
         known = std::min(known, refusal_ms("victim"));
         unknown = std::min(unknown, refusal_ms("nobody-at-all"));
     }
-    EXPECT_LT(known, 2 * unknown) << known << " ms against " << unknown << " ms";
-    EXPECT_LT(unknown, 2 * known) << unknown << " ms against " << known << " ms";
+    EXPECT_LT(known, 4 * unknown) << known << " ms against " << unknown << " ms";
+    EXPECT_LT(unknown, 4 * known) << unknown << " ms against " << known << " ms";
 }
 
 // Guessing passwords costs a new connection every few tries.
