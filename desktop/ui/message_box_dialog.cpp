@@ -59,6 +59,23 @@ int BreakIndex(const QString& text, const ui::Font& font, int32_t width) {
     return static_cast<int>(text.size()) - 1;
 }
 
+// The virtual key of the caption's underlined letter ("&Yes": 'Y'); 0 when
+// it has none.
+uint32_t MnemonicKey(const QString& caption) {
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        const QChar letter = caption[i + 1].toUpper();
+        if (letter == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        const bool keyed = (letter >= QLatin1Char('A') && letter <= QLatin1Char('Z')) ||
+                           (letter >= QLatin1Char('0') && letter <= QLatin1Char('9'));
+        return keyed ? letter.unicode() : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 CMessageBoxDialog::CMessageBoxDialog(const MessageBoxResources& resources, ui::Window* owner)
@@ -245,6 +262,19 @@ bool CMessageBoxDialog::OnCommand(int32_t id, int32_t code) {
         }
     }
     return CClientNonResizableDialog::OnCommand(id, code);
+}
+
+bool CMessageBoxDialog::FilterKeyMessage(const ui::KeyMessage& key) {
+    if (!key.IsControl() && key.key != 0) {
+        for (int32_t i = 0; i < 3; ++i) {
+            if (buttons_[i].IsWindowEnabled() &&
+                MnemonicKey(ui::ToQString(buttons_[i].GetWindowText())) == key.key) {
+                EndDialog(ButtonResult(i));
+                return true;
+            }
+        }
+    }
+    return CClientNonResizableDialog::FilterKeyMessage(key);
 }
 
 void CMessageBoxDialog::OnPaint(ui::DC& dc) {

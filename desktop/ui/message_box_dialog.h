@@ -55,6 +55,9 @@ public:
     void OnCancel() override;
     bool OnConnectionLost() override;
     bool OnCommand(int32_t id, int32_t code) override;
+    // A button's underlined letter answers without Alt ("Y" for "&Yes"),
+    // as message boxes do: nothing in the box takes typed letters.
+    bool FilterKeyMessage(const ui::KeyMessage& key) override;
     void OnPaint(ui::DC& dc) override;
     // The message as one part.
     std::vector<ui::ShownPart> GetShownParts() const override;

@@ -8,6 +8,7 @@
 #include "platform/ui/command_bar.h"
 #include "platform/ui/display_probe.h"
 #include "platform/ui/font.h"
+#include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/posted_message_event.h"
 #include "platform/ui/reply_wait_loop.h"
@@ -118,6 +119,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     const bool input = event->isInputEvent();
     if (input) {
         DispatchStack().push_back(KeyModifiers(static_cast<QInputEvent*>(event)->modifiers()));
+    }
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        NoteKeyEventModifiers(static_cast<QKeyEvent*>(event)->nativeModifiers());
     }
     bool result = false;
     if (type == QEvent::KeyPress && PreviewKey(receiver, event)) {

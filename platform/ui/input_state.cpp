@@ -50,13 +50,23 @@ bool ReadX11CapsLock() {
     return (state & 0x1) != 0;  // the first indicator is Caps Lock
 }
 
+// Wayland has no call that asks the keyboard for its state: the compositor
+// sends the depressed, latched and locked modifiers with every key, and Qt
+// hands their union on as the key event's native modifiers, in xkb's mask.
+// xkb numbers the eight core modifiers first, so Lock is bit 1 whatever the
+// keymap.
+constexpr uint32_t kXkbLockMask = 0x2;
+uint32_t last_key_modifiers = 0;
+
 }  // namespace
 
+void NoteKeyEventModifiers(uint32_t native_modifiers) { last_key_modifiers = native_modifiers; }
+
 bool IsCapsLockOn() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return ReadX11CapsLock();
     }
-    return ReadX11CapsLock();
+    return (last_key_modifiers & kXkbLockMask) != 0;
 }
 
 bool IsControlKeyDown() { return (CurrentModifiers() & KEY_CONTROL) != 0; }

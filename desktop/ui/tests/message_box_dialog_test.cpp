@@ -85,6 +85,33 @@ TEST_F(MessageBoxDialogTest, StyleChoosesIconButtonsDefaultAndResults) {
     }
 }
 
+TEST_F(MessageBoxDialogTest, AButtonsUnderlinedLetterAnswersWithoutAlt) {
+    struct LetterCase {
+        uint32_t style;
+        int qt_key;
+        Qt::KeyboardModifiers modifiers;
+        int64_t result;
+    };
+    const LetterCase cases[] = {
+        {MB_YESNO, Qt::Key_Y, Qt::NoModifier, IDYES},
+        {MB_YESNO, Qt::Key_N, Qt::NoModifier, IDNO},
+        {MB_YESNO, Qt::Key_Y, Qt::ShiftModifier, IDYES},
+        {MB_YESNOCANCEL, Qt::Key_C, Qt::NoModifier, IDCANCEL},
+        {MB_OKCANCEL, Qt::Key_O, Qt::NoModifier, IDOK},
+        // No button of the box has the letter, and Ctrl+letter is no answer:
+        // the box stays until the test ends it.
+        {MB_YESNO, Qt::Key_C, Qt::NoModifier, -2},
+        {MB_YESNO, Qt::Key_Y, Qt::ControlModifier, -2},
+    };
+    for (const LetterCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "style " << c.style << " key " << c.qt_key);
+        CMessageBoxDialog box(kNumbers, nullptr);
+        box.SetMessage("Continue?");
+        box.SetStyle(c.style | MB_ICONQUESTION);
+        EXPECT_EQ(Run(box, [&] { Key(c.qt_key, c.modifiers); }), c.result);
+    }
+}
+
 TEST_F(MessageBoxDialogTest, EscapeOnAQuestionAnswersOk) {
     CMessageBoxDialog box(kNumbers, nullptr);
     box.SetMessage("Continue?");

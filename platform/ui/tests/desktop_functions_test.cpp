@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -132,6 +133,37 @@ TEST_F(DesktopFunctionsTest, ModifierKeysFollowTheEventBeingDispatched) {
     Rect untouched{1, 2, 3, 4};
     ScreenToClientRect(nullptr, untouched);
     EXPECT_EQ(untouched, (Rect{1, 2, 3, 4}));
+}
+
+// Outside X11 the lock state comes with the key events: Wayland sends the
+// locked modifiers with each key, which Qt passes on as the event's native
+// modifiers in xkb's mask (Shift 0x1, Lock 0x2, Control 0x4).
+TEST_F(DesktopFunctionsTest, CapsLockFollowsTheLockStateOfTheLastKeyEvent) {
+    QWidget field;
+    field.show();
+    const auto key = [&](QEvent::Type type, quint32 native, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(type, Qt::Key_A, modifiers, 38, 0x61, native, QStringLiteral("a"));
+        QApplication::sendEvent(&field, &event);
+    };
+    struct LockCase {
+        QEvent::Type type;
+        quint32 native;
+        Qt::KeyboardModifiers modifiers;
+        bool on;
+    };
+    const LockCase cases[] = {
+        {QEvent::KeyPress, 0x2, Qt::NoModifier, true},
+        {QEvent::KeyRelease, 0x2, Qt::NoModifier, true},
+        {QEvent::KeyPress, 0x0, Qt::NoModifier, false},
+        // Shift held is no lock; Shift with the lock on still is one.
+        {QEvent::KeyPress, 0x1, Qt::ShiftModifier, false},
+        {QEvent::KeyPress, 0x3, Qt::ShiftModifier, true},
+        {QEvent::KeyPress, 0x4, Qt::ControlModifier, false},
+    };
+    for (const LockCase& c : cases) {
+        key(c.type, c.native, c.modifiers);
+        EXPECT_EQ(IsCapsLockOn(), c.on) << "native modifiers " << c.native;
+    }
 }
 
 // The second start of the same program: run by the test below in a process

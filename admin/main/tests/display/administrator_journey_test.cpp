@@ -393,19 +393,15 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     ASSERT_TRUE(ClickButton(kFrame, "Save"));
     {
         // The new step has no way in: the editor asks before it saves, in a
-        // message box that bears the program's name as the frame does.
-        ScreenNode yes;
-        ASSERT_TRUE(WaitUntil("the question about the orphaned step", [&](const ScreenState& state) {
+        // message box that bears the program's name as the frame does. Y
+        // answers it, as its underlined letter says.
+        ASSERT_TRUE(WaitUntil("the question about the orphaned step, with the keyboard", [&](const ScreenState& state) {
             for (const ScreenWindow& window : state.windows) {
-                const ScreenNode* button = window.root.Find(Caption("Yes"));
-                if (window.modal && button != nullptr) {
-                    yes = *button;
-                    return true;
-                }
+                if (window.modal && window.active && window.root.Find(Caption("Yes")) != nullptr) return true;
             }
             return false;
         }));
-        Click(yes);
+        ASSERT_TRUE(Key("y"));
     }
     EXPECT_FALSE(WaitForNode(kFrame, "Save grey once saved", [](const ScreenNode& node) {
                      return Caption("Save")(node) && !node.enabled;
