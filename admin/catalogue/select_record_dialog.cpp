@@ -3,6 +3,7 @@
 #include "admin/shell/administrator_options.h"
 #include "admin/shell/ui/main_frame.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool CSelectRecordDialog::OnInitDialog() {
         int32_t height = 0;
         if (options->GetWindowPosition(definition_.position_option, &left, &top, &width, &height) &&
             width > 0 && height > 0) {
-            MoveWindow(left, top, width, height);
+            ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
         }
     }
     CAdminListDisplay& list = GetSelectList();

@@ -13,6 +13,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_styles.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ bool CSetPolicyDialog::OnInitDialog() {
         options->GetWindowPosition(kAdminOptionSetPolicyDialogPosition, &left, &top, &width,
                                    &height) &&
         width > 0 && height > 0) {
-        MoveWindow(left, top, width, height);
+        ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
     }
     ShowSelectedLevel();
     ok_.EnableWindow(false);

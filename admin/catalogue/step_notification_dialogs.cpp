@@ -15,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool CManageNotificationsDialog::OnInitDialog() {
         options->GetWindowPosition(kAdminOptionStepNotificationsDialogPosition, &left, &top,
                                    &width, &height) &&
         width > 0 && height > 0) {
-        MoveWindow(left, top, width, height);
+        ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
     }
     LayoutChildren();
     if (!step_name_.IsEmpty()) {

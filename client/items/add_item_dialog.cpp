@@ -20,6 +20,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -681,7 +682,7 @@ bool CAddItemDialog::RestorePlacement() {
         height <= 0) {
         return false;
     }
-    return MoveWindow(left, top, width, height);
+    return ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
 }
 
 std::vector<ItemDialogHeaderGroup> CAddItemDialog::GetHeaderGroups() {

@@ -199,7 +199,7 @@ int32_t CItemReport::GetReportContentWidth() {
     int32_t widest = 0;
     for (CTextEditor* editor : {sources_.description, sources_.steps, sources_.resolution}) {
         if (editor != nullptr) {
-            widest = std::max(widest, editor->GetEditControl().GetDocumentExtent().cx);
+            widest = std::max(widest, editor->GetEditControl().GetWidestPictureExtent());
         }
     }
     for (CCommentEditor* editor : {static_cast<CCommentEditor*>(sources_.comments),
@@ -224,12 +224,9 @@ bool CItemReport::Write(const CBrixString& path) {
         pdf.ClosePDF();
         return false;
     }
-    ui::Rect client;
-    if (sources_.description != nullptr) {
-        client = sources_.description->GetClientRect();
-    }
-    width_ = std::max<double>(client.Width(), GetReportContentWidth());
-    width_ = std::max(width_, kMinimumPageWidth);
+    // The texts wrap to the page, so only what cannot wrap widens it: never
+    // the dialog's width, which a large screen makes as wide as itself.
+    width_ = std::max<double>(GetReportContentWidth(), kMinimumPageWidth);
     height_ = width_ * kPageProportion;
     pdf.SetPageMediaBox(0.0, 0.0, width_, height_);
 

@@ -43,7 +43,8 @@ struct ItemReportSources {
 // The Edit Item dialog's "Publish to PDF...": a title band, the item's
 // fields as a summary block, the summary and the description, then each
 // further part that has content on a page of its own. Pages are A4 in
-// proportion and at least 595 points wide; wider texts widen them.
+// proportion and at least 595 points wide; texts wrap to the page, and only
+// a wider picture widens it.
 class CItemReport {
 public:
     explicit CItemReport(const ItemReportSources& sources) : sources_(sources) {}
@@ -69,7 +70,8 @@ public:
     virtual bool StartNextReportPage(CPDFInterface& pdf, platform::PdfPage*& page,
                                      platform::PdfContent*& content, double& y,
                                      int32_t& page_count);
-    // The widest laid-out line of the three texts, in points.
+    // The widest picture of the texts, comments and questions, in points:
+    // what the page must hold unwrapped.
     virtual int32_t GetReportContentWidth();
 
     // The page width and height the report chose (after Write).

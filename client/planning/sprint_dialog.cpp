@@ -13,6 +13,7 @@
 #include "foundation/time/file_time.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -403,7 +404,7 @@ bool CAddSprintDialog::RestorePlacement() {
         width <= 0 || height <= 0) {
         return false;
     }
-    return MoveWindow(left, top, width, height);
+    return ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
 }
 
 void CAddSprintDialog::OnSize(int32_t type, int32_t cx, int32_t cy) {

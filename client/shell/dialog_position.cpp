@@ -1,6 +1,7 @@
 #include "client/shell/dialog_position.h"
 
 #include "client/shell/main_frame.h"
+#include "platform/ui/work_area_placement.h"
 
 bool SaveDialogPosition(CMainFrame* frame, ui::Window& dialog, int32_t option) {
     CClientOptions* options = frame != nullptr ? frame->GetClientOptions() : nullptr;
@@ -19,5 +20,5 @@ bool RestoreDialogPosition(CMainFrame* frame, ui::Window& dialog, int32_t option
         dialog.MoveWindow(place.left, place.top, place.Width() + 1, place.Height());
         return false;
     }
-    return dialog.MoveWindow(left, top, width, height);
+    return ui::MoveWindowOntoWorkArea(dialog, ui::Rect{left, top, left + width, top + height});
 }

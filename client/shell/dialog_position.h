@@ -12,6 +12,6 @@ class Window;
 
 // False without a frame or window.
 bool SaveDialogPosition(CMainFrame* frame, ui::Window& dialog, int32_t option);
-// Moves the window to the stored place; without one, widens it by a pixel
+// Moves the window to the stored place, fitted to the work area; without one, widens it by a pixel
 // in place, which lays it out. False when nothing was stored.
 bool RestoreDialogPosition(CMainFrame* frame, ui::Window& dialog, int32_t option);

@@ -8,6 +8,7 @@
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_styles.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ bool CSelectionDialog::RestorePosition() {
         width <= 0 || height <= 0) {
         return false;
     }
-    return MoveWindow(left, top, width, height);
+    return ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
 }
 
 void CSelectionDialog::EmptyList() {

@@ -13,6 +13,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text_case.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace res = text_editor_resources;
 
@@ -111,7 +112,7 @@ void CTextEditorFindDialog::RestorePosition() {
         options_->GetWindowPosition(position_option_, &rect.left, &rect.top, &rect.right,
                                     &rect.bottom) &&
         rect.Width() > 0 && rect.Height() > 0) {
-        MoveWindow(rect);
+        ui::MoveWindowOntoWorkArea(*this, rect);
         return;
     }
     rect.right += 1;

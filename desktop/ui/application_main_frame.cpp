@@ -14,6 +14,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ void CApplicationMainFrame::RestoreFramePlacement() {
     int32_t height = 0;
     if (options_->GetMainWindowPosition(&x, &y, &width, &height)) {
         if (width >= 1 && height >= 1) {
-            MoveWindow(x, y, width, height, true);
+            ui::MoveWindowOntoWorkArea(*this, ui::Rect{x, y, x + width, y + height});
         }
         return;
     }
@@ -284,8 +285,9 @@ void CApplicationMainFrame::RestoreFramePlacement() {
     const ui::Size least = LeastFrameSize(min_track_size_, ribbon_);
     const int32_t cx = std::max(desktop.Width() * kFirstStartScreenPercent / 100, least.cx);
     const int32_t cy = std::max(desktop.Height() * kFirstStartScreenPercent / 100, least.cy);
-    MoveWindow(desktop.left + desktop.Width() / 2 - cx / 2, desktop.top + desktop.Height() / 2 - cy / 2,
-               cx, cy, true);
+    const int32_t left = desktop.left + desktop.Width() / 2 - cx / 2;
+    const int32_t top = desktop.top + desktop.Height() / 2 - cy / 2;
+    ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + cx, top + cy});
 }
 
 // ---- Ribbon ----

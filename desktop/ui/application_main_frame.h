@@ -137,7 +137,8 @@ public:
     virtual void SaveFramePlacement();
     // Applies option 1, or centres the frame on the work area when the
     // option is missing, at kFirstStartScreenPercent of it (never below the
-    // minimum tracking size).
+    // minimum tracking size); either way the frame, title bar included,
+    // lies in the work area.
     virtual void RestoreFramePlacement();
     // The area between the ribbon and the status bar, for the views.
     virtual ui::Rect GetClientAreaRect() const { return GetViewRect(); }

@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+#include "platform/ui/work_area_placement.h"
 
 CFindDialog::CFindDialog(const FindDialogResources& resources,
                          CStoredLayoutColumnViewControl* list, ui::Window* owner)
@@ -37,7 +38,7 @@ bool CFindDialog::OnInitDialog() {
     if (options != nullptr &&
         options->GetWindowPosition(resources_.position_option, &left, &top, &width, &height) &&
         width > 0 && height > 0) {
-        MoveWindow(left, top, width, height);
+        ui::MoveWindowOntoWorkArea(*this, ui::Rect{left, top, left + width, top + height});
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "foundation/options/options.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
+#include "platform/ui/work_area_placement.h"
 
 namespace {
 
@@ -121,7 +122,6 @@ bool CResizableDialog::OnInitDialog() {
         const ui::Rect client = GetClientRect();
         size_grip_.SetPlacementRect(client.left, client.top, client.right, client.bottom);
     }
-    UpdateLayoutRect();
     return result;
 }
 
@@ -180,7 +180,13 @@ ui::Size CResizableDialog::WindowSizeFor(int32_t client_width, int32_t client_he
 
 ui::Rect CResizableDialog::WorkArea() const {
     const ui::Rect area = ui::Services::Current().GetWorkArea();
-    return area.Width() > 0 && area.Height() > 0 ? area : GetWindowRect();
+    if (area.Width() <= 0 || area.Height() <= 0) {
+        return GetWindowRect();
+    }
+    // The window manager's frame takes its share of the work area.
+    const ui::FrameMargins margins = ui::GetExpectedFrameMargins(*this);
+    return ui::Rect{area.left + margins.left, area.top + margins.top, area.right - margins.right,
+                    area.bottom - margins.bottom};
 }
 
 void CResizableDialog::GrowWindowTo(const ui::Size& size) {
@@ -257,7 +263,6 @@ void CResizableDialog::OnGrowBy(int32_t dx, int32_t dy) {
 
 void CResizableDialog::OnSize(int32_t type, int32_t cx, int32_t cy) {
     ui::Dialog::OnSize(type, cx, cy);
-    UpdateLayoutRect();
     LayoutChildren();
     const ui::Rect client = GetClientRect();
     size_grip_.SetPlacementRect(client.left, client.top, client.right, client.bottom);
@@ -324,18 +329,19 @@ bool CResizableDialog::ToolBarDocked() const {
            (tool_bar_->GetStyle() & ui::WS_VISIBLE) != 0;
 }
 
-void CResizableDialog::UpdateLayoutRect() {
-    layout_rect_ = IsWindow() ? GetClientRect() : ui::Rect{};
+ui::Rect CResizableDialog::GetLayoutRect() const {
+    ui::Rect layout = IsWindow() ? GetClientRect() : ui::Rect{};
     ui::Rect bar;
     if (!ToolBarDocked() || !GetChildRect(tool_bar_, &bar)) {
-        return;
+        return layout;
     }
     switch (dock_side_) {
-    case DockSide::Top: layout_rect_.top += bar.Height(); break;
-    case DockSide::Bottom: layout_rect_.bottom -= bar.Height(); break;
-    case DockSide::Left: layout_rect_.left += bar.Width(); break;
-    case DockSide::Right: layout_rect_.right -= bar.Width(); break;
+    case DockSide::Top: layout.top += bar.Height(); break;
+    case DockSide::Bottom: layout.bottom -= bar.Height(); break;
+    case DockSide::Left: layout.left += bar.Width(); break;
+    case DockSide::Right: layout.right -= bar.Width(); break;
     }
+    return layout;
 }
 
 bool CResizableDialog::GetChildRect(ui::Window* child, ui::Rect* rect) const {
@@ -352,9 +358,10 @@ bool CResizableDialog::PlaceBottomRight(ui::Window* child, int32_t& offset) {
     if (offset < 1 || !GetChildRect(child, &rect)) {
         return false;
     }
+    const ui::Rect layout = GetLayoutRect();
     const int32_t w = rect.Width();
     const int32_t h = rect.Height();
-    child->MoveWindow(layout_rect_.right - offset - w, layout_rect_.bottom - 12 - h, w, h, true);
+    child->MoveWindow(layout.right - offset - w, layout.bottom - 12 - h, w, h, true);
     offset += w;
     return true;
 }
@@ -366,7 +373,7 @@ bool CResizableDialog::PlaceRightColumn(ui::Window* child, int32_t& offset) {
     }
     const int32_t w = rect.Width();
     const int32_t h = rect.Height();
-    child->MoveWindow(layout_rect_.right - 12 - w, offset, w, h, true);
+    child->MoveWindow(GetLayoutRect().right - 12 - w, offset, w, h, true);
     offset += h;
     return true;
 }
@@ -394,8 +401,9 @@ bool CResizableDialog::MoveChildBelow(ui::Window* child, int32_t y) {
 }
 
 void CResizableDialog::GetInnerRect(ui::Rect& rect) const {
-    rect.left = layout_rect_.left + 12;
-    rect.right = layout_rect_.right - 12;
+    const ui::Rect layout = GetLayoutRect();
+    rect.left = layout.left + 12;
+    rect.right = layout.right - 12;
 }
 
 bool CResizableDialog::AddAnchoredChild(ui::Window* child) {
@@ -486,7 +494,6 @@ bool CResizableDialog::LoadCommandBarLayout(int32_t key, int32_t section_id) {
     if (tool_bar_->IsWindow()) {
         tool_bar_->ShowWindow(visible ? ui::SW_SHOW : ui::SW_HIDE);
     }
-    UpdateLayoutRect();
     return true;
 }
 

@@ -51,7 +51,9 @@ public:
     // the list shows every column whole (beside_list: the client width the
     // layout gives to what is not the list); the user may narrow it again.
     void GrowToShowColumns(const CColumnViewControl& list, int32_t beside_list);
-    virtual ui::Rect GetLayoutRect() const { return layout_rect_; }
+    // The client area less a docked tool bar, as the dialog stands now (also
+    // before its size events have come, as while it opens hidden).
+    virtual ui::Rect GetLayoutRect() const;
     virtual bool MoveChildBelow(ui::Window* child, int32_t y);
     virtual bool GetChildRect(ui::Window* child, ui::Rect* rect) const;
     // Sets only left and right: the layout rectangle less 12 on each side.
@@ -97,14 +99,10 @@ public:
     void SetToolBar(ui::Window* tool_bar, DockSide side) {
         tool_bar_ = tool_bar;
         dock_side_ = side;
-        UpdateLayoutRect();
     }
     ui::Window* GetToolBar() const { return tool_bar_; }
     DockSide GetDockSide() const { return dock_side_; }
-    void SetDockSide(DockSide side) {
-        dock_side_ = side;
-        UpdateLayoutRect();
-    }
+    void SetDockSide(DockSide side) { dock_side_ = side; }
 
     void SetOptions(COptions* options) { options_ = options; }
     COptions* GetOptions() const { return options_; }
@@ -116,11 +114,12 @@ private:
     // The window size around a client area of the size, bounded by the
     // work area.
     ui::Size WindowSizeFor(int32_t client_width, int32_t client_height) const;
+    // The work area less the window manager's frame: what the window may
+    // take.
     ui::Rect WorkArea() const;
     // Grows the window to at least the size about its centre, kept on the
     // work area.
     void GrowWindowTo(const ui::Size& size);
-    void UpdateLayoutRect();
     bool ToolBarDocked() const;
     // Passes a mouse message over the grip on to it; false when elsewhere.
     bool ForwardToGrip(uint32_t message, uint32_t flags, ui::Point point);
@@ -129,7 +128,6 @@ private:
     ui::Size max_track_;
     ui::Window* tool_bar_ = nullptr;
     DockSide dock_side_ = DockSide::Top;
-    ui::Rect layout_rect_;
     std::map<const ui::Window*, ui::Rect> anchors_;
     COptions* options_ = nullptr;
     CApplicationMainFrame* frame_ = nullptr;

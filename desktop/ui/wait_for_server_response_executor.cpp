@@ -1,6 +1,7 @@
 #include "desktop/ui/wait_for_server_response_executor.h"
 
 #include "desktop/ui/wait_for_server_response_dialog.h"
+#include "platform/ui/active_window.h"
 #include "platform/ui/reply_wait_loop.h"
 
 namespace {
@@ -11,9 +12,14 @@ constexpr int kHandOverRounds = 50;
 }  // namespace
 
 CWaitForServerResponseExecutor::CWaitForServerResponseExecutor(ui::Window* owner) : owner_(owner) {
-    dialog_ = std::make_unique<CWaitForServerResponseDialog>(owner);
+    // Above the window that waits: a modal dialog's request waits under the
+    // dialog, which the window manager keeps above the frame and which
+    // shuts out every window but its own.
+    ui::Window* modal = owner != nullptr ? ui::GetInnermostModalWindow() : nullptr;
+    ui::Window* above = modal != nullptr ? modal : owner;
+    dialog_ = std::make_unique<CWaitForServerResponseDialog>(above);
     dialog_->SetExecutor(this);
-    if (!dialog_->CreateModeless(owner)) {
+    if (!dialog_->CreateModeless(above)) {
         // The wait goes on without the dialog.
         dialog_.reset();
         return;

@@ -9,7 +9,8 @@ class Window;
 }  // namespace ui
 
 // Owns the wait dialog while a request from the GUI thread waits long for
-// its reply. The dialog lives on the GUI thread (widgets live on no other):
+// its reply. The dialog opens above the innermost modal dialog when one
+// runs (its request is the one that waits), else above the owner. The dialog lives on the GUI thread (widgets live on no other):
 // it opens without a modal loop of its own, on the wait loop's allow-list,
 // and the waiting code keeps it going through Update and IsCancelled, which
 // pump the wait loop.

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -156,6 +157,66 @@ ScreenImage XDisplay::Capture() const {
     }
     XDestroyImage(image);
     return picture;
+}
+
+namespace {
+
+// A window property's items, read whole, freed with the reader.
+class WindowProperty {
+public:
+    WindowProperty(::_XDisplay* display, Window window, const char* name, Atom type) {
+        Atom actual = None;
+        unsigned long left = 0;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 65536, False, type, &actual,
+                               &format_, &count_, &left, &data_) != Success) {
+            data_ = nullptr;
+        }
+    }
+    ~WindowProperty() {
+        if (data_ != nullptr) XFree(data_);
+    }
+    WindowProperty(const WindowProperty&) = delete;
+    WindowProperty& operator=(const WindowProperty&) = delete;
+
+    // The items when they have the format (8, 16 or 32 bits: Xlib hands
+    // 32-bit items over as longs); null otherwise.
+    template <class Item>
+    const Item* Items(int format) const {
+        return data_ != nullptr && format_ == format ? reinterpret_cast<const Item*>(data_) : nullptr;
+    }
+    unsigned long Count() const { return count_; }
+
+private:
+    int format_ = 0;
+    unsigned long count_ = 0;
+    unsigned char* data_ = nullptr;
+};
+
+// A window's title: the window manager's UTF-8 name, else the old one.
+std::string WindowTitle(::_XDisplay* display, Window window) {
+    const WindowProperty name(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+    if (const char* text = name.Items<char>(8); text != nullptr && name.Count() > 0) {
+        return std::string(text, name.Count());
+    }
+    std::string title;
+    char* old = nullptr;
+    if (XFetchName(display, window, &old) != 0 && old != nullptr) {
+        title = old;
+        XFree(old);
+    }
+    return title;
+}
+
+}  // namespace
+
+std::vector<std::string> XDisplay::StackedTitles() const {
+    std::vector<std::string> titles;
+    if (display_ == nullptr) return titles;
+    const WindowProperty stacking(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (const Window* windows = stacking.Items<Window>(32)) {
+        for (unsigned long i = 0; i < stacking.Count(); ++i) titles.push_back(WindowTitle(display_, windows[i]));
+    }
+    return titles;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display_testing/screen_image.h"
 
@@ -45,6 +46,9 @@ public:
 
     // The whole screen now.
     ScreenImage Capture() const;
+    // The titles of the windows the window manager keeps, from the bottom
+    // of its stack to the top (what covers what).
+    std::vector<std::string> StackedTitles() const;
 
 private:
     void Flush() const;

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -33,6 +34,34 @@ std::function<void(Dialog&)>& ShownObserver() {
     static std::function<void(Dialog&)> observer;
     return observer;
 }
+
+// Where the keyboard was before a modal dialog opened: the window below
+// and its focused control get it back when the dialog closes, as the user
+// left them. The window manager alone would give the activation to
+// whichever window it chose, often one the dialog below shuts out, and
+// Enter and Esc would reach nothing until a click.
+class KeyboardPlace {
+public:
+    KeyboardPlace() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+    void Restore() const {
+        // A modal dialog that runs still shuts out every other window: it
+        // takes the keyboard.
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* target = modal != nullptr ? modal : window_.data();
+        if (target == nullptr || !target->isVisible()) return;
+        target->activateWindow();
+        // Taken at once when the window is active again, else as it becomes
+        // active.
+        if (focus_ != nullptr && focus_->window() == target && focus_->isVisible() && focus_->isEnabled()) {
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 }  // namespace
 
@@ -168,6 +197,7 @@ int64_t Dialog::DoModal() {
         return -1;
     }
     const WindowHandle self = GetHandle();
+    const KeyboardPlace below;
     const bool set_focus = OnInitDialog();
     if (!ended_ && IsWindow()) {
         FixSizeUnlessSizable(*this);
@@ -182,11 +212,13 @@ int64_t Dialog::DoModal() {
         loop.exec(QEventLoop::DialogExec);
         // The dialog object may be gone when the loop ends from its destructor.
         if (self.expired()) {
+            below.Restore();
             return -1;
         }
         loop_ = nullptr;
     }
     DestroyWindow();
+    below.Restore();
     return result_;
 }
 

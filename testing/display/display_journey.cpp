@@ -132,6 +132,12 @@ int DisplayJourney::WaitForExit(int timeout_ms) {
     return code;
 }
 
+void DisplayJourney::ExpectCleanExit(const std::string& frame_title) {
+    ClickCloseBox(frame_title);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
 std::string DisplayJourney::ProgramOutput() const {
     std::ifstream in(root_ / "program.log");
     return std::string(std::istreambuf_iterator<char>(in), {});

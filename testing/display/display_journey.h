@@ -24,7 +24,7 @@
 //       Step("log in");
 //       ClickButton("Log In to Korvane Server", "Log In");
 //       ...
-//       EXPECT_EQ(CloseAndWaitForExit("Korvane Administrator"), 0);
+//       ExpectCleanExit("Korvane Administrator");
 //   }
 //
 // A check that fails saves the screen as a PNG named after the test and the
@@ -52,6 +52,9 @@ protected:
     // Waits for the program to end; its exit code, or -1 (a signal, or
     // still running after the timeout: then it is killed).
     int WaitForExit(int timeout_ms = kStepTimeoutMs);
+    // Closes the program's frame by its close box: the program ends with
+    // status 0 and no sanitizer report.
+    void ExpectCleanExit(const std::string& frame_title);
     // What the program wrote to its standard output and error.
     std::string ProgramOutput() const;
     // True when the program's output holds a sanitizer's report.

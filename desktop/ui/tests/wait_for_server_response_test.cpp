@@ -8,7 +8,9 @@
 #include "desktop/ui/toolkit_resources.h"
 #include "desktop/ui/wait_for_server_response_dialog.h"
 #include "desktop/ui/wait_for_server_response_executor.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/reply_wait_loop.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "testing/scripted_server.h"
 #include "transport/comm_socket.h"
@@ -28,9 +30,17 @@ public:
     int paints_while_waiting = 0;
 };
 
+// A dialog whose request waits.
+constexpr int32_t kWaitingTemplate = 31901;
+constexpr DialogItem kWaitingItems[] = {{IDOK, ControlKind::DefPushButton, "OK", 10, 10, 50, 14, WS_TABSTOP}};
+constexpr DialogTemplate kWaitingTemplates[] = {{kWaitingTemplate, "Manage Remote Server", 200, 80, 0, kWaitingItems, 1}};
+
 class WaitDialogTest : public testing::GuiTest {
 protected:
-    static void SetUpTestSuite() { RegisterToolkitResources(); }
+    static void SetUpTestSuite() {
+        RegisterToolkitResources();
+        Resources::RegisterDialogs(kWaitingTemplates, 1);
+    }
     void SetUp() override {
         GuiTest::SetUp();
         ASSERT_TRUE(owner_.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 300, 200}));
@@ -105,6 +115,32 @@ TEST_F(WaitDialogTest, CancelAndEscOnlyMarkTheWaitUntilStop) {
     ProcessEvents(20);
     EXPECT_TRUE(dialog->IsWindow());
     EXPECT_TRUE(executor.Stop());
+}
+
+TEST_F(WaitDialogTest, UnderAModalDialogTheDialogOpensAboveItAndHearsItsCancel) {
+    Dialog waiting(kWaitingTemplate, &owner_);
+    CServerWaitRule rule([this] { return &owner_; });
+    rule.SetDialogAfterMs(0);
+    Window* dialog_owner = nullptr;
+    bool still_waiting = true;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(WaitForActive(&waiting));
+        EXPECT_TRUE(rule.OnWaitingForServer(true, 1000));
+        CWaitForServerResponseDialog* dialog = rule.GetExecutor()->GetDialog();
+        if (dialog != nullptr) {
+            dialog_owner = dialog->GetOwner();
+            // Through the window system, as a user's click comes: a modal
+            // dialog shuts out every window that is not its own.
+            SystemPress(&dialog->GetCancelButton(), Point{5, 5});
+            SystemRelease(&dialog->GetCancelButton(), Point{5, 5});
+            still_waiting = rule.OnWaitingForServer(true, 2000);
+        }
+        rule.EndWaitForServer();
+        waiting.EndDialog(IDOK);
+    });
+    waiting.DoModal();
+    EXPECT_EQ(dialog_owner, &waiting);
+    EXPECT_FALSE(still_waiting) << "Cancel in the wait dialog gave the wait up";
 }
 
 TEST_F(WaitDialogTest, WithoutAnOwnerTheWaitGoesOnWithoutPumping) {

@@ -134,6 +134,41 @@ TEST_F(DialogTest, EnterInAWantReturnEditStaysInTheEdit) {
     });
 }
 
+// A dialog opened from another gives the keyboard back as it closes: the
+// dialog below is active again with its focus where the user left it, so
+// Enter and Esc reach it without a click.
+TEST_F(DialogTest, ANestedDialogGivesTheKeyboardBackWhereItWas) {
+    CountingDialog below;
+    below.end_on_cancel = false;
+    Window* notes = nullptr;
+    bool active_again = false;
+    bool focus_again = false;
+    Run(below, [&] {
+        notes = below.GetDlgItem(kNotes);
+        notes->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return notes->HasFocus(); }));
+        for (const bool by_escape : {false, true}) {
+            Dialog nested(kWaitDialog, &below);
+            Run(nested, [&] {
+                if (by_escape) {
+                    Key(Qt::Key_Escape);
+                } else {
+                    nested.EndDialog(IDOK);
+                }
+            });
+            active_again = WaitUntil([&] { return QApplication::activeWindow() == below.GetWidget(); }, 2000);
+            focus_again = WaitUntil([&] { return notes->HasFocus(); }, 2000);
+            if (!active_again || !focus_again) break;
+        }
+        // Esc in the multi-line field reaches the dialog's Cancel.
+        Key(Qt::Key_Escape);
+        below.EndDialog(IDOK);
+    });
+    EXPECT_TRUE(active_again);
+    EXPECT_TRUE(focus_again);
+    EXPECT_EQ(below.cancels, 1);
+}
+
 TEST_F(DialogTest, MissingTemplateFails) {
     Dialog missing(1);
     EXPECT_EQ(missing.DoModal(), -1);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "admin/shell/admin_interface.h"
+#include "admin/shell/administrator_options.h"
 #include "admin_protocol/admin_records.h"
 #include "admin_protocol/catalogue_records.h"
 #include "admin_protocol/user_rights_manager.h"
+#include "foundation/options/site_secrets.h"
 #include "foundation/text/brix_list.h"
 #include "testing/display/display_journey.h"
 #include "testing/server_session_fixture.h"
@@ -38,6 +44,10 @@ constexpr int32_t kUserConfirm = 2044;
 constexpr int32_t kStepName = 2057;
 constexpr int32_t kTransitionName = 2059;
 constexpr int32_t kFullControl = 2153;
+constexpr int32_t kRemoteAddress = 2140;
+constexpr int32_t kChooseItemType = 2051;
+// A request shows the wait dialog after a minute of waiting.
+constexpr int kWaitDialogAfterMs = 60000;
 constexpr char kNewStep[] = "Peer Review";
 constexpr char kNewTransition[] = "Send to Review";
 
@@ -160,6 +170,44 @@ protected:
         return false;
     }
 
+    // Started for the test's server, logged in as its administrator through
+    // the log-in dialog the program opens with.
+    void LaunchAndLogIn(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
+                           {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())},
+                           environment));
+        FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
+                     "Log In");
+        ASSERT_FALSE(WaitForNode(kFrame, "the task panel", WindowClass("CMainTaskPanel")).qt.empty());
+        // The default panel loads after the log-in, shutting out input
+        // while it waits for the server.
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
+    }
+
+    // The frame's placement as an earlier run (on another screen, say) left
+    // it in the program's options.
+    void StoreFramePlacement(int32_t x, int32_t y, int32_t width, int32_t height) {
+        const std::filesystem::path folder = std::filesystem::path(UserFolder()).parent_path();
+        setenv("KORVANE_USER_DATA_DIR", UserFolder().c_str(), 1);
+        setenv("KORVANE_COMMON_DATA_DIR", (folder / "common").c_str(), 1);
+        ReloadSiteSecrets();
+        {
+            CAdministratorOptions options;
+            options.LoadOptions();
+            EXPECT_TRUE(options.SetMainWindowPosition(x, y, width, height));
+            EXPECT_TRUE(options.SaveOptions());
+        }
+        unsetenv("KORVANE_USER_DATA_DIR");
+        unsetenv("KORVANE_COMMON_DATA_DIR");
+        ReloadSiteSecrets();
+    }
+
+    // The window with its frame lies on the screen.
+    bool OnScreen(const ScreenWindow& window) {
+        return window.frame.x >= 0 && window.frame.y >= 0 && window.frame.Right() <= Display().ScreenWidth() &&
+               window.frame.Bottom() <= Display().ScreenHeight();
+    }
+
     bool RowShown(const std::string& text) {
         return WaitUntil("the row \"" + text + "\"", [&](const ScreenState& state) {
             const ScreenWindow* frame = state.Window(kFrame);
@@ -173,9 +221,123 @@ protected:
 TEST_F(AdministratorOnDisplay, ClosedByItsCloseBoxBeforeLoggingInEndsWithStatusZero) {
     ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
     Step("close box");
-    ClickCloseBox(kFrame);
-    EXPECT_EQ(WaitForExit(), 0);
-    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+    ExpectCleanExit(kFrame);
+}
+
+// Manage Remote Server's Connect to a computer that does not answer: after
+// the minute of waiting the wait dialog shows above the dialog that waits,
+// where the user sees it and can give the wait up.
+TEST_F(AdministratorOnDisplay, TheWaitDialogOpensAboveTheDialogThatWaits) {
+    namespace fs = std::filesystem;
+    constexpr char kRemote[] = "Manage Remote Server";
+    constexpr char kWait[] = "Wait for Server Response";
+    // The other computer (of a network kept for documentation, so that no
+    // computer answers its echo) has a service manager, asked through
+    // systemctl over ssh, that answers only once the test lets it.
+    const fs::path folder = fs::path(UserFolder()).parent_path();
+    const fs::path release = folder / "release";
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "bin" / "systemctl")
+        << "#!/bin/sh\n"
+           "case \"$*\" in *--host=*) while [ ! -e '" << release.string() << "' ]; do sleep 0.1; done ;; esac\n"
+           "exit 1\n";
+    fs::permissions(folder / "bin" / "systemctl", fs::perms::owner_all, fs::perm_options::replace);
+    const char* path = std::getenv("PATH");
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {},
+                       {{"PATH", (folder / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}}));
+
+    Step("connect to a computer that does not answer");
+    ASSERT_TRUE(ClickButton(kFrame, kRemote));
+    ASSERT_FALSE(WaitForFramed(kRemote).title.empty());
+    ASSERT_TRUE(TypeInto(kRemote, "the address", ControlId(kRemoteAddress), "203.0.113.9"));
+    ASSERT_TRUE(ClickButton(kRemote, "Connect"));
+
+    Step("the wait dialog");
+    ASSERT_FALSE(WaitForWindow(kWait, kWaitDialogAfterMs + kStepTimeoutMs).title.empty());
+    const ScreenWindow wait = WaitForFramed(kWait);
+    ASSERT_FALSE(wait.title.empty());
+    EXPECT_TRUE(WaitUntil("the wait dialog above \"Manage Remote Server\"", [&](const ScreenState&) {
+        const std::vector<std::string> stack = Display().StackedTitles();
+        const auto waiting = std::find(stack.begin(), stack.end(), kRemote);
+        const auto dialog = std::find(stack.begin(), stack.end(), kWait);
+        return waiting != stack.end() && dialog != stack.end() && dialog > waiting;
+    }));
+    SavePicture("wait-dialog");
+    // Its Cancel gives the wait up (clicked while the reply is awaited).
+    const ScreenNode* cancel = wait.root.Find(Caption("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    Click(*cancel);
+    EXPECT_TRUE(WaitForWindowGone(kWait));
+    EXPECT_TRUE(WaitUntil("the wait given up", [](const ScreenState& state) { return !state.waiting; }));
+    std::ofstream(release).put('\n');
+
+    Step("exit");
+    ASSERT_TRUE(ClickButton(kRemote, "Close"));
+    ASSERT_TRUE(WaitForWindowGone(kRemote));
+    ExpectCleanExit(kFrame);
+}
+
+// A picker opened from a dialog gives the keyboard back where it was as it
+// closes: Esc then reaches the dialog below at once.
+TEST_F(AdministratorOnDisplay, ThePickerGivesTheKeyboardBackToTheDialogBelow) {
+    constexpr char kAddSchema[] = "Add Workflow Schema";
+    constexpr char kPicker[] = "Select Item Type";
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTask("Manage Workflow Schemas", "CManageWorkflowSchemaPanel");
+    AddThroughPanel("Add", kAddSchema);
+
+    for (const bool chosen : {true, false}) {
+        Step(chosen ? "an item type chosen" : "the picker cancelled");
+        ASSERT_TRUE(ClickOn(kAddSchema, "the item type's button", ControlId(kChooseItemType)));
+        ASSERT_FALSE(WaitForFramed(kPicker).title.empty());
+        if (chosen) {
+            ASSERT_TRUE(ClickOn(kPicker, "an item type", [](const ScreenNode& node) {
+                return node.qt == "shown" && !node.text.empty();
+            }));
+            ASSERT_TRUE(ClickButton(kPicker, "OK"));
+        } else {
+            ASSERT_TRUE(Key("Escape"));
+        }
+        ASSERT_TRUE(WaitForWindowGone(kPicker));
+        EXPECT_TRUE(WaitUntil("the keyboard back on the button that opened the picker", [&](const ScreenState& state) {
+            const ScreenWindow* dialog = state.Window(kAddSchema);
+            const ScreenNode* button = dialog != nullptr ? dialog->root.Find(ControlId(kChooseItemType)) : nullptr;
+            return dialog != nullptr && dialog->active && button != nullptr && button->focus;
+        }));
+    }
+
+    Step("Esc closes the dialog below");
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_TRUE(WaitForWindowGone(kAddSchema));
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// A frame placed for a larger screen (as wide as the ribbon once needed,
+// and lower down) opens whole on this one: title bar, close box and status
+// bar on the screen.
+TEST_F(AdministratorOnDisplay, AFramePlacedForALargerScreenOpensWholeOnThisOne) {
+    StoreFramePlacement(300, 250, 1590, 900);
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
+    Step("first show");
+    ASSERT_FALSE(WaitForFramed(kFrame).title.empty());
+    ScreenWindow frame;
+    EXPECT_TRUE(WaitUntil("the frame on the screen", [&](const ScreenState& state) {
+        const ScreenWindow* shown = state.Window(kFrame);
+        if (shown == nullptr || shown->frame.y >= shown->root.rect.y || !OnScreen(*shown)) return false;
+        frame = *shown;
+        return true;
+    }));
+    const ScreenNode* status = frame.root.Find([](const ScreenNode& node) { return node.cls == "CStatusBarManager"; });
+    if (status != nullptr) {
+        EXPECT_LE(status->rect.Bottom(), Display().ScreenHeight());
+    }
+    SavePicture("placed");
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
 }
 
 TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
@@ -450,9 +612,7 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     }
 
     Step("exit");
-    ClickCloseBox(kFrame);
-    EXPECT_EQ(WaitForExit(), 0);
-    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+    ExpectCleanExit(kFrame);
 }
 
 }  // namespace

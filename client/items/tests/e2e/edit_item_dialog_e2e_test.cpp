@@ -300,6 +300,23 @@ TEST_F(EditItemDialogTest, HeaderAndButtonsFollowTheWidth) {
 
 // The description's editor was made while the dialog was still hidden: its
 // tool bar must still carry its buttons and stand above the text, not over it.
+// Kept as it closes with OK and restored as it opens, the dialog opens at
+// the size it closed at.
+TEST_F(EditItemDialogTest, ReopensAtTheSizeItClosedAt) {
+    LogInAs(UserA());
+    const int64_t id = Seed().p1_items[0];
+    std::vector<ui::Rect> placements;
+    for (int opening = 0; opening < 3; ++opening) {
+        RunEdit(id, [&](CEditItemDialog& dialog) {
+            placements.push_back(dialog.GetWindowRect());
+            dialog.OnOK();
+        });
+    }
+    ASSERT_EQ(placements.size(), 3u);
+    EXPECT_EQ(placements[1], placements[0]);
+    EXPECT_EQ(placements[2], placements[0]);
+}
+
 TEST_F(EditItemDialogTest, TheDescriptionEditorsToolBarStandsAboveItsText) {
     LogInAs(UserA());
     RunEdit(Seed().p1_items[0], [&](CEditItemDialog& dialog) {

@@ -127,6 +127,31 @@ TEST_F(ItemReportTest, AWideDescriptionWidensThePageInA4Proportion) {
     EXPECT_EQ(pdf_readers::ReadImages(pdf).size(), 1u);
 }
 
+// A dialog as wide as a large screen lays its description out as wide: the
+// report wraps the text to A4 instead of following the dialog.
+TEST_F(ItemReportTest, AWideDialogLeavesThePageA4AndTheTextWrapsToIt) {
+    LogInAs(UserA());
+    Open(NewItem("Report from a wide dialog"));
+    description_->MoveWindow(ui::Rect{0, 0, 1597, 300});
+    std::string words;
+    for (int i = 1; i <= 120; ++i) words += "word" + std::to_string(i) + " ";
+    description_->SetText(CBrixString(words.c_str()));
+
+    const std::string pdf = Path("wide-dialog.pdf");
+    ASSERT_TRUE(CItemReport(sources_).Write(CBrixString(pdf.c_str())));
+    const auto [width, height] = PageSize(pdf);
+    EXPECT_DOUBLE_EQ(width, 595.0);
+    EXPECT_NEAR(height, 842.0, 0.01);
+    const std::string text = pdf_readers::ReadText(pdf);
+    for (const char* word : {"word60", "word99", "word120"}) {
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+    }
+    // An A4 line holds a dozen of the words, not the dialog's three dozen.
+    const size_t last = text.find("word120");
+    const size_t line = text.rfind('\n', last);
+    EXPECT_EQ(text.substr(line + 1, last - line).find("word100"), std::string::npos) << text;
+}
+
 TEST_F(ItemReportTest, StepsAndLinksEachStartAPage) {
     LogInAs(UserA());
     // The seeded item has steps and a link to a P2 item.

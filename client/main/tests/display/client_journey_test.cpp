@@ -17,6 +17,7 @@
 
 namespace {
 
+using platform::ScreenNode;
 using platform::ScreenWindow;
 
 constexpr char kFrameTitle[] = "Korvane Client";
@@ -50,6 +51,24 @@ protected:
 
     bool LaunchForServer() {
         return Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())});
+    }
+
+    // Through the log-in dialog the program opens with, once the window
+    // manager shows it.
+    void LogIn(const SeededUser& user) {
+        ASSERT_FALSE(WaitForFramed(kLogInTitle).title.empty());
+        ASSERT_TRUE(TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), user.name));
+        ASSERT_TRUE(TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
+        ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
+        ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+    }
+
+    // The window with its frame lies on the 1600 x 1000 screen.
+    void ExpectOnScreen(const ScreenWindow& window) {
+        EXPECT_GE(window.frame.x, 0) << window.title;
+        EXPECT_GE(window.frame.y, 0) << window.title;
+        EXPECT_LE(window.frame.Right(), Display().ScreenWidth()) << window.title;
+        EXPECT_LE(window.frame.Bottom(), Display().ScreenHeight()) << window.title;
     }
 
     // The items the user B sees, by id, with their summaries.
@@ -134,9 +153,7 @@ TEST_F(ClientOnDisplay, LogInDismissedAndFrameClosedEndsWithStatusZero) {
     Key("Escape");
     ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
     Step("close box");
-    ClickCloseBox(kFrameTitle);
-    EXPECT_EQ(WaitForExit(), 0);
-    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+    ExpectCleanExit(kFrameTitle);
 }
 
 TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
@@ -152,10 +169,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
 
     Step("log in");
     ExpectFixedFrame(kLogInTitle);
-    ASSERT_TRUE(TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), server_.a.name));
-    ASSERT_TRUE(TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
-    ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
-    ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+    LogIn(server_.a);
     const ScreenWindow frame = WaitForWindow(kFrameTitle);
     ASSERT_FALSE(frame.title.empty());
     // Most of the 1600 x 1000 screen, the ribbon's commands shown.
@@ -226,6 +240,26 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
                      return Caption("Clear Filter")(node) && node.enabled;
                  }).qt.empty());
     ExpectCommandsCurrent();
+
+    Step("edit the item twice");
+    {
+        // Saved as it closes and restored as it opens, Edit Item keeps to
+        // the screen and to its size.
+        int32_t first_width = 0;
+        for (int opening = 1; opening <= 2; ++opening) {
+            const ScreenNode row = ItemRow();
+            ASSERT_FALSE(row.qt.empty());
+            Click(row);
+            ASSERT_TRUE(ChooseFromContextMenu(row, "Edit Item..."));
+            const ScreenWindow edit = WaitForFramed("Edit Item");
+            ASSERT_FALSE(edit.title.empty()) << "opening " << opening;
+            ExpectOnScreen(edit);
+            if (opening == 1) first_width = edit.frame.w;
+            EXPECT_EQ(edit.frame.w, first_width) << "opening " << opening;
+            ASSERT_TRUE(ClickButton("Edit Item", "OK"));
+            ASSERT_TRUE(WaitForWindowGone("Edit Item"));
+        }
+    }
 
     Step("transition the item");
     const int64_t item_id = StoredItems().front().first;
@@ -320,9 +354,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ExpectCommandsCurrent();
 
     Step("exit");
-    ClickCloseBox(kFrameTitle);
-    EXPECT_EQ(WaitForExit(), 0);
-    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+    ExpectCleanExit(kFrameTitle);
 }
 
 }  // namespace
