@@ -181,6 +181,10 @@ bool SendHangUpSignal(int pid) {
     return pid > 0 && kill(pid, SIGHUP) == 0;
 }
 
+bool PauseProcess(int pid) { return pid > 0 && kill(pid, SIGSTOP) == 0; }
+
+bool ResumeProcess(int pid) { return pid > 0 && kill(pid, SIGCONT) == 0; }
+
 bool WaitForProcessWithin(int pid, int timeout_ms, bool* killed, int* code) {
     if (pid <= 0) {
         return false;

@@ -41,6 +41,10 @@ int LaunchDetachedProgram(const ProgramLaunch& launch);
 bool SendStopSignal(int pid);
 bool SendInterruptSignal(int pid);
 bool SendHangUpSignal(int pid);
+// Holds the process still (SIGSTOP) and lets it go on (SIGCONT): a server
+// that does not answer for a while.
+bool PauseProcess(int pid);
+bool ResumeProcess(int pid);
 
 // Waits at most timeout_ms for the child to end. True when it ended (then
 // *killed tells whether a signal ended it and *code holds its exit code or

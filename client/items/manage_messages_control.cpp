@@ -53,6 +53,39 @@ private:
 
 }  // namespace
 
+// The inbox as a refresh fetches it: the messages in the server's order
+// and, for each request for comment, its topic's title, by message id.
+struct CManageMessagesControl::FetchedInbox {
+    CBrixOptimizedMap messages;
+    std::map<int64_t, CBrixString> topics;
+
+    FetchedInbox() = default;
+    FetchedInbox(const FetchedInbox&) = delete;
+    FetchedInbox& operator=(const FetchedInbox&) = delete;
+    ~FetchedInbox() {
+        for (void* value = messages.GetFirst(); value != nullptr; value = messages.GetNext()) {
+            delete static_cast<CClientDataMessage*>(value);
+        }
+    }
+};
+
+// Only the connection: the refreshes of the timer call it on the thread of
+// the background requests.
+std::shared_ptr<CManageMessagesControl::FetchedInbox> CManageMessagesControl::FetchInbox(CClientInterface* client,
+                                                                                         int64_t user_id) {
+    auto inbox = std::make_shared<FetchedInbox>();
+    client->GetMessages(user_id, inbox->messages);
+    for (void* value = inbox->messages.GetFirst(); value != nullptr; value = inbox->messages.GetNext()) {
+        const auto* message = static_cast<const CClientDataMessage*>(value);
+        CClientDataConversationDocument document;
+        if (message->MessageType == kTopicRfc && message->ItemID != -1 &&
+            client->GetConversationDocument(message->ItemID, document)) {
+            inbox->topics[message->ID] = document.Title;
+        }
+    }
+    return inbox;
+}
+
 CManageMessagesControl::CManageMessagesControl() : clock_(GetCurrentFileTime) {
     list_.SetOwnerControl(this);
     timer_.SetInterval(kRefreshPeriodMs);
@@ -88,7 +121,7 @@ std::vector<int64_t> CManageMessagesControl::GetSelectedMessageIds() { return Se
 
 // ---- Refresh ----
 
-bool CManageMessagesControl::RefreshMessages() {
+bool CManageMessagesControl::ListAnew(const std::function<std::shared_ptr<FetchedInbox>()>& fetch) {
     // A refresh the list's own paint or a nested message asks for while one
     // runs would free the records under it.
     if (refreshing_) {
@@ -104,32 +137,68 @@ bool CManageMessagesControl::RefreshMessages() {
     }
     bool added = false;
     if (IsConnected()) {
-        frame_->SetCursorShape(ui::CursorShape::Wait);
-        frame_->GetClientInterface()->GetMessages(frame_->GetLoggedInUserId(), messages_);
-        frame_->SetCursorShape(ui::CursorShape::Arrow);
-        if (messages_.GetCount() > 0) {
-            FillList();
-            added = list_.GetDisplayCount() > 0;
-        }
+        const std::shared_ptr<FetchedInbox> inbox = fetch();
+        added = inbox != nullptr && ShowInbox(*inbox);
     }
     last_refresh_ = clock_();
     refreshing_ = false;
     return added;
 }
 
-void CManageMessagesControl::FillList() {
+bool CManageMessagesControl::RefreshMessages() {
+    return ListAnew([this] {
+        frame_->SetCursorShape(ui::CursorShape::Wait);
+        std::shared_ptr<FetchedInbox> inbox = FetchInbox(frame_->GetClientInterface(), frame_->GetLoggedInUserId());
+        frame_->SetCursorShape(ui::CursorShape::Arrow);
+        return inbox;
+    });
+}
+
+bool CManageMessagesControl::RefreshInBackground() {
+    if (!IsConnected()) {
+        return false;
+    }
     CClientInterface* client = frame_->GetClientInterface();
+    const int64_t user_id = frame_->GetLoggedInUserId();
+    return frame_->GetBackgroundRequests().Post(this, this,
+                                                [this, client, user_id]() -> CBackgroundRequests::Result {
+        std::shared_ptr<FetchedInbox> inbox = FetchInbox(client, user_id);
+        return [this, inbox, user_id] { TakeFetchedInbox(user_id, inbox); };
+    });
+}
+
+bool CManageMessagesControl::TakeFetchedInbox(int64_t user_id, const std::shared_ptr<FetchedInbox>& inbox) {
+    // A command of the inbox or a wait came meanwhile, or another user
+    // logged in: the next tick fetches again.
+    if (!MayRefreshNow() || !IsConnected() || frame_->GetLoggedInUserId() != user_id) {
+        return false;
+    }
+    const bool added = ListAnew([&inbox] { return inbox; });
+    Redraw();
+    return added;
+}
+
+// Takes the fetched messages over and lists them.
+bool CManageMessagesControl::ShowInbox(FetchedInbox& inbox) {
+    for (void* value = inbox.messages.GetFirst(); value != nullptr; value = inbox.messages.GetNext()) {
+        int64_t id = 0;
+        inbox.messages.GetCurrentKey(&id);
+        messages_.SetAtPointer(id, value);
+    }
+    inbox.messages.RemoveAll();
+    if (messages_.GetCount() == 0) {
+        return false;
+    }
+    FillList(inbox.topics);
+    return list_.GetDisplayCount() > 0;
+}
+
+void CManageMessagesControl::FillList(const std::map<int64_t, CBrixString>& topics) {
     std::vector<std::pair<const CClientDataMessage*, CBrixString>> rows;
     for (void* value = messages_.GetFirst(); value != nullptr; value = messages_.GetNext()) {
         const auto* message = static_cast<const CClientDataMessage*>(value);
-        CBrixString topic;
-        if (message->MessageType == kTopicRfc && message->ItemID != -1) {
-            CClientDataConversationDocument document;
-            if (client->GetConversationDocument(message->ItemID, document)) {
-                topic = document.Title;
-            }
-        }
-        rows.emplace_back(message, topic);
+        const auto topic = topics.find(message->ID);
+        rows.emplace_back(message, topic != topics.end() ? topic->second : CBrixString());
     }
     list_.Lock();
     for (const auto& [message, topic] : rows) {
@@ -178,23 +247,9 @@ bool CManageMessagesControl::OnRefreshTick() {
     if (list_.GetSelectedCount() > 1 || SecondsBetween(last_refresh_, clock_()) < kMinimumRefreshSeconds) {
         return false;
     }
-    return ui::PostMessage(this, kMsgRefreshMessages, 0, 0);
+    return RefreshInBackground();
 }
 
-int64_t CManageMessagesControl::OnMessage(uint32_t message, uint64_t w, int64_t l) {
-    if (message == kMsgRefreshMessages) {
-        // Posted before a wait or a dialog began, it may arrive inside it.
-        if (!MayRefreshNow()) {
-            return 0;
-        }
-        SetCursorShape(ui::CursorShape::Wait);
-        RefreshMessages();
-        SetCursorShape(ui::CursorShape::Arrow);
-        Redraw();
-        return 0;
-    }
-    return CClientNativeDisplayControl::OnMessage(message, w, l);
-}
 
 // ---- Commands ----
 

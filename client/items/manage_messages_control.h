@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "client/items/manage_messages_display.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/ui_timer.h"
 
 class CClientDataMessage;
+class CClientInterface;
 class CMainFrame;
 class CTaskPanelControlBase;
 
@@ -58,10 +61,12 @@ public:
     // an RFC (message 1170), else the item in the Edit Item dialog.
     virtual void ViewSelectedMessage();
     virtual void ShowContextMenuAtCursor();
-    // The refresh timer's tick: posts the refresh message when the last
-    // refresh is at least 30 s old, at most one row is selected, no other
-    // request is waiting for its reply and no command of the inbox is
-    // running (its dialog or question open). True when it posted.
+    // The refresh timer's tick: when the last refresh is at least 30 s old,
+    // at most one row is selected, no other request is waiting for its
+    // reply and no command of the inbox is running (its dialog or question
+    // open), fetches the messages off the window's thread and lists them
+    // once they are back (unless a command or a wait has begun meanwhile).
+    // True when it asked.
     bool OnRefreshTick();
 
     // The window with the list, filled, and the timer running.
@@ -71,10 +76,17 @@ public:
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
     void OnDestroy() override;
-    int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
 
 private:
-    void FillList();
+    struct FetchedInbox;
+    static std::shared_ptr<FetchedInbox> FetchInbox(CClientInterface* client, int64_t user_id);
+    bool RefreshInBackground();
+    bool TakeFetchedInbox(int64_t user_id, const std::shared_ptr<FetchedInbox>& inbox);
+    // Empties the list, then lists what fetch brings (asked only while
+    // connected).
+    bool ListAnew(const std::function<std::shared_ptr<FetchedInbox>()>& fetch);
+    bool ShowInbox(FetchedInbox& inbox);
+    void FillList(const std::map<int64_t, CBrixString>& topics);
     bool MayRefreshNow() const;
     void FreeMessages();
     void ShowContextMenu(ui::Point screen);

@@ -47,6 +47,3 @@ constexpr int32_t kStringMessageTypeTransition = 26453;
 
 constexpr int32_t kStringDeleteMessagesFailed = 26606;
 constexpr int32_t kStringConfirmDeleteMessages = 26607;
-
-// Posted by the refresh timer to the inbox (WM_USER + 236).
-constexpr uint32_t kMsgRefreshMessages = 1260;

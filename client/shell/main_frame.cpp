@@ -52,6 +52,11 @@ CMainFrame::CMainFrame() : CServerDataCaches(&connection_), not_logged_in_(kNotL
 
 CMainFrame::~CMainFrame() {
     unread_timer_.Enable(false);
+    // A timer's request still waiting ends with the connection.
+    if (IsLoggedIn()) {
+        connection_.Disconnect();
+    }
+    background_requests_.Stop();
     // A closing panel may still store its settings in the options.
     main_display_.Reset();
     ClearServerDataCaches();
@@ -157,6 +162,8 @@ bool CMainFrame::AutoLogIn() {
 
 bool CMainFrame::LogOutAndClearCaches() {
     const bool result = IsLoggedIn() && connection_.Disconnect();
+    // The closed connection has ended the waits of the timers' requests.
+    background_requests_.WaitUntilIdle();
     options_->GetClientSection();
     UpdateStatusTexts();
     ClearServerDataCaches();

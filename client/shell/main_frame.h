@@ -11,6 +11,7 @@
 #include "client/shell/spelling_dictionary.h"
 #include "client/shell/unread_message_timer.h"
 #include "desktop/ui/application_main_frame.h"
+#include "desktop/ui/background_requests.h"
 #include "desktop/ui/resource_messaging_display.h"
 #include "desktop/ui/server_wait_rule.h"
 #include "foundation/images/brix_image.h"
@@ -178,7 +179,15 @@ public:
     // Asks the server (request 232) and shows the Messages item with image
     // 3 (unread messages) or 2; false while logged out or without the item.
     bool UpdateUnreadMessageIndicator() override;
+    // The same asked by the timer: the request waits off the window's
+    // thread and the image changes once the answer is back (for the user
+    // still logged in). False when nothing was asked: logged out, no
+    // Messages item, or the last check still waits.
+    bool CheckUnreadMessagesInBackground();
     CUnreadMessageAvailableTimer& GetUnreadMessageTimer() { return unread_timer_; }
+    // Where the requests that timers start wait (the check above, the
+    // inbox's refreshes): off the window's thread, on this connection.
+    CBackgroundRequests& GetBackgroundRequests() { return background_requests_; }
 
     // ---- Panel services ----
     // The chart type's name; empty for an index that is no chart type.
@@ -187,8 +196,12 @@ public:
 private:
     void LayOutDisplays();
 
+    void ShowUnreadMessages(int64_t user_id, bool unread);
+
     CMainDisplay main_display_{this};
     CUnreadMessageAvailableTimer unread_timer_;
+    // After the connection, so that they end first.
+    CBackgroundRequests background_requests_;
     int64_t document_to_open_ = -1;
 
     // ==== Log-in, log-out, the lost connection, long waits, the shell's

@@ -36,6 +36,9 @@ int32_t CMainFrame::LogIn(const CBrixString& user_name, const CBrixString& passw
     CBrixString host;
     int32_t port = 0;
     GetStoredServer(*options_, &host, &port);
+    // The timers' requests of the last session, ended by its closed
+    // connection, go before the connection is made anew.
+    background_requests_.WaitUntilIdle();
     connection_.SetServerHost(host);
     connection_.SetServerPort(port);
     const int32_t result = connection_.LogIn(user_name, password);

@@ -21,3 +21,25 @@ bool CMainFrame::UpdateUnreadMessageIndicator() {
     task_panel.SetItemImage(kCommandMessages, unread ? kImageUnreadMessages : kImageNoUnreadMessages);
     return true;
 }
+
+bool CMainFrame::CheckUnreadMessagesInBackground() {
+    if (!IsLoggedIn() || main_display_.GetMainTaskPanel().FindItem(kCommandMessages) == nullptr) {
+        return false;
+    }
+    const int64_t user_id = GetLoggedInUserId();
+    CClientServerInterface* connection = &connection_;
+    return background_requests_.Post(&unread_timer_, this,
+                                     [this, connection, user_id]() -> CBackgroundRequests::Result {
+        const bool unread = connection->HasUnreadMessages(user_id);
+        return [this, user_id, unread] { ShowUnreadMessages(user_id, unread); };
+    });
+}
+
+void CMainFrame::ShowUnreadMessages(int64_t user_id, bool unread) {
+    CMainTaskPanel& task_panel = main_display_.GetMainTaskPanel();
+    // The answer is for the user who was asked about.
+    if (!IsLoggedIn() || GetLoggedInUserId() != user_id || task_panel.FindItem(kCommandMessages) == nullptr) {
+        return;
+    }
+    task_panel.SetItemImage(kCommandMessages, unread ? kImageUnreadMessages : kImageNoUnreadMessages);
+}

@@ -11,6 +11,6 @@ CUnreadMessageAvailableTimer::~CUnreadMessageAvailableTimer() { timer_.Enable(fa
 
 void CUnreadMessageAvailableTimer::OnTick() {
     if (frame_ != nullptr) {
-        frame_->UpdateUnreadMessageIndicator();
+        frame_->CheckUnreadMessagesInBackground();
     }
 }

@@ -8,9 +8,9 @@ class CMainFrame;
 
 // Refreshes the Messages item of the task panel: once at once when enabled,
 // then every period, the frame asks the server whether the user has unread
-// messages. The ticks run on the GUI thread, so the task panel is never
-// changed from another thread, and a tick that falls due while another
-// request waits for its reply runs after that wait.
+// messages. The question waits off the window's thread, so input goes on
+// meanwhile, and the answer changes the task panel on the GUI thread; a
+// tick that falls due while a request of the user's waits runs after it.
 class CUnreadMessageAvailableTimer {
 public:
     static constexpr int32_t kPeriodMs = 30000;

@@ -143,7 +143,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void Application::customEvent(QEvent* event) {
     if (event->type() == PostedMessageEvent::EventType()) {
         auto* message = static_cast<PostedMessageEvent*>(event);
-        DeliverPostedMessage(message->window(), message->message(), message->w(), message->l());
+        if (message->task()) {
+            DeliverPostedTask(message->window(), message->task());
+        } else {
+            DeliverPostedMessage(message->window(), message->message(), message->w(), message->l());
+        }
         return;
     }
     QApplication::customEvent(event);

@@ -16,6 +16,15 @@ bool PostMessage(const WindowHandle& window, uint32_t message, uint64_t w, int64
     return true;
 }
 
+bool PostTask(const WindowHandle& window, std::function<void()> task) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || window.expired() || !task) {
+        return false;
+    }
+    QCoreApplication::postEvent(application, new PostedMessageEvent(window, std::move(task)));
+    return true;
+}
+
 bool PostMessage(Window* window, uint32_t message, uint64_t w, int64_t l) {
     return window != nullptr && PostMessage(window->GetHandle(), message, w, l);
 }
@@ -30,6 +39,13 @@ void DeliverPostedMessage(const WindowHandle& handle, uint32_t message, uint64_t
         return;
     }
     anchor->window->SendMessage(message, w, l);
+}
+
+void DeliverPostedTask(const WindowHandle& handle, const std::function<void()>& task) {
+    const std::shared_ptr<WindowAnchor> anchor = handle.lock();
+    if (anchor && anchor->window != nullptr && anchor->window->IsWindow()) {
+        task();
+    }
 }
 
 }  // namespace ui

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "foundation/time/file_time.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/scripted_services.h"
 #include "platform/ui/tool_bar.h"
 #include "testing/scripted_body.h"
@@ -284,7 +289,60 @@ TEST_F(MessageInboxTest, TicksRefreshOnlyWithOneRowAtMostAndNotSoonAfterARefresh
     Select({kOldUnread});
     EXPECT_TRUE(Control().OnRefreshTick());
     EXPECT_TRUE(WaitUntil([&] { return Count(COMM_TRANSACTION_230_GET_MESSAGES) == fetched + 1; }));
-    EXPECT_EQ(Control().GetLastRefreshTime(), now);
+    // The list takes the answer over on the window's thread once it is back.
+    EXPECT_TRUE(WaitUntil([&] { return Control().GetLastRefreshTime() == now; }));
+}
+
+// The timer's refresh fetches off the window's thread: a click made while
+// the server holds the messages back reaches its window, and the list is
+// filled anew once they come.
+TEST_F(MessageInboxTest, TheTimersRefreshNeverShutsOutInput) {
+    int64_t now = kBase;
+    Control().SetClock([&] { return now; });
+    List().SetFocus();
+    List().OnKeyDown(ui::VK_F5, 1, 0);
+    now += 31 * kFileTimeSecond;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> asked{0};
+    scripted_.ClearReplies();
+    scripted_.SetHandler([&](const ScriptedRequest& request) -> ScriptedReply {
+        if (request.type != COMM_TRANSACTION_230_GET_MESSAGES) return {6, {}};
+        ++asked;
+        // Bounded, so that a window thread stuck in the wait ends the test.
+        released.wait_for(std::chrono::seconds(10));
+        return {COMM_TRANSACTION_231_GET_MESSAGES_RESULT, MessagesReply()};
+    });
+
+    struct Witness : ui::Window {
+        void OnLButtonDown(uint32_t, ui::Point) override { ++clicks; }
+        int clicks = 0;
+    } witness;
+    ASSERT_TRUE(witness.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{0, 0, 80, 40}));
+    bool waiting_at_click = true;
+    bool clicked = false;
+    QTimer click;
+    click.setSingleShot(true);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        waiting_at_click = ui::ReplyWaitLoop::Instance().IsWaiting();
+        SystemPress(&witness, ui::Point{5, 5});
+        SystemRelease(&witness, ui::Point{5, 5});
+        clicked = true;
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked.load() > 0 && !click.isActive() && !clicked) click.start(20);
+    });
+    watch.start(5);
+
+    EXPECT_TRUE(Control().OnRefreshTick());
+    EXPECT_TRUE(WaitUntil([&] { return clicked; }, 15000));
+    watch.stop();
+    EXPECT_FALSE(waiting_at_click) << "the window's thread waited for the timer's refresh";
+    EXPECT_EQ(witness.clicks, 1) << "the click made meanwhile was dropped";
+    release.set_value();
+    EXPECT_TRUE(WaitUntil([&] { return Control().GetLastRefreshTime() == now; }));
+    EXPECT_EQ(List().GetDisplayCount(), 3);
 }
 
 TEST_F(MessageInboxTest, DeleteBatchGoesPastAFailureAndReportsItOnce) {

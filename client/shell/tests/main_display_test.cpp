@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "client/shell/tests/shell_frame_fixture.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -261,6 +265,56 @@ TEST_F(MainDisplayTest, UnreadMessagesTurnTheMessagesItemAtTheNextTick) {
     EXPECT_TRUE(WaitUntil([&] { return tasks.GetItemImage(kCommandMessages) == kImageUnreadMessages; }));
     server_.SetReply(COMM_TRANSACTION_232_HAS_UNREAD_MESSAGES, {6, {}});
     EXPECT_TRUE(WaitUntil([&] { return tasks.GetItemImage(kCommandMessages) == kImageNoUnreadMessages; }));
+}
+
+// The timer's question waits off the window's thread: a click made while
+// the server holds it back reaches its window, and the answer still turns
+// the Messages item once it comes.
+TEST_F(MainDisplayTest, TheTimersCheckForUnreadMessagesNeverShutsOutInput) {
+    ShellTestFrame& frame = Start();
+    CMainTaskPanel& tasks = frame.GetMainDisplay().GetMainTaskPanel();
+    ASSERT_TRUE(LogIn());
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> asked{0};
+    server_.SetHandler([&](const ScriptedRequest& request) -> ScriptedReply {
+        if (request.type != COMM_TRANSACTION_232_HAS_UNREAD_MESSAGES) return {6, {}};
+        ++asked;
+        // Bounded, so that a window thread stuck in the wait ends the test.
+        released.wait_for(std::chrono::seconds(10));
+        return {7, ScriptedBody().U8(1).U8(0)};
+    });
+
+    struct Witness : ui::Window {
+        void OnLButtonDown(uint32_t, ui::Point) override { ++clicks; }
+        int clicks = 0;
+    } witness;
+    ASSERT_TRUE(witness.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{0, 0, 80, 40}));
+    bool waiting_at_click = true;
+    bool clicked = false;
+    QTimer click;
+    click.setSingleShot(true);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        waiting_at_click = ui::ReplyWaitLoop::Instance().IsWaiting();
+        SystemPress(&witness, ui::Point{5, 5});
+        SystemRelease(&witness, ui::Point{5, 5});
+        clicked = true;
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked.load() > 0 && !click.isActive() && !clicked) click.start(20);
+    });
+    watch.start(5);
+    frame.GetUnreadMessageTimer().SetPeriod(30);
+
+    EXPECT_TRUE(WaitUntil([&] { return clicked; }, 15000));
+    EXPECT_FALSE(waiting_at_click) << "the window's thread waited for the timer's request";
+    EXPECT_EQ(witness.clicks, 1) << "the click made meanwhile was dropped";
+    EXPECT_EQ(tasks.GetItemImage(kCommandMessages), kImageNoUnreadMessages) << "no answer yet";
+    EXPECT_EQ(asked.load(), 1) << "one check at a time, however many ticks";
+    watch.stop();
+    release.set_value();
+    EXPECT_TRUE(WaitUntil([&] { return tasks.GetItemImage(kCommandMessages) == kImageUnreadMessages; }));
 }
 
 }  // namespace

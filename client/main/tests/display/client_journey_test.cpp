@@ -12,6 +12,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
+#include "platform/program_launch.h"
 #include "testing/display/display_journey.h"
 #include "testing/seeded_server.h"
 
@@ -352,6 +353,45 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
                frame->root.Find(WindowClass("CChartPanel")) != nullptr;
     }));
     ExpectCommandsCurrent();
+
+    Step("exit");
+    ExpectCleanExit(kFrameTitle);
+}
+
+// The frame asks the server for unread messages every 30 s, and the
+// question waits off the window's thread: while the server holds every
+// answer back, each click still arrives.
+TEST_F(ClientOnDisplay, ClicksWhileATimersRequestWaitsAllArrive) {
+    StartSeededServer();
+    ASSERT_TRUE(LaunchForServer());
+    Step("log in");
+    LogIn(server_.a);
+    // The items panel loaded: no request of the user's waits any more.
+    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "Create and View Items"));
+    ASSERT_TRUE(WaitUntil("no reply awaited", [](const platform::ScreenState& state) { return !state.waiting; }));
+
+    Step("clicks while the server answers nothing");
+    const int server = server_.Session().Server().Pid();
+    ASSERT_TRUE(platform::PauseProcess(server));
+    struct Resume {
+        int pid;
+        ~Resume() { platform::ResumeProcess(pid); }
+    } resume{server};
+    // Forty seconds take in at least one of the check's ticks.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    for (int click = 0; std::chrono::steady_clock::now() < until; ++click) {
+        const std::string tab = click % 2 == 0 ? "Help" : "View";
+        const ScreenNode node = WaitForNode(kFrameTitle, "the tab " + tab, Caption(tab));
+        ASSERT_FALSE(node.qt.empty());
+        Click(node);
+        ASSERT_FALSE(WaitForNode(kFrameTitle, "the tab " + tab + " chosen", [&](const ScreenNode& each) {
+                         return Caption(tab)(each) && each.checked.value_or(false);
+                     }, 10000).qt.empty())
+            << "the click on " << tab << " (click " << click << ") was dropped";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(platform::ResumeProcess(server));
 
     Step("exit");
     ExpectCleanExit(kFrameTitle);
