@@ -18,13 +18,14 @@
 
 namespace {
 
-// The frame's least size: the set minimum, widened to what the ribbon's
-// captions need, though never wider than the work area.
-ui::Size LeastFrameSize(ui::Size least, const ui::Ribbon* ribbon) {
+// The frame's least size: the set minimum, widened to what the ribbon
+// needs with its groups given way as far as they go, though never wider
+// than the work area.
+ui::Size LeastFrameSize(ui::Size least, ui::Ribbon* ribbon) {
     if (ribbon == nullptr) return least;
     const ui::Rect desktop = ui::Services::Current().GetWorkArea();
-    const int32_t captions = ribbon->GetLeastWidth();
-    least.cx = std::max(least.cx, desktop.Width() > 0 ? std::min(captions, desktop.Width()) : captions);
+    const int32_t ribbon_width = ribbon->GetLeastWidth();
+    least.cx = std::max(least.cx, desktop.Width() > 0 ? std::min(ribbon_width, desktop.Width()) : ribbon_width);
     return least;
 }
 

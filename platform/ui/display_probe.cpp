@@ -143,6 +143,7 @@ QJsonObject Describe(QWidget* widget) {
         if (button->isCheckable()) node[QStringLiteral("checked")] = button->isChecked();
         const QVariant command = button->property(kCommandProperty);
         if (command.isValid()) node[QStringLiteral("id")] = command.toInt();
+        if (!button->toolTip().isEmpty()) node[QStringLiteral("tooltip")] = button->toolTip();
         if (auto* tool = qobject_cast<QToolButton*>(widget); tool != nullptr && tool->defaultAction()) {
             const QVariant data = tool->defaultAction()->data();
             if (data.isValid()) node[QStringLiteral("id")] = data.toInt();

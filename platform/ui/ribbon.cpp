@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/main_frame.h"
 #include "platform/ui/resources.h"
@@ -21,8 +24,109 @@ namespace ui {
 namespace {
 
 constexpr const char* kCommand = "korvane_command";
+// A button's caption and tooltip as made, whatever it shows now.
+constexpr const char* kCaption = "korvane_caption";
+constexpr const char* kTooltip = "korvane_tooltip";
+// A group's width at each narrowing, measured once its buttons are all
+// there (empty until then), and the narrowing it shows.
+constexpr const char* kGroupWidths = "korvane_group_widths";
+constexpr const char* kNarrowing = "korvane_narrowing";
+constexpr int32_t kMostNarrowing = 2;
 
 QString Caption(int32_t string_id) { return ToQString(Resources::StringPart(string_id, 0)); }
+
+QString WithoutMarks(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The caption broken between two words where its longer line is shortest;
+// a caption of one word stays as it is.
+QString OnTwoLines(const QString& caption, const QFontMetrics& metrics) {
+    QString best = caption;
+    int32_t best_width = metrics.horizontalAdvance(WithoutMarks(caption));
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0; at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        const int32_t width = std::max(metrics.horizontalAdvance(WithoutMarks(caption.left(at))),
+                                       metrics.horizontalAdvance(WithoutMarks(caption.mid(at + 1))));
+        if (width < best_width || best == caption) {
+            best_width = width;
+            best = caption.left(at) + QLatin1Char('\n') + caption.mid(at + 1);
+        }
+    }
+    return best;
+}
+
+void ShowNarrowed(QToolButton* button, int32_t narrowing) {
+    const QString caption = button->property(kCaption).toString();
+    const QString tooltip = button->property(kTooltip).toString();
+    const bool picture = !button->icon().isNull();
+    if (narrowing >= 2 && picture) {
+        // The caption stays the button's text (its mnemonic and name) and
+        // shows in its tooltip.
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setText(caption);
+        button->setToolTip(tooltip.isEmpty() ? WithoutMarks(caption) : tooltip);
+        return;
+    }
+    button->setToolButtonStyle(picture ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
+    button->setText(narrowing >= 1 ? OnTwoLines(caption, button->fontMetrics()) : caption);
+    button->setToolTip(tooltip);
+}
+
+void NarrowGroup(QWidget* group, int32_t narrowing) {
+    if (group->property(kNarrowing).toInt() == narrowing) return;
+    group->setProperty(kNarrowing, narrowing);
+    for (QToolButton* button : group->findChildren<QToolButton*>()) ShowNarrowed(button, narrowing);
+}
+
+// The width the group takes at each narrowing, measured once (showing each
+// in turn) and kept until its controls, font or style change.
+std::vector<int32_t> GroupWidths(QWidget* group) {
+    std::vector<int32_t> widths;
+    for (const QVariant& width : group->property(kGroupWidths).toList()) widths.push_back(width.toInt());
+    if (!widths.empty()) return widths;
+    const int32_t shown = group->property(kNarrowing).toInt();
+    QVariantList measured;
+    for (int32_t narrowing = 0; narrowing <= kMostNarrowing; ++narrowing) {
+        NarrowGroup(group, narrowing);
+        group->layout()->invalidate();
+        widths.push_back(group->sizeHint().width());
+        measured.append(widths.back());
+    }
+    NarrowGroup(group, shown);
+    group->setProperty(kGroupWidths, measured);
+    return widths;
+}
+
+void ForgetGroupWidths(QWidget* group) { group->setProperty(kGroupWidths, QVariant()); }
+
+// Fits the groups whenever the ribbon's width, font or style changes.
+class WidthWatch : public QObject {
+public:
+    WidthWatch(QWidget* ribbon, std::function<void()> fit) : QObject(ribbon), fit_(std::move(fit)) {
+        ribbon->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            for (QGroupBox* group : static_cast<QWidget*>(parent())->findChildren<QGroupBox*>()) {
+                ForgetGroupWidths(group);
+            }
+            fit_();
+            break;
+        case QEvent::Resize:
+        case QEvent::Show:
+            fit_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fit_;
+};
 
 }  // namespace
 
@@ -76,6 +180,11 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
         if (const auto anchor = self.lock(); anchor && anchor->window) {
             auto* ribbon = static_cast<Ribbon*>(anchor->window);
             ribbon->SetMinimized(!ribbon->IsMinimized());
+        }
+    });
+    width_watch_ = new WidthWatch(container, [self, container] {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            static_cast<Ribbon*>(anchor->window)->FitGroups(container->width());
         }
     });
     return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
@@ -143,6 +252,8 @@ bool Ribbon::AddButton(int32_t tab, int32_t group, int32_t command_id, const QIc
     auto* button = new QToolButton();
     button->setText(CommandCaption(command_id));
     button->setToolTip(CommandTooltip(command_id));
+    button->setProperty(kCaption, CommandCaption(command_id));
+    button->setProperty(kTooltip, CommandTooltip(command_id));
     button->setIcon(icon);
     button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
     button->setProperty(kCommand, command_id);
@@ -154,6 +265,8 @@ bool Ribbon::AddButton(int32_t tab, int32_t group, int32_t command_id, const QIc
         }
     });
     box->layout()->addWidget(button);
+    ShowNarrowed(button, box->property(kNarrowing).toInt());
+    ForgetGroupWidths(box);
     return true;
 }
 
@@ -171,6 +284,7 @@ bool Ribbon::AddCheckBox(int32_t tab, int32_t group, int32_t command_id) {
         }
     });
     box->layout()->addWidget(check);
+    ForgetGroupWidths(box);
     return true;
 }
 
@@ -181,6 +295,7 @@ bool Ribbon::AddSeparator(int32_t tab, int32_t group) {
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     box->layout()->addWidget(line);
+    ForgetGroupWidths(box);
     return true;
 }
 
@@ -391,12 +506,55 @@ void Ribbon::ShowState(const CommandState& state) {
     }
 }
 
-int32_t Ribbon::GetLeastWidth() const {
+int32_t Ribbon::PageWidth(int32_t tab, const std::vector<int32_t>& narrowings) const {
+    auto* row = static_cast<QBoxLayout*>(pages_->widget(tab)->layout());
+    const QMargins margins = row->contentsMargins();
+    int32_t width = margins.left() + margins.right();
+    for (size_t group = 0; group < narrowings.size(); ++group) {
+        const std::vector<int32_t> widths = GroupWidths(row->itemAt(static_cast<int>(group))->widget());
+        width += widths[static_cast<size_t>(narrowings[group])] + (group > 0 ? row->spacing() : 0);
+    }
+    return width;
+}
+
+// Right to left, every group onto two lines first, then to pictures alone,
+// until the tab's groups fit.
+std::vector<int32_t> Ribbon::PageNarrowings(int32_t tab, int32_t width) const {
+    const int32_t groups = pages_->widget(tab)->layout()->count() - 1;
+    std::vector<int32_t> narrowings(static_cast<size_t>(std::max(groups, 0)), 0);
+    for (int32_t narrowing = 1; narrowing <= kMostNarrowing; ++narrowing) {
+        for (int32_t group = groups - 1; group >= 0 && PageWidth(tab, narrowings) > width; --group) {
+            narrowings[static_cast<size_t>(group)] = narrowing;
+        }
+    }
+    return narrowings;
+}
+
+void Ribbon::Narrow(int32_t tab, const std::vector<int32_t>& narrowings) {
+    for (size_t group = 0; group < narrowings.size(); ++group) {
+        if (QWidget* box = GroupAt(tab, static_cast<int32_t>(group))) NarrowGroup(box, narrowings[group]);
+    }
+}
+
+void Ribbon::FitGroups(int32_t width) {
+    if (pages_ == nullptr) return;
+    // Every page, not only the one shown: a tab click must find its groups
+    // fitted already.
+    for (int32_t tab = 0; tab < pages_->count(); ++tab) Narrow(tab, PageNarrowings(tab, width));
+}
+
+int32_t Ribbon::GetGroupNarrowing(int32_t tab, int32_t group) const {
+    QWidget* box = GroupAt(tab, group);
+    return box != nullptr ? box->property(kNarrowing).toInt() : -1;
+}
+
+int32_t Ribbon::GetLeastWidth() {
     if (pages_ == nullptr) return 0;
-    // Every page, not only the one shown: a tab click must not cut captions.
-    int32_t width = 0;
-    for (int i = 0; i < pages_->count(); ++i) {
-        width = std::max(width, pages_->widget(i)->minimumSizeHint().width());
+    int32_t width = tab_row_ != nullptr ? tab_row_->minimumSize().width() : 0;
+    for (int32_t tab = 0; tab < pages_->count(); ++tab) {
+        const int32_t groups = pages_->widget(tab)->layout()->count() - 1;
+        width = std::max(width, PageWidth(tab, std::vector<int32_t>(static_cast<size_t>(std::max(groups, 0)),
+                                                                   kMostNarrowing)));
     }
     return width;
 }

@@ -20,6 +20,11 @@ namespace ui {
 // stands above the tabs or below the ribbon. A command tells the command
 // target (the parent by default) OnCommand(id, 0); the commands' states
 // follow the target's OnUpdateCommand (CommandBar).
+//
+// Groups give way as a narrow window needs, from the right-hand group of a
+// tab to the left: first their buttons' captions break between words onto
+// two lines, then their buttons with pictures show the picture alone, the
+// caption in its tooltip. No caption is ever cut.
 class Ribbon : public CommandBar {
 public:
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
@@ -78,8 +83,15 @@ public:
     bool IsCommandEnabled(int32_t command_id) const;
     bool IsCommandChecked(int32_t command_id) const;
     int32_t GetHeight() const;
-    // The least width at which every tab's groups show their captions whole.
-    int32_t GetLeastWidth() const;
+    // The least width at which every tab's groups show whole, every group
+    // given way as far as it can.
+    int32_t GetLeastWidth();
+    // Lets the groups of every tab give way as far as width needs (the
+    // ribbon does so itself as its width changes).
+    void FitGroups(int32_t width);
+    // How far the group has given way: 0 captions on one line, 1 on two
+    // lines, 2 pictures alone; -1 for no such group.
+    int32_t GetGroupNarrowing(int32_t tab, int32_t group) const;
 
 protected:
     std::vector<CommandState> GetShownStates() const override;
@@ -94,6 +106,10 @@ private:
     void ShowPages(bool show);
     QString CommandCaption(int32_t command_id) const;
     QString CommandTooltip(int32_t command_id) const;
+    // The width the tab's groups need at the narrowings given.
+    int32_t PageWidth(int32_t tab, const std::vector<int32_t>& narrowings) const;
+    std::vector<int32_t> PageNarrowings(int32_t tab, int32_t width) const;
+    void Narrow(int32_t tab, const std::vector<int32_t>& narrowings);
 
     // Guarded: the widgets go with the window, which may be destroyed
     // before this object.
@@ -103,6 +119,8 @@ private:
     QPointer<QBoxLayout> layout_;
     QPointer<QBoxLayout> tab_row_;
     QPointer<QAbstractButton> app_button_;
+    // Fits the groups whenever the ribbon's width changes.
+    QPointer<QObject> width_watch_;
     Menu app_menu_;
     bool quick_below_ = false;
     bool minimized_ = false;

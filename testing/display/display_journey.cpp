@@ -23,11 +23,12 @@ using platform::ScreenWindow;
 // How often a wait asks the program again.
 constexpr auto kPollInterval = std::chrono::milliseconds(40);
 
+// The caption as it reads: '&' marks dropped, a line break read as a space.
 std::string WithoutMarks(const std::string& text) {
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size()) ++i;
-        shown += text[i];
+        shown += text[i] == '\n' ? ' ' : text[i];
     }
     return shown;
 }

@@ -14,8 +14,9 @@ namespace {
 
 using AdministratorFrameLeastSize = AdminFrameTest;
 
-// Made as small as the user can make it, the frame still shows the captions
-// of every ribbon tab whole.
+// Made as small as the user can make it, 800 x 580, the frame still shows
+// the captions of every ribbon tab whole (on two lines, or in the tooltips
+// of pictures alone).
 TEST_F(AdministratorFrameLeastSize, EveryRibbonCaptionShowsWholeAtTheLeastSize) {
     // The screen the display tests use, for this test only: the services
     // outlive it.
@@ -26,6 +27,8 @@ TEST_F(AdministratorFrameLeastSize, EveryRibbonCaptionShowsWholeAtTheLeastSize) 
     CreateFrame(false);
     frame_->MoveWindow(ui::Rect{0, 0, 200, 200});
     ProcessEvents();
+    EXPECT_EQ(frame_->GetWindowRect().Width(), CMainFrame::kMinWidth);
+    EXPECT_EQ(frame_->GetWindowRect().Height(), CMainFrame::kMinHeight);
     ui::Ribbon* ribbon = frame_->GetRibbonBar();
     ASSERT_NE(ribbon, nullptr);
     ASSERT_TRUE(ribbon->ArePagesShown());

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -108,7 +109,9 @@ std::string CaptionFault(QWidget* widget) {
         }
         const QString text = Shown(button->text());
         if (text.isEmpty()) return std::string();
-        needed = metrics.horizontalAdvance(text);
+        // A caption may stand on two lines: its widest line must fit.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString& line : lines) needed = std::max(needed, metrics.horizontalAdvance(line));
         if (qobject_cast<const QCheckBox*>(widget) != nullptr ||
             qobject_cast<const QRadioButton*>(widget) != nullptr) {
             const bool check = qobject_cast<const QCheckBox*>(widget) != nullptr;
@@ -121,8 +124,9 @@ std::string CaptionFault(QWidget* widget) {
         } else if (qobject_cast<const QPushButton*>(widget) != nullptr) {
             needed += 2 * kButtonPadding;
         }
-        if (metrics.height() > height) {
-            return "its caption needs " + std::to_string(metrics.height()) + " pixels of height";
+        const int lines_height = static_cast<int>(lines.size()) * metrics.height();
+        if (lines_height > height) {
+            return "its caption needs " + std::to_string(lines_height) + " pixels of height";
         }
     } else {
         return std::string();

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
+#include <QLayout>
+#include <QPixmap>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -29,6 +32,10 @@ constexpr int32_t kRefresh = 32104;
 constexpr int32_t kHiddenQuick = 32105;
 constexpr int32_t kMenuId = 32106;
 constexpr int32_t kDescribed = 32107;
+constexpr int32_t kPlace = 32108;
+constexpr int32_t kRemove = 32109;
+constexpr int32_t kIntegrity = 32110;
+constexpr int32_t kAssignments = 32111;
 constexpr int32_t kPanes[] = {0, 1, 2, 3};
 constexpr int32_t kBarCommands[] = {kNewItem, 0, kRefresh};
 
@@ -40,6 +47,10 @@ constexpr StringTableEntry kStrings[] = {
     {kRefresh, "Refresh"},
     {kHiddenQuick, "Hidden"},
     {kDescribed, "Make a new item from a template\nNew From Template"},
+    {kPlace, "Place Local Server Into Service\nInstall the server as a service"},
+    {kRemove, "Remove Local Server From Service"},
+    {kIntegrity, "Database Integrity Analysis\nCheck the database"},
+    {kAssignments, "Manage User Assignments"},
 };
 
 constexpr MenuEntry kMenuEntries[] = {
@@ -218,6 +229,61 @@ TEST_F(MainFrameTest, CommandStringsMayGiveTheirDescriptionFirst) {
     EXPECT_EQ(texts.count(QStringLiteral("Refresh")), 2);  // the first tab's and this one's
     EXPECT_EQ(tooltip, QStringLiteral("<b>New From Template</b><br>Make a new item from a template"));
     EXPECT_EQ(ToQString(ribbon->GetTabText(tab)), "Home");
+}
+
+// As the ribbon narrows, its groups give way from the right: every group
+// breaks its captions onto two lines before any shows pictures alone, and
+// no caption is ever cut.
+TEST_F(MainFrameTest, RibbonGroupsGiveWayFromTheRightTwoLinesBeforePictures) {
+    DemoFrame demo;
+    Ribbon* ribbon = demo.frame.GetRibbon();
+    const int32_t tab = ribbon->AddTab(CBrixString("Server"));
+    const int32_t service = ribbon->AddGroup(tab, CBrixString("Service"));
+    const int32_t database = ribbon->AddGroup(tab, CBrixString("Database"));
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkBlue);
+    const QIcon icon(picture);
+    ASSERT_TRUE(ribbon->AddButton(tab, service, kPlace, icon));
+    ASSERT_TRUE(ribbon->AddButton(tab, service, kRemove, icon));
+    ASSERT_TRUE(ribbon->AddButton(tab, database, kIntegrity, icon));
+    // Without a picture a caption can only go onto two lines.
+    ASSERT_TRUE(ribbon->AddButton(tab, database, kAssignments));
+    ribbon->SelectTab(tab);
+    QCoreApplication::processEvents();
+
+    const int32_t least = ribbon->GetLeastWidth();
+    using Narrowings = std::pair<int32_t, int32_t>;
+    std::vector<Narrowings> seen;
+    for (int32_t width = 2000; width >= least; width -= 5) {
+        ribbon->FitGroups(width);
+        const Narrowings now{ribbon->GetGroupNarrowing(tab, service), ribbon->GetGroupNarrowing(tab, database)};
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+    }
+    const std::vector<Narrowings> order = {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}};
+    EXPECT_EQ(seen, order);
+
+    // Given way all the way, the tab's groups fit the least width.
+    auto* page = ribbon->GetWidget()->findChild<QStackedWidget*>()->widget(tab);
+    page->layout()->invalidate();
+    EXPECT_LE(page->sizeHint().width(), least);
+    for (QToolButton* button : page->findChildren<QToolButton*>()) {
+        const QString caption = ToQString(Resources::StringPart(button->property("korvane_command").toInt(), 0));
+        SCOPED_TRACE(caption.toStdString());
+        if (button->icon().isNull()) {
+            // Two whole lines, the words as they were.
+            EXPECT_EQ(button->text().count(QLatin1Char('\n')), 1);
+            EXPECT_EQ(QString(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
+        } else {
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_TRUE(button->toolTip().contains(caption)) << button->toolTip().toStdString();
+        }
+    }
+    // Wide again, every caption stands whole on one line.
+    ribbon->FitGroups(2000);
+    for (QToolButton* button : page->findChildren<QToolButton*>()) {
+        EXPECT_FALSE(button->text().contains(QLatin1Char('\n')));
+        EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
 }
 
 TEST_F(MainFrameTest, AMinimisedRibbonGivesTheViewItsPagesAndADoubleClickRestoresIt) {

@@ -340,6 +340,48 @@ TEST_F(AdministratorOnDisplay, AFramePlacedForALargerScreenOpensWholeOnThisOne) 
     ExpectCleanExit(kFrame);
 }
 
+// At the least size the frame allows, 800 x 580, every tab's commands show
+// whole: captions on two lines, or pictures alone with the caption in
+// their tooltips, each inside the window and none over another.
+TEST_F(AdministratorOnDisplay, EightHundredPixelsWideEveryCommandShowsWhole) {
+    StoreFramePlacement(100, 100, 800, 580);
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
+    Step("first show");
+    const ScreenWindow frame = WaitForFramed(kFrame);
+    ASSERT_FALSE(frame.title.empty());
+    EXPECT_EQ(frame.root.rect.w, 800);
+    EXPECT_EQ(frame.root.rect.h, 580);
+    for (const std::string tab : {"Server", "Network", "View", "Help"}) {
+        Step("the tab " + tab);
+        ASSERT_TRUE(ClickOn(kFrame, "the tab " + tab, Caption(tab)));
+        ASSERT_FALSE(WaitForNode(kFrame, "the tab " + tab + " chosen", [&](const ScreenNode& node) {
+                         return Caption(tab)(node) && node.checked.value_or(false);
+                     }).qt.empty());
+        const ScreenState state = Screen();
+        const ScreenWindow* shown = state.Window(kFrame);
+        ASSERT_NE(shown, nullptr);
+        // The commands of the shown page of groups.
+        const ScreenNode* page = shown->root.Find([](const ScreenNode& node) { return node.qt == "QStackedWidget"; });
+        ASSERT_NE(page, nullptr);
+        const std::vector<const ScreenNode*> commands = page->FindAll([](const ScreenNode& node) {
+            return node.qt == "QToolButton" && node.id != 0 && node.rect.w > 0;
+        });
+        EXPECT_FALSE(commands.empty());
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const ScreenNode& command = *commands[i];
+            EXPECT_TRUE(shown->root.rect.Contains(command.rect)) << "\"" << command.text << "\" outside the window";
+            for (size_t j = i + 1; j < commands.size(); ++j) {
+                EXPECT_FALSE(command.rect.Intersects(commands[j]->rect))
+                    << "\"" << command.text << "\" over \"" << commands[j]->text << "\"";
+            }
+        }
+        SavePicture("commands");
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
 TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
 
