@@ -12,7 +12,9 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/progress_bar.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/text.h"
@@ -209,7 +211,16 @@ int64_t Dialog::DoModal() {
         TellShownObserver();
         QEventLoop loop;
         loop_ = &loop;
-        loop.exec(QEventLoop::DialogExec);
+        {
+            ModalLoopScope modal;
+            // Opened while a reply is awaited (a message that came then), the
+            // dialog takes the input the wait shuts out of other windows:
+            // the wait cannot end before the dialog does.
+            const QPointer<QWidget> top = GetWidget();
+            ReplyWaitLoop::Instance().AllowInput(top);
+            loop.exec(QEventLoop::DialogExec);
+            ReplyWaitLoop::Instance().DisallowInput(top);
+        }
         // The dialog object may be gone when the loop ends from its destructor.
         if (self.expired()) {
             below.Restore();

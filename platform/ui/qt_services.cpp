@@ -18,6 +18,8 @@
 #include "platform/ui/font.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal_loops.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -54,6 +56,16 @@ void AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
             action->setChecked(item.checked);
         }
     }
+}
+
+// A chooser's or message box's own loop, counted as a modal loop; like
+// every modal window it takes input during a wait for a reply.
+int ModalExec(QDialog& dialog) {
+    ModalLoopScope modal;
+    ReplyWaitLoop::Instance().AllowInput(&dialog);
+    const int result = dialog.exec();
+    ReplyWaitLoop::Instance().DisallowInput(&dialog);
+    return result;
 }
 
 }  // namespace
@@ -115,7 +127,7 @@ bool QtServices::ChooseOpenFiles(Window* owner, const FileChooserRequest& reques
                        ToQtNameFilter(request.filter));
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!request.file_name.isEmpty()) dialog.selectFile(request.file_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (ModalExec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *files = dialog.selectedFiles();
     return true;
 }
@@ -126,7 +138,7 @@ bool QtServices::ChooseSaveFile(Window* owner, const FileChooserRequest& request
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
     if (!request.file_name.isEmpty()) dialog.selectFile(request.file_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (ModalExec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *file = dialog.selectedFiles().first();
     return true;
 }
@@ -137,7 +149,7 @@ bool QtServices::ChooseFolder(Window* owner, const QString& title, const QString
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::ReadOnly, !allow_new_folder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (ModalExec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *folder = dialog.selectedFiles().first();
     return true;
 }
@@ -148,6 +160,7 @@ bool QtServices::ChooseFont(Window* owner, FontChoice* font) {
     initial.setBold(font->bold);
     initial.setItalic(font->italic);
     bool ok = false;
+    ModalLoopScope modal;
     const QFont chosen = QFontDialog::getFont(&ok, initial, OwnerWidget(owner), QString(),
                                               QFontDialog::ScalableFonts);
     if (!ok) return false;
@@ -164,6 +177,7 @@ bool QtServices::ChooseFont(Window* owner, FontChoice* font) {
 }
 
 bool QtServices::ChooseColour(Window* owner, COLORREF initial, COLORREF* chosen) {
+    ModalLoopScope modal;
     const QColor colour = QColorDialog::getColor(ToQColor(initial), OwnerWidget(owner));
     if (!colour.isValid()) return false;
     *chosen = RGB(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
@@ -200,7 +214,7 @@ int32_t QtServices::ShowMessageBox(Window* owner, const QString& text, const QSt
     box.setStandardButtons(buttons);
     const size_t default_index = (flags & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
     box.setDefaultButton(choices[default_index].button);
-    const int pressed = box.exec();
+    const int pressed = ModalExec(box);
     for (const Choice& c : choices) {
         if (pressed == c.button) return c.answer;
     }
@@ -214,7 +228,13 @@ int32_t QtServices::TrackMenu(Window* owner, const Menu& menu, Point screen_poin
     // take the desktop's larger one.
     popup.setFont(GetDialogFont().GetQFont());
     AddItems(&popup, menu.Items());
-    QAction* chosen = popup.exec(QPoint(screen_point.x, screen_point.y));
+    QAction* chosen = nullptr;
+    {
+        ModalLoopScope modal;
+        ReplyWaitLoop::Instance().AllowInput(&popup);
+        chosen = popup.exec(QPoint(screen_point.x, screen_point.y));
+        ReplyWaitLoop::Instance().DisallowInput(&popup);
+    }
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 

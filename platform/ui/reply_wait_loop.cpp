@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/ui_timer_core.h"
 
 namespace ui {
@@ -37,16 +38,25 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
+ReplyWaitLoop::ReplyWaitLoop() = default;
+ReplyWaitLoop::~ReplyWaitLoop() = default;
+
 ReplyWaitLoop& ReplyWaitLoop::Instance() {
     static ReplyWaitLoop* loop = new ReplyWaitLoop();
     return *loop;
 }
 
-void ReplyWaitLoop::BeginWait() { ++depth_; }
+void ReplyWaitLoop::BeginWait() {
+    if (depth_++ == 0) {
+        // The wait runs a loop of its own on top of the caller.
+        modal_scope_ = std::make_unique<ModalLoopScope>();
+    }
+}
 
 void ReplyWaitLoop::EndWait() {
     if (depth_ > 0 && --depth_ == 0) {
         RunDeferred();
+        modal_scope_.reset();
     }
 }
 

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace ui {
 
+class ModalLoopScope;
 class UiTimerCore;
 
 // The GUI thread's way of waiting for a server reply: between short
@@ -54,7 +55,8 @@ private:
         std::unique_ptr<QEvent> event;
     };
 
-    ReplyWaitLoop() = default;
+    ReplyWaitLoop();
+    ~ReplyWaitLoop();
     bool Admits(QObject* receiver, const QEvent* event) const;
     void RunDeferred();
 
@@ -66,6 +68,8 @@ private:
     // not yet.
     int pressed_buttons_ = 0;
     std::vector<HeldEvent> held_;
+    // Held while a wait runs.
+    std::unique_ptr<ModalLoopScope> modal_scope_;
 };
 
 }  // namespace ui

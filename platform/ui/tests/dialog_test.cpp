@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/progress_bar.h"
+#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/testing/gui_harness.h"
 
 namespace ui {
@@ -167,6 +172,63 @@ TEST_F(DialogTest, ANestedDialogGivesTheKeyboardBackWhereItWas) {
     EXPECT_TRUE(active_again);
     EXPECT_TRUE(focus_again);
     EXPECT_EQ(below.cancels, 1);
+}
+
+// What a message arriving inside modal loops defers runs once the loops
+// and the code that ran them have returned: a window whose handler runs a
+// dialog is never destroyed under it.
+TEST_F(DialogTest, WorkAskedForInsideModalLoopsWaitsUntilTheyAndTheirCallersReturn) {
+    std::vector<std::string> order;
+    RunWhenModalLoopsEnd([&] { order.push_back("at once"); });
+    RunAfterHandlers([&] { order.push_back("after the handler"); });
+    EXPECT_EQ(order, std::vector<std::string>{"at once"});
+    ProcessEvents(10);
+    EXPECT_EQ(order, (std::vector<std::string>{"at once", "after the handler"}));
+
+    order.clear();
+    CountingDialog outer;
+    const auto handler = [&] {
+        Run(outer, [&] {
+            EXPECT_EQ(GetModalLoopDepth(), 1);
+            CountingDialog inner;
+            Run(inner, [&] {
+                EXPECT_EQ(GetModalLoopDepth(), 2);
+                RunWhenModalLoopsEnd([&] { order.push_back("deferred"); });
+                inner.EndDialog(IDOK);
+            });
+            order.push_back("inner returned");
+            // Events of the outer loop do not run it either.
+            ProcessEvents(10);
+            outer.EndDialog(IDOK);
+        });
+        order.push_back("outer returned");
+        // Nor does a wait for a reply that the caller starts before it
+        // returns.
+        ReplyWaitLoop::Instance().BeginWait();
+        ProcessEvents(10);
+        ReplyWaitLoop::Instance().EndWait();
+        order.push_back("handler returned");
+    };
+    handler();
+    EXPECT_EQ(GetModalLoopDepth(), 0);
+    ProcessEvents(10);
+    EXPECT_EQ(order, (std::vector<std::string>{"inner returned", "outer returned", "handler returned", "deferred"}));
+}
+
+// A message that comes while a reply is awaited may open a dialog; the wait
+// cannot end before the dialog does, so the dialog takes the input the wait
+// shuts out of the other windows.
+TEST_F(DialogTest, ADialogOpenedWhileAReplyIsAwaitedTakesTheUsersInput) {
+    ReplyWaitLoop::Instance().BeginWait();
+    CountingDialog dialog;
+    const int64_t result = Run(dialog, [&] {
+        dialog.SetFocus();
+        Key(Qt::Key_Escape);
+        if (dialog.cancels == 0) dialog.EndDialog(99);
+    });
+    ReplyWaitLoop::Instance().EndWait();
+    EXPECT_EQ(result, IDCANCEL) << "the Escape key did not reach the dialog";
+    EXPECT_EQ(dialog.cancels, 1);
 }
 
 TEST_F(DialogTest, MissingTemplateFails) {
