@@ -69,6 +69,11 @@ public:
     int32_t ConnectToServer(const CBrixString& user_name, const CBrixString& password);
     int32_t Login(const CBrixString& user_name, const CBrixString& password);
     bool Disconnect();
+    // Why the server ended this session, when it said so before closing
+    // the connection.
+    SessionEndReason GetSessionEndReason() const {
+        return socket_ != nullptr ? socket_->GetSessionEndReason() : kSessionEndUnknown;
+    }
 
     // The reply to request (which the call takes over), or null; a reply's
     // context goes back with ReleaseReply.

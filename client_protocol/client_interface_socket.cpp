@@ -16,6 +16,7 @@ CClientInterfaceSocket::~CClientInterfaceSocket() {
 
 bool CClientInterfaceSocket::Connect(const CBrixString& host, int32_t port) {
     closed_by_user_ = false;
+    session_end_reason_ = kSessionEndUnknown;
     connecting_ = true;
     const bool connected = CCommSocketClient::Connect(host, port);
     connecting_ = false;
@@ -48,6 +49,19 @@ void CClientInterfaceSocket::OnConnectionLost() {
     if (CClientInterface* owner = owner_) {
         owner->OnConnectionLost();
     }
+}
+
+bool CClientInterfaceSocket::DispatchTransaction(CCommTransactionContext* context) {
+    SessionEndReason reason = kSessionEndUnknown;
+    CCommTransactionContextManager* manager = GetTransactionContextManager();
+    if (context != nullptr && manager != nullptr && IsAuthenticated() &&
+        context->GetState() == COMM_CONTEXT_REQUEST_RECEIVED &&
+        ReadSessionEndedNotice(context->GetRequest(), &reason)) {
+        session_end_reason_ = reason;
+        manager->ReleaseContext(context);
+        return true;
+    }
+    return CCommSocketClient::DispatchTransaction(context);
 }
 
 bool CClientInterfaceSocket::ContinueWaiting(CCommTransactionContext* context, int64_t waited_ms) {

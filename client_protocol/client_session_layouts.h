@@ -60,3 +60,13 @@ struct CGlobalOptionsReplyLayout {
     }
 };
 inline constexpr CGlobalOptionsReplyLayout kGlobalOptionsReply{};
+
+// The server's notice that it ends the session: why (session_ended_notice.h).
+struct CSessionEndedNoticeLayout {
+    template <class Io>
+    int64_t operator()(Io& io, int32_t& reason) const {
+        io.I32(0, reason);
+        return io.Finish(4);
+    }
+};
+inline constexpr CSessionEndedNoticeLayout kSessionEndedNotice{};

@@ -199,3 +199,5 @@ constexpr int32_t COMM_TRANSACTION_356_GET_ITEM_COUNT = 356;
 constexpr int32_t COMM_TRANSACTION_357_GET_ITEM_COUNT_RESULT = 357;
 constexpr int32_t COMM_TRANSACTION_358_GET_DATABASE_AVAILABILITY = 358;
 constexpr int32_t COMM_TRANSACTION_359_GET_DATABASE_AVAILABILITY_RESULT = 359;
+// Sent by the server, unasked, before it ends a session (session_ended_notice.h).
+constexpr int32_t COMM_TRANSACTION_367_SESSION_ENDED = 367;

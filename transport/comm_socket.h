@@ -186,7 +186,7 @@ public:
     // context. False: no reply, *context is null.
     virtual bool SendAndWait(uint8_t* transaction, CCommTransactionContext** context,
                              CCommTransactionContext* partner);
-    virtual bool SendWithoutReply(uint8_t* transaction);
+    bool SendWithoutReply(uint8_t* transaction) override;
     virtual bool SendKeepAlive();
     virtual bool ForwardTransaction(CCommTransactionContext* context, CCommSocket* target);
     virtual bool ProcessReceivedTransaction(uint8_t* buffer, int32_t length);

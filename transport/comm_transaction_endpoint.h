@@ -34,6 +34,10 @@ public:
                                  CCommTransactionContext* partner) = 0;
     // Sends the reply stored in context.
     virtual bool SendContextReply(CCommTransactionContext* context) = 0;
+    // Sends a transaction nobody waits an answer to; the buffer is taken
+    // (freed when it cannot be sent). An endpoint that cannot send alone
+    // drops it.
+    virtual bool SendWithoutReply(uint8_t* transaction);
     virtual bool SendMissingTransactionQuery(int32_t sequence_number) = 0;
 
     // Asked once a second after the first quiet seconds of a wait for a reply.

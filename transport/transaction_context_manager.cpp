@@ -25,6 +25,13 @@ void ContextAgingTimer::OnTimer() {
     }
 }
 
+bool CCommTransactionEndpoint::SendWithoutReply(uint8_t* transaction) {
+    if (CCommTransactionContextManager* manager = GetTransactionContextManager()) {
+        manager->FreeBuffer(transaction);
+    }
+    return false;
+}
+
 int32_t CCommSocketManager::RegisterSocket(CCommTransactionEndpoint* socket) {
     if (socket == nullptr) {
         return -1;
@@ -59,17 +66,39 @@ bool CCommSocketManager::DeliverReply(CCommTransactionContext* context) {
     return found != sockets_.end() && found->second->SendContextReply(context);
 }
 
-bool CCommSocketManager::CloseConnectionById(int32_t connection_id) {
+bool CCommSocketManager::CloseConnectionById(int32_t connection_id, uint8_t* farewell,
+                                             bool* farewell_taken) {
+    if (farewell_taken != nullptr) {
+        *farewell_taken = false;
+    }
     if (connection_id == -1) {
         return false;
     }
     CLockHold hold(lock_);
     auto found = sockets_.find(connection_id);
-    if (found == sockets_.end() || !found->second->CloseAcceptedConnection()) {
+    if (found == sockets_.end()) {
+        return false;
+    }
+    if (farewell != nullptr) {
+        found->second->SendWithoutReply(farewell);
+        if (farewell_taken != nullptr) {
+            *farewell_taken = true;
+        }
+    }
+    if (!found->second->CloseAcceptedConnection()) {
         return false;
     }
     sockets_.erase(found);
     return true;
+}
+
+bool CCommTransactionContextManager::CloseConnectionById(int32_t connection_id, uint8_t* farewell) {
+    bool taken = false;
+    const bool closed = socket_manager_.CloseConnectionById(connection_id, farewell, &taken);
+    if (farewell != nullptr && !taken) {
+        FreeBuffer(farewell);
+    }
+    return closed;
 }
 
 CBrixString CCommSocketManager::GetPeerAddress(int32_t connection_id) {

@@ -44,7 +44,11 @@ public:
     bool DeliverReply(CCommTransactionContext* context);
     // Ends the accepted connection registered under connection_id and drops
     // it from the registry; false when no accepted connection has that id.
-    bool CloseConnectionById(int32_t connection_id);
+    // A farewell is sent first, so that the peer reads it before the
+    // connection's end; *farewell_taken tells whether the connection took
+    // it (otherwise it is still the caller's).
+    bool CloseConnectionById(int32_t connection_id, uint8_t* farewell = nullptr,
+                             bool* farewell_taken = nullptr);
     // The peer address of the connection; empty when it is gone.
     CBrixString GetPeerAddress(int32_t connection_id);
     // Tells the connection its peer logged on; false when it is gone.
@@ -134,10 +138,9 @@ public:
     CCommTransactionEndpoint* FindSocket(int32_t socket_id);
     CCommSocketManager* GetSocketManager() { return &socket_manager_; }
     // The server's connection bookkeeping: a session ended by an
-    // administrator closes its connection by id.
-    bool CloseConnectionById(int32_t connection_id) {
-        return socket_manager_.CloseConnectionById(connection_id);
-    }
+    // administrator closes its connection by id, after a farewell when one
+    // is given (a pool buffer of this manager's, taken in any case).
+    bool CloseConnectionById(int32_t connection_id, uint8_t* farewell = nullptr);
     CBrixString GetPeerAddress(int32_t connection_id) {
         return socket_manager_.GetPeerAddress(connection_id);
     }

@@ -41,7 +41,8 @@ static_assert(offsetof(CCommTransactionHeader, header_checksum) == 62);
 
 constexpr int32_t COMM_TRANSACTION_FORMAT = 1;
 constexpr int32_t COMM_TRANSACTION_TYPE_MIN = 1;
-constexpr int32_t COMM_TRANSACTION_TYPE_MAX = 366;
+// The last type is the server's notice that it ends a session.
+constexpr int32_t COMM_TRANSACTION_TYPE_MAX = 367;
 // Bodies of this many bytes or fewer are never compressed.
 constexpr int32_t COMM_COMPRESSION_THRESHOLD = 32;
 

@@ -55,3 +55,7 @@ constexpr int32_t kStringLoggingIn = 26518;
 constexpr int32_t kStringLoggingOut = 26519;
 constexpr int32_t kStringConnectionWillClose = 26579;
 constexpr int32_t kStringDatabaseUnavailable = 26580;
+// Why the server ended the session, when it said so.
+constexpr int32_t kStringSessionEndedElsewhere = 26901;
+constexpr int32_t kStringSessionEndedRightsChanged = 26902;
+constexpr int32_t kStringSessionEndedForcedOff = 26903;

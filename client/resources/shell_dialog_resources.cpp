@@ -99,7 +99,11 @@ const DialogTemplate kDialogs[] = {
 const StringTableEntry kStrings[] = {
     {kStringPasswordChangeFailed, "An error occurred changing the password for '%s'."},
     {kStringPasswordChanged, "The password for '%s' was changed successfully."},
-    {kStringConnectionLost, "The network connection with the Korvane Server closed unexpectedly."},
+    {kStringConnectionLost,
+     "The network connection with the Korvane Server closed unexpectedly.\n\nThe server may have "
+     "stopped or become unreachable, or it ended your session: an administrator changed your access "
+     "rights or logged you out, or you logged in from another place. Log in again when the server "
+     "is available."},
     {kStringAlreadyLoggedIn, "The client '%s' is already logged in to '%s'."},
     {kStringLogInIncorrect, "The user name and/or password were incorrect to log into '%s'."},
     {kStringLogInIncorrectCapsLock,
@@ -120,6 +124,9 @@ const StringTableEntry kStrings[] = {
      "The last Korvane database backup or integrity analysis process failed.\n\nThe database is "
      "not available at this time.\n\nContact your network administrator to have them resolve "
      "the issue."},
+    {kStringSessionEndedElsewhere, "You logged in from another place."},
+    {kStringSessionEndedRightsChanged, "Your access rights were changed. Log in again."},
+    {kStringSessionEndedForcedOff, "An administrator logged you out. Log in again."},
 };
 
 }  // namespace shell_dialog_resources

@@ -223,9 +223,10 @@ public:
     // False when nobody is logged in; otherwise the logged-out view, the
     // caches emptied, and whether the disconnect worked.
     virtual bool LogOut();
-    // Message kMsgConnectionLost: the open dialogs close, the user is told,
-    // the logged-out view returns; the caches and status panes stay until
-    // the next log-in or log-out.
+    // Message kMsgConnectionLost: the open dialogs close, the status bar
+    // names nobody, the user is told, and the logged-out view returns once
+    // every modal loop has unwound; the caches stay until the next log-in
+    // or log-out.
     virtual void OnConnectionLost();
     // The server as messages name it: option 6 as stored, else this
     // computer's name and port 8307.

@@ -8,6 +8,7 @@
 #include "client/shell/main_frame.h"
 #include "client/shell/server_address.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/services.h"
 #include "transport/network_address.h"
 
@@ -84,14 +85,47 @@ bool CMainFrame::LogOut() {
     return closed;
 }
 
+namespace {
+
+// What the user is told of a connection that closed without the user: why,
+// when the server said so before it closed it.
+constexpr struct {
+    SessionEndReason reason;
+    int32_t message;
+} kSessionEndMessages[] = {
+    {kSessionEndLoggedOnElsewhere, kStringSessionEndedElsewhere},
+    {kSessionEndRightsChanged, kStringSessionEndedRightsChanged},
+    {kSessionEndForcedOff, kStringSessionEndedForcedOff},
+};
+
+int32_t ConnectionLostMessage(SessionEndReason reason) {
+    for (const auto& entry : kSessionEndMessages) {
+        if (entry.reason == reason) {
+            return entry.message;
+        }
+    }
+    return kStringConnectionLost;
+}
+
+}  // namespace
+
 void CMainFrame::OnConnectionLost() {
     BroadcastConnectionLost();
     ClearStatusText();
     // Nobody is logged in any more: what is stored from now on (the next
     // log-in's server first of all) belongs in "Client".
     options_->GetClientSection();
-    ShowMessageById(kStringConnectionLost, ui::MB_ICONERROR);
-    SetLoggedInView(false);
+    UpdateStatusTexts();
+    ShowMessageById(ConnectionLostMessage(connection_.GetSessionEndReason()), ui::MB_ICONERROR);
+    // The message may arrive while a panel's handler runs a dialog or waits
+    // for a reply: the panel goes once those loops have unwound, never
+    // under its own handler. A log-in meanwhile keeps its view.
+    const ui::WindowHandle self = GetHandle();
+    ui::RunWhenModalLoopsEnd([this, self] {
+        if (!self.expired() && !IsLoggedIn()) {
+            SetLoggedInView(false);
+        }
+    });
 }
 
 CBrixString CMainFrame::GetServerText() { return GetStoredServerText(*options_); }

@@ -275,7 +275,7 @@ bool CKorvaneServerIncomingRouter::OnSetUserGroup(CCommTransactionContext* conte
 bool CKorvaneServerIncomingRouter::OnForceUserLogOff(CCommTransactionContext* context) {
     int64_t id = -1;
     CKorvaneServerUserManager& users = server_->GetUserManager();
-    const bool ended = ReadRequestBody(context, kAdminIds, id) && users.DisconnectUser(id);
+    const bool ended = ReadRequestBody(context, kAdminIds, id) && users.DisconnectUser(id, kSessionEndForcedOff);
     if (ended) {
         users.SaveUsers();
     }

@@ -185,7 +185,7 @@ bool CKorvaneServerGroupManager::DisconnectGroupUsers(CKorvaneServerGroup* group
     // manager's lock.
     bool ended = false;
     for (int64_t id : ids) {
-        ended = user_manager_->DisconnectUser(id) || ended;
+        ended = user_manager_->DisconnectUser(id, kSessionEndRightsChanged) || ended;
     }
     return ended;
 }

@@ -366,6 +366,12 @@ bool CKorvaneServerInterface::CloseConnectionById(int32_t connection_id) {
     return context_manager_.CloseConnectionById(connection_id);
 }
 
+bool CKorvaneServerInterface::EndSessionConnection(int32_t connection_id, SessionEndReason reason) {
+    // A notice that cannot be made still lets the connection close.
+    return context_manager_.CloseConnectionById(connection_id,
+                                                BuildSessionEndedNotice(&context_manager_, reason));
+}
+
 CBrixString CKorvaneServerInterface::GetDataFolder() const {
     return GetCommonAppDataFolder();
 }

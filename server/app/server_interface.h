@@ -149,6 +149,7 @@ public:
     void IncrementRequestCount() { ++statistics_.request_count; }
 
     bool CloseConnectionById(int32_t connection_id) override;
+    bool EndSessionConnection(int32_t connection_id, SessionEndReason reason) override;
 
     // Log-on sessions (server_sessions.cpp). A session is bound to the id of
     // the transport connection it was opened on.

@@ -29,7 +29,7 @@ int32_t CKorvaneServerInterface::LogOnClient(const CBrixString& user_name,
             }
         }
         if (!same_connection) {
-            users.DisconnectUserSession(account);
+            users.DisconnectUserSession(account, kSessionEndLoggedOnElsewhere);
         }
         result = users.LogOnUser(user_name, password, &account, checked_hash);
     }

@@ -195,7 +195,8 @@ bool CKorvaneServerUserManager::LogOffUser(int64_t id) {
     return true;
 }
 
-bool CKorvaneServerUserManager::DisconnectUserSession(CKorvaneServerUser* account) {
+bool CKorvaneServerUserManager::DisconnectUserSession(CKorvaneServerUser* account,
+                                                      SessionEndReason reason) {
     CLockHold guard(lock_);
     if (account == nullptr) {
         return false;
@@ -203,17 +204,17 @@ bool CKorvaneServerUserManager::DisconnectUserSession(CKorvaneServerUser* accoun
     CLockHold account_guard(account->lock);
     bool closed = false;
     if (account->connection_id != -1 && server_ != nullptr) {
-        closed = server_->CloseConnectionById(account->connection_id);
+        closed = server_->EndSessionConnection(account->connection_id, reason);
     }
     account->logged_on = 0;
     account->connection_id = -1;
     return closed;
 }
 
-bool CKorvaneServerUserManager::DisconnectUser(int64_t id) {
+bool CKorvaneServerUserManager::DisconnectUser(int64_t id, SessionEndReason reason) {
     CLockHold guard(lock_);
     CKorvaneServerUser* account = FindUserById(id);
-    return account != nullptr && DisconnectUserSession(account);
+    return account != nullptr && DisconnectUserSession(account, reason);
 }
 
 bool CKorvaneServerUserManager::UpdateUser(int64_t id, const CBrixString& user_name,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "client_protocol/session_ended_notice.h"
 #include "foundation/options/encrypted_file.h"
 #include "foundation/options/random_number_generator.h"
 #include "foundation/sync/brix_lock.h"
@@ -106,8 +107,10 @@ public:
     // when there is none, so that checking it costs the same.
     CBrixString GetLogOnHash(const CBrixString& user_name);
     bool LogOffUser(int64_t id);
-    bool DisconnectUserSession(CKorvaneServerUser* account);
-    bool DisconnectUser(int64_t id);
+    // Ends the account's session and closes its connection, telling the
+    // client why first.
+    bool DisconnectUserSession(CKorvaneServerUser* account, SessionEndReason reason);
+    bool DisconnectUser(int64_t id, SessionEndReason reason);
     // An empty password leaves the stored one unchanged.
     bool UpdateUser(int64_t id, const CBrixString& user_name, const CBrixString& full_name,
                     const CBrixString& password);

@@ -65,7 +65,7 @@ TEST(TransactionHeader, ValidityNeedsAKnownTypeAndTheChecksumOfBytesUpTo61) {
     struct Case {
         int32_t type;
         bool valid;
-    } cases[] = {{0, false}, {1, true}, {366, true}, {367, false}, {-1, false}};
+    } cases[] = {{0, false}, {1, true}, {366, true}, {367, true}, {368, false}, {-1, false}};
     for (const Case& c : cases) {
         TransactionHeader(t.data())->type = c.type;
         StoreHeaderCrc(t.data());

@@ -153,7 +153,10 @@ TEST_F(MainFrameTest, LostConnectionClosesRegisteredDialogsAndShowsTheLoggedOutV
     EXPECT_EQ(dialog.GetResult(), ui::IDCANCEL);
     EXPECT_TRUE(frame->GetNotLoggedInDisplay().IsWindowVisible());
     ASSERT_EQ(frame->messages.size(), 1u);
-    EXPECT_TRUE(frame->messages[0] == "The network connection with the Korvane Server closed unexpectedly.");
+    // Nothing told why: the message names what may have happened.
+    const std::string message = CBrixString(frame->messages[0]).GetAnsi();
+    EXPECT_EQ(message.rfind("The network connection with the Korvane Server closed unexpectedly.", 0), 0u);
+    EXPECT_NE(message.find("logged you out"), std::string::npos) << message;
 }
 
 TEST_F(MainFrameTest, WordListComesFromTheUsersFileAndIsEmptiedAtClose) {

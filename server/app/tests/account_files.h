@@ -50,14 +50,20 @@ private:
     }
 };
 
-// Stands in for the server: remembers which connections it was asked to close.
+// Stands in for the server: remembers which connections it was asked to
+// close, and why when it was told.
 class RecordingSessionHost : public CKorvaneServerSessionHost {
 public:
     bool CloseConnectionById(int32_t connection_id) override {
         closed.push_back(connection_id);
         return true;
     }
+    bool EndSessionConnection(int32_t connection_id, SessionEndReason reason) override {
+        reasons.push_back(reason);
+        return CloseConnectionById(connection_id);
+    }
     std::vector<int32_t> closed;
+    std::vector<SessionEndReason> reasons;
 };
 
 class AccountFilesTest : public TempDataFolders {

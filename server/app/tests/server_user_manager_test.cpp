@@ -187,10 +187,11 @@ TEST_F(UserManagerTest, SessionsEndThroughTheServer) {
     EXPECT_TRUE(users_.LogOffUser(id));
     EXPECT_EQ(account->logged_on, 0);
     EXPECT_EQ(users_.FindUserByConnection(12), account);
-    EXPECT_TRUE(users_.DisconnectUser(id));
+    EXPECT_TRUE(users_.DisconnectUser(id, kSessionEndForcedOff));
     EXPECT_EQ(host_.closed, std::vector<int32_t>{12});
+    EXPECT_EQ(host_.reasons, std::vector<SessionEndReason>{kSessionEndForcedOff});
     EXPECT_EQ(account->connection_id, -1);
-    EXPECT_FALSE(users_.DisconnectUser(id));
+    EXPECT_FALSE(users_.DisconnectUser(id, kSessionEndForcedOff));
     EXPECT_EQ(host_.closed.size(), 1u);
     EXPECT_FALSE(users_.LogOffUser(id + 1));
 }

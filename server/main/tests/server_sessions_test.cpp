@@ -16,6 +16,7 @@
 #include "admin_protocol/admin_account_layouts.h"
 #include "admin_protocol/admin_transactions.h"
 #include "client_protocol/client_session_layouts.h"
+#include "client_protocol/session_ended_notice.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
@@ -231,6 +232,60 @@ TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierS
     EXPECT_FALSE(all.Find("ann")->Active);
     LogOnUser(server_, "ann", "ann-secret", &result);
     EXPECT_EQ(result, 2);
+}
+
+// A user's connection that notes why the server said the session ended,
+// as the connection's loss is reported to it.
+class SessionEndWitness : public CClientInterface {
+public:
+    explicit SessionEndWitness(const KorvaneServerProcess& server) {
+        SetServerHost(CBrixString("127.0.0.1"));
+        SetServerPort(server.ClientPort());
+    }
+    ~SessionEndWitness() override { Disconnect(); }
+    void OnConnectionLost() override {
+        reason_at_loss = GetSessionEndReason();
+        lost = true;
+    }
+    std::atomic<bool> lost{false};
+    std::atomic<SessionEndReason> reason_at_loss{kSessionEndUnknown};
+};
+
+TEST_F(ServerSessionsTest, AnEndedSessionsClientIsToldWhyBeforeItsConnectionCloses) {
+    auto administrator = Administrator();
+    int64_t group_id = -1;
+    const int64_t gil = AddUserInGroup(*administrator, "gil", "gil-secret", "Support", &group_id);
+    ASSERT_NE(gil, -1);
+    const auto log_on = [&] {
+        auto witness = std::make_unique<SessionEndWitness>(server_);
+        EXPECT_EQ(witness->ConnectToServer(CBrixString("gil"), CBrixString("gil-secret")), 0);
+        return witness;
+    };
+    const auto told = [](SessionEndWitness& witness, SessionEndReason reason) {
+        EXPECT_TRUE(Eventually([&] { return witness.lost.load(); })) << "the connection stays open";
+        EXPECT_EQ(witness.reason_at_loss.load(), reason);
+    };
+
+    auto first = log_on();
+    auto second = log_on();
+    told(*first, kSessionEndLoggedOnElsewhere);
+
+    ASSERT_TRUE(administrator->ForceLogOut(gil));
+    told(*second, kSessionEndForcedOff);
+
+    auto third = log_on();
+    CAdminDataGroup group;
+    group.GroupID = group_id;
+    CKorvaneUserRightsManager rights;
+    ASSERT_TRUE(administrator->GetGroupPolicy(group, rights));
+    ASSERT_TRUE(administrator->SetGroupPolicy(group, rights));
+    told(*third, kSessionEndRightsChanged);
+
+    // A connection the user closes was not ended by the server.
+    auto fourth = log_on();
+    fourth->Disconnect();
+    EXPECT_FALSE(fourth->lost);
+    EXPECT_EQ(fourth->GetSessionEndReason(), kSessionEndUnknown);
 }
 
 TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneConnection) {

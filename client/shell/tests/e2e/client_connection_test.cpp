@@ -71,11 +71,14 @@ TEST_F(ClientConnectionTest, StoppingTheServerClosesOpenDialogsAndLogsOut) {
     EXPECT_EQ(result, ui::IDCANCEL) << "a dialog closed by the loss ends as Cancel";
     ASSERT_TRUE(WaitUntil([&] { return !frame_->messages.empty(); }));
     ASSERT_EQ(frame_->messages.size(), 1u);
-    EXPECT_EQ(frame_->messages[0].text,
-              "The network connection with the Korvane Server closed unexpectedly.");
+    EXPECT_EQ(frame_->messages[0].text.rfind("The network connection with the Korvane Server closed unexpectedly.", 0),
+              0u);
     EXPECT_EQ(frame_->messages[0].style, static_cast<uint32_t>(ui::MB_ICONERROR));
     EXPECT_FALSE(frame_->IsLoggedIn());
-    EXPECT_TRUE(frame_->GetNotLoggedInDisplay().IsWindowVisible());
+    // The status bar names nobody.
+    EXPECT_STREQ(frame_->GetStatusBar()->GetPaneText(2).GetAnsi(), "<Not Logged In>");
+    // Once the dialog's loop has unwound.
+    EXPECT_TRUE(WaitUntil([&] { return frame_->GetNotLoggedInDisplay().IsWindowVisible(); }));
     // What is stored from now on belongs to nobody's section.
     EXPECT_EQ(Text(frame_->GetClientOptions()->GetCurrentUserName()), "Client");
     EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), 0);
