@@ -403,6 +403,9 @@ void CEditItemDialog::OnOK() {
         if (!CanSubmit() || product_ == nullptr || !GatherItem()) {
             return false;
         }
+        context_.description_changed = description_.IsChanged();
+        context_.steps_changed = steps_.IsChanged();
+        context_.resolution_changed = resolution_.IsChanged();
         context_.transition_id = GetSelectedId(transition_list_);
         context_.assigned_user_id = chosen_assigned_;
         context_.resolving_user_id = chosen_resolving_;

@@ -96,6 +96,14 @@ bool ReadFresh(CManageItemsPanel& panel, CClientInterface& client, int64_t id, C
     return id != -1 && panel.FindItemRecord(id) != nullptr && client.GetItem(id, *item) == 0;
 }
 
+// The item as the server stored it, in place of the copy that was sent:
+// the server sets the modification time and the step dates. The copy stays
+// when the read fails.
+void ReadBack(CClientInterface& client, CClientDataItem* item) {
+    CClientDataItem stored;
+    if (client.GetItem(item->ID, stored) == 0) *item = stored;
+}
+
 // The panel's record of the item, given the copy's values; null when the
 // panel or the record went meanwhile.
 CClientDataItem* TakeBack(CManageItemsPanel& panel, const ui::WindowHandle& alive, const CClientDataItem& item) {
@@ -289,6 +297,10 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
         if (IsGone(alive)) return;
         if (!read) continue;
         refusal = command.store(*client, item, change);
+        if (refusal == 0) {
+            ReadBack(*client, &item);
+            if (IsGone(alive)) return;
+        }
         CClientDataItem* record = TakeBack(panel, alive, item);
         if (IsGone(alive)) return;
         if (refusal != 0) {
@@ -454,7 +466,10 @@ void RunAddToSprint(CManageItemsPanel& panel) {
             CClientDataSprintItemDefinition entry;
             entry.SprintDefID = sprint;
             entry.ItemID = item.ID;
-            if (client.AddItemToSprint(entry)) item.SprintDefID = sprint;
+            if (client.AddItemToSprint(entry)) {
+                item.SprintDefID = sprint;
+                ReadBack(client, &item);
+            }
         }
         CClientDataItem* record = TakeBack(panel, alive, item);
         if (IsGone(alive)) return;
@@ -480,6 +495,8 @@ void RunRemoveFromSprint(CManageItemsPanel& panel) {
         if (IsGone(alive)) return;
         if (!removed) continue;
         item.SprintDefID = -1;
+        ReadBack(client, &item);
+        if (IsGone(alive)) return;
         if (CClientDataItem* record = TakeBack(panel, alive, item)) RewriteRow(panel, *record);
     }
     RelayoutGrid(panel);

@@ -236,13 +236,15 @@ bool SaveAttachmentsAndPictures(ItemUpdateContext& context, bool* failed) {
         sent |= UploadNewEditorPictures(context, *control, kNoComment, failed);
     }
     sent |= UploadNewAttachments(context, failed);
-    if (context.description != nullptr) {
+    // A text the user left alone keeps the layout it has (perhaps someone
+    // else's, taken by the merge).
+    if (context.description != nullptr && context.description_changed) {
         context.item->DescriptionIL = StoredLayoutText(context, context.description->GetEditControl());
     }
-    if (context.steps != nullptr) {
+    if (context.steps != nullptr && context.steps_changed) {
         context.item->StepsToReproduceIL = StoredLayoutText(context, context.steps->GetEditControl());
     }
-    if (context.resolution != nullptr) {
+    if (context.resolution != nullptr && context.resolution_changed) {
         context.item->ResolutionIL = StoredLayoutText(context, context.resolution->GetEditControl());
     }
     sent |= DeleteUnusedAttachments(context, failed);

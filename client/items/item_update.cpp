@@ -41,6 +41,23 @@ constexpr int64_t CClientDataItem::*kMergedIds[] = {
     &CClientDataItem::WorkflowID,
 };
 
+// A long text's three parts and the flag that says whether its editor
+// changed it.
+struct LongText {
+    CBrixString CClientDataItem::*text;
+    CBrixString CClientDataItem::*image_layout;
+    CBrixString CClientDataItem::*formatting;
+    bool ItemUpdateContext::*changed;
+};
+constexpr LongText kLongTexts[] = {
+    {&CClientDataItem::Description, &CClientDataItem::DescriptionIL,
+     &CClientDataItem::DescriptionTL, &ItemUpdateContext::description_changed},
+    {&CClientDataItem::StepsToReproduce, &CClientDataItem::StepsToReproduceIL,
+     &CClientDataItem::StepsToReproduceTL, &ItemUpdateContext::steps_changed},
+    {&CClientDataItem::Resolution, &CClientDataItem::ResolutionIL,
+     &CClientDataItem::ResolutionTL, &ItemUpdateContext::resolution_changed},
+};
+
 bool TextChanged(const CBrixString& a, const CBrixString& b) { return !(a == b); }
 
 // A text with the item's product name for %s, under the error icon.
@@ -173,6 +190,19 @@ bool ResolveWorkflow(ItemUpdateContext& context) {
     return true;
 }
 
+void KeepUnchangedTexts(ItemUpdateContext& context) {
+    if (context.item == nullptr || context.baseline == nullptr) {
+        return;
+    }
+    for (const LongText& part : kLongTexts) {
+        if (!(context.*part.changed)) {
+            context.item->*part.text = context.baseline->*part.text;
+            context.item->*part.image_layout = context.baseline->*part.image_layout;
+            context.item->*part.formatting = context.baseline->*part.formatting;
+        }
+    }
+}
+
 bool GatherEditedItem(ItemUpdateContext& context) {
     CClientDataItem* item = context.item;
     if (item == nullptr) {
@@ -254,6 +284,7 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
         !GatherEditedItem(context)) {
         return ItemSaveOutcome::kStay;
     }
+    KeepUnchangedTexts(context);
     if (!CheckForConflicts(context)) {
         context.frame->ShowMessageByIdForWindow(context.owner, kStringItemChangedBySomeoneElse,
                                                 kErrorIcon);

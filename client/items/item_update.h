@@ -56,6 +56,13 @@ struct ItemUpdateContext {
     CCommentEditor* comments = nullptr;
     // The questions tab's editor; null while the dialog has none.
     CQuestionEditor* questions = nullptr;
+    // Whether the user changed each long text in its editor. A text left
+    // alone is saved as it was loaded: the editor writes a text it only
+    // showed in a form of its own, which is no change of the user's and
+    // must not overwrite (or conflict with) someone else's.
+    bool description_changed = true;
+    bool steps_changed = true;
+    bool resolution_changed = true;
 };
 
 // The frame's connection to the server; null without a frame.
@@ -81,7 +88,8 @@ enum class ItemSaveOutcome {
 // rule, a chosen product and the Add dialog's gathering of its fields into
 // the item, and the context's chosen ids (transition, users, target
 // release); false keeps the dialog open with nothing sent. Then the rest
-// of the gathering, the conflict check and merge, comments, questions,
+// of the gathering (texts the user left alone as loaded), the conflict
+// check and merge, comments, questions,
 // removed links, pictures and files, the item (177, notify), the chosen
 // transition (209), the assignment notice (237) and the re-read (179).
 ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
@@ -96,6 +104,9 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
 bool GatherEditedItem(ItemUpdateContext& context);
 // The item's workflow id from the server (199) for its product and type.
 bool ResolveWorkflow(ItemUpdateContext& context);
+// Each long text the user did not change takes the baseline's text, image
+// layout and formatting back.
+void KeepUnchangedTexts(ItemUpdateContext& context);
 
 // Reads the item as the server holds it now (179) and merges the dialog's
 // item with it (MergeItemChanges); false refuses the save (also when the

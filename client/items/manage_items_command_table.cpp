@@ -34,7 +34,9 @@ bool GridCanPublish(Panel& p) {
 const ManageItemsCommand kCommands[] = {
     {kCommandAddItem, [](Panel& p) { p.OnAddItem(); }, [](Panel& p) { return p.CanAddItem(); }},
     {kCommandEditItem, [](Panel& p) { p.OnEditItem(); }, [](Panel& p) { return p.CanEditSelectedItem(); }},
-    {kCommandCopyItem, [](Panel& p) { p.OnCopyItem(); }, [](Panel& p) { return p.CanEditSelectedItem(); }},
+    // A copy is a new item: only where Add Item is offered.
+    {kCommandCopyItem, [](Panel& p) { p.OnCopyItem(); },
+     [](Panel& p) { return p.CanEditSelectedItem() && p.CanAddItem(); }},
     {kCommandDeleteItem, [](Panel& p) { p.OnDeleteItem(); }, [](Panel& p) { return p.CanDeleteSelectedItems(); }},
     {kCommandAddItemWatch, OnAddItemWatch, [](Panel& p) { return p.CanAddItemWatch(); }},
     {kCommandClearItemWatch, RunClearItemWatch, [](Panel& p) { return p.CanClearItemWatch(); }},

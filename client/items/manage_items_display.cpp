@@ -178,8 +178,10 @@ bool CManageItemsDisplay::UpdateItemEntry(const CClientDataItem& record) {
         entry->SetImage(RowImage(record));
         const RowNames names(*caches, record);
         if (names.product != nullptr && names.type != nullptr && names.priority != nullptr) {
-            for (int32_t column = kItemType; column <= kDueDate; ++column) {
-                if (column != kCreatedBy) {
+            // Every column a change can reach, the modification and step
+            // dates included.
+            for (int32_t column = kItemType; column < kColumnCount; ++column) {
+                if (column != kCreatedBy && column != kCreationDate) {
                     entry->SetColumnText(column, ColumnText(column, record, names, false));
                 }
             }

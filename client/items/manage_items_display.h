@@ -50,8 +50,8 @@ public:
     // when its product, item type or priority is not cached; a creator the
     // cache does not know shows as "Unknown User".
     bool AddItemEntry(const CClientDataItem* record, int32_t extra);
-    // Rewrites the row of the record (the item number, creator and times
-    // stay); false when there is no such row or its product, type or
+    // Rewrites the row of the record (the item number, creator and creation
+    // date stay); false when there is no such row or its product, type or
     // priority is not cached.
     bool UpdateItemEntry(const CClientDataItem& record);
     // Sets the row's image from its record; false without either.

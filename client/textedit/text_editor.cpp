@@ -274,6 +274,11 @@ bool CTextEditor::CaretLineHasBullet() {
 void CTextEditor::RefreshToolBar() {
     if (ui::ToolBar* bar = GetToolBar(); bar != nullptr && HasCommandBars()) {
         bar->UpdateCommands();
+        // The size box is a control of the bar, not one of its commands:
+        // the update above passes it by.
+        if (size_box_.IsWindow()) {
+            size_box_.EnableWindow(CanEdit());
+        }
         RepositionControlBars();
     }
 }

@@ -15,6 +15,7 @@
 #include "client_protocol/client_item_records.h"
 #include "desktop/pdf/testing/pdf_readers.h"
 #include "foundation/text/regional_format.h"
+#include "foundation/time/date_text.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/window_styles.h"
 
@@ -194,7 +195,13 @@ TEST_F(ManageItemsDisplayTest, ColumnsShowTheRecordWithCachedNames) {
     record.CreationUserID = kAssignee;
     record.Summary = "Two\r\nlines";
     record.AssignedUserID = -1;
+    record.RecordLastModTimestamp += 864'000'000'000;  // a day later
+    record.ResolveStepEntryTime = record.RecordLastModTimestamp;
+    record.ResolveStepEntryFound = 1;
     ASSERT_TRUE(grid_.UpdateItemEntry(record));
+    EXPECT_EQ(Cell(7, CManageItemsDisplay::kLastModified),
+              FormatDateText(record.RecordLastModTimestamp, true, true).GetAnsi());
+    EXPECT_EQ(Cell(7, CManageItemsDisplay::kResolvedDate), Cell(7, CManageItemsDisplay::kLastModified));
     EXPECT_EQ(Cell(7, CManageItemsDisplay::kItemNumber), "1234");
     EXPECT_EQ(Cell(7, CManageItemsDisplay::kCreatedBy), "Dana");
     EXPECT_EQ(Cell(7, CManageItemsDisplay::kSummary), "Two\r\nlines");

@@ -51,9 +51,13 @@ TEST_F(TextEditorTest, TheToolBarHoldsTheSizeBoxAsItsSeventhControl) {
     SetText("text");
     editor_->RefreshToolBar();
     EXPECT_TRUE(bar->IsButtonEnabled(res::kFind));
+    EXPECT_TRUE(box->IsWindowEnabled());
     editor_->SetReadOnly(true);
     EXPECT_FALSE(bar->IsButtonEnabled(res::kBold));
+    EXPECT_FALSE(box->IsWindowEnabled()) << "a read-only text takes no size either";
     EXPECT_TRUE(bar->IsButtonEnabled(res::kHelp));
+    editor_->SetReadOnly(false);
+    EXPECT_TRUE(box->IsWindowEnabled());
 }
 
 TEST_F(TextEditorTest, TheSizeBoxFollowsTheFontAndTheSizeCommandsStopAtTheEnds) {

@@ -36,36 +36,6 @@ int64_t LocalTimeToFileTime(int year, int month, int day, int hour, int minute, 
 
 class AddItemDialogTest : public ItemDialogTest {
 protected:
-    // Chooses the entry as a user would: the list's selection, then its
-    // notice to the dialog.
-    static void Choose(CAddItemDialog& dialog, CClientComboBox& list, const std::string& text) {
-        const int32_t index = list.FindStringExact(-1, CBrixString(text.c_str()));
-        ASSERT_GE(index, 0) << text;
-        list.SetCurSel(index);
-        dialog.OnCommand(list.GetDlgCtrlID(), ui::CBN_SELCHANGE);
-    }
-    // Types into the summary field, one posted notice per character.
-    void TypeSummary(CAddItemDialog& dialog, const std::string& text) {
-        dialog.GetSummaryField().SetFocus();
-        Type(QString::fromStdString(text), &dialog.GetSummaryField());
-        ProcessEvents(20);
-    }
-    void TypeDescription(CAddItemDialog& dialog, const std::string& text) {
-        CTextEditControl& control = dialog.GetDescriptionEditor().GetEditControl();
-        control.SetFocus();
-        Type(QString::fromStdString(text), &control);
-        ProcessEvents(20);
-    }
-    static bool OkEnabled(CAddItemDialog& dialog) { return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled(); }
-    // Fills the rest and presses OK; the dialog closes on success.
-    void TypeAndAdd(CAddItemDialog& dialog, const std::string& summary) {
-        TypeSummary(dialog, summary);
-        TypeDescription(dialog, "What happened.");
-        ASSERT_TRUE(OkEnabled(dialog));
-        frame_->messages.clear();
-        dialog.OnOK();
-        for (const std::string& text : MessageTexts()) ADD_FAILURE() << text;
-    }
     // A second release of P1, in the frame's cache too.
     int64_t AddP1Release(const char* version) {
         int64_t id = -1;

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/items/linked_item_editor.h"
@@ -163,9 +165,13 @@ TEST_F(EditItemDialogTest, UsersWithoutEditRightsSeeEverythingDisabledAndOkStore
                               for (ui::Window* field : EditableFields(dialog)) {
                                   EXPECT_FALSE(field->IsWindowEnabled()) << id << " " << field->GetDlgCtrlID();
                               }
-                              EXPECT_FALSE(dialog.GetDescriptionEditor().CanEdit());
-                              EXPECT_FALSE(dialog.GetStepsEditor().CanEdit());
-                              EXPECT_FALSE(dialog.GetResolutionEditor().CanEdit());
+                              for (CTextEditor* editor : std::initializer_list<CTextEditor*>{
+                                       &dialog.GetDescriptionEditor(), &dialog.GetStepsEditor(),
+                                       &dialog.GetResolutionEditor()}) {
+                                  EXPECT_FALSE(editor->CanEdit());
+                                  ASSERT_NE(editor->GetSizeBox(), nullptr);
+                                  EXPECT_FALSE(editor->GetSizeBox()->IsWindowEnabled());
+                              }
                               EXPECT_TRUE(dialog.GetLinkEditor().IsReadOnly());
                               EXPECT_EQ(dialog.GetSelectedProduct()->ID, before->ProductID);
                               dialog.OnOK();
@@ -426,7 +432,9 @@ TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachmen
                           frame_->answers.push_back(ui::IDYES);
                           dialog.RemoveSelectedAttachments();
                           EXPECT_TRUE(dialog.GetAttachments().GetAttachments().empty());
+                          // The user deletes the picture, which changes the text.
                           dialog.GetDescriptionEditor().GetEditControl().RemoveAllPictures();
+                          dialog.GetDescriptionEditor().SetChanged(true);
                           dialog.UpdateOKButton();
                           frame_->messages.clear();
                           dialog.OnOK();
@@ -470,3 +478,145 @@ TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachmen
 }
 
 }  // namespace
+
+// Two users open Edit Item on one item and save one after the other. The
+// item was made by Add Item, by the console (plain text, no formatting) or
+// saved once through Edit Item, and its texts are stored in each one's own
+// form: a description that only showed in an editor is no change.
+class TwoEditorsTest : public EditItemDialogTest {
+protected:
+    enum class MadeBy { kAddItem, kConsole, kEditItem };
+
+    // One user's change in an open dialog, and whether the stored item
+    // holds it.
+    struct Change {
+        std::string name;
+        std::function<void(CEditItemDialog&)> make;
+        std::function<bool(const CClientDataItem& before, const CClientDataItem& after)> stored;
+    };
+
+    int64_t MakeItem(MadeBy made_by) {
+        static int made = 0;
+        const std::string summary = "Shared item " + std::to_string(++made);
+        if (made_by == MadeBy::kAddItem) {
+            EXPECT_EQ(RunAdd([&](CAddItemDialog& dialog) { TypeAndAdd(dialog, summary); }), ui::IDOK);
+            return added_.ID;
+        }
+        // As KVCommandLine adds one.
+        CClientDataItem item;
+        item.ProductID = Server().p1;
+        item.ProductReleaseID = Seed().releases[0];
+        item.ItemTypeID = Server().Catalogue().item_type_ids[0];
+        item.ItemPriorityID = Server().Catalogue().priority_id;
+        item.Summary = CBrixString(summary.c_str());
+        item.Description = CBrixString("Made on the console\nwith a second line");
+        EXPECT_EQ(Client().AddItem(item), 0);
+        if (made_by == MadeBy::kEditItem) {
+            EXPECT_EQ(RunEdit(item.ID, [&](CEditItemDialog& dialog) {
+                          TypeDescription(dialog, "Edited once. ");
+                          dialog.OnOK();
+                      }),
+                      ui::IDOK);
+        }
+        return item.ID;
+    }
+
+    // Another user's Edit Item on the item, opened while this user's is
+    // open: act changes and ends it; its result.
+    int32_t RunTheirEdit(int64_t id, const std::function<void(CEditItemDialog&)>& act) {
+        CEditItemDialog theirs(frame_.get());
+        theirs.SetItem(*Fetch(id));
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (acted || !theirs.IsModalRunning()) return;
+            acted = true;
+            poll.stop();
+            Act<CEditItemDialog>(theirs, act);
+        });
+        poll.start();
+        const auto result = static_cast<int32_t>(theirs.DoModal());
+        poll.stop();
+        EXPECT_TRUE(acted) << "their dialog did not open";
+        return result;
+    }
+
+    Change OtherPriority() {
+        return {"priority",
+                [](CEditItemDialog& dialog) {
+                    CClientComboBox& list = dialog.GetPriorityList();
+                    ASSERT_GE(list.GetCount(), 2) << "the seeded data has one priority only";
+                    list.SetCurSel(list.GetCurSel() == 0 ? 1 : 0);
+                    dialog.OnCommand(list.GetDlgCtrlID(), ui::CBN_SELCHANGE);
+                },
+                [](const CClientDataItem& before, const CClientDataItem& after) {
+                    return after.ItemPriorityID != before.ItemPriorityID;
+                }};
+    }
+    Change Category() {
+        return {"category",
+                [](CEditItemDialog& dialog) { Choose(dialog, dialog.GetCategoryList(), "Interface"); },
+                [](const CClientDataItem&, const CClientDataItem& after) {
+                    return after.ItemCategoryID == Seed().category;
+                }};
+    }
+    Change Describe(const std::string& words) {
+        return {"description \"" + words + "\"",
+                [this, words](CEditItemDialog& dialog) { TypeDescription(dialog, words); },
+                [words](const CClientDataItem&, const CClientDataItem& after) {
+                    return std::string(CBrixString(after.Description).GetAnsi()).find(words) !=
+                           std::string::npos;
+                }};
+    }
+};
+
+TEST_F(TwoEditorsTest, DifferentFieldsAreBothStoredAndOneTextChangedTwiceIsAConflict) {
+    LogInAs(UserA());
+    struct Row {
+        Change theirs;
+        Change mine;
+        bool merged;
+    };
+    const std::vector<Row> rows = {
+        {OtherPriority(), Category(), true},
+        {OtherPriority(), Describe("Mine. "), true},
+        {Describe("Theirs. "), OtherPriority(), true},
+        {Describe("Theirs. "), Describe("Mine. "), false},
+    };
+    for (MadeBy made_by : {MadeBy::kAddItem, MadeBy::kConsole, MadeBy::kEditItem}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE("made by " + std::to_string(static_cast<int>(made_by)) + ", theirs " +
+                         row.theirs.name + ", mine " + row.mine.name);
+            const int64_t id = MakeItem(made_by);
+            ASSERT_NE(id, -1);
+            const std::unique_ptr<CClientDataItem> before = Fetch(id);
+            int32_t theirs = -1;
+            bool mine_saved = false;
+            RunEdit(id, [&](CEditItemDialog& dialog) {
+                // Someone else's dialog, opened on the same item and saved
+                // first.
+                theirs = RunTheirEdit(id, [&](CEditItemDialog& other) {
+                    row.theirs.make(other);
+                    other.OnOK();
+                });
+                row.mine.make(dialog);
+                frame_->messages.clear();
+                dialog.OnOK();
+                mine_saved = dialog.GetResult() == ui::IDOK;
+            });
+            EXPECT_EQ(theirs, ui::IDOK);
+            EXPECT_EQ(mine_saved, row.merged);
+            const std::unique_ptr<CClientDataItem> after = Fetch(id);
+            EXPECT_TRUE(row.theirs.stored(*before, *after)) << "their change is lost";
+            if (row.merged) {
+                EXPECT_TRUE(row.mine.stored(*before, *after)) << "my change is lost";
+                EXPECT_TRUE(MessageTexts().empty());
+            } else {
+                EXPECT_EQ(MessageTexts(),
+                          (std::vector<std::string>{"The item data has been modified by someone else since you "
+                                                    "began editing it, and your changes cannot be saved."}));
+            }
+        }
+    }
+}

@@ -34,6 +34,7 @@
 #include "client/shell/main_display.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/owned_records.h"
+#include "foundation/time/date_text.h"
 #include "item_e2e_fixture.h"
 
 namespace {
@@ -415,6 +416,47 @@ TEST_F(ItemBatchE2E, AssignUserTellsTheNewAssignee) {
     });
     told = notices();
     for (int64_t id : ids) EXPECT_EQ(told[id], 1) << id;
+}
+
+TEST_F(ItemBatchE2E, AfterAssignUserAndTransitionRowsShowTheItemAsStored) {
+    LogInAs(Batcher());
+    const int64_t id = NewItem(Server().p1, Seed().releases[0], "Shown as stored");
+    const auto* transition = Server().Catalogue().FirstTransitionFrom(Server().Catalogue().entry_step_id);
+    ASSERT_NE(transition, nullptr);
+    CManageItemsPanel& panel = OpenLoaded();
+    const int64_t loaded = panel.FindItemRecord(id)->RecordLastModTimestamp;
+    // The record and its row against the item as the server holds it.
+    const auto expect_stored = [&](const char* after) {
+        const std::unique_ptr<CClientDataItem> stored = Read(id);
+        const CClientDataItem* record = panel.FindItemRecord(id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_GT(stored->RecordLastModTimestamp, loaded) << after;
+        EXPECT_EQ(record->RecordLastModTimestamp, stored->RecordLastModTimestamp) << after;
+        EXPECT_EQ(record->ResolveStepEntryFound, stored->ResolveStepEntryFound) << after;
+        CManageItemsDisplayEntry* row = panel.GetGrid().FindEntryByItemId(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->GetColumnText(CManageItemsDisplay::kLastModified).GetAnsi(),
+                     FormatDateText(stored->RecordLastModTimestamp, true, true).GetAnsi())
+            << after;
+    };
+
+    Select(panel, {id});
+    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
+        dialog.SetUserId(UserA().id);
+        dialog.OnOK();
+    });
+    expect_stored("Assign User");
+
+    Select(panel, {id});
+    WithDialog<CTransitionItemsDialog>([&] { RunTransitionItems(panel); }, [&](CTransitionItemsDialog& dialog) {
+        ui::ComboBox& list = dialog.GetTransitions();
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            if (list.GetItemData(i) == transition->id) list.SetCurSel(i);
+        }
+        dialog.OnOK();
+    });
+    EXPECT_EQ(Read(id)->StepID, transition->target_step_id);
+    expect_stored("Transition");
 }
 
 TEST_F(ItemBatchE2E, AssignUserAcrossTwoProductsOffersNoTransition) {

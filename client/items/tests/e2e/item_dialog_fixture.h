@@ -3,6 +3,8 @@
 // The item dialogs' end-to-end tests: the seeded server and frame of
 // ItemDetailsTest, and the dialogs opened modally and driven while open.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +66,37 @@ protected:
         std::vector<int32_t> ids;
         for (const ui::Window* window : windows) ids.push_back(window != nullptr ? window->GetDlgCtrlID() : -1);
         return ids;
+    }
+
+    // Chooses the entry as a user would: the list's selection, then its
+    // notice to the dialog.
+    static void Choose(CAddItemDialog& dialog, CClientComboBox& list, const std::string& text) {
+        const int32_t index = list.FindStringExact(-1, CBrixString(text.c_str()));
+        ASSERT_GE(index, 0) << text;
+        list.SetCurSel(index);
+        dialog.OnCommand(list.GetDlgCtrlID(), ui::CBN_SELCHANGE);
+    }
+    // Types into the summary field, one posted notice per character.
+    void TypeSummary(CAddItemDialog& dialog, const std::string& text) {
+        dialog.GetSummaryField().SetFocus();
+        Type(QString::fromStdString(text), &dialog.GetSummaryField());
+        ProcessEvents(20);
+    }
+    void TypeDescription(CAddItemDialog& dialog, const std::string& text) {
+        CTextEditControl& control = dialog.GetDescriptionEditor().GetEditControl();
+        control.SetFocus();
+        Type(QString::fromStdString(text), &control);
+        ProcessEvents(20);
+    }
+    static bool OkEnabled(CAddItemDialog& dialog) { return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled(); }
+    // Fills the rest and presses OK; the dialog closes on success.
+    void TypeAndAdd(CAddItemDialog& dialog, const std::string& summary) {
+        TypeSummary(dialog, summary);
+        TypeDescription(dialog, "What happened.");
+        ASSERT_TRUE(OkEnabled(dialog));
+        frame_->messages.clear();
+        dialog.OnOK();
+        for (const std::string& text : MessageTexts()) ADD_FAILURE() << text;
     }
 
     // The records of a reply's list, owned.

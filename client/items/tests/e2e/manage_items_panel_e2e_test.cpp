@@ -452,7 +452,8 @@ TEST_F(ManageItemsPanelE2E, UserBSeesRightsInTheCommandRules) {
     panel.GetGrid().DeselectAll();
     panel.GetGrid().SelectEntryWithId(Seed().p2_items[0]);
     EXPECT_TRUE(panel.IsCommandEnabled(kCommandEditItem));
-    EXPECT_TRUE(panel.IsCommandEnabled(kCommandCopyItem));
+    // A copy is a new item, which B may add nowhere.
+    EXPECT_FALSE(panel.IsCommandEnabled(kCommandCopyItem));
     EXPECT_FALSE(panel.IsCommandEnabled(kCommandDeleteItem));
 }
 
