@@ -5,7 +5,9 @@
 
 #include "client/collaboration/dialog_position.h"
 #include "client/shell/application_options.h"
+#include "client/collaboration/comment_editor.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/rich_text_parts.h"
 #include "desktop/ui/dialog_keys.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
@@ -156,7 +158,14 @@ void CAddCommentDialog::OnPaint(ui::DC& dc) {
 
 int64_t CAddCommentDialog::OnMessage(uint32_t message, uint64_t w, int64_t l) {
     if (message == kMsgCommentDialogReady) {
+        // Only once the opening has ended (the edit dialog copies its entry
+        // after the base's opening).
+        if (!IsWindowVisible()) {
+            PostMessage(kMsgCommentDialogReady);
+            return 0;
+        }
         text_.SetFocusToEditControl();
+        OfferDraft();
         return 0;
     }
     return CClientResizableDialog::OnMessage(message, w, l);
@@ -195,6 +204,44 @@ void CAddCommentDialog::OnCancel() {
     }
     SavePlacement();
     CClientResizableDialog::OnCancel();
+}
+
+// ---- Drafts ----
+
+bool CAddCommentDialog::OnConnectionLost() {
+    KeepDraft();
+    return CClientResizableDialog::OnConnectionLost();
+}
+
+CTextDrafts::Key CAddCommentDialog::GetDraftKey() const {
+    const int64_t item = comment_editor_ != nullptr ? comment_editor_->GetItemId() : -1;
+    const int64_t topic = comment_editor_ != nullptr ? comment_editor_->GetConversationDocumentId() : -1;
+    CTextDrafts::Key key{item != -1 ? CTextDrafts::Key::Kind::kItemComment : CTextDrafts::Key::Kind::kTopicComment,
+                         item != -1 ? item : topic, GetDraftCommentId()};
+    key.dialog = GetTemplateId();
+    return key;
+}
+
+bool CAddCommentDialog::KeepDraft() {
+    const bool written = changed_ || text_.GetEditControl().modified;
+    if (frame_ == nullptr || comment_editor_ == nullptr || !text_.IsWindow() || !written) {
+        return false;
+    }
+    const RichTextParts parts = TakeRichTextParts(text_);
+    return frame_->GetDrafts().Save(GetDraftKey(), {parts.text, parts.formatting, parts.layout});
+}
+
+bool CAddCommentDialog::OfferDraft() {
+    std::vector<CBrixString> texts;
+    if (frame_ == nullptr || comment_editor_ == nullptr || !frame_->OfferDraft(this, GetDraftKey(), &texts) ||
+        texts.size() != 3) {
+        return false;
+    }
+    // The pictures a comment shows are attachments of its item or topic.
+    ShowRichTextParts(text_, RichTextParts{texts[0], texts[1], texts[2]}, comment_editor_->GetItemId(),
+                      comment_editor_->GetConversationDocumentId());
+    SetChanged();
+    return true;
 }
 
 void CAddCommentDialog::OnHelp() {

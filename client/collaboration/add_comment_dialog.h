@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/resources/comment_resource_ids.h"
+#include "client/shell/text_drafts.h"
 #include "client/textedit/text_editor.h"
 #include "desktop/ui/client_resizable_dialog.h"
 
@@ -48,6 +49,16 @@ public:
     // was written and erased again has neither.
     virtual bool HasContent();
 
+    // A lost connection closes the dialog as Cancel and keeps what was
+    // written as a draft, offered when this dialog next opens for the same
+    // comment of the same item or topic.
+    bool OnConnectionLost() override;
+    CTextDrafts::Key GetDraftKey() const;
+    // True when something was written and is now kept.
+    bool KeepDraft();
+    // Offers a draft kept for the dialog; true when the user took it.
+    bool OfferDraft();
+
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
@@ -68,6 +79,8 @@ protected:
     virtual int32_t GetDiscardQuestion() const { return kStringDiscardNewComment; }
     // The text editor's child id.
     virtual int32_t GetTextEditorId() const { return kCommentTextEditorId; }
+    // The stored comment the dialog changes; -1 for a new one.
+    virtual int64_t GetDraftCommentId() const { return -1; }
 
 private:
     CMainFrame* frame_;

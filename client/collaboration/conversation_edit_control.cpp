@@ -2,10 +2,12 @@
 
 #include "client/collaboration/picture_attachment.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/rich_text_parts.h"
 #include "client/textedit/image_layout_manager.h"
 #include "client/textedit/text_edit_display_entry_image.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_interface.h"
+#include "platform/ui/modal_loops.h"
 
 namespace {
 
@@ -93,6 +95,16 @@ bool CConversationEditControl::LoadDocument(const CClientDataConversationDocumen
         ShowContent(fetched, editable);
         CollectPictureIds();
         if (editable) {
+            // After the rest of the opening (the comments, the selection's
+            // own handling), which must not take the offered text for an
+            // edit of the user's.
+            const ui::WindowHandle self = GetHandle();
+            const int64_t id = fetched.ID;
+            ui::RunAfterHandlers([this, self, id] {
+                if (!self.expired() && GetDocumentId() == id && !IsReadOnly()) {
+                    OfferDraft();
+                }
+            });
             SetFocusToEditControl();
         }
     } else {
@@ -106,6 +118,27 @@ bool CConversationEditControl::LoadDocument(const CClientDataConversationDocumen
         SetCursorShape(ui::CursorShape::Arrow);
     }
     return read;
+}
+
+bool CConversationEditControl::KeepDraft() {
+    if (frame_ == nullptr || !HasUnsavedChanges()) {
+        return false;
+    }
+    const RichTextParts parts = TakeRichTextParts(*this);
+    return frame_->GetDrafts().Save(CTextDrafts::Key{CTextDrafts::Key::Kind::kTopic, document_.ID},
+                                    {parts.text, parts.formatting, parts.layout});
+}
+
+bool CConversationEditControl::OfferDraft() {
+    std::vector<CBrixString> texts;
+    if (frame_ == nullptr || !has_document_ ||
+        !frame_->OfferDraft(this, CTextDrafts::Key{CTextDrafts::Key::Kind::kTopic, document_.ID}, &texts) ||
+        texts.size() != 3) {
+        return false;
+    }
+    ShowRichTextParts(*this, RichTextParts{texts[0], texts[1], texts[2]}, -1, document_.ID);
+    SetModified(true);
+    return true;
 }
 
 bool CConversationEditControl::UploadNewPictures(int64_t document_id) {

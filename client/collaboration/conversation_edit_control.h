@@ -51,6 +51,14 @@ public:
     bool HasUnsavedChanges();
     const std::set<int64_t>& GetStoredPictures() const { return stored_pictures_; }
 
+    // Unsaved changes of the open topic kept as its draft (the connection
+    // closed under them); true when something was kept.
+    bool KeepDraft();
+    // The topic's draft offered; true when the user took it (the topic is
+    // then modified). A topic opened for editing offers it once the
+    // selection that opened it has been handled.
+    bool OfferDraft();
+
 private:
     // Empties the text, its pictures and their layout.
     void EmptyContent();

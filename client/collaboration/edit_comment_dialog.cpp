@@ -5,6 +5,10 @@
 CEditCommentDialog::CEditCommentDialog(CMainFrame* frame, int32_t template_id)
     : CAddCommentDialog(frame, template_id) {}
 
+int64_t CEditCommentDialog::GetDraftCommentId() const {
+    return entry_ != nullptr && entry_->GetRecord() != nullptr ? entry_->GetRecord()->ID : -1;
+}
+
 bool CEditCommentDialog::OnInitDialog() {
     const bool result = CAddCommentDialog::OnInitDialog();
     if (entry_ != nullptr && entry_->GetRecord() != nullptr) {

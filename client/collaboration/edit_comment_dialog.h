@@ -20,6 +20,7 @@ public:
 
 protected:
     int32_t GetDiscardQuestion() const override { return kStringDiscardCommentChanges; }
+    int64_t GetDraftCommentId() const override;
 
 private:
     CCommentEditorEntry* entry_ = nullptr;

@@ -148,6 +148,12 @@ void CManageConversationsPanel::OnSize(int32_t type, int32_t cx, int32_t cy) {
 }
 
 int64_t CManageConversationsPanel::OnMessage(uint32_t message, uint64_t w, int64_t l) {
+    if (message == ui::kMsgConnectionLost) {
+        // The panel goes with the connection: the open topic's unsaved
+        // text stays as its draft.
+        view_.GetEditor().KeepDraft();
+        return 0;
+    }
     if (message == ui::kMsgSplitterMoved) {
         if (l != kConversationsSplitterId) {
             return 1;

@@ -7,6 +7,7 @@
 #include "client/resources/item_detail_resource_ids.h"
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/rich_text_parts.h"
 #include "client/shell/message_text.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
@@ -445,7 +446,14 @@ int64_t CAddItemDialog::OnMessage(uint32_t message, uint64_t w, int64_t l) {
         return 0;
     }
     if (message == kMsgFocusSummary) {
+        // A request of the opening may let this in before the opening has
+        // ended (and filled the fields): it waits until the dialog shows.
+        if (!IsWindowVisible()) {
+            PostMessage(kMsgFocusSummary, 0, 0);
+            return 0;
+        }
         OnInitialFocus();
+        OfferDraft();
         return 0;
     }
     return CClientResizableDialog::OnMessage(message, w, l);
@@ -490,15 +498,7 @@ void CAddItemDialog::FocusSummary() {
 
 void CAddItemDialog::LoadEditor(CAddItemTextEditor& editor, int64_t owner_id, const CBrixString& text,
                                 const CBrixString& formatting, const CBrixString& layout) {
-    CTextEditControl& control = editor.GetEditControl();
-    editor.SetText(text);
-    control.LoadImages(owner_id, -1, layout);
-    if (!formatting.IsEmpty()) {
-        control.SetFormattingString(formatting);
-    }
-    editor.UpdateScrollRanges();
-    editor.UpdateScrollPositions();
-    editor.Invalidate();
+    ShowRichTextParts(editor, RichTextParts{text, formatting, layout}, owner_id, -1);
 }
 
 void CAddItemDialog::CopyFromSourceItem() {

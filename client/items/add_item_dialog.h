@@ -7,6 +7,7 @@
 #include "client/items/item_update.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/shell/client_text_edit_frame.h"
+#include "client/shell/text_drafts.h"
 #include "client_protocol/client_item_records.h"
 #include "desktop/ui/client_combo_box.h"
 #include "desktop/ui/client_resizable_dialog.h"
@@ -40,7 +41,8 @@ struct ItemDialogHeaderGroup {
 // dialog builds on it.
 class CAddItemDialog : public CClientResizableDialog {
 public:
-    // Posted at the end of opening: the summary takes the focus.
+    // Posted at the end of opening: the summary takes the focus, then a
+    // draft kept for the dialog is offered.
     static constexpr uint32_t kMsgFocusSummary = 1164;
     static constexpr int32_t kSpacing = 12;
     static constexpr int32_t kRowStart = 15;
@@ -86,6 +88,18 @@ public:
     virtual int32_t GetCloseQuestion() const { return kStringCloseAddItemQuestion; }
     // Help topic of the dialog: Copy Item has its own.
     virtual int32_t GetHelpTopic() const;
+
+    // ---- Drafts (item_dialog_drafts.cpp) ----
+    // A lost connection closes the dialog as Cancel and keeps what the user
+    // typed as a draft: the summary and the rich texts, with their
+    // formatting and the pictures the server already holds.
+    bool OnConnectionLost() override;
+    // What the draft is kept under: a new item (or a copy of its source).
+    virtual CTextDrafts::Key GetDraftKey() const;
+    // True when something was typed and is now kept.
+    bool KeepDraft();
+    // Offers a draft kept for the dialog; true when the user took it.
+    bool OfferDraft();
 
     // ---- Header ----
     virtual int32_t GetGroupRowStart() const { return kRowStart; }
@@ -192,6 +206,9 @@ protected:
     // Message 1164: the summary takes the focus.
     virtual void OnInitialFocus() { FocusSummary(); }
 
+    // The rich texts a draft keeps, in their order.
+    virtual std::vector<CAddItemTextEditor*> GetDraftEditors() { return {&description_, &steps_}; }
+
     // The save sequence's view of the new item, for its uploads.
     ItemUpdateContext MakeUploadContext();
     virtual bool UploadNewPictures(CAddItemTextEditor& editor);
@@ -234,4 +251,6 @@ protected:
     ui::Window* font_source_ = nullptr;
     const CClientDataItem* copy_source_ = nullptr;
     ui::Font large_font_;
+    // The summary once the dialog was open: a draft keeps it when it changed.
+    CBrixString opened_summary_;
 };

@@ -60,6 +60,9 @@ public:
         return transitions_;
     }
 
+    CTextDrafts::Key GetDraftKey() const override {
+        return {CTextDrafts::Key::Kind::kItem, item_.ID, -1};
+    }
     int32_t GetHelpTopic() const override { return kHelpEditItem; }
     int32_t GetCloseQuestion() const override { return kStringCloseEditItemQuestion; }
     bool IsFocusInCommentEditor(CCommentEditor& editor) { return editor.HasFocus(); }
@@ -83,6 +86,9 @@ protected:
     bool RunsRememberedChoices() const override { return false; }
     void OnInitialFocus() override { description_.SetFocusToEditControl(); }
     void OnEditFieldChanged(int32_t id) override;
+    std::vector<CAddItemTextEditor*> GetDraftEditors() override {
+        return {&description_, &steps_, &resolution_};
+    }
 
     virtual void LoadItem();
     // The product list holds the item's own product only.

@@ -59,3 +59,5 @@ constexpr int32_t kStringDatabaseUnavailable = 26580;
 constexpr int32_t kStringSessionEndedElsewhere = 26901;
 constexpr int32_t kStringSessionEndedRightsChanged = 26902;
 constexpr int32_t kStringSessionEndedForcedOff = 26903;
+// A draft kept when the connection closed, offered again.
+constexpr int32_t kStringRestoreDraftQuestion = 26904;

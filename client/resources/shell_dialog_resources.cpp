@@ -127,6 +127,9 @@ const StringTableEntry kStrings[] = {
     {kStringSessionEndedElsewhere, "You logged in from another place."},
     {kStringSessionEndedRightsChanged, "Your access rights were changed. Log in again."},
     {kStringSessionEndedForcedOff, "An administrator logged you out. Log in again."},
+    {kStringRestoreDraftQuestion,
+     "When the connection with the Korvane Server closed, the text you had not saved here was "
+     "kept.\n\nDo you want to restore it?"},
 };
 
 }  // namespace shell_dialog_resources

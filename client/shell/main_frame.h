@@ -9,6 +9,7 @@
 #include "client/shell/main_display.h"
 #include "client/shell/server_data_caches.h"
 #include "client/shell/spelling_dictionary.h"
+#include "client/shell/text_drafts.h"
 #include "client/shell/unread_message_timer.h"
 #include "desktop/ui/application_main_frame.h"
 #include "desktop/ui/background_requests.h"
@@ -264,6 +265,15 @@ public:
     virtual int32_t ShowMessageBoxText(ui::Window* owner, const CBrixString& text,
                                        const CBrixString& caption, uint32_t style, bool topmost);
 
+    // ---- Drafts of what a lost connection kept from being saved ----
+    // The logged-in user's drafts on this server (still theirs after the
+    // connection is lost).
+    CTextDrafts& GetDrafts() { return drafts_; }
+    // When a draft of key is kept: asks whether to restore it (owner's
+    // question) and hands it over when the user says Yes. Offered once: the
+    // draft is gone either way. False when there is none or it was refused.
+    bool OfferDraft(ui::Window* owner, const CTextDrafts::Key& key, std::vector<CBrixString>* texts);
+
     // ---- Files for the panels ----
     // Forward to desktop/ui/image_files.h.
     CBrixString GetTempImagePath(const CBrixString& extension);
@@ -280,5 +290,6 @@ private:
     ui::Window* WaitDialogOwner();
 
     CServerWaitRule wait_rule_{[this] { return WaitDialogOwner(); }};
+    CTextDrafts drafts_;
     std::function<bool()> caps_lock_ = ui::IsCapsLockOn;
 };

@@ -10,6 +10,7 @@
 #include "desktop/ui/message_box_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/services.h"
 
 bool CMainFrame::OnSetupNetwork() {
     CCommunicationsSetupDialog dialog(this);
@@ -19,6 +20,22 @@ bool CMainFrame::OnSetupNetwork() {
     }
     UpdateStatusTexts();
     return ok;
+}
+
+bool CMainFrame::OfferDraft(ui::Window* owner, const CTextDrafts::Key& key,
+                            std::vector<CBrixString>* texts) {
+    if (!drafts_.Has(key)) {
+        return false;
+    }
+    const bool restore =
+        ShowMessageByIdForWindow(owner, kStringRestoreDraftQuestion, ui::MB_YESNO | ui::MB_ICONQUESTION) ==
+        ui::IDYES;
+    std::vector<CBrixString> kept;
+    if (!drafts_.Take(key, &kept) || !restore) {
+        return false;
+    }
+    *texts = std::move(kept);
+    return true;
 }
 
 bool CMainFrame::IsPasswordChangeAllowed() {

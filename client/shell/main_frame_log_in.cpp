@@ -7,6 +7,7 @@
 #include "client/shell/login_dialog.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/server_address.h"
+#include "desktop/ui/toolkit_messages.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/services.h"
@@ -48,6 +49,7 @@ int32_t CMainFrame::LogIn(const CBrixString& user_name, const CBrixString& passw
     }
     const CBrixString server = MakeHostAndPort(host, port);
     options_->SetServerName(server);
+    drafts_.SetOwner(server, user_name);
     // "Already logged in" leaves the connection closed: nobody's section.
     const CBrixString section = GetUserSectionName();
     if (!section.IsEmpty()) {
@@ -116,6 +118,11 @@ void CMainFrame::OnConnectionLost() {
     // log-in's server first of all) belongs in "Client".
     options_->GetClientSection();
     UpdateStatusTexts();
+    // The shown panel keeps what it holds unsaved (a topic's text) before
+    // anything can take it away.
+    if (auto* panel = dynamic_cast<ui::Window*>(main_display_.GetCurrentPanel())) {
+        panel->SendMessage(ui::kMsgConnectionLost);
+    }
     ShowMessageById(ConnectionLostMessage(connection_.GetSessionEndReason()), ui::MB_ICONERROR);
     // The message may arrive while a panel's handler runs a dialog or waits
     // for a reply: the panel goes once those loops have unwound, never

@@ -115,6 +115,39 @@ TEST_F(CommentDialogsTest, CancelAsksOnlyAfterTypingAndNoKeepsTheText) {
     EXPECT_FALSE(editor.IsModified());
 }
 
+// The connection ends while the user writes: the dialog closes adding
+// nothing, and the next Add Comment for the same topic offers the text.
+TEST_F(CommentDialogsTest, TextWrittenWhenTheConnectionEndsIsOfferedByTheNextAddComment) {
+    CCommentEditor& editor = Open();
+    std::unique_ptr<CClientInterface> elsewhere;
+    WhileOpen<CAddCommentDialog>([&] { editor.OnCommand(kCommandAddComment, 0); },
+                                 [&](CAddCommentDialog& dialog) {
+                                     Ready(dialog);
+                                     Type("Written as the connection ended");
+                                     // The user logs in elsewhere: the server ends this session.
+                                     elsewhere = Server().LogOn(UserA());
+                                     EXPECT_TRUE(WaitUntil([&] { return dialog.GetResult() != -1; }, 30000));
+                                 });
+    EXPECT_EQ(editor.GetEntryCount(), 0);
+    // The editor goes with the frame it was made for.
+    editor_.reset();
+    host_.reset();
+
+    CCommentEditor& again = Open();
+    frame_->answers.push_back(ui::IDYES);
+    WhileOpen<CAddCommentDialog>([&] { again.OnCommand(kCommandAddComment, 0); },
+                                 [&](CAddCommentDialog& dialog) {
+                                     Ready(dialog);
+                                     ASSERT_TRUE(WaitUntil([&] { return !frame_->messages.empty(); }));
+                                     EXPECT_NE(LastMessage().find("Do you want to restore it?"), std::string::npos);
+                                     EXPECT_EQ(DialogText(dialog), "Written as the connection ended");
+                                     EXPECT_TRUE(OkEnabled(dialog));
+                                     dialog.OnCommand(ui::IDOK, 0);
+                                 });
+    ASSERT_EQ(again.GetEntryCount(), 1);
+    EXPECT_EQ(Text(again.GetEntry(0)->GetRecord()->Text), "Written as the connection ended");
+}
+
 TEST_F(CommentDialogsTest, TheCloseBoxEndsAsCancelAndAddsNothing) {
     CCommentEditor& editor = Open();
     WhileOpen<CAddCommentDialog>([&] { editor.OnCommand(kCommandAddComment, 0); },

@@ -178,6 +178,39 @@ TEST_F(ConversationsPanel, SaveTopicIsOnExactlyWhileAnEditableTopicIsModified) {
     EXPECT_FALSE(Editor().IsReadOnly());
 }
 
+// The connection ends under unsaved topic text: the panel goes with it,
+// and the topic opened again offers the text.
+TEST_F(ConversationsPanel, UnsavedTopicTextIsKeptWhenTheConnectionEndsAndOfferedWhenTheTopicOpens) {
+    LogInAs(UserA());
+    const std::string group = Unique("G");
+    const int64_t topic = TopicWithText(group, "Unsaved", "text");
+    ASSERT_NE(OpenPanel(), nullptr);
+    SelectPath({group, "Unsaved"});
+    ASSERT_TRUE(WaitForActive(frame_.get()));
+    Editor().SetFocusToEditControl();
+    ProcessEvents();
+    Key(Qt::Key_End);
+    Type(" typed");
+    ASSERT_TRUE(Editor().HasUnsavedChanges());
+    // The user logs in elsewhere: the server ends this session.
+    std::unique_ptr<CClientInterface> elsewhere = Server().LogOn(UserA());
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetMainDisplay().IsActive(); }, 30000));
+    elsewhere.reset();
+
+    LogInAs(UserA());
+    frame_->answers.push_back(ui::IDYES);
+    ASSERT_NE(OpenPanel(), nullptr);
+    // The panel may open where it was left, on the topic.
+    if (panel_->GetOpenDocumentId() != topic) SelectPath({group, "Unsaved"});
+    EXPECT_NE(LastMessage().find("Do you want to restore it?"), std::string::npos);
+    EXPECT_EQ(EditorText(), "text typed");
+    EXPECT_TRUE(Enabled(kCommandSaveTopic));
+    panel_->OnCommand(kCommandSaveTopic, 0);
+    CClientDataConversationDocument stored;
+    ASSERT_TRUE(Client()->GetConversationDocument(topic, stored));
+    EXPECT_EQ(Text(stored.Text), "text typed");
+}
+
 TEST_F(ConversationsPanel, AConversationHandedOverOpensThePanelWithItsTopicSelectedAndShown) {
     LogInAs(UserA());
     const std::string group = Unique("G");

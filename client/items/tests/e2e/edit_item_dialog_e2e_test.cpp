@@ -479,6 +479,51 @@ TEST_F(EditItemDialogTest, SavesFieldsTransitionAssigneeAndDropsRemovedAttachmen
 
 }  // namespace
 
+// The connection ends while the user types: the dialog closes as Cancel,
+// and the next Edit Item of the item offers what was typed.
+TEST_F(EditItemDialogTest, TextTypedWhenTheConnectionEndsIsOfferedWhenTheItemIsEditedAgain) {
+    LogInAs(UserA());
+    const int64_t id = NewItem("Drafted");
+    const std::unique_ptr<CClientDataItem> before = Fetch(id);
+    std::string typed_summary;
+    std::unique_ptr<CClientInterface> elsewhere;
+    EXPECT_EQ(RunEdit(id,
+                      [&](CEditItemDialog& dialog) {
+                          TypeSummary(dialog, " (typed)");
+                          TypeDescription(dialog, "Typed before the end. ");
+                          typed_summary = Ansi(dialog.GetSummaryField().GetText());
+                          // The user logs in elsewhere: the server ends this session.
+                          elsewhere = Server().LogOn(UserA());
+                          EXPECT_TRUE(WaitUntil([&] { return dialog.GetResult() != -1; }, 30000));
+                      }),
+              ui::IDCANCEL);
+    ASSERT_NE(typed_summary, Ansi(before->Summary));
+
+    LogInAs(UserA());
+    EXPECT_EQ(Ansi(Fetch(id)->Summary), Ansi(before->Summary)) << "nothing was saved";
+    // Another item's dialog offers nothing.
+    EXPECT_EQ(RunEdit(NewItem("Not drafted"), [](CEditItemDialog&) {}), ui::IDCANCEL);
+    EXPECT_TRUE(MessageTexts().empty());
+    frame_->answers.push_back(ui::IDYES);
+    EXPECT_EQ(RunEdit(id,
+                      [&](CEditItemDialog& dialog) {
+                          ASSERT_EQ(MessageTexts().size(), 1u);
+                          EXPECT_NE(MessageTexts()[0].find("Do you want to restore it?"), std::string::npos);
+                          EXPECT_EQ(Ansi(dialog.GetSummaryField().GetText()), typed_summary);
+                          EXPECT_NE(Ansi(dialog.GetDescriptionEditor().GetText()).find("Typed before the end."),
+                                    std::string::npos);
+                          dialog.OnOK();
+                      }),
+              ui::IDOK);
+    const std::unique_ptr<CClientDataItem> saved = Fetch(id);
+    EXPECT_EQ(Ansi(saved->Summary), typed_summary);
+    EXPECT_NE(Ansi(saved->Description).find("Typed before the end."), std::string::npos);
+    // Offered once.
+    frame_->messages.clear();
+    EXPECT_EQ(RunEdit(id, [](CEditItemDialog&) {}), ui::IDCANCEL);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
 // Two users open Edit Item on one item and save one after the other. The
 // item was made by Add Item, by the console (plain text, no formatting) or
 // saved once through Edit Item, and its texts are stored in each one's own
