@@ -242,7 +242,7 @@ public:
         SetServerHost(CBrixString("127.0.0.1"));
         SetServerPort(server.ClientPort());
     }
-    ~SessionEndWitness() override { Disconnect(); }
+    ~SessionEndWitness() override { Teardown(); }
     void OnConnectionLost() override {
         reason_at_loss = GetSessionEndReason();
         lost = true;
