@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <atomic>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -276,10 +277,12 @@ TEST_F(MainDisplayTest, TheTimersCheckForUnreadMessagesNeverShutsOutInput) {
     ASSERT_TRUE(LogIn());
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> asked{0};
-    server_.SetHandler([&](const ScriptedRequest& request) -> ScriptedReply {
+    // The server's thread may answer a later tick's check after the test
+    // has ended: the handler owns what it uses.
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    server_.SetHandler([released, asked](const ScriptedRequest& request) -> ScriptedReply {
         if (request.type != COMM_TRANSACTION_232_HAS_UNREAD_MESSAGES) return {6, {}};
-        ++asked;
+        ++*asked;
         // Bounded, so that a window thread stuck in the wait ends the test.
         released.wait_for(std::chrono::seconds(10));
         return {7, ScriptedBody().U8(1).U8(0)};
@@ -302,7 +305,7 @@ TEST_F(MainDisplayTest, TheTimersCheckForUnreadMessagesNeverShutsOutInput) {
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked.load() > 0 && !click.isActive() && !clicked) click.start(20);
+        if (asked->load() > 0 && !click.isActive() && !clicked) click.start(20);
     });
     watch.start(5);
     frame.GetUnreadMessageTimer().SetPeriod(30);
@@ -311,7 +314,7 @@ TEST_F(MainDisplayTest, TheTimersCheckForUnreadMessagesNeverShutsOutInput) {
     EXPECT_FALSE(waiting_at_click) << "the window's thread waited for the timer's request";
     EXPECT_EQ(witness.clicks, 1) << "the click made meanwhile was dropped";
     EXPECT_EQ(tasks.GetItemImage(kCommandMessages), kImageNoUnreadMessages) << "no answer yet";
-    EXPECT_EQ(asked.load(), 1) << "one check at a time, however many ticks";
+    EXPECT_EQ(asked->load(), 1) << "one check at a time, however many ticks";
     watch.stop();
     release.set_value();
     EXPECT_TRUE(WaitUntil([&] { return tasks.GetItemImage(kCommandMessages) == kImageUnreadMessages; }));
