@@ -134,8 +134,11 @@ bool CDashboardSummaryPanel::LoadDashboard() {
     const int32_t count = client->GetDashboardChartCount(user_id);
     if (count < 0) {
         // Read as "no charts", it would save the default chart over the
-        // stored ones: nothing is loaded and nothing is saved.
-        frame->ShowMessageById(kStringDashboardReadFailed, ui::MB_ICONERROR);
+        // stored ones: nothing is loaded and nothing is saved. A lost
+        // connection is told by the frame, not as a read error.
+        if (client->IsConnected()) {
+            frame->ShowMessageById(kStringDashboardReadFailed, ui::MB_ICONERROR);
+        }
         return false;
     }
     const int64_t dashboard_id = GetOrAddDashboardId(client);

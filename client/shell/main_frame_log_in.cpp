@@ -26,7 +26,9 @@ void CMainFrame::OnLogIn() {
         UpdateStatusTexts();
         SetLoggedInView(true);
         UpdateUnreadMessageIndicator();
-        if (!connection_.GetDatabaseAvailability()) {
+        // Only a server that answered says its database is unavailable; a
+        // session ended meanwhile is told as such by the lost connection.
+        if (!connection_.GetDatabaseAvailability() && IsLoggedIn()) {
             LogOut();
             ShowMessageById(kStringDatabaseUnavailable, ui::MB_ICONERROR);
         }

@@ -1,8 +1,11 @@
 // The dashboard in the client's frame against a scripted server: a save
 // whose third chart is refused, and a chart of two target releases.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/charts/add_dashboard_chart_dialog.h"
@@ -39,11 +42,23 @@ protected:
         ASSERT_TRUE(scripted_.Start());
         scripted_.SetReply(COMM_TRANSACTION_27_CLIENT_LOGIN,
                            {29, ScriptedBody().I32(0).I64(7).Texts({"dana"})});
-        // Unanswered, the count is unknown (the unsupported result).
+        // Unanswered, the count is unknown (the unsupported result); with
+        // the connection lost it is left waiting until the close.
         scripted_.SetReply(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT,
-                           count_answered_ ? ScriptedReply{COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT,
-                                                           ScriptedBody().I32(0)}
-                                           : ScriptedReply{6, {}});
+                           count_answered_  ? ScriptedReply{COMM_TRANSACTION_289_GET_DASHBOARD_CHART_COUNT_RESULT,
+                                                            ScriptedBody().I32(0)}
+                           : count_lost_ ? ScriptedReply{0, {}}
+                                         : ScriptedReply{6, {}});
+        if (count_lost_) {
+            closer_ = std::thread([this] {
+                ScriptedRequest asked;
+                for (int look = 0; look < 500 && !scripted_.LastRequest(COMM_TRANSACTION_288_GET_DASHBOARD_CHART_COUNT, &asked); ++look) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                scripted_.CloseConnections();
+                closed_ = true;
+            });
+        }
         scripted_.SetReply(COMM_TRANSACTION_276_CLEAR_DASHBOARD, Flag(1));
         scripted_.SetReply(COMM_TRANSACTION_277_GET_DASHBOARD_ID,
                            Id(COMM_TRANSACTION_278_GET_DASHBOARD_ID_RESULT, kDashboard));
@@ -66,6 +81,11 @@ protected:
         ASSERT_EQ(connection.LogIn(CBrixString("dana"), CBrixString("pw")), 0);
         frame_->GetClientOptions()->SelectUser(CBrixString("dana"));
         frame_->SetLoggedInView(true);
+        if (count_lost_) {
+            // The dashboard opens as the view does, from the event loop.
+            ASSERT_TRUE(WaitUntil([&] { return closed_.load(); }));
+            return;
+        }
         // Opened at start with nothing to show, the dashboard hands over to
         // the items; it is opened again from the task panel.
         ASSERT_TRUE(WaitUntil([&] {
@@ -75,6 +95,7 @@ protected:
     }
 
     void TearDown() override {
+        if (closer_.joinable()) closer_.join();
         ClientFrameTest::TearDown();
         scripted_.Stop();
     }
@@ -112,6 +133,9 @@ protected:
     int added_ = 0;
     bool refuse_third_ = false;
     bool count_answered_ = true;
+    bool count_lost_ = false;
+    std::thread closer_;
+    std::atomic<bool> closed_{false};
 };
 
 // The same server, but the chart count (288) is never answered.
@@ -134,6 +158,32 @@ TEST_F(DashboardUnknownCountTest, AnUnknownChartCountStopsTheLoadAndSavesNothing
     ASSERT_FALSE(frame_->messages.empty());
     for (const ShownMessage& message : frame_->messages) {
         EXPECT_EQ(message.text,
+                  ui::ToQString(ui::Resources::String(kStringDashboardReadFailed)).toStdString());
+    }
+}
+
+// The same server, but the connection closes while the chart count is
+// awaited (as when an administrator ends the session just after log-in).
+class DashboardCountLostTest : public DashboardScriptedTest {
+protected:
+    DashboardCountLostTest() {
+        count_answered_ = false;
+        count_lost_ = true;
+    }
+};
+
+// The lost connection is told once, by the frame: the dashboard adds no
+// message of its own (which would also ask the user to retry) and saves
+// nothing.
+TEST_F(DashboardCountLostTest, ALostConnectionIsNoReadErrorAndSavesNothing) {
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->IsLoggedIn(); }));
+    ProcessEvents(20);
+    for (int32_t type : {COMM_TRANSACTION_276_CLEAR_DASHBOARD, COMM_TRANSACTION_279_ADD_DASHBOARD,
+                         COMM_TRANSACTION_281_ADD_DASHBOARD_CHART}) {
+        EXPECT_EQ(Count(type), 0u) << type;
+    }
+    for (const ShownMessage& message : frame_->messages) {
+        EXPECT_NE(message.text,
                   ui::ToQString(ui::Resources::String(kStringDashboardReadFailed)).toStdString());
     }
 }
