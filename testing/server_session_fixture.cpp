@@ -80,6 +80,17 @@ bool ServerSessionFixture::RestartAfter(const std::function<bool()>& work) {
     return StartServer();
 }
 
+bool ServerSessionFixture::RestartOnSamePortsAfter(const std::function<bool()>& work) {
+    const std::vector<std::string> arguments = options_.arguments;
+    // A later port on the command line wins over the free ones asked first.
+    options_.arguments.insert(options_.arguments.end(),
+                              {"--client-port", std::to_string(server_.ClientPort()), "--admin-port",
+                               std::to_string(server_.AdministratorPort())});
+    const bool restarted = RestartAfter(work);
+    options_.arguments = arguments;
+    return restarted;
+}
+
 bool ServerSessionFixture::KillAndRestart() {
     if (!server_.Kill()) {
         failure_ = "the server was not killed: " + server_.Output();

@@ -40,6 +40,9 @@ public:
     // then held by nobody, so a test may open the database itself); a false
     // from work leaves the server stopped.
     bool RestartAfter(const std::function<bool()>& work);
+    // As RestartAfter, the server listening on the ports it had: a client
+    // that keeps the old address reaches it again.
+    bool RestartOnSamePortsAfter(const std::function<bool()>& work);
     // Kills the server with SIGKILL, as a crash would end it, and starts it
     // again on the same folders with the administrator logged on.
     bool KillAndRestart();

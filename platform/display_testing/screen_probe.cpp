@@ -177,6 +177,7 @@ std::optional<ScreenState> ScreenProbe::Screen() {
         window.title = Text(object, "title");
         window.active = object.value(QLatin1String("active")).toBool();
         window.modal = object.value(QLatin1String("modal")).toBool();
+        window.placed = object.value(QLatin1String("placed")).toBool();
         window.frame = RectOf(object.value(QLatin1String("frame")).toObject());
         window.font = Text(object, "font");
         window.root = NodeOf(object);

@@ -27,6 +27,9 @@ struct ScreenRect {
     bool Intersects(const ScreenRect& other) const {
         return x < other.Right() && other.x < Right() && y < other.Bottom() && other.y < Bottom();
     }
+    bool operator==(const ScreenRect& other) const {
+        return x == other.x && y == other.y && w == other.w && h == other.h;
+    }
 };
 
 // One widget of a program's screen as its probe describes it, or one entry
@@ -57,6 +60,9 @@ struct ScreenWindow {
     std::string title;
     bool active = false;
     bool modal = false;
+    // Mapped and, where the window manager frames it, framed: until then
+    // the window may still move from where it reports.
+    bool placed = false;
     ScreenRect frame;  // with the window manager's decorations
     std::string font;  // family and pixel size: "Tahoma 11px"
     ScreenNode root;

@@ -1,8 +1,8 @@
 #include "platform/display_testing/x_display.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -73,6 +73,64 @@ void XDisplay::Drag(int32_t from_x, int32_t from_y, int32_t to_x, int32_t to_y) 
     }
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     Flush();
+}
+
+namespace {
+
+// A property of the window as bytes (items of its format's size, longs for
+// 32); empty when it has none of the type.
+std::vector<unsigned char> ReadProperty(::Display* display, Window window, Atom property, Atom type,
+                                        int* format) {
+    Atom actual_type = None;
+    int actual_format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned char> bytes;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual_type, &actual_format,
+                           &items, &remaining, &data) == Success &&
+        data != nullptr && actual_type == type) {
+        const size_t size = actual_format == 32 ? sizeof(long) : static_cast<size_t>(actual_format / 8);
+        bytes.assign(data, data + items * size);
+        *format = actual_format;
+    }
+    if (data != nullptr) XFree(data);
+    return bytes;
+}
+
+}  // namespace
+
+bool XDisplay::ActivateWindow(int pid, const std::string& title) {
+    if (display_ == nullptr) return false;
+    const Window root = DefaultRootWindow(display_);
+    const Atom client_list = XInternAtom(display_, "_NET_CLIENT_LIST", False);
+    const Atom wm_pid = XInternAtom(display_, "_NET_WM_PID", False);
+    const Atom wm_name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    int format = 0;
+    const std::vector<unsigned char> list = ReadProperty(display_, root, client_list, XA_WINDOW, &format);
+    const auto* windows = reinterpret_cast<const long*>(list.data());
+    Window found = None;
+    for (size_t i = 0; i < list.size() / sizeof(long); ++i) {
+        const Window window = static_cast<Window>(windows[i]);
+        const std::vector<unsigned char> owner = ReadProperty(display_, window, wm_pid, XA_CARDINAL, &format);
+        const std::vector<unsigned char> name = ReadProperty(display_, window, wm_name, utf8, &format);
+        if (owner.size() == sizeof(long) && *reinterpret_cast<const long*>(owner.data()) == pid &&
+            std::string(name.begin(), name.end()) == title) {
+            found = window;
+        }
+    }
+    if (found == None) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = found;
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // asked by a pager: no focus-stealing rules
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Flush();
+    return true;
 }
 
 bool XDisplay::PressKeySym(unsigned long keysym, bool shift) {

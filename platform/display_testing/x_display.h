@@ -44,6 +44,11 @@ public:
     // map lacks.
     bool Type(const std::string& text);
 
+    // Asks the window manager to raise and activate the top-level window
+    // with the title that the process shows (the last mapped one when it
+    // shows several), as a pager asks it; false when there is none.
+    bool ActivateWindow(int pid, const std::string& title);
+
     // The whole screen now.
     ScreenImage Capture() const;
     // The titles of the windows the window manager keeps, from the bottom

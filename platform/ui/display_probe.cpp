@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -188,6 +189,19 @@ QJsonObject Describe(QWidget* widget) {
     return node;
 }
 
+// The window is on the screen where it says: mapped, and framed when the
+// window manager frames it. Until then it still reports the place it asked
+// for, which the frame moves it from, and a click sent there misses it.
+bool IsPlaced(const QWidget& top) {
+    const QWindow* handle = top.windowHandle();
+    if (handle == nullptr || !handle->isExposed()) return false;
+    const Qt::WindowFlags flags = top.windowFlags();
+    const Qt::WindowType type = top.windowType();
+    const bool undecorated = (flags & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip ||
+                             type == Qt::SplashScreen || type == Qt::Desktop;
+    return undecorated || top.frameGeometry() != top.geometry();
+}
+
 QJsonObject Screen() {
     QJsonArray windows;
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -196,6 +210,7 @@ QJsonObject Screen() {
         window[QStringLiteral("title")] = top->windowTitle();
         window[QStringLiteral("active")] = top == QApplication::activeWindow();
         window[QStringLiteral("modal")] = top->isModal();
+        window[QStringLiteral("placed")] = IsPlaced(*top);
         window[QStringLiteral("font")] =
             QStringLiteral("%1 %2px").arg(top->fontInfo().family()).arg(top->fontInfo().pixelSize());
         QJsonObject frame;

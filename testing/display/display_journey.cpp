@@ -52,22 +52,29 @@ void DisplayJourney::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "korvane-display-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    for (const char* folder : {"user", "common", "run", "xdg"}) fs::create_directories(root_ / folder);
-    fs::permissions(root_ / "xdg", fs::perms::owner_all, fs::perm_options::replace);
+    // The first program's folders lie in the test's own: a test may write
+    // its options before it starts it.
+    for (const char* folder : {"common", "user"}) fs::create_directories(root_ / folder);
     std::ofstream(root_ / "leaks.supp") << kOutsideLibraryLeaks;
 }
 
 void DisplayJourney::TearDown() {
     if (HasFailure()) {
         if (!picture_saved_) SavePicture("end");
-        if (!ProgramOutput().empty()) std::cerr << "--- program output ---\n" << ProgramOutput();
+        for (size_t index = 0; index < programs_.size(); ++index) {
+            std::ifstream in(programs_[index]->folder / "program.log");
+            const std::string output(std::istreambuf_iterator<char>(in), {});
+            if (!output.empty()) std::cerr << "--- output of program " << index << " ---\n" << output;
+        }
     }
-    probe_.Disconnect();
-    if (!Ended(pid_)) {
-        platform::SendStopSignal(pid_);
-        if (!platform::WaitForProcessWithin(pid_, 10000, nullptr, nullptr)) {
-            platform::KillProcess(pid_);
-            platform::WaitForProcessWithin(pid_, 10000, nullptr, nullptr);
+    for (const std::unique_ptr<Program>& program : programs_) {
+        program->probe.Disconnect();
+        if (!Ended(program->pid)) {
+            platform::SendStopSignal(program->pid);
+            if (!platform::WaitForProcessWithin(program->pid, 10000, nullptr, nullptr)) {
+                platform::KillProcess(program->pid);
+                platform::WaitForProcessWithin(program->pid, 10000, nullptr, nullptr);
+            }
         }
     }
     std::error_code ignored;
@@ -76,7 +83,14 @@ void DisplayJourney::TearDown() {
 
 bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::string>& arguments,
                             const std::vector<std::pair<std::string, std::string>>& environment) {
-    const std::string probe = (root_ / "run" / "probe").string();
+    auto started = std::make_unique<Program>();
+    started->folder = programs_.empty() ? root_ : root_ / ("program-" + std::to_string(programs_.size()));
+    for (const char* folder : {"user", "run", "xdg"}) fs::create_directories(started->folder / folder);
+    fs::permissions(started->folder / "xdg", fs::perms::owner_all, fs::perm_options::replace);
+    programs_.push_back(std::move(started));
+    current_ = programs_.size() - 1;
+    Program& program = Current();
+    const std::string probe = (program.folder / "run" / "probe").string();
     platform::ProgramLaunch launch;
     launch.path = binary;
     launch.arguments = arguments;
@@ -85,8 +99,8 @@ bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::st
         {"KORVANE_DISPLAY_PROBE", probe},
         {"KORVANE_USER_DATA_DIR", UserFolder()},
         {"KORVANE_COMMON_DATA_DIR", (root_ / "common").string()},
-        {"XDG_RUNTIME_DIR", (root_ / "xdg").string()},
-        {"TMPDIR", (root_ / "run").string()},
+        {"XDG_RUNTIME_DIR", (program.folder / "xdg").string()},
+        {"TMPDIR", (program.folder / "run").string()},
         {"LSAN_OPTIONS", "suppressions=" + (root_ / "leaks.supp").string() + ":print_suppressions=0"},
     };
     // The keyboard library under Qt's X connection copies the server's key
@@ -96,15 +110,15 @@ bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::st
     launch.environment.emplace_back(
         "ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":strict_string_checks=0");
     launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
-    launch.output_path = (root_ / "program.log").string();
-    pid_ = platform::LaunchProgram(launch);
-    if (pid_ <= 0) {
+    launch.output_path = (program.folder / "program.log").string();
+    program.pid = platform::LaunchProgram(launch);
+    if (program.pid <= 0) {
         ADD_FAILURE() << "cannot start " << binary;
         return false;
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
-    while (!probe_.Connect(probe)) {
-        if (Ended(pid_) || std::chrono::steady_clock::now() > until) {
+    while (!program.probe.Connect(probe)) {
+        if (Ended(program.pid) || std::chrono::steady_clock::now() > until) {
             ADD_FAILURE() << binary << " did not offer its probe:\n" << ProgramOutput();
             return false;
         }
@@ -113,19 +127,25 @@ bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::st
     return true;
 }
 
+void DisplayJourney::Use(size_t index) {
+    ASSERT_LT(index, programs_.size()) << "no such program";
+    current_ = index;
+}
+
 int DisplayJourney::WaitForExit(int timeout_ms) {
     bool killed = false;
     int code = -1;
-    if (!platform::WaitForProcessWithin(pid_, timeout_ms, &killed, &code)) {
+    Program& program = Current();
+    if (!platform::WaitForProcessWithin(program.pid, timeout_ms, &killed, &code)) {
         ADD_FAILURE() << "[" << step_ << "] the program still runs " << timeout_ms << " ms on";
         SavePicture("still-running");
-        platform::KillProcess(pid_);
-        platform::WaitForProcessWithin(pid_, 10000, nullptr, nullptr);
-        pid_ = -1;
+        platform::KillProcess(program.pid);
+        platform::WaitForProcessWithin(program.pid, 10000, nullptr, nullptr);
+        program.pid = -1;
         return -1;
     }
-    pid_ = -1;
-    probe_.Disconnect();
+    program.pid = -1;
+    program.probe.Disconnect();
     if (killed) {
         ADD_FAILURE() << "[" << step_ << "] the program ended by signal " << code;
         return -1;
@@ -140,7 +160,7 @@ void DisplayJourney::ExpectCleanExit(const std::string& frame_title) {
 }
 
 std::string DisplayJourney::ProgramOutput() const {
-    std::ifstream in(root_ / "program.log");
+    std::ifstream in(Current().folder / "program.log");
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -156,7 +176,7 @@ void DisplayJourney::Step(const std::string& name) {
     // With KORVANE_DISPLAY_PICTURES set, the screen as each step ends, for a
     // developer to look at the windows a change touched.
     const char* pictures = std::getenv("KORVANE_DISPLAY_PICTURES");
-    if (pictures != nullptr && *pictures != '\0' && pid_ > 0) {
+    if (pictures != nullptr && *pictures != '\0' && Current().pid > 0) {
         const bool failure_saved = picture_saved_;
         SavePicture("done");
         picture_saved_ = failure_saved;
@@ -165,7 +185,7 @@ void DisplayJourney::Step(const std::string& name) {
 }
 
 ScreenState DisplayJourney::Screen() {
-    std::optional<ScreenState> state = probe_.Screen();
+    std::optional<ScreenState> state = Current().probe.Screen();
     return state ? *state : ScreenState{};
 }
 
@@ -173,8 +193,8 @@ bool DisplayJourney::WaitUntil(const std::string& what,
                                const std::function<bool(const ScreenState&)>& done, int timeout_ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        if (std::optional<ScreenState> state = probe_.Screen(); state && done(*state)) return true;
-        if (Ended(pid_)) {
+        if (std::optional<ScreenState> state = Current().probe.Screen(); state && done(*state)) return true;
+        if (Ended(Current().pid)) {
             ADD_FAILURE() << "[" << step_ << "] the program ended while waiting for " << what;
             SavePicture(what);
             return false;
@@ -193,7 +213,7 @@ ScreenWindow DisplayJourney::WaitForWindow(const std::string& title, int timeout
     ScreenWindow found;
     WaitUntil("the window \"" + title + "\"", [&](const ScreenState& state) {
         const ScreenWindow* window = state.Window(title);
-        if (window == nullptr) return false;
+        if (window == nullptr || !window->placed) return false;
         found = *window;
         return true;
     }, timeout_ms);
@@ -211,7 +231,7 @@ ScreenNode DisplayJourney::WaitForNode(const std::string& window_title, const st
     ScreenNode found;
     WaitUntil(what + " in \"" + window_title + "\"", [&](const ScreenState& state) {
         const ScreenWindow* window = state.Window(window_title);
-        const ScreenNode* node = window != nullptr ? window->root.Find(match) : nullptr;
+        const ScreenNode* node = window != nullptr && window->placed ? window->root.Find(match) : nullptr;
         if (node == nullptr) return false;
         found = *node;
         return true;
@@ -248,6 +268,18 @@ void DisplayJourney::ExpectFixedFrame(const std::string& title) {
     if (window.title.empty()) return;
     EXPECT_LE(window.frame.Bottom() - window.root.rect.Bottom(), 2)
         << "\"" << title << "\" has a resize handle under its buttons";
+}
+
+bool DisplayJourney::BringToFront(const std::string& title) {
+    if (WaitForWindow(title).title.empty()) return false;
+    if (!display_.ActivateWindow(Current().pid, title)) {
+        ADD_FAILURE() << "[" << step_ << "] the window manager knows no window \"" << title << "\"";
+        return false;
+    }
+    return WaitUntil("\"" + title + "\" in front", [&](const ScreenState& state) {
+        const ScreenWindow* shown = state.Window(title);
+        return shown != nullptr && shown->active;
+    });
 }
 
 std::string DisplayJourney::ArtifactFolder() {
@@ -325,13 +357,19 @@ bool DisplayJourney::ClickOn(const std::string& window_title, const std::string&
                              const NodeMatch& match) {
     // A click made while the program waits for the server is dropped, as a
     // user's would be: click once no reply is awaited.
+    // The node is clicked where two looks in a row found it: a window that
+    // is still being placed or laid out moves it.
     const NodeMatch enabled = [&](const ScreenNode& each) { return match(each) && each.enabled; };
     ScreenNode node;
+    std::optional<platform::ScreenRect> seen;
     const auto ready = [&](const ScreenState& state) {
         const ScreenWindow* window = state.waiting ? nullptr : state.Window(window_title);
-        const ScreenNode* found = window != nullptr ? window->root.Find(enabled) : nullptr;
-        if (found != nullptr) node = *found;
-        return found != nullptr;
+        const ScreenNode* found = window != nullptr && window->placed ? window->root.Find(enabled) : nullptr;
+        const bool still = found != nullptr && seen && *seen == found->rect;
+        seen.reset();
+        if (found != nullptr) seen = found->rect;
+        if (still) node = *found;
+        return still;
     };
     if (!WaitUntil(what + " (enabled, no reply awaited) in \"" + window_title + "\"", ready)) return false;
     Click(node);
@@ -424,23 +462,38 @@ bool DisplayJourney::ChooseFromContextMenu(const ScreenNode& at, const std::stri
     return WaitUntil("the menu closed", [&](const ScreenState& state) { return find(state, false) == nullptr; });
 }
 
-void DisplayJourney::ExpectCommandsCurrent() {
-    const std::optional<platform::ProbeCounters> before = probe_.Counters();
-    ASSERT_TRUE(before.has_value()) << "[" << step_ << "] the probe did not answer";
-    // Two idle updates later every shown bar has been asked at least once
-    // since this check began.
+bool DisplayJourney::WaitForIdleUpdates() {
+    platform::ScreenProbe& probe = Current().probe;
+    const std::optional<platform::ProbeCounters> before = probe.Counters();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
     for (;;) {
-        const std::optional<platform::ProbeCounters> now = probe_.Counters();
-        ASSERT_TRUE(now.has_value()) << "[" << step_ << "] the probe did not answer";
-        if (now->idle_updates >= before->idle_updates + 2) break;
+        const std::optional<platform::ProbeCounters> now = probe.Counters();
+        if (!before || !now) {
+            ADD_FAILURE() << "[" << step_ << "] the probe did not answer";
+            return false;
+        }
+        if (now->idle_updates >= before->idle_updates + 2) return true;
         if (std::chrono::steady_clock::now() > until) {
             ADD_FAILURE() << "[" << step_ << "] no idle command update ran";
-            return;
+            return false;
         }
         std::this_thread::sleep_for(kPollInterval);
     }
-    const std::optional<std::vector<platform::StaleCommandState>> stale = probe_.StaleCommands();
+}
+
+bool DisplayJourney::WaitForInputTaken() {
+    // Each input call has synced with the X server: the events are queued
+    // for the program before the count starts.
+    return WaitForIdleUpdates() &&
+           WaitUntil("no reply awaited", [](const ScreenState& state) { return !state.waiting; });
+}
+
+void DisplayJourney::ExpectCommandsCurrent() {
+    // Two idle updates later every shown bar has been asked at least once
+    // since this check began.
+    if (!WaitForIdleUpdates()) return;
+    platform::ScreenProbe& probe = Current().probe;
+    const std::optional<std::vector<platform::StaleCommandState>> stale = probe.StaleCommands();
     ASSERT_TRUE(stale.has_value()) << "[" << step_ << "] the probe did not answer";
     std::ostringstream list;
     for (const platform::StaleCommandState& command : *stale) {

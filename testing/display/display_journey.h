@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,12 @@
 //
 // A check that fails saves the screen as a PNG named after the test and the
 // step in ArtifactFolder(); so does a test that ends failed.
+//
+// Several programs may run at once (two users of one server): each Launch
+// starts one more, with folders of its own, and the calls act on the one
+// started last until Use picks another. Their windows share the screen, so
+// a test brings a program's window to the front (BringToFront) before it
+// sends it input.
 class DisplayJourney : public ::testing::Test {
 public:
     // How long a step waits for what it expects before it fails.
@@ -42,13 +49,17 @@ protected:
 
     // ---- The program ----
     // Starts the program with its folders in the test's temporary folder
-    // (per-user and all-users data, runtime, the one-instance socket) and
-    // waits until its probe answers. The arguments follow the program's
-    // name; environment is added to the child's.
+    // (per-user data, runtime, the one-instance socket: its own; all-users
+    // data: shared) and waits until its probe answers. The arguments follow
+    // the program's name; environment is added to the child's. The program
+    // is the one the calls act on from now on.
     bool Launch(const std::string& binary, const std::vector<std::string>& arguments = {},
                 const std::vector<std::pair<std::string, std::string>>& environment = {});
-    // The per-user data folder the program runs with.
-    std::string UserFolder() const { return (root_ / "user").string(); }
+    // The calls act on the program started as the index'th (from 0).
+    void Use(size_t index);
+    // The per-user data folder the program runs with; before the first
+    // Launch, the one the first program will run with.
+    std::string UserFolder() const { return ((programs_.empty() ? root_ : Current().folder) / "user").string(); }
     // Waits for the program to end; its exit code, or -1 (a signal, or
     // still running after the timeout: then it is killed).
     int WaitForExit(int timeout_ms = kStepTimeoutMs);
@@ -110,6 +121,10 @@ protected:
     // has put its title bar on it) without the window manager's resize
     // handle, a strip with grips under its buttons.
     void ExpectFixedFrame(const std::string& title);
+    // Has the window manager raise the program's shown window with the
+    // title, and waits until it is the active one; false (with a failure)
+    // when it does not come.
+    bool BringToFront(const std::string& title);
 
     // ---- Input through the X server ----
     void ClickAt(int32_t x, int32_t y);
@@ -137,6 +152,11 @@ protected:
     // by its text ('&' marks ignored).
     bool ChooseFromContextMenu(const platform::ScreenNode& at, const std::string& entry);
 
+    // Returns once the program has taken the input sent so far: it has run
+    // two idle updates since, and awaits no reply. A check of the screen
+    // right after a click may otherwise see the state from before it.
+    bool WaitForInputTaken();
+
     // ---- The command check ----
     // Every command bar the program shows agrees with its update handler
     // (waiting for the idle update that follows a command); a failure
@@ -144,15 +164,28 @@ protected:
     void ExpectCommandsCurrent();
 
     platform::XDisplay& Display() { return display_; }
-    platform::ScreenProbe& Probe() { return probe_; }
+    platform::ScreenProbe& Probe() { return Current().probe; }
 
 private:
+    // Two idle updates of the current program, counted from now.
+    bool WaitForIdleUpdates();
+
+    // One program the test started, with its own folders under the test's.
+    struct Program {
+        std::filesystem::path folder;
+        platform::ScreenProbe probe;
+        int pid = -1;
+    };
+    // The program the calls act on; one that never ran before the first
+    // Launch.
+    Program& Current() const { return programs_.empty() ? none_ : *programs_[current_]; }
     std::string PictureName(const std::string& name) const;
 
     std::filesystem::path root_;
     platform::XDisplay display_;
-    platform::ScreenProbe probe_;
-    int pid_ = -1;
+    std::vector<std::unique_ptr<Program>> programs_;
+    size_t current_ = 0;
+    mutable Program none_;
     std::string step_ = "start";
     bool picture_saved_ = false;
 };
