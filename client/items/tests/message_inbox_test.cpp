@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +27,8 @@
 #include "foundation/time/file_time.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/scripted_services.h"
+#include "platform/ui/testing/click_witness.h"
 #include "platform/ui/tool_bar.h"
 #include "testing/scripted_body.h"
 #include "testing/scripted_server.h"
@@ -314,32 +313,12 @@ TEST_F(MessageInboxTest, TheTimersRefreshNeverShutsOutInput) {
         return {COMM_TRANSACTION_231_GET_MESSAGES_RESULT, MessagesReply()};
     });
 
-    struct Witness : ui::Window {
-        void OnLButtonDown(uint32_t, ui::Point) override { ++clicks; }
-        int clicks = 0;
-    } witness;
-    ASSERT_TRUE(witness.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{0, 0, 80, 40}));
-    bool waiting_at_click = true;
-    bool clicked = false;
-    QTimer click;
-    click.setSingleShot(true);
-    QObject::connect(&click, &QTimer::timeout, [&] {
-        waiting_at_click = ui::ReplyWaitLoop::Instance().IsWaiting();
-        SystemPress(&witness, ui::Point{5, 5});
-        SystemRelease(&witness, ui::Point{5, 5});
-        clicked = true;
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked.load() > 0 && !click.isActive() && !clicked) click.start(20);
-    });
-    watch.start(5);
+    ClickWitness witness([&] { return asked.load() > 0; });
 
     EXPECT_TRUE(Control().OnRefreshTick());
-    EXPECT_TRUE(WaitUntil([&] { return clicked; }, 15000));
-    watch.stop();
-    EXPECT_FALSE(waiting_at_click) << "the window's thread waited for the timer's refresh";
-    EXPECT_EQ(witness.clicks, 1) << "the click made meanwhile was dropped";
+    EXPECT_TRUE(WaitUntil([&] { return witness.Clicked(); }, 15000));
+    EXPECT_FALSE(witness.WaitingAtClick()) << "the window's thread waited for the timer's refresh";
+    EXPECT_EQ(witness.Clicks(), 1) << "the click made meanwhile was dropped";
     release.set_value();
     EXPECT_TRUE(WaitUntil([&] { return Control().GetLastRefreshTime() == now; }));
     EXPECT_EQ(List().GetDisplayCount(), 3);

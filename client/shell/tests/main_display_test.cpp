@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -14,7 +13,7 @@
 #include "client/shell/tests/shell_frame_fixture.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/reply_wait_loop.h"
+#include "platform/ui/testing/click_witness.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -288,34 +287,14 @@ TEST_F(MainDisplayTest, TheTimersCheckForUnreadMessagesNeverShutsOutInput) {
         return {7, ScriptedBody().U8(1).U8(0)};
     });
 
-    struct Witness : ui::Window {
-        void OnLButtonDown(uint32_t, ui::Point) override { ++clicks; }
-        int clicks = 0;
-    } witness;
-    ASSERT_TRUE(witness.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{0, 0, 80, 40}));
-    bool waiting_at_click = true;
-    bool clicked = false;
-    QTimer click;
-    click.setSingleShot(true);
-    QObject::connect(&click, &QTimer::timeout, [&] {
-        waiting_at_click = ui::ReplyWaitLoop::Instance().IsWaiting();
-        SystemPress(&witness, ui::Point{5, 5});
-        SystemRelease(&witness, ui::Point{5, 5});
-        clicked = true;
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked->load() > 0 && !click.isActive() && !clicked) click.start(20);
-    });
-    watch.start(5);
+    ClickWitness witness([&] { return asked->load() > 0; });
     frame.GetUnreadMessageTimer().SetPeriod(30);
 
-    EXPECT_TRUE(WaitUntil([&] { return clicked; }, 15000));
-    EXPECT_FALSE(waiting_at_click) << "the window's thread waited for the timer's request";
-    EXPECT_EQ(witness.clicks, 1) << "the click made meanwhile was dropped";
+    EXPECT_TRUE(WaitUntil([&] { return witness.Clicked(); }, 15000));
+    EXPECT_FALSE(witness.WaitingAtClick()) << "the window's thread waited for the timer's request";
+    EXPECT_EQ(witness.Clicks(), 1) << "the click made meanwhile was dropped";
     EXPECT_EQ(tasks.GetItemImage(kCommandMessages), kImageNoUnreadMessages) << "no answer yet";
     EXPECT_EQ(asked->load(), 1) << "one check at a time, however many ticks";
-    watch.stop();
     release.set_value();
     EXPECT_TRUE(WaitUntil([&] { return tasks.GetItemImage(kCommandMessages) == kImageUnreadMessages; }));
 }

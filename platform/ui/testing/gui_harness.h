@@ -39,6 +39,10 @@ public:
     static void SaveOnFailure();
 
 protected:
+    // A window clicked as the window system would, once the test is ready
+    // (click_witness.h).
+    class ClickWitness;
+
     void SetUp() override;
     void TearDown() override;
 
