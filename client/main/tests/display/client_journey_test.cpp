@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/item_field_dialog_resource_ids.h"
+#include "client/resources/planning_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
@@ -23,22 +27,10 @@ using platform::ScreenWindow;
 
 constexpr char kFrameTitle[] = "Korvane Client";
 constexpr char kLogInTitle[] = "Log In to Korvane Server";
-// The log-in dialog's fields.
-constexpr int32_t kLogInUserName = 22097;
-constexpr int32_t kLogInPassword = 22094;
-// Add Item's fields.
-constexpr int32_t kItemDescription = 22005;
-constexpr int32_t kItemProductList = 22011;
-constexpr int32_t kItemSummary = 22014;
 constexpr char kSummary[] = "Printing stops after the first page";
 // The item commands' dialogs.
-constexpr int32_t kTransitionList = 22181;
 constexpr char kTransitionTitle[] = "Transition Items";
 constexpr char kAssignTitle[] = "Assign User to Items";
-// Add Sprint's fields.
-constexpr int32_t kSprintName = 22027;
-constexpr int32_t kSprintProduct = 22028;
-constexpr int32_t kSprintRelease = 22031;
 constexpr char kSprint[] = "First Sprint";
 // The paints an idle frame may make in two seconds (a caret's blink, a
 // clock): far below one a frame, as an endless repaint makes.
@@ -272,9 +264,9 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ASSERT_FALSE(WaitForWindow(kTransitionTitle, 10000).title.empty());
     ExpectFixedFrame(kTransitionTitle);
     ExpectCommandsCurrent();
-    const std::string transition = FirstChoice(kTransitionTitle, kTransitionList);
+    const std::string transition = FirstChoice(kTransitionTitle, kTransitionItemsTransition);
     ASSERT_FALSE(transition.empty());
-    ASSERT_TRUE(ChooseInList(kTransitionTitle, ControlId(kTransitionList), transition));
+    ASSERT_TRUE(ChooseInList(kTransitionTitle, ControlId(kTransitionItemsTransition), transition));
     ASSERT_TRUE(ClickButton(kTransitionTitle, "OK"));
     ASSERT_TRUE(WaitForWindowGone(kTransitionTitle));
     EXPECT_TRUE(WaitUntil("the transition \"" + transition + "\" on the server",
@@ -309,9 +301,9 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ASSERT_TRUE(ClickButton(kFrameTitle, "Add Sprint"));
     ASSERT_FALSE(WaitForWindow("Add Sprint", 10000).title.empty()) << "one click on Add Sprint did not open it";
     ExpectCommandsCurrent();
-    ASSERT_TRUE(TypeInto("Add Sprint", "the name", ControlId(kSprintName), kSprint));
-    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kSprintProduct), "P1"));
-    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kSprintRelease), FirstChoice("Add Sprint", kSprintRelease)));
+    ASSERT_TRUE(TypeInto("Add Sprint", "the name", ControlId(kAddSprintName), kSprint));
+    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintProduct), "P1"));
+    ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintRelease), FirstChoice("Add Sprint", kAddSprintRelease)));
     ASSERT_TRUE(ClickButton("Add Sprint", "OK"));
     ASSERT_TRUE(WaitForWindowGone("Add Sprint"));
     EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint's row", Shown(kSprint)).qt.empty());

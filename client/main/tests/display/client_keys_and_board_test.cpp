@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/time/file_time.h"
@@ -31,11 +33,6 @@ using platform::ScreenWindow;
 
 constexpr char kFrame[] = "Korvane Client";
 constexpr char kLogIn[] = "Log In to Korvane Server";
-constexpr int32_t kLogInUserName = 22097;
-constexpr int32_t kLogInPassword = 22094;
-constexpr int32_t kItemDescription = 22005;
-constexpr int32_t kItemProductList = 22011;
-constexpr int32_t kItemSummary = 22014;
 constexpr int32_t kOk = 1;
 // A column view's sideways scroll bar: shown only when its columns are cut.
 constexpr int32_t kListHorizontalBar = 8890;

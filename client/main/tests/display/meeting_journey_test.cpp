@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
 #include "admin_protocol/admin_records.h"
 #include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_item_records.h"
@@ -26,11 +28,6 @@ using platform::ScreenWindow;
 constexpr char kFrameTitle[] = "Korvane Client";
 constexpr char kLogInTitle[] = "Log In to Korvane Server";
 constexpr char kEditTitle[] = "Edit Item";
-constexpr int32_t kLogInUserName = 22097;
-constexpr int32_t kLogInPassword = 22094;
-constexpr int32_t kItemDescription = 22005;
-constexpr int32_t kItemPriorityList = 22010;
-constexpr int32_t kItemSummary = 22014;
 constexpr char kSummary[] = "Labels print twice";
 constexpr char kConflict[] =
     "The item data has been modified by someone else since you began editing it, and your changes "
