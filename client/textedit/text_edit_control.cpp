@@ -114,6 +114,11 @@ void CTextEditControl::OnRButtonDown(uint32_t flags, ui::Point point) {
 
 // ---- Text as a whole ----
 
+std::vector<ui::ShownPart> CTextEditControl::GetShownParts() const {
+    // GetText only reads the document, under its lock.
+    return {ui::ShownPart{const_cast<CTextEditControl*>(this)->GetText(), GetClientRect()}};
+}
+
 CBrixString CTextEditControl::GetText() {
     std::lock_guard<CBrixLock> hold(document_lock_);
     CBrixString text(u"");

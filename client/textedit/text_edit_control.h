@@ -63,6 +63,9 @@ public:
 
     // ---- Handlers ----
     void OnPaint(ui::DC& dc) override;
+    // The whole text, drawn rather than held by a control, for those who
+    // read the screen without its pixels.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnSetFocus(ui::Window* old_focus) override;
     void OnKillFocus(ui::Window* new_focus) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;

@@ -121,7 +121,14 @@ protected:
             return ControlId(kItemDescription)(node) &&
                    node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
         });
-        return !caret.qt.empty() && Key("ctrl+End") && Type(text);
+        if (caret.qt.empty() || !Key("ctrl+End") || !Type(text)) return false;
+        // Typed keys wait in the program's queue: what a lost connection
+        // keeps is what the editor holds by then.
+        return !WaitForNode(kEditTitle, "the typed text in the description", [&](const ScreenNode& node) {
+                    return ControlId(kItemDescription)(node) && node.Find([&](const ScreenNode& each) {
+                               return each.text.find(text) != std::string::npos;
+                           }) != nullptr;
+                }).qt.empty();
     }
 
     // Another priority in the open Edit Item.
