@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -181,7 +185,48 @@ bool SendHangUpSignal(int pid) {
     return pid > 0 && kill(pid, SIGHUP) == 0;
 }
 
-bool PauseProcess(int pid) { return pid > 0 && kill(pid, SIGSTOP) == 0; }
+namespace {
+
+// Whether no thread of the process runs any more: each is held by a stop
+// signal or has ended (the state letter after the name in its stat line).
+bool IsEveryThreadHeld(int pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator threads("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) {
+        return false;
+    }
+    for (const auto& thread : threads) {
+        std::ifstream stat(thread.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            return false;
+        }
+        const size_t name_end = line.rfind(')');
+        if (name_end == std::string::npos || name_end + 2 >= line.size() ||
+            std::string_view("TtZX").find(line[name_end + 2]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PauseProcess(int pid) {
+    if (pid <= 0 || kill(pid, SIGSTOP) != 0) {
+        return false;
+    }
+    // The signal takes effect after kill returns: what the caller does next
+    // must meet a process that is held already.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!IsEveryThreadHeld(pid)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 bool ResumeProcess(int pid) { return pid > 0 && kill(pid, SIGCONT) == 0; }
 

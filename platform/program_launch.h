@@ -42,7 +42,8 @@ bool SendStopSignal(int pid);
 bool SendInterruptSignal(int pid);
 bool SendHangUpSignal(int pid);
 // Holds the process still (SIGSTOP) and lets it go on (SIGCONT): a server
-// that does not answer for a while.
+// that does not answer for a while. PauseProcess returns once every thread
+// of the process is held; false when that did not happen within 30 s.
 bool PauseProcess(int pid);
 bool ResumeProcess(int pid);
 

@@ -255,7 +255,34 @@ int CCommIoThread::NextWait(int64_t now) {
     return kLongestWait;
 }
 
-void CCommIoThread::RunDueTicks(int64_t now) {
+void CCommIoThread::CallReady(const PlatformPoller::Event* events, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (events[i].token == 0) {
+            wake_.Clear();
+            continue;
+        }
+        CallHandler(events[i].token, Call::kReady, &events[i]);
+    }
+}
+
+void CCommIoThread::HearWhatIsReady(PlatformPoller::Event* events) {
+    // A full batch may leave more behind; as many batches as could hold
+    // every watched descriptor, so that a flood cannot keep the ticks away.
+    int batches = 0;
+    {
+        CLockHold hold(lock_);
+        batches = static_cast<int>(watched_.size()) / kEventBatch + 1;
+    }
+    for (int batch = 0; batch < batches; ++batch) {
+        const int count = poller_.Wait(events, kEventBatch, 0);
+        CallReady(events, count);
+        if (count < kEventBatch) {
+            return;
+        }
+    }
+}
+
+void CCommIoThread::RunDueTicks(int64_t now, PlatformPoller::Event* events) {
     std::vector<uint64_t>& due = due_;
     due.clear();
     {
@@ -274,6 +301,14 @@ void CCommIoThread::RunDueTicks(int64_t now) {
             due.push_back(top.id);
         }
     }
+    if (due.empty()) {
+        return;
+    }
+    // A tick judges its descriptor by what this thread has heard of it:
+    // whatever became ready while the thread was away (a long call, a
+    // stopped process) is heard first, as bytes waiting unread are no
+    // silence of the peer.
+    HearWhatIsReady(events);
     for (uint64_t id : due) {
         CallHandler(id, Call::kTick, nullptr);
     }
@@ -296,14 +331,7 @@ void CCommIoThread::Loop() {
             }
             wait = NextWait(SteadyMilliseconds());
         }
-        const int count = poller_.Wait(events, kEventBatch, wait);
-        for (int i = 0; i < count; ++i) {
-            if (events[i].token == 0) {
-                wake_.Clear();
-                continue;
-            }
-            CallHandler(events[i].token, Call::kReady, &events[i]);
-        }
+        CallReady(events, poller_.Wait(events, kEventBatch, wait));
         std::vector<uint64_t>& wakes = woken_;
         {
             CLockHold hold(lock_);
@@ -313,6 +341,6 @@ void CCommIoThread::Loop() {
         for (uint64_t id : wakes) {
             CallHandler(id, Call::kWake, nullptr);
         }
-        RunDueTicks(SteadyMilliseconds());
+        RunDueTicks(SteadyMilliseconds(), events);
     }
 }

@@ -138,7 +138,13 @@ private:
     void CallHandler(uint64_t id, Call call, const PlatformPoller::Event* event);
     // Milliseconds until the next tick is due.
     int NextWait(int64_t now) REQUIRES(lock_);
-    void RunDueTicks(int64_t now);
+    // Calls the handlers of the ready descriptors among count events.
+    void CallReady(const PlatformPoller::Event* events, int count);
+    // Calls the handlers of every descriptor ready now, without waiting.
+    void HearWhatIsReady(PlatformPoller::Event* events);
+    // Calls the handlers whose tick is due, after HearWhatIsReady; events
+    // is the thread's batch to use for it.
+    void RunDueTicks(int64_t now, PlatformPoller::Event* events);
 
     PlatformPoller poller_;
     PlatformWakeEvent wake_;

@@ -4,7 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -12,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/sync/lock_hold.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
+#include "platform/program_launch.h"
 #include "platform/tcp_socket.h"
 #include "testing/test_child.h"
 #include "transport/comm_transaction_router.h"
@@ -1301,6 +1307,247 @@ TEST(DescriptorTest, AListenerOutOfDescriptorsWaitsInsteadOfSpinning) {
         PlatformTcpClose(fd);
     }
     listener.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A peer whose request reaches the wire in two parts: the request after
+// Split is held back, and goes out together with the first cut bytes of the
+// next one, whose rest waits for SendRest. Only echo requests are split, so
+// that the connection's own traffic passes as usual.
+class SplittingClient : public CCommSocketClient {
+public:
+    ~SplittingClient() override { Teardown(); }
+    void Split(int64_t cut) {
+        CLockHold hold(GetSendLock());
+        cut_ = cut;
+        step_ = Step::kHoldFirst;
+    }
+    bool IsFirstHeld() {
+        CLockHold hold(GetSendLock());
+        return step_ == Step::kSplitSecond;
+    }
+    bool SendRest() {
+        CLockHold hold(GetSendLock());
+        return CCommSocketClient::SendOverlapped(rest_.data(), static_cast<int64_t>(rest_.size()));
+    }
+    // Called under the send lock.
+    bool SendOverlapped(const uint8_t* buffer, int64_t length) override {
+        if (step_ == Step::kPlain || TransactionHeader(buffer)->type != kEchoRequest) {
+            return CCommSocketClient::SendOverlapped(buffer, length);
+        }
+        if (step_ == Step::kHoldFirst) {
+            held_.assign(buffer, buffer + length);
+            step_ = Step::kSplitSecond;
+            return true;
+        }
+        held_.insert(held_.end(), buffer, buffer + cut_);
+        rest_.assign(buffer + cut_, buffer + length);
+        step_ = Step::kPlain;
+        return CCommSocketClient::SendOverlapped(held_.data(), static_cast<int64_t>(held_.size()));
+    }
+
+private:
+    enum class Step { kPlain, kHoldFirst, kSplitSecond };
+    Step step_ = Step::kPlain;
+    int64_t cut_ = 0;
+    std::vector<uint8_t> held_;
+    std::vector<uint8_t> rest_;
+};
+
+// Echoes, but the first request it gets holds the thread that handles it
+// (the connection's I/O thread: it is handled inline) until Release.
+class BlockingEchoRouter : public EchoRouter {
+public:
+    BlockingEchoRouter() { SetInlineLimit(kSmallRequest); }
+    bool HandleRequest(CCommTransactionContext* context) override {
+        {
+            std::unique_lock<std::mutex> hold(mutex_);
+            if (!blocked_) {
+                blocked_ = true;
+                changed_.notify_all();
+                changed_.wait(hold, [this] { return released_; });
+            }
+        }
+        return EchoRouter::HandleRequest(context);
+    }
+    bool WaitUntilBlocked() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        return changed_.wait_for(hold, std::chrono::seconds(30), [this] { return blocked_; });
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool blocked_ = false;
+    bool released_ = false;
+};
+
+// A peer on a splitting connection to port. SendPair sends a short request
+// and then a longer one, each from a thread of its own: the two go out in
+// one block that holds only the start of the second, whose rest waits for
+// SendRest.
+class SplittingPeer {
+public:
+    explicit SplittingPeer(int32_t port) {
+        manager.SetReplyWaitTimes(100, 200);
+        socket.SetTimings(ShortTimings());
+        socket.SetTransactionContextManager(&manager);
+        connected = socket.Connect(CBrixString("127.0.0.1"), port);
+    }
+    ~SplittingPeer() {
+        Join();
+        socket.Close();
+    }
+    // False when the first request was not held back for the second.
+    bool SendPair() {
+        socket.Split(COMM_TRANSACTION_HEADER_SIZE + 100);
+        first_ = std::thread([this] { first_answered = Exchange(&socket, &manager, Pattern(40, 1)); });
+        if (!WaitUntil([&] { return socket.IsFirstHeld(); })) {
+            return false;
+        }
+        second_ = std::thread([this] { second_answered = Exchange(&socket, &manager, Pattern(4000, 2)); });
+        return true;
+    }
+    void Join() {
+        for (std::thread* thread : {&first_, &second_}) {
+            if (thread->joinable()) {
+                thread->join();
+            }
+        }
+    }
+
+    CCommTransactionContextManager manager;
+    SplittingClient socket;
+    bool connected = false;
+    std::atomic<bool> first_answered{false};
+    std::atomic<bool> second_answered{false};
+
+private:
+    std::thread first_;
+    std::thread second_;
+};
+
+// A request whose first half was read, while the reading side's I/O thread
+// is then held past the stall timeout by a long inline request. A stall is
+// a peer silent for the timeout: when the rest came meanwhile and waits
+// unread, the request is read and answered; when it never came, the
+// connection is closed.
+TEST(StallTest, OnlyARestThatNeverCameCountsAsAStallAfterTheReaderWasHeld) {
+    struct Case {
+        const char* name;
+        bool rest_sent;
+    };
+    for (const Case& c : {Case{"rest waiting unread", true}, Case{"rest never sent", false}}) {
+        SCOPED_TRACE(c.name);
+        CCommTransactionContextManager manager;
+        BlockingEchoRouter router;
+        CCommSocketClient listener;
+        ASSERT_TRUE(ListenWith(&listener, &manager, &router));
+        {
+            SplittingPeer peer(listener.GetLocalPort());
+            ASSERT_TRUE(peer.connected);
+            // The first request holds the listener's I/O thread with the
+            // second half-read.
+            ASSERT_TRUE(peer.SendPair());
+            ASSERT_TRUE(router.WaitUntilBlocked());
+            if (c.rest_sent) {
+                ASSERT_TRUE(peer.socket.SendRest());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * ShortTimings().stall_timeout));
+            router.Release();
+            peer.Join();
+            EXPECT_TRUE(peer.first_answered.load());
+            EXPECT_EQ(peer.second_answered.load(), c.rest_sent);
+            if (c.rest_sent) {
+                EXPECT_TRUE(peer.socket.IsActive());
+                EXPECT_EQ(listener.GetAcceptedCount(), 1);
+            } else {
+                EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == 0; }));
+            }
+        }
+        listener.Close();
+    }
+}
+
+// The same with the reading side a process of its own, stopped (SIGSTOP)
+// while the rest arrives and continued after the stall timeout, as a server
+// a debugger held or a laptop that slept: what waits unread is read first.
+TEST(StallTest, ARestThatCameWhileTheReaderWasStoppedIsReadOnceItContinues) {
+    if (const std::string port_file = test_child::Setting("port_file"); !port_file.empty()) {
+        CCommTransactionContextManager manager;
+        EchoRouter router;
+        CCommSocketClient listener;
+        bool served = ListenWith(&listener, &manager, &router);
+        {
+            std::ofstream out(port_file + ".part");
+            out << listener.GetLocalPort();
+        }
+        served = served && std::rename((port_file + ".part").c_str(), port_file.c_str()) == 0;
+        // Serves until its one connection has come and gone.
+        served = served && WaitUntil([&] { return listener.GetAcceptedCount() == 1; }, 60000) &&
+                 WaitUntil([&] { return listener.GetAcceptedCount() == 0; }, 120000);
+        listener.Close();
+        router.Shutdown();
+        platform::ExitProcessNow(served ? 0 : 1);
+    }
+    const std::string port_file =
+        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
+        "/stall-test-port-" + std::to_string(platform::CurrentProcessId());
+    const int pid = test_child::Start({{"port_file", port_file}});
+    ASSERT_GT(pid, 0);
+    // A test that ends early leaves no stopped or waiting child behind.
+    struct Child {
+        int pid;
+        bool waited = false;
+        ~Child() {
+            if (!waited) {
+                platform::ResumeProcess(pid);
+                platform::KillProcess(pid);
+                bool killed = false;
+                int code = 0;
+                platform::WaitForProcess(pid, &killed, &code);
+            }
+        }
+    } child{pid};
+    int32_t port = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::ifstream in(port_file);
+            return static_cast<bool>(in >> port);
+        },
+        60000));
+    std::remove(port_file.c_str());
+    {
+        SplittingPeer peer(port);
+        ASSERT_TRUE(peer.connected);
+        ASSERT_TRUE(peer.SendPair());
+        // The first is answered: the block with the start of the second was
+        // read.
+        ASSERT_TRUE(WaitUntil([&] { return peer.first_answered.load(); }, 60000));
+        ASSERT_TRUE(platform::PauseProcess(pid));
+        EXPECT_TRUE(peer.socket.SendRest());
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * ShortTimings().stall_timeout));
+        ASSERT_TRUE(platform::ResumeProcess(pid));
+        peer.Join();
+        EXPECT_TRUE(peer.second_answered.load());
+        EXPECT_TRUE(peer.socket.IsActive());
+    }
+    bool killed = true;
+    int code = -1;
+    child.waited = true;
+    ASSERT_TRUE(platform::WaitForProcess(pid, &killed, &code));
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

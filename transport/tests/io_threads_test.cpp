@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,13 @@ public:
         std::lock_guard<std::mutex> hold(mutex);
         threads.insert(std::this_thread::get_id());
         ++*count;
+    }
+    // Makes the descriptor ready and waits until the call it brings is
+    // under way.
+    bool SignalAndWaitForCall() {
+        event.Signal();
+        std::unique_lock<std::mutex> hold(mutex);
+        return changed.wait_for(hold, std::chrono::seconds(10), [this] { return in_call; });
     }
     void Release() {
         {
@@ -133,12 +141,7 @@ TEST(IoThreadsTest, StopWaitsForTheCallUnderWayAndNoCallFollows) {
         set.Watch(stopped.event.GetDescriptor(), PlatformPoller::kReadable, &stopped, 0);
     const CCommIoHandle other =
         set.Watch(witness.event.GetDescriptor(), PlatformPoller::kReadable, &witness, 0);
-    stopped.event.Signal();
-    {
-        std::unique_lock<std::mutex> hold(stopped.mutex);
-        ASSERT_TRUE(stopped.changed.wait_for(hold, std::chrono::seconds(10),
-                                             [&] { return stopped.in_call; }));
-    }
+    ASSERT_TRUE(stopped.SignalAndWaitForCall());
     std::atomic<bool> returned{false};
     std::thread stopper([&] {
         handle.Stop();
@@ -163,6 +166,59 @@ TEST(IoThreadsTest, StopWaitsForTheCallUnderWayAndNoCallFollows) {
     EXPECT_EQ(stopped.ready, 1);
     EXPECT_EQ(stopped.wakes, 0);
     other.Stop();
+}
+
+// Notes the order of its calls: 'r' ready, 't' tick.
+class OrderHandler : public CCommIoHandler {
+public:
+    void OnIoReady(bool readable, bool, bool) override {
+        if (readable) {
+            event.Clear();
+        }
+        Note('r');
+    }
+    void OnIoTick() override { Note('t'); }
+    std::string Calls() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return calls;
+    }
+
+    PlatformWakeEvent event;
+
+private:
+    void Note(char call) {
+        std::lock_guard<std::mutex> hold(mutex);
+        calls += call;
+    }
+    std::mutex mutex;
+    std::string calls;
+};
+
+// A tick judges its descriptor by what the thread has heard of it. While
+// the thread was away (a long call of another handler, a stopped process)
+// the descriptor became ready and its tick fell due: what is ready is heard
+// first, as waiting bytes are no silence.
+TEST(IoThreadsTest, WhatBecameReadyWhileTheThreadWasAwayIsHeardBeforeTheDueTick) {
+    CCommIoThreads set(1);
+    CountingHandler busy;
+    OrderHandler late;
+    busy.hold_calls = true;
+    const CCommIoHandle busy_handle =
+        set.Watch(busy.event.GetDescriptor(), PlatformPoller::kReadable, &busy, 0);
+    const CCommIoHandle late_handle =
+        set.Watch(late.event.GetDescriptor(), PlatformPoller::kReadable, &late, 10);
+    ASSERT_TRUE(busy.SignalAndWaitForCall());
+    // The one thread is held: nothing of late is heard meanwhile.
+    const size_t before = late.Calls().size();
+    late.event.Signal();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(late.Calls().size(), before);
+    busy.Release();
+    ASSERT_TRUE(WaitFor([&] { return late.Calls().size() >= before + 2; }));
+    const std::string after = late.Calls().substr(before);
+    EXPECT_EQ(after.substr(0, 2), "rt") << after;
+    busy_handle.Stop();
+    late_handle.Stop();
 }
 
 }  // namespace
