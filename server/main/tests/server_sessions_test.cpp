@@ -23,6 +23,7 @@
 #include "server/app/server_user_manager.h"
 #include "server/app/session_host.h"
 #include "server/main/tests/session_clients.h"
+#include "testing/patient_connections.h"
 #include "transport/transaction_header.h"
 
 namespace {
@@ -235,8 +236,10 @@ TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierS
 }
 
 // A user's connection that notes why the server said the session ended,
-// as the connection's loss is reported to it.
-class SessionEndWitness : public CClientInterface {
+// as the connection's loss is reported to it. It waits for its log-on as
+// long as the other connections of these tests do: a loaded machine may
+// answer later than the library's default quiet time.
+class SessionEndWitness : public PatientClient {
 public:
     explicit SessionEndWitness(const KorvaneServerProcess& server) {
         SetServerHost(CBrixString("127.0.0.1"));
