@@ -227,19 +227,18 @@ bool CAddCommentDialog::KeepDraft() {
     if (frame_ == nullptr || comment_editor_ == nullptr || !text_.IsWindow() || !written) {
         return false;
     }
-    const RichTextParts parts = TakeRichTextParts(text_);
-    return frame_->GetDrafts().Save(GetDraftKey(), {parts.text, parts.formatting, parts.layout});
+    return frame_->GetDrafts().Save(GetDraftKey(), RichTextDraftTexts(TakeRichTextParts(text_)));
 }
 
 bool CAddCommentDialog::OfferDraft() {
     std::vector<CBrixString> texts;
+    RichTextParts parts;
     if (frame_ == nullptr || comment_editor_ == nullptr || !frame_->OfferDraft(this, GetDraftKey(), &texts) ||
-        texts.size() != 3) {
+        !RichTextFromDraftTexts(texts, &parts)) {
         return false;
     }
     // The pictures a comment shows are attachments of its item or topic.
-    ShowRichTextParts(text_, RichTextParts{texts[0], texts[1], texts[2]}, comment_editor_->GetItemId(),
-                      comment_editor_->GetConversationDocumentId());
+    ShowRichTextParts(text_, parts, comment_editor_->GetItemId(), comment_editor_->GetConversationDocumentId());
     SetChanged();
     return true;
 }

@@ -124,19 +124,19 @@ bool CConversationEditControl::KeepDraft() {
     if (frame_ == nullptr || !HasUnsavedChanges()) {
         return false;
     }
-    const RichTextParts parts = TakeRichTextParts(*this);
     return frame_->GetDrafts().Save(CTextDrafts::Key{CTextDrafts::Key::Kind::kTopic, document_.ID},
-                                    {parts.text, parts.formatting, parts.layout});
+                                    RichTextDraftTexts(TakeRichTextParts(*this)));
 }
 
 bool CConversationEditControl::OfferDraft() {
     std::vector<CBrixString> texts;
+    RichTextParts parts;
     if (frame_ == nullptr || !has_document_ ||
         !frame_->OfferDraft(this, CTextDrafts::Key{CTextDrafts::Key::Kind::kTopic, document_.ID}, &texts) ||
-        texts.size() != 3) {
+        !RichTextFromDraftTexts(texts, &parts)) {
         return false;
     }
-    ShowRichTextParts(*this, RichTextParts{texts[0], texts[1], texts[2]}, -1, document_.ID);
+    ShowRichTextParts(*this, parts, -1, document_.ID);
     SetModified(true);
     return true;
 }

@@ -197,6 +197,8 @@ public:
 private:
     void LayOutDisplays();
 
+    // A user is logged in and the task panel offers Messages.
+    bool ShowsMessagesItem();
     void ShowUnreadMessages(int64_t user_id, bool unread);
 
     CMainDisplay main_display_{this};

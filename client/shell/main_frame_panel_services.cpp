@@ -11,19 +11,22 @@ CBrixString CMainFrame::GetChartTypeName(int32_t index) const {
     return command != 0 ? ui::Resources::String(command) : CBrixString();
 }
 
+bool CMainFrame::ShowsMessagesItem() {
+    return IsLoggedIn() && main_display_.GetMainTaskPanel().FindItem(kCommandMessages) != nullptr;
+}
+
 bool CMainFrame::UpdateUnreadMessageIndicator() {
-    CMainTaskPanel& task_panel = main_display_.GetMainTaskPanel();
-    if (!IsLoggedIn() || task_panel.FindItem(kCommandMessages) == nullptr) {
+    if (!ShowsMessagesItem()) {
         return false;
     }
     // A failed request counts as no unread messages.
-    const bool unread = connection_.HasUnreadMessages(GetLoggedInUserId());
-    task_panel.SetItemImage(kCommandMessages, unread ? kImageUnreadMessages : kImageNoUnreadMessages);
+    const int64_t user_id = GetLoggedInUserId();
+    ShowUnreadMessages(user_id, connection_.HasUnreadMessages(user_id));
     return true;
 }
 
 bool CMainFrame::CheckUnreadMessagesInBackground() {
-    if (!IsLoggedIn() || main_display_.GetMainTaskPanel().FindItem(kCommandMessages) == nullptr) {
+    if (!ShowsMessagesItem()) {
         return false;
     }
     const int64_t user_id = GetLoggedInUserId();
@@ -36,10 +39,10 @@ bool CMainFrame::CheckUnreadMessagesInBackground() {
 }
 
 void CMainFrame::ShowUnreadMessages(int64_t user_id, bool unread) {
-    CMainTaskPanel& task_panel = main_display_.GetMainTaskPanel();
     // The answer is for the user who was asked about.
-    if (!IsLoggedIn() || GetLoggedInUserId() != user_id || task_panel.FindItem(kCommandMessages) == nullptr) {
+    if (!ShowsMessagesItem() || GetLoggedInUserId() != user_id) {
         return;
     }
-    task_panel.SetItemImage(kCommandMessages, unread ? kImageUnreadMessages : kImageNoUnreadMessages);
+    main_display_.GetMainTaskPanel().SetItemImage(kCommandMessages,
+                                                  unread ? kImageUnreadMessages : kImageNoUnreadMessages);
 }

@@ -19,3 +19,15 @@ void ShowRichTextParts(CTextEditor& editor, const RichTextParts& parts, int64_t 
     editor.UpdateScrollPositions();
     editor.Invalidate();
 }
+
+std::vector<CBrixString> RichTextDraftTexts(const RichTextParts& parts) {
+    return {parts.text, parts.formatting, parts.layout};
+}
+
+bool RichTextFromDraftTexts(const std::vector<CBrixString>& texts, RichTextParts* parts) {
+    if (texts.size() != 3) {
+        return false;
+    }
+    *parts = RichTextParts{texts[0], texts[1], texts[2]};
+    return true;
+}

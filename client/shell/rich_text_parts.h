@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text/brix_string.h"
 
@@ -23,3 +24,8 @@ RichTextParts TakeRichTextParts(CTextEditor& editor);
 // formatting.
 void ShowRichTextParts(CTextEditor& editor, const RichTextParts& parts, int64_t first_owner,
                        int64_t second_owner);
+
+// The parts as the texts of a draft, and back; false when the texts are
+// not those of one rich text.
+std::vector<CBrixString> RichTextDraftTexts(const RichTextParts& parts);
+bool RichTextFromDraftTexts(const std::vector<CBrixString>& texts, RichTextParts* parts);
