@@ -219,6 +219,10 @@ TEST_F(TransactionContextTest, ResendSendsTheRequestOnAClientAndTheReplyOnAnAcce
 }
 
 TEST_F(TransactionContextTest, AgingReleasesOnlyIdleFinishedChains) {
+    // The manager's own timer ages contexts every few seconds; a tick after the
+    // clock moves would release what this test counts its own calls releasing.
+    manager.GetAgingTimer()->Disable();
+    manager.GetAgingTimer()->WaitForTick();
     FakeClock clock;
     manager.SetIdleLimit(300000);
     CCommTransactionContext* idle = manager.CreateContext(Request(), true);
