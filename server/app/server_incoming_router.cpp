@@ -295,9 +295,13 @@ bool CKorvaneServerIncomingRouter::IsConnectionOpen(int32_t connection_id) {
     return manager != nullptr && manager->GetSocketManager()->IsSocketActive(connection_id);
 }
 
-void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* context,
-                                                    bool accepted) {
-    const int32_t connection_id = context->GetSocketId();
+std::string CKorvaneServerIncomingRouter::FailedLogOnAccount(
+    CCommTransactionContext* context) const {
+    return checked_account_ != nullptr ? *checked_account_ : LogOnAccountOf(context);
+}
+
+void CKorvaneServerIncomingRouter::NoteLogOnOutcome(int32_t connection_id,
+                                                    const std::string& account, bool accepted) {
     CCommTransactionContextManager* manager = GetTransactionContextManager();
     if (accepted) {
         failed_log_ons_.erase(connection_id);
@@ -309,8 +313,7 @@ void CKorvaneServerIncomingRouter::NoteLogOnOutcome(CCommTransactionContext* con
     // Counted against the account and address even when the connection is
     // gone already.
     throttle_.NoteFailure(
-        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id),
-        checked_account_ != nullptr ? *checked_account_ : LogOnAccountOf(context),
+        checked_address_ != nullptr ? *checked_address_ : PeerAddressOf(connection_id), account,
         SteadyMilliseconds());
     if (++failed_log_ons_[connection_id] < max_failed_log_ons_) {
         return;

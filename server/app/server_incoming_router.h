@@ -162,9 +162,14 @@ private:
     bool IsConnectionOpen(int32_t connection_id);
     // The connection's peer address; empty when it is gone.
     std::string PeerAddressOf(int32_t connection_id);
-    // Counts a failed log-on of the connection and closes it after too many;
-    // a log-on that succeeds clears the count.
-    void NoteLogOnOutcome(CCommTransactionContext* context, bool accepted);
+    // Counts a failed log-on of the connection against its address and
+    // account and closes it after too many; a log-on that succeeds clears the
+    // count. Takes no context: it runs after the reply, when the context is
+    // the I/O thread's to release.
+    void NoteLogOnOutcome(int32_t connection_id, const std::string& account, bool accepted);
+    // The throttle account a refused log-on counts against, read before its
+    // reply is sent.
+    std::string FailedLogOnAccount(CCommTransactionContext* context) const;
     // A log-on refused unchecked: its connection is closed unanswered; a
     // throttled one's address is logged.
     void RefuseConnection(CCommTransactionContext* context, bool throttled);

@@ -63,10 +63,14 @@ bool CKorvaneServerIncomingRouter::OnAdministratorLogOn(CCommTransactionContext*
         }
     }
     password.ZeroBuffer();
+    const bool accepted = result != kAdministratorLogOnRefused;
+    // Read before the reply: once it is sent, the peer's acknowledgement may
+    // release the context.
+    const std::string account = accepted || left ? std::string() : FailedLogOnAccount(context);
     const bool sent = SendLayoutReply(context, COMM_TRANSACTION_24_ADMIN_LOGIN_RESULT,
                                       kAdminLoginResult, may_edit, result);
     if (!left) {
-        NoteLogOnOutcome(context, result != kAdministratorLogOnRefused);
+        NoteLogOnOutcome(connection_id, account, accepted);
     }
     return sent;
 }
@@ -97,12 +101,16 @@ bool CKorvaneServerIncomingRouter::OnClientLogOn(CCommTransactionContext* contex
         user_id = -1;
         full_name = CBrixString();
     }
+    const bool accepted = result == kUserLogOnAccepted;
+    // Read before the reply: once it is sent, the peer's acknowledgement may
+    // release the context.
+    const std::string account = accepted || left ? std::string() : FailedLogOnAccount(context);
     const bool sent = SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply,
                                       result, user_id, full_name);
     // A right password whose connection left meanwhile is no failure: it
     // must not slow its address's next log-ons.
     if (!left) {
-        NoteLogOnOutcome(context, result == kUserLogOnAccepted);
+        NoteLogOnOutcome(connection_id, account, accepted);
     }
     return sent;
 }
