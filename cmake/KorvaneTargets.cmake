@@ -101,6 +101,10 @@ function(korvane_test_program target)
             korvane_add_suite_test(${target} ${suite} "${environment}")
         endforeach()
     endif()
+    # Tests are listed when CTest starts, each program run with
+    # --gtest_list_tests; a sanitizer build on a loaded machine can take longer
+    # than CMake's 5 s for that, which fails the whole run.
+    set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     if(KORVANE_TSAN)
         korvane_add_shard_tests(${target} "${shared}" "${ARG_LONG_SUITES}" "${environment}")
     elseif(ARG_LONG_SUITES)
@@ -111,15 +115,15 @@ function(korvane_test_program target)
             set(long "${long}-${shared}")
             set(unlisted "${unlisted}:${shared}")
         endif()
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long}"
+        gtest_discover_tests(${target} ${discovery} TEST_FILTER "${long}"
             PROPERTIES TIMEOUT 1200 ENVIRONMENT "${environment}")
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${unlisted}"
+        gtest_discover_tests(${target} ${discovery} TEST_FILTER "${unlisted}"
             PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
     elseif(shared)
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${shared}"
+        gtest_discover_tests(${target} ${discovery} TEST_FILTER "-${shared}"
             PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
     else()
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+        gtest_discover_tests(${target} ${discovery}
             PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
     endif()
 endfunction()
