@@ -90,7 +90,7 @@ folder_holder() {
 # process of another user" when the system does not say; nothing when free.
 port_holder() {
     local line
-    line=$(ss -Hltnp "( sport = :$1 )" 2>/dev/null | head -n 1)
+    line=$(ss -Hltnp "( sport = :$1 )" 2>/dev/null | sed -n 1p)
     [ -n "$line" ] || return 0
     local holder
     holder=$(sed -n 's/.*users:(("\([^"]*\)",pid=\([0-9]*\),.*/\1 (process \2)/p' <<<"$line")

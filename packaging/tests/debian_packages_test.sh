@@ -30,7 +30,7 @@ checks=(
 )
 for check in "${checks[@]}"; do
     IFS='|' read -r package program section dependency <<<"$check"
-    file=$(find "$work" -maxdepth 1 -name "${package}_*.deb" | head -n 1)
+    file=$(find "$work" -maxdepth 1 -name "${package}_*.deb" | sed -n 1p)
     if [ -z "$file" ]; then
         fail "no package $package"
         continue
@@ -45,7 +45,9 @@ for check in "${checks[@]}"; do
 done
 [ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq 4 ] || fail "not four packages"
 
-synopses=$(for file in "$work"/*.deb; do dpkg-deb -f "$file" Description | head -n 1; done)
+# sed reads to the end: head leaving early could cut dpkg-deb's pipe, which
+# under pipefail ended this script without a word.
+synopses=$(for file in "$work"/*.deb; do dpkg-deb -f "$file" Description | sed -n 1p; done)
 [ "$(sort -u <<<"$synopses" | wc -l)" -eq 4 ] || fail "the packages share a synopsis: $synopses"
 changelog_version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$source_folder/packaging/debian/changelog")
 for file in "$work"/*.deb; do
@@ -54,7 +56,7 @@ for file in "$work"/*.deb; do
         fail "$(basename "$file") has version $version; the changelog's latest entry is $changelog_version"
 done
 
-server=$(find "$work" -maxdepth 1 -name 'korvane-server_*.deb' | head -n 1)
+server=$(find "$work" -maxdepth 1 -name 'korvane-server_*.deb' | sed -n 1p)
 if [ -n "$server" ]; then
     grep -q "lib/systemd/system/korvane-server.service" <<<"$(dpkg-deb -c "$server")" ||
         fail "korvane-server lacks its unit"
@@ -64,7 +66,7 @@ if [ -n "$server" ]; then
         [ -x "$work/control/$script" ] || fail "korvane-server has no $script"
     done
 fi
-client=$(find "$work" -maxdepth 1 -name 'korvane-client_*.deb' | head -n 1)
+client=$(find "$work" -maxdepth 1 -name 'korvane-client_*.deb' | sed -n 1p)
 if [ -n "$client" ]; then
     # Read whole: grep -q leaving early would cut dpkg-deb's pipe.
     contents=$(dpkg-deb -c "$client")

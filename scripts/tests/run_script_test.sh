@@ -79,11 +79,11 @@ check test -n "$admin_port"
 check printed "first password: $password"
 check printed "KorvaneClient --server 127.0.0.1:"
 check printed "KVCommandLine -login 127.0.0.1 "
-server_pid=$(ss -Htlnp "( sport = :$admin_port )" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
+server_pid=$(ss -Htlnp "( sport = :$admin_port )" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | sed -n 1p)
 check test -n "$server_pid"
 
 # The log-in opens by itself, set to this server.
-login_window() { xdotool search --onlyvisible --name '^Log In to Korvane Server$' 2>/dev/null | head -n 1; }
+login_window() { xdotool search --onlyvisible --name '^Log In to Korvane Server$' 2>/dev/null | sed -n 1p; }
 login_open() { test -n "$(login_window)"; }
 within 120 login_open
 window=$(login_window)
