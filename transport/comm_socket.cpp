@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "foundation/time/file_time.h"
 #include "foundation/time/steady_time.h"
@@ -24,6 +25,17 @@ constexpr int64_t kFileTimePerMs = 10000;
 
 uint32_t SendTime() {
     return static_cast<uint32_t>((GetCurrentFileTime() - kFileTimeUnixEpoch) / 10000000LL);
+}
+
+// A copy of a transaction's bytes from the manager's pool; null when there
+// is no memory for it.
+uint8_t* CopyTransaction(CCommTransactionContextManager* manager, const uint8_t* transaction,
+                         int64_t length) {
+    auto* copy = static_cast<uint8_t*>(manager->GetPool()->Allocate(static_cast<int32_t>(length)));
+    if (copy != nullptr) {
+        std::memcpy(copy, transaction, static_cast<size_t>(length));
+    }
+    return copy;
 }
 
 }  // namespace
@@ -749,7 +761,13 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         // returns; its number is used up all the same.
         const int64_t id = sending->GetId();
         const int64_t length = GetTransactionLength(wire);
-        sent = SendOverlapped(wire, length);
+        // A request nobody waits for is released with its bytes once its
+        // reply is handled, which may be before send() has returned: it goes
+        // out from a copy of its own.
+        const bool held = reply || sending->IsWaiting();
+        uint8_t* copy = held ? nullptr : CopyTransaction(manager, wire, length);
+        sent = (held || copy != nullptr) && SendOverlapped(held ? wire : copy, length);
+        FreeBuffer(copy);
         if (sent && numbered) {
             transaction_manager_.RememberSent(id, number, length);
             // A peer that reads its replies but acknowledges none would have
