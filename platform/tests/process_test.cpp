@@ -41,22 +41,29 @@ TEST(ProcessFactsTest, ThreadsAndResidentMemoryAreThoseOfNow) {
     // A runtime that starts a helper thread with the program's first one (as
     // ThreadSanitizer does) has it running before the count.
     std::thread([] {}).join();
-    const int64_t threads = platform::ThreadCount(self);
-    ASSERT_GE(threads, 1);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool counted = false;
-    std::thread extra([&] {
-        std::unique_lock<std::mutex> hold(mutex);
-        changed.wait(hold, [&] { return counted; });
-    });
-    EXPECT_EQ(platform::ThreadCount(self), threads + 1);
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        counted = true;
+    ASSERT_GE(platform::ThreadCount(self), 1);
+    // A thread that has just ended (an earlier test's, or the one above) may
+    // still be counted for a moment and then go between two counts: the pair
+    // is counted again until it sees nothing but the extra thread come.
+    bool seen_alone = false;
+    for (int attempt = 0; attempt < 20 && !seen_alone; ++attempt) {
+        const int64_t threads = platform::ThreadCount(self);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool counted = false;
+        std::thread extra([&] {
+            std::unique_lock<std::mutex> hold(mutex);
+            changed.wait(hold, [&] { return counted; });
+        });
+        seen_alone = platform::ThreadCount(self) == threads + 1;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            counted = true;
+        }
+        changed.notify_all();
+        extra.join();
     }
-    changed.notify_all();
-    extra.join();
+    EXPECT_TRUE(seen_alone);
     const int64_t resident = platform::ResidentKilobytes(self);
     EXPECT_GT(resident, 0);
     EXPECT_LE(resident, platform::PeakResidentKilobytes(self));
