@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace platform {
 
@@ -130,14 +130,7 @@ bool IsProcessAlive(int pid) {
     }
     // An ended process nobody has reaped yet (state Z) is not alive; where
     // the system's first process does not reap orphans such ones linger.
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) {
-        return true;
-    }
-    const size_t name_end = line.rfind(')');
-    return name_end == std::string::npos || name_end + 2 >= line.size() ||
-           line[name_end + 2] != 'Z';
+    return ProcessState(pid) != 'Z';
 }
 
 }  // namespace platform

@@ -16,6 +16,18 @@ namespace platform {
 
 namespace {
 
+// The state letter of a stat file of /proc: the first field after the name
+// in parentheses, which may hold spaces; 0 when it cannot be read.
+char StatStateLetter(const std::string& path) {
+    std::ifstream stat(path);
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return 0;
+    }
+    const size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= line.size() ? 0 : line[name_end + 2];
+}
+
 // getpwuid_r with a buffer grown until the entry fits.
 bool LookUpUser(passwd* entry, std::vector<char>* buffer) {
     long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -201,6 +213,26 @@ int64_t OpenDescriptorCount(int pid) {
     closedir(folder);
     // Looking at itself, the process holds the folder's descriptor too.
     return pid == getpid() ? count - 1 : count;
+}
+
+char ProcessState(int pid) {
+    return pid > 0 ? StatStateLetter("/proc/" + std::to_string(pid) + "/stat") : 0;
+}
+
+std::vector<char> ThreadStates(int pid) {
+    std::vector<char> states;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = pid > 0 ? opendir(tasks.c_str()) : nullptr;
+    if (folder == nullptr) {
+        return states;
+    }
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] != '.') {
+            states.push_back(StatStateLetter(tasks + "/" + entry->d_name + "/stat"));
+        }
+    }
+    closedir(folder);
+    return states;
 }
 
 }  // namespace platform

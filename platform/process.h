@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Facts about the running process and its user. Empty texts when the system
 // cannot tell.
@@ -28,6 +29,11 @@ int64_t PeakResidentKilobytes(int pid);
 int64_t ResidentKilobytes(int pid);
 // The threads the process runs now; -1 as above.
 int64_t ThreadCount(int pid);
+// The state letter the system shows for the process ('R' running, 'S'
+// sleeping, 'T' stopped, 'Z' ended and not reaped ...), and for each of its
+// threads; 0, and no letters, when there is no such process.
+char ProcessState(int pid);
+std::vector<char> ThreadStates(int pid);
 
 // The processor time the process has used so far, in its own code and in
 // the system's on its behalf, in milliseconds; -1 as above.

@@ -6,14 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
+
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -188,26 +189,12 @@ bool SendHangUpSignal(int pid) {
 namespace {
 
 // Whether no thread of the process runs any more: each is held by a stop
-// signal or has ended (the state letter after the name in its stat line).
+// signal or has ended.
 bool IsEveryThreadHeld(int pid) {
-    std::error_code error;
-    std::filesystem::directory_iterator threads("/proc/" + std::to_string(pid) + "/task", error);
-    if (error) {
-        return false;
-    }
-    for (const auto& thread : threads) {
-        std::ifstream stat(thread.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) {
-            return false;
-        }
-        const size_t name_end = line.rfind(')');
-        if (name_end == std::string::npos || name_end + 2 >= line.size() ||
-            std::string_view("TtZX").find(line[name_end + 2]) == std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
+    const std::vector<char> states = ThreadStates(pid);
+    return !states.empty() && std::all_of(states.begin(), states.end(), [](char state) {
+        return std::string_view("TtZX").find(state) != std::string_view::npos;
+    });
 }
 
 }  // namespace
