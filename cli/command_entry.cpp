@@ -39,6 +39,9 @@ bool CCommandEntryBase::IsValid() {
     if (definition_->trimmed != 0 || definition_->unescaped != 0) {
         Normalize();
     }
+    if (!surplus_.empty()) {
+        return false;
+    }
     for (int32_t f = 0; f < kFieldCount; ++f) {
         if ((definition_->required & FieldBit(static_cast<CommandField>(f))) != 0 &&
             fields_[f].IsEmpty()) {
@@ -61,6 +64,17 @@ bool CCommandEntryBase::IsValid() {
 }
 
 std::string CCommandEntryBase::GetInvalidCause() const {
+    if (!surplus_.empty()) {
+        std::string cause = surplus_.size() == 1
+                                ? "parameter " + std::to_string(surplus_first_) + " is"
+                                : "parameters from " + std::to_string(surplus_first_) + " on are";
+        cause += std::string(" more than -") + definition_->keyword + " takes:";
+        for (const CBrixString& text : surplus_) {
+            cause += " " + Quoted(text);
+        }
+        // The usual cause: a text with blanks that lost its quotes.
+        return cause + " (a parameter holding blanks goes in double quotes)";
+    }
     for (int position = 0; position < kMaxCommandPositions; ++position) {
         const CommandField field = definition_->positions[position];
         if (field == kFieldNone) {

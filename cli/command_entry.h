@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/command_keyword_table.h"
 #include "foundation/text/brix_string.h"
@@ -34,9 +36,17 @@ public:
     void SetField(CommandField field, const CBrixString& text);
     bool HasField(CommandField field) const { return !GetField(field).IsEmpty(); }
 
-    // Why IsValid answered false: the first required parameter that is
-    // missing ("parameter 4 (priority) is missing"), else the rule that
-    // failed.
+    // Parameters past the command's last position, the first of them at
+    // position first (counted from 1). Any makes the entry invalid: taking
+    // the command without them would store less than it was told.
+    void SetSurplus(int32_t first, std::vector<CBrixString> texts) {
+        surplus_first_ = first;
+        surplus_ = std::move(texts);
+    }
+
+    // Why IsValid answered false: the parameters left over, else the first
+    // required parameter that is missing ("parameter 4 (priority) is
+    // missing"), else the rule that failed.
     std::string GetInvalidCause() const;
 
     int32_t GetPort() const { return port_; }
@@ -51,4 +61,6 @@ private:
     CBrixString fields_[kFieldCount];
     int32_t port_ = kDefaultServerPort;
     bool port_given_ = false;
+    int32_t surplus_first_ = 0;
+    std::vector<CBrixString> surplus_;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/command_entry.h"
 #include "cli/command_line_interface.h"
@@ -21,6 +22,7 @@
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
+#include "client_protocol/client_transactions.h"
 #include "foundation/files/file_interface.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/text/text_lists.h"
@@ -103,15 +105,37 @@ private:
     int32_t Judge(const Lookups& lookups) {
         return lookups.Failure() == 0 ? kExecuteSuccess : Fail(lookups.Failure(), lookups.Cause());
     }
-    // kExecuteSuccess for a request answered 0, else the failure with the
-    // server's status.
-    int32_t Sent(int32_t status, const char* action) {
-        return status == 0 ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action, status));
+    // kExecuteSuccess for a request answered 0, else the failure with what
+    // the server's status means for that request.
+    int32_t Sent(int32_t status, int32_t request, const char* action) {
+        return status == 0 ? kExecuteSuccess
+                           : Fail(kExecuteFailed, RefusedCause(action, request, status));
     }
     // The same for a request answered yes or no.
-    int32_t Sent(bool done, const char* action) {
-        return done ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action));
+    int32_t Sent(bool done, int32_t request, const char* action) {
+        return done ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action, request));
     }
+
+    // The position (from 1) of the parameter that fills the field.
+    int32_t Position(CommandField field) const {
+        return CommandFieldPosition(*entry_->GetDefinition(), field);
+    }
+    // The id of an optional name, -1 when none is given. A name given that
+    // matches nothing goes to lookups under its parameter's number: taking
+    // it as none would report a change that was never made.
+    template <class Resolve>
+    int64_t ResolveGiven(CommandField field, const char* what, Lookups* lookups, Resolve resolve,
+                         const CBrixString& owner = CBrixString()) {
+        if (!Has(field)) {
+            return -1;
+        }
+        const int64_t id = resolve(Field(field));
+        lookups->Add(id, Position(field), what, Field(field), owner);
+        return id;
+    }
+    // The users a list field names ("bob, carol"), in order; blank names
+    // are skipped, names that match nothing go to lookups.
+    std::vector<int64_t> ResolveUsers(CommandField field, Lookups* lookups);
 
     // Looks up the product (active only), its release (active only) and its
     // item type, parameters first_number on.
@@ -125,6 +149,9 @@ private:
     int32_t ResolveItemAddress(ItemAddress* address);
     int32_t UpdateFetchedItem(int64_t item_id, void (*change)(CClientDataItem&, void*),
                               void* context);
+
+    // The users of the sprint become those of the users field, when given.
+    int32_t SetSprintUsers(int64_t sprint_id, const std::vector<int64_t>& users);
 
     int32_t Login();
     int32_t Logout();
@@ -151,14 +178,17 @@ private:
     int32_t AddConversationTopic();
     int32_t ChangeConversationTopic();
 
-    // The product of a conversation group command: -1 for none given or
-    // none of that name.
-    int64_t ResolveGroupProduct();
-    // The group named by the name field under the parent path.
-    int64_t ResolveNamedGroup(int64_t* parent);
-    // The group at the path of the group path field, made where missing;
-    // -1, with the cause left, when that fails.
-    int64_t ResolveGroupPath();
+    // The product of a conversation group command: -1 for none (""); a name
+    // that matches nothing goes to lookups.
+    int64_t ResolveGroupProduct(Lookups* lookups);
+    // The group a change names, by its name under its parent path when one
+    // is given, into group: found, never made, since acting on a group made
+    // for the purpose would report a change to one that was not there; -1,
+    // with the cause left, when there is none.
+    int64_t FindNamedGroup(CClientDataConversationGroup* group);
+    // The group at the path of the group path field (made where missing
+    // when make_missing); -1, with the cause left, when there is none.
+    int64_t ResolveGroupPath(bool make_missing);
     // The sprint (parameter 1) of a product (2) and its release (3).
     int32_t JudgeSprint(int64_t product, int64_t release, int64_t sprint);
 
@@ -281,7 +311,8 @@ int32_t CommandExecution::Logout() {
     if (!client_->IsLoggedIn()) {
         return Fail(kExecuteFailed, "not logged in");
     }
-    return Sent(client_->Disconnect(), "close the connection");
+    return client_->Disconnect() ? kExecuteSuccess
+                                 : Fail(kExecuteFailed, RefusedCause("close the connection"));
 }
 
 // ---- Items ----
@@ -329,10 +360,11 @@ int32_t CommandExecution::UpdateFetchedItem(int64_t item_id,
                                             void* context) {
     CClientDataItem item;
     if (const int32_t status = client_->GetItem(item_id, item); status != 0) {
-        return Sent(status, "read the item");
+        return Sent(status, COMM_TRANSACTION_179_GET_ITEM, "read the item");
     }
     change(item, context);
-    return Sent(client_->UpdateItem(item, false), "update the item");
+    return Sent(client_->UpdateItem(item, false), COMM_TRANSACTION_177_UPDATE_ITEM,
+                "update the item");
 }
 
 int32_t CommandExecution::AddItem() {
@@ -341,12 +373,13 @@ int32_t CommandExecution::AddItem() {
     ResolveItemPath(kFirstItem, 1, &address, &lookups);
     int64_t priority = processor_->ResolveItemPriorityId(Field(kFieldPriority));
     lookups.Add(priority, 4, "priority", Field(kFieldPriority));
+    // No category ("") leaves the item without one.
+    const int64_t category = ResolveGiven(kFieldCategory, "category", &lookups, [&](auto& name) {
+        return processor_->ResolveItemCategoryId(name);
+    });
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    // No category, or one that names nothing, leaves the item without one.
-    int64_t category =
-        Has(kFieldCategory) ? processor_->ResolveItemCategoryId(Field(kFieldCategory)) : -1;
     CClientDataItem item;
     item.ProductID = address.product;
     item.ProductReleaseID = address.release;
@@ -356,7 +389,7 @@ int32_t CommandExecution::AddItem() {
     item.Summary = Field(kFieldSummary);
     item.Description = Field(kFieldDescription);
     item.StepsToReproduce = Field(kFieldStepsToReproduce);
-    return Sent(client_->AddItem(item), "add the item");
+    return Sent(client_->AddItem(item), COMM_TRANSACTION_175_ADD_ITEM, "add the item");
 }
 
 namespace {
@@ -386,22 +419,30 @@ int32_t CommandExecution::UpdateItem() {
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    // New values that name nothing are left out.
-    int64_t new_release =
-        Has(kFieldNewRelease)
-            ? processor_->ResolveProductReleaseId(address.product, Field(kFieldNewRelease), true)
-            : -1;
-    int64_t new_priority =
-        Has(kFieldNewPriority) ? processor_->ResolveItemPriorityId(Field(kFieldNewPriority)) : -1;
-    int64_t new_category =
-        Has(kFieldNewCategory) ? processor_->ResolveItemCategoryId(Field(kFieldNewCategory)) : -1;
+    // New values left out ("") keep the item's.
+    Lookups new_values;
+    const int64_t new_release = ResolveGiven(
+        kFieldNewRelease, "active release", &new_values,
+        [&](auto& name) {
+            return processor_->ResolveProductReleaseId(address.product, name, true);
+        },
+        Field(kFieldProduct));
+    const int64_t new_priority =
+        ResolveGiven(kFieldNewPriority, "priority", &new_values,
+                     [&](auto& name) { return processor_->ResolveItemPriorityId(name); });
+    const int64_t new_category =
+        ResolveGiven(kFieldNewCategory, "category", &new_values,
+                     [&](auto& name) { return processor_->ResolveItemCategoryId(name); });
+    if (const int32_t failed = Judge(new_values); failed != kExecuteSuccess) {
+        return failed;
+    }
     int64_t item_id = ResolveItem(kFirstItem, address, 4);
     if (item_id == -1) {
         return kExecuteFailed;
     }
     CClientDataItem item;
     if (const int32_t status = client_->GetItem(item_id, item); status != 0) {
-        return Sent(status, "read the item");
+        return Sent(status, COMM_TRANSACTION_179_GET_ITEM, "read the item");
     }
     if (new_release != -1) {
         item.ProductReleaseID = new_release;
@@ -421,7 +462,8 @@ int32_t CommandExecution::UpdateItem() {
                      item.StepsToReproduceTL, item.StepsToReproduceIL);
     ReplacePlainText(Field(kFieldNewResolution), item.Resolution, item.ResolutionTL,
                      item.ResolutionIL);
-    return Sent(client_->UpdateItem(item, false), "update the item");
+    return Sent(client_->UpdateItem(item, false), COMM_TRANSACTION_177_UPDATE_ITEM,
+                "update the item");
 }
 
 int32_t CommandExecution::DeleteItem() {
@@ -430,7 +472,8 @@ int32_t CommandExecution::DeleteItem() {
     if (result != kExecuteSuccess) {
         return result;
     }
-    return Sent(client_->DeleteItem(address.item), "delete the item");
+    return Sent(client_->DeleteItem(address.item), COMM_TRANSACTION_185_DELETE_ITEM,
+                "delete the item");
 }
 
 int32_t CommandExecution::TransitionItem() {
@@ -456,7 +499,7 @@ int32_t CommandExecution::TransitionItem() {
     }
     int64_t answer = -1;
     return Sent(client_->TransitionItem(address.item, match.GetId(), &answer),
-                "take the transition");
+                COMM_TRANSACTION_209_TRANSITION_ITEM, "take the transition");
 }
 
 int32_t CommandExecution::AssignTargetRelease() {
@@ -486,13 +529,11 @@ int32_t CommandExecution::AssignUser() {
     ItemAddress address;
     Lookups lookups;
     ResolveItemPath(kFirstItem, 1, &address, &lookups);
-    std::pair<int64_t, int64_t> users = {processor_->ResolveUserId(Field(kFieldAssignedUser)),
-                                         processor_->ResolveUserId(Field(kFieldResolutionUser))};
-    // One name that is found is enough; the other is then left alone.
-    if (users.first == -1 && users.second == -1) {
-        lookups.Add(-1, 5, "user", Field(kFieldAssignedUser))
-            .Add(-1, 6, "user", Field(kFieldResolutionUser));
-    }
+    // A user left out ("") keeps the item's; each one given must be found.
+    auto user = [&](auto& name) { return processor_->ResolveUserId(name); };
+    std::pair<int64_t, int64_t> users = {
+        ResolveGiven(kFieldAssignedUser, "user", &lookups, user),
+        ResolveGiven(kFieldResolutionUser, "user", &lookups, user)};
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
@@ -525,7 +566,8 @@ int32_t CommandExecution::AddComment() {
     comment.Text = Field(kFieldCommentText);
     comment.UserID = client_->GetLoggedInUserID();
     comment.CommentType = 0;
-    return Sent(client_->AddItemComment(comment), "add the comment");
+    return Sent(client_->AddItemComment(comment), COMM_TRANSACTION_211_ADD_ITEM_COMMENT,
+                "add the comment");
 }
 
 int32_t CommandExecution::SetItemActive(bool active) {
@@ -568,8 +610,10 @@ int32_t CommandExecution::LinkItems(bool link) {
         return Fail(kExecuteFailed,
                     linked ? "the items are linked already" : "the items are not linked");
     }
-    return link ? Sent(client_->LinkItems(first.item, second.item), "link the items")
-                : Sent(client_->UnlinkItems(first.item, second.item), "unlink the items");
+    return link ? Sent(client_->LinkItems(first.item, second.item), COMM_TRANSACTION_311_LINK_ITEMS,
+                       "link the items")
+                : Sent(client_->UnlinkItems(first.item, second.item),
+                       COMM_TRANSACTION_312_UNLINK_ITEMS, "unlink the items");
 }
 
 int32_t CommandExecution::AddAttachment() {
@@ -611,7 +655,8 @@ int32_t CommandExecution::AddAttachment() {
     }
     file.Close();
     attachment.OriginalFileSize = size;
-    return Sent(client_->AddItemAttachment(attachment, true), "add the attachment");
+    return Sent(client_->AddItemAttachment(attachment, true),
+                COMM_TRANSACTION_191_ADD_ITEM_ATTACHMENT, "add the attachment");
 }
 
 int32_t CommandExecution::DeleteAttachment() {
@@ -626,7 +671,7 @@ int32_t CommandExecution::DeleteAttachment() {
                                         Quoted(GetFileNamePart(Field(kFieldFile))));
     }
     return Sent(client_->DeleteItemAttachment(address.item, -1, attachment),
-                "delete the attachment");
+                COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT, "delete the attachment");
 }
 
 // ---- Releases and product definitions ----
@@ -644,7 +689,7 @@ int32_t CommandExecution::ReleaseCommand() {
         int64_t new_id = -1;
         return Sent(client_->AddProductRelease(product, Field(kFieldRelease),
                                                Field(kFieldDescription), &new_id),
-                    "add the release");
+                    COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, "add the release");
     }
     int64_t release =
         processor_->ResolveProductReleaseId(product, Field(kFieldRelease), active_only);
@@ -658,9 +703,10 @@ int32_t CommandExecution::ReleaseCommand() {
         case kCommandUpdateRelease:
             return Sent(client_->UpdateProductRelease(product, release, Field(kFieldNewRelease),
                                                       Field(kFieldNewDescription)),
-                        "change the release");
+                        COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE, "change the release");
         case kCommandDeleteRelease:
-            return Sent(client_->DeleteProductRelease(product, release), "delete the release");
+            return Sent(client_->DeleteProductRelease(product, release),
+                        COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, "delete the release");
         case kCommandCopyRelease: {
             int64_t new_id = -1;
             const int32_t status = client_->CopyProductRelease(
@@ -668,12 +714,14 @@ int32_t CommandExecution::ReleaseCommand() {
             if (status == 0 && new_id == -1) {
                 return Fail(kExecuteFailed, "the server made no copy of the release");
             }
-            return Sent(status, "copy the release");
+            return Sent(status, COMM_TRANSACTION_144_COPY_PRODUCT_RELEASE, "copy the release");
         }
         case kCommandActivateRelease:
-            return Sent(client_->SetProductReleaseActive(release, true), "activate the release");
+            return Sent(client_->SetProductReleaseActive(release, true),
+                        COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE, "activate the release");
         case kCommandInactivateRelease:
-            return Sent(client_->SetProductReleaseActive(release, false), "inactivate the release");
+            return Sent(client_->SetProductReleaseActive(release, false),
+                        COMM_TRANSACTION_146_SET_PRODUCT_RELEASE_ACTIVE, "inactivate the release");
         default:
             return Fail(kExecuteFailed, "no such command");
     }
@@ -703,7 +751,7 @@ int32_t CommandExecution::ProductDefinitionCommand(bool add) {
     if (add) {
         int64_t new_id = -1;
         return Sent(client_->AddProductDefinition(product, release, child_release, &new_id),
-                    "add the child release");
+                    COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, "add the child release");
     }
     int64_t definition =
         processor_->ResolveProductDefinitionId(product, release, child_product, child_release);
@@ -713,19 +761,56 @@ int32_t CommandExecution::ProductDefinitionCommand(bool add) {
                                         Quoted(Field(kFieldChildProduct)) + " " +
                                         Quoted(Field(kFieldChildRelease)));
     }
-    return Sent(client_->DeleteProductDefinition(product, definition), "delete the child release");
+    return Sent(client_->DeleteProductDefinition(product, definition),
+                COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, "delete the child release");
 }
 
 // ---- Sprints ----
 
+std::vector<int64_t> CommandExecution::ResolveUsers(CommandField field, Lookups* lookups) {
+    std::vector<int64_t> ids;
+    CBrixString text = Field(field);
+    text.ReplaceAnsi("\"", "");
+    CBrixList names;
+    SplitText(text, ",", names);
+    for (int32_t i = 0; i < names.GetCount(); ++i) {
+        const CBrixString name = Trimmed(*static_cast<CBrixString*>(names.GetAt(i)));
+        if (!name.IsEmpty()) {
+            ids.push_back(processor_->ResolveUserId(name));
+            lookups->Add(ids.back(), Position(field), "user", name);
+        }
+    }
+    names.RemoveAllKeys();
+    return ids;
+}
+
+int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<int64_t>& users) {
+    if (users.empty()) {
+        return kExecuteSuccess;
+    }
+    // What the clearing answers is left alone: each user added next is
+    // checked by the same rights, and its refusal is told.
+    client_->ClearSprintUsers(sprint_id);
+    for (const int64_t user : users) {
+        if (const int32_t result =
+                Sent(client_->AddSprintUser(sprint_id, user), COMM_TRANSACTION_300_ADD_SPRINT_USER,
+                     "add a user to the sprint");
+            result != kExecuteSuccess) {
+            return result;
+        }
+    }
+    return kExecuteSuccess;
+}
+
 int32_t CommandExecution::AddSprint() {
     int64_t product = processor_->ResolveProductId(Field(kFieldProduct), true);
     int64_t release = processor_->ResolveProductReleaseId(product, Field(kFieldRelease), true);
-    if (const int32_t failed = Judge(Lookups()
-                                         .Add(product, 2, "active product", Field(kFieldProduct))
-                                         .Add(release, 3, "active release", Field(kFieldRelease),
-                                              Field(kFieldProduct), product != -1));
-        failed != kExecuteSuccess) {
+    Lookups lookups;
+    lookups.Add(product, 2, "active product", Field(kFieldProduct))
+        .Add(release, 3, "active release", Field(kFieldRelease), Field(kFieldProduct),
+             product != -1);
+    const std::vector<int64_t> users = ResolveUsers(kFieldUsers, &lookups);
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
     const int64_t now = GetCurrentFileTime();
@@ -740,17 +825,9 @@ int32_t CommandExecution::AddSprint() {
     sprint.EndTime = EndOfDay(StartOfDay(now) + 14 * kFileTimeDay + kFileTimeDay / 2);
     sprint.CreationUserID = client_->GetLoggedInUserID();
     if (const int32_t status = client_->AddSprint(sprint); status != 0) {
-        return Sent(status, "add the sprint");
+        return Sent(status, COMM_TRANSACTION_290_ADD_SPRINT, "add the sprint");
     }
-    if (Has(kFieldUsers)) {
-        CBrixString users = Field(kFieldUsers);
-        users.ReplaceAnsi("\"", "");
-        CBrixList names;
-        if (SplitText(users, ",", names)) {
-            processor_->SetSprintUsers(sprint.ID, names);
-        }
-    }
-    return kExecuteSuccess;
+    return SetSprintUsers(sprint.ID, users);
 }
 
 int32_t CommandExecution::JudgeSprint(int64_t product, int64_t release, int64_t sprint) {
@@ -773,10 +850,16 @@ int32_t CommandExecution::UpdateSprint() {
         failed != kExecuteSuccess) {
         return failed;
     }
-    // A new release that names nothing leaves the target release.
-    int64_t new_release = Has(kFieldNewRelease) ? processor_->ResolveProductReleaseId(
-                                                      product, Field(kFieldNewRelease), true)
-                                                : -1;
+    // A new release left out ("") keeps the target release.
+    Lookups lookups;
+    const int64_t new_release = ResolveGiven(
+        kFieldNewRelease, "active release", &lookups,
+        [&](auto& name) { return processor_->ResolveProductReleaseId(product, name, true); },
+        Field(kFieldProduct));
+    const std::vector<int64_t> users = ResolveUsers(kFieldUsers, &lookups);
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
+        return failed;
+    }
     sprint.Name = Field(kFieldNewSprintName);
     if (Has(kFieldNewDescription)) {
         sprint.Description = Field(kFieldNewDescription);
@@ -785,17 +868,9 @@ int32_t CommandExecution::UpdateSprint() {
         sprint.TargetReleaseID = new_release;
     }
     if (const int32_t status = client_->UpdateSprint(sprint); status != 0) {
-        return Sent(status, "change the sprint");
+        return Sent(status, COMM_TRANSACTION_292_UPDATE_SPRINT, "change the sprint");
     }
-    if (Has(kFieldUsers)) {
-        CBrixString users = Field(kFieldUsers);
-        users.ReplaceAnsi("\"", "");
-        CBrixList names;
-        if (SplitText(users, ",", names)) {
-            processor_->SetSprintUsers(sprint_id, names);
-        }
-    }
-    return kExecuteSuccess;
+    return SetSprintUsers(sprint_id, users);
 }
 
 int32_t CommandExecution::DeleteSprint() {
@@ -807,7 +882,8 @@ int32_t CommandExecution::DeleteSprint() {
         failed != kExecuteSuccess) {
         return failed;
     }
-    return Sent(client_->DeleteSprint(sprint_id), "delete the sprint");
+    return Sent(client_->DeleteSprint(sprint_id), COMM_TRANSACTION_294_DELETE_SPRINT,
+                "delete the sprint");
 }
 
 int32_t CommandExecution::AddItemToSprint() {
@@ -818,7 +894,7 @@ int32_t CommandExecution::AddItemToSprint() {
     }
     CClientDataItem item;
     if (const int32_t status = client_->GetItem(address.item, item); status != 0) {
-        return Sent(status, "read the item");
+        return Sent(status, COMM_TRANSACTION_179_GET_ITEM, "read the item");
     }
     // The sprint is looked for under the item's target release.
     int64_t sprint_id = processor_->ResolveSprintId(item.ProductID, item.TargetProductReleaseID,
@@ -830,7 +906,8 @@ int32_t CommandExecution::AddItemToSprint() {
     CClientDataSprintItemDefinition entry;
     entry.SprintDefID = sprint_id;
     entry.ItemID = address.item;
-    return Sent(client_->AddItemToSprint(entry), "add the item to the sprint");
+    return Sent(client_->AddItemToSprint(entry), COMM_TRANSACTION_304_ADD_ITEM_TO_SPRINT,
+                "add the item to the sprint");
 }
 
 int32_t CommandExecution::RemoveItemFromSprint() {
@@ -839,67 +916,81 @@ int32_t CommandExecution::RemoveItemFromSprint() {
     if (result != kExecuteSuccess) {
         return result;
     }
-    return Sent(client_->RemoveItemFromSprint(address.item), "take the item out of its sprint");
+    return Sent(client_->RemoveItemFromSprint(address.item),
+                COMM_TRANSACTION_310_REMOVE_ITEM_FROM_SPRINT, "take the item out of its sprint");
 }
 
 // ---- Conversations ----
 
-// The group a command names: its name, under its parent path when one is
-// given. Resolving a path creates the groups missing along it, so a group
-// that does not exist yet is made and then acted on.
-int64_t CommandExecution::ResolveNamedGroup(int64_t* parent) {
-    *parent = -1;
-    CBrixString path = Field(kFieldGroupName);
-    if (Has(kFieldParentPath)) {
-        *parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath));
-        path = Field(kFieldParentPath) + "/" + Field(kFieldGroupName);
-    }
-    return processor_->ResolveConversationGroupId(path);
+// The cause of a group path that led nowhere: one that was to be made could
+// not be, or one that was to be found is not there.
+std::string GroupPathCause(int32_t number, const CBrixString& path, bool make_missing) {
+    return "parameter " + std::to_string(number) + ": " +
+           (make_missing ? "the group " + Quoted(path) + " is not there and cannot be made"
+                         : "no group " + Quoted(path));
 }
 
-// The product a group command names; -1 (no product) when none is given or
-// none of that name is found.
-int64_t CommandExecution::ResolveGroupProduct() {
-    return Has(kFieldProduct) ? processor_->ResolveProductId(Field(kFieldProduct), true) : -1;
-}
-
-int64_t CommandExecution::ResolveGroupPath() {
-    const int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath));
+int64_t CommandExecution::FindNamedGroup(CClientDataConversationGroup* group) {
+    const CBrixString path = Has(kFieldParentPath)
+                                 ? Field(kFieldParentPath) + "/" + Field(kFieldGroupName)
+                                 : Field(kFieldGroupName);
+    const int64_t group_id = processor_->ResolveConversationGroupId(path, false, group);
     if (group_id == -1) {
-        Fail(kExecuteFailed, "parameter 1: the group " + Quoted(Field(kFieldGroupPath)) +
-                                 " is not there and cannot be made");
+        Fail(kExecuteFailed, GroupPathCause(1, path, false));
+    }
+    return group_id;
+}
+
+int64_t CommandExecution::ResolveGroupProduct(Lookups* lookups) {
+    return ResolveGiven(kFieldProduct, "active product", lookups,
+                        [&](auto& name) { return processor_->ResolveProductId(name, true); });
+}
+
+int64_t CommandExecution::ResolveGroupPath(bool make_missing) {
+    const int64_t group_id =
+        processor_->ResolveConversationGroupId(Field(kFieldGroupPath), make_missing);
+    if (group_id == -1) {
+        Fail(kExecuteFailed, GroupPathCause(1, Field(kFieldGroupPath), make_missing));
     }
     return group_id;
 }
 
 int32_t CommandExecution::AddConversationGroup() {
-    const int64_t product = ResolveGroupProduct();
-    // A parent path that cannot be resolved leaves the group at the top.
-    const int64_t parent = Has(kFieldParentPath)
-                               ? processor_->ResolveConversationGroupId(Field(kFieldParentPath))
-                               : -1;
+    Lookups lookups;
+    const int64_t product = ResolveGroupProduct(&lookups);
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
+        return failed;
+    }
+    int64_t parent = -1;
+    if (Has(kFieldParentPath)) {
+        parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath), true);
+        if (parent == -1) {
+            return Fail(kExecuteFailed,
+                        GroupPathCause(Position(kFieldParentPath), Field(kFieldParentPath), true));
+        }
+    }
     if (processor_->AddConversationGroupPath(parent, product, Field(kFieldGroupName),
                                              Field(kFieldDescription)) == -1) {
-        return Fail(kExecuteFailed, RefusedCause("add the group"));
+        return Fail(kExecuteFailed,
+                    RefusedCause("add the group", COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP));
     }
     return kExecuteSuccess;
 }
 
 int32_t CommandExecution::ChangeConversationGroup(bool remove) {
-    const int64_t product = remove ? -1 : ResolveGroupProduct();
-    int64_t parent = -1;
-    const int64_t group_id = ResolveNamedGroup(&parent);
-    if (group_id == -1) {
-        return Fail(kExecuteFailed, "the group " + Quoted(Field(kFieldGroupName)) +
-                                        " is not there and cannot be made");
-    }
-    if (remove) {
-        return Sent(client_->DeleteConversationGroup(group_id), "delete the group");
+    Lookups lookups;
+    const int64_t product = remove ? -1 : ResolveGroupProduct(&lookups);
+    if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
+        return failed;
     }
     CClientDataConversationGroup group;
-    if (!processor_->GetConversationGroup(parent, group_id, &group)) {
-        return Fail(kExecuteFailed,
-                    "the group " + Quoted(Field(kFieldGroupName)) + " cannot be read");
+    const int64_t group_id = FindNamedGroup(&group);
+    if (group_id == -1) {
+        return kExecuteFailed;
+    }
+    if (remove) {
+        return Sent(client_->DeleteConversationGroup(group_id),
+                    COMM_TRANSACTION_318_DELETE_CONVERSATION_GROUP, "delete the group");
     }
     if (Has(kFieldNewGroupName)) {
         group.Name = Field(kFieldNewGroupName);
@@ -907,13 +998,15 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
     if (Has(kFieldNewDescription)) {
         group.Description = Field(kFieldNewDescription);
     }
-    // An empty or unknown product clears the group's.
+    // No product ("") clears the group's.
     group.ProductID = product;
-    return Sent(client_->UpdateConversationGroup(group), "change the group");
+    return Sent(client_->UpdateConversationGroup(group),
+                COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP, "change the group");
 }
 
 int32_t CommandExecution::AddConversationTopic() {
-    int64_t group_id = ResolveGroupPath();
+    // The groups missing on the path are made, as for a new group's parent.
+    int64_t group_id = ResolveGroupPath(true);
     if (group_id == -1) {
         return kExecuteFailed;
     }
@@ -922,11 +1015,12 @@ int32_t CommandExecution::AddConversationTopic() {
     topic.Title = Trimmed(Field(kFieldTopicTitle));
     topic.ParentGroupID = group_id;
     topic.UserID = client_->GetLoggedInUserID();
-    return Sent(client_->AddConversationTopic(topic), "add the topic");
+    return Sent(client_->AddConversationTopic(topic), COMM_TRANSACTION_321_ADD_CONVERSATION_TOPIC,
+                "add the topic");
 }
 
 int32_t CommandExecution::ChangeConversationTopic() {
-    int64_t group_id = ResolveGroupPath();
+    int64_t group_id = ResolveGroupPath(false);
     if (group_id == -1) {
         return kExecuteFailed;
     }
@@ -940,9 +1034,11 @@ int32_t CommandExecution::ChangeConversationTopic() {
     switch (entry_->GetCommandType()) {
         case kCommandUpdateConversationTopic:
             topic.Title = Trimmed(Field(kFieldNewTopicTitle));
-            return Sent(client_->UpdateConversationTopic(topic), "change the topic");
+            return Sent(client_->UpdateConversationTopic(topic),
+                        COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC, "change the topic");
         case kCommandDeleteConversationTopic:
-            return Sent(client_->DeleteConversationTopic(topic_id), "delete the topic");
+            return Sent(client_->DeleteConversationTopic(topic_id),
+                        COMM_TRANSACTION_325_DELETE_CONVERSATION_TOPIC, "delete the topic");
         case kCommandSetConversationTopicText:
             // Formatted text from the desktop client is never replaced.
             if (!topic.TextTL.IsEmpty()) {
@@ -953,7 +1049,8 @@ int32_t CommandExecution::ChangeConversationTopic() {
             topic.Text = Trimmed(Field(kFieldText));
             topic.TextTL.Empty();
             topic.TextIL.Empty();
-            return Sent(client_->SetConversationTopicText(topic), "set the topic's text");
+            return Sent(client_->SetConversationTopicText(topic),
+                        COMM_TRANSACTION_323_SET_CONVERSATION_TOPIC_TEXT, "set the topic's text");
         default:
             return Fail(kExecuteFailed, "no such command");
     }

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "cli/command_entry.h"
 #include "cli/command_line_parser.h"
@@ -66,6 +68,13 @@ int32_t CCommandGenerator::CreateCommandEntry(int32_t index, CCommandLineParser*
         }
         made->SetField(field, parser->GetParameter(command, next));
         ++next;
+    }
+    if (next < command->GetParameterCount()) {
+        std::vector<CBrixString> surplus;
+        for (int32_t i = next; i < command->GetParameterCount(); ++i) {
+            surplus.push_back(parser->GetParameter(command, i));
+        }
+        made->SetSurplus(next + 1, std::move(surplus));
     }
     *entry = made;
     return made->IsValid() ? kCreationValid : kCreationInvalid;

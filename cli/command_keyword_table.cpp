@@ -93,7 +93,7 @@ constexpr CommandKeywordDefinition kTable[] = {
      Set({ADD_ITEM_SET, NEW_ITEM_SET}),
      Set({kFieldDescription, kFieldStepsToReproduce, kFieldNewDescription,
           kFieldNewStepsToReproduce, kFieldNewResolution}),
-     R::kNone},
+     R::kNone, Set({kFieldSummary})},
     {kCommandDeleteItem, "deleteitem", {ITEM, kFieldNone}, Set({ITEM_SET}), Set({ADD_ITEM_SET}),
      Set({kFieldDescription, kFieldStepsToReproduce}), R::kNone},
     {kCommandAddRelease, "addrelease", {kFieldProduct, kFieldRelease, kFieldDescription, kFieldNone},

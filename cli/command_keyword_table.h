@@ -125,6 +125,9 @@ struct CommandKeywordDefinition {
     CommandFieldSet trimmed;    // lose trailing blanks, tabs and line ends
     CommandFieldSet unescaped;  // literal \r\n and \n become line breaks
     CommandRule rule;
+    // Required as well, but looked for only when the command runs, which
+    // reports one that is missing as a name that was not found.
+    CommandFieldSet required_when_run = 0;
 };
 
 // The definition of a command type (1 to 36); null for any other value.

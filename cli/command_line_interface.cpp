@@ -26,15 +26,16 @@ CCommandLineInterface::CCommandLineInterface() : processor(this), client(this) {
 CCommandLineInterface::~CCommandLineInterface() = default;
 
 int CommandLineMain(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (IsHelpArgument(argv[i])) {
-            std::fputs(CommandLineUsage().c_str(), stdout);
-            return kExitUsageShown;
-        }
-        if (argv[i] != nullptr && std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", GetProgramVersionLine("KVCommandLine").c_str());
-            return kExitUsageShown;
-        }
+    // Only as the first argument: later, "--help" is a parameter or a
+    // command like any other, and a run must not end unseen before its
+    // commands because a text happened to read so.
+    if (argc >= 2 && IsHelpArgument(argv[1])) {
+        std::fputs(CommandLineUsage().c_str(), stdout);
+        return kExitUsageShown;
+    }
+    if (argc >= 2 && argv[1] != nullptr && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", GetProgramVersionLine("KVCommandLine").c_str());
+        return kExitUsageShown;
     }
     if (argc < 2) {
         std::fputs(CommandLineUsage().c_str(), stderr);

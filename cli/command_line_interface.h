@@ -44,7 +44,7 @@ public:
 
 // The program: runs the commands of the arguments and answers the exit code,
 // 0 when every command succeeded and -1 when any failed (those of command
-// files included). -help or --help prints the usage and --version the
-// version on standard output (0); no arguments, or arguments without any
+// files included). -help or --help as the first argument prints the usage
+// and --version there the version on standard output (0); no arguments, or arguments without any
 // command, are wrong usage (2, told on standard error).
 int CommandLineMain(int argc, const char* const* argv);

@@ -65,17 +65,17 @@ public:
                             CClientDataSprintDefinition* sprint);
     bool IsItemLinked(int64_t item_id, int64_t other_item_id);
     int64_t ResolveAttachmentId(int64_t item_id, const CBrixString& name);
-    bool GetConversationGroup(int64_t parent_id, int64_t group_id,
-                              CClientDataConversationGroup* group);
     int64_t ResolveConversationTopicId(int64_t group_id, const CBrixString& title,
                                        CClientDataConversationDocument* document);
-    // Walks the path from the top level, making the groups missing on the
-    // way (without product or description); -1 when one cannot be made.
-    int64_t ResolveConversationGroupId(const CBrixString& path);
+    // Walks the path from the top level. With make_missing the groups
+    // missing on the way are made (without product or description), and -1
+    // says one could not be; without, -1 says one is missing and group (when
+    // given) receives the record of the group found.
+    int64_t ResolveConversationGroupId(const CBrixString& path, bool make_missing,
+                                       CClientDataConversationGroup* group = nullptr);
     int64_t AddConversationGroupPath(int64_t parent_id, int64_t product_id, const CBrixString& name,
                                      const CBrixString& description);
     CBrixString MakeUniqueAttachmentName(int64_t item_id, const CBrixString& name);
-    bool SetSprintUsers(int64_t sprint_id, CBrixList& user_names);
     bool ListContainsText(const CBrixString& text, CBrixList& attachments);
 
 private:

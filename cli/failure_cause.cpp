@@ -1,6 +1,7 @@
 #include "cli/failure_cause.h"
 
 #include "cli/password_source.h"
+#include "cli/request_refusals.h"
 #include "platform/tcp_socket.h"
 #include "transport/comm_socket.h"
 
@@ -40,8 +41,15 @@ std::string ConnectFailureCause(const CBrixString& host, int32_t port,
     return cause + "the connection failed";
 }
 
-std::string RefusedCause(const char* action, int32_t status) {
-    return RefusedCause(action) + " (status " + std::to_string(status) + ")";
+std::string RefusedCause(const char* action, int32_t request, int32_t status) {
+    const char* words = RequestRefusalWords(request, status);
+    return RefusedCause(action) + (words == nullptr ? "" : std::string(": ") + words) +
+           " (status " + std::to_string(status) + ")";
+}
+
+std::string RefusedCause(const char* action, int32_t request) {
+    const char* words = RequestRefusalWords(request, kAnsweredNo);
+    return RefusedCause(action) + (words == nullptr ? "" : std::string(" (") + words + ")");
 }
 
 std::string RefusedCause(const char* action) {

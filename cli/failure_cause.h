@@ -23,9 +23,13 @@ std::string NotFoundCause(const char* what, const CBrixString& name,
 std::string ConnectFailureCause(const CBrixString& host, int32_t port,
                                 const CCommConnectFailure& failure);
 
-// "the server refused to <action> (status <status>)".
-std::string RefusedCause(const char* action, int32_t status);
-// "the server refused to <action>", for requests answered yes or no.
+// "the server refused to <action>: <what the request's status means>
+// (status <status>)"; without the meaning when the request gives the status
+// none (request_refusals.h).
+std::string RefusedCause(const char* action, int32_t request, int32_t status);
+// The same for a request answered yes or no, which has no status to show.
+std::string RefusedCause(const char* action, int32_t request);
+// "the server refused to <action>", where no request's words apply.
 std::string RefusedCause(const char* action);
 
 // The cause of a log-on that reached the server and failed, from its answer

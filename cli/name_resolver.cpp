@@ -248,28 +248,6 @@ int64_t CCommandProcessor::ResolveAttachmentId(int64_t item_id, const CBrixStrin
     return match.GetId();
 }
 
-bool CCommandProcessor::GetConversationGroup(int64_t parent_id, int64_t group_id,
-                                             CClientDataConversationGroup* group) {
-    CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || group_id == -1) {
-        return false;
-    }
-    COwnedRecordMap<CClientDataConversationGroup> groups;
-    if (!client->GetConversationGroups(parent_id, groups.map())) {
-        return false;
-    }
-    bool found = false;
-    groups.ForEach([&](CClientDataConversationGroup& candidate) {
-        if (candidate.ID == group_id) {
-            if (group != nullptr) {
-                *group = candidate;
-            }
-            found = true;
-        }
-    });
-    return found;
-}
-
 int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CBrixString& title,
                                                       CClientDataConversationDocument* document) {
     CCommandClientInterface* client = GetClientInterface();
@@ -297,7 +275,8 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
     return match.GetId();
 }
 
-int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path) {
+int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, bool make_missing,
+                                                      CClientDataConversationGroup* group) {
     CCommandClientInterface* client = GetClientInterface();
     if (client == nullptr || path.IsEmpty()) {
         return -1;
@@ -320,19 +299,26 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path) {
         }
         COwnedRecordMap<CClientDataConversationGroup> groups;
         LastMatch match;
+        CClientDataConversationGroup* found = nullptr;
         // A failed listing counts as an empty level.
         if (client->GetConversationGroups(current, groups.map())) {
-            groups.ForEach([&](CClientDataConversationGroup& group) {
-                if (NameMatches(name, group.Name)) {
-                    match.Add(group.ID);
+            groups.ForEach([&](CClientDataConversationGroup& candidate) {
+                if (NameMatches(name, candidate.Name)) {
+                    match.Add(candidate.ID);
+                    found = &candidate;
                 }
             });
         }
         if (match.IsFound()) {
             current = match.GetId();
-        } else {
+            if (group != nullptr) {
+                *group = *found;
+            }
+        } else if (make_missing) {
             current = AddConversationGroupPath(current, -1, name, CBrixString());
             resolved = current != -1;
+        } else {
+            resolved = false;
         }
     }
     names.EndIteration();
@@ -388,25 +374,6 @@ CBrixString CCommandProcessor::MakeUniqueAttachmentName(int64_t item_id, const C
         }
     }
     return result;
-}
-
-bool CCommandProcessor::SetSprintUsers(int64_t sprint_id, CBrixList& user_names) {
-    CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || sprint_id == -1 || user_names.GetCount() == 0) {
-        return false;
-    }
-    client->ClearSprintUsers(sprint_id);
-    bool added = false;
-    for (int32_t i = 0; i < user_names.GetCount(); ++i) {
-        CBrixString name = *static_cast<CBrixString*>(user_names.GetAt(i));
-        name.TrimLeft();
-        name.TrimRight();
-        int64_t user_id = ResolveUserId(name);
-        if (user_id != -1 && client->AddSprintUser(sprint_id, user_id)) {
-            added = true;
-        }
-    }
-    return added;
 }
 
 bool CCommandProcessor::ListContainsText(const CBrixString& text, CBrixList& attachments) {

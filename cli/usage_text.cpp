@@ -12,16 +12,22 @@ constexpr char kIndent[] = "      ";
 
 constexpr char kIntroduction[] =
     "Usage: KVCommandLine -command [parameter ...] [-command [parameter ...]] ...\n"
-    "       KVCommandLine --help | --version\n"
+    "       KVCommandLine --help | --version   (only as the first argument)\n"
     "\n"
     "Runs the commands in turn against a Korvane Server's client port and prints\n"
     "one time-stamped line per command on standard output; why a command failed\n"
     "goes to standard error, and the commands after it still run. Keywords may be\n"
     "written in any letter case; a parameter holding blanks is written in double\n"
-    "quotes. Parameters are positional: an optional one [in brackets] is left out\n"
-    "as \"\" (an empty parameter) when a later one is given; -additem with \"\" as\n"
-    "its category adds an item without one. In descriptions, comments and texts\n"
-    "\\n starts a new line.\n"
+    "quotes. Every word that begins with - (a lone - aside) starts a new command,\n"
+    "quoted or not, so no parameter can begin with -.\n"
+    "\n"
+    "Parameters are positional: an optional one [in brackets] is left out as \"\"\n"
+    "(an empty parameter) when a later one is given; -additem with \"\" as its\n"
+    "category adds an item without one. A name that matches nothing fails the\n"
+    "command before it changes anything, and so do parameters past its last\n"
+    "position. Group paths are the exception where a command adds: the groups\n"
+    "missing on them are made. In descriptions, comments and texts \\n starts a\n"
+    "new line.\n"
     "\n"
     "Log-in: -login opens the connection that the later commands use, on port 8307\n"
     "unless a port follows the server. A password left off the command line (where\n"
@@ -65,7 +71,8 @@ std::string CommandUsageLine(const CommandKeywordDefinition& command) {
         if (field == kFieldNone) {
             break;
         }
-        const bool optional = (command.required & FieldBit(field)) == 0;
+        const bool optional =
+            ((command.required | command.required_when_run) & FieldBit(field)) == 0;
         const std::string name = std::string("<") + CommandFieldName(field) + ">";
         parameters[count++] = optional ? "[" + name + "]" : name;
         if (command.rule == CommandRule::kLogin && field == kFieldServer) {

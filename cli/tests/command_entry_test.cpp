@@ -193,8 +193,8 @@ TEST_F(CommandEntryTest, PositionsFillTheirFields) {
     EXPECT_EQ(Field(group, kFieldNewDescription), "D2");
     EXPECT_EQ(Field(group, kFieldDescription), "");
 
-    Made update = Create(
-        {"-updateitem", "P", "R", "T", "S", "R2", "Pri", "Cat", "S2", "D", "St", "Res", "beyond"});
+    Made update =
+        Create({"-updateitem", "P", "R", "T", "S", "R2", "Pri", "Cat", "S2", "D", "St", "Res"});
     ASSERT_EQ(update.result, kCreationValid);
     EXPECT_EQ(Field(update, kFieldNewRelease), "R2");
     EXPECT_EQ(Field(update, kFieldNewPriority), "Pri");
@@ -212,6 +212,46 @@ TEST_F(CommandEntryTest, PositionsFillTheirFields) {
 
     Made assign = Create({"-assignuser", "P", "R", "T", "S", " "});
     EXPECT_EQ(assign.result, kCreationInvalid) << "a blank user name trims to nothing";
+}
+
+// A parameter past a command's last position is refused and named, for
+// every keyword: taken without it, the command would store less than it was
+// told (an unquoted summary once lost all but its first words).
+TEST_F(CommandEntryTest, ParametersPastTheLastPositionAreRefused) {
+    int32_t count = 0;
+    const CommandKeywordDefinition* table = GetCommandKeywordTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        const CommandKeywordDefinition& row = table[i];
+        SCOPED_TRACE(row.keyword);
+        std::vector<std::string> args = {std::string("-") + row.keyword};
+        for (int position = 0; position < kMaxCommandPositions; ++position) {
+            const CommandField field = row.positions[position];
+            if (field == kFieldNone) {
+                break;
+            }
+            args.push_back(field == kFieldPath || field == kFieldFile ? file_ : "x");
+        }
+        const std::string last = std::to_string(args.size());
+        ASSERT_EQ(Create(args).result, kCreationValid);
+        args.push_back("more words");
+        Made one = Create(args);
+        EXPECT_EQ(one.result, kCreationInvalid);
+        ASSERT_NE(one.entry, nullptr);
+        EXPECT_EQ(one.entry->GetInvalidCause(),
+                  "parameter " + last + " is more than -" + row.keyword +
+                      " takes: \"more words\" (a parameter holding blanks goes in double quotes)");
+        args.push_back("");
+        EXPECT_EQ(Create(args).entry->GetInvalidCause(),
+                  "parameters from " + last + " on are more than -" + row.keyword +
+                      " takes: \"more words\" \"\" (a parameter holding blanks goes in double "
+                      "quotes)");
+    }
+    // A port given moves the positions after it, and the count with them.
+    Made login = Create({"-login", "srv", "8306", "usr", "pw", "extra"});
+    EXPECT_EQ(login.result, kCreationInvalid);
+    EXPECT_EQ(login.entry->GetInvalidCause(),
+              "parameter 5 is more than -login takes: \"extra\" (a parameter holding blanks goes "
+              "in double quotes)");
 }
 
 TEST_F(CommandEntryTest, TrimmingFollowsTheCommand) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/command_keyword_table.h"
+#include "cli/usage_text.h"
 #include "foundation/files/version_info.h"
 #include "foundation/text/vl_string_manager.h"
 #include "scripted_replies.h"
@@ -132,25 +133,34 @@ int RunSplit(const std::vector<std::string>& args, const fs::path& folder, std::
 }
 
 TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
+    const std::string version_line =
+        std::string("KVCommandLine ") + CVersionInfo().GetProductVersion().GetAnsi() + "\n";
     struct Case {
         std::vector<std::string> args;
         int exit_code;
         bool usage_on_stdout;
         bool usage_on_stderr;
+        bool version_on_stdout = false;
     } cases[] = {
         {{"--help"}, 0, true, false},
         {{"-help"}, 0, true, false},
         {{"-HELP"}, 0, true, false},
-        {{"-login", "127.0.0.1", "alice", "--help"}, 0, true, false},
+        {{"--help", "-logout"}, 0, true, false},
+        {{"--version", "-logout"}, 0, false, false, true},
+        // Only the first argument: later they are commands like any other,
+        // which never end a run unseen before its commands.
+        {{"-logout", "--help"}, 255, false, false},
+        {{"-logout", "--version"}, 255, false, false},
         {{}, 2, false, true},
         {{"abc", "def"}, 2, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
         std::string out, err;
         EXPECT_EQ(RunSplit(c.args, root_, &out, &err), c.exit_code);
         EXPECT_EQ(out.find("Commands:") != std::string::npos, c.usage_on_stdout) << out;
         EXPECT_EQ(err.find("Commands:") != std::string::npos, c.usage_on_stderr) << err;
+        EXPECT_EQ(out.find(version_line) != std::string::npos, c.version_on_stdout) << out;
         if (c.exit_code == 2) {
             EXPECT_TRUE(out.empty()) << out;
             EXPECT_FALSE(err.empty());
@@ -170,10 +180,11 @@ TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
         const char after = usage[at + start.size()];
         EXPECT_TRUE(after == ' ' || after == '\n') << table[i].keyword;
     }
-    for (const char* line : {"  -login <server> [<port>] <user name> [<password>]\n",
-                             "  -logout\n",
-                             "  -assignuser <product> <release> <item type> <summary>",
-                             "KORVANE_PASSWORD_FILE"}) {
+    for (const char* line :
+         {"  -login <server> [<port>] <user name> [<password>]\n", "  -logout\n",
+          "  -assignuser <product> <release> <item type> <summary>",
+          "  -updateitem <product> <release> <item type> <summary> [<new release>]",
+          "KORVANE_PASSWORD_FILE", "--help | --version   (only as the first argument)"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     }
     // The rules as they are, however the text is wrapped.
@@ -182,7 +193,10 @@ TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
     for (const char* rule :
          {"readable by its owner only", "left out as \"\" (an empty parameter)",
           "cut at its first # and then at its first //, even inside double quotes",
-          "Exit status: 0 when every command succeeded", "255 when any command failed"}) {
+          "Exit status: 0 when every command succeeded", "255 when any command failed",
+          "Every word that begins with - (a lone - aside) starts a new command",
+          "A name that matches nothing fails the command before it changes anything, and so "
+          "do parameters past its last position"}) {
         EXPECT_NE(flat.find(rule), std::string::npos) << rule;
     }
     std::istringstream lines(usage);
@@ -193,9 +207,49 @@ TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
     // The version, as the desktop programs print theirs.
     std::string version;
     ASSERT_EQ(RunSplit({"--version"}, root_, &version, &err), 0);
-    EXPECT_EQ(version,
-              std::string("KVCommandLine ") + CVersionInfo().GetProductVersion().GetAnsi() + "\n");
+    EXPECT_EQ(version, version_line);
     EXPECT_TRUE(err.empty()) << err;
+}
+
+// The manual page lists each command with the parameters the usage gives
+// it, whatever the wrapping: the page is written by hand and must not drift.
+TEST(KVCommandLineManual, ListsTheCommandsAsTheUsageDoes) {
+    // Each command's entry, its lines joined and its blanks made single.
+    auto entries = [](const std::string& text, const std::string& start) {
+        std::vector<std::string> found;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.compare(0, start.size(), start) == 0) {
+                found.push_back("-" + line.substr(start.size()));
+            } else if (!found.empty() && !line.empty() && line[0] == ' ') {
+                found.back() += line;
+            } else if (!found.empty()) {
+                break;
+            }
+        }
+        for (std::string& entry : found) {
+            std::istringstream words(entry);
+            std::string word;
+            entry.clear();
+            while (words >> word) {
+                entry += (entry.empty() ? "" : " ") + word;
+            }
+        }
+        return found;
+    };
+    const std::string usage = CommandLineUsage();
+    std::ifstream file(KVCOMMANDLINE_MANUAL);
+    ASSERT_TRUE(file.is_open()) << KVCOMMANDLINE_MANUAL;
+    std::string page(std::istreambuf_iterator<char>(file), {});
+    const size_t commands = page.find(".SH COMMANDS\n.nf\n");
+    ASSERT_NE(commands, std::string::npos);
+    page = page.substr(commands, page.find(".fi\n", commands) - commands);
+    for (size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) {
+        page.replace(at, 2, "-");
+    }
+    const std::vector<std::string> listed = entries(usage.substr(usage.find("Commands:\n")), "  -");
+    EXPECT_EQ(listed.size(), 36u);
+    EXPECT_EQ(entries(page, "-"), listed);
 }
 
 TEST_F(ProgramTest, FailuresWithoutAConnection) {

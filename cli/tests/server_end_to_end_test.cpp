@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "client_protocol/client_catalogue_records.h"
+#include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/owned_records.h"
 #include "testing/catalogue_seed.h"
@@ -44,6 +47,9 @@ protected:
             ASSERT_GE(group, 0);
             ASSERT_GE(fixture_->AddUser("alice", kPassword, group), 0);
             ASSERT_GE(fixture_->AddUser("bob", kPassword, group), 0);
+            const int64_t readers = fixture_->AddGroup("Readers", {{catalogue_.product_ids[0], 1}});
+            ASSERT_GE(readers, 0);
+            ASSERT_GE(fixture_->AddUser("carol", kPassword, readers), 0);
             ready_ = true;
         }
         ASSERT_TRUE(ready_) << "the server did not start";
@@ -59,6 +65,12 @@ protected:
         return args;
     }
     static std::string Port() { return std::to_string(fixture_->Server().ClientPort()); }
+    static std::vector<std::string> LoginAs(const char* user,
+                                            const std::vector<std::string>& commands) {
+        std::vector<std::string> args = {"-login", "127.0.0.1", Port(), user, kPassword};
+        args.insert(args.end(), commands.begin(), commands.end());
+        return args;
+    }
     ProgramOutcome Run(const std::vector<std::string>& commands) { return RunRaw(Login(commands)); }
     ProgramOutcome RunRaw(const std::vector<std::string>& args) {
         return RunCommandLineProgram(KVCommandLineBinary(), args,
@@ -93,6 +105,73 @@ protected:
             }
         });
         return id != -1 && client->GetItem(id, *stored) == 0;
+    }
+
+    // What a user reads of the server through the client library, a line a
+    // record: the items of both products with what a command may change and
+    // when each last changed, the releases, the sprints with their users,
+    // the conversation groups and their topics. The same text before and
+    // after a command: it changed nothing.
+    static std::string ReadState() {
+        auto client = fixture_->LogOn("bob", kPassword);
+        if (client == nullptr) {
+            return "no log-on";
+        }
+        std::ostringstream state;
+        CClientDataItemFilter filter;
+        filter.ShowInactive = 1;
+        for (const int64_t product : catalogue_.product_ids) {
+            filter.AddProductID(product);
+        }
+        COwnedRecordMap<CClientDataItem> items;
+        state << "query " << client->QueryItems(filter, items.map()) << "\n";
+        items.ForEach([&](CClientDataItem& listed) {
+            CClientDataItem item;
+            client->GetItem(listed.ID, item);
+            state << "item " << item.ID << " " << item.Summary.GetAnsi() << " r"
+                  << item.ProductReleaseID << " t" << item.TargetProductReleaseID << " p"
+                  << item.ItemPriorityID << " c" << item.ItemCategoryID << " a"
+                  << item.AssignedUserID << " u" << item.ResolutionUserID << " s"
+                  << item.SprintDefID << " " << int(item.ItemActive) << " "
+                  << item.Description.GetAnsi() << " @" << item.RecordLastModTimestamp << "\n";
+        });
+        COwnedRecordMap<CClientDataProductRelease> releases;
+        client->GetProductReleases(releases.map());
+        releases.ForEach([&](CClientDataProductRelease& release) {
+            state << "release " << release.ID << " " << release.ProductID << " "
+                  << release.Version.GetAnsi() << " " << int(release.Active) << " "
+                  << release.Description.GetAnsi() << "\n";
+        });
+        COwnedRecordMap<CClientDataSprintDefinition> sprints;
+        client->GetSprints(sprints.map());
+        sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
+            state << "sprint " << sprint.ID << " " << sprint.Name.GetAnsi() << " "
+                  << sprint.TargetReleaseID << " " << sprint.Description.GetAnsi() << " users";
+            CBrixList users;
+            client->GetSprintUsers(sprint.ID, users);
+            for (int32_t i = 0; i < users.GetCount(); ++i) {
+                state << " " << *static_cast<int64_t*>(users.GetAt(i));
+            }
+            users.RemoveAllKeys();
+            state << "\n";
+        });
+        ReadGroups(client.get(), -1, &state);
+        return state.str();
+    }
+    static void ReadGroups(CClientInterface* client, int64_t parent, std::ostringstream* state) {
+        COwnedRecordMap<CClientDataConversationGroup> groups;
+        client->GetConversationGroups(parent, groups.map());
+        groups.ForEach([&](CClientDataConversationGroup& group) {
+            *state << "group " << group.ID << " in " << parent << " " << group.Name.GetAnsi()
+                   << " p" << group.ProductID << " " << group.Description.GetAnsi() << "\n";
+            COwnedRecordMap<CClientDataConversationDocument> topics;
+            client->GetConversationTopics(group.ID, topics.map(), false);
+            topics.ForEach([&](CClientDataConversationDocument& topic) {
+                *state << "topic " << topic.ID << " " << topic.Title.GetAnsi() << " "
+                       << topic.Text.GetAnsi() << "\n";
+            });
+            ReadGroups(client, group.ID, state);
+        });
     }
 
     static ServerSessionFixture* fixture_;
@@ -427,6 +506,208 @@ TEST_F(KVCommandLineTest, AnEmptyCategoryAddsAnItemWithoutOne) {
         EXPECT_EQ(stored.ItemCategoryID, -1);
         EXPECT_TRUE(stored.Description == "Text") << stored.Description.GetAnsi();
         EXPECT_TRUE(stored.StepsToReproduce == "Steps") << stored.StepsToReproduce.GetAnsi();
+    }
+}
+
+// A name given that matches nothing, in any command that names things by
+// text, and parameters past a command's last position fail the command
+// with their cause, and the server holds what it held before.
+TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) {
+    const ProgramOutcome setup = Run({"-addrelease",
+                                      "Alpha",
+                                      "Names",
+                                      "-additem",
+                                      "Alpha",
+                                      "Names",
+                                      "Defect",
+                                      "Priority 1",
+                                      "",
+                                      "Disk check",
+                                      "Text",
+                                      "-addsprint",
+                                      "Plan",
+                                      "Alpha",
+                                      "Names",
+                                      "Two weeks",
+                                      "bob",
+                                      "-addconversationgroup",
+                                      "Sub",
+                                      "",
+                                      "Alpha",
+                                      "Names",
+                                      "-addconversationtopic",
+                                      "Names",
+                                      "Hello"});
+    ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    const std::string file = fixture_->Server().PathInTemp("unquoted.txt");
+    std::ofstream(file)
+        << "-additem Alpha Names Defect \"Priority 1\" Crash Disk full loses the rest\n";
+    const std::string item[] = {"Alpha", "Names", "Defect", "Disk check"};
+    auto with_item = [&](const char* keyword, std::vector<std::string> rest) {
+        std::vector<std::string> command = {keyword, item[0], item[1], item[2], item[3]};
+        command.insert(command.end(), rest.begin(), rest.end());
+        return command;
+    };
+    const std::string blanks = " (a parameter holding blanks goes in double quotes)";
+    struct Case {
+        const char* name;
+        std::vector<std::string> commands;
+        std::vector<std::string> lines;   // after the log-in's
+        std::vector<std::string> causes;  // without "KVCommandLine: "
+    } cases[] = {
+        {"a misspelt category",
+         {"-additem", "Alpha", "Names", "Defect", "Priority 1", "Crsh", "Disk full", "Text"},
+         {"additem << Failed (Error Parameter 5) >>"},
+         {"additem: parameter 5: no category named \"Crsh\""}},
+        {"a new release",
+         with_item("-updateitem", {"Nope"}),
+         {"updateitem << Failed (Error Parameter 5) >>"},
+         {"updateitem: parameter 5: no active release named \"Nope\" in \"Alpha\""}},
+        {"a new priority",
+         with_item("-updateitem", {"", "Priority 9"}),
+         {"updateitem << Failed (Error Parameter 6) >>"},
+         {"updateitem: parameter 6: no priority named \"Priority 9\""}},
+        {"a new category",
+         with_item("-updateitem", {"", "", "Crsh", "Renamed"}),
+         {"updateitem << Failed (Error Parameter 7) >>"},
+         {"updateitem: parameter 7: no category named \"Crsh\""}},
+        {"one of two users",
+         with_item("-assignuser", {"bob", "nobody"}),
+         {"assignuser << Failed (Error Parameter 6) >>"},
+         {"assignuser: parameter 6: no user named \"nobody\""}},
+        {"a user of a new sprint",
+         {"-addsprint", "Plan 2", "Alpha", "Names", "", "bob, nobody"},
+         {"addsprint << Failed (Error Parameter 5) >>"},
+         {"addsprint: parameter 5: no user named \"nobody\""}},
+        {"a sprint's new release",
+         {"-updatesprint", "Plan", "Alpha", "Names", "Plan b", "Nope"},
+         {"updatesprint << Failed (Error Parameter 5) >>"},
+         {"updatesprint: parameter 5: no active release named \"Nope\" in \"Alpha\""}},
+        {"a sprint's new user",
+         {"-updatesprint", "Plan", "Alpha", "Names", "Plan", "", "", "nobody"},
+         {"updatesprint << Failed (Error Parameter 7) >>"},
+         {"updatesprint: parameter 7: no user named \"nobody\""}},
+        {"a new group's product",
+         {"-addconversationgroup", "Other", "", "Nobody"},
+         {"addconversationgroup << Failed (Error Parameter 3) >>"},
+         {"addconversationgroup: parameter 3: no active product named \"Nobody\""}},
+        {"a new group's parent path with an empty name",
+         {"-addconversationgroup", "Other", "", "", "Names//Sub"},
+         {"addconversationgroup << Failed (Command Processing Failed) >>"},
+         {"addconversationgroup: parameter 4: the group \"Names//Sub\" is not there and cannot "
+          "be made"}},
+        {"a group to change",
+         {"-updateconversationgroup", "Ghost", "", "", "Ghost 2"},
+         {"updateconversationgroup << Failed (Command Processing Failed) >>"},
+         {"updateconversationgroup: parameter 1: no group \"Ghost\""}},
+        {"a changed group's product",
+         {"-updateconversationgroup", "Sub", "Nobody", "Names"},
+         {"updateconversationgroup << Failed (Error Parameter 2) >>"},
+         {"updateconversationgroup: parameter 2: no active product named \"Nobody\""}},
+        {"a group to delete",
+         {"-deleteconversationgroup", "Ghost", "Names"},
+         {"deleteconversationgroup << Failed (Command Processing Failed) >>"},
+         {"deleteconversationgroup: parameter 1: no group \"Names/Ghost\""}},
+        {"a topic's group",
+         {"-updateconversationtopic", "Names/New", "Hello", "Hi"},
+         {"updateconversationtopic << Failed (Command Processing Failed) >>"},
+         {"updateconversationtopic: parameter 1: no group \"Names/New\""}},
+        {"a description in words",
+         {"-addrelease", "Alpha", "Names 2", "first", "release", "notes"},
+         {"addrelease << Failed (Invalid Parameter) >>"},
+         {"addrelease: parameters from 4 on are more than -addrelease takes: \"release\" "
+          "\"notes\"" +
+          blanks}},
+        {"an unquoted summary in a command file",
+         {"-cmd", file},
+         {"additem << Failed (Invalid Parameter) >>",
+          "cmd << Failed (Command Processing Failed) >>"},
+         {"additem: parameters from 9 on are more than -additem takes: \"the\" \"rest\"" + blanks,
+          "cmd: 1 of 1 line of \"" + file + "\" failed"}},
+        // Not the first argument: a command like any other, not the usage.
+        {"--help as a comment's text",
+         with_item("-addcomment", {"--help"}),
+         {"addcomment << Failed (Invalid Parameter) >>", "-help << Failed (Unknown Command) >>"},
+         {"addcomment: parameter 5 (comment) is missing",
+          "-help: no command --help (KVCommandLine --help lists them)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadState();
+        const ProgramOutcome outcome = Run(c.commands);
+        std::vector<std::string> lines = {"login completed successfully"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> errors;
+        for (const std::string& cause : c.causes) {
+            errors.push_back("KVCommandLine: " + cause);
+        }
+        EXPECT_EQ(outcome.lines, lines) << outcome.output;
+        EXPECT_EQ(outcome.errors, errors);
+        EXPECT_EQ(outcome.exit_code, 255);
+        EXPECT_EQ(ReadState(), before);
+    }
+}
+
+// Each request's refusals in its own words: one status means different
+// things in different requests (2 is a duplicate summary for an item, a
+// missing right for a release).
+TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
+    const ProgramOutcome setup =
+        Run({"-addrelease", "Alpha", "Refusals", "-additem", "Alpha", "Refusals", "Defect",
+             "Priority 1", "", "Taken", "Text", "-additem", "Alpha", "Refusals", "Defect",
+             "Priority 1", "", "Other", "Text"});
+    ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    const std::string refused = "the server refused to ";
+    struct Case {
+        const char* user;
+        std::vector<std::string> commands;
+        std::string line;
+        std::string cause;
+    } cases[] = {
+        {"alice",
+         {"-additem", "Alpha", "Refusals", "Defect", "Priority 1", "", "taken", "Again"},
+         "additem << Failed (Command Processing Failed) >>",
+         "additem: " + refused +
+             "add the item: an item of that release and item type has that summary (status 2)"},
+        {"alice",
+         {"-updateitem", "Alpha", "Refusals", "Defect", "Other", "", "", "", "Taken"},
+         "updateitem << Failed (Command Processing Failed) >>",
+         "updateitem: " + refused +
+             "update the item: another item of that release and item type has that summary "
+             "(status 2)"},
+        {"alice",
+         {"-addrelease", "Alpha", "Refusals"},
+         "addrelease << Failed (Command Processing Failed) >>",
+         "addrelease: " + refused +
+             "add the release: the product has a release of that name already (status 1)"},
+        {"alice",
+         {"-deleterelease", "Alpha", "Refusals"},
+         "deleterelease << Failed (Command Processing Failed) >>",
+         "deleterelease: " + refused +
+             "delete the release: items still name the release (status 3)"},
+        {"carol",
+         {"-addrelease", "Alpha", "By carol"},
+         "addrelease << Failed (Command Processing Failed) >>",
+         "addrelease: " + refused +
+             "add the release: the account has no full control of the product (status 2)"},
+        {"carol",
+         {"-additem", "Alpha", "Refusals", "Defect", "Priority 1", "", "By carol", "Text"},
+         "additem << Failed (Command Processing Failed) >>",
+         "additem: " + refused +
+             "add the item: the account has no full control of the product (status 3)"},
+        {"carol",
+         {"-inactivaterelease", "Alpha", "Refusals"},
+         "inactivaterelease << Failed (Command Processing Failed) >>",
+         "inactivaterelease: " + refused +
+             "inactivate the release (it needs full control of the release's product)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const ProgramOutcome outcome = RunRaw(LoginAs(c.user, c.commands));
+        EXPECT_EQ(outcome.lines, (std::vector<std::string>{"login completed successfully", c.line}))
+            << outcome.output;
+        EXPECT_EQ(outcome.errors, std::vector<std::string>{"KVCommandLine: " + c.cause});
+        EXPECT_EQ(outcome.exit_code, 255);
     }
 }
 
