@@ -192,6 +192,7 @@ std::optional<ProbeCounters> ScreenProbe::Counters() {
     ProbeCounters counters;
     counters.paints = reply->value(QLatin1String("paints")).toInteger();
     counters.idle_updates = reply->value(QLatin1String("idle_updates")).toInteger();
+    counters.clicks = reply->value(QLatin1String("clicks")).toInteger();
     const QJsonObject painted = reply->value(QLatin1String("painted")).toObject();
     for (auto it = painted.begin(); it != painted.end(); ++it) {
         counters.painted[it.key().toStdString()] = it.value().toInteger();

@@ -81,6 +81,9 @@ struct ScreenState {
 struct ProbeCounters {
     int64_t paints = 0;
     int64_t idle_updates = 0;
+    // Mouse button releases that reached the program's windows: the clicks
+    // it has taken.
+    int64_t clicks = 0;
     // Paint events by "window class/widget class".
     std::map<std::string, int64_t> painted;
 };

@@ -100,8 +100,8 @@ std::vector<unsigned char> ReadProperty(::Display* display, Window window, Atom 
 
 }  // namespace
 
-bool XDisplay::ActivateWindow(int pid, const std::string& title) {
-    if (display_ == nullptr) return false;
+unsigned long XDisplay::FindClientWindow(int pid, const std::string& title) const {
+    if (display_ == nullptr) return None;
     const Window root = DefaultRootWindow(display_);
     const Atom client_list = XInternAtom(display_, "_NET_CLIENT_LIST", False);
     const Atom wm_pid = XInternAtom(display_, "_NET_WM_PID", False);
@@ -120,17 +120,67 @@ bool XDisplay::ActivateWindow(int pid, const std::string& title) {
             found = window;
         }
     }
-    if (found == None) return false;
+    return found;
+}
+
+void XDisplay::AskWindowManager(unsigned long window, const char* request, const long (&data)[5]) {
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = found;
-    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, request, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // asked by a pager: no focus-stealing rules
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     Flush();
+}
+
+bool XDisplay::ActivateWindow(int pid, const std::string& title) {
+    const Window found = FindClientWindow(pid, title);
+    if (found == None) return false;
+    // Asked by a pager: no focus-stealing rules.
+    AskWindowManager(found, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0, 0, 0});
     return true;
+}
+
+namespace {
+
+// Set by the error handler while a grab is tried: another client holds it.
+bool grab_refused = false;
+
+int NoteRefusedGrab(::Display*, XErrorEvent*) {
+    grab_refused = true;
+    return 0;
+}
+
+}  // namespace
+
+bool XDisplay::HoldClicks() {
+    if (display_ == nullptr) return false;
+    if (holding_clicks_) return true;
+    // A passive grab on the root comes before any below it (the window
+    // manager's on its clients): the pointer freezes at the press until
+    // this connection lets it go on.
+    grab_refused = false;
+    XSync(display_, False);
+    const auto previous = XSetErrorHandler(NoteRefusedGrab);
+    XGrabButton(display_, AnyButton, AnyModifier, DefaultRootWindow(display_), False,
+                ButtonPressMask | ButtonReleaseMask, GrabModeSync, GrabModeAsync, None, None);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    holding_clicks_ = !grab_refused;
+    return holding_clicks_;
+}
+
+void XDisplay::LetHeldClicksGo() {
+    if (display_ == nullptr || !holding_clicks_) return;
+    // No later click is held (the events queued behind the held press are
+    // taken as soon as it goes), and the held press is taken again as if
+    // the grab had not been there.
+    XUngrabButton(display_, AnyButton, AnyModifier, DefaultRootWindow(display_));
+    XAllowEvents(display_, ReplayPointer, CurrentTime);
+    holding_clicks_ = false;
+    Flush();
 }
 
 bool XDisplay::PressKeySym(unsigned long keysym, bool shift) {

@@ -49,6 +49,15 @@ public:
     // shows several), as a pager asks it; false when there is none.
     bool ActivateWindow(int pid, const std::string& title);
 
+    // Holds each click in the X server until LetHeldClicksGo, as a window
+    // manager does that looks at a click before the window under it sees
+    // it: the pointer waits, keys go on. For tests of what the journeys
+    // wait for; false when the clicks cannot be held.
+    bool HoldClicks();
+    // The held click goes on to its window, and clicks are held no more;
+    // nothing when none are.
+    void LetHeldClicksGo();
+
     // The whole screen now.
     ScreenImage Capture() const;
     // The titles of the windows the window manager keeps, from the bottom
@@ -57,9 +66,15 @@ public:
 
 private:
     void Flush() const;
+    // The window manager's client window with the title that the process
+    // shows (the last mapped one when it shows several); 0 when none.
+    unsigned long FindClientWindow(int pid, const std::string& title) const;
+    // Sends the window manager a request about the window, as a pager does.
+    void AskWindowManager(unsigned long window, const char* request, const long (&data)[5]);
     bool PressKeySym(unsigned long keysym, bool shift);
 
     ::_XDisplay* display_ = nullptr;
+    bool holding_clicks_ = false;
 };
 
 }  // namespace platform

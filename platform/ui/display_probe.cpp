@@ -257,11 +257,34 @@ private:
 
 PaintTally* paint_tally = nullptr;
 
+// The clicks the program has taken: mouse button releases, a click's last
+// event, that reached one of its windows (a click comes to the window
+// first, then to its widgets: it is counted once). A test sends keys after
+// a click only once it is counted, for a window manager that looks at a
+// click before the window under it may pass it on after keys typed later.
+class ClickTally : public QObject {
+public:
+    using QObject::QObject;
+    qint64 Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType()) ++count_;
+        return false;
+    }
+
+private:
+    qint64 count_ = 0;
+};
+
+ClickTally* click_tally = nullptr;
+
 QJsonObject Counters() {
     QJsonObject counters;
     counters[QStringLiteral("paints")] = static_cast<qint64>(GetPaintCount());
     if (paint_tally != nullptr) counters[QStringLiteral("painted")] = paint_tally->ByClass();
     counters[QStringLiteral("idle_updates")] = static_cast<qint64>(CommandBar::GetUpdateCount());
+    if (click_tally != nullptr) counters[QStringLiteral("clicks")] = click_tally->Count();
     return counters;
 }
 
@@ -326,6 +349,8 @@ bool DisplayProbe::StartFromEnvironment() {
     }
     paint_tally = new PaintTally(server);
     QCoreApplication::instance()->installEventFilter(paint_tally);
+    click_tally = new ClickTally(server);
+    QCoreApplication::instance()->installEventFilter(click_tally);
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* socket = server->nextPendingConnection()) Serve(socket);
     });

@@ -17,7 +17,7 @@ constexpr const char* kDisplayProbeVariable = "KORVANE_DISPLAY_PROBE";
 //                   the screen, the enabled, checked and focus states, the
 //                   commands of tool bars and ribbons, tabs, list rows and
 //                   menu entries, and what self-drawn windows report showing
-//   counters        paints so far and idle command updates so far
+//   counters        paints, idle command updates and clicks taken so far
 //   stale-commands  every command of a shown bar whose enabled state differs
 //                   from what its target's update handler says now
 //

@@ -1,11 +1,13 @@
 #include "testing/display/display_journey.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -337,21 +339,60 @@ DisplayJourney::NodeMatch DisplayJourney::WindowClass(const std::string& cls) {
     };
 }
 
-void DisplayJourney::ClickAt(int32_t x, int32_t y) { display_.Click(x, y); }
+void DisplayJourney::ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks) {
+    // Counted from what the program has taken now: earlier clicks still on
+    // their way are awaited already.
+    Program& program = Current();
+    if (const std::optional<platform::ProbeCounters> now = program.probe.Counters()) {
+        program.clicks_awaited = std::max(program.clicks_awaited, now->clicks) + clicks;
+    }
+    for (int click = 0; click < clicks; ++click) display_.Click(x, y, button);
+}
+
+void DisplayJourney::ClickAt(int32_t x, int32_t y) { ClickInProgram(x, y, 1, 1); }
 
 // The rightmost button of the title bar, between the frame's top and the
-// client area's.
+// client area's: the window manager's, not the program's.
 void DisplayJourney::ClickCloseBox(const std::string& title) {
     const ScreenWindow window = WaitForFramed(title);
     if (window.title.empty()) return;
-    ClickAt(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
+    display_.Click(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
 }
 
-void DisplayJourney::Click(const ScreenNode& node) { display_.Click(node.rect.CentreX(), node.rect.CentreY()); }
+void DisplayJourney::Click(const ScreenNode& node) { ClickInProgram(node.rect.CentreX(), node.rect.CentreY(), 1, 1); }
 
 void DisplayJourney::DoubleClick(const ScreenNode& node) {
-    display_.DoubleClick(node.rect.CentreX(), node.rect.CentreY());
+    ClickInProgram(node.rect.CentreX(), node.rect.CentreY(), 1, 2);
 }
+
+bool DisplayJourney::WaitForClicksTaken() {
+    display_.LetHeldClicksGo();
+    for (const std::unique_ptr<Program>& program : programs_) {
+        const int64_t awaited = program->clicks_awaited;
+        program->clicks_awaited = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+        while (awaited > 0) {
+            // A program that no longer answers takes no keys either: what
+            // it does instead, the next wait for its screen tells.
+            const std::optional<platform::ProbeCounters> now = program->probe.Counters();
+            if (!now || now->clicks >= awaited) break;
+            if (std::chrono::steady_clock::now() > until) {
+                ADD_FAILURE() << "[" << step_ << "] the program took " << now->clicks << " clicks of "
+                              << awaited << " before the keys";
+                SavePicture("click-not-taken");
+                return false;
+            }
+            std::this_thread::sleep_for(kPollInterval);
+        }
+    }
+    return true;
+}
+
+bool DisplayJourney::Key(const std::string& combination) {
+    return WaitForClicksTaken() && display_.Key(combination);
+}
+
+bool DisplayJourney::Type(const std::string& text) { return WaitForClicksTaken() && display_.Type(text); }
 
 bool DisplayJourney::ClickOn(const std::string& window_title, const std::string& what,
                              const NodeMatch& match) {
@@ -379,12 +420,14 @@ bool DisplayJourney::ClickOn(const std::string& window_title, const std::string&
 bool DisplayJourney::TypeInto(const std::string& window_title, const std::string& what,
                               const NodeMatch& match, const std::string& text) {
     if (!ClickOn(window_title, what, match)) return false;
-    // Typing goes where the focus is: only into the field once it has it.
+    // Typing goes where the focus is: only into the field once it has it
+    // (which it may have had before the click: the keys also wait for the
+    // click, which would otherwise undo the Ctrl+A).
     const platform::ScreenNode focused = WaitForNode(window_title, what + " (focused)", [&](const platform::ScreenNode& each) {
         return match(each) && each.focus;
     });
     if (focused.qt.empty()) return false;
-    return display_.Key("ctrl+a") && display_.Type(text);
+    return Key("ctrl+a") && Type(text);
 }
 
 bool DisplayJourney::ChooseInList(const std::string& window_title, const NodeMatch& list,
@@ -440,7 +483,7 @@ bool DisplayJourney::ScrollTo(const std::string& window_title, const std::string
 }
 
 bool DisplayJourney::ChooseFromContextMenu(const ScreenNode& at, const std::string& entry) {
-    display_.Click(at.rect.CentreX(), at.rect.CentreY(), 3);
+    ClickInProgram(at.rect.CentreX(), at.rect.CentreY(), 3, 1);
     // The menu is a window of its own, without a title.
     const auto find = [&](const ScreenState& state, bool enabled) -> const ScreenNode* {
         for (const ScreenWindow& window : state.windows) {
@@ -482,9 +525,10 @@ bool DisplayJourney::WaitForIdleUpdates() {
 }
 
 bool DisplayJourney::WaitForInputTaken() {
-    // Each input call has synced with the X server: the events are queued
-    // for the program before the count starts.
-    return WaitForIdleUpdates() &&
+    // Each input call has synced with the X server, and the clicks a window
+    // manager may hold have reached the program: the events are queued for
+    // the program before the count starts.
+    return WaitForClicksTaken() && WaitForIdleUpdates() &&
            WaitUntil("no reply awaited", [](const ScreenState& state) { return !state.waiting; });
 }
 

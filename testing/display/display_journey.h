@@ -127,6 +127,11 @@ protected:
     bool BringToFront(const std::string& title);
 
     // ---- Input through the X server ----
+    // A window manager that looks at a click before the window under it
+    // sees it (to raise and focus that window) may pass the click on after
+    // keys sent later: keys go out only once the program has taken the
+    // clicks made into its windows (ClickAt, Click, ClickOn and the rest;
+    // Display().Click for one the window manager takes).
     void ClickAt(int32_t x, int32_t y);
     // The window manager's close box of the shown window with the title.
     void ClickCloseBox(const std::string& title);
@@ -141,8 +146,8 @@ protected:
     // Clicks the field, selects its text and types the new one.
     bool TypeInto(const std::string& window_title, const std::string& what, const NodeMatch& match,
                   const std::string& text);
-    bool Key(const std::string& combination) { return display_.Key(combination); }
-    bool Type(const std::string& text) { return display_.Type(text); }
+    bool Key(const std::string& combination);
+    bool Type(const std::string& text);
     // Opens a drop-down list and picks the entry by its text.
     bool ChooseInList(const std::string& window_title, const NodeMatch& list, const std::string& entry);
     // Turns the mouse wheel over the window's list until a part that
@@ -156,6 +161,13 @@ protected:
     // two idle updates since, and awaits no reply. A check of the screen
     // right after a click may otherwise see the state from before it.
     bool WaitForInputTaken();
+    // Returns once every program has taken the clicks made into its
+    // windows (the keys wait for this); false (with a failure) when one
+    // did not. A click held for a test (XDisplay::HoldClicks) goes on here,
+    // as a busy window manager's does in the end. (Qt drops a click on a
+    // window a modal dialog blocks before the program sees it: a test that
+    // makes one uses Display().Click.)
+    bool WaitForClicksTaken();
 
     // ---- The command check ----
     // Every command bar the program shows agrees with its update handler
@@ -169,12 +181,18 @@ protected:
 private:
     // Two idle updates of the current program, counted from now.
     bool WaitForIdleUpdates();
+    // Clicks (2: a double click) into a window of the current program,
+    // which keys sent later wait for.
+    void ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks);
 
     // One program the test started, with its own folders under the test's.
     struct Program {
         std::filesystem::path folder;
         platform::ScreenProbe probe;
         int pid = -1;
+        // The count of clicks its probe reports once it has taken those
+        // sent to it that keys wait for; 0 when none are awaited.
+        int64_t clicks_awaited = 0;
     };
     // The program the calls act on; one that never ran before the first
     // Launch.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -379,6 +380,45 @@ TEST_F(AdministratorOnDisplay, EightHundredPixelsWideEveryCommandShowsWhole) {
     }
 
     Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// A window manager that looks at a click before the window under it may
+// pass the click on after keys sent later. With the click held so, the
+// click into the host field (which opens with the keyboard and the
+// computer's name) still comes before the Ctrl+A typed after it, and the
+// address typed then replaces the name.
+TEST_F(AdministratorOnDisplay, KeysTypedAfterAClickWaitUntilTheProgramHasTakenIt) {
+    constexpr char kSetup[] = "Setup Network";
+    constexpr char kAddress[] = "127.0.0.1";
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY));
+    Step("open Setup Network");
+    ASSERT_TRUE(ClickOn(kFrame, "the tab Network", Caption("Network")));
+    ASSERT_TRUE(ClickButton(kFrame, kSetup));
+    ASSERT_FALSE(WaitForFramed(kSetup).title.empty());
+    ASSERT_FALSE(WaitForNode(kSetup, "the host field with the keyboard and a name", [](const ScreenNode& node) {
+                     return ControlId(kSetupHost)(node) && node.focus && !node.text.empty();
+                 }).qt.empty());
+
+    Step("a click the window manager holds");
+    ASSERT_TRUE(Display().HoldClicks());
+    ASSERT_TRUE(ClickOn(kSetup, "the host field", ControlId(kSetupHost)));
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(WaitForClicksTaken());
+    ASSERT_TRUE(Type(kAddress));
+    std::string host;
+    ASSERT_TRUE(WaitUntil("the address typed", [&](const ScreenState& state) {
+        const ScreenWindow* setup = state.Window(kSetup);
+        const ScreenNode* field = setup != nullptr ? setup->root.Find(ControlId(kSetupHost)) : nullptr;
+        host = field != nullptr ? field->text : "";
+        return host.size() >= std::strlen(kAddress) &&
+               host.compare(host.size() - std::strlen(kAddress), std::string::npos, kAddress) == 0;
+    }));
+    EXPECT_EQ(host, kAddress);
+
+    Step("exit");
+    ASSERT_TRUE(ClickButton(kSetup, "Cancel"));
+    ASSERT_TRUE(WaitForWindowGone(kSetup));
     ExpectCleanExit(kFrame);
 }
 
