@@ -143,6 +143,16 @@ bool XDisplay::ActivateWindow(int pid, const std::string& title) {
     return true;
 }
 
+bool XDisplay::ResizeWindow(int pid, const std::string& title, int32_t width, int32_t height) {
+    const Window found = FindClientWindow(pid, title);
+    if (found == None) return false;
+    // The window's own gravity; width and height given; asked by a pager.
+    constexpr long kWidthAndHeight = (1L << 10) | (1L << 11);
+    constexpr long kFromPager = 2L << 12;
+    AskWindowManager(found, "_NET_MOVERESIZE_WINDOW", {kWidthAndHeight | kFromPager, 0, 0, width, height});
+    return true;
+}
+
 namespace {
 
 // Set by the error handler while a grab is tried: another client holds it.

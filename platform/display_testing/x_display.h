@@ -48,6 +48,10 @@ public:
     // with the title that the process shows (the last mapped one when it
     // shows several), as a pager asks it; false when there is none.
     bool ActivateWindow(int pid, const std::string& title);
+    // Asks the window manager, as a pager asks it, to give that window a
+    // client area of the size (without the window manager's frame); false
+    // when there is none. The window manager may apply it later, or not.
+    bool ResizeWindow(int pid, const std::string& title, int32_t width, int32_t height);
 
     // Holds each click in the X server until LetHeldClicksGo, as a window
     // manager does that looks at a click before the window under it sees

@@ -284,6 +284,27 @@ bool DisplayJourney::BringToFront(const std::string& title) {
     });
 }
 
+bool DisplayJourney::ResizeFrame(const std::string& title, int32_t width, int32_t height) {
+    const ScreenWindow framed = WaitForFramed(title);
+    if (framed.title.empty()) return false;
+    // The request names the client area; the frame keeps its decorations.
+    const int32_t client_width = width - (framed.frame.w - framed.root.rect.w);
+    const int32_t client_height = height > 0 ? height - (framed.frame.h - framed.root.rect.h) : framed.root.rect.h;
+    // A busy window manager applies the request late, or drops it (while
+    // it still handles an earlier move or resize): it is made again every
+    // so many looks until the program shows the new size. The same size
+    // asked twice changes nothing.
+    constexpr int kLooksPerRequest = 25;
+    int looks = 0;
+    const std::string size = std::to_string(width) + (height > 0 ? " x " + std::to_string(height) : " wide");
+    return WaitUntil("\"" + title + "\" " + size, [&](const ScreenState& state) {
+        const ScreenWindow* shown = state.Window(title);
+        if (shown != nullptr && shown->frame.w == width && (height <= 0 || shown->frame.h == height)) return true;
+        if (looks++ % kLooksPerRequest == 0) display_.ResizeWindow(Current().pid, title, client_width, client_height);
+        return false;
+    });
+}
+
 std::string DisplayJourney::ArtifactFolder() {
     const char* folder = std::getenv("KORVANE_DISPLAY_ARTIFACT_DIR");
     return folder != nullptr && *folder != '\0' ? folder : "display_failures";

@@ -125,6 +125,11 @@ protected:
     // title, and waits until it is the active one; false (with a failure)
     // when it does not come.
     bool BringToFront(const std::string& title);
+    // Has the window manager make the program's framed window with the
+    // title that wide (and that high; 0 keeps its height), frame included,
+    // and waits until the program shows it so; false (with a failure) when
+    // it did not become so.
+    bool ResizeFrame(const std::string& title, int32_t width, int32_t height = 0);
 
     // ---- Input through the X server ----
     // A window manager that looks at a click before the window under it

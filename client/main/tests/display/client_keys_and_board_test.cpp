@@ -14,7 +14,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/resources/item_dialog_resource_ids.h"
@@ -148,27 +147,6 @@ protected:
         ASSERT_TRUE(WaitForWindowGone("Select Sprint"));
     }
 
-    // Drags the window manager's grip at the frame's bottom right corner
-    // until the frame is that wide; a drag the window manager missed while
-    // busy is made again.
-    bool ResizeFrame(int32_t width) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const ScreenWindow frame = WaitForWindow(kFrame);
-            if (frame.title.empty()) return false;
-            if (std::abs(frame.frame.w - width) <= 4) return true;
-            const int32_t grip_y = frame.frame.Bottom() - 2;
-            Display().Drag(frame.frame.Right() - 3, grip_y, frame.frame.x + width - 3, grip_y);
-            for (int look = 0; look < 30; ++look) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                const ScreenState state = Screen();
-                const ScreenWindow* now = state.Window(kFrame);
-                if (now != nullptr && std::abs(now->frame.w - width) <= 4) return true;
-            }
-        }
-        ADD_FAILURE() << "the frame did not become " << width << " pixels wide";
-        return false;
-    }
-
     SeededServer server_;
     std::unique_ptr<CClientInterface> other_;
     int64_t sprint_ = -1;
@@ -226,7 +204,7 @@ TEST_F(ClientKeysAndBoard, KeysBoardAndChartAsAUserMeetsThem) {
     EXPECT_FALSE(WaitForNode(kFrame, "the other user's card", Shown("Added by another user")).qt.empty());
 
     Step("the header in a 1200-pixel window");
-    ASSERT_TRUE(ResizeFrame(1200));
+    ASSERT_TRUE(ResizeFrame(kFrame, 1200));
     const NodeMatch header = WindowClass("CViewSprintViewHeader");
     const auto figures = [&](const ScreenNode& node) {
         std::vector<std::string> shown;
