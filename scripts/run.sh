@@ -45,7 +45,6 @@ chmod 700 "$var"
 export KORVANE_COMMON_DATA_DIR="$var/Korvane/"
 export KORVANE_USER_DATA_DIR="$var/user/"
 ports_file="$var/ports.txt"
-rm -f "$ports_file"
 address="${KORVANE_LISTEN_ADDRESS-127.0.0.1}"
 arguments=(--database-folder "$var/KorvaneDatabase/" --log-stderr --ports-file "$ports_file")
 if [ -n "$address" ]; then
@@ -121,6 +120,9 @@ for wanted in "client:${KORVANE_CLIENT_PORT:-0}" "administrator:${KORVANE_ADMIN_
         exit 1
     fi
 done
+
+# Only now, with no other server on var/: the file may be a running one's.
+rm -f "$ports_file"
 
 # The programs run in sessions of their own, so that Ctrl+C reaches only this
 # script, which stops them in order: the administrator, then the server.

@@ -109,8 +109,9 @@ check test "$(stat -c %a "$work/var")" = 700
 check test -z "$(find "$work/var/Korvane" "$work/var/KorvaneDatabase" -perm /077 -print -quit)"
 
 # A second run.sh on the same var/, or asking for a port the first holds,
-# names the first's server and starts nothing.
+# names the first's server and starts nothing: the first keeps its ports file.
 client_port=$(awk '$1 == "client" { print $2 }' "$work/var/ports.txt")
+ports_before=$(cat "$work/var/ports.txt")
 second_run() {
     TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" KORVANE_RUN_BUILD_DIR="$build" \
         DISPLAY= KORVANE_CLIENT_PORT="$1" KORVANE_ADMIN_PORT=0 KORVANE_RUN_VAR="$2" \
@@ -128,6 +129,7 @@ for attempt in "0 $work/var" "$client_port $work/other"; do
     fi
 done
 check kill -0 "$server_pid"
+check test "$(cat "$work/var/ports.txt" 2>/dev/null)" = "$ports_before"
 
 # Ctrl+C: the administrator goes first, the server last and cleanly.
 kill -INT -- "-$run_pid"
