@@ -1,5 +1,6 @@
 #include "testing/server_process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -116,10 +117,18 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
                                 options.launcher.end());
         launch.path = options.launcher.front();
     }
-    launch.environment = {{"KORVANE_COMMON_DATA_DIR", DataFolder()},
-                          {"KORVANE_USER_DATA_DIR", root_ + "/user/"}};
-    launch.environment.insert(launch.environment.end(), options.environment.begin(),
-                              options.environment.end());
+    // The test's own settings win, such as another server's data folder.
+    launch.environment = options.environment;
+    const std::pair<std::string, std::string> folders[] = {
+        {"KORVANE_COMMON_DATA_DIR", DataFolder()}, {"KORVANE_USER_DATA_DIR", root_ + "/user/"}};
+    for (const auto& folder : folders) {
+        const bool given =
+            std::any_of(options.environment.begin(), options.environment.end(),
+                        [&](const auto& setting) { return setting.first == folder.first; });
+        if (!given) {
+            launch.environment.push_back(folder);
+        }
+    }
     launch.output_path = PathInTemp(kOutputFileName);
     launch.block_stop_signals = options.block_stop_signals;
     pid_ = platform::LaunchProgram(launch);

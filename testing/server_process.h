@@ -27,7 +27,8 @@ struct KorvaneServerProcessOptions {
     // Start with the stop signals blocked, so that a stop sent at once is
     // held until the server watches for it (a stop during start-up).
     bool block_stop_signals = false;
-    // Set in the server's environment besides its data folders.
+    // Set in the server's environment besides its data folders, or in place
+    // of them (another server's data folder).
     std::vector<std::pair<std::string, std::string>> environment;
     // A program that starts the server in its own place, with these
     // arguments before the server's command line: prlimit, to start it with

@@ -38,6 +38,7 @@ constexpr ServerEventText kServerEventTexts[] = {
     {kServerEventLogOnsRefused,
      "The Korvane Server refused log-on attempts for a while: too many failed log-ons came from "
      "their address"},
+    {kServerEventDataFolderInUse, "The Korvane Server was unable to take its data folder."},
 };
 
 }  // namespace
@@ -62,8 +63,7 @@ const char* GetServerCategoryName(int32_t category) {
 }
 
 bool IsServerEventError(uint32_t event_id) {
-    return event_id != kServerEventStarted && event_id != kServerEventStopped &&
-           event_id != kServerEventFirstAdminPasswordStored;
+    return (event_id >> 30) != 1;
 }
 
 void ReportServerEvent(uint32_t event_id) {

@@ -25,6 +25,9 @@ enum : uint32_t {
     // Log-on attempts from an address with too many failures were refused;
     // the event names the address.
     kServerEventLogOnsRefused = 0x80020113,
+    // Another server holds the data folder of the configuration and the
+    // accounts; the event names the folder and that server's process.
+    kServerEventDataFolderInUse = 0xC0020114,
 };
 
 enum : int32_t {
@@ -39,7 +42,8 @@ const char* GetServerEventText(uint32_t event_id);
 int32_t GetServerEventCategory(uint32_t event_id);
 // "Startup and Shutdown" or "Server Operation".
 const char* GetServerCategoryName(int32_t category);
-// Only the started and stopped events report success.
+// Events of success or information (the code's severity bits 01) are no
+// errors; warnings and errors are.
 bool IsServerEventError(uint32_t event_id);
 
 // Writes one event to the system log.

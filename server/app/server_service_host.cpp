@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "foundation/files/file_interface.h"
+#include "foundation/files/folders.h"
 #include "foundation/files/path_conversion.h"
+#include "foundation/files/program_folders.h"
 #include "foundation/files/version_info.h"
+#include "platform/folder_lock.h"
 #include "platform/pid_file.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -80,6 +83,36 @@ bool LockPidFile(const CBrixString& path, platform::PidFileLock* lock) {
     platform::ReportSystemLogEvent(
         true, GetServerCategoryName(GetServerEventCategory(kServerEventUnspecifiedError)),
         kServerEventUnspecifiedError, text);
+    return false;
+}
+
+// The file inside the data folder whose lock claims the folder.
+constexpr char kDataFolderLockFileName[] = "KorvaneServer.lock";
+
+// Takes the data folder (configuration, accounts, site secrets) for the life
+// of the process: a second server there would overwrite what the first
+// acknowledged. False (logged) when another server holds it or it cannot be
+// claimed.
+bool LockDataFolder(platform::FolderLock* lock) {
+    const CBrixString folder = GetCommonAppDataFolder();
+    const std::string native = ToPathText(folder);
+    CreateFolderPath(folder);
+    int holder = 0;
+    std::string cause;
+    switch (lock->Acquire(native, kDataFolderLockFileName, &holder)) {
+        case platform::FolderLockResult::kLocked:
+            return true;
+        case platform::FolderLockResult::kHeldElsewhere:
+            cause = native + " is in use by another server";
+            if (holder > 0) {
+                cause += " (process " + std::to_string(holder) + ")";
+            }
+            break;
+        case platform::FolderLockResult::kCannotOpen:
+            cause = native + kDataFolderLockFileName + " cannot be created or locked";
+            break;
+    }
+    ReportServerEventWithCause(kServerEventDataFolderInUse, cause);
     return false;
 }
 
@@ -257,6 +290,11 @@ int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
     // Released (and the file removed) when the program returns from here.
     platform::PidFileLock pid_file;
     if (!command_line.pid_file.IsEmpty() && !LockPidFile(command_line.pid_file, &pid_file)) {
+        return 1;
+    }
+    // Before anything reads or writes the configuration or the accounts.
+    platform::FolderLock data_folder;
+    if (!LockDataFolder(&data_folder)) {
         return 1;
     }
     // Before any other thread starts, so that every thread leaves the stop

@@ -9,9 +9,9 @@
 #include "testing/catalogue_seed.h"
 #include "testing/server_session_fixture.h"
 
-// One server per database folder: a second server started on a folder that
-// another one serves ends at once and touches nothing of it, and the folder
-// is free again however its server ended.
+// One server per database folder and per data folder: a second server
+// started on a folder that another one serves ends at once and touches
+// nothing of it, and the folder is free again however its server ended.
 
 namespace database_folder_lock_test {
 
@@ -19,6 +19,7 @@ constexpr int kExitWaitMs = 60000;
 constexpr char kPassword[] = "folder-secret";
 constexpr char kStarted[] = "0x40020100";
 constexpr char kDatabaseUnavailable[] = "0xC0020107";
+constexpr char kDataFolderInUse[] = "0xC0020114";
 
 // Adds an item with the summary; its id, or -1.
 int64_t AddItem(CClientInterface& client, const SeededCatalogue& catalogue,
@@ -87,6 +88,34 @@ TEST(DatabaseFolderLockTest, ASecondServerOnAServedFolderEndsAndTheFirstLosesNot
         CClientDataItem item;
         ASSERT_EQ(reader->GetItem(id, item), 0) << summary;
         EXPECT_STREQ(item.Summary.GetAnsi(), summary.c_str());
+    }
+}
+
+// The data folder holds the accounts and the configuration: a second server
+// there, on a database folder of its own, would write over what the first
+// acknowledged.
+TEST(DatabaseFolderLockTest, ASecondServerOnAServedDataFolderEndsAndTheFirstKeepsItsAccounts) {
+    ServerSessionFixture fixture;
+    ASSERT_TRUE(fixture.Start()) << fixture.Failure();
+    ASSERT_GE(fixture.AddUser("ann", kPassword, -1), 0);
+
+    KorvaneServerProcess second;
+    KorvaneServerProcessOptions options;
+    options.environment = {{"KORVANE_COMMON_DATA_DIR", fixture.Server().DataFolder()}};
+    ASSERT_TRUE(second.Launch(options));
+    ExpectExit(second, 1);
+    EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
+    EXPECT_TRUE(second.LogHasEvent(kDataFolderInUse)) << second.Output();
+    const std::string cause = fixture.Server().DataFolder() +
+                              " is in use by another server (process " +
+                              std::to_string(fixture.Server().Pid()) + ")";
+    EXPECT_NE(second.Output().find(cause), std::string::npos) << second.Output();
+    EXPECT_FALSE(std::filesystem::exists(second.DatabaseFolder())) << second.Output();
+
+    ASSERT_GE(fixture.AddUser("bob", kPassword, -1), 0);
+    ASSERT_TRUE(fixture.Restart()) << fixture.Failure();
+    for (const char* name : {"ann", "bob"}) {
+        EXPECT_NE(fixture.LogOn(name, kPassword), nullptr) << name;
     }
 }
 
