@@ -76,6 +76,22 @@ bool IsUnusedFolder(const CBrixString& folder) {
     return true;
 }
 
+// Whether a claim other than `own` holds the folder (a database open in
+// another server, as a rule). A folder without a lock file is held by nobody.
+bool IsClaimedByAnother(const CBrixString& folder, const platform::FolderLock& own) {
+    const auto as_folder = [](std::string text) {
+        return !text.empty() && text.back() == '/' ? text : text + "/";
+    };
+    const std::string native = ToPathText(folder);
+    if ((own.IsLocked() && as_folder(own.GetFolder()) == as_folder(native)) ||
+        !FileExists(folder + CBrixString(CDatabaseManager::kFolderLockFileName))) {
+        return false;
+    }
+    platform::FolderLock probe;
+    return probe.Acquire(native, CDatabaseManager::kFolderLockFileName, nullptr) ==
+           platform::FolderLockResult::kHeldElsewhere;
+}
+
 }  // namespace
 
 int64_t CDatabaseManager::MakeArchiveID() {
@@ -260,7 +276,10 @@ int32_t CDatabaseManager::Restore(const CBrixString& archive_path,
         return kRestoreNoArchive;
     }
     if (PathExists(folder) && !IsUnusedFolder(folder)) {
-        return kRestoreFolderNotEmpty;
+        // Another server's folder is named as such: emptying it would not
+        // free it.
+        return IsClaimedByAnother(folder, folder_lock_) ? kRestoreFolderInUse
+                                                        : kRestoreFolderNotEmpty;
     }
     // Claimed before anything is written, so that no server starts on the
     // folder while it fills, and none that holds it has its files replaced.

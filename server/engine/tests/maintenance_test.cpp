@@ -213,8 +213,11 @@ TEST_F(MaintenanceTest, BackupRestoresIntoAnEmptyFolderAndPassesTheCheck) {
             EXPECT_EQ(ReadBytes(entry.path().string()), ReadBytes(folder_.Path(name))) << name;
         }
     }
-    // A folder that holds anything is refused.
+    // A folder that holds anything is refused; one that another database
+    // holds is named as in use, since no emptying would free it.
     EXPECT_EQ(restored.Restore(archive, CBrixString(target.c_str())), kRestoreFolderNotEmpty);
+    EXPECT_EQ(restored.Restore(archive, CBrixString(folder_.Folder().c_str())),
+              kRestoreFolderInUse);
 }
 
 // Hand-made archives: a file table entry that climbs out of the folder, and

@@ -183,7 +183,7 @@ TEST_F(BackupRestoreTest, ARestoredBackupIsTheDatabaseFromThenOnAlsoAfterARestar
     EXPECT_TRUE(Contains(ItemTypeNames(Admin()), "Type After The Restart"));
 }
 
-TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullFolderIsRefused) {
+TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullOrHeldFolderIsRefused) {
     // Every refusal comes before the archive is read, so any file will do;
     // this one is no archive at all.
     ASSERT_TRUE(AddItemType(Admin(), "Still Here"));
@@ -201,6 +201,11 @@ TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullFolderIsRef
     fs::copy_file(archive, outside_archive, fs::copy_options::overwrite_existing);
     fs::create_directories(Temp("full"));
     std::ofstream(Temp("full/occupied.txt")) << "taken";
+    // A folder beside the database that another server serves.
+    KorvaneServerProcess neighbour;
+    KorvaneServerProcessOptions neighbour_options;
+    neighbour_options.database_folder = Temp("held/");
+    ASSERT_TRUE(neighbour.Start(neighbour_options)) << neighbour.Output();
 
     struct Case {
         const char* name;
@@ -221,6 +226,8 @@ TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullFolderIsRef
          "Archive File Not Found"},
         {"no folder", archive, "", "No Restore Folder Given"},
         {"folder not empty", archive, Temp("full"), "Restore Folder Not Empty"},
+        {"folder another server holds", archive, Temp("held"),
+         "Restore Folder In Use By Another Server"},
         {"no archive", archive, Temp("from-junk"), "Archive File Is Invalid"},
     };
     for (const Case& c : cases) {
