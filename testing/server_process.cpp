@@ -21,9 +21,10 @@ constexpr char kOutputFileName[] = "server_output.txt";
 
 // A server whose configuration lacks the clock option turns it on and asks
 // the internet's time servers at once; a test server never reaches out, so a
-// new data folder gets a configuration with the option off. A configuration
-// already there (a test's own, or an earlier start's) is left as it is.
-bool WriteConfigurationWithoutClockSetting(const std::string& data_folder) {
+// new data folder gets a configuration with the option off, and the database
+// folder when one is given. A configuration already there (a test's own, or
+// an earlier start's) is left as it is.
+bool WriteNewConfiguration(const std::string& data_folder, const std::string& database_folder) {
     const std::string path = data_folder + kServerOptionsFileName;
     if (std::filesystem::exists(path)) {
         return true;
@@ -31,6 +32,8 @@ bool WriteConfigurationWithoutClockSetting(const std::string& data_folder) {
     CKorvaneServerOptions configuration;
     configuration.CEncryptedFile::SetFileName(CBrixString(path.c_str()));
     return configuration.SetBoolean(kServerOptionTimeSynchronization, false) &&
+           (database_folder.empty() ||
+            configuration.SetDatabaseFolder(CBrixString(database_folder.c_str()))) &&
            configuration.SaveServerOptions();
 }
 
@@ -84,7 +87,10 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
     if (IsRunning()) {
         return false;
     }
-    if (!WriteConfigurationWithoutClockSetting(DataFolder())) {
+    const std::string database_folder =
+        options.database_folder.empty() ? DatabaseFolder() : options.database_folder;
+    const bool configured = options.with_database_folder && options.database_folder_configured;
+    if (!WriteNewConfiguration(DataFolder(), configured ? database_folder : std::string())) {
         return false;
     }
     std::error_code ignored;
@@ -103,11 +109,8 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
         launch.arguments.insert(launch.arguments.end(),
                                 {"--listen-address", options.listen_address});
     }
-    if (options.with_database_folder) {
-        launch.arguments.insert(
-            launch.arguments.end(),
-            {"--database-folder",
-             options.database_folder.empty() ? DatabaseFolder() : options.database_folder});
+    if (options.with_database_folder && !configured) {
+        launch.arguments.insert(launch.arguments.end(), {"--database-folder", database_folder});
     }
     launch.arguments.insert(launch.arguments.end(), options.arguments.begin(),
                             options.arguments.end());

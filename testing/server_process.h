@@ -16,12 +16,16 @@ struct KorvaneServerProcessOptions {
     // Both listeners on free ports of 127.0.0.1.
     bool ephemeral_ports = true;
     std::string listen_address = "127.0.0.1";
-    // The database folder the server uses when its configuration names none
-    // (DatabaseFolder()); false starts it without one.
+    // The database folder of the run (DatabaseFolder()); false starts it
+    // without one, so that it serves the configured or its default folder.
     bool with_database_folder = true;
     // Another database folder in place of DatabaseFolder(), such as another
     // server's.
     std::string database_folder;
+    // The database folder is named in a new configuration rather than on the
+    // command line, as for a server placed into service: a folder a restore
+    // writes there then serves the next start too.
+    bool database_folder_configured = false;
     // Appended to the command line.
     std::vector<std::string> arguments;
     // Start with the stop signals blocked, so that a stop sent at once is

@@ -30,6 +30,9 @@ ServerSessionFixture::~ServerSessionFixture() {
 
 bool ServerSessionFixture::Start(const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& launcher) {
+    // As a server placed into service keeps it, so that a restore's folder
+    // serves after a restart.
+    options_.database_folder_configured = true;
     options_.launcher = launcher;
     options_.arguments = {"--log-on-delay-ms", "0", "--log-on-address-failures", "0",
                           "--password-hash-iterations", kPasswordHashIterations};

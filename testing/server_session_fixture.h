@@ -11,7 +11,8 @@
 #include "client_protocol/client_interface.h"
 #include "testing/server_process.h"
 
-// A real KorvaneServer on loopback with a fresh database, an administrator
+// A real KorvaneServer on loopback with a fresh database (its folder named
+// in the configuration, as for a server placed into service), an administrator
 // logged on over the administrator port, and helpers that set up groups and
 // users the way the administrator program does and log users on through the
 // client library.

@@ -109,6 +109,12 @@ CBrixString GetCommonAppDataFolder() {
     return AsFolder(chosen.empty() ? std::string("/var/lib/Korvane") : chosen);
 }
 
+CBrixString GetDefaultDatabaseFolder() {
+    CBrixString folder = GetCommonAppDataFolder();
+    folder.AppendAnsi("KorvaneDatabase/");
+    return folder;
+}
+
 CBrixString MakeTempFilePath(const CBrixString& prefix, const CBrixString& extension) {
     CBrixString folders[2] = {GetUserAppDataFolder(), AsFolder(TemporaryFolder())};
     for (const CBrixString& folder : folders) {

@@ -40,6 +40,10 @@ CBrixString GetUserAppDataFolder();
 // /var/lib/Korvane.
 CBrixString GetCommonAppDataFolder();
 
+// The server's database folder when neither its command line nor its
+// configuration names one: KorvaneDatabase inside the all-users data folder.
+CBrixString GetDefaultDatabaseFolder();
+
 // A new file for temporary use, named prefix + random characters + extension
 // (which includes its dot), in the per-user data folder or, when that is
 // missing, in the system's temporary folder. The name is claimed by creating

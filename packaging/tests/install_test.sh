@@ -81,7 +81,7 @@ for page in man8/KorvaneServer.8 man1/KorvaneClient.1 man1/KorvaneAdministrator.
     done <<<"$names"
 done
 
-grep -q "^ExecStart=$prefix/bin/KorvaneServer " "$root/lib/systemd/system/korvane-server.service" ||
+grep -qE "^ExecStart=$prefix/bin/KorvaneServer( |$)" "$root/lib/systemd/system/korvane-server.service" ||
     fail "the unit does not start $prefix/bin/KorvaneServer"
 [ "$(wc -l <"$root/share/korvane/client/dictionary.dic")" -gt 1000 ] ||
     fail "the word list is nearly empty"

@@ -152,10 +152,16 @@ bool CKorvaneServerInterface::LoadAdministrators() {
 }
 
 bool CKorvaneServerInterface::OpenDatabase() {
-    CBrixString folder;
-    options_.GetDatabaseFolder(&folder);
+    // The command line's folder serves this run whatever the configuration
+    // names (a restore by another run may have written it there); a
+    // configuration without one gets the folder the administrator's program
+    // shows, so a first start serves a new database rather than none.
+    CBrixString folder = run_settings_.database_folder;
     if (folder.IsEmpty()) {
-        folder = run_settings_.database_folder;
+        options_.GetDatabaseFolder(&folder);
+    }
+    if (folder.IsEmpty()) {
+        folder = GetDefaultDatabaseFolder();
     }
     database_folder_taken_ = false;
     if (!database_manager_.OpenDatabase(folder)) {

@@ -65,7 +65,7 @@ struct CKorvaneServerRunSettings {
     // The listen address of both listeners.
     bool has_listen_address = false;
     CBrixString listen_address;
-    // The database folder used when the configuration names none.
+    // The database folder of this run, in place of the configured one.
     CBrixString database_folder;
     // How often the scheduled backup looks at its schedule; shorter for
     // tests, which would otherwise wait minutes.
@@ -105,8 +105,10 @@ public:
     virtual bool WireMembers();
     // True when at least one administrator account exists.
     virtual bool LoadAdministrators();
-    // False when the database did not open; IsDatabaseFolderTaken tells
-    // whether that was because another server holds its folder.
+    // Opens the run's database folder, else the configured one, else
+    // GetDefaultDatabaseFolder(). False when the database did not open;
+    // IsDatabaseFolderTaken tells whether that was because another server
+    // holds its folder.
     virtual bool OpenDatabase();
     bool IsDatabaseFolderTaken() const { return database_folder_taken_; }
     // False when no SMTP server is configured.

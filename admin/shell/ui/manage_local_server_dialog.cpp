@@ -29,12 +29,6 @@ bool IsThisComputersAddress(const CBrixString& address) {
     return address.IsEmpty() || IsLocalInterfaceAddress(address);
 }
 
-CBrixString DefaultDatabaseFolder() {
-    CBrixString folder = GetCommonAppDataFolder();
-    folder.AppendAnsi("KorvaneDatabase/");
-    return folder;
-}
-
 CBrixString ConfigurationFilePath() {
     CBrixString path = GetCommonAppDataFolder();
     path.AppendAnsi(kServerOptionsFileName);
@@ -75,7 +69,8 @@ void CManageLocalServerDialog::Load() {
     held_ = HeldValues();
     held_.administrator_port = kDefaultAdministratorPort;
     held_.client_port = kDefaultClientPort;
-    held_.folder = DefaultDatabaseFolder();
+    // The folder the server opens when its configuration names none.
+    held_.folder = GetDefaultDatabaseFolder();
     if (!GetMainFrame()->GetAdminInterface().IsServerProgramInstalled()) {
         return;
     }

@@ -81,11 +81,12 @@ TEST(KorvaneServerTest, StartsWithANewDatabaseListensOnBothPortsAndStopsCleanlyO
     ExpectCleanStop(server);
 }
 
-// Tests about anything but the database leave it out: creating one takes
-// seconds under the sanitizers.
+// Tests about anything but the database keep it out, on a folder that can
+// never be made (the server logs that and serves on): creating a database
+// takes seconds under the sanitizers.
 KorvaneServerProcessOptions WithoutDatabase() {
     KorvaneServerProcessOptions options;
-    options.with_database_folder = false;
+    options.database_folder = "/dev/null/KorvaneDatabase/";
     return options;
 }
 
@@ -177,28 +178,55 @@ TEST(KorvaneServerTest, AnEmptyListenAddressTakesEveryInterfaceAndStaysEmpty) {
 }
 
 TEST(KorvaneServerTest, WithoutAUsableDatabaseFolderItLogsTheFailureAndStillListens) {
+    KorvaneServerProcess server;
+    std::filesystem::path folder(server.DatabaseFolder());
+    WriteFile(folder.parent_path().string(), "not a folder");
+    ASSERT_TRUE(server.Start()) << server.Output();
+    EXPECT_TRUE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
+    EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+    ExpectCleanStop(server);
+}
+
+// The command line's folder serves its run, whatever the configuration
+// names; with neither, the folder the administrator's program shows serves a
+// new database, where the server ran without one.
+TEST(KorvaneServerTest, TheCommandLinesDatabaseFolderServesElseTheConfiguredElseTheDefault) {
     struct Case {
         const char* name;
-        bool with_folder;
-        bool folder_is_a_file;
+        const char* configured;
+        const char* given;
+        const char* served;
     };
     const Case cases[] = {
-        {"no folder named", false, false},
-        {"folder path is a file", true, true},
+        {"none named", "", "", "data/KorvaneDatabase/"},
+        {"configured", "configured/", "", "configured/"},
+        {"configured and given", "configured/", "given/", "given/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KorvaneServerProcess server;
-        KorvaneServerProcessOptions options;
-        options.with_database_folder = c.with_folder;
-        if (c.folder_is_a_file) {
-            std::filesystem::path folder(server.DatabaseFolder());
-            WriteFile(folder.parent_path().string(), "not a folder");
+        const std::string configured = server.PathInTemp(c.configured);
+        {
+            CKorvaneServerOptions configuration;
+            configuration.CEncryptedFile::SetFileName(
+                CBrixString((server.DataFolder() + kServerOptionsFileName).c_str()));
+            ASSERT_TRUE(configuration.SetBoolean(kServerOptionTimeSynchronization, false));
+            if (*c.configured != '\0') {
+                ASSERT_TRUE(configuration.SetDatabaseFolder(CBrixString(configured.c_str())));
+            }
+            ASSERT_TRUE(configuration.SaveServerOptions());
         }
+        KorvaneServerProcessOptions options;
+        options.with_database_folder = *c.given != '\0';
+        options.database_folder = server.PathInTemp(c.given);
         ASSERT_TRUE(server.Start(options)) << server.Output();
-        EXPECT_TRUE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
-        EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+        EXPECT_FALSE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
         ExpectCleanStop(server);
+        for (const char* folder : {"data/KorvaneDatabase/", "configured/", "given/"}) {
+            EXPECT_EQ(std::filesystem::exists(server.PathInTemp(folder) + "DatabaseSchema.dat"),
+                      std::string(folder) == c.served)
+                << folder;
+        }
     }
 }
 
