@@ -172,17 +172,6 @@ while [ ! -s "$ports_file" ]; do
 done
 client_port=$(awk '$1 == "client" { print $2 }' "$ports_file")
 admin_port=$(awk '$1 == "administrator" { print $2 }' "$ports_file")
-# A listener that could not open reports port 0: half a server is no run.
-for wanted in "client:$client_port" "administrator:$admin_port"; do
-    if [ "${wanted#*:}" = 0 ]; then
-        echo "The Korvane Server could not open its ${wanted%%:*} port; its log above says" \
-            "which port and why. Stopping it." >&2
-        kill -TERM "$server_pid" 2>/dev/null || true
-        wait "$server_pid" || true
-        server_pid=""
-        exit 1
-    fi
-done
 
 if [ -n "${KORVANE_ADMIN_PASSWORD:-}" ]; then
     password="as configured in KORVANE_ADMIN_PASSWORD"

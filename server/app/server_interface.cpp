@@ -200,9 +200,10 @@ bool CKorvaneServerInterface::ReadMailSettings() {
 }
 
 bool CKorvaneServerInterface::OpenSockets() {
+    // Both are tried, so that the log names every port that is taken.
     const bool client = OpenClientSocket();
     const bool administrator = OpenAdministratorSocket();
-    return client || administrator;
+    return client && administrator;
 }
 
 namespace {

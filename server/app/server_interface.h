@@ -113,7 +113,8 @@ public:
     bool IsDatabaseFolderTaken() const { return database_folder_taken_; }
     // False when no SMTP server is configured.
     virtual bool ReadMailSettings();
-    // True when either listener opened.
+    // True when both listeners opened: a server that half listens shows as
+    // running to its service manager while no client can reach it.
     virtual bool OpenSockets();
     virtual bool OpenClientSocket();
     virtual bool OpenAdministratorSocket();

@@ -58,7 +58,7 @@ private:
 
 // Runs the start-up sequence, then waits for the stop event and shuts the
 // server down. The result is the last event code: the stopped event after a
-// normal stop, the no-socket event when no listener opened, the database
+// normal stop, the no-socket event when a listener did not open, the database
 // event when another server holds the database folder, the
 // unspecified-error event otherwise.
 uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context);

@@ -295,9 +295,10 @@ TEST(KorvaneServerTest, UnreadableAccountAndConfigurationFilesAreLoggedAndLeftAl
 }
 
 // A port another program holds is named with its address and the system's
-// reason; with one listener open the server serves on it, with none it
-// exits with 1.
-TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReason) {
+// reason, and the start ends with 1: a server that listens on one port only
+// would show as running while its clients, or its administrators, cannot
+// reach it.
+TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReasonAndTheStartFails) {
     KorvaneServerProcess first;
     ASSERT_TRUE(first.Start(WithoutDatabase())) << first.Output();
     const std::string client_taken = "client port " + std::to_string(first.ClientPort()) +
@@ -307,10 +308,12 @@ TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReason) {
                                             " on 127.0.0.1: Address already in use";
     const struct {
         const char* name;
+        bool client_taken;
         bool administrator_taken;
     } cases[] = {
-        {"client port taken", false},
-        {"both ports taken", true},
+        {"client port taken", true, false},
+        {"administrator port taken", false, true},
+        {"both ports taken", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,29 +321,23 @@ TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReason) {
         KorvaneServerProcessOptions options = WithoutDatabase();
         options.ephemeral_ports = false;
         options.arguments = {
-            "--client-port", std::to_string(first.ClientPort()), "--admin-port",
-            c.administrator_taken ? std::to_string(first.AdministratorPort()) : std::string("0")};
+            "--client-port", c.client_taken ? std::to_string(first.ClientPort()) : "0",
+            "--admin-port", c.administrator_taken ? std::to_string(first.AdministratorPort()) : "0"};
         ASSERT_TRUE(second.Launch(options));
-        if (c.administrator_taken) {
-            int code = -1;
-            bool killed = true;
-            ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &code, &killed)) << second.Output();
-            EXPECT_FALSE(killed);
-            EXPECT_EQ(code, 1) << second.Output();
-            EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
-            EXPECT_NE(second.Output().find(administrator_taken), std::string::npos)
-                << second.Output();
-        } else {
-            const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
-            while (!second.LogHasEvent(kStarted) && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            EXPECT_TRUE(second.LogHasEvent(kStarted)) << second.Output();
-            ExpectCleanStop(second);
-        }
+        int code = -1;
+        bool killed = true;
+        ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &code, &killed)) << second.Output();
+        EXPECT_FALSE(killed);
+        EXPECT_EQ(code, 1) << second.Output();
+        EXPECT_FALSE(second.LogHasEvent(kStarted)) << second.Output();
         EXPECT_TRUE(second.LogHasEvent(kNoSocket)) << second.Output();
-        EXPECT_NE(second.Output().find(client_taken), std::string::npos) << second.Output();
+        EXPECT_EQ(second.Output().find(client_taken) != std::string::npos, c.client_taken)
+            << second.Output();
+        EXPECT_EQ(second.Output().find(administrator_taken) != std::string::npos,
+                  c.administrator_taken)
+            << second.Output();
+        // No ports file tells of a port of 0.
+        EXPECT_FALSE(std::filesystem::exists(second.PathInTemp("ports.txt")));
     }
     ExpectCleanStop(first);
 }
