@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace platform {
 
 namespace {
@@ -213,6 +215,36 @@ int64_t OpenDescriptorCount(int pid) {
     closedir(folder);
     // Looking at itself, the process holds the folder's descriptor too.
     return pid == getpid() ? count - 1 : count;
+}
+
+int64_t OpenDescriptorCountIn(int pid, const std::string& folder) {
+    char* resolved = realpath(NativePath(folder).c_str(), nullptr);
+    if (pid <= 0 || resolved == nullptr) {
+        free(resolved);
+        return -1;
+    }
+    std::string prefix(resolved);
+    free(resolved);
+    if (prefix.back() != '/') {
+        prefix += '/';
+    }
+    const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd/";
+    DIR* listing = opendir(descriptors.c_str());
+    if (listing == nullptr) {
+        return -1;
+    }
+    int64_t count = 0;
+    while (const dirent* entry = readdir(listing)) {
+        char target[4096];
+        const ssize_t length =
+            readlink((descriptors + entry->d_name).c_str(), target, sizeof(target));
+        count += length > 0 && static_cast<size_t>(length) < sizeof(target) &&
+                         std::string(target, static_cast<size_t>(length)).rfind(prefix, 0) == 0
+                     ? 1
+                     : 0;
+    }
+    closedir(listing);
+    return count;
 }
 
 char ProcessState(int pid) {

@@ -53,5 +53,8 @@ int64_t RaiseOpenFileLimit();
 bool SetOpenFileSoftLimit(int64_t soft);
 // The descriptors the process holds open now; -1 as above.
 int64_t OpenDescriptorCount(int pid);
+// Of those, the ones open on files inside the folder or below it; -1 as
+// above.
+int64_t OpenDescriptorCountIn(int pid, const std::string& folder);
 
 }  // namespace platform

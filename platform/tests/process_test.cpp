@@ -1,14 +1,19 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,6 +72,30 @@ TEST(ProcessFactsTest, ThreadsAndResidentMemoryAreThoseOfNow) {
     const int64_t resident = platform::ResidentKilobytes(self);
     EXPECT_GT(resident, 0);
     EXPECT_LE(resident, platform::PeakResidentKilobytes(self));
+}
+
+// Descriptors on files inside a folder, below it included, and none beside
+// it: a file whose name only begins with the folder's is not in it.
+TEST(ProcessFactsTest, DescriptorsOpenInAFolderAreCountedAndNoOthers) {
+    const int self = platform::CurrentProcessId();
+    std::string folder = (std::filesystem::temp_directory_path() / "korvane-fds-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::filesystem::create_directories(folder + "/inner");
+    EXPECT_EQ(platform::OpenDescriptorCountIn(self, folder), 0);
+    std::vector<int> open_files;
+    for (const std::string& path : {folder + "/a", folder + "/inner/b", folder + "-beside"}) {
+        open_files.push_back(open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600));
+        ASSERT_GE(open_files.back(), 0) << path;
+    }
+    EXPECT_EQ(platform::OpenDescriptorCountIn(self, folder), 2);
+    EXPECT_EQ(platform::OpenDescriptorCountIn(self, folder + "/"), 2);
+    for (int fd : open_files) {
+        close(fd);
+    }
+    EXPECT_EQ(platform::OpenDescriptorCountIn(self, folder), 0);
+    EXPECT_EQ(platform::OpenDescriptorCountIn(self, folder + "/missing"), -1);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(folder + "-beside");
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ constexpr ServerEventText kServerEventTexts[] = {
      "The Korvane Server refused log-on attempts for a while: too many failed log-ons came from "
      "their address"},
     {kServerEventDataFolderInUse, "The Korvane Server was unable to take its data folder."},
+    {kServerEventConnectionCap, "The Korvane Server has room for this many connections."},
+    {kServerEventTooFewDescriptors, "The Korvane Server cannot open enough files to serve."},
 };
 
 }  // namespace

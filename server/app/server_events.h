@@ -28,6 +28,10 @@ enum : uint32_t {
     // Another server holds the data folder of the configuration and the
     // accounts; the event names the folder and that server's process.
     kServerEventDataFolderInUse = 0xC0020114,
+    // How many connections the open-file limit leaves room for, at each
+    // start; too few for a useful number ends the start.
+    kServerEventConnectionCap = 0x40020115,
+    kServerEventTooFewDescriptors = 0xC0020116,
 };
 
 enum : int32_t {

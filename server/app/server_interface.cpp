@@ -8,8 +8,8 @@
 #include "foundation/files/path_conversion.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/options/site_secrets.h"
-#include "platform/process.h"
 #include "platform/tcp_socket.h"
+#include "server/app/connection_descriptors.h"
 #include "server/app/server_events.h"
 #include "transport/network_address.h"
 
@@ -223,22 +223,6 @@ CCommSocketTimings LimitedTimings(const CCommSocket& listener,
     return timings;
 }
 
-// The connections the process's descriptors allow. The rest stays for what
-// the server opens besides them, the database's files above all, which it
-// opens as they are used: about as many again as it holds now, and never
-// fewer than 256. 0 (no cap) when the system does not tell.
-int32_t ConnectionDescriptors() {
-    int64_t soft = 0;
-    int64_t hard = 0;
-    const int self = platform::CurrentProcessId();
-    const int64_t in_use = platform::OpenDescriptorCount(self);
-    if (!platform::OpenFileLimits(self, &soft, &hard) || in_use < 0) {
-        return 0;
-    }
-    const int64_t reserve = std::max<int64_t>(2 * in_use, in_use + 256);
-    return static_cast<int32_t>(std::clamp<int64_t>(soft - reserve, 1, INT32_MAX));
-}
-
 // Which port on which address a listener could not take, and why: the
 // administrator needs all three to free it.
 void ReportListenFailure(const char* listener, int32_t port, const CBrixString& address,
@@ -252,10 +236,28 @@ void ReportListenFailure(const char* listener, int32_t port, const CBrixString& 
 
 }  // namespace
 
+bool CKorvaneServerInterface::PlanConnections() {
+    CConnectionDescriptorPlan plan;
+    int32_t cap = 0;
+    // A system that does not tell its limit leaves the connections uncapped.
+    if (PlanConnectionDescriptors(ToPathText(database_manager_.GetDatabaseFolder()), &plan)) {
+        if (plan.connections < kMinimumConnections) {
+            ReportServerEventWithCause(kServerEventTooFewDescriptors,
+                                       DescribeDescriptorShortfall(plan));
+            return false;
+        }
+        cap = static_cast<int32_t>(std::min<int64_t>(plan.connections, INT32_MAX));
+        ReportServerEventWithCause(kServerEventConnectionCap, DescribeConnectionCap(plan));
+    }
+    server_bounds_ =
+        std::make_shared<CCommServerBounds>(cap, run_settings_.limits.total_held_bytes);
+    return true;
+}
+
 void CKorvaneServerInterface::ShareServerBounds(CCommSocket* listener) {
     if (server_bounds_ == nullptr) {
-        server_bounds_ = std::make_shared<CCommServerBounds>(
-            ConnectionDescriptors(), run_settings_.limits.total_held_bytes);
+        server_bounds_ =
+            std::make_shared<CCommServerBounds>(0, run_settings_.limits.total_held_bytes);
     }
     listener->SetServerBounds(server_bounds_);
 }

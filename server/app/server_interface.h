@@ -95,8 +95,8 @@ public:
     void SetIncomingRouter(std::unique_ptr<CCommTransactionRouter> router);
 
     // Start-up, in this order: the three file names, WireMembers,
-    // LoadAdministrators, OpenDatabase, ReadMailSettings, OpenSockets,
-    // LoadGroups, LoadUsers, ResetStopEvent, WaitForStop.
+    // LoadAdministrators, OpenDatabase, ReadMailSettings, PlanConnections,
+    // OpenSockets, LoadGroups, LoadUsers, ResetStopEvent, WaitForStop.
     // Loads the configuration file; a missing or unreadable one leaves the
     // defaults (the load's result is kept for LoadAdministrators).
     void SetConfigurationFileName(const CBrixString& name);
@@ -113,6 +113,11 @@ public:
     bool IsDatabaseFolderTaken() const { return database_folder_taken_; }
     // False when no SMTP server is configured.
     virtual bool ReadMailSettings();
+    // Caps the connections of both listeners at what the open-file limit
+    // leaves beside the database's files and the server's own, and logs the
+    // cap; false (logged, with how to raise the limit) when that is below a
+    // useful number. Without it the connections are not capped.
+    bool PlanConnections();
     // True when both listeners opened: a server that half listens shows as
     // running to its service manager while no client can reach it.
     virtual bool OpenSockets();
@@ -218,8 +223,8 @@ private:
     CKorvaneServerClientInterface client_listener_;
     CKorvaneServerAdminSocket admin_listener_;
     std::unique_ptr<CCommTransactionRouter> router_;
-    // What the connections of both listeners share; made when the first
-    // listener opens, once the database holds its files.
+    // What the connections of both listeners share; made by PlanConnections,
+    // once the database is open.
     std::shared_ptr<CCommServerBounds> server_bounds_;
     CKorvaneServerDatabaseInterfaceManager database_manager_;
     CKorvaneServerOptions options_;

@@ -116,6 +116,26 @@ bool LockDataFolder(platform::FolderLock* lock) {
     return false;
 }
 
+// The start-up steps that may end the start, in order; each has logged why
+// it failed. 0 when the server is ready to serve, else the event that ends
+// the start: a database folder another server holds, too few descriptors
+// for a useful number of connections, or a listener that did not open.
+uint32_t OpenForService(CKorvaneServerThreadContext* context) {
+    CKorvaneServerInterface* server = context->server;
+    if (!server->OpenDatabase() && server->IsDatabaseFolderTaken()) {
+        return kServerEventDatabaseUnavailable;
+    }
+    server->ReadMailSettings();
+    if (!server->PlanConnections()) {
+        return kServerEventTooFewDescriptors;
+    }
+    if (!server->OpenSockets()) {
+        context->ReportEvent(kServerEventNoSocket);
+        return kServerEventNoSocket;
+    }
+    return 0;
+}
+
 void OnStopSignal(void*) {
     ServiceControlHandler();
 }
@@ -164,18 +184,8 @@ uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
     server->SetGroupDataFileName(CBrixString(kGroupsFileName));
     server->WireMembers();
     server->LoadAdministrators();
-    // A database folder that another server holds is never served: this
-    // start ends here, before it listens.
-    const bool folder_taken = !server->OpenDatabase() && server->IsDatabaseFolderTaken();
-    if (!folder_taken) {
-        server->ReadMailSettings();
-    }
-
-    uint32_t result;
-    if (folder_taken) {
-        result = kServerEventDatabaseUnavailable;
-        context->startupDone.Set();
-    } else if (server->OpenSockets()) {
+    uint32_t result = OpenForService(context);
+    if (result == 0) {
         server->LoadGroups();
         server->LoadUsers();
         context->ReportEvent(kServerEventStarted);
@@ -186,8 +196,6 @@ uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
         context->ReportEvent(kServerEventStopped);
         result = kServerEventStopped;
     } else {
-        context->ReportEvent(kServerEventNoSocket);
-        result = kServerEventNoSocket;
         context->startupDone.Set();
     }
     SetExitCode(result);

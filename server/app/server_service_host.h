@@ -58,9 +58,10 @@ private:
 
 // Runs the start-up sequence, then waits for the stop event and shuts the
 // server down. The result is the last event code: the stopped event after a
-// normal stop, the no-socket event when a listener did not open, the database
-// event when another server holds the database folder, the
-// unspecified-error event otherwise.
+// normal stop, the no-socket event when a listener did not open, the
+// database event when another server holds the database folder, the
+// descriptors event when the open-file limit leaves too few connections,
+// the unspecified-error event otherwise.
 uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context);
 
 // Starts the worker and waits until it runs; false when it could not start.
@@ -74,7 +75,8 @@ void ServiceControlHandler();
 uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file,
                      const CKorvaneServerParts& parts);
 
-// The program: command line, stop signals, ServiceMain. Returns the process
-// exit code: 0 after a normal stop, 1 when start-up failed (the log line
-// carries the event code).
+// The program: command line, pid file, data folder, stop signals,
+// ServiceMain. Returns the process exit code: 0 after a normal stop, 1 when
+// start-up failed (the log line carries the event code), such as when
+// another server holds the data folder.
 int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -467,6 +468,53 @@ TEST(OpenFileLimitTest, TheServerTakesEveryDescriptorItsHardLimitAllows) {
     EXPECT_EQ(soft, 3000);
     EXPECT_EQ(hard, 3000);
     EXPECT_TRUE(server.Stop());
+}
+
+// The connections an open-file limit leaves room for: what the database's
+// files and the server's own need is kept, the rest is the cap, which the
+// log tells. A limit that leaves too few for a useful number (16) ends the
+// start and says what to raise it to; a new database holds some 200
+// descriptors, so a few hundred used to leave one connection for everyone.
+// The hard limit is the one that counts: the server raises its soft one.
+TEST(OpenFileLimitTest, ALimitLeavesRoomForConnectionsOrTheStartEndsSayingWhy) {
+    const struct {
+        const char* limit;
+        bool serves;
+    } cases[] = {{"300", false}, {"450", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("limit ") + c.limit);
+        KorvaneServerProcess server;
+        KorvaneServerProcessOptions options;
+        options.launcher = {"/usr/bin/prlimit", std::string("--nofile=") + c.limit + ":" + c.limit,
+                            "--"};
+        if (!c.serves) {
+            ASSERT_TRUE(server.Launch(options));
+            int code = -1;
+            bool killed = true;
+            ASSERT_TRUE(server.WaitForExit(KorvaneServerProcess::kDefaultWaitMs, &code, &killed))
+                << server.Output();
+            EXPECT_FALSE(killed);
+            EXPECT_EQ(code, 1) << server.Output();
+            EXPECT_FALSE(server.LogHasEvent("0x40020100")) << server.Output();
+            EXPECT_TRUE(server.LogHasEvent("0xC0020116")) << server.Output();
+            for (const char* said : {"its open-file limit of 300 leaves room for", "LimitNOFILE="}) {
+                EXPECT_NE(server.Output().find(said), std::string::npos) << said;
+            }
+            continue;
+        }
+        ASSERT_TRUE(server.Start(options)) << server.Output();
+        const std::string output = server.Output();
+        const std::string cap_said = "has room for this many connections: ";
+        const size_t cap_at = output.find(cap_said);
+        ASSERT_NE(cap_at, std::string::npos) << output;
+        const int cap = std::atoi(output.c_str() + cap_at + cap_said.size());
+        EXPECT_GE(cap, 16) << output;
+        EXPECT_LT(cap, 450) << output;
+        IdleConnections users;
+        ASSERT_TRUE(users.Open(0x7F000001u, server.ClientPort(), 16, true));
+        EXPECT_EQ(users.CountOpen(), 16);
+        EXPECT_TRUE(server.Stop());
+    }
 }
 
 // Logged-on users count against no cap: with room for three connections not
