@@ -46,7 +46,16 @@ export KORVANE_COMMON_DATA_DIR="$var/Korvane/"
 export KORVANE_USER_DATA_DIR="$var/user/"
 ports_file="$var/ports.txt"
 address="${KORVANE_LISTEN_ADDRESS-127.0.0.1}"
-arguments=(--database-folder "$var/KorvaneDatabase/" --log-stderr --ports-file "$ports_file")
+# The database is the server's default, KorvaneDatabase/ in its data folder,
+# so that the folder the administrator sets or a restore writes serves the
+# next run too (a folder given on the command line would win over it). An
+# earlier run.sh kept it beside the data folder: that one stays where it is
+# and is reached through a link.
+if [ -d "$var/KorvaneDatabase" ] && [ ! -e "$var/Korvane/KorvaneDatabase" ] &&
+    [ ! -L "$var/Korvane/KorvaneDatabase" ]; then
+    ln -s ../KorvaneDatabase "$var/Korvane/KorvaneDatabase"
+fi
+arguments=(--log-stderr --ports-file "$ports_file")
 if [ -n "$address" ]; then
     arguments+=(--listen-address "$address")
 fi
@@ -63,12 +72,12 @@ case "$address" in
     *) host="$address" ;;
 esac
 
-# The server that holds a database folder: the process its lock file names,
-# while the file is locked (the system lists the lock under the file's
-# inode). "?" when it is locked by a process the file does not name; nothing
-# when the folder is free.
-folder_holder() {
-    local lock="$1/DatabaseFolder.lock"
+# The server that holds a lock file (its data folder's or its database
+# folder's): the process the file names, while the file is locked (the system
+# lists the lock under the file's inode). "?" when it is locked by a process
+# the file does not name; nothing when it is free.
+lock_holder() {
+    local lock="$1"
     [ -f "$lock" ] || return 0
     local inode
     inode=$(stat -c %i "$lock")
@@ -96,9 +105,18 @@ port_holder() {
     echo "${holder:-a process of another user}"
 }
 
+# The server that serves var/: the one holding its data folder, or its
+# database folder under a data folder of its own.
+var_holder() {
+    local holder
+    holder=$(lock_holder "$var/Korvane/KorvaneServer.lock")
+    [ -n "$holder" ] || holder=$(lock_holder "$var/Korvane/KorvaneDatabase/DatabaseFolder.lock")
+    echo "$holder"
+}
+
 # An earlier run's server (or any other) that still serves this data folder
 # is not joined by a second one: it would write the same files.
-holder=$(folder_holder "$var/KorvaneDatabase")
+holder=$(var_holder)
 if [ -n "$holder" ]; then
     if [ "$holder" = "?" ]; then
         echo "$var/ is already served by another Korvane Server; stop it first." >&2
@@ -162,7 +180,7 @@ while [ ! -s "$ports_file" ]; do
         server_pid=""
         echo "The Korvane Server ended before it listened (exit code $code); its log above" \
             "says why." >&2
-        holder=$(folder_holder "$var/KorvaneDatabase")
+        holder=$(var_holder)
         if [ -n "$holder" ]; then
             echo "$var/ is served by the Korvane Server process $holder." >&2
         fi
@@ -184,7 +202,8 @@ cat <<TEXT
 
 The Korvane Server is listening on $host: client port $client_port, administrator port $admin_port.
   configuration, users and groups:  $var/Korvane/
-  database:                         $var/KorvaneDatabase/
+  database:                         $var/Korvane/KorvaneDatabase/, or the folder
+                                    a restore or the administrator chose
   check it:   ss -ltn 'sport = :$client_port or sport = :$admin_port'
 
 Administrator account "admin", first password: $password

@@ -106,7 +106,10 @@ check test -s "$work/var/user/KorvaneAdministrator.cfg"
 
 # The run's data is the user's alone.
 check test "$(stat -c %a "$work/var")" = 700
-check test -z "$(find "$work/var/Korvane" "$work/var/KorvaneDatabase" -perm /077 -print -quit)"
+check test -z "$(find "$work/var/Korvane" -perm /077 -print -quit)"
+# The database is the server's default one, where a restore's folder would
+# take its place for the next run too.
+check test -s "$work/var/Korvane/KorvaneDatabase/DatabaseSchema.dat"
 
 # A second run.sh on the same var/, or asking for a port the first holds,
 # names the first's server and starts nothing: the first keeps its ports file.
