@@ -7,24 +7,7 @@
 
 #include "cli/command_entry.h"
 #include "cli/command_line_parser.h"
-
-namespace {
-
-// Decimal digits read as a port; beyond the int32 range it reads as 0, which
-// no port check accepts.
-int32_t ReadPort(CBrixString text) {
-    const char* digits = text.GetAnsi();
-    int64_t value = 0;
-    for (const char* p = digits; *p != '\0'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > INT32_MAX) {
-            return 0;
-        }
-    }
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
+#include "foundation/text/number_text.h"
 
 int32_t CCommandGenerator::GetCommandType(const CBrixString& keyword) {
     CBrixString lower = keyword;
@@ -62,7 +45,12 @@ int32_t CCommandGenerator::CreateCommandEntry(int32_t index, CCommandLineParser*
             // The second parameter is the port when it is all digits.
             CBrixString port = parser->GetParameter(command, next);
             if (!port.IsEmpty() && port.IsAllDigits()) {
-                made->SetPort(ReadPort(port));
+                // Beyond the int32 range it reads as 0, which no port check
+                // accepts.
+                int64_t number = 0;
+                made->SetPort(ReadWholeNumber(port.GetAnsi(), INT32_MAX, &number)
+                                  ? static_cast<int32_t>(number)
+                                  : 0);
                 ++next;
             }
         }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text/number_text.h"
+
 namespace {
 
 std::string NarrowHost(const CBrixString& text) {
@@ -55,12 +57,22 @@ bool ParseHostAndPort(const CBrixString& text, CBrixString* host, int32_t* port)
     if (rest.empty()) {
         return false;
     }
-    int value = 0;
-    if (std::sscanf(rest.c_str(), "%d", &value) != 1) {
+    int64_t value = 0;
+    if (!ReadWholeNumber(rest, INT32_MAX, &value)) {
         return false;
     }
-    *port = value;
-    return IsValidPortNumber(value);
+    *port = static_cast<int32_t>(value);
+    return IsValidPortNumber(*port);
+}
+
+bool ReadPortNumber(const CBrixString& text, int32_t* port) {
+    int64_t value = 0;
+    if (!ReadWholeNumber(NarrowHost(text), INT32_MAX, &value) ||
+        !IsValidPortNumber(static_cast<int32_t>(value))) {
+        return false;
+    }
+    *port = static_cast<int32_t>(value);
+    return true;
 }
 
 CBrixString MakeHostAndPort(const CBrixString& host, int32_t port) {

@@ -16,9 +16,13 @@ bool CleanupWinsock();
 
 // 2 to 65534.
 bool IsValidPortNumber(int32_t port);
-// "host:port": true only with text after the ':' that reads as a valid port.
-// False for an empty text (outputs untouched); otherwise host and port are
-// set as far as they could be read.
+// A port as a person types it or a file keeps it: the whole text, blanks
+// around it aside, is the digits of a valid port ("80ab" is no port 80).
+// False, port untouched, otherwise.
+bool ReadPortNumber(const CBrixString& text, int32_t* port);
+// "host:port": true only when all the text after the ':' reads as a valid
+// port. False for an empty text (outputs untouched); otherwise host and port
+// are set as far as they could be read.
 bool ParseHostAndPort(const CBrixString& text, CBrixString* host, int32_t* port);
 CBrixString MakeHostAndPort(const CBrixString& host, int32_t port);
 // Four numbers separated by dots; not loopback (127) nor all-zero 0.x.x.x.

@@ -33,8 +33,13 @@ bool ParseServerAddress(const CBrixString& address, int32_t default_port, CBrixS
     const int32_t colon = address.FindAnsiChar(':');
     *host = colon < 0 ? address : (colon > 0 ? address.Mid(0, colon - 1) : CBrixString());
     *port = default_port;
-    if (colon >= 0 && !ScanInt32(address.Mid(colon + 1), port)) {
-        return false;
+    if (colon >= 0) {
+        CBrixString digits = address.Mid(colon + 1);
+        int64_t read = 0;
+        if (!ReadWholeNumber(digits.GetAnsi(), INT32_MAX, &read)) {
+            return false;
+        }
+        *port = static_cast<int32_t>(read);
     }
     return !host->IsEmpty();
 }

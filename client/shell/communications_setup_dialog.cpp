@@ -3,7 +3,6 @@
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/server_address.h"
-#include "foundation/text/number_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -49,7 +48,8 @@ void CCommunicationsSetupDialog::ReadFields() {
     }
     host_ = host_edit_.GetWindowText();
     const CBrixString port_text = port_edit_.GetWindowText();
-    if (port_text.IsEmpty() || !ScanInt32(port_text, &port_)) {
+    // An empty or unreadable port is 0, which is no usable port.
+    if (!ReadPortNumber(port_text, &port_)) {
         port_ = 0;
     }
 }

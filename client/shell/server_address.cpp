@@ -18,9 +18,9 @@ bool GetStoredServer(const CClientOptions& options, CBrixString* host, int32_t* 
     const std::string text = stored.GetAnsi();
     const size_t colon = text.find(':');
     *host = CBrixString(text.substr(0, colon).c_str());
-    int32_t read = 0;
-    if (colon != std::string::npos && ScanInt32(CBrixString(text.substr(colon + 1).c_str()), &read)) {
-        *port = read;
+    int64_t read = 0;
+    if (colon != std::string::npos && ReadWholeNumber(text.substr(colon + 1), INT32_MAX, &read)) {
+        *port = static_cast<int32_t>(read);
     }
     return true;
 }

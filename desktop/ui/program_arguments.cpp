@@ -17,12 +17,9 @@ CBrixString ServerAddress(const std::string& text, int default_port) {
     const std::string host = text.substr(0, colon);
     int port = default_port;
     if (colon != std::string::npos) {
-        const std::string digits = text.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 ||
-            digits.find_first_not_of("0123456789") != std::string::npos) {
+        if (!ReadPortNumber(CBrixString(text.substr(colon + 1).c_str()), &port)) {
             return CBrixString();
         }
-        port = std::stoi(digits);
     }
     if (host.empty() || !IsValidPortNumber(port)) {
         return CBrixString();

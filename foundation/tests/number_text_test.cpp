@@ -90,4 +90,28 @@ TEST_F(NumberText, ScansANumberAsPercentLdDoes) {
     }
 }
 
+// What a number typed into a field reads as: all of it, or nothing.
+TEST_F(NumberText, AWholeNumberIsDigitsAloneWithinItsMaximum) {
+    struct Case {
+        const char* text;
+        int64_t max;
+        bool read;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"8306", 65535, true, 8306},  {" 8306\t", 65535, true, 8306}, {"0", 65535, true, 0},
+        {"007", 9, true, 7},          {"65535", 65535, true, 65535},   {"65536", 65535, false, -1},
+        {"80ab", 65535, false, -1},   {"19761x", 65535, false, -1},    {"80 81", 65535, false, -1},
+        {"-5", 65535, false, -1},     {"+5", 65535, false, -1},        {"", 65535, false, -1},
+        {"  ", 65535, false, -1},     {"7", 5, false, -1},
+        {"99999999999999999999999", INT64_MAX, false, -1},
+        {"9223372036854775807", INT64_MAX, true, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        int64_t value = -1;
+        EXPECT_EQ(ReadWholeNumber(c.text, c.max, &value), c.read) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 }  // namespace

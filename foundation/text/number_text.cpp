@@ -86,6 +86,27 @@ bool ScanInt32(const CBrixString& text, int32_t* value) {
     return true;
 }
 
+bool ReadWholeNumber(std::string_view text, int64_t max, int64_t* value) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view digits = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    int64_t read = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        // Checked before it grows, so that no run of digits overflows.
+        if (read > max / 10 || read * 10 > max - (c - '0')) {
+            return false;
+        }
+        read = read * 10 + (c - '0');
+    }
+    *value = read;
+    return true;
+}
+
 bool NearlyEqual(double a, double b, double epsilon) {
     return std::fabs(a - b) < epsilon;
 }

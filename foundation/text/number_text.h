@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/text/brix_string.h"
 
@@ -20,5 +21,10 @@ int32_t AbsInt(int32_t value);
 // digits. False, value untouched, when no number starts the text or it does
 // not fit 32 bits.
 bool ScanInt32(const CBrixString& text, int32_t* value);
+// Reads a number a person typed or a file holds where nothing else may
+// stand: decimal digits alone, blanks (spaces, tabs) around them allowed.
+// False, value untouched, for anything else ("80ab", "-5", "+5", "") and
+// for a number above max.
+bool ReadWholeNumber(std::string_view text, int64_t max, int64_t* value);
 // |a - b| < epsilon.
 bool NearlyEqual(double a, double b, double epsilon);

@@ -2,32 +2,14 @@
 
 #include <cstdint>
 
+#include "foundation/text/number_text.h"
 #include "transport/network_address.h"
 
 namespace {
 
-// A whole number from 0 to max, written in decimal digits only.
-bool ParseCount(const std::string& text, int64_t max, int64_t* count) {
-    if (text.empty() || text.size() > 18) {
-        return false;
-    }
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value > max) {
-        return false;
-    }
-    *count = value;
-    return true;
-}
-
 bool ParsePort(const std::string& text, int32_t* port) {
     int64_t value = 0;
-    if (!ParseCount(text, 99999, &value) ||
+    if (!ReadWholeNumber(text, 99999, &value) ||
         (value != 0 && !IsValidPortNumber(static_cast<int32_t>(value)))) {
         return false;
     }
@@ -78,7 +60,7 @@ bool SetLimit(const LimitOption& option, const std::string& value,
               CKorvaneServerConnectionLimits* limits) {
     constexpr int64_t kMax32 = 2147483647;
     int64_t count = 0;
-    if (!ParseCount(value, option.field64 != nullptr ? kMax32 * 1024 : kMax32, &count)) {
+    if (!ReadWholeNumber(value, option.field64 != nullptr ? kMax32 * 1024 : kMax32, &count)) {
         return false;
     }
     if (option.field32 != nullptr) {
@@ -205,7 +187,7 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
             (client ? settings.has_client_port : settings.has_administrator_port) = true;
         } else if (name == "--backup-check-ms" || name == "--password-hash-iterations") {
             int64_t count = 0;
-            if (!ParseCount(value, INT32_MAX, &count) || count == 0) {
+            if (!ReadWholeNumber(value, INT32_MAX, &count) || count == 0) {
                 *error = name + " needs a whole number above 0, not \"" + value + "\"";
                 return false;
             }

@@ -22,6 +22,8 @@ TEST(NetworkAddress, HostAndPortTexts) {
         {"server1:", false, "server1", 0},
         {"server1:65535", false, "server1", 65535},
         {"10.0.0.1:2", true, "10.0.0.1", 2},
+        {"server1:80ab", false, "server1", 0},
+        {"server1:19761x", false, "server1", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseHostAndPort(c.text, &host, &port), c.ok) << c.text;

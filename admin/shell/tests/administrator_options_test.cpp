@@ -80,6 +80,7 @@ TEST(ServerAddressTest, SplitsAtTheFirstColon) {
         {"host", true, "host", 8306},
         {"host:70", true, "host", 70},
         {"host:x", false, "host", 8306},
+        {"host:80ab", false, "host", 8306},
         {":8306", false, "", 8306},
         {"", false, "", 8306},
     };

@@ -4,7 +4,6 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
-#include "foundation/text/number_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -47,7 +46,7 @@ void CCommunicationsSetupDialog::ReadFields() {
     }
     host_ = host_edit_.GetWindowText();
     // An empty or unreadable port is 0, which is no usable port.
-    if (!ScanInt32(port_edit_.GetWindowText(), &port_)) {
+    if (!ReadPortNumber(port_edit_.GetWindowText(), &port_)) {
         port_ = 0;
     }
 }

@@ -1,7 +1,5 @@
 #include "admin/shell/ui/manage_local_server_dialog.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "admin/resources/server_dialog_resource_ids.h"
@@ -107,15 +105,8 @@ void CManageLocalServerDialog::FillEdits() {
 }
 
 int32_t CManageLocalServerDialog::Port(int32_t id) const {
-    const std::string text = Ansi(Text(id));
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno != 0 || value < 0 || value > INT32_MAX) {
-        return 0;
-    }
-    const int32_t port = static_cast<int32_t>(value);
-    return IsValidPortNumber(port) ? port : 0;
+    int32_t port = 0;
+    return ReadPortNumber(Text(id), &port) ? port : 0;
 }
 
 void CManageLocalServerDialog::SetPort(int32_t id, int32_t port) {

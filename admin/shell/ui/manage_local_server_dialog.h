@@ -56,6 +56,7 @@ private:
     void ShowError(int32_t string_id, const CBrixString& argument);
 
     CBrixString Text(int32_t id) const { return GetDlgItemText(id); }
+    // The port the edit holds, 0 when its text is no usable port.
     int32_t Port(int32_t id) const;
     void SetPort(int32_t id, int32_t port);
 

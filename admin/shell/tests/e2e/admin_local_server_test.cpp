@@ -149,6 +149,36 @@ TEST_F(AdminLocalServerTest, UnusablePortsAndAnEmptyFolderAreRefusedAndWhatWasSa
     });
 }
 
+// A port is all of the typed text or none of it: "80ab" is refused, never
+// stored as 80.
+TEST_F(AdminLocalServerTest, AClientPortIsStoredOnlyWhenTheWholeTextIsAUsablePort) {
+    const struct {
+        const char* typed;
+        int32_t stored;  // 0: refused
+    } cases[] = {
+        {"8306", 8306}, {" 8306", 8306}, {"80ab", 0},  {"19761x", 0},      {"0", 0},
+        {"1", 0},       {"65534", 65534}, {"65535", 0}, {"-5", 0}, {"99999999999", 0}, {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        std::filesystem::remove(ConfigPath());
+        frame_->messages.clear();
+        WithDialog([&](CManageLocalServerDialog& dialog) {
+            Type(dialog, IDC_LOCAL_CLIENT_PORT, c.typed);
+            Click(dialog, IDC_LOCAL_UPDATE);
+        });
+        if (c.stored != 0) {
+            EXPECT_TRUE(frame_->messages.empty());
+            EXPECT_EQ(ReadServerConfigPort(kServerOptionClientPort), c.stored);
+        } else {
+            ASSERT_EQ(frame_->messages.size(), 1u);
+            EXPECT_EQ(frame_->messages[0].text, std::string("The port number '") + c.typed +
+                                                    "' is not valid. Enter a number from 2 to 65534.");
+            EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+        }
+    }
+}
+
 // Starting with edits that cannot be applied starts nothing: the server
 // would run on values the user meant to change.
 TEST_F(AdminLocalServerTest, AStartAfterARefusedApplyStartsNothing) {

@@ -37,6 +37,7 @@ TEST_F(AdminNetworkTest, OkNeedsAHostAndAUsablePort) {
         EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         EXPECT_FALSE(EnterPort(dialog, "0"));
         EXPECT_FALSE(EnterPort(dialog, "65535"));
+        EXPECT_FALSE(EnterPort(dialog, "80ab")) << "a port is all of the text or none";
         EXPECT_TRUE(EnterPort(dialog, "2"));
         EXPECT_TRUE(EnterPort(dialog, "65534"));
         dialog.SetDlgItemText(IDC_SETUP_HOST, "");

@@ -231,7 +231,7 @@ TEST_F(ClientLoginTest, SetupNetworkFromTheLogInDialogStoresTheServer) {
             [&](CCommunicationsSetupDialog& setup) {
                 EXPECT_EQ(Text(setup.GetDlgItemText(kSetupNetworkPort)), "8307");
                 EXPECT_TRUE(IsEnabled(setup, ui::IDOK));
-                for (const char* bad : {"0", "65535", "", "x"}) {
+                for (const char* bad : {"0", "65535", "", "x", "80ab"}) {
                     setup.SetDlgItemText(kSetupNetworkPort, CBrixString(bad));
                     EXPECT_FALSE(IsEnabled(setup, ui::IDOK)) << bad;
                 }
