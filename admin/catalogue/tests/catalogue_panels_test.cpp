@@ -221,7 +221,7 @@ TEST_F(CataloguePanelsTest, AnEditKeepsAnotherAdministratorsChangeAndNeverOverwr
                                   "and your changes would overwrite theirs. Nothing was saved.\n\nDo "
                                   "you want to load the stored version? Your changes to it will be "
                                   "lost.");
-                        EXPECT_EQ(frame_->messages[0].flags, 0x24u);
+                        EXPECT_EQ(frame_->messages[0].flags, 0x124u) << "No is the default";
                         const int32_t name = k.kind.dialog.name_control;
                         EXPECT_EQ(std::string(dialog.GetDlgItemText(name).GetAnsi()), "Doohickey");
                         frame_->answers = {ui::IDYES};

@@ -314,8 +314,9 @@ int32_t CMainFrame::ShowServerStartFailure(ui::Window* owner, int32_t string_id)
 }
 
 bool CMainFrame::AskToLoadStoredRecord(ui::Window* owner, const CBrixString& name) {
+    // Yes throws the administrator's edit away: Enter keeps it.
     return ShowMessageBox(owner, FormatMessageById(IDS_RECORD_CHANGED_ELSEWHERE, name),
-                          ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
+                          ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) == ui::IDYES;
 }
 
 void CMainFrame::ReportRecordDeletedElsewhere(ui::Window* owner, const CBrixString& name) {

@@ -215,7 +215,7 @@ TEST_F(WorkflowEditorTest, ASaveOverAnotherAdministratorsSaveIsToldAndOverwrites
                   "Another administrator changed 'WF1' after you began editing it, and your "
                   "changes would overwrite theirs. Nothing was saved.\n\nDo you want to load the "
                   "stored version? Your changes to it will be lost.");
-        EXPECT_EQ(frame_->messages[0].flags, 0x24u);
+        EXPECT_EQ(frame_->messages[0].flags, 0x124u) << "No is the default";
         EXPECT_EQ(Editor().IsModified(), a.modified_after);
         const std::vector<SavedBox> stored = SavedBoxes(workflow_);
         ASSERT_EQ(stored.size(), theirs.size());

@@ -173,4 +173,62 @@ TEST_F(TwoAdministratorsOnDisplay, TheSecondToSaveAWorkflowIsToldBeforeAnythingI
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
 }
 
+// Enter on the question keeps the edit: loading the stored version would
+// throw it away, so No is the default.
+TEST_F(TwoAdministratorsOnDisplay, EnterOnTheConflictQuestionKeepsTheEdit) {
+    const std::string address = "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort());
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {"--server", address}));
+
+    Step("log in");
+    ASSERT_FALSE(WaitForWindow(kLogIn).title.empty());
+    ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUser), "admin"));
+    ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
+                         ServerSessionFixture::kAdministratorPassword));
+    ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
+    ASSERT_TRUE(WaitForWindowGone(kLogIn));
+
+    Step("change the open workflow");
+    ASSERT_FALSE(WaitForNode(kFrame, "the workflow diagram", [](const ScreenNode& node) {
+                     return node.cls == "CWorkflowEditControl" && node.Find(Shown("Closed")) != nullptr;
+                 }).qt.empty());
+    ASSERT_TRUE(ClickOn(kFrame, "the step Closed", Shown("Closed")));
+    ASSERT_TRUE(ClickOn(kFrame, "Entry Step", Command(kEntryStep)));
+    ASSERT_FALSE(WaitForNode(kFrame, "Save, enabled", [](const ScreenNode& node) {
+                     return Caption("Save")(node) && node.enabled;
+                 }).qt.empty());
+
+    Step("the other administrator saves first");
+    OtherMovesAStepAndSaves();
+    const Boxes theirs = StoredBoxes();
+
+    Step("Enter on the question");
+    ASSERT_TRUE(ClickButton(kFrame, "Save"));
+    ASSERT_FALSE(WaitForMessage(kChangedElsewhere).title.empty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil("the message gone", [&](const ScreenState& state) {
+        return std::none_of(state.windows.begin(), state.windows.end(),
+                            [](const ScreenWindow& window) { return window.modal; });
+    }));
+    ASSERT_TRUE(WaitForInputTaken());
+    EXPECT_EQ(StoredBoxes(), theirs) << "nothing was overwritten";
+    EXPECT_FALSE(WaitForNode(kFrame, "Save, still enabled: the edit is kept", [](const ScreenNode& node) {
+                     return Caption("Save")(node) && node.enabled;
+                 }).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("exit, the stored workflow loaded");
+    ASSERT_TRUE(ClickButton(kFrame, "Save"));
+    const ScreenWindow told = WaitForMessage(kChangedElsewhere);
+    ASSERT_FALSE(told.title.empty());
+    const ScreenNode* yes = told.root.Find(Caption("Yes"));
+    ASSERT_NE(yes, nullptr);
+    Click(*yes);
+    ASSERT_FALSE(WaitForNode(kFrame, "Save grey", [](const ScreenNode& node) {
+                     return Caption("Save")(node) && !node.enabled;
+                 }).qt.empty());
+    ClickCloseBox(kFrame);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
 }  // namespace two_administrators_journey
