@@ -339,7 +339,7 @@ void CEditItemDialog::ApplyRights() {
         summary_.EnableWindow(false);
         for (ui::Window* control : std::initializer_list<ui::Window*>{
                  &product_list_, &release_list_, &type_list_, &priority_list_, &category_list_,
-                 &target_list_, &transition_list_, &due_date_, &assigned_, &resolving_}) {
+                 &target_list_, &transition_list_, &due_date_, &hours_, &assigned_, &resolving_}) {
             control->EnableWindow(false);
         }
         description_.SetReadOnly(true);

@@ -17,6 +17,7 @@
 #include "client_protocol/client_catalogue_records.h"
 #include "client/textedit/text_editor.h"
 #include "desktop/pdf/testing/pdf_readers.h"
+#include "desktop/ui/static_text.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "item_dialog_fixture.h"
@@ -27,12 +28,18 @@ namespace {
 
 class EditItemDialogTest : public ItemDialogTest {
 protected:
-    // Every field a user without edit rights must not change.
+    // Every field a user without edit rights must not change: the summary
+    // and each field of the header (the values it only shows aside), read
+    // from the dialog so that no field of its header is left out.
     static std::vector<ui::Window*> EditableFields(CEditItemDialog& dialog) {
-        return {&dialog.GetSummaryField(),      &dialog.GetProductList(),      &dialog.GetReleaseList(),
-                &dialog.GetItemTypeList(),      &dialog.GetPriorityList(),     &dialog.GetCategoryList(),
-                &dialog.GetTargetReleaseList(), &dialog.GetTransitionList(),   &dialog.GetDueDateField(),
-                &dialog.GetAssignedUserFilter(), &dialog.GetResolvingUserFilter()};
+        std::vector<ui::Window*> fields = {&dialog.GetSummaryField()};
+        for (const ItemDialogHeaderGroup& group : dialog.GetHeaderGroups()) {
+            for (const ItemDialogHeaderRow& row : group.rows) {
+                if (dynamic_cast<CStaticText*>(row.control) == nullptr) fields.push_back(row.control);
+            }
+        }
+        EXPECT_EQ(fields.size(), 12u) << "the summary and eleven fields of the header";
+        return fields;
     }
     // Moves the item out of its entry step through its first transition.
     void TransitionOnce(int64_t item_id) {

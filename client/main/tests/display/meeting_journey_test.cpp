@@ -2,7 +2,8 @@
 // own driven through the X server, against the real KorvaneServer with the
 // seeded catalogue: two users (two client processes) on one item, a server
 // that stops under an open Edit Item, and an administrator (through the
-// administrator's protocol library) changing a logged-in user's rights.
+// administrator's protocol library) changing a logged-in user's rights; and
+// what a user without the rights to change an item can type.
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,15 @@ protected:
     }
 
     // An item of P1, made in user B's session; its id.
-    int64_t MakeItem() {
-        std::unique_ptr<CClientInterface> maker = server_.LogOn(server_.b);
+    int64_t MakeItem() { return MakeItem(server_.b, server_.p1); }
+    // An item of the product, made in the user's session; its id.
+    int64_t MakeItem(const SeededUser& user, int64_t product) {
+        std::unique_ptr<CClientInterface> maker = server_.LogOn(user);
         EXPECT_NE(maker, nullptr);
         if (maker == nullptr) return -1;
         CClientDataItem item;
-        item.ProductID = server_.p1;
-        EXPECT_EQ(maker->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &item.ProductReleaseID), 0);
+        item.ProductID = product;
+        EXPECT_EQ(maker->AddProductRelease(product, CBrixString("1.0"), CBrixString(), &item.ProductReleaseID), 0);
         item.ItemTypeID = server_.Catalogue().item_type_ids[0];
         item.ItemPriorityID = server_.Catalogue().priority_id;
         item.Summary = CBrixString(kSummary);
@@ -323,6 +326,36 @@ TEST_F(ClientsMeetOnDisplay, AnAdministratorChangesTheUsersRightsAndTheUserIsTol
     Step("the user is told");
     ASSERT_TRUE(Answer("Your access rights were changed. Log in again.", "OK"));
     EXPECT_TRUE(WaitForLoggedOutStatus());
+
+    Step("exit");
+    ClickCloseBox(kFrameTitle);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+TEST_F(ClientsMeetOnDisplay, AReadOnlyUsersEditItemTakesNoTypingAndCancelAsksNothing) {
+    // B reads P2 only.
+    const int64_t id = MakeItem(server_.a, server_.p2);
+    ASSERT_NE(id, -1);
+    ASSERT_TRUE(LaunchLoggedIn(server_.b));
+    ASSERT_TRUE(OpenEditItem());
+
+    Step("type into Estimated Hours");
+    const ScreenNode hours = WaitForNode(kEditTitle, "Estimated Hours", ControlId(kItemEstimatedHours));
+    ASSERT_FALSE(hours.qt.empty());
+    EXPECT_FALSE(hours.enabled);
+    Click(hours);
+    ASSERT_TRUE(Type("12"));
+    ASSERT_TRUE(WaitForInputTaken());
+    const ScreenNode after = WaitForNode(kEditTitle, "Estimated Hours", ControlId(kItemEstimatedHours));
+    EXPECT_EQ(after.Find([](const ScreenNode& node) { return node.text.find("12") != std::string::npos; }),
+              nullptr)
+        << "the hours took the typing";
+    SavePicture("read-only");
+
+    Step("Cancel closes without a question");
+    ASSERT_TRUE(ClickButton(kEditTitle, "Cancel"));
+    ASSERT_TRUE(WaitForWindowGone(kEditTitle, 10000)) << "Cancel asked to discard what could not be saved";
 
     Step("exit");
     ClickCloseBox(kFrameTitle);
