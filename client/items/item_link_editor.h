@@ -12,9 +12,11 @@ class CClientDataItem;
 class CMainFrame;
 
 // The linked items as an item grid whose widths are kept apart from the
-// grid's; its rows' records and events are the editor's.
+// grid's and whose totals are not shown; its rows' records and events are
+// the editor's.
 class CItemLinkEditorDisplay : public CManageItemsDisplay {
 public:
+    CItemLinkEditorDisplay() { SetShowsTotals(false); }
     bool GetStoredColumnWidths(CBrixString* text) override;
     bool StoreColumnWidths(const CBrixString& text) override;
 };

@@ -151,6 +151,7 @@ bool CManageItemsDisplay::AddItemEntry(const CClientDataItem* record, int32_t ex
         auto* entry = new CManageItemsDisplayEntry;
         entry->item_id = record->ID;
         entry->extra = extra;
+        entry->inactive = record->ItemActive == 0;
         entry->SetImage(RowImage(*record));
         for (int32_t column = 0; column < kColumnCount; ++column) {
             entry->SetColumnText(column, ColumnText(column, *record, names, true));
@@ -185,10 +186,17 @@ bool CManageItemsDisplay::UpdateItemEntry(const CClientDataItem& record) {
                     entry->SetColumnText(column, ColumnText(column, record, names, false));
                 }
             }
+            if (entry->inactive != (record.ItemActive == 0)) {
+                entry->inactive = record.ItemActive == 0;
+                inactive_count_ += entry->inactive ? 1 : -1;
+            }
             updated = true;
         }
     }
     Unlock();
+    if (updated) {
+        UpdateTotalsText();
+    }
     return updated;
 }
 
@@ -267,11 +275,13 @@ CBrixString CManageItemsDisplay::MakeTotalsText(int64_t rows, int64_t inactive) 
 
 bool CManageItemsDisplay::UpdateTotalsText() {
     CMainFrame* frame = GetMainFrame();
-    return frame != nullptr && frame->SetStatusText2(MakeTotalsText(GetEntryCount(), inactive_count_));
+    return shows_totals_ && frame != nullptr &&
+           frame->SetStatusText2(MakeTotalsText(GetEntryCount(), inactive_count_));
 }
 
 void CManageItemsDisplay::ClearTotalsText() {
-    if (CMainFrame* frame = GetMainFrame()) frame->ClearStatusText2();
+    CMainFrame* frame = GetMainFrame();
+    if (shows_totals_ && frame != nullptr) frame->ClearStatusText2();
 }
 
 // ---- Sorting and grouping ----

@@ -18,6 +18,7 @@ class CManageItemsDisplayEntry : public CColumnViewControlEntry {
 public:
     int64_t item_id = -1;
     int32_t extra = 0;
+    bool inactive = false;  // as the row was last written, for the totals
 };
 
 // The multi-column list of items: one row per item record the owner holds,
@@ -51,8 +52,8 @@ public:
     // cache does not know shows as "Unknown User".
     bool AddItemEntry(const CClientDataItem* record, int32_t extra);
     // Rewrites the row of the record (the item number, creator and creation
-    // date stay); false when there is no such row or its product, type or
-    // priority is not cached.
+    // date stay) and the totals with it; false when there is no such row or
+    // its product, type or priority is not cached.
     bool UpdateItemEntry(const CClientDataItem& record);
     // Sets the row's image from its record; false without either.
     bool UpdateEntryFromRecord(CManageItemsDisplayEntry* entry);
@@ -65,6 +66,10 @@ public:
     int64_t GetEntryObjectId(const CColumnViewControlEntry& entry) const override;
 
     // ---- Totals (the frame's second status pane) ----
+    // A list inside a dialog (an item's links) does not show its totals
+    // there: they are not those of the panel beneath. The two below then do
+    // nothing.
+    void SetShowsTotals(bool shows) { shows_totals_ = shows; }
     bool UpdateTotalsText();
     void ClearTotalsText();
     // "Total Items Displayed: 1,234", then "  Total Inactive: 5" when any.
@@ -123,6 +128,7 @@ private:
 
     CManageItemsDisplayOwner* owner_ = nullptr;
     int32_t inactive_count_ = 0;
+    bool shows_totals_ = true;
     bool grouping_enabled_ = true;
     int32_t grouping_column_ = -1;
     int32_t saved_sort_column_ = 0;

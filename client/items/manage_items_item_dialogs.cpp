@@ -26,6 +26,7 @@ void CManageItemsPanel::ShowNewItemRow(std::unique_ptr<CClientDataItem> record) 
     grid_.AutoSizeColumns();
     grid_.UpdateScrollBarsAndLayout();
     grid_.SelectEntryWithId(id);
+    grid_.UpdateTotalsText();
     ShowFilterNotApplied(true);
     RefreshToolBar();
     Invalidate();

@@ -98,4 +98,32 @@ TEST_F(ItemDialogCommandsE2E, AddItemOverTheNotAppliedDisplayShowsTheGridWithThe
     EXPECT_FALSE(panel.IsFilterApplied());
 }
 
+// The totals in the status bar count the grid's rows after every item
+// dialog, as after Apply Filter: the links list inside Edit Item has totals
+// of its own that are not the frame's.
+TEST_F(ItemDialogCommandsE2E, TheTotalsCountTheRowsAfterEachItemDialog) {
+    LogInAs(MakeUser("counter"));
+    const int64_t item = NewItem(Server().p1, "count-marker one");
+    NewItem(Server().p1, "count-marker two");
+    CManageItemsPanel& panel = Open();
+    ApplyTextFilter(panel, "count-marker");
+    const auto totals = [&] { return std::string(frame_->GetStatusBar()->GetPaneText(1).GetAnsi()); };
+    ASSERT_EQ(totals(), "Total Items Displayed: 2");
+
+    Select(panel, {item});
+    WhileOpen<CEditItemDialog>([&] { panel.OnEditItem(); },
+                               [&](CEditItemDialog& dialog) {
+                                   ProcessEvents(20);
+                                   dialog.GetSummaryField().SetText(CBrixString("count-marker first"));
+                                   dialog.UpdateOKButton();
+                                   dialog.OnOK();
+                               });
+    ASSERT_EQ(RowSummary(panel, item), "count-marker first");
+    EXPECT_EQ(totals(), "Total Items Displayed: 2") << "after Edit Item";
+
+    WhileOpen<CAddItemDialog>([&] { panel.OnAddItem(); },
+                              [&](CAddItemDialog& dialog) { FillAndAdd(dialog, "count-marker three"); });
+    EXPECT_EQ(totals(), "Total Items Displayed: 3") << "after Add Item";
+}
+
 }  // namespace
