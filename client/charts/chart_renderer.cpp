@@ -373,6 +373,20 @@ SeriesPoints ShownPoints(const ChartLayout& layout, const ChartSeries& series) {
     return shown;
 }
 
+// An area of one point has no width to fill (one week of data): it stands
+// as a band a category wide around its point, within the plot.
+ui::DrawPath OnePointArea(const ChartLayout& layout, double step, ui::PointF top, double below) {
+    const double left = std::max(top.x - step / 2, static_cast<double>(layout.plot.left));
+    const double right = std::min(top.x + step / 2, static_cast<double>(layout.plot.right));
+    ui::DrawPath area;
+    area.MoveTo(ui::PointF{left, below});
+    area.LineTo(ui::PointF{left, top.y});
+    area.LineTo(ui::PointF{right, top.y});
+    area.LineTo(ui::PointF{right, below});
+    area.Close();
+    return area;
+}
+
 void DrawPointLabel(ui::DC& dc, const CBrixString& text, double x, double y) {
     if (IsBlank(text)) {
         return;
@@ -404,11 +418,15 @@ void DrawSeries2D(ui::DC& dc, const ChartContent& content, ChartLayout* layout) 
             }
             const double base = layout->ValueToY(std::max(layout->value_min, 0.0));
             ui::DrawPath area;
-            area.MoveTo(ui::PointF{top.front().x, base});
-            area.LineTo(top.front());
-            AddSpline(area, top);
-            area.LineTo(ui::PointF{top.back().x, base});
-            area.Close();
+            if (top.size() == 1) {
+                area = OnePointArea(*layout, step, top.front(), base);
+            } else {
+                area.MoveTo(ui::PointF{top.front().x, base});
+                area.LineTo(top.front());
+                AddSpline(area, top);
+                area.LineTo(ui::PointF{top.back().x, base});
+                area.Close();
+            }
             ui::ScopedAntialiasing smooth(dc);
             dc.FillPath(area, colour, static_cast<uint8_t>(std::clamp(series.transparency, 0, 255)));
         } else if (series.style == ChartStyle::StackedArea && !shown.categories.empty()) {
@@ -431,6 +449,10 @@ void DrawSeries2D(ui::DC& dc, const ChartContent& content, ChartLayout* layout) 
                 area.LineTo(*it);
             }
             area.Close();
+            if (lower.size() == 1) {
+                const int32_t c = shown.categories.front();
+                area = OnePointArea(*layout, step, PointAt(*layout, c, stack_base[c]), lower.front().y);
+            }
             ui::ScopedAntialiasing smooth(dc);
             dc.FillPath(area, colour, static_cast<uint8_t>(std::clamp(series.transparency, 0, 255)));
         } else if (series.style == ChartStyle::Bar) {

@@ -216,6 +216,25 @@ TEST_F(ChartDrawingTest, AreaPresetsSpreadLabelAnglesAndFillAtTheirTransparency)
     }
 }
 
+// One week of data is one category: its area is a band across it, not a
+// line of no width under the value's number.
+TEST_F(ChartDrawingTest, AnAreaOfOneCategoryFillsItsWidth) {
+    CBaseChartControl chart;
+    Bind(chart);
+    AddSeriesRows(chart.GetDataManager(), "A", 1, {{"W1", 6}});
+    ASSERT_TRUE(chart.BuildAreaSeries(false, false, false));
+    chart.ApplyAreaStyle45();
+    const ChartLayout layout = Paint(chart, "one_category");
+    ASSERT_EQ(layout.categories.size(), 1u);
+    const ui::COLORREF fill = OverWhite(ChartPaletteColour(0), 80);
+    const double y = layout.ValueToY(3);
+    for (const double x : {layout.plot.left + layout.plot.Width() * 0.1, layout.category_x[0],
+                           layout.plot.left + layout.plot.Width() * 0.9}) {
+        EXPECT_TRUE(Near(At(x, y), fill)) << x << " " << std::hex << At(x, y);
+    }
+    EXPECT_FALSE(Near(At(layout.category_x[0], layout.ValueToY(7)), fill)) << "nothing above the value";
+}
+
 TEST_F(ChartDrawingTest, TrendLineRunsThroughTheAveragesOfTheOuterThirds) {
     CBaseChartControl chart;
     Bind(chart);
