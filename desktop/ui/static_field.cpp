@@ -114,6 +114,10 @@ CBrixString CStaticField::MakeDisplayText(bool* cut) const {
     return CBrixString((text + u"...").c_str());
 }
 
+std::vector<ui::ShownPart> CStaticField::GetShownParts() const {
+    return {ui::ShownPart{GetDisplayText(), GetClientRect()}};
+}
+
 bool CStaticField::IsCut() const {
     bool cut = false;
     MakeDisplayText(&cut);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "desktop/ui/tooltip_window.h"
 #include "foundation/text/brix_string.h"
@@ -42,6 +43,9 @@ public:
                        const CBrixString& text) override;
     void SetWindowText(const CBrixString& text) override { SetDisplayText(text); }
     CBrixString GetWindowText() const override { return text_; }
+    // The text as it shows (cut, scrolled), for those who read the screen
+    // without its pixels.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnPaint(ui::DC& dc) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void OnSetFocus(ui::Window* old_focus) override;

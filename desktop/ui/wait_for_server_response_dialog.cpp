@@ -24,12 +24,11 @@ CWaitForServerResponseDialog::CWaitForServerResponseDialog(ui::Window* owner)
     : CNonResizableDialog(current_resources.template_id, owner) {
     BindControl(current_resources.progress, &progress_);
     BindControl(ui::IDCANCEL, &cancel_);
-    BindControl(current_resources.text, &text_);
 }
 
 bool CWaitForServerResponseDialog::OnInitDialog() {
     const bool result = CNonResizableDialog::OnInitDialog();
-    text_.SetWindowText(ui::Resources::String(current_resources.message));
+    SetDlgItemText(current_resources.text, ui::Resources::String(current_resources.message));
     cancel_.EnableWindow(true);
     progress_.SetPos(last_percentage_);
     progress_.SetMarquee(without_limit_);

@@ -5,7 +5,6 @@
 #include "desktop/ui/non_resizable_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/progress_bar.h"
-#include "desktop/ui/static_field.h"
 
 class CWaitForServerResponseExecutor;
 
@@ -18,8 +17,10 @@ struct WaitDialogResources {
     int32_t message;
 };
 
-// "Wait for Server Response": a line of text, a bar that fills over ten
-// minutes of waiting and a Cancel button that marks the wait as abandoned.
+// "Wait for Server Response": its text (two lines, wrapped within the
+// dialog, for the user has to read as far as "Cancel"), a bar that fills
+// over ten minutes of waiting and a Cancel button that marks the wait as
+// abandoned.
 // Cancel, Esc and the close box only set the flag; the waiting code closes
 // the dialog. For a wait without a time limit the bar is a busy bar that
 // keeps moving, and only the user gives the wait up.
@@ -56,7 +57,6 @@ public:
 private:
     ui::ProgressBar progress_;
     ui::Button cancel_;
-    CStaticField text_;
     int32_t last_percentage_ = 0;
     CWaitForServerResponseExecutor* executor_ = nullptr;
     bool cancelled_ = false;

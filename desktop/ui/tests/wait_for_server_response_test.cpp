@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <future>
+#include <string>
 #include <vector>
 
 #include "desktop/ui/server_wait_rule.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/reply_wait_loop.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/testing/dialog_layout_check.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "testing/scripted_server.h"
 #include "transport/comm_socket.h"
@@ -48,6 +50,32 @@ protected:
     }
     Witness owner_;
 };
+
+// What the window shows: the parts it draws itself, else its caption.
+CBrixString ShownText(const Window& window) {
+    const std::vector<ShownPart> parts = window.GetShownParts();
+    if (parts.empty()) return window.GetWindowText();
+    CBrixString text;
+    for (const ShownPart& part : parts) text.Append(part.text);
+    return text;
+}
+
+// The user reads the text as far as "Cancel": all of it shows, within the
+// dialog, in its font.
+TEST_F(WaitDialogTest, TheWholeTextShows) {
+    CWaitForServerResponseExecutor executor(&owner_);
+    CWaitForServerResponseDialog* dialog = executor.GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    const Window* text = dialog->GetDlgItem(kWaitDialogText);
+    ASSERT_NE(text, nullptr);
+    KeepImage(Grab(dialog), "wait_dialog");
+    CBrixString message = Resources::String(kWaitDialogMessage);
+    CBrixString shown = ShownText(*text);
+    // The whole text, its line break included.
+    EXPECT_EQ(std::string(shown.GetAnsi()), message.GetAnsi());
+    EXPECT_EQ(testing::CheckCaptionsFit(*dialog), std::vector<std::string>{});
+    EXPECT_TRUE(executor.Stop());
+}
 
 TEST_F(WaitDialogTest, BarFollowsTheElapsedTimeAndTenMinutesCancel) {
     CWaitForServerResponseExecutor executor(&owner_);
