@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "admin/resources/admin_resource_ids.h"
@@ -23,13 +20,9 @@
 
 namespace {
 
-// A window and the help topics whose pages describe it.
-struct WindowPages {
-    int32_t window;
-    std::vector<int32_t> topics;
-};
+using window_pages::WindowPages;
 
-const WindowPages kDialogPages[] = {
+const std::vector<WindowPages> kDialogPages = {
     {IDD_LOGIN, {kHelpTopicLogin}},
     {IDD_SETUP_NETWORK, {kHelpTopicSetupNetwork}},
     {IDD_ABOUT, {kHelpTopicAbout}},
@@ -70,7 +63,7 @@ const WindowPages kDialogPages[] = {
 
 // The command bars of the panels and of the dialogs that have one (Manage
 // Notifications is its command bar and list alone).
-const WindowPages kToolBarPages[] = {
+const std::vector<WindowPages> kToolBarPages = {
     {IDR_TOOLBAR_USERS, {kHelpTopicManageUsers}},
     {IDR_TOOLBAR_GROUPS, {kHelpTopicManageGroups, kHelpTopicSelectGroup}},
     {IDR_TOOLBAR_ADMINISTRATORS, {kHelpTopicManageAdministrators}},
@@ -91,40 +84,18 @@ const WindowPages kToolBarPages[] = {
 class AdministratorWindowPages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterAdminResources(); }
-
-    static void ExpectNamed(const char* kind, const WindowPages& window,
-                            const std::vector<std::string>& captions) {
-        EXPECT_FALSE(captions.empty()) << kind << " " << window.window << " shows no caption";
-        for (const int32_t topic : window.topics) {
-            for (const std::string& caption : window_pages::Unnamed(KORVANE_ADMINISTRATOR_HELP_FOLDER,
-                                                                    topic, captions)) {
-                ADD_FAILURE() << "page " << topic << ".html does not name \"" << caption << "\" of "
-                              << kind << " " << window.window;
-            }
-        }
-    }
 };
 
 TEST_F(AdministratorWindowPages, EveryDialogWithAHelpButtonHasItsPages) {
-    std::set<int32_t> listed;
-    for (const WindowPages& dialog : kDialogPages) listed.insert(dialog.window);
-    for (const int32_t id : ui::Resources::GetDialogIds()) {
-        if (window_pages::TemplateHasHelp(id)) {
-            EXPECT_EQ(listed.count(id), 1u) << "dialog " << id << " has Help but no page listed here";
-        }
-    }
+    window_pages::ExpectEveryDialogWithHelpListed(kDialogPages);
 }
 
 TEST_F(AdministratorWindowPages, EachDialogPageNamesEveryCaptionOfItsTemplate) {
-    for (const WindowPages& dialog : kDialogPages) {
-        ExpectNamed("dialog", dialog, window_pages::TemplateCaptions(dialog.window));
-    }
+    window_pages::ExpectDialogPagesNameTheirCaptions(KORVANE_ADMINISTRATOR_HELP_FOLDER, kDialogPages);
 }
 
 TEST_F(AdministratorWindowPages, EachToolBarPageNamesEveryCommandOnIt) {
-    for (const WindowPages& bar : kToolBarPages) {
-        ExpectNamed("tool bar", bar, window_pages::ToolBarCaptions(bar.window));
-    }
+    window_pages::ExpectToolBarPagesNameTheirCommands(KORVANE_ADMINISTRATOR_HELP_FOLDER, kToolBarPages);
 }
 
 }  // namespace

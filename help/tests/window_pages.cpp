@@ -1,10 +1,13 @@
 #include "help/tests/window_pages.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 
 #include "foundation/text/brix_string.h"
 #include "platform/ui/messages.h"
@@ -151,6 +154,45 @@ std::vector<std::string> Unnamed(const std::filesystem::path& folder, int32_t to
         if (!named) unnamed.push_back(caption);
     }
     return unnamed;
+}
+
+namespace {
+
+void ExpectNamed(const std::filesystem::path& folder, const char* kind, const WindowPages& window,
+                 const std::vector<std::string>& captions) {
+    EXPECT_FALSE(captions.empty()) << kind << " " << window.window << " shows no caption";
+    for (const int32_t topic : window.topics) {
+        for (const std::string& caption : Unnamed(folder, topic, captions)) {
+            ADD_FAILURE() << "page " << topic << ".html does not name \"" << caption << "\" of " << kind
+                          << " " << window.window;
+        }
+    }
+}
+
+}  // namespace
+
+void ExpectEveryDialogWithHelpListed(const std::vector<WindowPages>& dialogs) {
+    std::set<int32_t> listed;
+    for (const WindowPages& dialog : dialogs) listed.insert(dialog.window);
+    for (const int32_t id : ui::Resources::GetDialogIds()) {
+        if (TemplateHasHelp(id)) {
+            EXPECT_EQ(listed.count(id), 1u) << "dialog " << id << " has Help but no page listed here";
+        }
+    }
+}
+
+void ExpectDialogPagesNameTheirCaptions(const std::filesystem::path& folder,
+                                        const std::vector<WindowPages>& dialogs) {
+    for (const WindowPages& dialog : dialogs) {
+        ExpectNamed(folder, "dialog", dialog, TemplateCaptions(dialog.window));
+    }
+}
+
+void ExpectToolBarPagesNameTheirCommands(const std::filesystem::path& folder,
+                                         const std::vector<WindowPages>& tool_bars) {
+    for (const WindowPages& bar : tool_bars) {
+        ExpectNamed(folder, "tool bar", bar, ToolBarCaptions(bar.window));
+    }
 }
 
 }  // namespace window_pages

@@ -29,4 +29,21 @@ std::vector<std::string> ToolBarCaptions(int32_t tool_bar_id);
 std::vector<std::string> Unnamed(const std::filesystem::path& folder, int32_t topic,
                                  const std::vector<std::string>& captions);
 
+// A window (a dialog template, a tool bar) and the help topics whose pages
+// describe it (the dialogs that add and edit one kind of record open two).
+struct WindowPages {
+    int32_t window;
+    std::vector<int32_t> topics;
+};
+
+// The checks a program's pages pass, failing the running test: every
+// registered dialog template with a Help button is among the dialogs; each
+// dialog's pages name every caption of its template; each tool bar's pages
+// name every command on it.
+void ExpectEveryDialogWithHelpListed(const std::vector<WindowPages>& dialogs);
+void ExpectDialogPagesNameTheirCaptions(const std::filesystem::path& folder,
+                                        const std::vector<WindowPages>& dialogs);
+void ExpectToolBarPagesNameTheirCommands(const std::filesystem::path& folder,
+                                         const std::vector<WindowPages>& tool_bars);
+
 }  // namespace window_pages
