@@ -630,6 +630,9 @@ void CAddItemDialog::OnOK() {
                             : result == kAddItemNoRights ? kStringNoRightsToAddItem
                                                          : kStringAddItemFailed;
     frame_->ShowMessageBox(this, FormatMessageText(message, product_->Name), ui::MB_ICONERROR);
+    if (result == kAddItemNoRights) {
+        frame_->OnRightsRefused();
+    }
     FocusSummary();
 }
 

@@ -321,6 +321,7 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
         const bool no_rights = command.no_rights_message != 0 && refusal == kBatchNoRights;
         ShowItemMessage(panel, no_rights ? command.no_rights_message : command.failure_message, refused_number);
         if (IsGone(alive)) return;
+        if (no_rights) frame->OnRightsRefused();
     }
     panel.SetFilterApplied(false);
 }

@@ -321,6 +321,7 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
             return ItemSaveOutcome::kStayFocusSummary;
         case kResultNoRights:
             ShowProductError(context, kStringNoRightsToUpdateItem);
+            context.frame->OnRightsRefused();
             return ItemSaveOutcome::kStayFocusSummary;
         default:
             ShowProductError(context, kStringItemUpdateFailed);

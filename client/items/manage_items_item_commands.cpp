@@ -151,6 +151,9 @@ void CManageItemsPanel::OnDeleteItem() {
                               FormatItemOfProduct(result == 2 ? kStringDeleteItemNoRights : kStringDeleteItemFailed,
                                                   number, product_name),
                               kShowError);
+        if (result == 2) {
+            frame->OnRightsRefused();
+        }
         break;
     }
     if (deleted > 0) {

@@ -231,6 +231,12 @@ public:
     // every modal loop has unwound; the caches stay until the next log-in
     // or log-out.
     virtual void OnConnectionLost();
+    // The server refused a change for want of rights the caches said the
+    // user had (an administrator lowered them): the rights are read again
+    // once the open dialogs have closed, so that the commands follow them.
+    // A dialog keeps the rights it opened with: its OK answers as before,
+    // and nothing typed in it is dropped.
+    void OnRightsRefused();
     // The server as messages name it: option 6 as stored, else this
     // computer's name and port 8307.
     CBrixString GetServerText();

@@ -1,5 +1,6 @@
 // The main frame's log-in and log-out, the connection lost without the
-// client closing it, and long waits for a reply.
+// client closing it, rights read again after a refusal, and long waits for a
+// reply.
 
 #include <vector>
 
@@ -133,6 +134,15 @@ void CMainFrame::OnConnectionLost() {
     ui::RunWhenModalLoopsEnd([this, self] {
         if (!self.expired() && !IsLoggedIn()) {
             SetLoggedInView(false);
+        }
+    });
+}
+
+void CMainFrame::OnRightsRefused() {
+    const ui::WindowHandle self = GetHandle();
+    ui::RunWhenModalLoopsEnd([this, self] {
+        if (!self.expired() && IsLoggedIn()) {
+            RereadProductRights();
         }
     });
 }

@@ -40,6 +40,32 @@ bool CServerDataCaches::ReloadProductCache() {
     return Reload(products_, [this](CBrixOptimizedMap& map) { return connection_->GetProducts(map, true); });
 }
 
+bool CServerDataCaches::RereadProductRights() {
+    CServerDataCache<CClientDataProduct> fresh;
+    if (connection_ == nullptr || !connection_->GetProducts(fresh.GetMap(), true)) {
+        return false;
+    }
+    for (CClientDataProduct* held = products_.GetFirst(); held != nullptr; held = products_.GetNext()) {
+        const CClientDataProduct* now = fresh.Find(held->ID);
+        held->AccessLevel = now != nullptr ? now->AccessLevel : kNoRights;
+    }
+    products_.EndIteration();
+    bool added = false;
+    for (CClientDataProduct* now = fresh.GetFirst(); now != nullptr; now = fresh.GetNext()) {
+        if (products_.Find(now->ID) == nullptr) {
+            auto* copy = new CClientDataProduct();
+            *copy = *now;
+            products_.GetMap().SetAtPointer(copy->ID, copy);
+            added = true;
+        }
+    }
+    fresh.EndIteration();
+    if (added) {
+        products_.Sort();
+    }
+    return true;
+}
+
 bool CServerDataCaches::ReloadProductReleaseCache() {
     return Reload(releases_, [this](CBrixOptimizedMap& map) { return connection_->GetProductReleases(map); });
 }

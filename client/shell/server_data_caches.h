@@ -31,6 +31,12 @@ public:
     // the sprints or any other fetch came.
     bool LoadServerDataCaches();
     bool ReloadProductCache();
+    // The user's rights on each product read again, for when the server
+    // refused what the cached rights allowed (an administrator changed
+    // them). The records stay where they are, since open dialogs hold them:
+    // each takes its new level, one no longer listed "None", and a product
+    // newly listed is added. False when the fetch failed (nothing changes).
+    bool RereadProductRights();
     bool ReloadProductReleaseCache();
     bool ReloadWorkflowStepCache();
     bool ReloadUserCache();

@@ -188,11 +188,15 @@ TEST_F(ItemUpdateRequestsTest, RefusedUpdatesNameTheProductAndKeepTheDialogOpen)
     const struct {
         int32_t status;
         const char* text;
+        int32_t then;  // the request after the refused update
     } cases[] = {
-        {2, "This item already exists for 'P1'."},
-        {3, "You do not have sufficient rights to update the item for 'P1'.\n\nContact your systems "
-            "administrator to ensure you have proper rights to this product."},
-        {9, "An error occurred updating the item for 'P1'."},
+        {2, "This item already exists for 'P1'.", COMM_TRANSACTION_177_UPDATE_ITEM},
+        // The rights are read again, so that the commands follow them.
+        {3,
+         "You do not have sufficient rights to update the item for 'P1'.\n\nContact your systems "
+         "administrator to ensure you have proper rights to this product.",
+         COMM_TRANSACTION_132_GET_PRODUCTS},
+        {9, "An error occurred updating the item for 'P1'.", COMM_TRANSACTION_177_UPDATE_ITEM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -206,7 +210,9 @@ TEST_F(ItemUpdateRequestsTest, RefusedUpdatesNameTheProductAndKeepTheDialogOpen)
         EXPECT_EQ(frame_->messages[0].text, c.text);
         EXPECT_EQ(frame_->messages[0].style, 0x10u);
         const std::vector<int32_t> types = scripted_.RequestTypes();
-        EXPECT_EQ(types.back(), COMM_TRANSACTION_177_UPDATE_ITEM) << "no transition after a refused update";
+        EXPECT_EQ(std::count(types.begin(), types.end(), COMM_TRANSACTION_209_TRANSITION_ITEM), 0)
+            << "no transition after a refused update";
+        EXPECT_EQ(types.back(), c.then);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/items/add_item_dialog.h"
 #include "client/items/edit_item_dialog.h"
+#include "client/resources/manage_items_resource_ids.h"
 #include "client/textedit/text_edit_control.h"
 #include "manage_items_e2e_fixture.h"
 
@@ -124,6 +125,42 @@ TEST_F(ItemDialogCommandsE2E, TheTotalsCountTheRowsAfterEachItemDialog) {
     WhileOpen<CAddItemDialog>([&] { panel.OnAddItem(); },
                               [&](CAddItemDialog& dialog) { FillAndAdd(dialog, "count-marker three"); });
     EXPECT_EQ(totals(), "Total Items Displayed: 3") << "after Add Item";
+}
+
+// Moved by an administrator to a group with Read Only on P2 while logged in:
+// Edit Item's OK is refused with 26533 and stores nothing, the dialog keeps
+// what was typed, and once it has closed the rights are read again, so that
+// the panel's commands follow them.
+TEST_F(ItemDialogCommandsE2E, ARefusalForWantOfRightsReadsTheRightsAgain) {
+    LogInAs(MakeUser("lowered"));
+    const int64_t item = NewItem(Server().p2, "rights-marker");
+    CManageItemsPanel& panel = Open();
+    ApplyTextFilter(panel, "rights-marker");
+    Select(panel, {item});
+    ASSERT_TRUE(panel.IsCommandEnabled(kCommandDeleteItem));
+    SetRightsOnP2(kRightsReadOnly);
+    WhileOpen<CEditItemDialog>([&] { panel.OnEditItem(); },
+                               [&](CEditItemDialog& dialog) {
+                                   ProcessEvents(20);
+                                   dialog.GetSummaryField().SetText(CBrixString("rights-marker changed"));
+                                   dialog.UpdateOKButton();
+                                   dialog.OnOK();
+                                   ASSERT_EQ(frame_->messages.size(), 1u);
+                                   EXPECT_EQ(frame_->messages[0].text,
+                                             "You do not have sufficient rights to update the item for '" +
+                                                 Name(Server().p2) +
+                                                 "'.\n\nContact your systems administrator to ensure you "
+                                                 "have proper rights to this product.");
+                                   ProcessEvents(20);
+                                   EXPECT_EQ(dialog.GetResult(), -1) << "open with what was typed";
+                                   dialog.EndDialog(ui::IDCANCEL);
+                               });
+    ProcessEvents(20);
+    EXPECT_EQ(std::string(Read(item)->Summary.GetAnsi()), "rights-marker");
+    EXPECT_FALSE(frame_->CanEditItem(panel.FindItemRecord(item)));
+    Select(panel, {item});
+    EXPECT_FALSE(panel.IsCommandEnabled(kCommandDeleteItem));
+    EXPECT_TRUE(panel.IsCommandEnabled(kCommandEditItem)) << "a Read Only user still reads it there";
 }
 
 }  // namespace

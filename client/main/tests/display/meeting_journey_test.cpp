@@ -2,8 +2,8 @@
 // own driven through the X server, against the real KorvaneServer with the
 // seeded catalogue: two users (two client processes) on one item, a server
 // that stops under an open Edit Item, and an administrator (through the
-// administrator's protocol library) changing a logged-in user's rights; and
-// what a user without the rights to change an item can type.
+// administrator's protocol library) changing a logged-in user's rights or
+// group; and what a user without the rights to change an item can type.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/manage_items_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "admin_protocol/admin_records.h"
 #include "admin_protocol/user_rights_manager.h"
@@ -356,6 +357,46 @@ TEST_F(ClientsMeetOnDisplay, AReadOnlyUsersEditItemTakesNoTypingAndCancelAsksNot
     Step("Cancel closes without a question");
     ASSERT_TRUE(ClickButton(kEditTitle, "Cancel"));
     ASSERT_TRUE(WaitForWindowGone(kEditTitle, 10000)) << "Cancel asked to discard what could not be saved";
+
+    Step("exit");
+    ClickCloseBox(kFrameTitle);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+TEST_F(ClientsMeetOnDisplay, AUserMovedToAGroupWithFewerRightsIsRefusedAndTheCommandsFollow) {
+    ServerSessionFixture& session = server_.Session();
+    const int64_t full = session.AddGroup("Movers", {{server_.p1, kRightsFullControl}});
+    ASSERT_NE(full, -1);
+    const SeededUser user{"mover", SeededServer::kPassword,
+                          session.AddUser("mover", SeededServer::kPassword, full)};
+    ASSERT_NE(user.id, -1);
+    const int64_t id = MakeItem(server_.a, server_.p1);
+    ASSERT_NE(id, -1);
+    ASSERT_TRUE(LaunchLoggedIn(user));
+    ASSERT_TRUE(OpenEditItem());
+
+    Step("the administrator moves the user to a Read Only group");
+    const int64_t lowered = session.AddGroup("Readers", {{server_.p1, kRightsReadOnly}});
+    ASSERT_NE(lowered, -1);
+    ASSERT_TRUE(session.Admin().SetUserGroup(user.id, lowered));
+
+    Step("OK is refused");
+    ASSERT_TRUE(TypeInto(kEditTitle, "the summary", ControlId(kItemSummary), std::string(kSummary) + " moved"));
+    ASSERT_TRUE(ClickButton(kEditTitle, "OK"));
+    ASSERT_TRUE(Answer("You do not have sufficient rights to update the item", "OK"));
+    ASSERT_FALSE(WaitForWindow(kEditTitle).title.empty()) << "the dialog keeps what was typed";
+    ASSERT_TRUE(ClickButton(kEditTitle, "Cancel"));
+    ASSERT_TRUE(Answer("close", "Yes"));
+    ASSERT_TRUE(WaitForWindowGone(kEditTitle));
+    EXPECT_EQ(Text(Stored(id)->Summary), kSummary);
+
+    Step("the commands follow the rights read again");
+    EXPECT_FALSE(WaitForNode(kFrameTitle, "Delete Item grey", [](const ScreenNode& node) {
+                     return Command(kCommandDeleteItem)(node) && !node.enabled;
+                 }).qt.empty());
+    ExpectCommandsCurrent();
+    SavePicture("rights-followed");
 
     Step("exit");
     ClickCloseBox(kFrameTitle);
