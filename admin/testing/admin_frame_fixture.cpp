@@ -19,6 +19,9 @@ int32_t TestAdminFrame::ShowMessageBoxText(ui::Window*, const CBrixString& text,
     CBrixString title(caption);
     messages.push_back({copy.GetAnsi(), flags});
     captions.push_back(title.GetAnsi());
+    if (on_message) {
+        on_message(messages.back());
+    }
     if (!answers.empty()) {
         const int32_t answer = answers.front();
         answers.pop_front();

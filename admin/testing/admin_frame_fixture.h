@@ -37,6 +37,8 @@ public:
 
     CBrixString help_folder;
     std::vector<ShownMessage> messages;
+    // Called with each message before it is answered.
+    std::function<void(const ShownMessage&)> on_message;
     std::deque<int32_t> answers;
     std::vector<std::string> captions;
 };

@@ -226,9 +226,9 @@ public:
     // False when nobody is logged in; otherwise the logged-out view, the
     // caches emptied, and whether the disconnect worked.
     virtual bool LogOut();
-    // Message kMsgConnectionLost: the open dialogs close, the status bar
-    // names nobody, the user is told, and the logged-out view returns once
-    // every modal loop has unwound; the caches stay until the next log-in
+    // Message kMsgConnectionLost: the status bar names nobody, the open
+    // dialogs close, and once every modal loop has unwound the user is told
+    // and the logged-out view returns; the caches stay until the next log-in
     // or log-out.
     virtual void OnConnectionLost();
     // The server refused a change for want of rights the caches said the

@@ -115,7 +115,6 @@ int32_t ConnectionLostMessage(SessionEndReason reason) {
 }  // namespace
 
 void CMainFrame::OnConnectionLost() {
-    BroadcastConnectionLost();
     ClearStatusText();
     // Nobody is logged in any more: what is stored from now on (the next
     // log-in's server first of all) belongs in "Client".
@@ -126,13 +125,13 @@ void CMainFrame::OnConnectionLost() {
     if (auto* panel = dynamic_cast<ui::Window*>(main_display_.GetCurrentPanel())) {
         panel->SendMessage(ui::kMsgConnectionLost);
     }
-    ShowMessageById(ConnectionLostMessage(connection_.GetSessionEndReason()), ui::MB_ICONERROR);
     // The message may arrive while a panel's handler runs a dialog or waits
-    // for a reply: the panel goes once those loops have unwound, never
-    // under its own handler. A log-in meanwhile keeps its view.
-    const ui::WindowHandle self = GetHandle();
-    ui::RunWhenModalLoopsEnd([this, self] {
-        if (!self.expired() && !IsLoggedIn()) {
+    // for a reply: the user is told once the dialogs have closed, and the
+    // panel goes after, never under its own handler.
+    CloseDialogsThen([this] {
+        ShowMessageById(ConnectionLostMessage(connection_.GetSessionEndReason()), ui::MB_ICONERROR);
+        // A log-in meanwhile keeps its view.
+        if (!IsLoggedIn()) {
             SetLoggedInView(false);
         }
     });

@@ -12,6 +12,7 @@
 #include "foundation/options/options.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 #include "platform/ui/work_area_placement.h"
@@ -245,6 +246,16 @@ bool CApplicationMainFrame::BroadcastConnectionLost() {
         }
     }
     return posted;
+}
+
+void CApplicationMainFrame::CloseDialogsThen(std::function<void()> then) {
+    BroadcastConnectionLost();
+    const ui::WindowHandle self = GetHandle();
+    ui::RunWhenModalLoopsEnd([self, then = std::move(then)] {
+        if (!self.expired()) {
+            then();
+        }
+    });
 }
 
 // ---- Options and placement ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -123,6 +124,12 @@ public:
     // Posts kMsgConnectionLost to every registered dialog that still exists,
     // in registration order; they stay registered. True when one was posted.
     virtual bool BroadcastConnectionLost();
+    // What a frame does when its connection closed without the user: the
+    // open dialogs close (BroadcastConnectionLost), and then runs once they
+    // have, and no handler runs a modal loop any more: a message it shows
+    // stands over the frame alone, and panels it replaces are replaced under
+    // no handler of theirs. At once when no modal loop runs.
+    void CloseDialogsThen(std::function<void()> then);
     int32_t GetOpenDialogCount();
     CBrixLock& GetOpenDialogLock() { return open_dialog_lock_; }
 

@@ -280,17 +280,22 @@ void CMainFrame::UpdateStatusBar() {
 }
 
 void CMainFrame::OnConnectionDropped() {
-    BroadcastConnectionLost();
-    ShowMessageById(IDS_CONNECTION_LOST, ui::MB_ICONERROR);
     // The socket has closed; what this frame stores now belongs to all.
     options_->SelectSharedSection();
     ClearStatusText();
-    main_display_.Reset();
-    main_display_.SetActive(false);
-    not_logged_in_.Show(true);
-    SetCursorShape(ui::CursorShape::Arrow);
-    main_display_.Redraw();
     PostMessage(kMsgUpdateStatusBar);
+    CloseDialogsThen([this] {
+        ShowMessageById(IDS_CONNECTION_LOST, ui::MB_ICONERROR);
+        // A log-in meanwhile keeps its view.
+        if (IsLoggedIn()) {
+            return;
+        }
+        main_display_.Reset();
+        main_display_.SetActive(false);
+        not_logged_in_.Show(true);
+        SetCursorShape(ui::CursorShape::Arrow);
+        main_display_.Redraw();
+    });
 }
 
 // ---- Messages ----

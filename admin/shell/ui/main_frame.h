@@ -90,7 +90,8 @@ public:
     // ---- Views and status ----
     void SetLoggedInView(bool logged_in);
     void UpdateStatusBar();
-    // Message 1131: dialogs close, the user is told, the view logs out.
+    // Message 1131: dialogs close, then the user is told and the view logs
+    // out.
     virtual void OnConnectionDropped();
 
     // ---- Messages ----

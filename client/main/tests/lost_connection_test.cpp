@@ -1,5 +1,5 @@
 // The connection ends while a panel's command runs a modal dialog: the
-// dialog closes as Cancel, the user is told why, and the logged-out view
+// dialog closes as Cancel, then the user is told why, and the logged-out view
 // replaces the panels only once the dialog's loop and the command that ran
 // it have returned. A panel destroyed under its own handler is a use after
 // free, which the sanitizer build reports.
@@ -140,6 +140,11 @@ TEST_F(LostConnectionTest, UnderEveryModalOfAPanelTheClientSurvivesAndTellsWhy) 
         // this session.
         std::unique_ptr<CClientInterface> elsewhere;
         std::string dialog_seen;
+        // The dialog has closed by the time the user is told.
+        bool told_over_dialog = false;
+        frame_->on_message = [&](const ShownMessage& message) {
+            if (message.text == kLoggedInElsewhere) told_over_dialog = RunningDialog() != nullptr;
+        };
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -159,6 +164,8 @@ TEST_F(LostConnectionTest, UnderEveryModalOfAPanelTheClientSurvivesAndTellsWhy) 
         bool told = false;
         for (const ShownMessage& message : frame_->messages) told = told || message.text == kLoggedInElsewhere;
         EXPECT_TRUE(told) << dialog_seen;
+        EXPECT_FALSE(told_over_dialog) << "told while " << dialog_seen << " was still open";
+        frame_->on_message = nullptr;
     }
 }
 

@@ -278,6 +278,49 @@ TEST_F(AdministratorOnDisplay, TheWaitDialogOpensAboveTheDialogThatWaits) {
     ExpectCleanExit(kFrame);
 }
 
+// A server that stops under an open dialog: the dialog closes (as Cancel)
+// before the user is told, so that the message stands over the frame alone.
+TEST_F(AdministratorOnDisplay, AServerStopClosesTheDialogsBeforeTheMessage) {
+    constexpr char kSetup[] = "Setup Network";
+    constexpr char kLost[] = "The network connection with the Korvane Server closed unexpectedly.";
+    LaunchAndLogIn();
+
+    Step("a dialog open");
+    ASSERT_TRUE(ClickOn(kFrame, "the tab Network", Caption("Network")));
+    ASSERT_TRUE(ClickButton(kFrame, kSetup));
+    ASSERT_FALSE(WaitForFramed(kSetup).title.empty());
+
+    Step("the server stops");
+    ASSERT_TRUE(server_.Server().Stop());
+    // The message box bears the frame's title: it is told by its text.
+    bool dialog_beneath = false;
+    ScreenNode ok;
+    ASSERT_TRUE(WaitUntil("the message", [&](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            const ScreenNode* button = window.root.Find(Caption("OK"));
+            if (window.modal && button != nullptr && window.root.Find([&](const ScreenNode& node) {
+                    return node.text.find(kLost) != std::string::npos;
+                }) != nullptr) {
+                dialog_beneath = state.Window(kSetup) != nullptr;
+                ok = *button;
+                return true;
+            }
+        }
+        return false;
+    }));
+    SavePicture("connection-lost");
+    EXPECT_FALSE(dialog_beneath) << "the message opened over Setup Network";
+    Click(ok);
+    EXPECT_TRUE(WaitForWindowGone(kSetup));
+    EXPECT_FALSE(WaitForNode(kFrame, "nobody logged in", [](const ScreenNode& node) {
+                     return node.text == "<Not Logged In>";
+                 }).qt.empty());
+    ExpectCommandsCurrent();
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
 // A picker opened from a dialog gives the keyboard back where it was as it
 // closes: Esc then reaches the dialog below at once.
 TEST_F(AdministratorOnDisplay, ThePickerGivesTheKeyboardBackToTheDialogBelow) {

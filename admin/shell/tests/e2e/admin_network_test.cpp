@@ -5,6 +5,7 @@
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/testing/admin_frame_fixture.h"
 #include "admin/shell/ui/communications_setup_dialog.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -96,6 +97,14 @@ TEST_F(AdminNetworkTest, ALostConnectionClosesDialogsAndLogsOut) {
     LogInThroughDialog("admin", kAdminPassword);
     ASSERT_TRUE(frame_->IsLoggedIn());
     bool closed_by_loss = false;
+    // The dialog has closed by the time the user is told.
+    bool told_over_dialog = false;
+    frame_->on_message = [&](const ShownMessage&) {
+        for (ui::Window* window : ui::Window::GetTopLevelWindows()) {
+            auto* dialog = dynamic_cast<ui::Dialog*>(window);
+            told_over_dialog = told_over_dialog || (dialog != nullptr && dialog->IsModalRunning());
+        }
+    };
     WhileOpen<CCommunicationsSetupDialog>([&] { frame_->OnSetupNetwork(); },
                                           [&](CCommunicationsSetupDialog& dialog) {
         ASSERT_TRUE(server_.Kill());
@@ -107,6 +116,8 @@ TEST_F(AdminNetworkTest, ALostConnectionClosesDialogsAndLogsOut) {
     EXPECT_EQ(frame_->messages[0].text,
               "The network connection with the Korvane Server closed unexpectedly.");
     EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONERROR));
+    EXPECT_FALSE(told_over_dialog);
+    frame_->on_message = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return PaneText(2) == "<Not Logged In>"; }));
     EXPECT_FALSE(frame_->IsLoggedIn());
     EXPECT_TRUE(frame_->GetNotLoggedInDisplay().IsWindowVisible());
