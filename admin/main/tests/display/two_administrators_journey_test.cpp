@@ -100,35 +100,58 @@ protected:
         return shown;
     }
 
+    // KorvaneAdministrator for the test's server, logged in as its
+    // administrator through the log-in dialog it opens with.
+    void LaunchAndLogIn() {
+        const std::string address = "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort());
+        ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {"--server", address}));
+        Step("log in");
+        ASSERT_FALSE(WaitForWindow(kLogIn).title.empty());
+        ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUser), "admin"));
+        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
+                             ServerSessionFixture::kAdministratorPassword));
+        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
+        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+    }
+
+    // The workflow a log-in opens, changed on the display: Closed made the
+    // entry step, Save enabled.
+    void ChangeTheOpenWorkflow() {
+        Step("change the open workflow");
+        // After a log-in the workflows panel shows, its first workflow open.
+        ScreenNode surface = WaitForNode(kFrame, "the workflow diagram", [](const ScreenNode& node) {
+            return node.cls == "CWorkflowEditControl" && node.Find(Shown("Closed")) != nullptr;
+        });
+        ASSERT_FALSE(surface.qt.empty());
+        // The button shows once a step is chosen.
+        ASSERT_TRUE(ClickOn(kFrame, "the step Closed", Shown("Closed")));
+        ASSERT_TRUE(ClickOn(kFrame, "Entry Step", Command(kEntryStep)));
+        ASSERT_FALSE(WaitForNode(kFrame, "Save, enabled", [](const ScreenNode& node) {
+                         return Caption("Save")(node) && node.enabled;
+                     }).qt.empty());
+    }
+
+    // Save, answered Yes: the stored workflow shows, Save grey.
+    void LoadTheStoredWorkflow() {
+        ASSERT_TRUE(ClickButton(kFrame, "Save"));
+        const ScreenWindow told = WaitForMessage(kChangedElsewhere);
+        ASSERT_FALSE(told.title.empty());
+        const ScreenNode* yes = told.root.Find(Caption("Yes"));
+        ASSERT_NE(yes, nullptr);
+        Click(*yes);
+        ASSERT_FALSE(WaitForNode(kFrame, "Save grey: the stored drawing is shown", [](const ScreenNode& node) {
+                         return Caption("Save")(node) && !node.enabled;
+                     }).qt.empty());
+    }
+
     ServerSessionFixture server_;
     std::unique_ptr<CAdminInterface> other_;
     int64_t workflow_ = -1;
 };
 
 TEST_F(TwoAdministratorsOnDisplay, TheSecondToSaveAWorkflowIsToldBeforeAnythingIsOverwritten) {
-    const std::string address = "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort());
-    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {"--server", address}));
-
-    Step("log in");
-    ASSERT_FALSE(WaitForWindow(kLogIn).title.empty());
-    ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUser), "admin"));
-    ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
-                         ServerSessionFixture::kAdministratorPassword));
-    ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-    ASSERT_TRUE(WaitForWindowGone(kLogIn));
-
-    Step("change the open workflow");
-    // After a log-in the workflows panel shows, its first workflow open.
-    ScreenNode surface = WaitForNode(kFrame, "the workflow diagram", [](const ScreenNode& node) {
-        return node.cls == "CWorkflowEditControl" && node.Find(Shown("Closed")) != nullptr;
-    });
-    ASSERT_FALSE(surface.qt.empty());
-    // Closed made the entry step: the button shows once a step is chosen.
-    ASSERT_TRUE(ClickOn(kFrame, "the step Closed", Shown("Closed")));
-    ASSERT_TRUE(ClickOn(kFrame, "Entry Step", Command(kEntryStep)));
-    ASSERT_FALSE(WaitForNode(kFrame, "Save, enabled", [](const ScreenNode& node) {
-                     return Caption("Save")(node) && node.enabled;
-                 }).qt.empty());
+    ASSERT_NO_FATAL_FAILURE(LaunchAndLogIn());
+    ASSERT_NO_FATAL_FAILURE(ChangeTheOpenWorkflow());
 
     Step("the other administrator saves first");
     OtherMovesAStepAndSaves();
@@ -154,15 +177,7 @@ TEST_F(TwoAdministratorsOnDisplay, TheSecondToSaveAWorkflowIsToldBeforeAnythingI
     ExpectCommandsCurrent();
 
     Step("load the stored workflow");
-    ASSERT_TRUE(ClickButton(kFrame, "Save"));
-    told = WaitForMessage(kChangedElsewhere);
-    ASSERT_FALSE(told.title.empty());
-    const ScreenNode* yes = told.root.Find(Caption("Yes"));
-    ASSERT_NE(yes, nullptr);
-    Click(*yes);
-    ASSERT_FALSE(WaitForNode(kFrame, "Save grey: the stored drawing is shown", [](const ScreenNode& node) {
-                     return Caption("Save")(node) && !node.enabled;
-                 }).qt.empty());
+    ASSERT_NO_FATAL_FAILURE(LoadTheStoredWorkflow());
     EXPECT_EQ(StoredBoxes(), theirs);
     SavePicture("reloaded");
     ExpectCommandsCurrent();
@@ -176,26 +191,8 @@ TEST_F(TwoAdministratorsOnDisplay, TheSecondToSaveAWorkflowIsToldBeforeAnythingI
 // Enter on the question keeps the edit: loading the stored version would
 // throw it away, so No is the default.
 TEST_F(TwoAdministratorsOnDisplay, EnterOnTheConflictQuestionKeepsTheEdit) {
-    const std::string address = "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort());
-    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {"--server", address}));
-
-    Step("log in");
-    ASSERT_FALSE(WaitForWindow(kLogIn).title.empty());
-    ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUser), "admin"));
-    ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
-                         ServerSessionFixture::kAdministratorPassword));
-    ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-    ASSERT_TRUE(WaitForWindowGone(kLogIn));
-
-    Step("change the open workflow");
-    ASSERT_FALSE(WaitForNode(kFrame, "the workflow diagram", [](const ScreenNode& node) {
-                     return node.cls == "CWorkflowEditControl" && node.Find(Shown("Closed")) != nullptr;
-                 }).qt.empty());
-    ASSERT_TRUE(ClickOn(kFrame, "the step Closed", Shown("Closed")));
-    ASSERT_TRUE(ClickOn(kFrame, "Entry Step", Command(kEntryStep)));
-    ASSERT_FALSE(WaitForNode(kFrame, "Save, enabled", [](const ScreenNode& node) {
-                     return Caption("Save")(node) && node.enabled;
-                 }).qt.empty());
+    ASSERT_NO_FATAL_FAILURE(LaunchAndLogIn());
+    ASSERT_NO_FATAL_FAILURE(ChangeTheOpenWorkflow());
 
     Step("the other administrator saves first");
     OtherMovesAStepAndSaves();
@@ -217,15 +214,7 @@ TEST_F(TwoAdministratorsOnDisplay, EnterOnTheConflictQuestionKeepsTheEdit) {
     ExpectCommandsCurrent();
 
     Step("exit, the stored workflow loaded");
-    ASSERT_TRUE(ClickButton(kFrame, "Save"));
-    const ScreenWindow told = WaitForMessage(kChangedElsewhere);
-    ASSERT_FALSE(told.title.empty());
-    const ScreenNode* yes = told.root.Find(Caption("Yes"));
-    ASSERT_NE(yes, nullptr);
-    Click(*yes);
-    ASSERT_FALSE(WaitForNode(kFrame, "Save grey", [](const ScreenNode& node) {
-                     return Caption("Save")(node) && !node.enabled;
-                 }).qt.empty());
+    ASSERT_NO_FATAL_FAILURE(LoadTheStoredWorkflow());
     ClickCloseBox(kFrame);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
