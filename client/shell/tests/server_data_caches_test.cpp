@@ -35,6 +35,7 @@ struct Catalogue {
     int64_t alpha_item = -1, retired_item = -1;
     int64_t idle_sprint = -1, busy_sprint = -1;
     int64_t user_id = -1;
+    int64_t group = -1;
 };
 
 class ServerDataCachesTest : public ::testing::Test {
@@ -75,7 +76,7 @@ protected:
                 !admin_->UpdateProduct(*id, CBrixString(name), CBrixString(), c_.schema_id))
                 return std::string("product ") + name;
         }
-        int64_t group = -1;
+        int64_t& group = c_.group;
         if (admin_->AddGroup(CBrixString("team"), CBrixString(), &group) != 0) return "group";
         CAdminDataGroup record;
         record.GroupID = group;
@@ -228,6 +229,52 @@ TEST_F(ServerDataCachesTest, InactiveProductIsAbsentAndItsItemsHaveNoRights) {
     EXPECT_TRUE(caches.HasFullRightsOnProduct(c_.alpha));
     EXPECT_FALSE(caches.HasFullRightsOnProduct(c_.beta));
     EXPECT_TRUE(caches.HasFullRightsOnAnyProduct());
+}
+
+// An administrator moves the user between groups while the caches are
+// held: the rights read again keep the product records (dialogs hold them),
+// each takes its level, one no longer listed has none, one newly listed
+// comes.
+TEST_F(ServerDataCachesTest, RightsReadAgainKeepTheRecordsAndTakeTheNewLevels) {
+    int64_t narrowed = -1;
+    ASSERT_EQ(admin_->AddGroup(CBrixString("narrowed"), CBrixString(), &narrowed), 0);
+    CAdminDataGroup record;
+    record.GroupID = narrowed;
+    record.Name = CBrixString("narrowed");
+    CKorvaneUserRightsManager rights;
+    rights.SetProductRights(c_.alpha, 1);
+    rights.SetProductRights(c_.beta, 0);
+    rights.SetProductRights(c_.gamma, 3);
+    ASSERT_TRUE(admin_->SetGroupPolicy(record, rights));
+    ASSERT_TRUE(admin_->SetUserGroup(c_.user_id, narrowed));
+
+    CServerDataCaches caches(client_);
+    ASSERT_TRUE(caches.LoadServerDataCaches());
+    ASSERT_EQ(caches.FindProduct(c_.gamma), nullptr) << "no access, not listed";
+    CClientDataProduct* alpha = caches.FindProduct(c_.alpha);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->AccessLevel, 1);
+
+    ASSERT_TRUE(admin_->SetUserGroup(c_.user_id, c_.group));
+    ASSERT_TRUE(caches.RereadProductRights());
+    EXPECT_EQ(caches.FindProduct(c_.alpha), alpha);
+    EXPECT_EQ(alpha->AccessLevel, 0);
+    EXPECT_EQ(caches.FindProduct(c_.beta)->AccessLevel, 1);
+    CClientDataProduct* gamma = caches.FindProduct(c_.gamma);
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_EQ(gamma->AccessLevel, 2);
+    std::vector<std::string> names;
+    for (auto* product = caches.GetFirstProduct(); product != nullptr; product = caches.GetNextProduct()) {
+        names.push_back(product->Name.GetAnsi());
+    }
+    caches.EndProductIteration();
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "gamma"}));
+
+    ASSERT_TRUE(admin_->SetUserGroup(c_.user_id, narrowed));
+    ASSERT_TRUE(caches.RereadProductRights());
+    EXPECT_EQ(caches.FindProduct(c_.gamma), gamma);
+    EXPECT_EQ(gamma->AccessLevel, 3);
+    ASSERT_TRUE(admin_->SetUserGroup(c_.user_id, c_.group));
 }
 
 TEST_F(ServerDataCachesTest, CurrentSprintIsTheFirstRunningOneWithItems) {
