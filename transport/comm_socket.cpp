@@ -905,6 +905,12 @@ bool CCommSocket::SendContextReply(CCommTransactionContext* context) {
     if (!SendTransaction(context->GetReply(), &sending, false, nullptr)) {
         return false;
     }
+    // The reply is kept until the peer acknowledges it; the request it
+    // answers goes now, as this side resends replies only. A connecting
+    // side resends requests, which may be its own: it keeps them.
+    if (!IsClientConnection()) {
+        context->DropRequest();
+    }
     // Answered, the request no longer counts against the bound: a held
     // connection may be read again. Settled first, as once finished the
     // context is the I/O thread's to release (on the peer's acknowledgement

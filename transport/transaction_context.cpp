@@ -75,6 +75,19 @@ void CCommTransactionContext::SetRequest(uint8_t* request) {
     request_length_ = GetTransactionLength(request);
 }
 
+void CCommTransactionContext::DropRequest() {
+    CCommTransactionContextManager* manager = manager_;
+    if (manager == nullptr) {
+        return;
+    }
+    CLockHold hold(manager->GetLock());
+    if (request_ != nullptr && request_ != reply_) {
+        manager->FreeBuffer(request_);
+    }
+    request_ = nullptr;
+    request_length_ = 0;
+}
+
 void CCommTransactionContext::SetReply(uint8_t* reply) {
     if (reply_ != nullptr && reply_ != reply && manager_ != nullptr) {
         manager_->FreeBuffer(reply_);

@@ -73,6 +73,11 @@ public:
     uint8_t* GetRequest() const { return request_; }
     int32_t GetRequestLength() const { return request_length_; }
     void SetRequest(uint8_t* request);
+    // Frees the request, under the manager's lock: a received request whose
+    // reply is on its way is needed no more, as a resend needs the reply
+    // alone, and its bytes must not stay while the reply waits for the
+    // peer's acknowledgement.
+    void DropRequest();
     uint8_t* GetReply() const { return reply_; }
     int32_t GetReplyLength() const { return reply_length_; }
     void SetReply(uint8_t* reply);

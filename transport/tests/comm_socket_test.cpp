@@ -1008,6 +1008,35 @@ TEST(HeldReplyBoundTest, LargeRequestsUnderWayCountNotAgainstTheHeldReplies) {
     listener.Close();
 }
 
+// Large requests answered briefly to a peer that reads nothing, so that the
+// server keeps every reply for it: an answered request keeps none of its
+// bytes, since a resend needs only the reply.
+TEST(HeldReplyBoundTest, AnsweredRequestsKeepNoneOfTheirBytes) {
+    CCommTransactionContextManager manager;
+    // Its pool keeps no freed block, which a small reply could take: what
+    // it holds is what the server's contexts hold.
+    manager.GetPool()->SetLimit(0);
+    EchoRouter router(/*holding=*/false, /*answer_size=*/16);
+    CCommSocketClient listener;
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router, BulkTimings()));
+    Client client(listener.GetLocalPort(), nullptr, BulkTimings());
+    ASSERT_TRUE(client.connected);
+    client.socket.PauseReading();
+    constexpr int kRequests = 24;
+    for (int i = 0; i < kRequests; ++i) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(client.socket.SendTransaction(
+            MakeRequest(&client.manager, Pattern(1 << 20, static_cast<uint32_t>(i))), &context,
+            false, nullptr));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return router.handled == kRequests; }, 20000));
+    CCacheMemoryManager* pool = manager.GetPool();
+    auto in_use = [&] { return pool->GetAllocated() - pool->GetFreeBytes(); };
+    EXPECT_TRUE(WaitUntil([&] { return in_use() < (1 << 20); }))
+        << in_use() << " bytes held for " << kRequests << " answered requests";
+    listener.Close();
+}
+
 // A client asks for many replies at once and then sends nothing while they
 // come, one after the other, each read as it arrives: past half of what the
 // server keeps unacknowledged for it, in bytes or in replies, the client

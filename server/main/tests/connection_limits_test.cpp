@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -106,14 +107,18 @@ public:
         return read && status == 0;
     }
 
-    // Sends a request for the item and does not wait for its reply.
-    bool RequestItem(int64_t item_id) {
-        uint8_t* request = manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8, user_id_, -1);
+    // Sends a request for the item and does not wait for its reply; padding
+    // bytes after the item's id make the request as large as a test wants,
+    // its reply unchanged.
+    bool RequestItem(int64_t item_id, int32_t padding = 0) {
+        uint8_t* request =
+            manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8 + padding, user_id_, -1);
         if (request == nullptr) {
             return false;
         }
         TransactionHeader(request)->type = COMM_TRANSACTION_179_GET_ITEM;
         std::memcpy(TransactionBody(request), &item_id, 8);
+        std::memset(TransactionBody(request) + 8, 'p', static_cast<size_t>(padding));
         CCommTransactionContext* context = nullptr;
         return SendTransaction(request, &context, false, nullptr);
     }
@@ -136,9 +141,10 @@ public:
 // go); ends, at the latest, with the connection.
 class RequestPusher {
 public:
-    RequestPusher(StallingConnection* connection, int64_t item_id, int64_t count)
-        : connection_(connection), thread_([this, item_id, count] {
-              for (int64_t i = 0; i < count && connection_->RequestItem(item_id); ++i) {
+    RequestPusher(StallingConnection* connection, int64_t item_id, int64_t count,
+                  int32_t padding = 0)
+        : connection_(connection), thread_([this, item_id, count, padding] {
+              for (int64_t i = 0; i < count && connection_->RequestItem(item_id, padding); ++i) {
                   ++sent;
               }
               done = true;
@@ -411,6 +417,38 @@ TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreSer
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(stayed.IsActive());
     EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+}
+
+// A user sends requests of 1 MiB whose replies are small and reads nothing,
+// so that the server keeps every reply for them, under a ceiling of 64 MiB
+// on what all connections hold: an answered request's bytes go with its
+// answer, the server's memory stays far below what the requests came to,
+// the connection is closed at its bounds, and others are served meanwhile.
+class AnsweredRequestsTest : public LimitsSuite<AnsweredRequestsTest> {
+protected:
+    static void SetUpTestSuite() {
+        SetUpLimitsSuite(
+            {"--total-held-bytes", std::to_string(64 << 20), "--reply-stall-ms", "5000"});
+    }
+};
+
+TEST_F(AnsweredRequestsTest, AnsweredRequestsOfAUserWhoReadsNothingKeepNoMemory) {
+    constexpr int32_t kRequestPadding = 1 << 20;
+    StallingConnection hoarder;
+    ASSERT_TRUE(hoarder.LogOn(ClientPort(), "hoarder", kPassword));
+    hoarder.Stall();
+    MemoryWatch memory(Pid());
+    RequestPusher pusher(&hoarder, small_item_, 5000, kRequestPadding);
+    EXPECT_LT(TimeBystander(), 10000);
+    EXPECT_TRUE(Eventually([&] { return pusher.done || memory.Sample() > kMemoryCeilingKb; }));
+    EXPECT_TRUE(pusher.done) << "the server took " << pusher.sent << " requests and goes on";
+    EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
+        << "the server grew by " << memory.Peak() / 1024 << " MB for " << pusher.sent
+        << " requests";
+    EXPECT_LT(TimeBystander(), 10000);
+    std::printf("the server took %lld requests of 1 MiB and grew by %lld MB at most\n",
+                static_cast<long long>(pusher.sent.load()),
+                static_cast<long long>(memory.Peak() / 1024));
 }
 
 // The descriptors the server below may hold open, soft and hard limit
