@@ -711,6 +711,7 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         return DropUnsent(transaction, *context);
     }
     CLockHold hold(send_lock_);
+    const bool keep_alive = TransactionHeader(transaction)->type == COMM_TRANSACTION_3_KEEP_ALIVE;
     bool created = false;
     if (*context == nullptr) {
         *context = manager->CreateContext(transaction, true);
@@ -772,9 +773,8 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
             transaction_manager_.RememberSent(id, number, length);
             // A peer that reads its replies but acknowledges none would have
             // them all kept for it.
-            if (mode_ == kModeAccepted && IsReadUnacknowledgedOverBound()) {
-                ForceClose();
-            } else if (bounds_ != nullptr) {
+            UpdateSendHold();
+            if (bounds_ != nullptr) {
                 bounds_->Enforce();
             }
         }
@@ -782,6 +782,12 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
     if (!sent && created) {
         manager->ReleaseContext(sending);
         *context = nullptr;
+    }
+    // What we took while this went out could not be acknowledged meanwhile;
+    // once it is due, the acknowledgement follows at once, ahead of any
+    // sender waiting for the lock, instead of at a later tick.
+    if (sent && !keep_alive) {
+        AcknowledgeIfDue();
     }
     return sent;
 }
@@ -797,11 +803,19 @@ bool CCommSocket::IsReadUnacknowledgedOverBound() {
                                                 unread_count);
 }
 
+void CCommSocket::UpdateSendHold() {
+    if (mode_ != kModeAccepted) {
+        return;
+    }
+    CLockHold hold(send_hold_lock_);
+    HoldSends(IsReadUnacknowledgedOverBound());
+}
+
 void CCommSocket::AcknowledgeIfDue() {
     // The peer keeps what we took until we acknowledge it, and bounds that:
     // a client that takes much without sending anything says so itself. A
-    // send under way is not waited for; the next transaction or tick tries
-    // again.
+    // send under way is not waited for: its sender acknowledges once it is
+    // done (see SendTransaction).
     if (mode_ != kModeClient || !transaction_manager_.IsAcknowledgementDue() ||
         !send_lock_.TryLock()) {
         return;
@@ -982,15 +996,16 @@ bool CCommSocket::ProcessReceivedTransaction(uint8_t* buffer, int32_t length) {
         header->plain_body_length < header->body_length) {
         header->body_length = header->plain_body_length;
     }
-    switch (transaction_manager_.OnReceived(decoded)) {
-        case CommSequenceResult::kViolation:
-            FreeBuffer(decoded);
-            return false;
-        case CommSequenceResult::kDuplicate:
-            FreeBuffer(decoded);
-            return true;
-        case CommSequenceResult::kDispatch:
-            break;
+    const CommSequenceResult sequence = transaction_manager_.OnReceived(decoded);
+    if (sequence == CommSequenceResult::kViolation) {
+        FreeBuffer(decoded);
+        return false;
+    }
+    // What it carries may acknowledge replies our sends wait for.
+    UpdateSendHold();
+    if (sequence == CommSequenceResult::kDuplicate) {
+        FreeBuffer(decoded);
+        return true;
     }
     if (CCommTransactionContextManager::IsReplyTransaction(decoded)) {
         bool woken = false;

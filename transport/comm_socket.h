@@ -279,6 +279,12 @@ private:
     // Whether the replies the peer has read (its network took them) and not
     // acknowledged pass their bound.
     bool IsReadUnacknowledgedOverBound();
+    // An accepted connection's sends wait in its queue while the replies its
+    // peer has read and not acknowledged pass their bound, and go out again
+    // once it has acknowledged enough. A peer busy sending us a transaction
+    // can acknowledge only after it, so it is given the queue's stall limit
+    // to do so, and a peer that never does is closed at the queue's bounds.
+    void UpdateSendHold();
     // Sends a keep-alive, which carries our acknowledgement, once we took
     // much without acknowledging it; a client only.
     void AcknowledgeIfDue();
@@ -341,6 +347,10 @@ private:
     int64_t held_since_ = 0;
     std::shared_ptr<CCommServerBounds> bounds_;
     std::atomic<bool> held_by_server_{false};
+    // Makes UpdateSendHold's look at the held replies and its hold one step,
+    // so that of a send and an acknowledgement the later one decides. Taken
+    // before the sequencing's lock and the outgoing queue's.
+    CPlainMutex send_hold_lock_;
     std::unique_ptr<CCommSocketTimer> cleanup_timer_;
     std::unique_ptr<CCommSocketTimer> listen_restart_timer_;
     std::atomic<bool> listening_wanted_;

@@ -308,7 +308,8 @@ bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t le
     bool result = fd != kPlatformInvalidSocket && active_ && buffer != nullptr && length >= 1;
     // An I/O thread never waits for a peer; nor does a sender overtake
     // bytes that wait already.
-    if (result && (queue_sends_ || CCommIoThreads::IsIoThread() || HasQueuedSends())) {
+    if (result &&
+        (queue_sends_ || sends_held_ || CCommIoThreads::IsIoThread() || HasQueuedSends())) {
         result = SendQueued(fd, buffer, length);
         UpdateLastActivity();
         return result;
@@ -337,6 +338,26 @@ void CCommSocketEventProcessor::QueueSends(int64_t max_bytes, int32_t max_count,
     queue_sends_ = true;
 }
 
+void CCommSocketEventProcessor::HoldSends(bool held) {
+    {
+        std::lock_guard<std::mutex> hold(outgoing_lock_);
+        if (sends_held_ == held) {
+            return;
+        }
+        sends_held_ = held;
+        const bool want = MayWriteQueued();
+        if (want_write_ == want) {
+            return;
+        }
+        want_write_ = want;
+        // Released, the queue is moving again: its stall limit starts anew.
+        if (want) {
+            last_send_progress_ = SteadyMilliseconds();
+        }
+    }
+    UpdateInterest();
+}
+
 bool CCommSocketEventProcessor::HasQueuedSends() {
     std::lock_guard<std::mutex> hold(outgoing_lock_);
     return !outgoing_.IsEmpty();
@@ -353,7 +374,7 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
         std::lock_guard<std::mutex> hold(outgoing_lock_);
         int64_t sent = 0;
         // Behind queued bytes a transaction must wait its turn.
-        if (outgoing_.IsEmpty()) {
+        if (outgoing_.IsEmpty() && !sends_held_) {
             int32_t error = 0;
             sent = PlatformTcpSendSome(fd, buffer, length, &error);
             if (sent < 0) {
@@ -365,6 +386,8 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
             if (sent == length) {
                 return true;
             }
+        }
+        if (outgoing_.IsEmpty()) {
             last_send_progress_ = SteadyMilliseconds();
         }
         if (!outgoing_.Append(buffer + sent, length - sent)) {
@@ -374,7 +397,7 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
             ShutdownConnection();
             return false;
         }
-        if (want_write_) {
+        if (want_write_ || sends_held_) {
             return true;
         }
         want_write_ = true;
@@ -389,7 +412,7 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
         const int fd = socket_;
-        while (!outgoing_.IsEmpty()) {
+        while (MayWriteQueued()) {
             int32_t error = 0;
             const int64_t sent =
                 PlatformTcpSendSome(fd, outgoing_.FrontData(), outgoing_.FrontLength(), &error);
@@ -404,7 +427,7 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
             outgoing_.Consume(sent);
             last_send_progress_ = SteadyMilliseconds();
         }
-        if (outgoing_.IsEmpty() && want_write_) {
+        if (!MayWriteQueued() && want_write_) {
             want_write_ = false;
             drained = true;
         }
@@ -415,10 +438,15 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
     return true;
 }
 
+bool CCommSocketEventProcessor::MayWriteQueued() const {
+    return !outgoing_.IsEmpty() && (!sends_held_ || outgoing_.IsFrontStarted());
+}
+
 void CCommSocketEventProcessor::DropQueuedSends() {
     std::lock_guard<std::mutex> hold(outgoing_lock_);
     outgoing_.Clear();
     want_write_ = false;
+    sends_held_ = false;
 }
 
 void CCommSocketEventProcessor::CloseSocket(int32_t reason) {

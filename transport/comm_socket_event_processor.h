@@ -54,6 +54,12 @@ public:
     virtual bool SendOverlapped(const uint8_t* buffer, int64_t length);
     // From now on sends queue instead of waiting (see above).
     void QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms);
+    // With QueueSends: while held, what is sent waits in the queue and the
+    // network is given none of it but the rest of a transaction begun
+    // (its peer would take a half-sent one for a stall), under the queue's
+    // bound and stall limit as ever; released, the queue goes out again.
+    void HoldSends(bool held);
+    bool AreSendsHeld() const { return sends_held_; }
     bool HasQueuedSends();
     // The bytes and transactions (a part-sent one included) still queued.
     void GetQueuedSends(int64_t* bytes, int32_t* count);
@@ -161,6 +167,8 @@ protected:
 
 private:
     bool SendQueued(int fd, const uint8_t* buffer, int64_t length);
+    // Whether the queue has bytes the network may be given now.
+    bool MayWriteQueued() const;
     // Writes what the network takes now; false when the connection broke.
     bool FlushQueuedSends();
     void DropQueuedSends();
@@ -172,6 +180,8 @@ private:
     std::mutex outgoing_lock_;
     CCommOutgoingQueue outgoing_;
     bool want_write_ = false;
+    // Changed under outgoing_lock_; read without it only to choose the queue.
+    std::atomic<bool> sends_held_{false};
     // Held by whoever takes the connection's bytes and runs its framing: its
     // I/O thread or a caller reading its own reply. Recursive, as what is
     // received may close the socket on the reading thread.

@@ -26,6 +26,8 @@ public:
     // Copies the bytes in; false, nothing taken, when that would pass the
     // bound.
     bool Append(const uint8_t* data, int64_t length);
+    // Part of the oldest transaction went out: the peer waits for the rest.
+    bool IsFrontStarted() const { return front_sent_ > 0; }
     // The unsent bytes of the oldest transaction.
     const uint8_t* FrontData() const;
     int64_t FrontLength() const;

@@ -72,10 +72,10 @@ private:
 // through a cache and aged out when finished and idle.
 //
 // Locks are taken in one order: the socket registry, a socket's send lock,
-// its sequencing, then this manager's lock; nothing is called out of this
-// manager while its lock is held. A socket's outgoing queue's lock is taken
-// under its send lock or its interest lock, or alone, and no other lock is
-// taken under it.
+// its send hold lock, its sequencing, then this manager's lock; nothing is
+// called out of this manager while its lock is held. A socket's outgoing
+// queue's lock is taken under its send lock, its send hold lock or its
+// interest lock, or alone, and no other lock is taken under it.
 class CCommTransactionContextManager {
 public:
     static constexpr int32_t kDefaultCacheSize = 1000;

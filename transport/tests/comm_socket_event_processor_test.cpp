@@ -18,11 +18,12 @@ namespace {
 // does not take at once, as a server's accepted connection does.
 class QueueingSender : public CCommSocketEventProcessor {
 public:
-    explicit QueueingSender(int fd) {
+    // Neither the bound nor, unless given, the stall limit ends the
+    // connection here.
+    explicit QueueingSender(int fd, int32_t stall_ms = 0) {
         AttachSocket(fd);
         SetActive(true);
-        // Neither the bound nor the stall limit ends the connection here.
-        QueueSends(0, 0, 0);
+        QueueSends(0, 0, stall_ms);
     }
     bool Watch() { return StartWatching(1000); }
     void* AllocateBuffer(int32_t length) override { return std::malloc(length); }
@@ -56,6 +57,15 @@ struct LoopbackPair {
     int near = -1;
     int far = -1;
 };
+
+// True once the sender's queue is empty, within a few seconds.
+bool WaitUntilDrained(QueueingSender& sender) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sender.HasQueuedSends() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return !sender.HasQueuedSends();
+}
 
 // A sending thread's transactions meet a reader that takes a little at a
 // time through a small send buffer, so that many sends go out in part and
@@ -135,6 +145,66 @@ TEST(QueuedSendTest, BytesQueuedWhileTheIoThreadDrainsKeepTheirWritableInterest)
     EXPECT_FALSE(sender.HasQueuedSends());
     sender.Close();
     PlatformTcpClose(pair.near);
+}
+
+// Bytes that wait until the peer may have them (it has acknowledged what
+// it read): none reaches it while sends are held, all of them, in order,
+// once they are released; held too long, they end the connection as a
+// peer that reads nothing would.
+TEST(QueuedSendTest, HeldSendsWaitQueuedAndGoOutInOrderOnceReleased) {
+    LoopbackPair pair;
+    ASSERT_GE(pair.far, 0);
+    QueueingSender sender(pair.far);
+    ASSERT_TRUE(sender.Watch());
+    std::vector<uint8_t> bytes(100000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i % 251);
+    }
+    sender.HoldSends(true);
+    {
+        CLockHold hold(sender.GetSendLock());
+        ASSERT_TRUE(sender.SendOverlapped(bytes.data(), 60000));
+        ASSERT_TRUE(sender.SendOverlapped(bytes.data() + 60000, 40000));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    uint8_t chunk[4096];
+    int32_t error = 0;
+    EXPECT_LT(PlatformTcpReceive(pair.near, chunk, sizeof chunk, &error), 0);
+    EXPECT_EQ(error, kSocketErrorWouldBlock);
+    EXPECT_TRUE(sender.HasQueuedSends());
+
+    sender.HoldSends(false);
+    std::vector<uint8_t> received;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received.size() < bytes.size() && std::chrono::steady_clock::now() < end) {
+        const int64_t got = PlatformTcpReceive(pair.near, chunk, sizeof chunk, &error);
+        if (got > 0) {
+            received.insert(received.end(), chunk, chunk + got);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_TRUE(received == bytes);
+    EXPECT_TRUE(WaitUntilDrained(sender));
+    sender.Close();
+    PlatformTcpClose(pair.near);
+
+    LoopbackPair stalled;
+    ASSERT_GE(stalled.far, 0);
+    QueueingSender holder(stalled.far, /*stall_ms=*/200);
+    ASSERT_TRUE(holder.Watch());
+    holder.HoldSends(true);
+    {
+        CLockHold hold(holder.GetSendLock());
+        ASSERT_TRUE(holder.SendOverlapped(bytes.data(), 100));
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (holder.GetCloseReason() == 0 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(holder.GetCloseReason(), CCommSocketEventProcessor::kReasonSendStalled);
+    holder.Close();
+    PlatformTcpClose(stalled.near);
 }
 
 }  // namespace

@@ -946,23 +946,24 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(Exchange(&steady.socket, &steady.manager, Pattern(30, 1))) << i;
     }
-    // Ten requests, all sent before any is answered, acknowledge nothing of
-    // their replies (on a busy machine a reply answered at once would come
-    // before the next request, which would acknowledge it). Once more
-    // replies than the bound are held the peer is closed.
+    // Twenty requests, all sent before any is answered, acknowledge nothing
+    // of their replies (on a busy machine a reply answered at once would
+    // come before the next request, which would acknowledge it). Once the
+    // peer has read more replies than the bound, the rest wait unread for
+    // its acknowledgement; past the bound there too, the peer is closed.
     Client silent(listener.GetLocalPort());
     ASSERT_TRUE(silent.connected);
     router.Hold(true);
     int sent = 0;
-    for (; sent < 10; ++sent) {
+    for (; sent < 20; ++sent) {
         CCommTransactionContext* context = nullptr;
         if (!silent.socket.SendTransaction(MakeRequest(&silent.manager, Pattern(30, 2)), &context,
                                            false, nullptr)) {
             break;
         }
     }
-    ASSERT_EQ(sent, 10);
-    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 10; }));
+    ASSERT_EQ(sent, 20);
+    ASSERT_TRUE(WaitUntil([&] { return router.Held() == 20; }));
     router.Hold(false);
     router.AnswerHeld();
     EXPECT_TRUE(WaitUntil([&] { return !silent.socket.IsActive(); }));
@@ -1035,6 +1036,74 @@ TEST(HeldReplyBoundTest, AnsweredRequestsKeepNoneOfTheirBytes) {
     EXPECT_TRUE(WaitUntil([&] { return in_use() < (1 << 20); }))
         << in_use() << " bytes held for " << kRequests << " answered requests";
     listener.Close();
+}
+
+// Answers each request with a reply body of as many bytes as the request's
+// first four body bytes ask for, left uncompressed so that the wire carries
+// them all.
+class AskedSizeRouter : public CCommTransactionRouter {
+public:
+    ~AskedSizeRouter() override { Shutdown(); }
+    bool HandleRequest(CCommTransactionContext* context) override {
+        const uint8_t* request = context->GetRequest();
+        int32_t size = 0;
+        std::memcpy(&size, TransactionBody(request), sizeof size);
+        uint8_t* reply = GetTransactionContextManager()->AllocateReply(
+            COMM_TRANSACTION_HEADER_SIZE + size, request);
+        if (reply == nullptr) {
+            return false;
+        }
+        TransactionHeader(reply)->type = TransactionHeader(request)->type + 1;
+        TransactionHeader(reply)->compress_flag = 0;
+        std::memset(TransactionBody(reply), 'r', static_cast<size_t>(size));
+        return context->SendReply(reply);
+    }
+};
+
+// One connection shared by threads that read large replies and threads that
+// send large requests, all at once: the replies that come while the client
+// sends can be acknowledged only after that send, and the server waits for
+// it instead of closing the connection.
+TEST(HeldReplyBoundTest, LargeReadsAndWritesAtOnceOnOneConnectionAreAllAnswered) {
+    constexpr int32_t kLarge = 6 << 20;
+    constexpr int32_t kSmall = 16;
+    constexpr int kReaders = 3;
+    constexpr int kRounds = 8;
+    for (int writers : {1, 3}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        CCommTransactionContextManager manager;
+        AskedSizeRouter router;
+        CCommSocketClient listener;
+        ASSERT_TRUE(ListenWith(&listener, &manager, &router, BulkTimings()));
+        Client client(listener.GetLocalPort(), nullptr, BulkTimings());
+        ASSERT_TRUE(client.connected);
+        std::atomic<int> answered{0};
+        auto exchange = [&](std::vector<uint8_t> body, int32_t asked) {
+            std::memcpy(body.data(), &asked, sizeof asked);
+            for (int i = 0; i < kRounds; ++i) {
+                CCommTransactionContext* context = nullptr;
+                if (!client.socket.SendAndWait(MakeRequest(&client.manager, body), &context,
+                                               nullptr)) {
+                    return;
+                }
+                answered += context->GetReplyLength() == COMM_TRANSACTION_HEADER_SIZE + asked;
+                client.manager.ReleaseContext(context);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kReaders; ++t) {
+            threads.emplace_back(exchange, std::vector<uint8_t>(8), kLarge);
+        }
+        for (int t = 0; t < writers; ++t) {
+            threads.emplace_back(exchange, Pattern(kLarge, static_cast<uint32_t>(t)), kSmall);
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(answered.load(), (kReaders + writers) * kRounds);
+        EXPECT_TRUE(client.socket.IsActive());
+        listener.Close();
+    }
 }
 
 // A client asks for many replies at once and then sends nothing while they

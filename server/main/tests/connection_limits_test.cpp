@@ -67,6 +67,17 @@ std::string RandomLetters(size_t size) {
     return text;
 }
 
+// Random ideographs: text that compresses little, so that its bytes on the
+// wire are about its two bytes a letter.
+CBrixString RandomIdeographs(size_t count) {
+    std::mt19937 random(20261215u);
+    std::u16string text(count, u' ');
+    for (char16_t& c : text) {
+        c = static_cast<char16_t>(0x4E00 + random() % 0x5000);
+    }
+    return CBrixString(text.c_str());
+}
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -449,6 +460,69 @@ TEST_F(AnsweredRequestsTest, AnsweredRequestsOfAUserWhoReadsNothingKeepNoMemory)
     std::printf("the server took %lld requests of 1 MiB and grew by %lld MB at most\n",
                 static_cast<long long>(pusher.sent.load()),
                 static_cast<long long>(memory.Peak() / 1024));
+}
+
+// One connection of the client library shared by threads that read an item
+// with a description of 6 MiB and threads that write descriptions of 6 MiB,
+// all at once, so that three replies read unacknowledged pass the bound of
+// 16 MiB: the replies read while the client sends can be acknowledged only
+// after that send, and the server waits for it. Every exchange is answered,
+// and the connection stays open.
+class LargeTransfersTest : public LimitsSuite<LargeTransfersTest> {
+protected:
+    static void SetUpTestSuite() { SetUpLimitsSuite({}); }
+};
+
+TEST_F(LargeTransfersTest, LargeReadsAndWritesAtOnceOnOneConnectionAreAllAnswered) {
+    // Letters of two bytes each.
+    constexpr size_t kLarge = 3 << 20;
+    constexpr int kReaders = 3;
+    constexpr int kRounds = 4;
+    auto client = fixture_->LogOn("hoarder2", kPassword);
+    ASSERT_NE(client, nullptr);
+    CClientDataItem read;
+    ASSERT_EQ(client->GetItem(big_item_, read), 0);
+    read.Summary = CBrixString("Large");
+    read.Description = RandomIdeographs(kLarge);
+    ASSERT_EQ(client->AddItem(read), 0);
+    const CBrixString description = read.Description;
+    for (int writers : {1, 3}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        std::vector<CClientDataItem> written(static_cast<size_t>(writers));
+        for (int w = 0; w < writers; ++w) {
+            CClientDataItem& item = written[static_cast<size_t>(w)];
+            ASSERT_EQ(client->GetItem(small_item_, item), 0);
+            item.Summary = CBrixString(("Written " + std::to_string(writers) + "." +
+                                        std::to_string(w)).c_str());
+            ASSERT_EQ(client->AddItem(item), 0);
+            item.Description = description;
+        }
+        std::atomic<int> answered{0};
+        std::vector<std::thread> threads;
+        for (int r = 0; r < kReaders; ++r) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < kRounds; ++i) {
+                    CClientDataItem item;
+                    if (client->GetItem(read.ID, item) != 0) {
+                        return;
+                    }
+                    answered += item.Description.GetLength() == description.GetLength();
+                }
+            });
+        }
+        for (CClientDataItem& item : written) {
+            threads.emplace_back([&client, &answered, target = &item] {
+                for (int i = 0; i < kRounds && client->UpdateItem(*target, false) == 0; ++i) {
+                    ++answered;
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(answered.load(), (kReaders + writers) * kRounds);
+        EXPECT_TRUE(client->IsConnected());
+    }
 }
 
 // The descriptors the server below may hold open, soft and hard limit
