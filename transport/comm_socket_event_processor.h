@@ -59,7 +59,6 @@ public:
     // (its peer would take a half-sent one for a stall), under the queue's
     // bound and stall limit as ever; released, the queue goes out again.
     void HoldSends(bool held);
-    bool AreSendsHeld() const { return sends_held_; }
     bool HasQueuedSends();
     // The bytes and transactions (a part-sent one included) still queued.
     void GetQueuedSends(int64_t* bytes, int32_t* count);

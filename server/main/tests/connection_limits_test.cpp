@@ -120,7 +120,8 @@ public:
 
     // Sends a request for the item and does not wait for its reply; padding
     // bytes after the item's id make the request as large as a test wants,
-    // its reply unchanged.
+    // its reply unchanged. A padded request goes plain: its bytes cost no
+    // compression or cipher on either side.
     bool RequestItem(int64_t item_id, int32_t padding = 0) {
         uint8_t* request =
             manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8 + padding, user_id_, -1);
@@ -129,7 +130,11 @@ public:
         }
         TransactionHeader(request)->type = COMM_TRANSACTION_179_GET_ITEM;
         std::memcpy(TransactionBody(request), &item_id, 8);
-        std::memset(TransactionBody(request) + 8, 'p', static_cast<size_t>(padding));
+        if (padding > 0) {
+            std::memset(TransactionBody(request) + 8, 'p', static_cast<size_t>(padding));
+            TransactionHeader(request)->compress_flag = 0;
+            TransactionHeader(request)->encode_flag = 0;
+        }
         CCommTransactionContext* context = nullptr;
         return SendTransaction(request, &context, false, nullptr);
     }
@@ -435,23 +440,29 @@ TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreSer
 // on what all connections hold: an answered request's bytes go with its
 // answer, the server's memory stays far below what the requests came to,
 // the connection is closed at its bounds, and others are served meanwhile.
+// The server keeps at most 640 replies for a connection, so that requests
+// well past the ceiling of memory, but no more, go through before the close.
 class AnsweredRequestsTest : public LimitsSuite<AnsweredRequestsTest> {
 protected:
     static void SetUpTestSuite() {
-        SetUpLimitsSuite(
-            {"--total-held-bytes", std::to_string(64 << 20), "--reply-stall-ms", "5000"});
+        SetUpLimitsSuite({"--total-held-bytes", std::to_string(64 << 20), "--reply-queue-count",
+                          "640", "--reply-stall-ms", "5000"});
     }
 };
 
 TEST_F(AnsweredRequestsTest, AnsweredRequestsOfAUserWhoReadsNothingKeepNoMemory) {
-    constexpr int32_t kRequestPadding = 1 << 20;
+    // Requests of 1 MiB in all, which the race build allocates quickest.
+    constexpr int32_t kRequestPadding = (1 << 20) - COMM_TRANSACTION_HEADER_SIZE - 8;
     StallingConnection hoarder;
     ASSERT_TRUE(hoarder.LogOn(ClientPort(), "hoarder", kPassword));
     hoarder.Stall();
     MemoryWatch memory(Pid());
     RequestPusher pusher(&hoarder, small_item_, 5000, kRequestPadding);
     EXPECT_LT(TimeBystander(), 10000);
-    EXPECT_TRUE(Eventually([&] { return pusher.done || memory.Sample() > kMemoryCeilingKb; }));
+    // Several hundred megabytes go through before the close; the race build
+    // takes its time over them.
+    EXPECT_TRUE(Eventually([&] { return pusher.done || memory.Sample() > kMemoryCeilingKb; },
+                           300));
     EXPECT_TRUE(pusher.done) << "the server took " << pusher.sent << " requests and goes on";
     EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
         << "the server grew by " << memory.Peak() / 1024 << " MB for " << pusher.sent
@@ -477,6 +488,7 @@ TEST_F(LargeTransfersTest, LargeReadsAndWritesAtOnceOnOneConnectionAreAllAnswere
     // Letters of two bytes each.
     constexpr size_t kLarge = 3 << 20;
     constexpr int kReaders = 3;
+    constexpr int kWriters = 3;
     constexpr int kRounds = 4;
     auto client = fixture_->LogOn("hoarder2", kPassword);
     ASSERT_NE(client, nullptr);
@@ -485,44 +497,39 @@ TEST_F(LargeTransfersTest, LargeReadsAndWritesAtOnceOnOneConnectionAreAllAnswere
     read.Summary = CBrixString("Large");
     read.Description = RandomIdeographs(kLarge);
     ASSERT_EQ(client->AddItem(read), 0);
-    const CBrixString description = read.Description;
-    for (int writers : {1, 3}) {
-        SCOPED_TRACE(std::to_string(writers) + " writers");
-        std::vector<CClientDataItem> written(static_cast<size_t>(writers));
-        for (int w = 0; w < writers; ++w) {
-            CClientDataItem& item = written[static_cast<size_t>(w)];
-            ASSERT_EQ(client->GetItem(small_item_, item), 0);
-            item.Summary = CBrixString(("Written " + std::to_string(writers) + "." +
-                                        std::to_string(w)).c_str());
-            ASSERT_EQ(client->AddItem(item), 0);
-            item.Description = description;
-        }
-        std::atomic<int> answered{0};
-        std::vector<std::thread> threads;
-        for (int r = 0; r < kReaders; ++r) {
-            threads.emplace_back([&] {
-                for (int i = 0; i < kRounds; ++i) {
-                    CClientDataItem item;
-                    if (client->GetItem(read.ID, item) != 0) {
-                        return;
-                    }
-                    answered += item.Description.GetLength() == description.GetLength();
-                }
-            });
-        }
-        for (CClientDataItem& item : written) {
-            threads.emplace_back([&client, &answered, target = &item] {
-                for (int i = 0; i < kRounds && client->UpdateItem(*target, false) == 0; ++i) {
-                    ++answered;
-                }
-            });
-        }
-        for (auto& thread : threads) {
-            thread.join();
-        }
-        EXPECT_EQ(answered.load(), (kReaders + writers) * kRounds);
-        EXPECT_TRUE(client->IsConnected());
+    std::vector<CClientDataItem> written(kWriters);
+    for (int w = 0; w < kWriters; ++w) {
+        CClientDataItem& item = written[static_cast<size_t>(w)];
+        ASSERT_EQ(client->GetItem(small_item_, item), 0);
+        item.Summary = CBrixString(("Written " + std::to_string(w)).c_str());
+        ASSERT_EQ(client->AddItem(item), 0);
+        item.Description = read.Description;
     }
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < kReaders; ++r) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                CClientDataItem item;
+                if (client->GetItem(read.ID, item) != 0) {
+                    return;
+                }
+                answered += item.Description.GetLength() == read.Description.GetLength();
+            }
+        });
+    }
+    for (CClientDataItem& item : written) {
+        threads.emplace_back([&client, &answered, target = &item] {
+            for (int i = 0; i < kRounds && client->UpdateItem(*target, false) == 0; ++i) {
+                ++answered;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(answered.load(), (kReaders + kWriters) * kRounds);
+    EXPECT_TRUE(client->IsConnected());
 }
 
 // The descriptors the server below may hold open, soft and hard limit

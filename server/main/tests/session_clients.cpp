@@ -78,8 +78,8 @@ ExchangeReply Exchange(CClientInterface& client, uint8_t* request) {
     return reply;
 }
 
-bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+bool Eventually(const std::function<bool()>& done, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) {
             return true;

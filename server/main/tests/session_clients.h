@@ -54,5 +54,5 @@ uint8_t* BuildRequest(CClientInterface& client, int32_t type, const Layout& layo
     return BuildAdminRequest(client.GetContextManager(), type, 0, layout, args...);
 }
 
-// Waits (bounded) until done() holds; true when it did.
-bool Eventually(const std::function<bool()>& done);
+// Waits (at most seconds) until done() holds; true when it did.
+bool Eventually(const std::function<bool()>& done, int seconds = 30);
