@@ -21,7 +21,8 @@ bool DialogKeys::NavigateDialog(ui::Dialog& dialog, const ui::KeyMessage& key) {
     ui::Window* target = Target();
     // A multi-line edit keeps Esc, as it keeps every key the dialog would
     // otherwise take from it.
-    if (key.key == ui::VK_ESCAPE && target != nullptr && (target->GetStyle() & ui::ES_MULTILINE) != 0) {
+    if (key.key == ui::VK_ESCAPE && target != nullptr && target != &dialog &&
+        (target->GetStyle() & ui::ES_MULTILINE) != 0) {
         return false;
     }
     // Tab moves the focus through the layer's own chain.
@@ -31,3 +32,7 @@ bool DialogKeys::NavigateDialog(ui::Dialog& dialog, const ui::KeyMessage& key) {
     return dialog.Dialog::PreTranslateKey(key);
 }
 
+
+bool DialogKeys::LeftToDialogWindow(const ui::Dialog& dialog, const ui::KeyMessage& key) {
+    return Target() == &dialog && key.key != ui::VK_ESCAPE;
+}

@@ -33,5 +33,10 @@ public:
     // The dialog navigation for Tab, Enter and Esc: what the key would do
     // in the dialog when the focused control does not want it.
     static bool NavigateDialog(ui::Dialog& dialog, const ui::KeyMessage& key);
+
+    // A key aimed at the dialog window itself (no control has the keyboard)
+    // is left to the window, except Esc: that cancels the dialog from there
+    // as from any control.
+    static bool LeftToDialogWindow(const ui::Dialog& dialog, const ui::KeyMessage& key);
 };
 

@@ -15,7 +15,7 @@ bool CloseForLostConnection(ui::Dialog& dialog) {
 bool CNonResizableDialog::OnConnectionLost() { return CloseForLostConnection(*this); }
 
 bool CNonResizableDialog::HandleDialogKeys(const ui::KeyMessage& key) {
-    if (key.message != ui::WM_KEYDOWN || DialogKeys::Target() == this) {
+    if (key.message != ui::WM_KEYDOWN || DialogKeys::LeftToDialogWindow(*this, key)) {
         return false;
     }
     if (key.key != ui::VK_TAB && key.key != ui::VK_RETURN && key.key != ui::VK_ESCAPE) {

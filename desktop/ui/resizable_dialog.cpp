@@ -73,7 +73,7 @@ bool CResizableDialog::FilterKeyMessage(const ui::KeyMessage& key) { return Hand
 
 bool CResizableDialog::HandleDialogKeys(const ui::KeyMessage& key) {
     ui::Window* target = DialogKeys::Target();
-    if (key.message != ui::WM_KEYDOWN || target == this) {
+    if (key.message != ui::WM_KEYDOWN || DialogKeys::LeftToDialogWindow(*this, key)) {
         return false;
     }
     switch (key.key) {

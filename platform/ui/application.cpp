@@ -96,9 +96,14 @@ bool Application::PreviewKey(QObject* receiver, QEvent* event) {
     if (key.key == 0) {
         return false;
     }
-    // Handles first: a window's pre-translation may destroy windows.
+    // Handles first: a window's pre-translation may destroy windows. Only
+    // the windows inside the receiver's own top-level window take part: an
+    // open drop-down list or menu is a window of its own above its owner,
+    // and its keys (Enter picks, Esc closes) never reach the dialog below.
+    const QWidget* top = widget->window();
     std::vector<WindowHandle> chain;
-    for (Window* w = Window::FromWidget(widget); w != nullptr; w = w->GetParent()) {
+    for (Window* w = Window::FromWidget(widget); w != nullptr && w->IsWindow() && w->GetWidget()->window() == top;
+         w = w->GetParent()) {
         chain.push_back(w->GetHandle());
     }
     for (const WindowHandle& handle : chain) {

@@ -11,7 +11,8 @@ namespace ui {
 // makes the GUI thread wait for server replies through the layer's wait
 // loop. Through it pass:
 //   - key preview: a key press goes first to PreTranslateKey of the window
-//     that has it and of each of its parents up to the top-level window;
+//     that has it and of each of its parents up to the top-level window
+//     (never past a pop-up: an open list's or menu's keys are its own);
 //   - the modifier keys of the input event being dispatched;
 //   - messages posted to windows;
 //   - shutting out input during a wait for a server reply.

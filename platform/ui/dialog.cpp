@@ -37,6 +37,18 @@ std::function<void(Dialog&)>& ShownObserver() {
     return observer;
 }
 
+// Gives the focus to the first control in the window's client area that
+// Tab would reach; false when none can take it.
+bool FocusFirstControlIn(QWidget* client) {
+    for (QWidget* w = client->nextInFocusChain(); w != nullptr && w != client; w = w->nextInFocusChain()) {
+        if (client->isAncestorOf(w) && w->isVisibleTo(client) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Where the keyboard was before a modal dialog opened: the window below
 // and its focused control get it back when the dialog closes, as the user
 // left them. The window manager alone would give the activation to
@@ -55,12 +67,28 @@ public:
         target->activateWindow();
         // Taken at once when the window is active again, else as it becomes
         // active.
-        if (focus_ != nullptr && focus_->window() == target && focus_->isVisible() && focus_->isEnabled()) {
-            focus_->setFocus(Qt::ActiveWindowFocusReason);
+        // Another window than the one left keeps the place it had.
+        QWidget* place = focus_ != nullptr && focus_->window() == target ? focus_.data() : target->focusWidget();
+        if (place != nullptr && place->isVisible() && place->isEnabled() && place->focusPolicy() != Qt::NoFocus &&
+            !IsDialogItself(place)) {
+            place->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+        // A dialog left with the keyboard on itself, or on a control gone or
+        // greyed since, gets it on its first control: on the dialog window
+        // alone Enter and Esc would do nothing until Tab.
+        if (auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(target))) {
+            FocusFirstControlIn(dialog->GetClientWidget());
         }
     }
 
 private:
+    // The widget is a dialog's own window, not one of its controls.
+    static bool IsDialogItself(const QWidget* widget) {
+        const auto* dialog = dynamic_cast<const Dialog*>(Window::FromWidget(widget));
+        return dialog != nullptr && (widget == dialog->GetWidget() || widget == dialog->GetClientWidget());
+    }
+
     QPointer<QWidget> window_;
     QPointer<QWidget> focus_;
 };
@@ -286,26 +314,17 @@ bool Dialog::OnCommand(int32_t id, int32_t code) {
     }
 }
 
-void Dialog::FocusFirstControl() {
-    QWidget* client = GetClientWidget();
-    for (QWidget* w = client->nextInFocusChain(); w != nullptr && w != client;
-         w = w->nextInFocusChain()) {
-        if (client->isAncestorOf(w) && w->isVisibleTo(client) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
+void Dialog::FocusFirstControl() { FocusFirstControlIn(GetClientWidget()); }
 
 int32_t Dialog::DefaultButtonId() const {
     for (Window* child : GetChildren()) {
         auto* button = dynamic_cast<Button*>(child);
-        if (button != nullptr && button->IsDefault() && button->IsWindowEnabled()) {
-            return button->GetDlgCtrlID();
+        if (button != nullptr && button->IsDefault()) {
+            return button->IsWindowEnabled() ? button->GetDlgCtrlID() : 0;
         }
     }
-    return IDOK;
+    const Window* ok = GetDlgItem(IDOK);
+    return ok == nullptr || ok->IsWindowEnabled() ? IDOK : 0;
 }
 
 bool Dialog::PreTranslateKey(const KeyMessage& key) {
@@ -332,7 +351,11 @@ bool Dialog::PreTranslateKey(const KeyMessage& key) {
             return true;
         }
     }
-    OnCommand(DefaultButtonId(), BN_CLICKED);
+    // A greyed default button is not pressed by Enter either.
+    const int32_t command = DefaultButtonId();
+    if (command != 0) {
+        OnCommand(command, BN_CLICKED);
+    }
     return true;
 }
 

@@ -65,6 +65,8 @@ public:
 private:
     bool Build(bool modal);
     Window* MakeControl(const DialogItem& item);
+    // The command Enter gives: the default button's, IDOK in a dialog
+    // without one; 0 while that button is greyed.
     int32_t DefaultButtonId() const;
     void FocusFirstControl();
     void TellShownObserver();

@@ -109,6 +109,23 @@ TYPED_TEST(BothBasesTest, EscInAMultiLineEditPressesCancelOnlyWhileItIsEnabled) 
     EXPECT_EQ(this->Run(plain, [&] { this->FocusAndKey(plain, kName, Qt::Key_Escape); }), IDCANCEL);
 }
 
+// Esc aimed at the dialog window itself (no control has the keyboard)
+// cancels it as from a control; Enter there is left to the window.
+TYPED_TEST(BothBasesTest, EscAimedAtTheDialogWindowItselfCancelsIt) {
+    Probe<TypeParam> dialog(kSizingDialog);
+    EXPECT_EQ(this->Run(dialog,
+                        [&] {
+                            dialog.SetFocus();
+                            DialogBasesTest::ProcessEvents();
+                            DialogBasesTest::Key(Qt::Key_Return);
+                            DialogBasesTest::Key(Qt::Key_Escape);
+                            DialogBasesTest::ProcessEvents();
+                        }),
+              IDCANCEL);
+    EXPECT_EQ(dialog.oks, 0);
+    EXPECT_EQ(dialog.cancels, 1);
+}
+
 TYPED_TEST(BothBasesTest, EnterReachesAWantReturnEditAndElsewhereRunsTheDefaultButton) {
     Probe<TypeParam> lines(kSizingDialog);
     CBrixString typed;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QTimer>
 
 #include <string>
 #include <vector>
 
 #include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/progress_bar.h"
@@ -29,14 +32,26 @@ constexpr DialogItem kWaitItems[] = {
     {kNotes, ControlKind::Edit, "", 7, 45, 60, 10, ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP},
     {IDCANCEL, ControlKind::PushButton, "&Cancel", 84, 57, 50, 16, 0},
 };
+// A field, a drop-down list and the usual buttons, OK the default.
+constexpr int32_t kChoiceDialog = 23059;
+constexpr int32_t kName = 22187;
+constexpr int32_t kChoice = 22188;
+constexpr DialogItem kChoiceItems[] = {
+    {kName, ControlKind::Edit, "", 7, 7, 120, 12, WS_TABSTOP},
+    {kChoice, ControlKind::ComboBox, "", 7, 25, 120, 60, WS_TABSTOP | CBS_DROPDOWNLIST},
+    {IDOK, ControlKind::DefPushButton, "OK", 20, 60, 50, 14, 0},
+    {IDCANCEL, ControlKind::PushButton, "Cancel", 75, 60, 50, 14, 0},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kWaitDialog, "Wait for Server Response", 219, 81, 0, kWaitItems, std::size(kWaitItems)},
+    {kChoiceDialog, "Choose", 140, 80, 0, kChoiceItems, std::size(kChoiceItems)},
 };
 
 // Counts its handlers' calls and lets the test decide whether they end it.
 class CountingDialog : public Dialog {
 public:
-    CountingDialog() : Dialog(kWaitDialog) {}
+    explicit CountingDialog(int32_t template_id = kWaitDialog) : Dialog(template_id) {}
     void OnOK() override {
         ++oks;
         if (end_on_ok) Dialog::OnOK();
@@ -139,6 +154,56 @@ TEST_F(DialogTest, EnterInAWantReturnEditStaysInTheEdit) {
     });
 }
 
+// While a drop-down list is open its keys are its own: Enter picks the
+// entry and Esc closes the list, and neither reaches the dialog's OK or
+// Cancel.
+TEST_F(DialogTest, KeysInAnOpenListAreTheListsOwn) {
+    CountingDialog dialog(kChoiceDialog);
+    dialog.end_on_cancel = false;
+    int chosen = -1;
+    Run(dialog, [&] {
+        auto* box = qobject_cast<QComboBox*>(dialog.GetDlgItem(kChoice)->GetWidget());
+        ASSERT_NE(box, nullptr);
+        box->addItems({"first", "second", "third"});
+        box->setCurrentIndex(0);
+        box->setFocus();
+        for (const int last_key : {Qt::Key_Return, Qt::Key_Escape}) {
+            box->showPopup();
+            ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* target = popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+            QTest::keyClick(target, Qt::Key_Down);
+            QTest::keyClick(target, static_cast<Qt::Key>(last_key));
+            EXPECT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+            if (last_key == Qt::Key_Return) chosen = box->currentIndex();
+        }
+        EXPECT_TRUE(dialog.IsWindow());
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(dialog.oks, 0);
+    EXPECT_EQ(dialog.cancels, 0);
+}
+
+// Enter with the default button greyed presses nothing: neither the
+// button nor, in its place, OK.
+TEST_F(DialogTest, EnterWithTheDefaultButtonGreyedDoesNothing) {
+    CountingDialog dialog(kChoiceDialog);
+    dialog.end_on_ok = true;
+    Run(dialog, [&] {
+        dialog.GetDlgItem(IDOK)->EnableWindow(false);
+        dialog.GetDlgItem(kName)->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return dialog.GetDlgItem(kName)->HasFocus(); }));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(dialog.oks, 0);
+        // Once enabled, Enter presses it.
+        dialog.GetDlgItem(IDOK)->EnableWindow(true);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(dialog.oks, 1);
+        if (dialog.IsWindow()) dialog.EndDialog(IDCANCEL);
+    });
+}
+
 // A dialog opened from another gives the keyboard back as it closes: the
 // dialog below is active again with its focus where the user left it, so
 // Enter and Esc reach it without a click.
@@ -172,6 +237,23 @@ TEST_F(DialogTest, ANestedDialogGivesTheKeyboardBackWhereItWas) {
     EXPECT_TRUE(active_again);
     EXPECT_TRUE(focus_again);
     EXPECT_EQ(below.cancels, 1);
+}
+
+// Left with the keyboard on the dialog window itself (a click on a bar
+// that takes no focus puts it there), the dialog below gets it back on its
+// first control: on the window alone Enter and Esc would reach nothing.
+TEST_F(DialogTest, ANestedDialogOverTheDialogWindowItselfGivesTheKeyboardToItsFirstControl) {
+    CountingDialog below;
+    bool on_first_control = false;
+    Run(below, [&] {
+        below.SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return below.HasFocus(); }));
+        Dialog nested(kWaitDialog, &below);
+        Run(nested, [&] { nested.EndDialog(IDOK); });
+        on_first_control = WaitUntil([&] { return below.GetDlgItem(kNotes)->HasFocus(); }, 2000);
+        below.EndDialog(IDOK);
+    });
+    EXPECT_TRUE(on_first_control);
 }
 
 // What a message arriving inside modal loops defers runs once the loops
