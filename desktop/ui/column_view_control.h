@@ -293,6 +293,9 @@ public:
     int32_t HitTestEntry(ui::Point point) const;
     virtual bool SelectRange(int32_t row);
     virtual bool TypeAhead(uint32_t character);
+    // Selects the caret row when no row is selected; false when a row was,
+    // or there is none.
+    bool SelectCaretRowIfNoneSelected();
     virtual void SelectAndPointAt(CColumnViewControlEntry* entry);
 
 protected:

@@ -129,6 +129,16 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
             SelectRow(caretRow_);
         }
     };
+    // With nothing selected, the first Up, Down or Space selects the caret
+    // row where it stands (a list of one row included): the caret row
+    // shows no selection, and moving first would pass it by.
+    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) && SelectCaretRowIfNoneSelected()) {
+        mouseMode_ = false;
+        OnCaretMoved();
+        UpdateScrollPositions();
+        InvalidateRows();
+        return;
+    }
     switch (key) {
     case ui::VK_RETURN: {
         CColumnViewControlEntry* entry = GetFirstSelectedEntry();
@@ -145,7 +155,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     }
     case ui::VK_PRIOR:
         mouseMode_ = false;
-        if (count >= 2 && topRow_ > 0) {
+        if (count >= 1 && topRow_ > 0) {
             Guard guard(lock_);
             lastRow_ = topRow_;
             ComputeTopFromLast();
@@ -160,7 +170,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_NEXT:
         mouseMode_ = false;
-        if (count >= 2 && topRow_ < count - visible + 1) {
+        if (count >= 1 && topRow_ < count - visible + 1) {
             Guard guard(lock_);
             topRow_ = std::max(lastRow_ - 1, 0);
             ComputeLastFromTop();
@@ -172,7 +182,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_END:
         mouseMode_ = false;
-        if (count >= 2) {
+        if (count >= 1) {
             Guard guard(lock_);
             lastRow_ = count - 1;
             ComputeTopFromLast();
@@ -184,7 +194,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_HOME:
         mouseMode_ = false;
-        if (count >= 2) {
+        if (count >= 1) {
             Guard guard(lock_);
             topRow_ = 0;
             caretRow_ = 0;
@@ -196,7 +206,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_UP:
         mouseMode_ = false;
-        if (count >= 2 && caretRow_ > 0) {
+        if (caretRow_ > 0 && caretRow_ < count) {
             Guard guard(lock_);
             --caretRow_;
             if (caretRow_ < topRow_) {
@@ -210,7 +220,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_DOWN:
         mouseMode_ = false;
-        if (count >= 2 && caretRow_ < count - 1) {
+        if (caretRow_ < count - 1) {
             Guard guard(lock_);
             ++caretRow_;
             if (caretRow_ > lastRow_) {
@@ -225,7 +235,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     case ui::VK_LEFT:
     case ui::VK_RIGHT:
         mouseMode_ = false;
-        if (count >= 2 && multipleSelection_) {
+        if (count >= 1 && multipleSelection_) {
             ToggleRowSelection(caretRow_);
             OnCaretMoved();
             handled = true;
@@ -258,6 +268,16 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     }
     UpdateScrollPositions();
     InvalidateRows();
+}
+
+bool CColumnViewControl::SelectCaretRowIfNoneSelected() {
+    Guard guard(lock_);
+    const int32_t count = GetDisplayCount();
+    if (count == 0 || GetFirstSelectedEntry() != nullptr) return false;
+    caretRow_ = std::clamp(caretRow_, 0, count - 1);
+    EnsureVisible(caretRow_);
+    SelectRow(caretRow_);
+    return true;
 }
 
 void CColumnViewControl::OnChar(uint32_t character, uint32_t repeat, uint32_t flags) {

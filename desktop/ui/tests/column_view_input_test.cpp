@@ -102,6 +102,35 @@ TEST_F(ColumnViewInputTest, SingleSelectionFollowsTheCaret) {
     EXPECT_EQ(list.hooks.activated, 1);
 }
 
+// With nothing selected, the first Up, Down or Space selects the caret row
+// where it stands, and the navigation keys choose the row of a list of one.
+TEST_F(ColumnViewInputTest, TheFirstKeyWithNothingSelectedSelectsTheCaretRow) {
+    struct Case {
+        int rows;
+        bool multiple;
+        int qt_key;
+        std::vector<int32_t> selected;
+    };
+    const Case cases[] = {
+        {1, false, Qt::Key_Down, {0}},  {1, false, Qt::Key_Up, {0}},   {1, false, Qt::Key_Space, {0}},
+        {1, false, Qt::Key_Home, {0}},  {1, false, Qt::Key_End, {0}},  {1, true, Qt::Key_Down, {0}},
+        {5, false, Qt::Key_Down, {0}},  {5, false, Qt::Key_Space, {0}}, {5, true, Qt::Key_Space, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, key " + std::to_string(c.qt_key));
+        list.SetMultipleSelection(c.multiple);
+        list.DeselectAll();
+        list.SetCaretRow(0);
+        Show(c.rows);
+        Key(c.qt_key);
+        EXPECT_EQ(list.SelectedRows(), c.selected);
+    }
+    // Once a row is selected, Down moves on.
+    list.SetMultipleSelection(false);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
+}
+
 TEST_F(ColumnViewInputTest, TypeAheadAlwaysStartsAtTheFirstRow) {
     list.RemoveAllEntries();
     for (const char* name : {"alpha", "beta", "bravo", "charlie"}) list.AddRow({name});
