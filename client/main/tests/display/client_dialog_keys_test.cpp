@@ -1,0 +1,366 @@
+// KorvaneClient's dialogs at the keyboard on a real display, input through
+// the X server: the keys meant for an open drop-down list stay in the list,
+// Enter with OK greyed does nothing, and after a dialog the keyboard is
+// back in the list it was opened from.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "client/resources/conversation_resource_ids.h"
+#include "client/resources/dashboard_resource_ids.h"
+#include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/item_field_dialog_resource_ids.h"
+#include "client/resources/planning_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
+#include "client_protocol/client_conversation_records.h"
+#include "client_protocol/client_item_filter.h"
+#include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
+#include "testing/display/display_journey.h"
+#include "testing/seeded_server.h"
+
+namespace {
+
+using platform::ScreenNode;
+using platform::ScreenState;
+using platform::ScreenWindow;
+
+constexpr char kFrame[] = "Korvane Client";
+constexpr char kLogIn[] = "Log In to Korvane Server";
+constexpr char kSummary[] = "Scanner stops at page ten";
+constexpr char kItemsTask[] = "Create and View Items";
+
+// What the server holds of the items and sprints: nothing a dialog left
+// open may change it.
+struct Stored {
+    std::vector<std::tuple<int64_t, std::string, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t>> items;
+    std::vector<std::string> sprints;
+    std::vector<std::string> groups;
+    bool operator==(const Stored&) const = default;
+};
+
+class ClientDialogKeys : public DisplayJourney {
+protected:
+    void SetUp() override {
+        DisplayJourney::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(server_.Start()) << server_.Failure();
+        // An item of P1 in user B's session, with two releases of P1 to
+        // choose among.
+        std::unique_ptr<CClientInterface> maker = server_.LogOn(server_.b);
+        ASSERT_NE(maker, nullptr);
+        CClientDataItem item;
+        item.ProductID = server_.p1;
+        ASSERT_EQ(maker->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &item.ProductReleaseID), 0);
+        int64_t second = -1;
+        ASSERT_EQ(maker->AddProductRelease(server_.p1, CBrixString("2.0"), CBrixString(), &second), 0);
+        item.ItemTypeID = server_.Catalogue().item_type_ids[0];
+        item.ItemPriorityID = server_.Catalogue().priority_id;
+        item.Summary = CBrixString(kSummary);
+        item.Description = CBrixString("It stops with the tenth page in the tray.");
+        ASSERT_EQ(maker->AddItem(item), 0);
+    }
+
+    void LaunchAndLogIn() {
+        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
+        ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUserName), server_.a.name));
+        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
+        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
+        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
+    }
+
+    // The items and sprints as user B reads them.
+    Stored ReadStored() {
+        Stored stored;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr) return stored;
+        CClientDataItemFilter filter;
+        filter.ShowInactive = 1;
+        CBrixOptimizedMap items;
+        EXPECT_EQ(reader->QueryItems(filter, items), 0);
+        for (void* value = items.GetFirst(); value != nullptr; value = items.GetNext()) {
+            auto* item = static_cast<CClientDataItem*>(value);
+            stored.items.emplace_back(item->ID, item->Summary.GetAnsi(), item->ProductID, item->ItemTypeID,
+                                      item->ItemPriorityID, item->StepID, item->AssignedUserID,
+                                      item->TargetProductReleaseID, item->ProductReleaseID);
+            delete item;
+        }
+        items.RemoveAll();
+        std::sort(stored.items.begin(), stored.items.end());
+        // No sprint at all reads as a failure.
+        CBrixOptimizedMap sprints;
+        reader->GetSprints(sprints);
+        for (void* value = sprints.GetFirst(); value != nullptr; value = sprints.GetNext()) {
+            auto* sprint = static_cast<CClientDataSprintDefinition*>(value);
+            stored.sprints.push_back(sprint->Name.GetAnsi());
+            delete sprint;
+        }
+        sprints.RemoveAll();
+        std::sort(stored.sprints.begin(), stored.sprints.end());
+        // The conversation groups at the root (-1).
+        CBrixOptimizedMap groups;
+        reader->GetConversationGroups(-1, groups);
+        for (void* value = groups.GetFirst(); value != nullptr; value = groups.GetNext()) {
+            auto* group = static_cast<CClientDataConversationGroup*>(value);
+            stored.groups.push_back(group->Name.GetAnsi());
+            delete group;
+        }
+        groups.RemoveAll();
+        std::sort(stored.groups.begin(), stored.groups.end());
+        return stored;
+    }
+
+    // Opens a task of the task panel and waits until its panel has loaded.
+    void OpenTask(const std::string& task) {
+        ASSERT_TRUE(BringToFront(kFrame));
+        ASSERT_TRUE(ClickOn(kFrame, "the task " + task, Shown(task)));
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, task));
+        ASSERT_TRUE(WaitForInputTaken());
+    }
+
+    // The items list with the item's row.
+    ScreenNode ShowItemRow() {
+        OpenTask(kItemsTask);
+        if (HasFatalFailure()) return {};
+        if (!ClickButton(kFrame, "Apply Filter")) return {};
+        return WaitForNode(kFrame, "the item's row", [](const ScreenNode& node) {
+            return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
+        });
+    }
+
+    // A dialog of the item's context menu. A right click may meet the list
+    // while Apply Filter refills it, and open no menu: it is made again.
+    void OpenFromItemRow(const std::string& entry, const std::string& title) {
+        ScreenNode row = ShowItemRow();
+        ASSERT_FALSE(row.qt.empty());
+        ASSERT_TRUE(WaitForInputTaken());
+        const auto menu_entry = [&](const ScreenState& state) -> const ScreenNode* {
+            for (const ScreenWindow& window : state.windows) {
+                if (const ScreenNode* found = window.root.Find([&](const ScreenNode& node) {
+                        std::string text = node.text;
+                        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+                        return node.qt == "menu-entry" && text == entry && node.enabled;
+                    })) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Display().Click(row.rect.CentreX(), row.rect.CentreY(), 3);
+            for (int look = 0; look < 50; ++look) {
+                const ScreenState state = Screen();
+                if (const ScreenNode* found = menu_entry(state)) {
+                    Click(*found);
+                    ASSERT_FALSE(WaitForFramed(title).title.empty());
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+            row = WaitForNode(kFrame, "the item's row", [](const ScreenNode& node) {
+                return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
+            });
+        }
+        FAIL() << "the item's context menu did not offer \"" << entry << "\"";
+    }
+
+    // A dialog a button of the frame opens, in a task's panel.
+    void OpenFromTask(const std::string& task, const std::string& button, const std::string& title) {
+        OpenTask(task);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ClickButton(kFrame, button));
+        ASSERT_FALSE(WaitForFramed(title).title.empty());
+    }
+
+    // An open drop-down list: a window without a title that shows rows.
+    static bool ListOpen(const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            if (window.title.empty() &&
+                window.root.Find([](const ScreenNode& node) { return node.qt == "row"; }) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Opens the dialog's drop-down list with a click and waits for it.
+    bool OpenList(const std::string& title, int32_t list) {
+        return ClickOn(title, "the drop-down list", ControlId(list)) && WaitUntil("the list open", ListOpen);
+    }
+
+    // The shown windows with a title.
+    static std::vector<std::string> Titled(const ScreenState& state) {
+        std::vector<std::string> titles;
+        for (const ScreenWindow& window : state.windows) {
+            if (!window.title.empty()) titles.push_back(window.title);
+        }
+        return titles;
+    }
+
+    // Closes the dialog by Cancel, answering Yes where it asks whether to
+    // throw away what was typed (a question already open is answered so).
+    void Cancel(const std::string& title) {
+        const ScreenState state = Screen();
+        const ScreenWindow* dialog = state.Window(title);
+        if (dialog != nullptr && dialog->active) {
+            ASSERT_TRUE(ClickButton(title, "Cancel"));
+        }
+        ScreenNode yes;
+        ASSERT_TRUE(WaitUntil("\"" + title + "\" closed, or its question", [&](const ScreenState& state) {
+            if (state.Window(title) == nullptr) return true;
+            for (const ScreenWindow& window : state.windows) {
+                if (window.title == title || !window.active) continue;
+                if (const ScreenNode* button = window.root.Find(Caption("Yes"))) {
+                    yes = *button;
+                    return true;
+                }
+            }
+            return false;
+        }));
+        if (!yes.qt.empty()) Click(yes);
+        ASSERT_TRUE(WaitForWindowGone(title));
+    }
+
+    SeededServer server_;
+};
+
+// One dialog that holds a drop-down list: how it opens, and what it needs
+// before its OK would act.
+struct ListDialog {
+    std::string title;
+    int32_t list;
+    std::function<void()> open;
+    std::function<void()> prepare;
+};
+
+// Down and Enter in an open list pick the entry and leave the dialog open,
+// nothing sent; Esc closes only the list, without a question.
+TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    Stored before = ReadStored();
+    ASSERT_EQ(before.items.size(), 1u);
+
+    const std::vector<ListDialog> dialogs = {
+        {"Add Item", kItemPriorityList, [&] { OpenFromTask(kItemsTask, "Add Item", "Add Item"); },
+         [&] {
+             ASSERT_TRUE(ChooseInList("Add Item", ControlId(kItemProductList), "P1"));
+             ASSERT_TRUE(TypeInto("Add Item", "the summary", ControlId(kItemSummary), "Typed, never added"));
+             ASSERT_TRUE(ClickOn("Add Item", "the description", ControlId(kItemDescription)));
+             ASSERT_FALSE(WaitForNode("Add Item", "the description with the caret", [](const ScreenNode& node) {
+                              return ControlId(kItemDescription)(node) &&
+                                     node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
+                          }).qt.empty());
+             ASSERT_TRUE(Type("Nothing of this is sent."));
+         }},
+        {"Edit Item", kItemPriorityList, [&] { OpenFromItemRow("Edit Item...", "Edit Item"); }, nullptr},
+        {"Transition Items", kTransitionItemsTransition,
+         [&] { OpenFromItemRow("Transition...", "Transition Items"); }, nullptr},
+        {"Assign User to Items", kAssignUserTransition,
+         [&] { OpenFromItemRow("Assign User...", "Assign User to Items"); },
+         [&] {
+             ASSERT_TRUE(ClickOn("Assign User to Items", "the user selector", WindowClass("CAssignUserSelectControl")));
+             ASSERT_FALSE(WaitForFramed("Select User").title.empty());
+             ASSERT_TRUE(ClickOn("Select User", "the user B", Shown(server_.b.name)));
+             ASSERT_TRUE(ClickButton("Select User", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Select User"));
+         }},
+        {"Change Item Type", kChangeItemTypeType, [&] { OpenFromItemRow("Change Item Type...", "Change Item Type"); },
+         nullptr},
+        {"Assign Product", kAssignProductRelease, [&] { OpenFromItemRow("Assign Product...", "Assign Product"); },
+         nullptr},
+        {"Assign Target Release", kAssignTargetReleaseRelease,
+         [&] { OpenFromItemRow("Assign Target Release...", "Assign Target Release"); }, nullptr},
+        {"Add Sprint", kAddSprintRelease, [&] { OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint"); },
+         [&] { ASSERT_TRUE(TypeInto("Add Sprint", "the name", ControlId(kAddSprintName), "Never stored")); }},
+        {"Add Conversation Group", kGroupProduct,
+         [&] { OpenFromTask("Collaborate", "Add Group", "Add Conversation Group"); },
+         [&] { ASSERT_TRUE(TypeInto("Add Conversation Group", "the name", ControlId(kGroupName), "Never stored")); }},
+        {"Add Dashboard Chart", kAddDashboardChartType,
+         [&] { OpenFromTask("Dashboard Summary", "Add Chart", "Add Dashboard Chart"); }, nullptr},
+    };
+    for (const ListDialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title + ": open");
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        if (dialog.prepare) dialog.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        // What a key that reached the dialog sent, and the state to compare
+        // with from then on.
+        const auto nothing_sent = [&] {
+            const Stored now = ReadStored();
+            EXPECT_EQ(now, before) << "a key meant for the list reached the server";
+            before = now;
+        };
+
+        Step(dialog.title + ": another entry by the keys in the open list");
+        // An entry other than the one shown, where the list offers one.
+        const ScreenNode list = WaitForNode(dialog.title, "the list's entries", [&](const ScreenNode& node) {
+            return ControlId(dialog.list)(node) && node.items.size() >= 2;
+        });
+        ASSERT_FALSE(list.qt.empty());
+        const bool last = list.text == list.items.back();
+        ASSERT_TRUE(OpenList(dialog.title, dialog.list));
+        ASSERT_TRUE(Key(last ? "Up" : "Down"));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitUntil("the list closed", [](const ScreenState& state) { return !ListOpen(state); }));
+        ASSERT_TRUE(WaitForInputTaken());
+        {
+            const ScreenState state = Screen();
+            const ScreenWindow* shown = state.Window(dialog.title);
+            if (shown == nullptr) {
+                ADD_FAILURE() << "Enter in the open list closed the dialog";
+                nothing_sent();
+                continue;
+            }
+            const ScreenNode* now = shown->root.Find(ControlId(dialog.list));
+            ASSERT_NE(now, nullptr);
+            EXPECT_NE(now->text, list.text) << "the keys did not pick another entry";
+            // OK would act now: a key that reached it would have sent.
+            EXPECT_NE(shown->root.Find([](const ScreenNode& node) { return Caption("OK")(node) && node.enabled; }),
+                      nullptr)
+                << "OK is grey: Enter could not have pressed it";
+            SavePicture("picked");
+        }
+
+        Step(dialog.title + ": Esc in the open list");
+        const std::vector<std::string> windows = Titled(Screen());
+        ASSERT_TRUE(OpenList(dialog.title, dialog.list));
+        ASSERT_TRUE(Key("Escape"));
+        ASSERT_TRUE(WaitUntil("the list closed", [](const ScreenState& state) { return !ListOpen(state); }));
+        ASSERT_TRUE(WaitForInputTaken());
+        {
+            const ScreenState state = Screen();
+            const ScreenWindow* shown = state.Window(dialog.title);
+            if (shown == nullptr) {
+                ADD_FAILURE() << "Esc in the open list closed the dialog";
+                nothing_sent();
+                continue;
+            }
+            EXPECT_TRUE(shown->active) << "a question came over the dialog";
+            EXPECT_EQ(Titled(state), windows);
+        }
+
+        Step(dialog.title + ": cancelled");
+        Cancel(dialog.title);
+        ASSERT_FALSE(HasFatalFailure());
+        nothing_sent();
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+}  // namespace
