@@ -18,6 +18,8 @@
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
+#include "client/resources/item_filter_resource_ids.h"
+#include "client/resources/item_watch_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_conversation_records.h"
@@ -37,6 +39,9 @@ constexpr char kFrame[] = "Korvane Client";
 constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr char kSummary[] = "Scanner stops at page ten";
 constexpr char kItemsTask[] = "Create and View Items";
+// The font size box of the rich text editor's tool bar (its resource
+// header needs Qt's).
+constexpr int32_t kEditorSizeBox = 24144;
 
 // What the server holds of the items and sprints: nothing a dialog left
 // open may change it.
@@ -232,6 +237,20 @@ protected:
         ASSERT_TRUE(WaitForWindowGone(title));
     }
 
+    // Clicks the control, and closes the list a click on a drop-down
+    // opens: the control keeps the keyboard.
+    void Focus(const std::string& title, const NodeMatch& control) {
+        ASSERT_TRUE(ClickOn(title, "the control to type in", control));
+        ASSERT_TRUE(WaitForInputTaken());
+        if (ListOpen(Screen())) {
+            ASSERT_TRUE(Key("Escape"));
+            ASSERT_TRUE(WaitUntil("the list closed", [](const ScreenState& state) { return !ListOpen(state); }));
+        }
+        ASSERT_FALSE(WaitForNode(title, "the control with the keyboard", [&](const ScreenNode& node) {
+                         return control(node) && node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
+                     }).qt.empty());
+    }
+
     SeededServer server_;
 };
 
@@ -265,6 +284,9 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
              ASSERT_TRUE(Type("Nothing of this is sent."));
          }},
         {"Edit Item", kItemPriorityList, [&] { OpenFromItemRow("Edit Item...", "Edit Item"); }, nullptr},
+        // The font size box of the description's tool bar.
+        {"Edit Item", kEditorSizeBox, [&] { OpenFromItemRow("Edit Item...", "Edit Item"); },
+         nullptr},
         {"Transition Items", kTransitionItemsTransition,
          [&] { OpenFromItemRow("Transition...", "Transition Items"); }, nullptr},
         {"Assign User to Items", kAssignUserTransition,
@@ -357,6 +379,96 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
         Cancel(dialog.title);
         ASSERT_FALSE(HasFatalFailure());
         nothing_sent();
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// One dialog whose enabling rule greys OK: how it opens, what greys OK
+// there, and the control that has the keyboard when Enter is pressed.
+struct GreyedDialog {
+    std::string title;
+    std::function<void()> open;
+    std::function<void()> grey;
+    std::function<bool(const ScreenNode&)> field;
+    // Closes the dialog it opened over, where it did.
+    std::function<void()> close_below = nullptr;
+};
+
+// With OK grey, Enter in a field of the dialog leaves it open and sends
+// nothing: it neither presses OK nor runs OK's handler in its place.
+TEST_F(ClientDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    Stored before = ReadStored();
+    ASSERT_EQ(before.items.size(), 1u);
+
+    const auto clear = [&](const std::string& title, int32_t field) {
+        Focus(title, ControlId(field));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Key("ctrl+a"));
+        ASSERT_TRUE(Key("BackSpace"));
+    };
+    const std::vector<GreyedDialog> dialogs = {
+        {"Add Item", [&] { OpenFromTask(kItemsTask, "Add Item", "Add Item"); }, nullptr, ControlId(kItemSummary)},
+        {"Add Item Watch", [&] { OpenFromItemRow("Add Item Watch...", "Add Item Watch"); },
+         [&] { ASSERT_TRUE(ClickOn("Add Item Watch", "Specific Change", ControlId(kWatchSpecificChange))); },
+         ControlId(kWatchSpecificChange)},
+        {"Limit View to Matching Text",
+         [&] { OpenFromItemRow("Limit View to Matching Text..", "Limit View to Matching Text"); }, nullptr,
+         ControlId(kLimitViewText)},
+        {"Add Item Filter", [&] { OpenFromTask(kItemsTask, "Save Filter", "Add Item Filter"); }, nullptr,
+         ControlId(kItemFilterName),
+         [&] {
+             ASSERT_TRUE(ClickButton("Manage Item Filters", "Close"));
+             ASSERT_TRUE(WaitForWindowGone("Manage Item Filters"));
+         }},
+        {"Add Sprint", [&] { OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint"); }, nullptr,
+         ControlId(kAddSprintName)},
+        {"Add Conversation Group", [&] { OpenFromTask("Collaborate", "Add Group", "Add Conversation Group"); },
+         nullptr, ControlId(kGroupName)},
+        {"Setup Network", [&] { OpenFromTask(kItemsTask, "Setup Network", "Setup Network"); },
+         [&] { clear("Setup Network", kSetupNetworkHost); }, ControlId(kSetupNetworkHost)},
+        {"Change Password", [&] { OpenFromTask(kItemsTask, "Change Password", "Change Password"); }, nullptr,
+         ControlId(kChangePasswordNew)},
+    };
+    for (const GreyedDialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title + ": open with OK grey");
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        if (dialog.grey) dialog.grey();
+        ASSERT_FALSE(HasFatalFailure());
+        Focus(dialog.title, dialog.field);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(WaitForNode(dialog.title, "OK grey", [](const ScreenNode& node) {
+                         return Caption("OK")(node) && !node.enabled;
+                     }).qt.empty());
+
+        Step(dialog.title + ": Enter");
+        const std::vector<std::string> windows = Titled(Screen());
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForInputTaken());
+        {
+            const ScreenState state = Screen();
+            const ScreenWindow* shown = state.Window(dialog.title);
+            if (shown == nullptr) {
+                ADD_FAILURE() << "Enter closed the dialog";
+            } else {
+                EXPECT_TRUE(shown->active) << "a message came over the dialog";
+                EXPECT_EQ(Titled(state), windows);
+                SavePicture("after-enter");
+            }
+        }
+
+        Step(dialog.title + ": cancelled");
+        if (Screen().Window(dialog.title) != nullptr) Cancel(dialog.title);
+        if (dialog.close_below) dialog.close_below();
+        ASSERT_FALSE(HasFatalFailure());
+        const Stored now = ReadStored();
+        EXPECT_EQ(now, before) << "Enter with OK grey reached the server";
+        before = now;
     }
 
     Step("exit");
