@@ -22,6 +22,8 @@ public:
 
     const AdminPanelDefinition& GetPanelDefinition() const { return panel_; }
     virtual CAdminListDisplay& GetListDisplay() = 0;
+    // The keyboard given to the panel goes to its list.
+    ui::Window* GetKeyboardControl() override { return &GetListDisplay(); }
 
     // The popup menu at a point of the panel's client area.
     void ShowContextMenu(ui::Point client_point);

@@ -213,6 +213,8 @@ public:
 
     // ---- Child controls, for the item commands and tests ----
     CManageItemsDisplay& GetGrid() { return grid_; }
+    // The keyboard given to the panel goes to the item grid.
+    ui::Window* GetKeyboardControl() override { return &grid_; }
     CManageItemsViewHeader& GetHeader() { return header_; }
     CSplitterWindow& GetSplitter() { return splitter_; }
     CManageItemsPreviewPane* GetPreviewPane() { return preview_.get(); }

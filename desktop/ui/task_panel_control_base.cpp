@@ -22,3 +22,11 @@ bool CTaskPanelControlBase::UpdateToolBarState() {
     GetToolBar()->UpdateCommands();
     return true;
 }
+
+void CTaskPanelControlBase::OnSetFocus(ui::Window* old_focus) {
+    CNativeDisplayControl::OnSetFocus(old_focus);
+    ui::Window* control = GetKeyboardControl();
+    if (control != nullptr && control->IsWindow() && control->IsWindowVisible() && control->IsWindowEnabled()) {
+        control->SetFocus();
+    }
+}

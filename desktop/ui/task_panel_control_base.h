@@ -27,6 +27,12 @@ public:
         ui::Window::OnKeyDown(key, repeat, flags);
     }
     virtual bool UpdateToolBarState();
+    // The control that takes the keyboard whenever the panel is given it
+    // (its list); null keeps it on the panel. A click on the panel's tool
+    // bar, and a dialog opened from there as it closes, give the keyboard
+    // to the panel, where the list's keys (F5, the arrows) would not reach.
+    virtual ui::Window* GetKeyboardControl() { return nullptr; }
+    void OnSetFocus(ui::Window* old_focus) override;
     // Mouse events of charts inside the panel, points in screen coordinates.
     virtual void OnChildLButtonDown(uint32_t, int32_t, int32_t) {}
     virtual void OnChildLButtonUp(uint32_t, int32_t, int32_t) {}

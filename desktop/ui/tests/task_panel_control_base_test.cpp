@@ -50,5 +50,27 @@ TEST_F(TaskPanelControlBaseTest, BorderlessWhiteWithoutAContainerAndFittedWithOn
     EXPECT_EQ(panel.GetClientInterface(), nullptr);
 }
 
+// A panel whose keyboard belongs to its list.
+class ListPanel : public CTaskPanelControlBase {
+public:
+    Window* GetKeyboardControl() override { return &list; }
+    Window list;
+};
+
+// The keyboard given to a panel (by a click on its tool bar, or as a dialog
+// opened from there closes) goes on to its list.
+TEST_F(TaskPanelControlBaseTest, TheKeyboardGivenToThePanelGoesToItsList) {
+    Window container;
+    ASSERT_TRUE(container.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 600, 400}));
+    ListPanel panel;
+    Frame frame;
+    panel.SetOwnerFrame(&frame);
+    ASSERT_TRUE(panel.Create(&container, 265));
+    ASSERT_TRUE(panel.list.CreateEx(&panel, 1, WS_VISIBLE | WS_TABSTOP, Rect{0, 30, 100, 100}));
+    ASSERT_TRUE(WaitForActive(&container));
+    panel.SetFocus();
+    EXPECT_TRUE(WaitUntil([&] { return panel.list.HasFocus(); }));
+}
+
 }  // namespace
 }  // namespace ui

@@ -72,6 +72,7 @@ protected:
         item.Summary = CBrixString(kSummary);
         item.Description = CBrixString("It stops with the tenth page in the tray.");
         ASSERT_EQ(maker->AddItem(item), 0);
+        release_ = item.ProductReleaseID;
     }
 
     void LaunchAndLogIn() {
@@ -252,6 +253,8 @@ protected:
     }
 
     SeededServer server_;
+    // The release 1.0 of P1.
+    int64_t release_ = -1;
 };
 
 // One dialog that holds a drop-down list: how it opens, and what it needs
@@ -469,6 +472,57 @@ TEST_F(ClientDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
         const Stored now = ReadStored();
         EXPECT_EQ(now, before) << "Enter with OK grey reached the server";
         before = now;
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// After Add Item or Edit Item closes, the keyboard is back in the items
+// list they were opened from: F5 there reads the list again at once.
+TEST_F(ClientDialogKeys, AfterAnItemDialogTheKeyboardIsBackInTheList) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    std::unique_ptr<CClientInterface> other = server_.LogOn(server_.b);
+    ASSERT_NE(other, nullptr);
+    const NodeMatch list = WindowClass("CManageItemsDisplay");
+    const ScreenNode row = ShowItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    Click(row);
+    ASSERT_FALSE(WaitForNode(kFrame, "the list with the keyboard", [&](const ScreenNode& node) {
+                     return list(node) && node.focus;
+                 }).qt.empty());
+
+    int added = 0;
+    for (const std::string dialog : {"Add Item", "Edit Item"}) {
+        SCOPED_TRACE(dialog);
+        Step(dialog + " from the list's panel");
+        ASSERT_TRUE(ClickButton(kFrame, dialog));
+        ASSERT_FALSE(WaitForFramed(dialog).title.empty());
+        Cancel(dialog);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(WaitForNode(kFrame, "the list with the keyboard again", [&](const ScreenNode& node) {
+                         return list(node) && node.focus;
+                     }).qt.empty());
+
+        Step(dialog + ": F5 after another user's item");
+        CClientDataItem item;
+        item.ProductID = server_.p1;
+        item.ItemTypeID = server_.Catalogue().item_type_ids[0];
+        item.ItemPriorityID = server_.Catalogue().priority_id;
+        const std::string summary = "Added meanwhile " + std::to_string(++added);
+        item.Summary = CBrixString(summary.c_str());
+        item.Description = CBrixString("By another user.");
+        item.ProductReleaseID = release_;
+        ASSERT_EQ(other->AddItem(item), 0);
+        ASSERT_TRUE(Key("F5"));
+        const ScreenNode shown = WaitForNode(kFrame, "the other user's item", [&](const ScreenNode& node) {
+            return node.qt == "shown" && node.text.find(summary) != std::string::npos;
+        });
+        ASSERT_FALSE(shown.qt.empty());
+        // The read list has no selection: the next dialog's row is chosen
+        // again.
+        Click(shown);
     }
 
     Step("exit");
