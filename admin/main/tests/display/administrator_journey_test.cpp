@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ constexpr int32_t kTransitionName = 2059;
 constexpr int32_t kFullControl = 2153;
 constexpr int32_t kRemoteAddress = 2140;
 constexpr int32_t kChooseItemType = 2051;
+constexpr int32_t kNotifyChooseUser = 2040;
 // A request shows the wait dialog after a minute of waiting.
 constexpr int kWaitDialogAfterMs = 60000;
 constexpr char kNewStep[] = "Peer Review";
@@ -321,39 +323,116 @@ TEST_F(AdministratorOnDisplay, AServerStopClosesTheDialogsBeforeTheMessage) {
     ExpectCleanExit(kFrame);
 }
 
-// A picker opened from a dialog gives the keyboard back where it was as it
-// closes: Esc then reaches the dialog below at once.
+// A picker opened from a dialog gives the keyboard back as it closes: to
+// the control that opened it, or to the dialog's first control where the
+// dialog window itself had it (a click on the dialog's tool bar leaves it
+// there). Esc then reaches the dialog below at once.
 TEST_F(AdministratorOnDisplay, ThePickerGivesTheKeyboardBackToTheDialogBelow) {
     constexpr char kAddSchema[] = "Add Workflow Schema";
-    constexpr char kPicker[] = "Select Item Type";
+    constexpr char kNotifications[] = "Manage Notifications for Opened";
+    constexpr char kAssignments[] = "Manage User Assignments";
+    // A user for Select User to offer (and the database to record).
+    {
+        int64_t id = -1;
+        ASSERT_EQ(Checker()->AddUser(CBrixString("ann"), CBrixString("Ann Smith"), CBrixString("Ann-Pass-1"), &id), 0);
+    }
     LaunchAndLogIn();
     ASSERT_FALSE(HasFatalFailure());
-    OpenTask("Manage Workflow Schemas", "CManageWorkflowSchemaPanel");
-    AddThroughPanel("Add", kAddSchema);
+    // Select User: ann chosen.
+    const auto choose_ann = [&] {
+        ASSERT_FALSE(WaitForFramed("Select User").title.empty());
+        ASSERT_TRUE(ClickOn("Select User", "ann", Shown("ann")));
+        ASSERT_TRUE(ClickButton("Select User", "OK"));
+        ASSERT_TRUE(WaitForWindowGone("Select User"));
+    };
+    // The keyboard on one of the dialog's controls, not on its window.
+    const auto on_a_control = [](const ScreenWindow& dialog) {
+        return !dialog.root.focus &&
+               dialog.root.Find([](const ScreenNode& node) { return node.focus && !node.cls.empty(); }) != nullptr;
+    };
 
-    for (const bool chosen : {true, false}) {
-        Step(chosen ? "an item type chosen" : "the picker cancelled");
-        ASSERT_TRUE(ClickOn(kAddSchema, "the item type's button", ControlId(kChooseItemType)));
-        ASSERT_FALSE(WaitForFramed(kPicker).title.empty());
-        if (chosen) {
-            ASSERT_TRUE(ClickOn(kPicker, "an item type", [](const ScreenNode& node) {
-                return node.qt == "shown" && !node.text.empty();
-            }));
-            ASSERT_TRUE(ClickButton(kPicker, "OK"));
-        } else {
-            ASSERT_TRUE(Key("Escape"));
-        }
-        ASSERT_TRUE(WaitForWindowGone(kPicker));
-        EXPECT_TRUE(WaitUntil("the keyboard back on the button that opened the picker", [&](const ScreenState& state) {
-            const ScreenWindow* dialog = state.Window(kAddSchema);
-            const ScreenNode* button = dialog != nullptr ? dialog->root.Find(ControlId(kChooseItemType)) : nullptr;
-            return dialog != nullptr && dialog->active && button != nullptr && button->focus;
+    struct Nested {
+        std::string below;
+        std::function<void()> open_below;
+        // Opens the picker from the dialog below and closes it again, as
+        // many times as the case asks.
+        std::function<void()> through_picker;
+        std::function<bool(const ScreenWindow&)> keyboard_back;
+    };
+    const std::vector<Nested> cases = {
+        {kAddSchema,
+         [&] {
+             OpenTask("Manage Workflow Schemas", "CManageWorkflowSchemaPanel");
+             AddThroughPanel("Add", kAddSchema);
+         },
+         [&] {
+             for (const bool chosen : {true, false}) {
+                 Step(chosen ? "an item type chosen" : "the picker cancelled");
+                 ASSERT_TRUE(ClickOn(kAddSchema, "the item type's button", ControlId(kChooseItemType)));
+                 ASSERT_FALSE(WaitForFramed("Select Item Type").title.empty());
+                 if (chosen) {
+                     ASSERT_TRUE(ClickOn("Select Item Type", "an item type", [](const ScreenNode& node) {
+                         return node.qt == "shown" && !node.text.empty();
+                     }));
+                     ASSERT_TRUE(ClickButton("Select Item Type", "OK"));
+                 } else {
+                     ASSERT_TRUE(Key("Escape"));
+                 }
+                 ASSERT_TRUE(WaitForWindowGone("Select Item Type"));
+                 EXPECT_TRUE(WaitUntil("the keyboard back on the button that opened the picker", [&](const ScreenState& state) {
+                     const ScreenWindow* dialog = state.Window(kAddSchema);
+                     const ScreenNode* button = dialog != nullptr ? dialog->root.Find(ControlId(kChooseItemType)) : nullptr;
+                     return dialog != nullptr && dialog->active && button != nullptr && button->focus;
+                 }));
+             }
+         },
+         on_a_control},
+        // Add, then Select User, OK, OK: Add Notification closes over
+        // Manage Notifications, whose tool bar had the click.
+        {kNotifications,
+         [&] {
+             ASSERT_TRUE(ClickOn(kFrame, "the step Opened", Shown("Opened")));
+             ASSERT_TRUE(ClickButton(kFrame, "Manage Notifications"));
+             ASSERT_FALSE(WaitForFramed(kNotifications).title.empty());
+         },
+         [&] {
+             ASSERT_TRUE(ClickButton(kNotifications, "Add"));
+             ASSERT_FALSE(WaitForFramed("Add Notification").title.empty());
+             ASSERT_TRUE(ClickOn("Add Notification", "the user's button", ControlId(kNotifyChooseUser)));
+             choose_ann();
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickButton("Add Notification", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Add Notification"));
+         },
+         on_a_control},
+        {kAssignments, [&] { ASSERT_TRUE(ClickButton(kFrame, kAssignments)); },
+         [&] {
+             ASSERT_FALSE(WaitForFramed(kAssignments).title.empty());
+             const ScreenNode row = WaitForNode(kAssignments, "the row ann", Shown("ann"));
+             ASSERT_FALSE(row.qt.empty());
+             Click(row);
+             ASSERT_TRUE(ChooseFromContextMenu(row, "Select User to Assign..."));
+             choose_ann();
+         },
+         on_a_control},
+    };
+    for (const Nested& nested : cases) {
+        SCOPED_TRACE(nested.below);
+        Step(nested.below + ": open");
+        nested.open_below();
+        ASSERT_FALSE(HasFatalFailure());
+        Step(nested.below + ": through the picker");
+        nested.through_picker();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(WaitUntil("the keyboard back on a control of \"" + nested.below + "\"", [&](const ScreenState& state) {
+            const ScreenWindow* dialog = state.Window(nested.below);
+            return dialog != nullptr && dialog->active && nested.keyboard_back(*dialog);
         }));
-    }
 
-    Step("Esc closes the dialog below");
-    ASSERT_TRUE(Key("Escape"));
-    EXPECT_TRUE(WaitForWindowGone(kAddSchema));
+        Step(nested.below + ": Esc closes it");
+        ASSERT_TRUE(Key("Escape"));
+        EXPECT_TRUE(WaitForWindowGone(nested.below));
+    }
 
     Step("exit");
     ExpectCleanExit(kFrame);

@@ -1,0 +1,546 @@
+// KorvaneAdministrator's dialogs at the keyboard on a real display, input
+// through the X server: a list of one row is chosen from the keyboard, the
+// keys meant for an open menu stay in the menu, Enter with OK greyed does
+// nothing, and after a dialog the keyboard is back in the panel's list.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "foundation/text/brix_list.h"
+#include "admin/resources/admin_resource_ids.h"
+#include "admin/resources/list_panel_resource_ids.h"
+#include "admin/resources/user_resource_ids.h"
+#include "admin/resources/workflow_resource_ids.h"
+#include "testing/display/display_journey.h"
+#include "testing/server_session_fixture.h"
+
+namespace {
+
+using platform::ScreenNode;
+using platform::ScreenState;
+using platform::ScreenWindow;
+
+constexpr char kFrame[] = "Korvane Administrator";
+constexpr char kLogIn[] = "Log In to Korvane Server";
+constexpr int32_t kLogInUser = 2117;
+constexpr int32_t kLogInPassword = 2115;
+constexpr char kNotifications[] = "Manage Notifications for Opened";
+constexpr char kAssignments[] = "Manage User Assignments";
+// Manage Notifications' list, which the dialog makes itself.
+constexpr int32_t kNotificationList = 1;
+constexpr char kChecker[] = "checker";
+constexpr char kCheckerPassword[] = "Checker-Pass-1";
+
+class AdministratorDialogKeys : public DisplayJourney {
+protected:
+    void SetUp() override {
+        DisplayJourney::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(server_.Start()) << server_.Failure();
+        group_ = server_.AddGroup("Developers", {});
+        ASSERT_GE(group_, 0);
+        ASSERT_GE(server_.AddUser("ann", "Ann-Pass-1", group_), 0);
+        ASSERT_GE(server_.AddUser("bob", "Bob-Pass-1", -1), 0);
+        // A second administrator reads back what reached the server.
+        ASSERT_TRUE(server_.Admin().AddAdministrator(CBrixString(kChecker), CBrixString(kCheckerPassword), true));
+        // The program logs on as the same administrator.
+        server_.Admin().Disconnect();
+    }
+
+    void LaunchAndLogIn() {
+        ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
+                           {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
+        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
+        ASSERT_TRUE(TypeInto(kLogIn, "the user", ControlId(kLogInUser), "admin"));
+        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
+                             ServerSessionFixture::kAdministratorPassword));
+        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
+        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
+    }
+
+    // A task panel item by its whole text ("Manage Workflow" is also the
+    // start of "Manage Workflow Steps").
+    static NodeMatch Task(const std::string& text) {
+        return [text](const ScreenNode& node) { return node.qt == "shown" && node.text == text; };
+    }
+
+    // Opens the task's panel: its group first when the task does not show,
+    // then the task once it has slid into place.
+    void OpenTask(const std::string& group, const std::string& task) {
+        ASSERT_TRUE(BringToFront(kFrame));
+        if (Screen().Window(kFrame)->root.Find(Task(task)) == nullptr) {
+            ASSERT_TRUE(ClickOn(kFrame, "the group " + group, Task(group)));
+        }
+        ScreenNode shown;
+        auto moved = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil("the task " + task + " in place", [&](const ScreenState& state) {
+            const ScreenWindow* frame = state.Window(kFrame);
+            const std::vector<const ScreenNode*> named =
+                frame != nullptr ? frame->root.FindAll(Task(task)) : std::vector<const ScreenNode*>{};
+            if (named.empty()) return false;
+            if (shown.qt.empty() || named.back()->rect.y != shown.rect.y) {
+                shown = *named.back();
+                moved = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - moved > std::chrono::milliseconds(500);
+        }));
+        Click(shown);
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, task));
+        ASSERT_TRUE(WaitForInputTaken());
+    }
+
+    // Opens a dialog by a button of the frame, once.
+    void OpenByButton(const std::string& window, const std::string& button, const std::string& title) {
+        ASSERT_TRUE(ClickButton(window, button));
+        ASSERT_FALSE(WaitForFramed(title).title.empty()) << "\"" << button << "\" did not open \"" << title << "\"";
+    }
+
+    // In the picker that opened with its list's keyboard and no row
+    // selected, Down selects the first row; its text.
+    std::string FirstRowChosenByDown(const std::string& title) {
+        const auto rows = [&](const ScreenState& state) {
+            std::vector<ScreenNode> shown;
+            const ScreenWindow* window = state.Window(title);
+            const ScreenNode* list = window != nullptr ? window->root.Find([](const ScreenNode& node) {
+                return !node.cls.empty() && !node.parts.empty() && node.parts.front().qt == "shown";
+            }) : nullptr;
+            if (list != nullptr) shown = list->parts;
+            return shown;
+        };
+        std::string first;
+        EXPECT_TRUE(WaitUntil("the picker's rows, none selected", [&](const ScreenState& state) {
+            const std::vector<ScreenNode> shown = rows(state);
+            if (shown.empty()) return false;
+            first = shown.front().text;
+            for (const ScreenNode& row : shown) {
+                if (row.checked.value_or(false)) return false;
+            }
+            return true;
+        }));
+        EXPECT_TRUE(Key("Down"));
+        EXPECT_TRUE(WaitUntil("the first row selected, and it alone", [&](const ScreenState& state) {
+            const std::vector<ScreenNode> shown = rows(state);
+            if (shown.empty() || !shown.front().checked.value_or(false)) return false;
+            for (size_t i = 1; i < shown.size(); ++i) {
+                if (shown[i].checked.value_or(false)) return false;
+            }
+            return true;
+        }));
+        return first;
+    }
+
+    // The user's group as the server holds it (-1: none), read by a second
+    // administrator.
+    int64_t GroupOf(const std::string& user) {
+        CAdminInterface checker;
+        checker.SetServerHost(CBrixString("127.0.0.1"));
+        checker.SetServerPort(server_.Server().AdministratorPort());
+        EXPECT_EQ(checker.ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)), kAdminLoginSucceeded);
+        CBrixList list;
+        EXPECT_TRUE(checker.GetUsers(list, false));
+        int64_t group = -1;
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+            auto* record = static_cast<CAdminDataUser*>(e->value);
+            if (record->UserName == CBrixString(user.c_str())) group = record->GroupID;
+            delete record;
+        }
+        list.RemoveAll();
+        return group;
+    }
+
+    // A second administrator's connection, to read back what reached the
+    // server.
+    std::unique_ptr<CAdminInterface> Checker() {
+        auto checker = std::make_unique<CAdminInterface>();
+        checker->SetServerHost(CBrixString("127.0.0.1"));
+        checker->SetServerPort(server_.Server().AdministratorPort());
+        EXPECT_EQ(checker->ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)), kAdminLoginSucceeded);
+        return checker;
+    }
+
+    // The names the server holds of products, item types, groups and users
+    // (with their groups) and workflow steps: what no key left in a dialog
+    // may change.
+    std::vector<std::string> Stored() {
+        std::vector<std::string> names;
+        std::unique_ptr<CAdminInterface> checker = Checker();
+        const auto take = [&](const char* kind, CBrixList& list, auto name) {
+            for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+                names.push_back(std::string(kind) + ": " + name(e->value));
+            }
+        };
+        CBrixList products, types, groups, users, steps;
+        checker->GetProducts(products, false);
+        take("product", products, [](void* v) { return static_cast<CKorvaneDataProduct*>(v)->Name.GetAnsi(); });
+        checker->GetItemTypes(types);
+        take("item type", types, [](void* v) { return static_cast<CKorvaneDataItemType*>(v)->Name.GetAnsi(); });
+        checker->GetGroups(groups);
+        take("group", groups, [](void* v) { return static_cast<CAdminDataGroup*>(v)->Name.GetAnsi(); });
+        checker->GetUsers(users, false);
+        take("user", users, [](void* v) {
+            auto* user = static_cast<CAdminDataUser*>(v);
+            return std::string(user->UserName.GetAnsi()) + " in " + std::to_string(user->GroupID);
+        });
+        checker->GetWorkflowSteps(steps, false);
+        take("step", steps, [](void* v) { return static_cast<CKorvaneDataWorkflowStep*>(v)->Name.GetAnsi(); });
+        DeleteAll<CKorvaneDataProduct>(products);
+        DeleteAll<CKorvaneDataItemType>(types);
+        DeleteAll<CAdminDataGroup>(groups);
+        DeleteAll<CAdminDataUser>(users);
+        DeleteAll<CKorvaneDataWorkflowStep>(steps);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    template <class Record>
+    static void DeleteAll(CBrixList& list) {
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) delete static_cast<Record*>(e->value);
+        list.RemoveAll();
+    }
+
+    // The shown windows with a title.
+    static std::vector<std::string> Titled(const ScreenState& state) {
+        std::vector<std::string> titles;
+        for (const ScreenWindow& window : state.windows) {
+            if (!window.title.empty()) titles.push_back(window.title);
+        }
+        return titles;
+    }
+
+    // An open menu: a window without a title that shows menu entries.
+    static bool MenuOpen(const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            if (window.title.empty() &&
+                window.root.Find([](const ScreenNode& node) { return node.qt == "menu-entry"; }) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Closes the dialog by its Cancel or Close button, or by its close box
+    // where it has neither.
+    void Cancel(const std::string& title) {
+        const ScreenWindow shown = WaitForWindow(title);
+        ASSERT_FALSE(shown.title.empty());
+        bool clicked = false;
+        for (const char* button : {"Cancel", "Close"}) {
+            if (!clicked && shown.root.Find(Caption(button)) != nullptr) {
+                ASSERT_TRUE(ClickButton(title, button));
+                clicked = true;
+            }
+        }
+        if (!clicked) ClickCloseBox(title);
+        ASSERT_TRUE(WaitForWindowGone(title));
+    }
+
+    // The workflow schemas' panel with the step Opened of the default
+    // schema's diagram selected, and its Manage Notifications opened.
+    void OpenManageNotifications() {
+        OpenTask("Manage Workflow", "Manage Workflow Schemas");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ClickOn(kFrame, "the step Opened", Shown("Opened")));
+        OpenByButton(kFrame, "Manage Notifications", kNotifications);
+    }
+
+    ServerSessionFixture server_;
+    int64_t group_ = -1;
+};
+
+// A picker's list has the keyboard: Down selects the row under the caret
+// (the first, unselected as the picker opens), even where the list has one
+// row, and Enter chooses it.
+TEST_F(AdministratorDialogKeys, APickersFirstRowIsChosenFromTheKeyboard) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTask("Manage Workflow", "Manage Workflow Schemas");
+    ASSERT_FALSE(HasFatalFailure());
+    OpenByButton(kFrame, "Add", "Add Workflow Schema");
+    ASSERT_FALSE(HasFatalFailure());
+
+    struct Picker {
+        std::string title;
+        int32_t button;  // in Add Workflow Schema
+        int32_t chosen;  // where Add Workflow Schema shows the choice
+    };
+    // A fresh database has one workflow and several item types.
+    for (const Picker& picker : {Picker{"Select Workflow", IDC_CHOOSE_WORKFLOW, IDC_CHOSEN_WORKFLOW},
+                                 Picker{"Select Item Type", IDC_CHOOSE_ITEM_TYPE, IDC_CHOSEN_ITEM_TYPE}}) {
+        SCOPED_TRACE(picker.title);
+        Step(picker.title + ": Down");
+        ASSERT_TRUE(ClickOn("Add Workflow Schema", "the picker's button", ControlId(picker.button)));
+        ASSERT_FALSE(WaitForFramed(picker.title).title.empty());
+        const std::string first = FirstRowChosenByDown(picker.title);
+        ASSERT_FALSE(HasFatalFailure());
+
+        Step(picker.title + ": Enter");
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForWindowGone(picker.title));
+        EXPECT_FALSE(WaitForNode("Add Workflow Schema", "the choice \"" + first + "\"", [&](const ScreenNode& node) {
+                         return ControlId(picker.chosen)(node) && first.rfind(node.text, 0) == 0 && !node.text.empty();
+                     }).qt.empty());
+    }
+    ASSERT_TRUE(ClickButton("Add Workflow Schema", "Cancel"));
+    ASSERT_TRUE(WaitForWindowGone("Add Workflow Schema"));
+
+    Step("Select Group with one group");
+    OpenTask("Manage Users and Security", "Manage Users");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickOn(kFrame, "bob, in no group", Shown("bob")));
+    OpenByButton(kFrame, "Select Group", "Select Group");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(FirstRowChosenByDown("Select Group").rfind("Developers", 0), 0u);
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Select Group"));
+    EXPECT_TRUE(WaitUntil("bob in Developers on the server", [&](const ScreenState&) { return GroupOf("bob") == group_; }));
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+
+// One dialog whose enabling rule greys OK: how it opens, what greys OK
+// there, the control that has the keyboard when Enter is pressed, and what
+// closes the windows it opened over.
+struct GreyedDialog {
+    std::string title;
+    std::function<void()> open;
+    std::function<void()> grey;
+    std::function<bool(const ScreenNode&)> field;
+    std::function<void()> close_below = nullptr;
+};
+
+// With OK grey, Enter in a field leaves the dialog open, says nothing and
+// sends nothing: it neither presses OK nor runs OK's handler in its place.
+TEST_F(AdministratorDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> before = Stored();
+    const auto through_panel = [&](const std::string& group, const std::string& task, const std::string& button,
+                                   const std::string& title) {
+        OpenTask(group, task);
+        ASSERT_FALSE(HasFatalFailure());
+        OpenByButton(kFrame, button, title);
+    };
+    const auto type = [&](const std::string& title, int32_t field, const std::string& text) {
+        ASSERT_TRUE(TypeInto(title, "a field", ControlId(field), text));
+    };
+    const auto list = [](const ScreenNode& node) {
+        return !node.cls.empty() && !node.parts.empty() && node.parts.front().qt == "shown";
+    };
+    const auto close_notifications = [&] { Cancel(kNotifications); };
+    const std::vector<GreyedDialog> dialogs = {
+        // Korvane Message chosen, no user.
+        {"Add Notification",
+         [&] {
+             OpenManageNotifications();
+             ASSERT_FALSE(HasFatalFailure());
+             OpenByButton(kNotifications, "Add", "Add Notification");
+         },
+         nullptr, ControlId(IDC_NOTIFY_BY_MESSAGE), close_notifications},
+        // No row changed.
+        {kAssignments, [&] { OpenByButton(kFrame, kAssignments, kAssignments); }, nullptr, list},
+        {"Add Product", [&] { through_panel("Manage Products", "Manage Products", "Add", "Add Product"); }, nullptr,
+         ControlId(IDC_PRODUCT_NAME)},
+        {"Add Item Type", [&] { through_panel("Item Data Definition", "Manage Item Types", "Add", "Add Item Type"); },
+         nullptr, ControlId(IDC_ITEM_TYPE_NAME)},
+        {"Add Group",
+         [&] { through_panel("Manage Users and Security", "Manage Security Groups", "Add Group", "Add Group"); },
+         nullptr, ControlId(IDC_GROUP_NAME)},
+        {"Add User", [&] { through_panel("Manage Users and Security", "Manage Users", "Add User", "Add User"); },
+         nullptr, ControlId(IDC_USER_NAME)},
+        // The confirmation differs from the password.
+        {"Add Administrator",
+         [&] { through_panel("Manage Users and Security", "Manage Administrators", "Add", "Add Administrator"); },
+         [&] {
+             type("Add Administrator", IDC_ADMINISTRATOR_NAME, "second");
+             type("Add Administrator", IDC_ADMINISTRATOR_PASSWORD, "Second-Pass-1");
+         },
+         ControlId(IDC_ADMINISTRATOR_NAME)},
+        {"Add Workflow Step",
+         [&] { through_panel("Manage Workflow", "Manage Workflow Steps", "Add", "Add Workflow Step"); }, nullptr,
+         ControlId(IDC_WORKFLOW_STEP_NAME)},
+        {"Add Workflow Schema",
+         [&] { through_panel("Manage Workflow", "Manage Workflow Schemas", "Add", "Add Workflow Schema"); },
+         [&] { type("Add Workflow Schema", IDC_WORKFLOW_SCHEMA_NAME, "Never stored"); },
+         ControlId(IDC_WORKFLOW_SCHEMA_NAME)},
+        // bob is in no group, and none is selected.
+        {"Select Group",
+         [&] {
+             OpenTask("Manage Users and Security", "Manage Users");
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickOn(kFrame, "bob, in no group", Shown("bob")));
+             OpenByButton(kFrame, "Select Group", "Select Group");
+         },
+         nullptr, list},
+    };
+    for (const GreyedDialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title + ": open with OK grey");
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        if (dialog.grey) dialog.grey();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ClickOn(dialog.title, "the control to type in", dialog.field));
+        ASSERT_FALSE(WaitForNode(dialog.title, "the control with the keyboard", [&](const ScreenNode& node) {
+                         return dialog.field(node) && node.focus;
+                     }).qt.empty());
+        ASSERT_FALSE(WaitForNode(dialog.title, "OK grey", [](const ScreenNode& node) {
+                         return Caption("OK")(node) && !node.enabled;
+                     }).qt.empty());
+
+        Step(dialog.title + ": Enter");
+        const std::vector<std::string> windows = Titled(Screen());
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForInputTaken());
+        const ScreenState state = Screen();
+        const ScreenWindow* shown = state.Window(dialog.title);
+        if (shown == nullptr) {
+            ADD_FAILURE() << "Enter closed the dialog";
+        } else {
+            EXPECT_TRUE(shown->active) << "a message came over the dialog";
+            EXPECT_EQ(Titled(state), windows);
+            SavePicture("after-enter");
+        }
+
+        Step(dialog.title + ": cancelled");
+        // A message over the dialog is answered first.
+        if (shown != nullptr && !shown->active) {
+            ASSERT_TRUE(Key("Return"));
+        }
+        if (Screen().Window(dialog.title) != nullptr) Cancel(dialog.title);
+        if (dialog.close_below) dialog.close_below();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<std::string> now = Stored();
+        EXPECT_EQ(now, before) << "Enter with OK grey reached the server";
+        before = now;
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// One dialog with a list whose menu opens by a right click.
+struct MenuDialog {
+    std::string title;
+    std::function<void()> open;
+    // Where the right click opens the menu.
+    std::function<bool(const ScreenNode&)> at;
+};
+
+// Esc in a dialog's open menu closes the menu alone; Down and Enter run
+// the menu's entry, never the dialog's OK or Cancel.
+TEST_F(AdministratorDialogKeys, KeysMeantForAnOpenMenuStayInTheMenu) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<MenuDialog> dialogs = {
+        {kNotifications, [&] { OpenManageNotifications(); },
+         [](const ScreenNode& node) { return node.id == kNotificationList && !node.cls.empty(); }},
+        {kAssignments, [&] { OpenByButton(kFrame, kAssignments, kAssignments); }, Shown("ann")},
+        {"Select Group",
+         [&] {
+             OpenTask("Manage Users and Security", "Manage Users");
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickOn(kFrame, "ann", Shown("ann")));
+             OpenByButton(kFrame, "Select Group", "Select Group");
+         },
+         Shown("Developers")},
+    };
+    for (const MenuDialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title + ": open");
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        const ScreenNode at = WaitForNode(dialog.title, "where the menu opens", dialog.at);
+        ASSERT_FALSE(at.qt.empty());
+        const std::vector<std::string> windows = Titled(Screen());
+
+        Step(dialog.title + ": Esc in the open menu");
+        Display().Click(at.rect.CentreX(), at.rect.CentreY(), 3);
+        ASSERT_TRUE(WaitUntil("the menu open", MenuOpen));
+        ASSERT_TRUE(Key("Escape"));
+        ASSERT_TRUE(WaitUntil("the menu closed", [](const ScreenState& state) { return !MenuOpen(state); }));
+        ASSERT_TRUE(WaitForInputTaken());
+        {
+            const ScreenState state = Screen();
+            const ScreenWindow* shown = state.Window(dialog.title);
+            EXPECT_NE(shown, nullptr) << "Esc in the open menu closed the dialog";
+            if (shown == nullptr) continue;
+            EXPECT_TRUE(shown->active);
+            EXPECT_EQ(Titled(state), windows);
+        }
+
+        Step(dialog.title + ": Down and Enter in the open menu");
+        Display().Click(at.rect.CentreX(), at.rect.CentreY(), 3);
+        ASSERT_TRUE(WaitUntil("the menu open", MenuOpen));
+        ASSERT_TRUE(Key("Down"));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitUntil("the menu closed", [](const ScreenState& state) { return !MenuOpen(state); }));
+        ASSERT_TRUE(WaitForInputTaken());
+        {
+            // The entry ran: a dialog of its own may have opened over this
+            // one, which stays.
+            const ScreenState state = Screen();
+            EXPECT_NE(state.Window(dialog.title), nullptr) << "Enter in the open menu closed the dialog";
+            SavePicture("entry-chosen");
+            for (const ScreenWindow& window : state.windows) {
+                if (!window.title.empty() && window.title != dialog.title && window.title != kFrame) {
+                    ASSERT_TRUE(Key("Escape"));
+                    ASSERT_TRUE(WaitForWindowGone(window.title));
+                }
+            }
+        }
+        if (Screen().Window(dialog.title) != nullptr) Cancel(dialog.title);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// After Add closes, the keyboard is back in the panel's list: F5 there
+// reads it again at once.
+TEST_F(AdministratorDialogKeys, AfterAnAddDialogTheKeyboardIsBackInTheList) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTask("Manage Products", "Manage Products");
+    ASSERT_FALSE(HasFatalFailure());
+    const NodeMatch list = WindowClass("CManageProductsDisplay");
+    int added = 0;
+    for (const std::string closed_by : {"Cancel", "OK"}) {
+        SCOPED_TRACE(closed_by);
+        Step("Add, closed by " + closed_by);
+        OpenByButton(kFrame, "Add", "Add Product");
+        ASSERT_FALSE(HasFatalFailure());
+        if (closed_by == "OK") {
+            ASSERT_TRUE(TypeInto("Add Product", "the name", ControlId(IDC_PRODUCT_NAME), "Tracker"));
+        }
+        ASSERT_TRUE(ClickButton("Add Product", closed_by));
+        ASSERT_TRUE(WaitForWindowGone("Add Product"));
+        EXPECT_FALSE(WaitForNode(kFrame, "the list with the keyboard", [&](const ScreenNode& node) {
+                         return list(node) && node.focus;
+                     }).qt.empty());
+
+        Step("F5 after another administrator's product, " + closed_by);
+        const std::string name = "Added meanwhile " + std::to_string(++added);
+        int64_t id = -1;
+        ASSERT_EQ(Checker()->AddProduct(CBrixString(name.c_str()), CBrixString(), &id), 0);
+        ASSERT_TRUE(Key("F5"));
+        EXPECT_FALSE(WaitForNode(kFrame, "the other administrator's product", Shown(name)).qt.empty());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+}  // namespace
