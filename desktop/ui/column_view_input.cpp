@@ -132,7 +132,8 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     // With nothing selected, the first Up, Down or Space selects the caret
     // row where it stands (a list of one row included): the caret row
     // shows no selection, and moving first would pass it by.
-    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) && SelectCaretRowIfNoneSelected()) {
+    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) &&
+        SelectCaretRowIfNoneSelected()) {
         mouseMode_ = false;
         OnCaretMoved();
         UpdateScrollPositions();
@@ -155,7 +156,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     }
     case ui::VK_PRIOR:
         mouseMode_ = false;
-        if (count >= 1 && topRow_ > 0) {
+        if (topRow_ > 0) {
             Guard guard(lock_);
             lastRow_ = topRow_;
             ComputeTopFromLast();
@@ -170,7 +171,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_NEXT:
         mouseMode_ = false;
-        if (count >= 1 && topRow_ < count - visible + 1) {
+        if (count > 0 && topRow_ < count - visible + 1) {
             Guard guard(lock_);
             topRow_ = std::max(lastRow_ - 1, 0);
             ComputeLastFromTop();
@@ -182,7 +183,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_END:
         mouseMode_ = false;
-        if (count >= 1) {
+        if (count > 0) {
             Guard guard(lock_);
             lastRow_ = count - 1;
             ComputeTopFromLast();
@@ -194,7 +195,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         break;
     case ui::VK_HOME:
         mouseMode_ = false;
-        if (count >= 1) {
+        if (count > 0) {
             Guard guard(lock_);
             topRow_ = 0;
             caretRow_ = 0;
@@ -235,7 +236,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     case ui::VK_LEFT:
     case ui::VK_RIGHT:
         mouseMode_ = false;
-        if (count >= 1 && multipleSelection_) {
+        if (count > 0 && multipleSelection_) {
             ToggleRowSelection(caretRow_);
             OnCaretMoved();
             handled = true;

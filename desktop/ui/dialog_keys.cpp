@@ -32,7 +32,6 @@ bool DialogKeys::NavigateDialog(ui::Dialog& dialog, const ui::KeyMessage& key) {
     return dialog.Dialog::PreTranslateKey(key);
 }
 
-
 bool DialogKeys::LeftToDialogWindow(const ui::Dialog& dialog, const ui::KeyMessage& key) {
     return Target() == &dialog && key.key != ui::VK_ESCAPE;
 }

@@ -26,7 +26,8 @@ bool CTaskPanelControlBase::UpdateToolBarState() {
 void CTaskPanelControlBase::OnSetFocus(ui::Window* old_focus) {
     CNativeDisplayControl::OnSetFocus(old_focus);
     ui::Window* control = GetKeyboardControl();
-    if (control != nullptr && control->IsWindow() && control->IsWindowVisible() && control->IsWindowEnabled()) {
+    if (control != nullptr && control->IsWindow() && control->IsWindowVisible() &&
+        control->IsWindowEnabled()) {
         control->SetFocus();
     }
 }

@@ -102,8 +102,8 @@ bool Application::PreviewKey(QObject* receiver, QEvent* event) {
     // and its keys (Enter picks, Esc closes) never reach the dialog below.
     const QWidget* top = widget->window();
     std::vector<WindowHandle> chain;
-    for (Window* w = Window::FromWidget(widget); w != nullptr && w->IsWindow() && w->GetWidget()->window() == top;
-         w = w->GetParent()) {
+    for (Window* w = Window::FromWidget(widget);
+         w != nullptr && w->IsWindow() && w->GetWidget()->window() == top; w = w->GetParent()) {
         chain.push_back(w->GetHandle());
     }
     for (const WindowHandle& handle : chain) {

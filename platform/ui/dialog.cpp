@@ -40,8 +40,10 @@ std::function<void(Dialog&)>& ShownObserver() {
 // Gives the focus to the first control in the window's client area that
 // Tab would reach; false when none can take it.
 bool FocusFirstControlIn(QWidget* client) {
-    for (QWidget* w = client->nextInFocusChain(); w != nullptr && w != client; w = w->nextInFocusChain()) {
-        if (client->isAncestorOf(w) && w->isVisibleTo(client) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+    for (QWidget* w = client->nextInFocusChain(); w != nullptr && w != client;
+         w = w->nextInFocusChain()) {
+        if (client->isAncestorOf(w) && w->isVisibleTo(client) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -68,9 +70,10 @@ public:
         // Taken at once when the window is active again, else as it becomes
         // active.
         // Another window than the one left keeps the place it had.
-        QWidget* place = focus_ != nullptr && focus_->window() == target ? focus_.data() : target->focusWidget();
-        if (place != nullptr && place->isVisible() && place->isEnabled() && place->focusPolicy() != Qt::NoFocus &&
-            !IsDialogItself(place)) {
+        QWidget* place =
+            focus_ != nullptr && focus_->window() == target ? focus_.data() : target->focusWidget();
+        if (place != nullptr && place->isVisible() && place->isEnabled() &&
+            place->focusPolicy() != Qt::NoFocus && !IsDialogItself(place)) {
             place->setFocus(Qt::ActiveWindowFocusReason);
             return;
         }
@@ -86,7 +89,8 @@ private:
     // The widget is a dialog's own window, not one of its controls.
     static bool IsDialogItself(const QWidget* widget) {
         const auto* dialog = dynamic_cast<const Dialog*>(Window::FromWidget(widget));
-        return dialog != nullptr && (widget == dialog->GetWidget() || widget == dialog->GetClientWidget());
+        return dialog != nullptr &&
+               (widget == dialog->GetWidget() || widget == dialog->GetClientWidget());
     }
 
     QPointer<QWidget> window_;

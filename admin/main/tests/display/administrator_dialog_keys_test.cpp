@@ -10,18 +10,17 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "admin/shell/admin_interface.h"
-#include "admin_protocol/admin_records.h"
-#include "admin_protocol/catalogue_records.h"
-#include "foundation/text/brix_list.h"
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
-#include "testing/display/display_journey.h"
+#include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
+#include "admin_protocol/catalogue_records.h"
+#include "foundation/text/brix_list.h"
+#include "testing/display/dialog_keys_journey.h"
 #include "testing/server_session_fixture.h"
 
 namespace {
@@ -32,8 +31,6 @@ using platform::ScreenWindow;
 
 constexpr char kFrame[] = "Korvane Administrator";
 constexpr char kLogIn[] = "Log In to Korvane Server";
-constexpr int32_t kLogInUser = 2117;
-constexpr int32_t kLogInPassword = 2115;
 constexpr char kNotifications[] = "Manage Notifications for Opened";
 constexpr char kAssignments[] = "Manage User Assignments";
 // Manage Notifications' list, which the dialog makes itself.
@@ -41,10 +38,10 @@ constexpr int32_t kNotificationList = 1;
 constexpr char kChecker[] = "checker";
 constexpr char kCheckerPassword[] = "Checker-Pass-1";
 
-class AdministratorDialogKeys : public DisplayJourney {
+class AdministratorDialogKeys : public DialogKeysJourney {
 protected:
     void SetUp() override {
-        DisplayJourney::SetUp();
+        DialogKeysJourney::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         group_ = server_.AddGroup("Developers", {});
@@ -61,8 +58,8 @@ protected:
         ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
                            {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
         ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-        ASSERT_TRUE(TypeInto(kLogIn, "the user", ControlId(kLogInUser), "admin"));
-        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
+        ASSERT_TRUE(TypeInto(kLogIn, "the user", ControlId(IDC_LOGIN_USER), "admin"));
+        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(IDC_LOGIN_PASSWORD),
                              ServerSessionFixture::kAdministratorPassword));
         ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
         ASSERT_TRUE(WaitForWindowGone(kLogIn));
@@ -100,7 +97,7 @@ protected:
         ASSERT_TRUE(WaitForInputTaken());
     }
 
-    // Opens a dialog by a button of the frame, once.
+    // Opens a dialog by a button of a window, clicked once.
     void OpenByButton(const std::string& window, const std::string& button, const std::string& title) {
         ASSERT_TRUE(ClickButton(window, button));
         ASSERT_FALSE(WaitForFramed(title).title.empty()) << "\"" << button << "\" did not open \"" << title << "\"";
@@ -140,22 +137,16 @@ protected:
         return first;
     }
 
-    // The user's group as the server holds it (-1: none), read by a second
-    // administrator.
+    // The user's group as the server holds it (-1: none).
     int64_t GroupOf(const std::string& user) {
-        CAdminInterface checker;
-        checker.SetServerHost(CBrixString("127.0.0.1"));
-        checker.SetServerPort(server_.Server().AdministratorPort());
-        EXPECT_EQ(checker.ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)), kAdminLoginSucceeded);
         CBrixList list;
-        EXPECT_TRUE(checker.GetUsers(list, false));
+        EXPECT_TRUE(Checker()->GetUsers(list, false));
         int64_t group = -1;
         for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
             auto* record = static_cast<CAdminDataUser*>(e->value);
             if (record->UserName == CBrixString(user.c_str())) group = record->GroupID;
-            delete record;
         }
-        list.RemoveAll();
+        DeleteAll<CAdminDataUser>(list);
         return group;
     }
 
@@ -206,42 +197,6 @@ protected:
     static void DeleteAll(CBrixList& list) {
         for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) delete static_cast<Record*>(e->value);
         list.RemoveAll();
-    }
-
-    // The shown windows with a title.
-    static std::vector<std::string> Titled(const ScreenState& state) {
-        std::vector<std::string> titles;
-        for (const ScreenWindow& window : state.windows) {
-            if (!window.title.empty()) titles.push_back(window.title);
-        }
-        return titles;
-    }
-
-    // An open menu: a window without a title that shows menu entries.
-    static bool MenuOpen(const ScreenState& state) {
-        for (const ScreenWindow& window : state.windows) {
-            if (window.title.empty() &&
-                window.root.Find([](const ScreenNode& node) { return node.qt == "menu-entry"; }) != nullptr) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Closes the dialog by its Cancel or Close button, or by its close box
-    // where it has neither.
-    void Cancel(const std::string& title) {
-        const ScreenWindow shown = WaitForWindow(title);
-        ASSERT_FALSE(shown.title.empty());
-        bool clicked = false;
-        for (const char* button : {"Cancel", "Close"}) {
-            if (!clicked && shown.root.Find(Caption(button)) != nullptr) {
-                ASSERT_TRUE(ClickButton(title, button));
-                clicked = true;
-            }
-        }
-        if (!clicked) ClickCloseBox(title);
-        ASSERT_TRUE(WaitForWindowGone(title));
     }
 
     // The workflow schemas' panel with the step Opened of the default
@@ -309,17 +264,6 @@ TEST_F(AdministratorDialogKeys, APickersFirstRowIsChosenFromTheKeyboard) {
 }
 
 
-// One dialog whose enabling rule greys OK: how it opens, what greys OK
-// there, the control that has the keyboard when Enter is pressed, and what
-// closes the windows it opened over.
-struct GreyedDialog {
-    std::string title;
-    std::function<void()> open;
-    std::function<void()> grey;
-    std::function<bool(const ScreenNode&)> field;
-    std::function<void()> close_below = nullptr;
-};
-
 // With OK grey, Enter in a field leaves the dialog open, says nothing and
 // sends nothing: it neither presses OK nor runs OK's handler in its place.
 TEST_F(AdministratorDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
@@ -338,7 +282,7 @@ TEST_F(AdministratorDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
     const auto list = [](const ScreenNode& node) {
         return !node.cls.empty() && !node.parts.empty() && node.parts.front().qt == "shown";
     };
-    const auto close_notifications = [&] { Cancel(kNotifications); };
+    const auto close_notifications = [&] { CancelDialog(kNotifications); };
     const std::vector<GreyedDialog> dialogs = {
         // Korvane Message chosen, no user.
         {"Add Notification",
@@ -386,40 +330,7 @@ TEST_F(AdministratorDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
     };
     for (const GreyedDialog& dialog : dialogs) {
         SCOPED_TRACE(dialog.title);
-        Step(dialog.title + ": open with OK grey");
-        dialog.open();
-        ASSERT_FALSE(HasFatalFailure());
-        if (dialog.grey) dialog.grey();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(ClickOn(dialog.title, "the control to type in", dialog.field));
-        ASSERT_FALSE(WaitForNode(dialog.title, "the control with the keyboard", [&](const ScreenNode& node) {
-                         return dialog.field(node) && node.focus;
-                     }).qt.empty());
-        ASSERT_FALSE(WaitForNode(dialog.title, "OK grey", [](const ScreenNode& node) {
-                         return Caption("OK")(node) && !node.enabled;
-                     }).qt.empty());
-
-        Step(dialog.title + ": Enter");
-        const std::vector<std::string> windows = Titled(Screen());
-        ASSERT_TRUE(Key("Return"));
-        ASSERT_TRUE(WaitForInputTaken());
-        const ScreenState state = Screen();
-        const ScreenWindow* shown = state.Window(dialog.title);
-        if (shown == nullptr) {
-            ADD_FAILURE() << "Enter closed the dialog";
-        } else {
-            EXPECT_TRUE(shown->active) << "a message came over the dialog";
-            EXPECT_EQ(Titled(state), windows);
-            SavePicture("after-enter");
-        }
-
-        Step(dialog.title + ": cancelled");
-        // A message over the dialog is answered first.
-        if (shown != nullptr && !shown->active) {
-            ASSERT_TRUE(Key("Return"));
-        }
-        if (Screen().Window(dialog.title) != nullptr) Cancel(dialog.title);
-        if (dialog.close_below) dialog.close_below();
+        ExpectEnterWithOkGreyDoesNothing(dialog);
         ASSERT_FALSE(HasFatalFailure());
         const std::vector<std::string> now = Stored();
         EXPECT_EQ(now, before) << "Enter with OK grey reached the server";
@@ -463,44 +374,19 @@ TEST_F(AdministratorDialogKeys, KeysMeantForAnOpenMenuStayInTheMenu) {
         ASSERT_FALSE(HasFatalFailure());
         const ScreenNode at = WaitForNode(dialog.title, "where the menu opens", dialog.at);
         ASSERT_FALSE(at.qt.empty());
-        const std::vector<std::string> windows = Titled(Screen());
+        const auto open_menu = [&] { Display().Click(at.rect.CentreX(), at.rect.CentreY(), 3); };
 
         Step(dialog.title + ": Esc in the open menu");
-        Display().Click(at.rect.CentreX(), at.rect.CentreY(), 3);
-        ASSERT_TRUE(WaitUntil("the menu open", MenuOpen));
-        ASSERT_TRUE(Key("Escape"));
-        ASSERT_TRUE(WaitUntil("the menu closed", [](const ScreenState& state) { return !MenuOpen(state); }));
-        ASSERT_TRUE(WaitForInputTaken());
-        {
-            const ScreenState state = Screen();
-            const ScreenWindow* shown = state.Window(dialog.title);
-            EXPECT_NE(shown, nullptr) << "Esc in the open menu closed the dialog";
-            if (shown == nullptr) continue;
-            EXPECT_TRUE(shown->active);
-            EXPECT_EQ(Titled(state), windows);
-        }
+        if (!ExpectPopupKeysLeaveTheDialog(dialog.title, open_menu, {"Escape"}, true)) continue;
 
         Step(dialog.title + ": Down and Enter in the open menu");
-        Display().Click(at.rect.CentreX(), at.rect.CentreY(), 3);
-        ASSERT_TRUE(WaitUntil("the menu open", MenuOpen));
-        ASSERT_TRUE(Key("Down"));
-        ASSERT_TRUE(Key("Return"));
-        ASSERT_TRUE(WaitUntil("the menu closed", [](const ScreenState& state) { return !MenuOpen(state); }));
-        ASSERT_TRUE(WaitForInputTaken());
-        {
-            // The entry ran: a dialog of its own may have opened over this
-            // one, which stays.
-            const ScreenState state = Screen();
-            EXPECT_NE(state.Window(dialog.title), nullptr) << "Enter in the open menu closed the dialog";
-            SavePicture("entry-chosen");
-            for (const ScreenWindow& window : state.windows) {
-                if (!window.title.empty() && window.title != dialog.title && window.title != kFrame) {
-                    ASSERT_TRUE(Key("Escape"));
-                    ASSERT_TRUE(WaitForWindowGone(window.title));
-                }
-            }
+        // The entry runs: a dialog of its own may open over this one.
+        if (!ExpectPopupKeysLeaveTheDialog(dialog.title, open_menu, {"Down", "Return"}, false)) continue;
+        SavePicture("entry-chosen");
+        for (const std::string& title : Titled(Screen())) {
+            if (title != dialog.title && title != kFrame) CancelDialog(title);
         }
-        if (Screen().Window(dialog.title) != nullptr) Cancel(dialog.title);
+        CancelDialog(dialog.title);
         ASSERT_FALSE(HasFatalFailure());
     }
 

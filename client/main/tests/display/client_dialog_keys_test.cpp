@@ -26,7 +26,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "testing/display/display_journey.h"
+#include "testing/display/dialog_keys_journey.h"
 #include "testing/seeded_server.h"
 
 namespace {
@@ -52,10 +52,10 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
-class ClientDialogKeys : public DisplayJourney {
+class ClientDialogKeys : public DialogKeysJourney {
 protected:
     void SetUp() override {
-        DisplayJourney::SetUp();
+        DialogKeysJourney::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         // An item of P1 in user B's session, with two releases of P1 to
@@ -189,69 +189,6 @@ protected:
         ASSERT_FALSE(WaitForFramed(title).title.empty());
     }
 
-    // An open drop-down list: a window without a title that shows rows.
-    static bool ListOpen(const ScreenState& state) {
-        for (const ScreenWindow& window : state.windows) {
-            if (window.title.empty() &&
-                window.root.Find([](const ScreenNode& node) { return node.qt == "row"; }) != nullptr) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Opens the dialog's drop-down list with a click and waits for it.
-    bool OpenList(const std::string& title, int32_t list) {
-        return ClickOn(title, "the drop-down list", ControlId(list)) && WaitUntil("the list open", ListOpen);
-    }
-
-    // The shown windows with a title.
-    static std::vector<std::string> Titled(const ScreenState& state) {
-        std::vector<std::string> titles;
-        for (const ScreenWindow& window : state.windows) {
-            if (!window.title.empty()) titles.push_back(window.title);
-        }
-        return titles;
-    }
-
-    // Closes the dialog by Cancel, answering Yes where it asks whether to
-    // throw away what was typed (a question already open is answered so).
-    void Cancel(const std::string& title) {
-        const ScreenState state = Screen();
-        const ScreenWindow* dialog = state.Window(title);
-        if (dialog != nullptr && dialog->active) {
-            ASSERT_TRUE(ClickButton(title, "Cancel"));
-        }
-        ScreenNode yes;
-        ASSERT_TRUE(WaitUntil("\"" + title + "\" closed, or its question", [&](const ScreenState& state) {
-            if (state.Window(title) == nullptr) return true;
-            for (const ScreenWindow& window : state.windows) {
-                if (window.title == title || !window.active) continue;
-                if (const ScreenNode* button = window.root.Find(Caption("Yes"))) {
-                    yes = *button;
-                    return true;
-                }
-            }
-            return false;
-        }));
-        if (!yes.qt.empty()) Click(yes);
-        ASSERT_TRUE(WaitForWindowGone(title));
-    }
-
-    // Clicks the control, and closes the list a click on a drop-down
-    // opens: the control keeps the keyboard.
-    void Focus(const std::string& title, const NodeMatch& control) {
-        ASSERT_TRUE(ClickOn(title, "the control to type in", control));
-        ASSERT_TRUE(WaitForInputTaken());
-        if (ListOpen(Screen())) {
-            ASSERT_TRUE(Key("Escape"));
-            ASSERT_TRUE(WaitUntil("the list closed", [](const ScreenState& state) { return !ListOpen(state); }));
-        }
-        ASSERT_FALSE(WaitForNode(title, "the control with the keyboard", [&](const ScreenNode& node) {
-                         return control(node) && node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
-                     }).qt.empty());
-    }
-
     SeededServer server_;
     // The release 1.0 of P1.
     int64_t release_ = -1;
@@ -336,20 +273,17 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
             return ControlId(dialog.list)(node) && node.items.size() >= 2;
         });
         ASSERT_FALSE(list.qt.empty());
+        const auto open_list = [&] { ASSERT_TRUE(ClickOn(dialog.title, "the drop-down list", ControlId(dialog.list))); };
         const bool last = list.text == list.items.back();
-        ASSERT_TRUE(OpenList(dialog.title, dialog.list));
-        ASSERT_TRUE(Key(last ? "Up" : "Down"));
-        ASSERT_TRUE(Key("Return"));
-        ASSERT_TRUE(WaitUntil("the list closed", [](const ScreenState& state) { return !ListOpen(state); }));
-        ASSERT_TRUE(WaitForInputTaken());
+        if (!ExpectPopupKeysLeaveTheDialog(dialog.title, open_list, {last ? "Up" : "Down", "Return"}, true)) {
+            nothing_sent();
+            if (Screen().Window(dialog.title) != nullptr) CancelDialog(dialog.title);
+            continue;
+        }
         {
             const ScreenState state = Screen();
             const ScreenWindow* shown = state.Window(dialog.title);
-            if (shown == nullptr) {
-                ADD_FAILURE() << "Enter in the open list closed the dialog";
-                nothing_sent();
-                continue;
-            }
+            ASSERT_NE(shown, nullptr);
             const ScreenNode* now = shown->root.Find(ControlId(dialog.list));
             ASSERT_NE(now, nullptr);
             EXPECT_NE(now->text, list.text) << "the keys did not pick another entry";
@@ -361,25 +295,14 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
         }
 
         Step(dialog.title + ": Esc in the open list");
-        const std::vector<std::string> windows = Titled(Screen());
-        ASSERT_TRUE(OpenList(dialog.title, dialog.list));
-        ASSERT_TRUE(Key("Escape"));
-        ASSERT_TRUE(WaitUntil("the list closed", [](const ScreenState& state) { return !ListOpen(state); }));
-        ASSERT_TRUE(WaitForInputTaken());
-        {
-            const ScreenState state = Screen();
-            const ScreenWindow* shown = state.Window(dialog.title);
-            if (shown == nullptr) {
-                ADD_FAILURE() << "Esc in the open list closed the dialog";
-                nothing_sent();
-                continue;
-            }
-            EXPECT_TRUE(shown->active) << "a question came over the dialog";
-            EXPECT_EQ(Titled(state), windows);
+        if (!ExpectPopupKeysLeaveTheDialog(dialog.title, open_list, {"Escape"}, true)) {
+            nothing_sent();
+            if (Screen().Window(dialog.title) != nullptr) CancelDialog(dialog.title);
+            continue;
         }
 
         Step(dialog.title + ": cancelled");
-        Cancel(dialog.title);
+        CancelDialog(dialog.title);
         ASSERT_FALSE(HasFatalFailure());
         nothing_sent();
     }
@@ -387,17 +310,6 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
     Step("exit");
     ExpectCleanExit(kFrame);
 }
-
-// One dialog whose enabling rule greys OK: how it opens, what greys OK
-// there, and the control that has the keyboard when Enter is pressed.
-struct GreyedDialog {
-    std::string title;
-    std::function<void()> open;
-    std::function<void()> grey;
-    std::function<bool(const ScreenNode&)> field;
-    // Closes the dialog it opened over, where it did.
-    std::function<void()> close_below = nullptr;
-};
 
 // With OK grey, Enter in a field of the dialog leaves it open and sends
 // nothing: it neither presses OK nor runs OK's handler in its place.
@@ -423,10 +335,7 @@ TEST_F(ClientDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
          ControlId(kLimitViewText)},
         {"Add Item Filter", [&] { OpenFromTask(kItemsTask, "Save Filter", "Add Item Filter"); }, nullptr,
          ControlId(kItemFilterName),
-         [&] {
-             ASSERT_TRUE(ClickButton("Manage Item Filters", "Close"));
-             ASSERT_TRUE(WaitForWindowGone("Manage Item Filters"));
-         }},
+         [&] { CancelDialog("Manage Item Filters"); }},
         {"Add Sprint", [&] { OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint"); }, nullptr,
          ControlId(kAddSprintName)},
         {"Add Conversation Group", [&] { OpenFromTask("Collaborate", "Add Group", "Add Conversation Group"); },
@@ -438,36 +347,7 @@ TEST_F(ClientDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
     };
     for (const GreyedDialog& dialog : dialogs) {
         SCOPED_TRACE(dialog.title);
-        Step(dialog.title + ": open with OK grey");
-        dialog.open();
-        ASSERT_FALSE(HasFatalFailure());
-        if (dialog.grey) dialog.grey();
-        ASSERT_FALSE(HasFatalFailure());
-        Focus(dialog.title, dialog.field);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_FALSE(WaitForNode(dialog.title, "OK grey", [](const ScreenNode& node) {
-                         return Caption("OK")(node) && !node.enabled;
-                     }).qt.empty());
-
-        Step(dialog.title + ": Enter");
-        const std::vector<std::string> windows = Titled(Screen());
-        ASSERT_TRUE(Key("Return"));
-        ASSERT_TRUE(WaitForInputTaken());
-        {
-            const ScreenState state = Screen();
-            const ScreenWindow* shown = state.Window(dialog.title);
-            if (shown == nullptr) {
-                ADD_FAILURE() << "Enter closed the dialog";
-            } else {
-                EXPECT_TRUE(shown->active) << "a message came over the dialog";
-                EXPECT_EQ(Titled(state), windows);
-                SavePicture("after-enter");
-            }
-        }
-
-        Step(dialog.title + ": cancelled");
-        if (Screen().Window(dialog.title) != nullptr) Cancel(dialog.title);
-        if (dialog.close_below) dialog.close_below();
+        ExpectEnterWithOkGreyDoesNothing(dialog);
         ASSERT_FALSE(HasFatalFailure());
         const Stored now = ReadStored();
         EXPECT_EQ(now, before) << "Enter with OK grey reached the server";
@@ -499,7 +379,7 @@ TEST_F(ClientDialogKeys, AfterAnItemDialogTheKeyboardIsBackInTheList) {
         Step(dialog + " from the list's panel");
         ASSERT_TRUE(ClickButton(kFrame, dialog));
         ASSERT_FALSE(WaitForFramed(dialog).title.empty());
-        Cancel(dialog);
+        CancelDialog(dialog);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(WaitForNode(kFrame, "the list with the keyboard again", [&](const ScreenNode& node) {
                          return list(node) && node.focus;
