@@ -386,6 +386,7 @@ void CProductDefinitionEditor::ShowRefusal(int32_t result, const RefusalMessages
                                            const CClientDataProductRelease& chosen) {
     if (result == 1) {
         ShowError(FormatMessageText(messages.no_rights, product.Name));
+        frame_->OnRightsRefused();
     } else if (result == 3) {
         ShowError(FormatMessageText(messages.exists, chosen_product.Name, chosen.Version,
                                     product.Name));
@@ -426,6 +427,7 @@ void CProductDefinitionEditor::OnDeleteDefinition() {
         break;
     case 1:
         ShowError(FormatMessageText(kStringDeleteDefinitionNoRights, name));
+        frame_->OnRightsRefused();
         break;
     default:
         ShowError(FormatMessageText(kStringDeleteDefinitionFailed, name));

@@ -154,6 +154,9 @@ void CReleaseDialog::OnOK() {
                                     ? FormatMessageText(text, product_name)
                                     : FormatMessageText(text, version_, product_name);
     frame_->ShowMessageBox(this, message, ui::MB_ICONERROR);
+    if (text == resources_.no_rights_text) {
+        frame_->OnRightsRefused();
+    }
     if (ui::Window* version = GetDlgItem(resources_.version)) {
         version->SetFocus();
     }

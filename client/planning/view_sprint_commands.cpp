@@ -164,6 +164,9 @@ void CViewSprintControl::OnAssignUser() {
     if (updated != 0) {
         item->AssignedUserID = previous_user;
         failure = updated == 3 ? kStringAssignUserNoRights : kStringAssignUserFailed;
+        if (updated == 3 && frame_ != nullptr) {
+            frame_->OnRightsRefused();
+        }
     } else {
         if (transition != -1) {
             bool moved = false;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,7 @@ TEST_F(DefinitionEditor, EveryFailedResultShowsItsMessage) {
     };
     for (const auto& c : cases) {
         frame_->messages.clear();
+        scripted.ClearRequests();
         scripted.SetReply(c.request, c.reply);
         if (c.command == kCommandDeleteDefinition) {
             frame_->answers.push_back(ui::IDYES);
@@ -238,6 +240,14 @@ TEST_F(DefinitionEditor, EveryFailedResultShowsItsMessage) {
         // The diagram is untouched.
         EXPECT_EQ(editor.GetSurface().GetSelected()->GetReleaseId(), b2_);
         EXPECT_EQ(editor.GetSurface().GetRoot()->GetChildren().size(), 1u);
+        // A refusal for want of rights, and that alone, has the user's
+        // rights read again.
+        ProcessEvents();
+        const std::vector<int32_t> types = scripted.RequestTypes();
+        const bool reread =
+            std::find(types.begin(), types.end(), COMM_TRANSACTION_132_GET_PRODUCTS) != types.end();
+        EXPECT_EQ(reread, std::string(c.message).find("sufficient rights") != std::string::npos)
+            << c.message;
     }
 }
 
