@@ -1,6 +1,8 @@
 #include "testing/seeded_server.h"
 
 #include "admin_protocol/user_rights_manager.h"
+#include "client_protocol/client_item_filter.h"
+#include "foundation/text/brix_optimized_map.h"
 
 bool SeededServer::Start() {
     if (!SeedCatalogue(session_.Server().DatabaseFolder(), {"P1", "P2"}, &catalogue_, &failure_,
@@ -33,4 +35,22 @@ bool SeededServer::AddUser(SeededUser& user, const std::map<int64_t, int32_t>& r
 
 std::unique_ptr<CClientInterface> SeededServer::LogOn(const SeededUser& user) {
     return session_.LogOn(user.name, user.password);
+}
+
+bool SeededServer::ReadItems(const SeededUser& user, std::vector<std::unique_ptr<CClientDataItem>>* items) {
+    items->clear();
+    std::unique_ptr<CClientInterface> reader = LogOn(user);
+    if (reader == nullptr) {
+        return false;
+    }
+    CClientDataItemFilter filter;
+    filter.ShowInactive = 1;
+    CBrixOptimizedMap found;
+    const bool read = reader->QueryItems(filter, found) == 0;
+    // The map holds what the query made; each item passes to the list.
+    for (void* value = found.GetFirst(); value != nullptr; value = found.GetNext()) {
+        items->emplace_back(static_cast<CClientDataItem*>(value));
+    }
+    found.RemoveAll();
+    return read;
 }

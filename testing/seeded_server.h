@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client_protocol/client_interface.h"
+#include "client_protocol/client_item_records.h"
 #include "testing/catalogue_seed.h"
 #include "testing/server_session_fixture.h"
 
@@ -47,6 +49,9 @@ public:
     // A client connected and logged on as the user (ending the user's other
     // session); null on failure.
     std::unique_ptr<CClientInterface> LogOn(const SeededUser& user);
+    // Every item the user sees, inactive ones too, read through a session of
+    // its own; false when the user could not log on or the query failed.
+    bool ReadItems(const SeededUser& user, std::vector<std::unique_ptr<CClientDataItem>>* items);
 
     int64_t p1 = -1;
     int64_t p2 = -1;

@@ -23,7 +23,6 @@
 #include "client/resources/planning_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_conversation_records.h"
-#include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "testing/display/dialog_keys_journey.h"
@@ -88,21 +87,16 @@ protected:
     // The items and sprints as user B reads them.
     Stored ReadStored() {
         Stored stored;
-        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
-        EXPECT_NE(reader, nullptr);
-        if (reader == nullptr) return stored;
-        CClientDataItemFilter filter;
-        filter.ShowInactive = 1;
-        CBrixOptimizedMap items;
-        EXPECT_EQ(reader->QueryItems(filter, items), 0);
-        for (void* value = items.GetFirst(); value != nullptr; value = items.GetNext()) {
-            auto* item = static_cast<CClientDataItem*>(value);
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        EXPECT_TRUE(server_.ReadItems(server_.b, &items));
+        for (const auto& item : items) {
             stored.items.emplace_back(item->ID, item->Summary.GetAnsi(), item->ProductID, item->ItemTypeID,
                                       item->ItemPriorityID, item->StepID, item->AssignedUserID,
                                       item->TargetProductReleaseID, item->ProductReleaseID);
-            delete item;
         }
-        items.RemoveAll();
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr) return stored;
         std::sort(stored.items.begin(), stored.items.end());
         // No sprint at all reads as a failure.
         CBrixOptimizedMap sprints;

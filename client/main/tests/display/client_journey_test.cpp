@@ -13,7 +13,6 @@
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
-#include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "platform/program_launch.h"
@@ -67,19 +66,11 @@ protected:
     // The items the user B sees, by id, with their summaries.
     std::vector<std::pair<int64_t, std::string>> StoredItems() {
         std::vector<std::pair<int64_t, std::string>> found;
-        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
-        EXPECT_NE(reader, nullptr);
-        if (reader == nullptr) return found;
-        CClientDataItemFilter filter;
-        filter.ShowInactive = 1;
-        CBrixOptimizedMap items;
-        EXPECT_EQ(reader->QueryItems(filter, items), 0);
-        for (void* value = items.GetFirst(); value != nullptr; value = items.GetNext()) {
-            auto* item = static_cast<CClientDataItem*>(value);
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        EXPECT_TRUE(server_.ReadItems(server_.b, &items));
+        for (const auto& item : items) {
             found.emplace_back(item->ID, item->Summary.GetAnsi());
-            delete item;
         }
-        items.RemoveAll();
         return found;
     }
 
