@@ -438,6 +438,16 @@ bool DisplayJourney::ClickOn(const std::string& window_title, const std::string&
     return true;
 }
 
+bool DisplayJourney::FillAndPress(const std::string& title,
+                                  const std::vector<std::pair<int32_t, std::string>>& fields,
+                                  const std::string& button) {
+    if (WaitForFramed(title).title.empty()) return false;
+    for (const auto& [id, text] : fields) {
+        if (!TypeInto(title, "field " + std::to_string(id), ControlId(id), text)) return false;
+    }
+    return ClickButton(title, button) && WaitForWindowGone(title);
+}
+
 bool DisplayJourney::TypeInto(const std::string& window_title, const std::string& what,
                               const NodeMatch& match, const std::string& text) {
     if (!ClickOn(window_title, what, match)) return false;

@@ -153,6 +153,11 @@ protected:
                   const std::string& text);
     bool Key(const std::string& combination);
     bool Type(const std::string& text);
+    // Waits until the window manager has framed the dialog, types each
+    // field's text (by control id), presses the button and waits for the
+    // dialog to go; false (with a failure) at the first step that failed.
+    bool FillAndPress(const std::string& title, const std::vector<std::pair<int32_t, std::string>>& fields,
+                      const std::string& button);
     // Opens a drop-down list and picks the entry by its text.
     bool ChooseInList(const std::string& window_title, const NodeMatch& list, const std::string& entry);
     // Turns the mouse wheel over the window's list until a part that

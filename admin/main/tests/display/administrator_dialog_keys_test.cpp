@@ -57,12 +57,9 @@ protected:
     void LaunchAndLogIn() {
         ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
                            {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
-        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-        ASSERT_TRUE(TypeInto(kLogIn, "the user", ControlId(IDC_LOGIN_USER), "admin"));
-        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(IDC_LOGIN_PASSWORD),
-                             ServerSessionFixture::kAdministratorPassword));
-        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(FillAndPress(
+            kLogIn, {{IDC_LOGIN_USER, "admin"}, {IDC_LOGIN_PASSWORD, ServerSessionFixture::kAdministratorPassword}},
+            "Log In"));
         ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
     }
 

@@ -99,16 +99,6 @@ protected:
 
     // Fills a dialog's fields (control id, text), presses its button and
     // waits for it to close.
-    void FillAndPress(const std::string& title, const std::vector<std::pair<int32_t, std::string>>& fields,
-                      const std::string& button) {
-        ASSERT_FALSE(WaitForWindow(title).title.empty());
-        for (const auto& [id, text] : fields) {
-            ASSERT_TRUE(TypeInto(title, "field " + std::to_string(id), ControlId(id), text));
-        }
-        ASSERT_TRUE(ClickButton(title, button));
-        ASSERT_TRUE(WaitForWindowGone(title));
-    }
-
     // Opens a task panel item's panel and waits for its list. A group may
     // bear its task's name ("Manage Products"): the task is the last shown
     // part with the name, and while its group is closed only the group's
@@ -179,8 +169,8 @@ protected:
         ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
                            {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())},
                            environment));
-        FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
-                     "Log In");
+        ASSERT_TRUE(FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
+                                 "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task panel", WindowClass("CMainTaskPanel")).qt.empty());
         // The default panel loads after the log-in, shutting out input
         // while it waits for the server.
@@ -571,21 +561,21 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     Step("setup network");
     ASSERT_TRUE(ClickButton(kFrame, "Setup Network"));
     ExpectFixedFrame("Setup Network");
-    FillAndPress("Setup Network",
-                 {{kSetupHost, "127.0.0.1"}, {kSetupPort, std::to_string(server_.Server().AdministratorPort())}},
-                 "OK");
+    ASSERT_TRUE(FillAndPress("Setup Network",
+                             {{kSetupHost, "127.0.0.1"}, {kSetupPort, std::to_string(server_.Server().AdministratorPort())}},
+                             "OK"));
 
     Step("log in");
     ASSERT_TRUE(ClickButton(kFrame, "Log In"));
-    FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
-                 "Log In");
+    ASSERT_TRUE(FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
+                             "Log In"));
     EXPECT_FALSE(WaitForNode(kFrame, "the task panel", WindowClass("CMainTaskPanel")).qt.empty());
     ExpectCommandsCurrent();
 
     Step("add a product");
     OpenTask("Manage Products", "CManageProductsPanel");
     AddThroughPanel("Add", "Add Product");
-    FillAndPress("Add Product", {{kProductName, "Tracker"}}, "OK");
+    ASSERT_TRUE(FillAndPress("Add Product", {{kProductName, "Tracker"}}, "OK"));
     EXPECT_TRUE(RowShown("Tracker"));
     ExpectCommandsCurrent();
     {
@@ -597,7 +587,7 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     Step("add an item type");
     OpenTask("Manage Item Types", "CCataloguePanel");
     AddThroughPanel("Add", "Add Item Type");
-    FillAndPress("Add Item Type", {{kItemTypeName, "Chore"}}, "OK");
+    ASSERT_TRUE(FillAndPress("Add Item Type", {{kItemTypeName, "Chore"}}, "OK"));
     EXPECT_TRUE(RowShown("Chore"));
     ExpectCommandsCurrent();
 
@@ -605,10 +595,10 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     OpenTask("Manage Users", "CManageUsersPanel");
     for (const std::string name : {"ann", "bob"}) {
         AddThroughPanel("Add User", "Add User");
-        FillAndPress("Add User",
-                     {{kUserName, name}, {kUserFullName, name + " Smith"}, {kUserPassword, "Pass-" + name},
-                      {kUserConfirm, "Pass-" + name}},
-                     "OK");
+        ASSERT_TRUE(FillAndPress("Add User",
+                                 {{kUserName, name}, {kUserFullName, name + " Smith"}, {kUserPassword, "Pass-" + name},
+                                  {kUserConfirm, "Pass-" + name}},
+                                 "OK"));
         EXPECT_TRUE(RowShown(name));
     }
     ExpectCommandsCurrent();
@@ -624,7 +614,7 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     Step("add a group with rights");
     OpenTask("Manage Security Groups", "CManageGroupsPanel");
     AddThroughPanel("Add Group", "Add Group");
-    FillAndPress("Add Group", {{kGroupName, "Developers"}}, "OK");
+    ASSERT_TRUE(FillAndPress("Add Group", {{kGroupName, "Developers"}}, "OK"));
     ASSERT_TRUE(RowShown("Developers"));
     ASSERT_TRUE(ClickOn(kFrame, "the row Developers", Shown("Developers")));
     ExpectCommandsCurrent();
@@ -681,11 +671,11 @@ TEST_F(AdministratorOnDisplay, FirstDayFromFirstStartToExit) {
     Step("add a workflow step and transition");
     OpenTask("Manage Workflow Steps", "CManageWorkflowStepsPanel");
     AddThroughPanel("Add", "Add Workflow Step");
-    FillAndPress("Add Workflow Step", {{kStepName, kNewStep}}, "OK");
+    ASSERT_TRUE(FillAndPress("Add Workflow Step", {{kStepName, kNewStep}}, "OK"));
     EXPECT_TRUE(RowShown(kNewStep));
     OpenTask("Manage Workflow Transitions", "CManageWorkflowTransitionsPanel");
     AddThroughPanel("Add", "Add Workflow Transition");
-    FillAndPress("Add Workflow Transition", {{kTransitionName, kNewTransition}}, "OK");
+    ASSERT_TRUE(FillAndPress("Add Workflow Transition", {{kTransitionName, kNewTransition}}, "OK"));
     EXPECT_TRUE(RowShown(kNewTransition));
     ExpectCommandsCurrent();
 

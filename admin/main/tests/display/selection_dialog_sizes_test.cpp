@@ -72,12 +72,8 @@ TEST_F(AdministratorPickers, SelectGroupOpensWithItsLastColumnWhole) {
                        {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
 
     Step("log in");
-    ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-    ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUser), "admin"));
-    ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
-                         ServerSessionFixture::kAdministratorPassword));
-    ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-    ASSERT_TRUE(WaitForWindowGone(kLogIn));
+    ASSERT_TRUE(FillAndPress(
+        kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}}, "Log In"));
 
     Step("Select Group");
     OpenTask("Manage Users and Security", "Manage Users");

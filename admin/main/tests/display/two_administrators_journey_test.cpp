@@ -106,12 +106,8 @@ protected:
         const std::string address = "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort());
         ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {"--server", address}));
         Step("log in");
-        ASSERT_FALSE(WaitForWindow(kLogIn).title.empty());
-        ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUser), "admin"));
-        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword),
-                             ServerSessionFixture::kAdministratorPassword));
-        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(FillAndPress(
+            kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}}, "Log In"));
     }
 
     // The workflow a log-in opens, changed on the display: Closed made the

@@ -76,11 +76,8 @@ protected:
 
     void LaunchAndLogIn() {
         ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
-        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-        ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUserName), server_.a.name));
-        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
-        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(FillAndPress(
+            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
     }
 

@@ -48,11 +48,8 @@ protected:
     // Through the log-in dialog the program opens with, once the window
     // manager shows it.
     void LogIn(const SeededUser& user) {
-        ASSERT_FALSE(WaitForFramed(kLogInTitle).title.empty());
-        ASSERT_TRUE(TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), user.name));
-        ASSERT_TRUE(TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
-        ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
-        ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+        ASSERT_TRUE(FillAndPress(
+            kLogInTitle, {{kLogInUserName, user.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
     }
 
     // The window with its frame lies on the 1600 x 1000 screen.

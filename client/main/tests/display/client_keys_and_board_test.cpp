@@ -125,12 +125,8 @@ protected:
     }
 
     void LogIn() {
-        // Typed into once the window manager has framed it.
-        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-        ASSERT_TRUE(TypeInto(kLogIn, "the user name", ControlId(kLogInUserName), server_.a.name));
-        ASSERT_TRUE(TypeInto(kLogIn, "the password", ControlId(kLogInPassword), SeededServer::kPassword));
-        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
-        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(FillAndPress(
+            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task Create and View Items", Shown("Create and View Items")).qt.empty());
     }
 
