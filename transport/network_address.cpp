@@ -27,6 +27,17 @@ bool ScanQuad(const CBrixString& text, int32_t parts[4]) {
     return true;
 }
 
+// A whole number that fits 32 bits, spaces around it allowed; whether it
+// is a usable port is the caller's question.
+bool ReadPortText(const std::string& text, int32_t* port) {
+    int64_t value = 0;
+    if (!ReadWholeNumber(text, INT32_MAX, &value)) {
+        return false;
+    }
+    *port = static_cast<int32_t>(value);
+    return true;
+}
+
 }  // namespace
 
 bool InitializeWinsock() {
@@ -53,25 +64,15 @@ bool ParseHostAndPort(const CBrixString& text, CBrixString* host, int32_t* port)
         return false;
     }
     *host = narrow.substr(0, colon).c_str();
-    const std::string rest = narrow.substr(colon + 1);
-    if (rest.empty()) {
-        return false;
-    }
-    int64_t value = 0;
-    if (!ReadWholeNumber(rest, INT32_MAX, &value)) {
-        return false;
-    }
-    *port = static_cast<int32_t>(value);
-    return IsValidPortNumber(*port);
+    return ReadPortText(narrow.substr(colon + 1), port) && IsValidPortNumber(*port);
 }
 
 bool ReadPortNumber(const CBrixString& text, int32_t* port) {
-    int64_t value = 0;
-    if (!ReadWholeNumber(NarrowHost(text), INT32_MAX, &value) ||
-        !IsValidPortNumber(static_cast<int32_t>(value))) {
+    int32_t value = 0;
+    if (!ReadPortText(NarrowHost(text), &value) || !IsValidPortNumber(value)) {
         return false;
     }
-    *port = static_cast<int32_t>(value);
+    *port = value;
     return true;
 }
 
