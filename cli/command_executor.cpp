@@ -15,6 +15,7 @@
 #include "cli/command_processor.h"
 #include "cli/console_report.h"
 #include "cli/failure_cause.h"
+#include "cli/name_match.h"
 #include "cli/password_source.h"
 #include "cli/record_containers.h"
 #include "client_protocol/client_activity_records.h"
@@ -39,14 +40,15 @@ constexpr int64_t kFileTimeDay = 24LL * 3600 * 10000000;
 // they belong to was missing (no release of a product that is not there).
 class Lookups {
 public:
-    // id -1: not found. An owner names what the name was looked for in.
+    // id below 0: no one record found (name_match.h). An owner names what
+    // the name was looked for in.
     Lookups& Add(int64_t id, int32_t number, const char* what, const CBrixString& name,
                  const CBrixString& owner = CBrixString(), bool asked = true) {
-        if (id == -1) {
+        if (id < 0) {
             failure_ = number;
             if (asked) {
                 cause_ += (cause_.empty() ? "" : "; ") + std::string("parameter ") +
-                          std::to_string(number) + ": " + NotFoundCause(what, name, owner);
+                          std::to_string(number) + ": " + LookupCause(id, what, name, owner);
             }
         }
         return *this;
@@ -79,6 +81,16 @@ struct ItemFields {
     CommandField item_type;
     CommandField summary;
 };
+
+// A user a users field names.
+struct NamedUser {
+    int64_t id;
+    CBrixString name;
+};
+
+// The server's rights levels that let a user join a sprint of a product.
+constexpr int32_t kRightsFullControl = 0;
+constexpr int32_t kRightsReadOnly = 1;
 
 constexpr ItemFields kFirstItem = {kFieldProduct, kFieldRelease, kFieldItemType, kFieldSummary};
 constexpr ItemFields kSecondItem = {kFieldSecondProduct, kFieldSecondRelease, kFieldSecondItemType,
@@ -135,7 +147,7 @@ private:
     }
     // The users a list field names ("bob, carol"), in order; blank names
     // are skipped, names that match nothing go to lookups.
-    std::vector<int64_t> ResolveUsers(CommandField field, Lookups* lookups);
+    std::vector<NamedUser> ResolveUsers(CommandField field, Lookups* lookups);
 
     // Looks up the product (active only), its release (active only) and its
     // item type, parameters first_number on.
@@ -150,8 +162,12 @@ private:
     int32_t UpdateFetchedItem(int64_t item_id, void (*change)(CClientDataItem&, void*),
                               void* context);
 
+    // Whether every user may join a sprint of the product, asked before the
+    // first change: the server refuses such a user only once the sprint is
+    // stored.
+    int32_t CheckSprintUsers(int64_t product, const std::vector<NamedUser>& users);
     // The users of the sprint become those of the users field, when given.
-    int32_t SetSprintUsers(int64_t sprint_id, const std::vector<int64_t>& users);
+    int32_t SetSprintUsers(int64_t sprint_id, const std::vector<NamedUser>& users);
 
     int32_t Login();
     int32_t Logout();
@@ -181,13 +197,24 @@ private:
     // The product of a conversation group command: -1 for none (""); a name
     // that matches nothing goes to lookups.
     int64_t ResolveGroupProduct(Lookups* lookups);
+    // The path of a group of that name under the parent path, when one is
+    // given.
+    CBrixString NamedGroupPath(const CBrixString& name) const;
     // The group a change names, by its name under its parent path when one
     // is given, into group: found, never made, since acting on a group made
-    // for the purpose would report a change to one that was not there; -1,
-    // with the cause left, when there is none.
+    // for the purpose would report a change to one that was not there;
+    // below 0, with the cause left, when there is no one group.
     int64_t FindNamedGroup(CClientDataConversationGroup* group);
+    // kExecuteSuccess when no group under the parent path but group_id (-1
+    // for none) has the name, else the failure (parameter number) with its
+    // cause: for the console a name is the only address.
+    int32_t CheckGroupNameFree(int32_t number, const CBrixString& name, int64_t group_id);
+    // The same for a topic title in a group, but the topic topic_id.
+    int32_t CheckTopicTitleFree(int32_t number, int64_t group_id, const CBrixString& title,
+                                int64_t topic_id);
     // The group at the path of the group path field (made where missing
-    // when make_missing); -1, with the cause left, when there is none.
+    // when make_missing); below 0, with the cause left, when there is no
+    // one group.
     int64_t ResolveGroupPath(bool make_missing);
     // The sprint (parameter 1) of a product (2) and its release (3).
     int32_t JudgeSprint(int64_t product, int64_t release, int64_t sprint);
@@ -209,7 +236,9 @@ int32_t CommandExecution::Run() {
         return processor_->RunCommandFile(Field(kFieldPath)) ? kExecuteSuccess : kExecuteFailed;
     }
     if (!client_->IsLoggedIn()) {
-        return Fail(kExecuteFailed, "not logged in (no -login before it succeeded)");
+        return Fail(kExecuteFailed, client_->WasConnectionLost()
+                                        ? "not logged in: the connection to the server was lost"
+                                        : "not logged in (no -login before it succeeded)");
     }
     switch (type) {
         case kCommandAddItem:
@@ -292,6 +321,7 @@ int32_t CommandExecution::Login() {
     if (client_->IsConnected()) {
         client_->Disconnect();
     }
+    client_->ForgetConnectionLost();
     client_->SetServerHost(Field(kFieldServer));
     client_->SetServerPort(entry_->GetPort());
     const bool none_given = password.IsEmpty();
@@ -323,7 +353,7 @@ void CommandExecution::ResolveItemPath(const ItemFields& fields, int32_t first_n
     address->release =
         processor_->ResolveProductReleaseId(address->product, Field(fields.release), true);
     address->item_type = processor_->ResolveItemTypeId(address->product, Field(fields.item_type));
-    const bool product_found = address->product != -1;
+    const bool product_found = address->product >= 0;
     lookups->Add(address->product, first_number, "active product", Field(fields.product))
         .Add(address->release, first_number + 1, "active release", Field(fields.release),
              Field(fields.product), product_found)
@@ -335,12 +365,16 @@ int64_t CommandExecution::ResolveItem(const ItemFields& fields, const ItemAddres
                                       int32_t summary_number) {
     const int64_t item = processor_->ResolveItemId(address.product, address.release,
                                                    address.item_type, Field(fields.summary));
-    if (item == -1) {
+    const CBrixString release = Field(fields.product) + " " + Field(fields.release);
+    if (item == kNameNotFound) {
         Fail(kExecuteFailed, "parameter " + std::to_string(summary_number) + ": no " +
                                  Quoted(Field(fields.item_type)) + " item in " +
                                  Quoted(Field(fields.product)) + " " +
                                  Quoted(Field(fields.release)) + " with the summary " +
                                  Quoted(Field(fields.summary)));
+    } else if (item < 0) {
+        Fail(kExecuteFailed, "parameter " + std::to_string(summary_number) + ": " +
+                                 LookupCause(item, "item", Field(fields.summary), release));
     }
     return item;
 }
@@ -352,7 +386,7 @@ int32_t CommandExecution::ResolveItemAddress(ItemAddress* address) {
         return failed;
     }
     address->item = ResolveItem(kFirstItem, *address, 4);
-    return address->item == -1 ? kExecuteFailed : kExecuteSuccess;
+    return address->item < 0 ? kExecuteFailed : kExecuteSuccess;
 }
 
 int32_t CommandExecution::UpdateFetchedItem(int64_t item_id,
@@ -437,20 +471,20 @@ int32_t CommandExecution::UpdateItem() {
         return failed;
     }
     int64_t item_id = ResolveItem(kFirstItem, address, 4);
-    if (item_id == -1) {
+    if (item_id < 0) {
         return kExecuteFailed;
     }
     CClientDataItem item;
     if (const int32_t status = client_->GetItem(item_id, item); status != 0) {
         return Sent(status, COMM_TRANSACTION_179_GET_ITEM, "read the item");
     }
-    if (new_release != -1) {
+    if (new_release >= 0) {
         item.ProductReleaseID = new_release;
     }
-    if (new_priority != -1) {
+    if (new_priority >= 0) {
         item.ItemPriorityID = new_priority;
     }
-    if (new_category != -1) {
+    if (new_category >= 0) {
         item.ItemCategoryID = new_category;
     }
     if (Has(kFieldNewSummary)) {
@@ -487,15 +521,16 @@ int32_t CommandExecution::TransitionItem() {
         transitions.GetCount() == 0) {
         return Fail(5, "parameter 5: the item's step has no transition it may take");
     }
-    LastMatch match;
+    NameMatch match;
     transitions.ForEach([&](CClientDataWorkflowTransition& transition) {
         if (Field(kFieldTransition).CompareNoCase(transition.Name) == 0) {
             match.Add(transition.ID);
         }
     });
     if (!match.IsFound()) {
-        return Fail(5, "parameter 5: " + NotFoundCause("transition from the item's step",
-                                                       Field(kFieldTransition)));
+        return Fail(5, "parameter 5: " + LookupCause(match.GetId(),
+                                                     "transition from the item's step",
+                                                     Field(kFieldTransition)));
     }
     int64_t answer = -1;
     return Sent(client_->TransitionItem(address.item, match.GetId(), &answer),
@@ -509,12 +544,12 @@ int32_t CommandExecution::AssignTargetRelease() {
     int64_t target =
         processor_->ResolveProductReleaseId(address.product, Field(kFieldTargetRelease), true);
     lookups.Add(target, 5, "active release", Field(kFieldTargetRelease), Field(kFieldProduct),
-                address.product != -1);
+                address.product >= 0);
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
     address.item = ResolveItem(kFirstItem, address, 4);
-    if (address.item == -1) {
+    if (address.item < 0) {
         return kExecuteFailed;
     }
     return UpdateFetchedItem(
@@ -538,17 +573,17 @@ int32_t CommandExecution::AssignUser() {
         return failed;
     }
     address.item = ResolveItem(kFirstItem, address, 4);
-    if (address.item == -1) {
+    if (address.item < 0) {
         return kExecuteFailed;
     }
     return UpdateFetchedItem(
         address.item,
         [](CClientDataItem& item, void* context) {
             auto* found = static_cast<std::pair<int64_t, int64_t>*>(context);
-            if (found->first != -1) {
+            if (found->first >= 0) {
                 item.AssignedUserID = found->first;
             }
-            if (found->second != -1) {
+            if (found->second >= 0) {
                 item.ResolutionUserID = found->second;
             }
         },
@@ -598,11 +633,11 @@ int32_t CommandExecution::LinkItems(bool link) {
         return failed;
     }
     first.item = ResolveItem(kFirstItem, first, 4);
-    if (first.item == -1) {
+    if (first.item < 0) {
         return kExecuteFailed;
     }
     second.item = ResolveItem(kSecondItem, second, 8);
-    if (second.item == -1) {
+    if (second.item < 0) {
         return kExecuteFailed;
     }
     const bool linked = processor_->IsItemLinked(first.item, second.item);
@@ -666,9 +701,13 @@ int32_t CommandExecution::DeleteAttachment() {
         return result;
     }
     int64_t attachment = processor_->ResolveAttachmentId(address.item, Field(kFieldFile));
-    if (attachment == -1) {
-        return Fail(kExecuteFailed, "parameter 5: the item has no attachment named " +
-                                        Quoted(GetFileNamePart(Field(kFieldFile))));
+    if (attachment < 0) {
+        return Fail(kExecuteFailed,
+                    "parameter 5: " + (attachment == kNameNotFound
+                                           ? "the item has no attachment named " +
+                                                 Quoted(GetFileNamePart(Field(kFieldFile)))
+                                           : LookupCause(attachment, "attachment",
+                                                         GetFileNamePart(Field(kFieldFile)))));
     }
     return Sent(client_->DeleteItemAttachment(address.item, -1, attachment),
                 COMM_TRANSACTION_193_DELETE_ITEM_ATTACHMENT, "delete the attachment");
@@ -691,8 +730,9 @@ int32_t CommandExecution::ReleaseCommand() {
                                                Field(kFieldDescription), &new_id),
                     COMM_TRANSACTION_138_ADD_PRODUCT_RELEASE, "add the release");
     }
-    int64_t release =
-        processor_->ResolveProductReleaseId(product, Field(kFieldRelease), active_only);
+    CBrixString description;
+    int64_t release = processor_->ResolveProductReleaseId(product, Field(kFieldRelease),
+                                                          active_only, &description);
     if (const int32_t failed =
             Judge(Lookups().Add(release, 2, active_only ? "active release" : "release",
                                 Field(kFieldRelease), Field(kFieldProduct)));
@@ -701,9 +741,13 @@ int32_t CommandExecution::ReleaseCommand() {
     }
     switch (type) {
         case kCommandUpdateRelease:
-            return Sent(client_->UpdateProductRelease(product, release, Field(kFieldNewRelease),
-                                                      Field(kFieldNewDescription)),
-                        COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE, "change the release");
+            // A description left out ("") keeps the release's.
+            if (Has(kFieldNewDescription)) {
+                description = Field(kFieldNewDescription);
+            }
+            return Sent(
+                client_->UpdateProductRelease(product, release, Field(kFieldNewRelease), description),
+                COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE, "change the release");
         case kCommandDeleteRelease:
             return Sent(client_->DeleteProductRelease(product, release),
                         COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, "delete the release");
@@ -755,7 +799,10 @@ int32_t CommandExecution::ProductDefinitionCommand(bool add) {
     }
     int64_t definition =
         processor_->ResolveProductDefinitionId(product, release, child_product, child_release);
-    if (definition == -1) {
+    if (definition == kNameUnanswered) {
+        return Fail(kExecuteFailed, "the server did not answer the look-up of the child releases");
+    }
+    if (definition < 0) {
         return Fail(kExecuteFailed, Quoted(Field(kFieldProduct)) + " " +
                                         Quoted(Field(kFieldRelease)) + " holds no " +
                                         Quoted(Field(kFieldChildProduct)) + " " +
@@ -767,8 +814,8 @@ int32_t CommandExecution::ProductDefinitionCommand(bool add) {
 
 // ---- Sprints ----
 
-std::vector<int64_t> CommandExecution::ResolveUsers(CommandField field, Lookups* lookups) {
-    std::vector<int64_t> ids;
+std::vector<NamedUser> CommandExecution::ResolveUsers(CommandField field, Lookups* lookups) {
+    std::vector<NamedUser> users;
     CBrixString text = Field(field);
     text.ReplaceAnsi("\"", "");
     CBrixList names;
@@ -776,30 +823,64 @@ std::vector<int64_t> CommandExecution::ResolveUsers(CommandField field, Lookups*
     for (int32_t i = 0; i < names.GetCount(); ++i) {
         const CBrixString name = Trimmed(*static_cast<CBrixString*>(names.GetAt(i)));
         if (!name.IsEmpty()) {
-            ids.push_back(processor_->ResolveUserId(name));
-            lookups->Add(ids.back(), Position(field), "user", name);
+            users.push_back({processor_->ResolveUserId(name), name});
+            lookups->Add(users.back().id, Position(field), "user", name);
         }
     }
     names.RemoveAllKeys();
-    return ids;
+    return users;
 }
 
-int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<int64_t>& users) {
+int32_t CommandExecution::CheckSprintUsers(int64_t product, const std::vector<NamedUser>& users) {
+    std::string refused;
+    for (const NamedUser& user : users) {
+        int32_t level = -1;
+        if (!client_->TryGetUserProductAccess(user.id, product, &level)) {
+            return Fail(kExecuteFailed, "the server did not answer whether " + Quoted(user.name) +
+                                            " may join the sprint");
+        }
+        if (level != kRightsFullControl && level != kRightsReadOnly) {
+            refused += (refused.empty() ? "" : ", ") + Quoted(user.name);
+        }
+    }
+    if (refused.empty()) {
+        return kExecuteSuccess;
+    }
+    return Fail(kExecuteFailed, "parameter " + std::to_string(Position(kFieldUsers)) + ": " +
+                                    refused + " may not join a sprint of " +
+                                    Quoted(Field(kFieldProduct)) +
+                                    " (its users need read-only or full control of the product)");
+}
+
+int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<NamedUser>& users) {
     if (users.empty()) {
         return kExecuteSuccess;
     }
-    // What the clearing answers is left alone: each user added next is
-    // checked by the same rights, and its refusal is told.
-    client_->ClearSprintUsers(sprint_id);
-    for (const int64_t user : users) {
-        if (const int32_t result =
-                Sent(client_->AddSprintUser(sprint_id, user), COMM_TRANSACTION_300_ADD_SPRINT_USER,
-                     "add a user to the sprint");
-            result != kExecuteSuccess) {
-            return result;
+    // The clearing answers no also where there was no user to clear: users
+    // still listed say that it was refused.
+    if (!client_->ClearSprintUsers(sprint_id)) {
+        CBrixList left;
+        const bool some_left = client_->GetSprintUsers(sprint_id, left);
+        left.RemoveAllKeys();
+        if (some_left || !client_->IsConnected()) {
+            return Fail(kExecuteFailed, RefusedCause("replace the sprint's users",
+                                                     COMM_TRANSACTION_301_CLEAR_SPRINT_USERS));
         }
     }
-    return kExecuteSuccess;
+    // Each user was checked; one refused now (its rights changed since) is
+    // named with the others, and the rest are still added.
+    std::string refused;
+    for (const NamedUser& user : users) {
+        if (!client_->AddSprintUser(sprint_id, user.id)) {
+            refused += (refused.empty() ? "" : ", ") + Quoted(user.name);
+        }
+    }
+    if (refused.empty()) {
+        return kExecuteSuccess;
+    }
+    return Fail(kExecuteFailed,
+                RefusedCause("add a user to the sprint", COMM_TRANSACTION_300_ADD_SPRINT_USER) +
+                    ": " + refused);
 }
 
 int32_t CommandExecution::AddSprint() {
@@ -808,9 +889,12 @@ int32_t CommandExecution::AddSprint() {
     Lookups lookups;
     lookups.Add(product, 2, "active product", Field(kFieldProduct))
         .Add(release, 3, "active release", Field(kFieldRelease), Field(kFieldProduct),
-             product != -1);
-    const std::vector<int64_t> users = ResolveUsers(kFieldUsers, &lookups);
+             product >= 0);
+    const std::vector<NamedUser> users = ResolveUsers(kFieldUsers, &lookups);
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
+        return failed;
+    }
+    if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
         return failed;
     }
     const int64_t now = GetCurrentFileTime();
@@ -831,13 +915,13 @@ int32_t CommandExecution::AddSprint() {
 }
 
 int32_t CommandExecution::JudgeSprint(int64_t product, int64_t release, int64_t sprint) {
-    const bool release_found = product != -1 && release != -1;
+    const bool release_found = product >= 0 && release >= 0;
     CBrixString owner = Field(kFieldProduct) + " " + Field(kFieldRelease);
     return Judge(Lookups()
                      .Add(sprint, 1, "sprint", Field(kFieldSprintName), owner, release_found)
                      .Add(product, 2, "active product", Field(kFieldProduct))
                      .Add(release, 3, "active release", Field(kFieldRelease), Field(kFieldProduct),
-                          product != -1));
+                          product >= 0));
 }
 
 int32_t CommandExecution::UpdateSprint() {
@@ -856,15 +940,18 @@ int32_t CommandExecution::UpdateSprint() {
         kFieldNewRelease, "active release", &lookups,
         [&](auto& name) { return processor_->ResolveProductReleaseId(product, name, true); },
         Field(kFieldProduct));
-    const std::vector<int64_t> users = ResolveUsers(kFieldUsers, &lookups);
+    const std::vector<NamedUser> users = ResolveUsers(kFieldUsers, &lookups);
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
+        return failed;
+    }
+    if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
         return failed;
     }
     sprint.Name = Field(kFieldNewSprintName);
     if (Has(kFieldNewDescription)) {
         sprint.Description = Field(kFieldNewDescription);
     }
-    if (new_release != -1) {
+    if (new_release >= 0) {
         sprint.TargetReleaseID = new_release;
     }
     if (const int32_t status = client_->UpdateSprint(sprint); status != 0) {
@@ -899,9 +986,10 @@ int32_t CommandExecution::AddItemToSprint() {
     // The sprint is looked for under the item's target release.
     int64_t sprint_id = processor_->ResolveSprintId(item.ProductID, item.TargetProductReleaseID,
                                                     Field(kFieldSprintName), nullptr);
-    if (sprint_id == -1) {
-        return Fail(5, "parameter 5: " + NotFoundCause("sprint of the item's target release",
-                                                       Field(kFieldSprintName)));
+    if (sprint_id < 0) {
+        return Fail(5, "parameter 5: " + LookupCause(sprint_id,
+                                                     "sprint of the item's target release",
+                                                     Field(kFieldSprintName)));
     }
     CClientDataSprintItemDefinition entry;
     entry.SprintDefID = sprint_id;
@@ -922,23 +1010,67 @@ int32_t CommandExecution::RemoveItemFromSprint() {
 
 // ---- Conversations ----
 
-// The cause of a group path that led nowhere: one that was to be made could
-// not be, or one that was to be found is not there.
-std::string GroupPathCause(int32_t number, const CBrixString& path, bool make_missing) {
-    return "parameter " + std::to_string(number) + ": " +
-           (make_missing ? "the group " + Quoted(path) + " is not there and cannot be made"
-                         : "no group " + Quoted(path));
+// The cause of a group path that led to no one group: one that was to be
+// made could not be, one that was to be found is not there, or the path
+// names two groups or went unanswered.
+std::string GroupPathCause(int32_t number, const CBrixString& path, int64_t outcome,
+                           bool make_missing) {
+    std::string cause;
+    if (outcome != kNameNotFound) {
+        cause = LookupCause(outcome, "group", path);
+    } else if (make_missing) {
+        cause = "the group " + Quoted(path) + " is not there and cannot be made";
+    } else {
+        cause = "no group " + Quoted(path);
+    }
+    return "parameter " + std::to_string(number) + ": " + cause;
+}
+
+// "a group "Team" is there already", or "... is in "Names" already".
+std::string NameTakenCause(int32_t number, const char* what, const CBrixString& name,
+                           const CBrixString& parent) {
+    return "parameter " + std::to_string(number) + ": a " + what + " " + Quoted(name) +
+           (parent.IsEmpty() ? std::string(" is there") : " is in " + Quoted(parent)) +
+           " already";
+}
+
+CBrixString CommandExecution::NamedGroupPath(const CBrixString& name) const {
+    return Has(kFieldParentPath) ? Field(kFieldParentPath) + "/" + name : name;
 }
 
 int64_t CommandExecution::FindNamedGroup(CClientDataConversationGroup* group) {
-    const CBrixString path = Has(kFieldParentPath)
-                                 ? Field(kFieldParentPath) + "/" + Field(kFieldGroupName)
-                                 : Field(kFieldGroupName);
+    const CBrixString path = NamedGroupPath(Field(kFieldGroupName));
     const int64_t group_id = processor_->ResolveConversationGroupId(path, false, group);
-    if (group_id == -1) {
-        Fail(kExecuteFailed, GroupPathCause(1, path, false));
+    if (group_id < 0) {
+        Fail(kExecuteFailed, GroupPathCause(1, path, group_id, false));
     }
     return group_id;
+}
+
+int32_t CommandExecution::CheckGroupNameFree(int32_t number, const CBrixString& name,
+                                             int64_t group_id) {
+    const int64_t found = processor_->ResolveConversationGroupId(NamedGroupPath(name), false);
+    if (found == kNameNotFound || (found >= 0 && found == group_id)) {
+        return kExecuteSuccess;
+    }
+    if (found == kNameUnanswered) {
+        return Fail(kExecuteFailed, GroupPathCause(number, NamedGroupPath(name), found, false));
+    }
+    return Fail(kExecuteFailed, NameTakenCause(number, "group", name, Field(kFieldParentPath)));
+}
+
+int32_t CommandExecution::CheckTopicTitleFree(int32_t number, int64_t group_id,
+                                              const CBrixString& title, int64_t topic_id) {
+    const int64_t found = processor_->ResolveConversationTopicId(group_id, title, nullptr);
+    if (found == kNameNotFound || (found >= 0 && found == topic_id)) {
+        return kExecuteSuccess;
+    }
+    if (found == kNameUnanswered) {
+        return Fail(kExecuteFailed, "parameter " + std::to_string(number) + ": " +
+                                        LookupCause(found, "topic", title,
+                                                    Field(kFieldGroupPath)));
+    }
+    return Fail(kExecuteFailed, NameTakenCause(number, "topic", title, Field(kFieldGroupPath)));
 }
 
 int64_t CommandExecution::ResolveGroupProduct(Lookups* lookups) {
@@ -949,8 +1081,8 @@ int64_t CommandExecution::ResolveGroupProduct(Lookups* lookups) {
 int64_t CommandExecution::ResolveGroupPath(bool make_missing) {
     const int64_t group_id =
         processor_->ResolveConversationGroupId(Field(kFieldGroupPath), make_missing);
-    if (group_id == -1) {
-        Fail(kExecuteFailed, GroupPathCause(1, Field(kFieldGroupPath), make_missing));
+    if (group_id < 0) {
+        Fail(kExecuteFailed, GroupPathCause(1, Field(kFieldGroupPath), group_id, make_missing));
     }
     return group_id;
 }
@@ -961,16 +1093,22 @@ int32_t CommandExecution::AddConversationGroup() {
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
+    // A name its parent holds already would make a second group that no
+    // command could tell from the first.
+    const CBrixString name = Trimmed(Field(kFieldGroupName));
+    if (const int32_t taken = CheckGroupNameFree(1, name, -1); taken != kExecuteSuccess) {
+        return taken;
+    }
     int64_t parent = -1;
     if (Has(kFieldParentPath)) {
         parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath), true);
-        if (parent == -1) {
-            return Fail(kExecuteFailed,
-                        GroupPathCause(Position(kFieldParentPath), Field(kFieldParentPath), true));
+        if (parent < 0) {
+            return Fail(kExecuteFailed, GroupPathCause(Position(kFieldParentPath),
+                                                       Field(kFieldParentPath), parent, true));
         }
     }
-    if (processor_->AddConversationGroupPath(parent, product, Field(kFieldGroupName),
-                                             Field(kFieldDescription)) == -1) {
+    if (processor_->AddConversationGroupPath(parent, product, name, Field(kFieldDescription)) ==
+        -1) {
         return Fail(kExecuteFailed,
                     RefusedCause("add the group", COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP));
     }
@@ -985,7 +1123,7 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
     }
     CClientDataConversationGroup group;
     const int64_t group_id = FindNamedGroup(&group);
-    if (group_id == -1) {
+    if (group_id < 0) {
         return kExecuteFailed;
     }
     if (remove) {
@@ -993,26 +1131,47 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
                     COMM_TRANSACTION_318_DELETE_CONVERSATION_GROUP, "delete the group");
     }
     if (Has(kFieldNewGroupName)) {
-        group.Name = Field(kFieldNewGroupName);
+        group.Name = Trimmed(Field(kFieldNewGroupName));
+        if (const int32_t taken =
+                CheckGroupNameFree(Position(kFieldNewGroupName), group.Name, group_id);
+            taken != kExecuteSuccess) {
+            return taken;
+        }
     }
     if (Has(kFieldNewDescription)) {
         group.Description = Field(kFieldNewDescription);
     }
-    // No product ("") clears the group's.
-    group.ProductID = product;
+    // A product left out ("") keeps the group's.
+    if (product >= 0) {
+        group.ProductID = product;
+    }
     return Sent(client_->UpdateConversationGroup(group),
                 COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP, "change the group");
 }
 
 int32_t CommandExecution::AddConversationTopic() {
-    // The groups missing on the path are made, as for a new group's parent.
-    int64_t group_id = ResolveGroupPath(true);
-    if (group_id == -1) {
-        return kExecuteFailed;
+    const CBrixString title = Trimmed(Field(kFieldTopicTitle));
+    // A title the group holds already would make a second topic that no
+    // command could tell from the first; a group not there yet holds none.
+    int64_t group_id = processor_->ResolveConversationGroupId(Field(kFieldGroupPath), false);
+    if (group_id >= 0) {
+        if (const int32_t taken = CheckTopicTitleFree(2, group_id, title, -1);
+            taken != kExecuteSuccess) {
+            return taken;
+        }
+    } else if (group_id != kNameNotFound) {
+        return Fail(kExecuteFailed, GroupPathCause(1, Field(kFieldGroupPath), group_id, false));
+    } else {
+        // The groups missing on the path are made, as for a new group's
+        // parent.
+        group_id = ResolveGroupPath(true);
+        if (group_id < 0) {
+            return kExecuteFailed;
+        }
     }
     CClientDataConversationDocument topic;
     topic.Type = 0;
-    topic.Title = Trimmed(Field(kFieldTopicTitle));
+    topic.Title = title;
     topic.ParentGroupID = group_id;
     topic.UserID = client_->GetLoggedInUserID();
     return Sent(client_->AddConversationTopic(topic), COMM_TRANSACTION_321_ADD_CONVERSATION_TOPIC,
@@ -1021,21 +1180,31 @@ int32_t CommandExecution::AddConversationTopic() {
 
 int32_t CommandExecution::ChangeConversationTopic() {
     int64_t group_id = ResolveGroupPath(false);
-    if (group_id == -1) {
+    if (group_id < 0) {
         return kExecuteFailed;
     }
     CClientDataConversationDocument topic;
     const CBrixString title = Trimmed(Field(kFieldTopicTitle));
     int64_t topic_id = processor_->ResolveConversationTopicId(group_id, title, &topic);
-    if (topic_id == -1) {
-        return Fail(kExecuteFailed, "parameter 2: no topic titled " + Quoted(title) + " in " +
-                                        Quoted(Field(kFieldGroupPath)));
+    if (topic_id < 0) {
+        return Fail(kExecuteFailed,
+                    "parameter 2: " +
+                        (topic_id == kNameNotFound
+                             ? "no topic titled " + Quoted(title) + " in " +
+                                   Quoted(Field(kFieldGroupPath))
+                             : LookupCause(topic_id, "topic", title, Field(kFieldGroupPath))));
     }
     switch (entry_->GetCommandType()) {
-        case kCommandUpdateConversationTopic:
-            topic.Title = Trimmed(Field(kFieldNewTopicTitle));
+        case kCommandUpdateConversationTopic: {
+            const CBrixString new_title = Trimmed(Field(kFieldNewTopicTitle));
+            if (const int32_t taken = CheckTopicTitleFree(3, group_id, new_title, topic_id);
+                taken != kExecuteSuccess) {
+                return taken;
+            }
+            topic.Title = new_title;
             return Sent(client_->UpdateConversationTopic(topic),
                         COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC, "change the topic");
+        }
         case kCommandDeleteConversationTopic:
             return Sent(client_->DeleteConversationTopic(topic_id),
                         COMM_TRANSACTION_325_DELETE_CONVERSATION_TOPIC, "delete the topic");

@@ -182,7 +182,8 @@ constexpr CommandKeywordDefinition kTable[] = {
      R::kNone},
     {kCommandSetConversationTopicText, "setconversationtopictext",
      {kFieldGroupPath, kFieldTopicTitle, kFieldText, kFieldNone},
-     Set({kFieldGroupPath, kFieldTopicTitle}), Set({kFieldGroupPath, kFieldTopicTitle, kFieldText}),
+     Set({kFieldGroupPath, kFieldTopicTitle, kFieldText}),
+     Set({kFieldGroupPath, kFieldTopicTitle, kFieldText}),
      Set({kFieldText}), R::kNone},
 };
 // clang-format on

@@ -1,9 +1,9 @@
 #include "cli/command_line_interface.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "cli/console_report.h"
+#include "cli/failure_cause.h"
 #include "cli/usage_text.h"
 #include "foundation/files/version_info.h"
 
@@ -33,7 +33,7 @@ int CommandLineMain(int argc, const char* const* argv) {
         std::fputs(CommandLineUsage().c_str(), stdout);
         return kExitUsageShown;
     }
-    if (argc >= 2 && argv[1] != nullptr && std::strcmp(argv[1], "--version") == 0) {
+    if (argc >= 2 && IsVersionArgument(argv[1])) {
         std::printf("%s\n", GetProgramVersionLine("KVCommandLine").c_str());
         return kExitUsageShown;
     }
@@ -51,6 +51,13 @@ int CommandLineMain(int argc, const char* const* argv) {
                 "KVCommandLine: no command in the arguments (a command starts with '-'); "
                 "KVCommandLine --help lists them.\n",
                 stderr);
+            return kExitWrongUsage;
+        }
+        if (!program.parser.GetStrayTokens().empty()) {
+            // Words meant for no command: a command missing its "-", or
+            // text that lost its quotes. Nothing runs, so nothing changes.
+            std::fprintf(stderr, "KVCommandLine: %s; nothing was run.\n",
+                         StrayTokensCause(program.parser.GetStrayTokens()).c_str());
             return kExitWrongUsage;
         }
         program.processor.RunCommands(&program.parser);

@@ -77,6 +77,8 @@ bool CCommandLineParser::ParseLine(CBrixString line) {
             taken = true;
         }
     }
+    // SplitLine stops before an unclosed quote and leaves it on the line.
+    unclosed_text_ = line;
     GroupTokens();
     return taken;
 }
@@ -144,6 +146,10 @@ void CCommandLineParser::GroupTokens() {
         } else if (current != nullptr) {
             // Parameters keep their case; only keywords are folded.
             current->AddParameter(token->text);
+        } else if (!token->text.IsEmpty()) {
+            // An empty argument is a parameter left out, before a command
+            // as anywhere: nothing is lost.
+            stray_tokens_.push_back(token->text);
         }
     }
 }
@@ -180,6 +186,8 @@ CBrixString CCommandLineParser::GetParameter(CCommandLineParserCommandEntry* com
 void CCommandLineParser::RemoveAll() {
     DeleteOwnedRecords<CCommandLineParserEntry>(tokens_);
     DeleteOwnedRecords<CCommandLineParserCommandEntry>(commands_);
+    stray_tokens_.clear();
+    unclosed_text_.Empty();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text/brix_list.h"
 #include "foundation/text/brix_string.h"
@@ -38,8 +39,10 @@ public:
 // Blanks separate tokens; a token that starts with a double quote runs to the
 // next double quote and may hold blanks ("" is an empty one); a token longer
 // than one character that starts with "-" starts a command, and the tokens
-// after it are its parameters. Tokens before the first command are dropped.
-// An empty parameter keeps its position: it is an optional one left out.
+// after it are its parameters. An empty parameter keeps its position: it is
+// an optional one left out. Tokens before the first command and an unclosed
+// quote are kept aside as the line's faults: running the line without them
+// would do less than it was told.
 class CCommandLineParser {
 public:
     CCommandLineParser();
@@ -51,7 +54,7 @@ public:
     // the system split them. True when a token was taken.
     bool ParseArguments(int argc, const char* const* argv);
     // Tokenises one command-file line; true when a token was taken. An
-    // unclosed quote ends the line there.
+    // unclosed quote ends the line there, and the rest from it is kept.
     bool ParseLine(CBrixString line);
     // Removes the next token from the front of line into token; false when
     // there is none (an empty line, or an unclosed quote).
@@ -66,6 +69,12 @@ public:
     int32_t GetCommandCount() const { return commands_.GetCount(); }
     void RemoveAll();
 
+    // The tokens before the first command, in order.
+    const std::vector<CBrixString>& GetStrayTokens() const { return stray_tokens_; }
+    // The rest of a line from a double quote that no other one closes;
+    // empty when every quote was closed.
+    const CBrixString& GetUnclosedText() const { return unclosed_text_; }
+
     void SetOwner(CCommandLineInterface* owner) { owner_ = owner; }
     CCommandLineInterface* GetOwner() const { return owner_; }
 
@@ -74,6 +83,8 @@ private:
     CBrixList tokens_;  // owned CCommandLineParserEntry
     CBrixString delimiters_;
     CBrixList commands_;  // owned CCommandLineParserCommandEntry
+    std::vector<CBrixString> stray_tokens_;
+    CBrixString unclosed_text_;
 };
 
 // Cuts a command-file line at its first "#", then at its first "//", and

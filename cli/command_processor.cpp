@@ -126,11 +126,20 @@ bool CCommandProcessor::RunCommandFile(const CBrixString& path) {
         if (!line.IsEmpty()) {
             ++lines_run;
             parser.ParseLine(line);
-            if (parser.GetCommandCount() == 0) {
-                // Words without a command would otherwise vanish unseen.
+            // A line that holds more than its commands takes is not run:
+            // run without the rest, it would do less than it was told.
+            std::string fault;
+            if (!parser.GetUnclosedText().IsEmpty()) {
+                fault = UnclosedQuoteCause(parser.GetUnclosedText());
+            } else if (parser.GetCommandCount() == 0) {
+                fault = "no command (a command starts with \"-\")";
+            } else if (!parser.GetStrayTokens().empty()) {
+                fault = StrayTokensCause(parser.GetStrayTokens());
+            }
+            if (!fault.empty()) {
                 ++lines_failed;
-                WriteFailureCause("cmd", Quoted(path) + " line " + std::to_string(i + 1) +
-                                             ": no command (a command starts with \"-\")");
+                WriteFailureCause("cmd", Quoted(path) + " line " + std::to_string(i + 1) + ": " +
+                                             fault);
             } else if (!RunCommands(&parser)) {
                 ++lines_failed;
             }

@@ -50,9 +50,13 @@ public:
     CCommandClientInterface* GetClientInterface();
     CCommandGenerator& GetGenerator() { return generator_; }
 
-    // ---- Name resolution (-1 or false: not found, or not unique) ----
+    // ---- Name resolution ----
+    // An id, or below 0 for no one record: not found, named twice, or not
+    // answered (name_match.h); false: not found.
     int64_t ResolveProductId(const CBrixString& name, bool active_only);
-    int64_t ResolveProductReleaseId(int64_t product_id, const CBrixString& name, bool active_only);
+    // With description given, the release's description goes there.
+    int64_t ResolveProductReleaseId(int64_t product_id, const CBrixString& name, bool active_only,
+                                    CBrixString* description = nullptr);
     int64_t ResolveProductDefinitionId(int64_t product_id, int64_t release_id,
                                        int64_t child_product_id, int64_t child_release_id);
     int64_t ResolveItemTypeId(int64_t product_id, const CBrixString& name);

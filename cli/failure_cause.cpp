@@ -1,5 +1,6 @@
 #include "cli/failure_cause.h"
 
+#include "cli/name_match.h"
 #include "cli/password_source.h"
 #include "cli/request_refusals.h"
 #include "platform/tcp_socket.h"
@@ -19,6 +20,34 @@ std::string NotFoundCause(const char* what, const CBrixString& name, const CBrix
         cause += " in " + Quoted(owner);
     }
     return cause;
+}
+
+std::string LookupCause(int64_t outcome, const char* what, const CBrixString& name,
+                        const CBrixString& owner) {
+    const std::string in = owner.IsEmpty() ? std::string() : " in " + Quoted(owner);
+    switch (outcome) {
+        case kNameMatchesSeveral:
+            return std::string("more than one ") + what + " named " + Quoted(name) + in +
+                   " (the console cannot tell them apart)";
+        case kNameUnanswered:
+            return std::string("the server did not answer the look-up of the ") + what + " " +
+                   Quoted(name) + in;
+        default:
+            return NotFoundCause(what, name, owner);
+    }
+}
+
+std::string UnclosedQuoteCause(const CBrixString& rest) {
+    CBrixString copy = rest;
+    return std::string("an unclosed double quote: ") + copy.GetAnsi();
+}
+
+std::string StrayTokensCause(const std::vector<CBrixString>& tokens) {
+    std::string words;
+    for (const CBrixString& token : tokens) {
+        words += (words.empty() ? "" : " ") + Quoted(token);
+    }
+    return words + " before the first command (a command starts with \"-\")";
 }
 
 std::string ConnectFailureCause(const CBrixString& host, int32_t port,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/text/brix_string.h"
 
@@ -18,6 +19,17 @@ std::string Quoted(const CBrixString& text);
 // followed by " in "<owner>"" when an owner is given.
 std::string NotFoundCause(const char* what, const CBrixString& name,
                           const CBrixString& owner = CBrixString());
+
+// Why a look-up by name found no one record (its outcome, name_match.h):
+// NotFoundCause's words, else "more than one <what> named ...", else that
+// the server did not answer the look-up.
+std::string LookupCause(int64_t outcome, const char* what, const CBrixString& name,
+                        const CBrixString& owner = CBrixString());
+
+// "an unclosed double quote: "<the rest of the line>".
+std::string UnclosedQuoteCause(const CBrixString& rest);
+// ""x" "y" before the first command (a command starts with "-")".
+std::string StrayTokensCause(const std::vector<CBrixString>& tokens);
 
 // "cannot connect to <host>:<port>: <why>".
 std::string ConnectFailureCause(const CBrixString& host, int32_t port,

@@ -1,12 +1,14 @@
 // The name resolvers of the command processor: texts of the commands to the
 // server's ids. Each asks the server anew; a name matches when it equals the
-// record's name in full, ignoring case, and of several matches the last one
-// the server listed is taken.
+// record's name in full, ignoring case. A name two records match resolves to
+// neither (kNameMatchesSeveral), and a listing the server did not answer to
+// kNameUnanswered, never to "not found".
 
 #include <memory>
 
 #include "cli/command_line_interface.h"
 #include "cli/command_processor.h"
+#include "cli/name_match.h"
 #include "cli/record_containers.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
@@ -23,18 +25,24 @@ bool NameMatches(const CBrixString& name, const CBrixString& record_name) {
     return name.CompareNoCase(record_name) == 0;
 }
 
+// For the listings whose failure the client library also answers for an
+// empty list: only a lost connection says that no answer came.
+int64_t EmptyOrUnanswered(CCommandClientInterface* client) {
+    return client->IsConnected() ? kNameNotFound : kNameUnanswered;
+}
+
 }  // namespace
 
 int64_t CCommandProcessor::ResolveProductId(const CBrixString& name, bool active_only) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
-        return -1;
+    if (client == nullptr || name.IsEmpty()) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataProduct> products;
     if (!client->GetProducts(products.map(), active_only)) {
-        return -1;
+        return kNameUnanswered;
     }
-    LastMatch match;
+    NameMatch match;
     products.ForEach([&](CClientDataProduct& product) {
         if (NameMatches(name, product.Name)) {
             match.Add(product.ID);
@@ -44,19 +52,22 @@ int64_t CCommandProcessor::ResolveProductId(const CBrixString& name, bool active
 }
 
 int64_t CCommandProcessor::ResolveProductReleaseId(int64_t product_id, const CBrixString& name,
-                                                   bool active_only) {
+                                                   bool active_only, CBrixString* description) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || name.IsEmpty() || product_id == -1) {
-        return -1;
+    if (client == nullptr || name.IsEmpty() || product_id < 0) {
+        return kNameNotFound;
     }
     COwnedRecords<CClientDataProductRelease> releases;
     if (!client->GetProductDefinitionsAndReleases(product_id, releases.list(), active_only)) {
-        return -1;
+        return kNameUnanswered;
     }
-    LastMatch match;
+    NameMatch match;
     releases.ForEach([&](CClientDataProductRelease& release) {
         if (release.ProductID == product_id && NameMatches(name, release.Version)) {
             match.Add(release.ID);
+            if (description != nullptr) {
+                *description = release.Description;
+            }
         }
     });
     return match.GetId();
@@ -66,15 +77,15 @@ int64_t CCommandProcessor::ResolveProductDefinitionId(int64_t product_id, int64_
                                                       int64_t child_product_id,
                                                       int64_t child_release_id) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || product_id == -1 || release_id == -1 ||
-        child_product_id == -1 || child_release_id == -1) {
-        return -1;
+    if (client == nullptr || product_id < 0 || release_id < 0 || child_product_id < 0 ||
+        child_release_id < 0) {
+        return kNameNotFound;
     }
     COwnedRecords<CClientDataProductDefinitionTreeEntry> tree;
     if (client->GetProductDefinitionTree(product_id, release_id, tree.list()) != 0) {
-        return -1;
+        return EmptyOrUnanswered(client);
     }
-    LastMatch match;
+    NameMatch match;
     tree.ForEach([&](CClientDataProductDefinitionTreeEntry& entry) {
         if (entry.ProductID == child_product_id && entry.ReleaseID == child_release_id) {
             match.Add(entry.ID);
@@ -85,14 +96,14 @@ int64_t CCommandProcessor::ResolveProductDefinitionId(int64_t product_id, int64_
 
 int64_t CCommandProcessor::ResolveItemTypeId(int64_t product_id, const CBrixString& name) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || name.IsEmpty() || product_id == -1) {
-        return -1;
+    if (client == nullptr || name.IsEmpty() || product_id < 0) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataItemType> types;
     if (!client->GetProductItemTypes(product_id, types.map())) {
-        return -1;
+        return kNameUnanswered;
     }
-    LastMatch match;
+    NameMatch match;
     types.ForEach([&](CClientDataItemType& type) {
         if (NameMatches(name, type.Name)) {
             match.Add(type.ID);
@@ -103,14 +114,14 @@ int64_t CCommandProcessor::ResolveItemTypeId(int64_t product_id, const CBrixStri
 
 int64_t CCommandProcessor::ResolveItemPriorityId(const CBrixString& name) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
-        return -1;
+    if (client == nullptr || name.IsEmpty()) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataItemPriority> priorities;
     if (!client->GetItemPriorities(priorities.map())) {
-        return -1;
+        return kNameUnanswered;
     }
-    LastMatch match;
+    NameMatch match;
     priorities.ForEach([&](CClientDataItemPriority& priority) {
         if (NameMatches(name, priority.Name)) {
             match.Add(priority.ID);
@@ -121,14 +132,14 @@ int64_t CCommandProcessor::ResolveItemPriorityId(const CBrixString& name) {
 
 int64_t CCommandProcessor::ResolveItemCategoryId(const CBrixString& name) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
-        return -1;
+    if (client == nullptr || name.IsEmpty()) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataItemCategory> categories;
     if (!client->GetItemCategories(categories.map())) {
-        return -1;
+        return kNameUnanswered;
     }
-    LastMatch match;
+    NameMatch match;
     categories.ForEach([&](CClientDataItemCategory& category) {
         if (NameMatches(name, category.Name)) {
             match.Add(category.ID);
@@ -139,14 +150,14 @@ int64_t CCommandProcessor::ResolveItemCategoryId(const CBrixString& name) {
 
 int64_t CCommandProcessor::ResolveUserId(const CBrixString& name) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || name.IsEmpty()) {
-        return -1;
+    if (client == nullptr || name.IsEmpty()) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataUser> users;
     if (!client->GetClientUsers(users.map())) {
-        return -1;
+        return kNameUnanswered;
     }
-    LastMatch match;
+    NameMatch match;
     users.ForEach([&](CClientDataUser& user) {
         if (NameMatches(name, user.FullName)) {
             match.Add(user.ID);
@@ -158,9 +169,9 @@ int64_t CCommandProcessor::ResolveUserId(const CBrixString& name) {
 int64_t CCommandProcessor::ResolveItemId(int64_t product_id, int64_t release_id,
                                          int64_t item_type_id, const CBrixString& summary) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || summary.IsEmpty() || product_id == -1 ||
-        release_id == -1 || item_type_id == -1) {
-        return -1;
+    if (client == nullptr || summary.IsEmpty() || product_id < 0 || release_id < 0 ||
+        item_type_id < 0) {
+        return kNameNotFound;
     }
     CClientDataItemFilter filter;
     filter.AddProductID(product_id);
@@ -170,11 +181,11 @@ int64_t CCommandProcessor::ResolveItemId(int64_t product_id, int64_t release_id,
     filter.ShowInactive = 1;
     COwnedRecordMap<CClientDataItem> items;
     if (client->QueryItems(filter, items.map()) != 0) {
-        return -1;
+        return EmptyOrUnanswered(client);
     }
     // The server finds the text anywhere in an item's texts; only the whole
     // summary names an item.
-    LastMatch match;
+    NameMatch match;
     items.ForEach([&](CClientDataItem& item) {
         if (NameMatches(summary, item.Summary)) {
             match.Add(item.ID);
@@ -187,14 +198,14 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
                                            const CBrixString& name,
                                            CClientDataSprintDefinition* sprint) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || name.IsEmpty() || product_id == -1 || release_id == -1) {
-        return -1;
+    if (client == nullptr || name.IsEmpty() || product_id < 0 || release_id < 0) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataSprintDefinition> sprints;
     if (!client->GetSprints(sprints.map())) {
-        return -1;
+        return EmptyOrUnanswered(client);
     }
-    LastMatch match;
+    NameMatch match;
     CClientDataSprintDefinition* found = nullptr;
     sprints.ForEach([&](CClientDataSprintDefinition& candidate) {
         if (candidate.ProductID == product_id && candidate.TargetReleaseID == release_id &&
@@ -204,7 +215,7 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
         }
     });
     if (!match.IsFound()) {
-        return -1;
+        return match.GetId();
     }
     if (sprint != nullptr) {
         // The record's assignment keeps the target's own id.
@@ -216,7 +227,7 @@ int64_t CCommandProcessor::ResolveSprintId(int64_t product_id, int64_t release_i
 
 bool CCommandProcessor::IsItemLinked(int64_t item_id, int64_t other_item_id) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || !client->IsConnected() || item_id == -1 || other_item_id == -1) {
+    if (client == nullptr || !client->IsConnected() || item_id < 0 || other_item_id < 0) {
         return false;
     }
     CBrixOptimizedMap links;
@@ -231,15 +242,15 @@ bool CCommandProcessor::IsItemLinked(int64_t item_id, int64_t other_item_id) {
 
 int64_t CCommandProcessor::ResolveAttachmentId(int64_t item_id, const CBrixString& name) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || name.IsEmpty() || item_id == -1) {
-        return -1;
+    if (client == nullptr || name.IsEmpty() || item_id < 0) {
+        return kNameNotFound;
     }
     COwnedRecords<CClientDataItemExternalFileRef> attachments;
     if (!client->GetItemAttachments(item_id, -1, attachments.list())) {
-        return -1;
+        return EmptyOrUnanswered(client);
     }
     const CBrixString file_name = GetFileNamePart(name);
-    LastMatch match;
+    NameMatch match;
     attachments.ForEach([&](CClientDataItemExternalFileRef& attachment) {
         if (NameMatches(file_name, attachment.DisplayFilename)) {
             match.Add(attachment.ID);
@@ -251,14 +262,14 @@ int64_t CCommandProcessor::ResolveAttachmentId(int64_t item_id, const CBrixStrin
 int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CBrixString& title,
                                                       CClientDataConversationDocument* document) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || title.IsEmpty() || group_id == -1) {
-        return -1;
+    if (client == nullptr || title.IsEmpty() || group_id < 0) {
+        return kNameNotFound;
     }
     COwnedRecordMap<CClientDataConversationDocument> topics;
     if (!client->GetConversationTopics(group_id, topics.map(), false)) {
-        return -1;
+        return EmptyOrUnanswered(client);
     }
-    LastMatch match;
+    NameMatch match;
     CClientDataConversationDocument* found = nullptr;
     topics.ForEach([&](CClientDataConversationDocument& candidate) {
         if (NameMatches(title, candidate.Title)) {
@@ -267,7 +278,7 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
         }
     });
     if (!match.IsFound()) {
-        return -1;
+        return match.GetId();
     }
     if (document != nullptr) {
         *document = *found;
@@ -279,7 +290,7 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
                                                       CClientDataConversationGroup* group) {
     CCommandClientInterface* client = GetClientInterface();
     if (client == nullptr || path.IsEmpty()) {
-        return -1;
+        return kNameNotFound;
     }
     CBrixString text = path;
     text.ReplaceAnsi("\\", "/");
@@ -288,42 +299,55 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
     CBrixList names;
     SplitText(text, "/", names);
     int64_t current = -1;
-    bool resolved = names.GetCount() > 0;
-    for (void* value = names.BeginIteration(); value != nullptr && resolved;
+    int64_t outcome = kNameNotFound;
+    for (void* value = names.BeginIteration(); value != nullptr;
          value = names.NextInIteration()) {
         const CBrixString& name = *static_cast<CBrixString*>(value);
         if (name.IsEmpty()) {
             // "A//B" or "/A": an empty name can neither be found nor made.
-            resolved = false;
+            outcome = kNameNotFound;
             break;
         }
         COwnedRecordMap<CClientDataConversationGroup> groups;
-        LastMatch match;
+        NameMatch match;
         CClientDataConversationGroup* found = nullptr;
-        // A failed listing counts as an empty level.
-        if (client->GetConversationGroups(current, groups.map())) {
-            groups.ForEach([&](CClientDataConversationGroup& candidate) {
-                if (NameMatches(name, candidate.Name)) {
-                    match.Add(candidate.ID);
-                    found = &candidate;
-                }
-            });
+        if (!client->GetConversationGroups(current, groups.map())) {
+            // Making a group where the listing went unanswered could make
+            // a second one of that name.
+            outcome = EmptyOrUnanswered(client);
+            if (outcome == kNameUnanswered) {
+                break;
+            }
         }
+        groups.ForEach([&](CClientDataConversationGroup& candidate) {
+            if (NameMatches(name, candidate.Name)) {
+                match.Add(candidate.ID);
+                found = &candidate;
+            }
+        });
         if (match.IsFound()) {
             current = match.GetId();
+            outcome = current;
             if (group != nullptr) {
                 *group = *found;
             }
+        } else if (match.GetId() == kNameMatchesSeveral) {
+            outcome = kNameMatchesSeveral;
+            break;
         } else if (make_missing) {
             current = AddConversationGroupPath(current, -1, name, CBrixString());
-            resolved = current != -1;
+            outcome = current;
+            if (current == -1) {
+                break;
+            }
         } else {
-            resolved = false;
+            outcome = kNameNotFound;
+            break;
         }
     }
     names.EndIteration();
     names.RemoveAllKeys();
-    return resolved ? current : -1;
+    return outcome;
 }
 
 int64_t CCommandProcessor::AddConversationGroupPath(int64_t parent_id, int64_t product_id,

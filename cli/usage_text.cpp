@@ -22,12 +22,15 @@ constexpr char kIntroduction[] =
     "quoted or not, so no parameter can begin with -.\n"
     "\n"
     "Parameters are positional: an optional one [in brackets] is left out as \"\"\n"
-    "(an empty parameter) when a later one is given; -additem with \"\" as its\n"
-    "category adds an item without one. A name that matches nothing fails the\n"
-    "command before it changes anything, and so do parameters past its last\n"
-    "position. Group paths are the exception where a command adds: the groups\n"
-    "missing on them are made. In descriptions, comments and texts \\n starts a\n"
-    "new line.\n"
+    "(an empty parameter) when a later one is given. Left out, it is none where a\n"
+    "command adds (-additem with \"\" as its category adds an item without one)\n"
+    "and keeps what is stored where a command changes: no update clears a value.\n"
+    "A name that matches nothing fails the command before it changes anything,\n"
+    "and so do parameters past its last position. So does a name that matches\n"
+    "two things, and a new name for a group or topic that its group holds\n"
+    "already: for the console a name is the only address. Group paths are the\n"
+    "exception where a command adds: the groups missing on them are made. In\n"
+    "descriptions, comments and texts \\n starts a new line.\n"
     "\n"
     "Log-in: -login opens the connection that the later commands use, on port 8307\n"
     "unless a port follows the server. A password left off the command line (where\n"
@@ -38,12 +41,13 @@ constexpr char kIntroduction[] =
     "Command files: -cmd runs a file line by line, each line written like a\n"
     "command line; a command's parameters never go on to the next line. A line\n"
     "is cut at its first # and then at its first //, even inside double quotes,\n"
-    "so neither can stand in a parameter of a command file. -cmd fails when any\n"
-    "line of its file failed, and says how many did.\n"
+    "so neither can stand in a parameter of a command file. A line that holds an\n"
+    "unclosed double quote, or words before its first command, fails and runs\n"
+    "nothing. -cmd fails when any line of its file failed, and says how many did.\n"
     "\n"
     "Exit status: 0 when every command succeeded, those of command files\n"
     "included; 255 when any command failed; 2 for a command line that holds no\n"
-    "command.\n"
+    "command or words before its first one, which runs nothing.\n"
     "\n"
     "Commands:\n";
 
@@ -100,21 +104,32 @@ std::string CommandLineUsage() {
     return text;
 }
 
-bool IsHelpArgument(const char* argument) {
-    if (argument == nullptr) {
+namespace {
+
+// "-name" or "--name", in any letter case.
+bool IsProgramOption(const char* argument, const char* name) {
+    if (argument == nullptr || argument[0] != '-') {
         return false;
     }
-    if (argument[0] == '-' && argument[1] == '-') {
-        ++argument;
-    }
-    if (argument[0] != '-' || std::strlen(argument) != 5) {
+    argument += argument[1] == '-' ? 2 : 1;
+    const size_t length = std::strlen(name);
+    if (std::strlen(argument) != length) {
         return false;
     }
-    static constexpr char kHelp[] = "help";
-    for (int i = 0; i < 4; ++i) {
-        if (std::tolower(static_cast<unsigned char>(argument[i + 1])) != kHelp[i]) {
+    for (size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(argument[i])) != name[i]) {
             return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool IsHelpArgument(const char* argument) {
+    return IsProgramOption(argument, "help");
+}
+
+bool IsVersionArgument(const char* argument) {
+    return IsProgramOption(argument, "version");
 }

@@ -17,3 +17,5 @@ constexpr int kExitWrongUsage = 2;
 // True for the arguments that ask for the usage: -help and --help, in any
 // letter case.
 bool IsHelpArgument(const char* argument);
+// The same for the version: -version and --version.
+bool IsVersionArgument(const char* argument);

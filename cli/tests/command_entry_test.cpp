@@ -99,7 +99,9 @@ TEST_F(CommandEntryTest, EveryKeywordWithItsRequiredParameters) {
         {"addconversationtopic", 33, {"A/B", "Topic"}},
         {"updateconversationtopic", 34, {"A/B", "Topic", "New"}},
         {"deleteconversationtopic", 35, {"A/B", "Topic"}},
-        {"setconversationtopictext", 36, {"A/B", "Topic"}},
+        // The text is what the command sets: left out, there would be
+        // nothing to do.
+        {"setconversationtopictext", 36, {"A/B", "Topic", "Text"}},
     };
     CCommandGenerator generator;
     for (const Case& c : cases) {

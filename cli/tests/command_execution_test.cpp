@@ -67,6 +67,8 @@ ScriptedReply World(const ScriptedRequest& request) {
             return {240, CatalogueReply({{40, "UI"}})};
         case 163:
             return {164, UsersReply({{50, "bob"}, {51, "carol"}})};
+        case 165:
+            return {166, StatusReply(0)};
         case 167:
             return {168, DefinitionTreeReply(500, 5, 16)};
         case 179:
@@ -174,16 +176,16 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
     } cases[] = {
         // Releases and product definitions.
         {{"-addrelease", "Alpha", "R9", "Notes"}, "addrelease completed successfully", {132, 138}},
-        // Of several records of one name the one listed last is taken.
-        {{"-addrelease", "Twin", "R9"}, "addrelease completed successfully", {132, 138}},
+        // A name that two records carry names neither.
+        {{"-addrelease", "Twin", "R9"}, "addrelease << Failed (Error Parameter 1) >>", {132}},
         {{"-addrelease", "Nobody", "R9"}, "addrelease << Failed (Error Parameter 1) >>", {132}},
         {{"-addrelease", "Beta", "R9"}, "addrelease << Failed (Error Parameter 1) >>", {132}},
         {{"-updaterelease", "Alpha", "R1", "R1b"},
          "updaterelease completed successfully",
          {132, 134, 140}},
         {{"-updaterelease", "Alpha", "Dup", "R1b"},
-         "updaterelease completed successfully",
-         {132, 134, 140}},
+         "updaterelease << Failed (Error Parameter 2) >>",
+         {132, 134}},
         {{"-deleterelease", "Alpha", "R1"},
          "deleterelease completed successfully",
          {132, 134, 142}},
@@ -277,14 +279,15 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
          "deleteattachment << Failed (Command Processing Failed) >>",
          {132, 134, 149, 181, 197}},
         // Sprints.
-        // The users are found before the sprint is added.
+        // The users are found, and their rights on the product read, before
+        // the sprint is added.
         {{"-addsprint", "S2", "Alpha", "R1", "Two weeks", "bob, carol"},
          "addsprint completed successfully",
-         {132, 134, 163, 163, 290, 301, 300, 300}},
+         {132, 134, 163, 163, 165, 165, 290, 301, 300, 300}},
         {{"-addsprint", "S2", "Alpha", "R1", "Two weeks", "bob, carol,nobody"},
          "addsprint << Failed (Error Parameter 5) >>",
          {132, 134, 163, 163, 163}},
-        {{"-addsprint", "S1", "Alpha", "Dup"}, "addsprint completed successfully", {132, 134, 290}},
+        {{"-addsprint", "S1", "Alpha", "Dup"}, "addsprint << Failed (Error Parameter 3) >>", {132, 134}},
         {{"-updatesprint", "S1", "Alpha", "R1", "S1 renamed"},
          "updatesprint completed successfully",
          {132, 134, 298, 292}},
@@ -308,21 +311,22 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
          {132, 134, 149, 181, 310}},
         // Conversations: a command that adds makes the groups missing on its
         // paths; one that changes or deletes finds its group or fails.
+        // A new name is looked for first: its parent must not hold it.
         {{"-addconversationgroup", "New", "About", "Alpha", "Team"},
          "addconversationgroup completed successfully",
-         {132, 319, 315}},
+         {132, 319, 319, 319, 315}},
         {{"-addconversationgroup", "New", "About", "Nobody", "Team"},
          "addconversationgroup << Failed (Error Parameter 3) >>",
          {132}},
         {{"-addconversationgroup", "New", "About", "Alpha", "Team//Sub"},
          "addconversationgroup << Failed (Command Processing Failed) >>",
-         {132, 319}},
+         {132, 319, 319}},
         {{"-updateconversationgroup", "Sub", "Nobody", "Team", "Sub2"},
          "updateconversationgroup << Failed (Error Parameter 2) >>",
          {132}},
         {{"-updateconversationgroup", "Sub", "Alpha", "Team", "Sub2"},
          "updateconversationgroup completed successfully",
-         {132, 319, 319, 317}},
+         {132, 319, 319, 319, 319, 317}},
         {{"-deleteconversationgroup", "Ghost"},
          "deleteconversationgroup << Failed (Command Processing Failed) >>",
          {319}},
@@ -331,10 +335,10 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
          {319, 319, 318}},
         {{"-addconversationtopic", "Team/New", "Hello"},
          "addconversationtopic completed successfully",
-         {319, 319, 315, 321}},
+         {319, 319, 319, 319, 315, 321}},
         {{"-updateconversationtopic", "Team", "Hello", "Hi"},
          "updateconversationtopic completed successfully",
-         {319, 330, 324}},
+         {319, 330, 330, 324}},
         {{"-updateconversationtopic", "Team/New", "Hello", "Hi"},
          "updateconversationtopic << Failed (Command Processing Failed) >>",
          {319, 319}},

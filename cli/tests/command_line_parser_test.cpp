@@ -122,6 +122,45 @@ TEST(CommandLineParser, LinesBecomeCommands) {
     }
 }
 
+// What a line holds besides its commands is kept aside, for the caller to
+// fail the line with: words before the first command, and the rest of a
+// line from a quote that nothing closes.
+TEST(CommandLineParser, WordsBeforeTheFirstCommandAndUnclosedQuotesAreKept) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> stray;
+        std::string unclosed;
+    } cases[] = {
+        {"-updateitem P R T S \"\" \"new desc from file", {}, "\"new desc from file"},
+        {"-x a \"b c\" \"", {}, "\""},
+        {"stray words -addcomment P", {"stray", "words"}, ""},
+        {"a b", {"a", "b"}, ""},
+        {"x \"open", {"x"}, "\"open"},
+        {"-x a \"\" b", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CCommandLineParser parser;
+        parser.ParseLine(c.line);
+        std::vector<std::string> stray;
+        for (const CBrixString& token : parser.GetStrayTokens()) {
+            stray.push_back(CBrixString(token).GetAnsi());
+        }
+        EXPECT_EQ(stray, c.stray);
+        EXPECT_EQ(CBrixString(parser.GetUnclosedText()).GetAnsi(), c.unclosed);
+        parser.RemoveAll();
+        EXPECT_TRUE(parser.GetStrayTokens().empty());
+        EXPECT_TRUE(parser.GetUnclosedText().IsEmpty());
+    }
+    // Arguments: an empty one before the first command is a parameter left
+    // out, not a word.
+    const char* argv[] = {"KVCommandLine", "", "x", "-login", "srv"};
+    CCommandLineParser parser;
+    parser.ParseArguments(5, argv);
+    ASSERT_EQ(parser.GetStrayTokens().size(), 1u);
+    EXPECT_TRUE(parser.GetStrayTokens()[0] == "x");
+}
+
 TEST(CommandLineParser, WideLinesTokeniseAlike) {
     CCommandLineParser parser;
     EXPECT_TRUE(parser.ParseLine(CBrixString(u"-AddItem \"My Product\" R1")));

@@ -147,12 +147,17 @@ TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
         {{"-HELP"}, 0, true, false},
         {{"--help", "-logout"}, 0, true, false},
         {{"--version", "-logout"}, 0, false, false, true},
+        {{"-version"}, 0, false, false, true},
+        {{"-Version", "-logout"}, 0, false, false, true},
         // Only the first argument: later they are commands like any other,
         // which never end a run unseen before its commands.
         {{"-logout", "--help"}, 255, false, false},
         {{"-logout", "--version"}, 255, false, false},
         {{}, 2, false, true},
         {{"abc", "def"}, 2, false, false},
+        // Words before the first command: nothing runs (no request below).
+        {{"stray", "-logout"}, 2, false, false},
+        {{"login", "127.0.0.1", "-logout"}, 2, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());

@@ -711,4 +711,173 @@ TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
     }
 }
 
+// A command that fails changes nothing: every check it can fail is made
+// before its first change. Each row fails, names its cause, and leaves the
+// server as it was, as the client library reads it.
+TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
+    const int64_t commenters = fixture_->AddGroup("Commenters", {{catalogue_.product_ids[0], 2}});
+    ASSERT_GE(commenters, 0);
+    ASSERT_GE(fixture_->AddUser("dave", kPassword, commenters), 0);
+    ASSERT_GE(fixture_->AddUser("erin", kPassword, -1), 0);
+    const ProgramOutcome setup = Run({"-addrelease", "Alpha", "Undo", "Release notes",
+                                      "-additem", "Alpha", "Undo", "Defect", "Priority 1", "",
+                                      "Kept", "Old words", "-addsprint", "Plan U", "Alpha",
+                                      "Undo", "", "bob", "-addconversationgroup", "Team U",
+                                      "About", "Alpha", "-addconversationgroup", "Sub", "", "",
+                                      "Team U", "-addconversationtopic", "Team U", "Hello U",
+                                      "-setconversationtopictext", "Team U", "Hello U", "Old text"});
+    ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    {
+        // Two groups of one name, made past the console.
+        auto client = fixture_->LogOn("bob", kPassword);
+        ASSERT_NE(client, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            CClientDataConversationGroup twin;
+            twin.Name = "Twin U";
+            ASSERT_TRUE(client->AddConversationGroup(twin));
+        }
+    }
+    const std::string unclosed = fixture_->Server().PathInTemp("unclosed-quote.txt");
+    std::ofstream(unclosed) << "-updateitem Alpha Undo Defect Kept \"\" \"\" \"\" \"\" "
+                               "\"new desc from file\n";
+    const std::string stray = fixture_->Server().PathInTemp("stray-words.txt");
+    std::ofstream(stray) << "stray words -addcomment Alpha Undo Defect Kept Hello\n";
+    const std::string failed = "Command Processing Failed";
+    const std::string may_not_join =
+        " may not join a sprint of \"Alpha\" (its users need read-only or full control of the "
+        "product)";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;   // after the log-in's
+        std::vector<std::string> causes;  // without "KVCommandLine: "
+        int exit_code = 255;
+    } cases[] = {
+        {"a new sprint's user with comment rights only",
+         Login({"-addsprint", "Plan V", "Alpha", "Undo", "", "bob, dave"}),
+         {"addsprint << Failed (" + failed + ") >>"},
+         {"addsprint: parameter 5: \"dave\"" + may_not_join}},
+        {"new sprint's users in no group",
+         Login({"-addsprint", "Plan V", "Alpha", "Undo", "", "erin, bob, dave"}),
+         {"addsprint << Failed (" + failed + ") >>"},
+         {"addsprint: parameter 5: \"erin\", \"dave\"" + may_not_join}},
+        {"a changed sprint's user with comment rights only",
+         Login({"-updatesprint", "Plan U", "Alpha", "Undo", "Plan U2", "", "New words", "dave"}),
+         {"updatesprint << Failed (" + failed + ") >>"},
+         {"updatesprint: parameter 7: \"dave\"" + may_not_join}},
+        {"an unclosed quote in a command file",
+         Login({"-cmd", unclosed}),
+         {"cmd << Failed (" + failed + ") >>"},
+         {"cmd: \"" + unclosed + "\" line 1: an unclosed double quote: \"new desc from file",
+          "cmd: 1 of 1 line of \"" + unclosed + "\" failed"}},
+        {"words before the first command of a command-file line",
+         Login({"-cmd", stray}),
+         {"cmd << Failed (" + failed + ") >>"},
+         {"cmd: \"" + stray +
+              "\" line 1: \"stray\" \"words\" before the first command (a command starts with "
+              "\"-\")",
+          "cmd: 1 of 1 line of \"" + stray + "\" failed"}},
+        {"words before the first command of the command line",
+         [&] {
+             std::vector<std::string> args = {"stray"};
+             const std::vector<std::string> rest =
+                 Login({"-addcomment", "Alpha", "Undo", "Defect", "Kept", "Hello"});
+             args.insert(args.end(), rest.begin(), rest.end());
+             return args;
+         }(),
+         {},
+         {"\"stray\" before the first command (a command starts with \"-\"); nothing was run."},
+         2},
+        {"a group name its parent holds",
+         Login({"-addconversationgroup", "team u", "Again"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 1: a group \"team u\" is there already"}},
+        {"a group name under a parent path",
+         Login({"-addconversationgroup", "Sub", "", "", "Team U"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 1: a group \"Sub\" is in \"Team U\" already"}},
+        {"a topic title its group holds",
+         Login({"-addconversationtopic", "Team U", "Hello U"}),
+         {"addconversationtopic << Failed (" + failed + ") >>"},
+         {"addconversationtopic: parameter 2: a topic \"Hello U\" is in \"Team U\" already"}},
+        {"a group renamed to a name its parent holds",
+         Login({"-updateconversationgroup", "Team U", "", "", "Twin U"}),
+         {"updateconversationgroup << Failed (" + failed + ") >>"},
+         {"updateconversationgroup: parameter 4: a group \"Twin U\" is there already"}},
+        {"a group path naming two groups",
+         Login({"-addconversationtopic", "Twin U/Deeper", "Hi"}),
+         {"addconversationtopic << Failed (" + failed + ") >>"},
+         {"addconversationtopic: parameter 1: more than one group named \"Twin U/Deeper\" (the "
+          "console cannot tell them apart)"}},
+        {"a group to delete naming two",
+         Login({"-deleteconversationgroup", "Twin U"}),
+         {"deleteconversationgroup << Failed (" + failed + ") >>"},
+         {"deleteconversationgroup: parameter 1: more than one group named \"Twin U\" (the "
+          "console cannot tell them apart)"}},
+        {"a topic's text left out",
+         Login({"-setconversationtopictext", "Team U", "Hello U"}),
+         {"setconversationtopictext << Failed (Invalid Parameter) >>"},
+         {"setconversationtopictext: parameter 3 (text) is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadState();
+        const ProgramOutcome outcome = RunRaw(c.args);
+        std::vector<std::string> lines;
+        if (c.exit_code == 255) {
+            lines.push_back("login completed successfully");
+        }
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> errors;
+        for (const std::string& cause : c.causes) {
+            errors.push_back("KVCommandLine: " + cause);
+        }
+        EXPECT_EQ(outcome.lines, lines) << outcome.output;
+        EXPECT_EQ(outcome.errors, errors);
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        EXPECT_EQ(ReadState(), before);
+    }
+}
+
+// A parameter left out of a command that changes something keeps what is
+// stored, in every update command.
+TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
+    const ProgramOutcome setup =
+        Run({"-addrelease", "Alpha", "Keep", "Release notes", "-addconversationgroup", "Team K",
+             "About", "Alpha", "-addconversationtopic", "Team K", "Hello K"});
+    ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    const ProgramOutcome outcome =
+        Run({"-updaterelease", "Alpha", "Keep", "Keep 2", "-updateconversationgroup", "Team K", "",
+             "", "Team K2"});
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
+                                 "login completed successfully",
+                                 "updaterelease completed successfully",
+                                 "updateconversationgroup completed successfully"}))
+        << outcome.output;
+    EXPECT_EQ(outcome.exit_code, 0);
+
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    COwnedRecordMap<CClientDataProductRelease> releases;
+    ASSERT_TRUE(client->GetProductReleases(releases.map()));
+    std::string description = "no release Keep 2";
+    releases.ForEach([&](CClientDataProductRelease& release) {
+        if (release.Version == "Keep 2") {
+            description = release.Description.GetAnsi();
+        }
+    });
+    EXPECT_EQ(description, "Release notes");
+    COwnedRecordMap<CClientDataConversationGroup> groups;
+    ASSERT_TRUE(client->GetConversationGroups(-1, groups.map()));
+    bool found = false;
+    groups.ForEach([&](CClientDataConversationGroup& group) {
+        if (group.Name == "Team K2") {
+            found = true;
+            EXPECT_EQ(group.ProductID, catalogue_.product_ids[0]);
+            EXPECT_TRUE(group.Description == "About") << group.Description.GetAnsi();
+        }
+    });
+    EXPECT_TRUE(found);
+}
+
 }  // namespace
