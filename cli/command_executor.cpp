@@ -321,13 +321,14 @@ int32_t CommandExecution::Login() {
     if (client_->IsConnected()) {
         client_->Disconnect();
     }
-    client_->ForgetConnectionLost();
+    client_->SetSessionOpen(false);
     client_->SetServerHost(Field(kFieldServer));
     client_->SetServerPort(entry_->GetPort());
     const bool none_given = password.IsEmpty();
     const int32_t answer = client_->ConnectToServer(Field(kFieldUserName), password);
     password.ZeroBuffer();
     if (answer == 0) {
+        client_->SetSessionOpen(true);
         return kExecuteSuccess;
     }
     if (answer == CClientInterface::kLoginConnectFailed && client_->GetSocket() != nullptr) {
@@ -339,8 +340,11 @@ int32_t CommandExecution::Login() {
 
 int32_t CommandExecution::Logout() {
     if (!client_->IsLoggedIn()) {
-        return Fail(kExecuteFailed, "not logged in");
+        return Fail(kExecuteFailed, client_->WasConnectionLost()
+                                        ? "not logged in: the connection to the server was lost"
+                                        : "not logged in");
     }
+    client_->SetSessionOpen(false);
     return client_->Disconnect() ? kExecuteSuccess
                                  : Fail(kExecuteFailed, RefusedCause("close the connection"));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "cli/command_line_parser.h"
@@ -17,13 +16,11 @@ public:
     ~CCommandClientInterface() override;
 
     bool ContinueWaiting(CCommTransactionContext* context, int64_t milliseconds) override;
-    // From the connection's I/O thread: the server closed the connection.
-    void OnConnectionLost() override { connection_lost_ = true; }
-
-    // Whether the last connection was closed by the server rather than
-    // here: a later command says so rather than that there was no log-in.
-    bool WasConnectionLost() const { return connection_lost_; }
-    void ForgetConnectionLost() { connection_lost_ = false; }
+    // A log-on was accepted and not ended here since ("logout", a new
+    // "login"): a connection gone then was lost, and a later command says
+    // so rather than that there was no log-in.
+    void SetSessionOpen(bool open) { session_open_ = open; }
+    bool WasConnectionLost() { return session_open_ && !IsConnected(); }
 
     // Connected with a log-in that the server accepted: what every command
     // but "login", "logout" and "cmd" needs.
@@ -34,7 +31,7 @@ public:
 
 private:
     CCommandLineInterface* owner_;
-    std::atomic<bool> connection_lost_{false};
+    bool session_open_ = false;
 };
 
 // The program's one top-level object: the parser of its arguments, the

@@ -368,6 +368,26 @@ TEST_F(ProgramTest, NoServerListening) {
     EXPECT_EQ(outcome.exit_code, 255);
 }
 
+// A listing the server answers with something else than the list (here
+// the transport's unsupported result, as a stopping server gives) tells
+// nothing about the name: the cause says so.
+TEST_F(ProgramTest, AnUnansweredLookUpIsNoNameNotFound) {
+    Outcome outcome = Run(Login({"-addrelease", "Alpha", "R1", "-assignuser", "Alpha", "R1",
+                                 "Defect", "Login", "bob"}));
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
+                                 "login completed successfully",
+                                 "addrelease << Failed (Error Parameter 1) >>",
+                                 "assignuser << Failed (Error Parameter 5) >>"}));
+    EXPECT_EQ(outcome.causes,
+              (std::vector<std::string>{
+                  "addrelease: parameter 1: the server did not answer the look-up of the active "
+                  "product \"Alpha\"",
+                  "assignuser: parameter 1: the server did not answer the look-up of the active "
+                  "product \"Alpha\"; parameter 5: the server did not answer the look-up of the "
+                  "user \"bob\""}));
+    EXPECT_EQ(outcome.exit_code, 255);
+}
+
 TEST_F(ProgramTest, PasswordFileMustBePrivate) {
     std::string path = WriteFile("password", "secret\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);

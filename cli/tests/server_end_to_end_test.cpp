@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -878,6 +881,59 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         }
     });
     EXPECT_TRUE(found);
+}
+
+// A server that stops while a command file runs: the lines after it say
+// that the connection was lost, never that a name was not found, nor that
+// there was no log-in.
+TEST(KVCommandLineLostServer, LinesAfterTheServerStopsSaySo) {
+    ServerSessionFixture server;
+    SeededCatalogue catalogue;
+    std::string failure;
+    ASSERT_TRUE(SeedCatalogue(server.Server().DatabaseFolder(), {"Widget"}, &catalogue, &failure))
+        << failure;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    const int64_t group = server.AddGroup("Planners", {{catalogue.product_ids[0], 0}});
+    ASSERT_GE(server.AddUser("sam", kPassword, group), 0);
+    const std::string file = server.Server().PathInTemp("long-plan.txt");
+    {
+        std::ofstream lines(file);
+        for (int i = 0; i < 3000; ++i) {
+            lines << "-addrelease Widget L" << i << "\n";
+        }
+    }
+    // The server stops once the console has reported some lines.
+    const std::string output = server.Server().PathInTemp("long-plan-output.txt");
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < give_up) {
+            std::ifstream text(output);
+            const auto reported = std::count(std::istreambuf_iterator<char>(text), {}, '\n');
+            if (reported >= 50) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        server.Server().Stop();
+    });
+    const ProgramOutcome outcome = RunCommandLineProgram(
+        KVCommandLineBinary(),
+        {"-login", "127.0.0.1", std::to_string(server.Server().ClientPort()), "sam", kPassword,
+         "-cmd", file},
+        {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}}, output);
+    done = true;
+    stopper.join();
+    ASSERT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exit_code, 255);
+    // The last line's cause, before the file's count of failed lines.
+    ASSERT_GE(outcome.errors.size(), 2u) << outcome.output;
+    const std::string& last = outcome.errors[outcome.errors.size() - 2];
+    EXPECT_NE(last.find("the connection to the server was lost"), std::string::npos) << last;
+    for (const std::string& error : outcome.errors) {
+        EXPECT_EQ(error.find("no active product"), std::string::npos) << error;
+        EXPECT_EQ(error.find("no -login"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ bool CKorvaneServerDatabaseInterface::Dispatch(CCommTransactionContext* context)
     bool result = false;
     if (!IsAllowedSender(session_, *entry, context)) {
         result = SendRefusal(context, FindDispatchRefusal(entry->type));
+    } else if (session_.kind == CKorvaneServerRequestSession::kUser && !database_.IsOpen()) {
+        // A stop or a restore under way: the closed database would answer
+        // as an empty one, and a user would read that nothing is there.
+        result = context->ReplyUnsupported();
     } else {
         result = (this->*entry->handler)(context);
     }
