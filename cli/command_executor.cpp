@@ -335,7 +335,8 @@ int32_t CommandExecution::Login() {
         return Fail(kExecuteFailed, ConnectFailureCause(Field(kFieldServer), entry_->GetPort(),
                                                         client_->GetSocket()->GetConnectFailure()));
     }
-    return Fail(kExecuteFailed, LogOnFailureCause(Field(kFieldUserName), answer, none_given));
+    return Fail(kExecuteFailed, LogOnFailureCause(Field(kFieldUserName), answer, none_given,
+                                                  client_->WasLoginRefusedAtAdministratorPort()));
 }
 
 int32_t CommandExecution::Logout() {

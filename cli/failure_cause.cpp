@@ -85,16 +85,36 @@ std::string RefusedCause(const char* action) {
     return std::string("the server refused to ") + action;
 }
 
-std::string LogOnFailureCause(const CBrixString& user, int32_t answer, bool none_given) {
+namespace {
+
+// The name of the administrator account every server starts with.
+constexpr char kBuiltInAdministratorName[] = "admin";
+
+}  // namespace
+
+std::string LogOnFailureCause(const CBrixString& user, int32_t answer, bool none_given,
+                              bool administrator_port) {
+    CBrixString name = user;
+    if (administrator_port && answer == 2) {
+        return std::string("log-on refused for ") + name.GetAnsi() +
+               ": the port is the server's administrator port, where only "
+               "KorvaneAdministrator logs on; users log on at its client port (8307 unless the "
+               "server was given another)";
+    }
     if (none_given && answer == 2) {
         return std::string("no password: set ") + kPasswordVariable + " or " +
                kPasswordFileVariable;
     }
-    CBrixString name = user;
     switch (answer) {
         case 1:
             return std::string(name.GetAnsi()) + " is logged on already";
         case 2:
+            // Said for the name typed, whatever the server holds.
+            if (name.CompareNoCase(CBrixString(kBuiltInAdministratorName)) == 0) {
+                return std::string("log-on refused for ") + name.GetAnsi() +
+                       " (the administrator logs on with KorvaneAdministrator, where the users "
+                       "that log on here are made)";
+            }
             return std::string("log-on refused for ") + name.GetAnsi();
         case 4:
             return "no answer to the log-on";

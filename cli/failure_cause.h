@@ -46,5 +46,9 @@ std::string RefusedCause(const char* action);
 
 // The cause of a log-on that reached the server and failed, from its answer
 // (ConnectToServer's result); none_given: no parameter, variable or file
-// held a password.
-std::string LogOnFailureCause(const CBrixString& user, int32_t answer, bool none_given);
+// held a password; administrator_port: the server refused it for coming to
+// its administrator port. A refusal of the built-in administrator's name
+// says where the administrator logs on; no cause tells whether a user
+// exists.
+std::string LogOnFailureCause(const CBrixString& user, int32_t answer, bool none_given,
+                              bool administrator_port);

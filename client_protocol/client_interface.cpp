@@ -104,6 +104,7 @@ int32_t CClientInterface::Login(const CBrixString& user_name, const CBrixString&
         logged_in_user_id_ = user_id;
         user_full_name_ = text;
     }
+    refused_at_administrator_port_ = status == 2 && text == kLoginRefusedAtAdministratorPort;
     return status;
 }
 

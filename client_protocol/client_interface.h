@@ -68,6 +68,9 @@ public:
     // connection is closed.
     int32_t ConnectToServer(const CBrixString& user_name, const CBrixString& password);
     int32_t Login(const CBrixString& user_name, const CBrixString& password);
+    // Whether the last refused log-in reached the server's administrator
+    // port, which the server's refusal says.
+    bool WasLoginRefusedAtAdministratorPort() const { return refused_at_administrator_port_; }
     bool Disconnect();
     // Why the server ended this session, when it said so before closing
     // the connection.
@@ -297,6 +300,7 @@ private:
     int32_t server_port_ = kDefaultServerPort;
     int64_t logged_in_user_id_ = -1;
     CBrixString user_full_name_;
+    bool refused_at_administrator_port_ = false;
     CCommTransactionContextManager context_manager_;
     CCompressionManager compression_ GUARDED_BY(compression_lock_);
     CCacheMemoryManager attachment_buffers_;

@@ -27,6 +27,11 @@ struct CLoginReplyLayout {
     }
 };
 inline constexpr CLoginReplyLayout kLoginReply{};
+// The text of a log-in refused because it reached the administrator port,
+// which takes the administrator program's log-on only: the refusal is the
+// usual one (status 2), and only this text tells it from a wrong password.
+// It says nothing of any account.
+inline constexpr char kLoginRefusedAtAdministratorPort[] = "administrator port";
 
 // A new password for the logged-in user.
 struct CChangePasswordRequestLayout {

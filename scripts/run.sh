@@ -209,10 +209,12 @@ The Korvane Server is listening on $host: client port $client_port, administrato
 Administrator account "admin", first password: $password
   (the KORVANE_ADMIN_PASSWORD line of $var/Korvane/KorvaneSecrets.cfg;
   change it in KorvaneAdministrator under Administrators)
+  The administrator logs in with KorvaneAdministrator only, and makes there
+  (Manage Users) the users who log in to KorvaneClient and KVCommandLine.
 
 Start the desktop client (its options are kept in $var/user/):
   KORVANE_USER_DATA_DIR=$var/user/ $client_program --server $host:$client_port
-Run console commands (KVCommandLine --help lists them):
+Run console commands as such a user (KVCommandLine --help lists them):
   $console_program -login $host $client_port <user name> <password> -logout
 The administrator program:
   KORVANE_USER_DATA_DIR=$var/user/ $administrator_program --server $host:$admin_port

@@ -388,6 +388,22 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
          {"login << Failed (Command Processing Failed) >>"},
          {cause + "login: log-on refused for alice"},
          255},
+        // What the reply tells, and what the name typed tells, never whether
+        // a user of that name exists.
+        {"the administrator port",
+         {"-login", "127.0.0.1", std::to_string(fixture_->Server().AdministratorPort()), "alice",
+          kPassword},
+         {"login << Failed (Command Processing Failed) >>"},
+         {cause + "login: log-on refused for alice: the port is the server's administrator "
+                  "port, where only KorvaneAdministrator logs on; users log on at its client "
+                  "port (8307 unless the server was given another)"},
+         255},
+        {"the administrator's account",
+         {"-login", "127.0.0.1", Port(), "admin", ServerSessionFixture::kAdministratorPassword},
+         {"login << Failed (Command Processing Failed) >>"},
+         {cause + "login: log-on refused for admin (the administrator logs on with "
+                  "KorvaneAdministrator, where the users that log on here are made)"},
+         255},
         {"no password anywhere",
          {"-login", "127.0.0.1", Port(), "alice"},
          {"login << Failed (Command Processing Failed) >>"},

@@ -79,6 +79,8 @@ check test -n "$admin_port"
 check printed "first password: $password"
 check printed "KorvaneClient --server 127.0.0.1:"
 check printed "KVCommandLine -login 127.0.0.1 "
+# The administrator is told where to log in, and where the users come from.
+check printed "The administrator logs in with KorvaneAdministrator only"
 server_pid=$(ss -Htlnp "( sport = :$admin_port )" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | sed -n 1p)
 check test -n "$server_pid"
 

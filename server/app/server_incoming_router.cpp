@@ -453,9 +453,12 @@ bool RefuseAdministratorLogOn(CCommTransactionContext* context) {
                            may_edit, refused);
 }
 bool RefuseClientLogOn(CCommTransactionContext* context) {
+    // Only the administrator listener refuses a user's log-on unchecked:
+    // the reply says where it came, so that a console there tells it from
+    // a wrong password.
     int32_t refused = kUserLogOnRefused;
     int64_t user_id = -1;
-    CBrixString full_name;
+    CBrixString full_name = kLoginRefusedAtAdministratorPort;
     return SendLayoutReply(context, COMM_TRANSACTION_29_CLIENT_LOGIN_RESULT, kLoginReply, refused,
                            user_id, full_name);
 }
