@@ -370,7 +370,6 @@ int64_t CommandExecution::ResolveItem(const ItemFields& fields, const ItemAddres
                                       int32_t summary_number) {
     const int64_t item = processor_->ResolveItemId(address.product, address.release,
                                                    address.item_type, Field(fields.summary));
-    const CBrixString release = Field(fields.product) + " " + Field(fields.release);
     if (item == kNameNotFound) {
         Fail(kExecuteFailed, "parameter " + std::to_string(summary_number) + ": no " +
                                  Quoted(Field(fields.item_type)) + " item in " +
@@ -379,7 +378,8 @@ int64_t CommandExecution::ResolveItem(const ItemFields& fields, const ItemAddres
                                  Quoted(Field(fields.summary)));
     } else if (item < 0) {
         Fail(kExecuteFailed, "parameter " + std::to_string(summary_number) + ": " +
-                                 LookupCause(item, "item", Field(fields.summary), release));
+                                 LookupCause(item, "item", Field(fields.summary),
+                                             Field(fields.product) + " " + Field(fields.release)));
     }
     return item;
 }
@@ -533,9 +533,9 @@ int32_t CommandExecution::TransitionItem() {
         }
     });
     if (!match.IsFound()) {
-        return Fail(5, "parameter 5: " + LookupCause(match.GetId(),
-                                                     "transition from the item's step",
-                                                     Field(kFieldTransition)));
+        return Fail(5,
+                    "parameter 5: " + LookupCause(match.GetId(), "transition from the item's step",
+                                                  Field(kFieldTransition)));
     }
     int64_t answer = -1;
     return Sent(client_->TransitionItem(address.item, match.GetId(), &answer),
@@ -750,9 +750,9 @@ int32_t CommandExecution::ReleaseCommand() {
             if (Has(kFieldNewDescription)) {
                 description = Field(kFieldNewDescription);
             }
-            return Sent(
-                client_->UpdateProductRelease(product, release, Field(kFieldNewRelease), description),
-                COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE, "change the release");
+            return Sent(client_->UpdateProductRelease(product, release, Field(kFieldNewRelease),
+                                                      description),
+                        COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE, "change the release");
         case kCommandDeleteRelease:
             return Sent(client_->DeleteProductRelease(product, release),
                         COMM_TRANSACTION_142_DELETE_PRODUCT_RELEASE, "delete the release");
@@ -992,9 +992,9 @@ int32_t CommandExecution::AddItemToSprint() {
     int64_t sprint_id = processor_->ResolveSprintId(item.ProductID, item.TargetProductReleaseID,
                                                     Field(kFieldSprintName), nullptr);
     if (sprint_id < 0) {
-        return Fail(5, "parameter 5: " + LookupCause(sprint_id,
-                                                     "sprint of the item's target release",
-                                                     Field(kFieldSprintName)));
+        return Fail(5,
+                    "parameter 5: " + LookupCause(sprint_id, "sprint of the item's target release",
+                                                  Field(kFieldSprintName)));
     }
     CClientDataSprintItemDefinition entry;
     entry.SprintDefID = sprint_id;
@@ -1035,8 +1035,7 @@ std::string GroupPathCause(int32_t number, const CBrixString& path, int64_t outc
 std::string NameTakenCause(int32_t number, const char* what, const CBrixString& name,
                            const CBrixString& parent) {
     return "parameter " + std::to_string(number) + ": a " + what + " " + Quoted(name) +
-           (parent.IsEmpty() ? std::string(" is there") : " is in " + Quoted(parent)) +
-           " already";
+           (parent.IsEmpty() ? std::string(" is there") : " is in " + Quoted(parent)) + " already";
 }
 
 CBrixString CommandExecution::NamedGroupPath(const CBrixString& name) const {
@@ -1072,8 +1071,7 @@ int32_t CommandExecution::CheckTopicTitleFree(int32_t number, int64_t group_id,
     }
     if (found == kNameUnanswered) {
         return Fail(kExecuteFailed, "parameter " + std::to_string(number) + ": " +
-                                        LookupCause(found, "topic", title,
-                                                    Field(kFieldGroupPath)));
+                                        LookupCause(found, "topic", title, Field(kFieldGroupPath)));
     }
     return Fail(kExecuteFailed, NameTakenCause(number, "topic", title, Field(kFieldGroupPath)));
 }
@@ -1192,12 +1190,12 @@ int32_t CommandExecution::ChangeConversationTopic() {
     const CBrixString title = Trimmed(Field(kFieldTopicTitle));
     int64_t topic_id = processor_->ResolveConversationTopicId(group_id, title, &topic);
     if (topic_id < 0) {
-        return Fail(kExecuteFailed,
-                    "parameter 2: " +
-                        (topic_id == kNameNotFound
-                             ? "no topic titled " + Quoted(title) + " in " +
-                                   Quoted(Field(kFieldGroupPath))
-                             : LookupCause(topic_id, "topic", title, Field(kFieldGroupPath))));
+        return Fail(
+            kExecuteFailed,
+            "parameter 2: " +
+                (topic_id == kNameNotFound
+                     ? "no topic titled " + Quoted(title) + " in " + Quoted(Field(kFieldGroupPath))
+                     : LookupCause(topic_id, "topic", title, Field(kFieldGroupPath))));
     }
     switch (entry_->GetCommandType()) {
         case kCommandUpdateConversationTopic: {

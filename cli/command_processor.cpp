@@ -138,8 +138,8 @@ bool CCommandProcessor::RunCommandFile(const CBrixString& path) {
             }
             if (!fault.empty()) {
                 ++lines_failed;
-                WriteFailureCause("cmd", Quoted(path) + " line " + std::to_string(i + 1) + ": " +
-                                             fault);
+                WriteFailureCause("cmd",
+                                  Quoted(path) + " line " + std::to_string(i + 1) + ": " + fault);
             } else if (!RunCommands(&parser)) {
                 ++lines_failed;
             }

@@ -74,7 +74,8 @@ public:
     // Walks the path from the top level. With make_missing the groups
     // missing on the way are made (without product or description), and -1
     // says one could not be; without, -1 says one is missing and group (when
-    // given) receives the record of the group found.
+    // given) receives the record of the group found. Nothing is made at a
+    // level whose name two groups carry or whose listing went unanswered.
     int64_t ResolveConversationGroupId(const CBrixString& path, bool make_missing,
                                        CClientDataConversationGroup* group = nullptr);
     int64_t AddConversationGroupPath(int64_t parent_id, int64_t product_id, const CBrixString& name,

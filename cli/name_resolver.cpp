@@ -300,8 +300,7 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
     SplitText(text, "/", names);
     int64_t current = -1;
     int64_t outcome = kNameNotFound;
-    for (void* value = names.BeginIteration(); value != nullptr;
-         value = names.NextInIteration()) {
+    for (void* value = names.BeginIteration(); value != nullptr; value = names.NextInIteration()) {
         const CBrixString& name = *static_cast<CBrixString*>(value);
         if (name.IsEmpty()) {
             // "A//B" or "/A": an empty name can neither be found nor made.

@@ -738,13 +738,40 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
     ASSERT_GE(commenters, 0);
     ASSERT_GE(fixture_->AddUser("dave", kPassword, commenters), 0);
     ASSERT_GE(fixture_->AddUser("erin", kPassword, -1), 0);
-    const ProgramOutcome setup = Run({"-addrelease", "Alpha", "Undo", "Release notes",
-                                      "-additem", "Alpha", "Undo", "Defect", "Priority 1", "",
-                                      "Kept", "Old words", "-addsprint", "Plan U", "Alpha",
-                                      "Undo", "", "bob", "-addconversationgroup", "Team U",
-                                      "About", "Alpha", "-addconversationgroup", "Sub", "", "",
-                                      "Team U", "-addconversationtopic", "Team U", "Hello U",
-                                      "-setconversationtopictext", "Team U", "Hello U", "Old text"});
+    const ProgramOutcome setup = Run({"-addrelease",
+                                      "Alpha",
+                                      "Undo",
+                                      "Release notes",
+                                      "-additem",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Priority 1",
+                                      "",
+                                      "Kept",
+                                      "Old words",
+                                      "-addsprint",
+                                      "Plan U",
+                                      "Alpha",
+                                      "Undo",
+                                      "",
+                                      "bob",
+                                      "-addconversationgroup",
+                                      "Team U",
+                                      "About",
+                                      "Alpha",
+                                      "-addconversationgroup",
+                                      "Sub",
+                                      "",
+                                      "",
+                                      "Team U",
+                                      "-addconversationtopic",
+                                      "Team U",
+                                      "Hello U",
+                                      "-setconversationtopictext",
+                                      "Team U",
+                                      "Hello U",
+                                      "Old text"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
     {
         // Two groups of one name, made past the console.
@@ -865,13 +892,12 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         Run({"-addrelease", "Alpha", "Keep", "Release notes", "-addconversationgroup", "Team K",
              "About", "Alpha", "-addconversationtopic", "Team K", "Hello K"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
-    const ProgramOutcome outcome =
-        Run({"-updaterelease", "Alpha", "Keep", "Keep 2", "-updateconversationgroup", "Team K", "",
-             "", "Team K2"});
-    EXPECT_EQ(outcome.lines, (std::vector<std::string>{
-                                 "login completed successfully",
-                                 "updaterelease completed successfully",
-                                 "updateconversationgroup completed successfully"}))
+    const ProgramOutcome outcome = Run({"-updaterelease", "Alpha", "Keep", "Keep 2",
+                                        "-updateconversationgroup", "Team K", "", "", "Team K2"});
+    EXPECT_EQ(outcome.lines,
+              (std::vector<std::string>{"login completed successfully",
+                                        "updaterelease completed successfully",
+                                        "updateconversationgroup completed successfully"}))
         << outcome.output;
     EXPECT_EQ(outcome.exit_code, 0);
 
@@ -933,11 +959,11 @@ TEST(KVCommandLineLostServer, LinesAfterTheServerStopsSaySo) {
         }
         server.Server().Stop();
     });
-    const ProgramOutcome outcome = RunCommandLineProgram(
-        KVCommandLineBinary(),
-        {"-login", "127.0.0.1", std::to_string(server.Server().ClientPort()), "sam", kPassword,
-         "-cmd", file},
-        {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}}, output);
+    const ProgramOutcome outcome =
+        RunCommandLineProgram(KVCommandLineBinary(),
+                              {"-login", "127.0.0.1", std::to_string(server.Server().ClientPort()),
+                               "sam", kPassword, "-cmd", file},
+                              {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}}, output);
     done = true;
     stopper.join();
     ASSERT_TRUE(outcome.started);
