@@ -1053,6 +1053,19 @@ int64_t CommandExecution::FindNamedGroup(CClientDataConversationGroup* group) {
 
 int32_t CommandExecution::CheckGroupNameFree(int32_t number, const CBrixString& name,
                                              int64_t group_id) {
+    if (Has(kFieldParentPath)) {
+        // A parent the path cannot name is told as such; one not there yet
+        // holds no name.
+        const int64_t parent =
+            processor_->ResolveConversationGroupId(Field(kFieldParentPath), false);
+        if (parent == kNameNotFound) {
+            return kExecuteSuccess;
+        }
+        if (parent < 0) {
+            return Fail(kExecuteFailed, GroupPathCause(Position(kFieldParentPath),
+                                                       Field(kFieldParentPath), parent, false));
+        }
+    }
     const int64_t found = processor_->ResolveConversationGroupId(NamedGroupPath(name), false);
     if (found == kNameNotFound || (found >= 0 && found == group_id)) {
         return kExecuteSuccess;

@@ -316,7 +316,7 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
         // A new name is looked for first: its parent must not hold it.
         {{"-addconversationgroup", "New", "About", "Alpha", "Team"},
          "addconversationgroup completed successfully",
-         {132, 319, 319, 319, 315}},
+         {132, 319, 319, 319, 319, 315}},
         {{"-addconversationgroup", "New", "About", "Nobody", "Team"},
          "addconversationgroup << Failed (Error Parameter 3) >>",
          {132}},
@@ -328,7 +328,7 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
          {132}},
         {{"-updateconversationgroup", "Sub", "Alpha", "Team", "Sub2"},
          "updateconversationgroup completed successfully",
-         {132, 319, 319, 319, 319, 317}},
+         {132, 319, 319, 319, 319, 319, 317}},
         {{"-deleteconversationgroup", "Ghost"},
          "deleteconversationgroup << Failed (Command Processing Failed) >>",
          {319}},

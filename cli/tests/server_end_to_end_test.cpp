@@ -855,6 +855,11 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          {"addconversationtopic << Failed (" + failed + ") >>"},
          {"addconversationtopic: parameter 1: more than one group named \"Twin U/Deeper\" (the "
           "console cannot tell them apart)"}},
+        {"a new group's parent path naming two groups",
+         Login({"-addconversationgroup", "New", "", "", "Twin U"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 4: more than one group named \"Twin U\" (the console "
+          "cannot tell them apart)"}},
         {"a group to delete naming two",
          Login({"-deleteconversationgroup", "Twin U"}),
          {"deleteconversationgroup << Failed (" + failed + ") >>"},
