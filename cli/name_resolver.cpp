@@ -266,8 +266,8 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
         return kNameNotFound;
     }
     COwnedRecordMap<CClientDataConversationDocument> topics;
-    if (!client->GetConversationTopics(group_id, topics.map(), false)) {
-        return EmptyOrUnanswered(client);
+    if (client->ListConversationTopics(group_id, topics.map(), false) < 0) {
+        return kNameUnanswered;
     }
     NameMatch match;
     CClientDataConversationDocument* found = nullptr;
@@ -310,13 +310,11 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
         COwnedRecordMap<CClientDataConversationGroup> groups;
         NameMatch match;
         CClientDataConversationGroup* found = nullptr;
-        if (!client->GetConversationGroups(current, groups.map())) {
+        if (client->ListConversationGroups(current, groups.map()) < 0) {
             // Making a group where the listing went unanswered could make
             // a second one of that name.
-            outcome = EmptyOrUnanswered(client);
-            if (outcome == kNameUnanswered) {
-                break;
-            }
+            outcome = kNameUnanswered;
+            break;
         }
         groups.ForEach([&](CClientDataConversationGroup& candidate) {
             if (NameMatches(name, candidate.Name)) {

@@ -57,9 +57,14 @@ bool CClientInterface::DeleteConversationGroup(int64_t group_id) {
 }
 
 bool CClientInterface::GetConversationGroups(int64_t parent_group_id, CBrixOptimizedMap& groups) {
+    return ListConversationGroups(parent_group_id, groups) > 0;
+}
+
+int32_t CClientInterface::ListConversationGroups(int64_t parent_group_id,
+                                                 CBrixOptimizedMap& groups) {
     return ListExchange<CClientDataConversationGroup>(
-               IdsRequest(COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, parent_group_id),
-               COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT, kGroupEntry, groups) > 0;
+        IdsRequest(COMM_TRANSACTION_319_GET_CONVERSATION_GROUPS, parent_group_id),
+        COMM_TRANSACTION_320_GET_CONVERSATION_GROUPS_RESULT, kGroupEntry, groups);
 }
 
 bool CClientInterface::GetConversationGroupPath(int64_t group_id, CBrixOptimizedMap& group_ids) {
@@ -132,11 +137,16 @@ bool CClientInterface::GetConversationTemplates(CBrixOptimizedMap& documents, bo
 
 bool CClientInterface::GetConversationTopics(int64_t group_id, CBrixOptimizedMap& documents,
                                              bool without_text) {
+    return ListConversationTopics(group_id, documents, without_text) > 0;
+}
+
+int32_t CClientInterface::ListConversationTopics(int64_t group_id, CBrixOptimizedMap& documents,
+                                                 bool without_text) {
     uint8_t flag = without_text ? 1 : 0;
     return ListExchange<CClientDataConversationDocument>(
-               BuildRequest(COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, kIdAndFlagRequest,
-                            group_id, flag),
-               COMM_TRANSACTION_331_GET_CONVERSATION_TOPICS_RESULT, kDocumentEntry, documents) > 0;
+        BuildRequest(COMM_TRANSACTION_330_GET_CONVERSATION_TOPICS, kIdAndFlagRequest, group_id,
+                     flag),
+        COMM_TRANSACTION_331_GET_CONVERSATION_TOPICS_RESULT, kDocumentEntry, documents);
 }
 
 bool CClientInterface::SearchConversations(CClientDataConversationFilter& filter,

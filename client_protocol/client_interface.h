@@ -238,6 +238,9 @@ public:
     bool UpdateConversationGroup(CClientDataConversationGroup& group);
     bool DeleteConversationGroup(int64_t group_id);
     bool GetConversationGroups(int64_t parent_group_id, CBrixOptimizedMap& groups);
+    // The same, answering how many groups came, 0 for none and -1 when no
+    // answer came: the boolean form tells neither from an empty level.
+    int32_t ListConversationGroups(int64_t parent_group_id, CBrixOptimizedMap& groups);
     bool GetConversationGroupPath(int64_t group_id, CBrixOptimizedMap& group_ids);
     bool MoveConversationGroup(int64_t group_id, int64_t new_parent_group_id);
     bool UpdateConversationGroupParent(CClientDataConversationGroup& group);
@@ -249,6 +252,9 @@ public:
     bool GetConversationDocument(int64_t document_id, CClientDataConversationDocument& document);
     bool GetConversationTemplates(CBrixOptimizedMap& documents, bool without_text);
     bool GetConversationTopics(int64_t group_id, CBrixOptimizedMap& documents, bool without_text);
+    // The same, answering how many topics came, or -1 when no answer came.
+    int32_t ListConversationTopics(int64_t group_id, CBrixOptimizedMap& documents,
+                                   bool without_text);
     bool SearchConversations(CClientDataConversationFilter& filter, CBrixOptimizedMap& hits);
     bool GetConversationTopicUsers(int64_t document_id, CBrixOptimizedMap& user_ids);
     // user_ids holds 64-bit keys.

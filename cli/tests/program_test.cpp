@@ -372,19 +372,22 @@ TEST_F(ProgramTest, NoServerListening) {
 // the transport's unsupported result, as a stopping server gives) tells
 // nothing about the name: the cause says so.
 TEST_F(ProgramTest, AnUnansweredLookUpIsNoNameNotFound) {
-    Outcome outcome = Run(Login(
-        {"-addrelease", "Alpha", "R1", "-assignuser", "Alpha", "R1", "Defect", "Login", "bob"}));
+    Outcome outcome = Run(Login({"-addrelease", "Alpha", "R1", "-assignuser", "Alpha", "R1",
+                                 "Defect", "Login", "bob", "-deleteconversationgroup", "Team"}));
     EXPECT_EQ(outcome.lines,
-              (std::vector<std::string>{"login completed successfully",
-                                        "addrelease << Failed (Error Parameter 1) >>",
-                                        "assignuser << Failed (Error Parameter 5) >>"}));
+              (std::vector<std::string>{
+                  "login completed successfully", "addrelease << Failed (Error Parameter 1) >>",
+                  "assignuser << Failed (Error Parameter 5) >>",
+                  "deleteconversationgroup << Failed (Command Processing Failed) >>"}));
     EXPECT_EQ(outcome.causes,
               (std::vector<std::string>{
                   "addrelease: parameter 1: the server did not answer the look-up of the active "
                   "product \"Alpha\"",
                   "assignuser: parameter 1: the server did not answer the look-up of the active "
                   "product \"Alpha\"; parameter 5: the server did not answer the look-up of the "
-                  "user \"bob\""}));
+                  "user \"bob\"",
+                  "deleteconversationgroup: parameter 1: the server did not answer the look-up of "
+                  "the group \"Team\""}));
     EXPECT_EQ(outcome.exit_code, 255);
 }
 
