@@ -945,7 +945,7 @@ TEST(KVCommandLineLostServer, LinesAfterTheServerStopsSaySo) {
     const std::string file = server.Server().PathInTemp("long-plan.txt");
     {
         std::ofstream lines(file);
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             lines << "-addrelease Widget L" << i << "\n";
         }
     }
