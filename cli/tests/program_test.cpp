@@ -201,7 +201,12 @@ TEST_F(ProgramTest, HelpPrintsEveryKeywordAndWrongUsageSaysSo) {
           "Exit status: 0 when every command succeeded", "255 when any command failed",
           "Every word that begins with - (a lone - aside) starts a new command",
           "A name that matches nothing fails the command before it changes anything, and so "
-          "do parameters past its last position"}) {
+          "do parameters past its last position",
+          "keeps what is stored where a command changes: no update clears a value",
+          "So does a name that matches two things, and a new name for a group or topic that its "
+          "group holds already",
+          "A line that holds an unclosed double quote, or words before its first command, fails "
+          "and runs nothing"}) {
         EXPECT_NE(flat.find(rule), std::string::npos) << rule;
     }
     std::istringstream lines(usage);
