@@ -277,12 +277,11 @@ void ReportListenFailure(const ListenerName& listener, int32_t port, const CBrix
     if (error == kSocketErrorAddressUnavailable && !shown.IsEmpty()) {
         why += " (not an address of this computer)";
     }
-    ReportServerEventText(kServerEventNoSocket, std::string("The Korvane Server was unable to "
-                                                            "create ") +
-                                                    listener.article + " " + listener.name +
-                                                    " TCP/IP socket: " + listener.name + " port " +
-                                                    std::to_string(port) + " on " + where + ": " +
-                                                    why);
+    const std::string socket = std::string(listener.article) + " " + listener.name;
+    const std::string cause =
+        listener.name + std::string(" port ") + std::to_string(port) + " on " + where + ": " + why;
+    ReportServerEventText(kServerEventNoSocket, "The Korvane Server was unable to create " +
+                                                    socket + " TCP/IP socket: " + cause);
 }
 
 }  // namespace
