@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -103,6 +104,10 @@ int EmptyFolder(int fd) {
 }
 
 }  // namespace
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 std::string NativePath(const std::string& path) {
     std::string native = path;

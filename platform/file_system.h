@@ -17,6 +17,9 @@ inline bool IsPathSeparator(char c) {
 // The path with every '\\' replaced by '/'.
 std::string NativePath(const std::string& path);
 
+// The system's words for an errno value ("No such file or directory").
+std::string ErrorText(int error);
+
 // Exists as anything (a symbolic link counts by its target).
 bool PathExists(const std::string& path);
 // Exists and is a folder (a link to a folder counts).

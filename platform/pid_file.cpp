@@ -68,6 +68,7 @@ PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
     if (holder != nullptr) {
         *holder = 0;
     }
+    error_ = 0;
     if (IsLocked()) {
         return PidFileLockResult::kCannotOpen;
     }
@@ -77,6 +78,7 @@ PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd < 0) {
+            error_ = errno;
             return PidFileLockResult::kCannotOpen;
         }
         struct flock lock = WholeFileWriteLock();
@@ -85,6 +87,7 @@ PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
             if (busy && holder != nullptr) {
                 *holder = LockHolder(fd);
             }
+            error_ = busy ? 0 : errno;
             close(fd);
             return busy ? PidFileLockResult::kHeldElsewhere : PidFileLockResult::kCannotOpen;
         }
@@ -93,7 +96,10 @@ PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
             continue;
         }
         const std::string text = std::to_string(getpid()) + "\n";
+        errno = 0;
         if (ftruncate(fd, 0) != 0 || !WriteAll(fd, text)) {
+            // A write that took nothing leaves no errno: the device is full.
+            error_ = errno != 0 ? errno : ENOSPC;
             close(fd);
             return PidFileLockResult::kCannotOpen;
         }
@@ -101,6 +107,8 @@ PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
         fd_ = fd;
         return PidFileLockResult::kLocked;
     }
+    // Others kept replacing the file under us.
+    error_ = EBUSY;
     return PidFileLockResult::kCannotOpen;
 }
 

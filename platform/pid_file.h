@@ -31,10 +31,14 @@ public:
     void Release();
 
     bool IsLocked() const { return fd_ >= 0; }
+    // The errno value of the last Acquire that gave kCannotOpen (0 when it
+    // failed for being locked already).
+    int GetError() const { return error_; }
 
 private:
     std::string path_;
     int fd_ = -1;
+    int error_ = 0;
 };
 
 // The process holding the write lock on the file; 0 when the file is missing

@@ -18,6 +18,9 @@ namespace {
 
 constexpr char kPortsFileName[] = "ports.txt";
 constexpr char kOutputFileName[] = "server_output.txt";
+// The server's event that start-up has ended; it comes just after the ports
+// file.
+constexpr char kStartedEvent[] = "0x40020100";
 
 // A server whose configuration lacks the clock option turns it on and asks
 // the internet's time servers at once; a test server never reaches out, so a
@@ -167,7 +170,8 @@ bool KorvaneServerProcess::WaitUntilListening(int timeout_ms) {
             pid_ = -1;
             return false;
         }
-        if (ReadPortsFile() && CanConnect(client_port_) && CanConnect(administrator_port_)) {
+        if (ReadPortsFile() && CanConnect(client_port_) && CanConnect(administrator_port_) &&
+            LogHasEvent(kStartedEvent)) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

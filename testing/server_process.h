@@ -64,8 +64,9 @@ public:
     // folder without a configuration gets one with the clock setting off, so
     // the server never asks the internet's time servers.
     bool Launch(const KorvaneServerProcessOptions& options = {});
-    // Waits until the server has announced its ports and both take a TCP
-    // connection; false when that did not happen in time or the server ended.
+    // Waits until the server has announced its ports, both take a TCP
+    // connection and it has logged that it started; false when that did not
+    // happen in time or the server ended.
     bool WaitUntilListening(int timeout_ms = kDefaultWaitMs);
     // Launch, then WaitUntilListening.
     bool Start(const KorvaneServerProcessOptions& options = {});

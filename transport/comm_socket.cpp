@@ -213,10 +213,10 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
         return false;
     }
     CLockHold hold(close_lock_);
+    // An address that is not this computer's fails the bind (EADDRNOTAVAIL)
+    // rather than give way to another: a server that listens elsewhere than
+    // asked cannot be found where its users look.
     CBrixString bind_address = address;
-    if (!bind_address.IsEmpty() && !IsLocalInterfaceAddress(bind_address)) {
-        bind_address = GetLocalHostAddress();
-    }
     std::string text;
     if (!bind_address.IsEmpty()) {
         bind_address = ResolveHostAddress(bind_address);
@@ -276,10 +276,8 @@ void CCommSocket::RestartListening() {
     if (restart_in_progress_) {
         return;
     }
-    CBrixString address = local_address_;
-    if (!address.IsEmpty() && !IsLocalInterfaceAddress(address)) {
-        address = GetLocalHostName();
-    }
+    // A copy: Listen closes first, and the close may clear the original.
+    const CBrixString address = local_address_;
     restart_in_progress_ = true;
     if (Listen(local_port_, address) && IsActive()) {
         listen_restart_timer_->Disable();

@@ -172,7 +172,8 @@ public:
     virtual bool OnAcceptedSocketRemoved(CCommAcceptedSocket*) { return false; }
     virtual bool ReleaseHeldTransactions();
     // An empty address listens on every interface; port 0 takes a free one.
-    // A failure leaves its cause in GetListenError.
+    // An address that is not this computer's fails; a failure leaves its
+    // cause in GetListenError.
     virtual bool Listen(int32_t port, const CBrixString& address);
     virtual bool ListenOnPort(int32_t port) { return Listen(port, CBrixString()); }
     // Connects and authenticates; after a failure GetConnectFailure says

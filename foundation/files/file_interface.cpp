@@ -211,10 +211,18 @@ bool CFileInterface::EnsureFolderFor(const CBrixString& path) {
 
 bool WriteFileAtomically(const CBrixString& path, const void* data, int64_t length,
                          bool owner_only) {
-    if (path.IsEmpty() || length < 0 || (data == nullptr && length > 0)) {
+    if (path.IsEmpty()) {
         return false;
     }
     CFileInterface::EnsureFolderFor(path);
+    return WriteFileAtomicallyInFolder(path, data, length, owner_only) == 0;
+}
+
+uint32_t WriteFileAtomicallyInFolder(const CBrixString& path, const void* data, int64_t length,
+                                     bool owner_only) {
+    if (path.IsEmpty() || length < 0 || (data == nullptr && length > 0)) {
+        return EINVAL;
+    }
     CBrixString folder = GetFolderPart(path);
     if (folder.IsEmpty()) {
         folder = "./";
@@ -223,21 +231,24 @@ bool WriteFileAtomically(const CBrixString& path, const void* data, int64_t leng
     file.SetPrivate(owner_only);
     CBrixString prefix = GetFileNamePart(path);
     prefix.AppendAnsi(".");
+    // A step that fails without an error number of its own still fails.
+    const auto failure = [&file] { return file.GetLastError() != 0 ? file.GetLastError() : EIO; };
     if (!file.CreateUnique(folder, prefix, ".tmp")) {
-        return false;
+        return failure();
     }
     const auto* bytes = static_cast<const char*>(data);
     const int32_t kChunk = 1 << 30;
     while (length > 0) {
         int32_t piece = length > kChunk ? kChunk : static_cast<int32_t>(length);
         if (!file.Write(bytes, piece, nullptr)) {
+            const uint32_t error = failure();
             CBrixString temporary = file.GetPath();
             file.Close();
             DeleteFile(temporary);
-            return false;
+            return error;
         }
         bytes += piece;
         length -= piece;
     }
-    return file.CommitReplace(path);
+    return file.CommitReplace(path) ? 0 : failure();
 }

@@ -109,3 +109,7 @@ private:
 // Missing folders are created; owner_only gives the file mode 0600.
 bool WriteFileAtomically(const CBrixString& path, const void* data, int64_t length,
                          bool owner_only);
+// The same into a folder that must exist already: 0, or the system's error
+// number of the step that failed.
+uint32_t WriteFileAtomicallyInFolder(const CBrixString& path, const void* data, int64_t length,
+                                     bool owner_only);

@@ -58,8 +58,14 @@ done
 
 server=$(find "$work" -maxdepth 1 -name 'korvane-server_*.deb' | sed -n 1p)
 if [ -n "$server" ]; then
-    grep -q "lib/systemd/system/korvane-server.service" <<<"$(dpkg-deb -c "$server")" ||
+    contents=$(dpkg-deb -c "$server" | awk '{ print $NF }')
+    grep -q "lib/systemd/system/korvane-server.service" <<<"$contents" ||
         fail "korvane-server lacks its unit"
+    # The server's manual page names the unit where the package puts it.
+    named=$(sed -n 's/^\.I \(.*korvane\\-server\.service\)$/\1/p' \
+        "$source_folder/packaging/man/KorvaneServer.8" | sed 's/\\-/-/g')
+    grep -qxF ".$named" <<<"$contents" ||
+        fail "KorvaneServer.8 names the unit $named, which korvane-server does not install"
     mkdir "$work/control"
     dpkg-deb -e "$server" "$work/control"
     for script in postinst prerm postrm; do

@@ -9,7 +9,8 @@
 // What KorvaneServer's command line asks for.
 struct CKorvaneServerCommandLine {
     CKorvaneServerRunSettings settings;
-    // Once both listeners are open their ports are written here.
+    // Once both listeners are open their ports are written here; a clean
+    // stop removes the file.
     CBrixString ports_file;
     // Locked with this process's id in it while the server runs; empty: none.
     CBrixString pid_file;

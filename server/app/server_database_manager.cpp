@@ -47,16 +47,16 @@ bool CKorvaneServerDatabaseInterfaceManager::OpenDatabase(const CBrixString& fol
     return opened;
 }
 
-bool CKorvaneServerDatabaseInterfaceManager::IsDatabaseFolderHeldElsewhere(int* holder) {
+DatabaseOpenFailure CKorvaneServerDatabaseInterfaceManager::GetOpenFailure(int* holder) {
     *holder = 0;
     CLockHold hold(lock_);
     if (!dispatcher_) {
-        return false;
+        return DatabaseOpenFailure::kNone;
     }
     CLockHold database_hold(dispatcher_->GetLock());
     const CKorvaneDatabaseInterface& database = dispatcher_->GetDatabase();
     *holder = database.GetFolderHolder();
-    return database.IsFolderHeldElsewhere();
+    return database.GetOpenFailure();
 }
 
 bool CKorvaneServerDatabaseInterfaceManager::CloseDatabase() {

@@ -9,6 +9,7 @@
 #include "foundation/sync/thread_annotations.h"
 #include "foundation/text/brix_string.h"
 #include "server/app/server_database_dispatcher.h"
+#include "server/engine/database_manager.h"
 
 class CCommTransactionContext;
 class CCommTransactionContextManager;
@@ -46,10 +47,10 @@ public:
     // for an empty folder text, without a factory, and when the database
     // could not be opened (the dispatcher stays and answers requests).
     bool OpenDatabase(const CBrixString& folder);
-    // After an OpenDatabase that failed: whether another database (another
-    // server) holds the folder, with that holder's process id in *holder
-    // when it is known (else 0).
-    bool IsDatabaseFolderHeldElsewhere(int* holder);
+    // After an OpenDatabase that failed: why, and when another database
+    // (another server) holds the folder that holder's process id in *holder
+    // when it is known (else 0). kNone when no dispatcher tried.
+    DatabaseOpenFailure GetOpenFailure(int* holder);
     // Always false, as there is no result to report.
     bool CloseDatabase();
     // Closes the database and ends the dispatcher's thread, before the

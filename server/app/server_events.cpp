@@ -41,6 +41,9 @@ constexpr ServerEventText kServerEventTexts[] = {
     {kServerEventDataFolderInUse, "The Korvane Server was unable to take its data folder."},
     {kServerEventConnectionCap, "The Korvane Server has room for this many connections."},
     {kServerEventTooFewDescriptors, "The Korvane Server cannot open enough files to serve."},
+    {kServerEventDatabaseFolderFromCommandLine,
+     "The Korvane Server serves the database folder its command line names, not the configured "
+     "one."},
 };
 
 }  // namespace
@@ -69,16 +72,17 @@ bool IsServerEventError(uint32_t event_id) {
 }
 
 void ReportServerEvent(uint32_t event_id) {
+    ReportServerEventText(event_id, GetServerEventText(event_id));
+}
+
+void ReportServerEventText(uint32_t event_id, const std::string& text) {
     platform::ReportSystemLogEvent(IsServerEventError(event_id),
                                    GetServerCategoryName(GetServerEventCategory(event_id)),
-                                   event_id, GetServerEventText(event_id));
+                                   event_id, text);
 }
 
 void ReportServerEventNamingFile(uint32_t event_id, const std::string& path) {
-    platform::ReportSystemLogEvent(IsServerEventError(event_id),
-                                   GetServerCategoryName(GetServerEventCategory(event_id)),
-                                   event_id, std::string(GetServerEventText(event_id)) + " " +
-                                                 path + ".");
+    ReportServerEventText(event_id, std::string(GetServerEventText(event_id)) + " " + path + ".");
 }
 
 void ReportServerEventWithCause(uint32_t event_id, const std::string& cause) {
@@ -86,7 +90,5 @@ void ReportServerEventWithCause(uint32_t event_id, const std::string& cause) {
     if (!text.empty() && text.back() == '.') {
         text.pop_back();
     }
-    platform::ReportSystemLogEvent(IsServerEventError(event_id),
-                                   GetServerCategoryName(GetServerEventCategory(event_id)),
-                                   event_id, text + ": " + cause);
+    ReportServerEventText(event_id, text + ": " + cause);
 }

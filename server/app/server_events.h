@@ -32,6 +32,10 @@ enum : uint32_t {
     // start; too few for a useful number ends the start.
     kServerEventConnectionCap = 0x40020115,
     kServerEventTooFewDescriptors = 0xC0020116,
+    // The command line names another database folder than the configuration
+    // (where a restore puts the folder it wrote): the event names both, so
+    // that serving the older one is never silent.
+    kServerEventDatabaseFolderFromCommandLine = 0x80020117,
 };
 
 enum : int32_t {
@@ -52,6 +56,9 @@ bool IsServerEventError(uint32_t event_id);
 
 // Writes one event to the system log.
 void ReportServerEvent(uint32_t event_id);
+// Writes one event with a text of the caller's in place of the event's own,
+// for an event whose own text fits only one of its cases.
+void ReportServerEventText(uint32_t event_id, const std::string& text);
 // Writes one event whose text names a file: the event's text, the path, ".".
 void ReportServerEventNamingFile(uint32_t event_id, const std::string& path);
 // Writes one event with what caused it: the event's text without its closing

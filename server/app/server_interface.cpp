@@ -151,14 +151,56 @@ bool CKorvaneServerInterface::LoadAdministrators() {
     return admin_manager_.GetCount() > 0;
 }
 
+namespace {
+
+// Whether two texts name one folder, with or without a closing separator.
+bool IsSameFolder(const CBrixString& first, const CBrixString& second) {
+    std::string texts[2] = {ToPathText(first), ToPathText(second)};
+    for (std::string& text : texts) {
+        while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) {
+            text.pop_back();
+        }
+    }
+    return texts[0] == texts[1];
+}
+
+// Why a database folder did not open, in words that name it.
+std::string DescribeOpenFailure(DatabaseOpenFailure failure, const std::string& folder,
+                                int holder) {
+    switch (failure) {
+        case DatabaseOpenFailure::kFolderHeldElsewhere:
+            return "its folder " + folder + " is in use by another server" +
+                   (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
+        case DatabaseOpenFailure::kFolderUnusable:
+            return "its folder " + folder + " cannot be made or claimed";
+        case DatabaseOpenFailure::kNotReadable:
+            return "the files in " + folder + " are no database this server can read";
+        case DatabaseOpenFailure::kNotWritable:
+            return "its files in " + folder + " cannot be written";
+        case DatabaseOpenFailure::kNewerVersion:
+            return "the database in " + folder + " was made by a newer version of the server";
+        case DatabaseOpenFailure::kNone:
+            break;
+    }
+    return "the database in " + folder + " could not be opened";
+}
+
+}  // namespace
+
 bool CKorvaneServerInterface::OpenDatabase() {
     // The command line's folder serves this run whatever the configuration
-    // names (a restore by another run may have written it there); a
-    // configuration without one gets the folder the administrator's program
-    // shows, so a first start serves a new database rather than none.
+    // names (a restore by another run may have written it there: that is
+    // said, so that an older database never serves unseen); a configuration
+    // without one gets the folder the administrator's program shows, so a
+    // first start serves a new database rather than none.
+    CBrixString configured;
+    options_.GetDatabaseFolder(&configured);
     CBrixString folder = run_settings_.database_folder;
     if (folder.IsEmpty()) {
-        options_.GetDatabaseFolder(&folder);
+        folder = configured;
+    } else if (!configured.IsEmpty() && !IsSameFolder(folder, configured)) {
+        ReportServerEventWithCause(kServerEventDatabaseFolderFromCommandLine,
+                                   ToPathText(folder) + " in place of " + ToPathText(configured));
     }
     if (folder.IsEmpty()) {
         folder = GetDefaultDatabaseFolder();
@@ -166,16 +208,10 @@ bool CKorvaneServerInterface::OpenDatabase() {
     database_folder_taken_ = false;
     if (!database_manager_.OpenDatabase(folder)) {
         int holder = 0;
-        database_folder_taken_ = database_manager_.IsDatabaseFolderHeldElsewhere(&holder);
-        if (!database_folder_taken_) {
-            ReportEvent(kServerEventDatabaseUnavailable);
-            return false;
-        }
-        std::string cause = "its folder " + ToPathText(folder) + " is in use by another server";
-        if (holder > 0) {
-            cause += " (process " + std::to_string(holder) + ")";
-        }
-        ReportServerEventWithCause(kServerEventDatabaseUnavailable, cause);
+        const DatabaseOpenFailure failure = database_manager_.GetOpenFailure(&holder);
+        database_folder_taken_ = failure == DatabaseOpenFailure::kFolderHeldElsewhere;
+        ReportServerEventWithCause(kServerEventDatabaseUnavailable,
+                                   DescribeOpenFailure(failure, ToPathText(folder), holder));
         return false;
     }
     return true;
@@ -223,15 +259,29 @@ CCommSocketTimings LimitedTimings(const CCommSocket& listener,
     return timings;
 }
 
-// Which port on which address a listener could not take, and why: the
-// administrator needs all three to free it.
-void ReportListenFailure(const char* listener, int32_t port, const CBrixString& address,
+// Which listener could not take which port on which address, and why: the
+// administrator needs all of them to free it. The event's own text names the
+// client socket, so the administrator listener's failure gets its own words.
+struct ListenerName {
+    const char* name;
+    const char* article;
+};
+constexpr ListenerName kClientListener = {"client", "a"};
+constexpr ListenerName kAdministratorListener = {"administrator", "an"};
+
+void ReportListenFailure(const ListenerName& listener, int32_t port, const CBrixString& address,
                          int32_t error) {
     CBrixString shown = address;
     const std::string where = shown.IsEmpty() ? std::string("0.0.0.0") : shown.GetAnsi();
-    ReportServerEventWithCause(kServerEventNoSocket, std::string(listener) + " port " +
-                                                         std::to_string(port) + " on " + where +
-                                                         ": " + PlatformSocketErrorText(error));
+    std::string why = PlatformSocketErrorText(error);
+    if (error == kSocketErrorAddressUnavailable && !shown.IsEmpty()) {
+        why += " (not an address of this computer)";
+    }
+    const std::string socket = std::string(listener.article) + " " + listener.name;
+    const std::string cause =
+        listener.name + std::string(" port ") + std::to_string(port) + " on " + where + ": " + why;
+    ReportServerEventText(kServerEventNoSocket, "The Korvane Server was unable to create " +
+                                                    socket + " TCP/IP socket: " + cause);
 }
 
 }  // namespace
@@ -274,7 +324,7 @@ bool CKorvaneServerInterface::OpenClientSocket() {
     client_listener_.SetTimings(LimitedTimings(client_listener_, run_settings_.limits));
     ShareServerBounds(&client_listener_);
     if (!client_listener_.Listen(port, address)) {
-        ReportListenFailure("client", port, address, client_listener_.GetListenError());
+        ReportListenFailure(kClientListener, port, address, client_listener_.GetListenError());
         return false;
     }
     return true;
@@ -295,7 +345,8 @@ bool CKorvaneServerInterface::OpenAdministratorSocket() {
     admin_listener_.SetTimings(LimitedTimings(admin_listener_, run_settings_.limits));
     ShareServerBounds(&admin_listener_);
     if (!admin_listener_.Listen(port, address)) {
-        ReportListenFailure("administrator", port, address, admin_listener_.GetListenError());
+        ReportListenFailure(kAdministratorListener, port, address,
+                            admin_listener_.GetListenError());
         return false;
     }
     return true;

@@ -149,6 +149,8 @@ public:
     // The ports the listeners are bound to; 0 when not listening.
     int32_t GetClientListenPort() const { return client_listener_.GetLocalPort(); }
     int32_t GetAdministratorListenPort() const { return admin_listener_.GetLocalPort(); }
+    // The address both listeners are bound to; empty for every interface.
+    CBrixString GetListenAddress() { return client_listener_.GetLocalAddressText(); }
 
     int64_t GetStartTime() const { return statistics_.start_time; }
     int32_t GetLogOnCount() const { return statistics_.log_on_count; }

@@ -11,6 +11,7 @@
 #include "foundation/files/path_conversion.h"
 #include "foundation/files/program_folders.h"
 #include "foundation/files/version_info.h"
+#include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/pid_file.h"
 #include "platform/process.h"
@@ -44,45 +45,63 @@ void SetExitCode(uint32_t code) {
     g_state.exit_code = code;
 }
 
-// "client <port>" and "administrator <port>" lines, on standard output and
-// in the ports file.
-void AnnounceListening(CKorvaneServerThreadContext* context) {
-    const int32_t client = context->server->GetClientListenPort();
-    const int32_t administrator = context->server->GetAdministratorListenPort();
-    std::printf("KorvaneServer listening: client port %d, administrator port %d\n", client,
-                administrator);
-    std::fflush(stdout);
+// A file the command line names that cannot be written or locked ends the
+// start: whatever waits for the ports file would wait forever, and the pid
+// file's lock is how others tell that the server runs.
+void ReportRunFileFailure(const std::string& what, const CBrixString& path,
+                          const std::string& cause) {
+    ReportServerEventText(
+        kServerEventUnspecifiedError,
+        "The Korvane Server could not " + what + " " + ToPathText(path) + ": " + cause + ".");
+}
+
+// "client <port>" and "administrator <port>" lines in the ports file, once
+// both listeners are open; false (logged) when it cannot be written.
+bool WritePortsFile(CKorvaneServerThreadContext* context) {
     if (context->portsFile.IsEmpty()) {
-        return;
+        return true;
     }
-    const std::string text = "client " + std::to_string(client) + "\nadministrator " +
-                             std::to_string(administrator) + "\n";
-    if (!WriteFileAtomically(context->portsFile, text.data(), static_cast<int64_t>(text.size()),
-                             false)) {
-        std::fprintf(stderr, "KorvaneServer: could not write the ports file\n");
+    CKorvaneServerInterface* server = context->server;
+    const std::string text = "client " + std::to_string(server->GetClientListenPort()) +
+                             "\nadministrator " +
+                             std::to_string(server->GetAdministratorListenPort()) + "\n";
+    const uint32_t error = WriteFileAtomicallyInFolder(context->portsFile, text.data(),
+                                                       static_cast<int64_t>(text.size()), false);
+    if (error != 0) {
+        ReportRunFileFailure("write its ports file", context->portsFile,
+                             platform::ErrorText(static_cast<int>(error)));
+        return false;
     }
+    return true;
+}
+
+// Where the server listens, on standard output: the address bound and both
+// ports.
+void AnnounceListening(CKorvaneServerInterface* server) {
+    CBrixString address = server->GetListenAddress();
+    const std::string where = address.IsEmpty() ? std::string("every interface (0.0.0.0)")
+                                                : std::string(address.GetAnsi());
+    std::printf("KorvaneServer listening on %s: client port %d, administrator port %d\n",
+                where.c_str(), server->GetClientListenPort(), server->GetAdministratorListenPort());
+    std::fflush(stdout);
 }
 
 // Takes the pid file for the life of the process; false (logged) when
 // another server holds it or it cannot be written.
 bool LockPidFile(const CBrixString& path, platform::PidFileLock* lock) {
-    const std::string native = ToPathText(path);
     int holder = 0;
-    const platform::PidFileLockResult result = lock->Acquire(native, &holder);
+    const platform::PidFileLockResult result = lock->Acquire(ToPathText(path), &holder);
     if (result == platform::PidFileLockResult::kLocked) {
         return true;
     }
-    std::string text = "The Korvane Server could not lock its pid file " + native;
+    std::string cause = platform::ErrorText(lock->GetError());
     if (result == platform::PidFileLockResult::kHeldElsewhere) {
-        text += ": another server runs";
+        cause = "another server runs";
         if (holder > 0) {
-            text += " (process " + std::to_string(holder) + ")";
+            cause += " (process " + std::to_string(holder) + ")";
         }
     }
-    text += ".";
-    platform::ReportSystemLogEvent(
-        true, GetServerCategoryName(GetServerEventCategory(kServerEventUnspecifiedError)),
-        kServerEventUnspecifiedError, text);
+    ReportRunFileFailure("lock its pid file", path, cause);
     return false;
 }
 
@@ -129,8 +148,8 @@ uint32_t OpenForService(CKorvaneServerThreadContext* context) {
     if (!server->PlanConnections()) {
         return kServerEventTooFewDescriptors;
     }
+    // Each listener that did not open has been named with its reason.
     if (!server->OpenSockets()) {
-        context->ReportEvent(kServerEventNoSocket);
         return kServerEventNoSocket;
     }
     return 0;
@@ -188,11 +207,22 @@ uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
     if (result == 0) {
         server->LoadGroups();
         server->LoadUsers();
+        // Written only once the accounts are in, so that whoever waits for
+        // the file can log on at once.
+        if (!WritePortsFile(context)) {
+            result = kServerEventUnspecifiedError;
+        }
+    }
+    if (result == 0) {
         context->ReportEvent(kServerEventStarted);
-        AnnounceListening(context);
+        AnnounceListening(server);
         server->ResetStopEvent();
         context->startupDone.Set();
         server->WaitForStop();
+        // Its ports are served no more.
+        if (!context->portsFile.IsEmpty()) {
+            DeleteFile(context->portsFile);
+        }
         context->ReportEvent(kServerEventStopped);
         result = kServerEventStopped;
     } else {

@@ -39,7 +39,8 @@ public:
     CBrixEvent workerEnded;
     std::thread workerThread;
     std::atomic<uint8_t> running{1};
-    // Once the listeners are open their ports are written here (when set).
+    // Once the listeners are open their ports are written here (when set);
+    // a clean stop removes the file.
     CBrixString portsFile;
 };
 

@@ -63,7 +63,6 @@ void CDatabaseManager::DeleteTables() {
 }
 
 bool CDatabaseManager::ClaimFolder() {
-    folder_held_elsewhere_ = false;
     folder_holder_ = 0;
     if (folder_.IsEmpty()) {
         folder_lock_.Release();
@@ -79,11 +78,12 @@ bool CDatabaseManager::ClaimFolder() {
         case platform::FolderLockResult::kLocked:
             return true;
         case platform::FolderLockResult::kHeldElsewhere:
-            folder_held_elsewhere_ = true;
+            open_failure_ = DatabaseOpenFailure::kFolderHeldElsewhere;
             return false;
         case platform::FolderLockResult::kCannotOpen:
             break;
     }
+    open_failure_ = DatabaseOpenFailure::kFolderUnusable;
     return false;
 }
 
@@ -99,6 +99,7 @@ bool CDatabaseManager::Open() {
         }
         schema_path_ = folder_ + CBrixString(kSchemaFileName);
     }
+    open_failure_ = DatabaseOpenFailure::kNone;
     // Another server's files are never read or written, not even the marker.
     if (!ClaimFolder()) {
         open_ = false;
@@ -106,7 +107,12 @@ bool CDatabaseManager::Open() {
     }
     blobs_.SetDictionaryFileName(MakeSuffixedPath(schema_path_, "_blobdict"));
     blobs_.SetDataFileName(MakeSuffixedPath(schema_path_, "_blobdata"));
-    bool ok = FileExists(schema_path_) ? LoadSchema() : SaveSchema();
+    const bool existed = FileExists(schema_path_);
+    bool ok = existed ? LoadSchema() : SaveSchema();
+    if (!ok) {
+        open_failure_ =
+            existed ? DatabaseOpenFailure::kNotReadable : DatabaseOpenFailure::kNotWritable;
+    }
     blobs_.Open();
     unclean_stop_ = !schema_path_.IsEmpty() && FileExists(GetMarkerPath());
     if (unclean_stop_) {
@@ -120,6 +126,9 @@ bool CDatabaseManager::Open() {
     // goes down whenever there is a schema to write beside.
     if (!schema_path_.IsEmpty() && (ok || tables_by_name_.GetCount() > 0)) {
         marked_ = WriteFileAtomically(GetMarkerPath(), "", 0, false);
+        if (ok && !marked_) {
+            open_failure_ = DatabaseOpenFailure::kNotWritable;
+        }
         ok = ok && marked_;
     }
     Stamp();

@@ -16,6 +16,16 @@
 
 class CBrixList;
 
+// Why the last open of a database failed.
+enum class DatabaseOpenFailure {
+    kNone,
+    kFolderHeldElsewhere,  // another database, here or in another process, holds the folder
+    kFolderUnusable,       // the folder cannot be made, or its claim cannot be taken
+    kNotReadable,          // the files there are no database this program reads
+    kNotWritable,          // a new database, or the mark of an open one, cannot be written
+    kNewerVersion,         // a newer program made it (told by the owner's open)
+};
+
 // One database: a folder with its schema file, the files of every table and
 // one BLOB store, and the lock that serialises every call into the engine.
 // While open it holds a claim on its folder (a lock file inside it), so that
@@ -56,8 +66,12 @@ public:
     // Whether the last open failed because another database, in this
     // process or another, holds the folder; and that holder's process id
     // when it is known (else 0).
-    bool IsFolderHeldElsewhere() const { return folder_held_elsewhere_; }
+    bool IsFolderHeldElsewhere() const {
+        return open_failure_ == DatabaseOpenFailure::kFolderHeldElsewhere;
+    }
     int GetFolderHolder() const { return folder_holder_; }
+    // kNone after an open that worked.
+    DatabaseOpenFailure GetOpenFailure() const { return open_failure_; }
 
     CTableManager* FindTable(const CBrixString& name);
     CTableManager* FindTableByID(int32_t id);
@@ -154,6 +168,10 @@ public:
         return next_table_id_;
     }
 
+protected:
+    // For an owner whose own open steps refuse what the files hold.
+    void NoteOpenFailure(DatabaseOpenFailure failure) { open_failure_ = failure; }
+
 private:
     // Claims folder_ unless this database holds it already; any other claim
     // is given up. False when it is held elsewhere or cannot be claimed.
@@ -180,7 +198,7 @@ private:
     bool unclean_stop_ = false;
     bool marked_ = false;  // the marker of this open is on disk
     platform::FolderLock folder_lock_;
-    bool folder_held_elsewhere_ = false;
+    DatabaseOpenFailure open_failure_ = DatabaseOpenFailure::kNone;
     int folder_holder_ = 0;
     // The purge measures idleness from the last write, which the flushes do
     // not renew; a purge runs once per quiet spell.

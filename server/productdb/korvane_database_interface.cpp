@@ -34,6 +34,7 @@ bool CKorvaneDatabaseInterface::OpenDatabase() {
     const int64_t version = GetDatabaseVersion(&found);
     if (version > kDatabaseVersion) {
         Close();
+        NoteOpenFailure(DatabaseOpenFailure::kNewerVersion);
         return false;
     }
     if (!found) {

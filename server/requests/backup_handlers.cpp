@@ -3,6 +3,7 @@
 
 #include "admin_protocol/admin_account_layouts.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/files/path_conversion.h"
 #include "server/app/request_reply.h"
 #include "server/app/server_database_manager.h"
 #include "server/app/server_interface.h"
@@ -89,7 +90,19 @@ bool CKorvaneServerDatabaseInterface::ProcessRestoreDatabase(CCommTransactionCon
     CBrixString folder;
     bool restored = false;
     CBrixString log;
-    if (body.Read(kAdminTexts, archive, folder)) {
+    CKorvaneServerInterface* server = GetServer();
+    const CBrixString command_line_folder =
+        server != nullptr ? server->GetRunSettings().database_folder : CBrixString();
+    if (!command_line_folder.IsEmpty()) {
+        // The next start would serve the command line's folder again and
+        // undo the restore unseen: refused before anything changes, with
+        // the way to restore that lasts.
+        log.Format(
+            "Restore Refused: The Server's Command Line Names Its Database Folder '%s', "
+            "Which The Next Start Serves Again; Start The Server Without "
+            "--database-folder To Restore",
+            AnsiPath(command_line_folder).GetAnsi());
+    } else if (body.Read(kAdminTexts, archive, folder)) {
         // The paths come from the request: the target folder must lie under
         // the folder that holds the database folder, the archive there or
         // in the backups' output folder.
@@ -101,7 +114,6 @@ bool CKorvaneServerDatabaseInterface::ProcessRestoreDatabase(CCommTransactionCon
         SynchronizeDatabaseUsers();
         // The restored folder is the database from now on, also after a
         // restart.
-        CKorvaneServerInterface* server = GetServer();
         if (server != nullptr) {
             server->GetServerOptions().SetDatabaseFolder(database_.GetDatabaseFolder());
             server->SaveOptions();

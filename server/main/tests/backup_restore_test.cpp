@@ -46,46 +46,46 @@ bool IsTableDataFile(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Enables backups of the fixture's server into its temporary folder under
+// the base name, asks for one and waits (bounded) for its result; the
+// archive's path, or empty when no backup was written.
+std::string TakeBackup(ServerSessionFixture& fixture, const std::string& base_name) {
+    CAdminInterface& admin = fixture.Admin();
+    CKorvaneDataDatabaseBackupSettings settings;
+    if (!admin.GetBackupSettings(settings)) {
+        return "";
+    }
+    // Only the backup asked for runs: nothing is scheduled.
+    settings.Enabled = true;
+    settings.DailyEnabled = false;
+    std::fill(std::begin(settings.Day), std::end(settings.Day), false);
+    settings.UseTimestampInFilename = false;
+    settings.BaseFilename = CBrixString(base_name.c_str());
+    settings.OutputPath = CBrixString(fixture.Server().PathInTemp("backups").c_str());
+    if (!admin.SetBackupSettings(settings) || !admin.ClearBackupResults() || !admin.StartBackup()) {
+        return "";
+    }
+    // The backup runs at the backup timer's next look.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::vector<BackupResult> results = BackupResults(admin);
+        if (!results.empty()) {
+            EXPECT_TRUE(results.back().succeeded) << results.back().text;
+            EXPECT_EQ(results.back().text, "Backup Completed Successfully");
+            const std::string archive = fixture.Server().PathInTemp("backups/" + base_name);
+            return results.back().succeeded && fs::exists(archive) ? archive : "";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
+}
+
 class BackupRestoreTest : public StartedServerSuite<BackupRestoreTest> {
 protected:
     // A backup asked for starts within a second, not at the next minute.
     static void SetUpTestSuite() { StartServer({"--backup-check-ms", "1000"}); }
 
     std::string Temp(const std::string& name) { return fixture_->Server().PathInTemp(name); }
-
-    // Enables backups into the temporary folder under the base name, asks
-    // for one and waits (bounded) for its result; the archive's path, or
-    // empty when no backup was written.
-    std::string TakeBackup(const std::string& base_name) {
-        CKorvaneDataDatabaseBackupSettings settings;
-        if (!Admin().GetBackupSettings(settings)) {
-            return "";
-        }
-        // Only the backup asked for runs: nothing is scheduled.
-        settings.Enabled = true;
-        settings.DailyEnabled = false;
-        std::fill(std::begin(settings.Day), std::end(settings.Day), false);
-        settings.UseTimestampInFilename = false;
-        settings.BaseFilename = CBrixString(base_name.c_str());
-        settings.OutputPath = CBrixString(Temp("backups").c_str());
-        if (!Admin().SetBackupSettings(settings) || !Admin().ClearBackupResults() ||
-            !Admin().StartBackup()) {
-            return "";
-        }
-        // The backup runs at the backup timer's next look.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (std::chrono::steady_clock::now() < give_up) {
-            std::vector<BackupResult> results = BackupResults(Admin());
-            if (!results.empty()) {
-                EXPECT_TRUE(results.back().succeeded) << results.back().text;
-                EXPECT_EQ(results.back().text, "Backup Completed Successfully");
-                const std::string archive = Temp("backups/" + base_name);
-                return results.back().succeeded && fs::exists(archive) ? archive : "";
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return "";
-    }
 };
 
 }  // namespace
@@ -148,7 +148,7 @@ TEST_F(BackupRestoreTest, ARestoredBackupIsTheDatabaseFromThenOnAlsoAfterARestar
     ASSERT_TRUE(AddItemType(Admin(), "Backed Up Type"));
     const int64_t group = fixture_->AddGroup("restore readers", {});
     ASSERT_GE(fixture_->AddUser("restorer", "restorer-secret", group), 0);
-    const std::string archive = TakeBackup("korvane-backup.dat");
+    const std::string archive = TakeBackup(*fixture_, "korvane-backup.dat");
     ASSERT_FALSE(archive.empty());
     ASSERT_TRUE(AddItemType(Admin(), "Type After The Backup"));
 
@@ -243,6 +243,39 @@ TEST_F(BackupRestoreTest, ARestoreOutsideTheServersFoldersOrIntoAFullOrHeldFolde
     // The database in use is still there and still open.
     EXPECT_TRUE(Contains(ItemTypeNames(Admin()), "Still Here"));
     fs::remove_all(elsewhere);
+}
+
+// A server whose command line names its database folder would serve that
+// folder again at its next start and undo a restore into another one
+// unseen: the restore is refused, says how to restore, and changes nothing.
+TEST(CommandLineFolderRestoreTest, ARestoreIsRefusedWithTheWayToRestoreAndChangesNothing) {
+    ServerSessionFixture fixture;
+    const std::string folder = fixture.Server().DatabaseFolder();
+    ASSERT_TRUE(fixture.Start({"--backup-check-ms", "1000", "--database-folder", folder}))
+        << fixture.Failure();
+    ASSERT_TRUE(AddItemType(fixture.Admin(), "Backed Up Type"));
+    const std::string archive = TakeBackup(fixture, "korvane-backup.dat");
+    ASSERT_FALSE(archive.empty());
+    ASSERT_TRUE(AddItemType(fixture.Admin(), "Type After The Backup"));
+
+    const std::string restored = fixture.Server().PathInTemp("restored");
+    CBrixString log;
+    EXPECT_FALSE(fixture.Admin().RestoreDatabase(CBrixString(archive.c_str()),
+                                                 CBrixString(restored.c_str()), &log));
+    EXPECT_EQ(Ansi(log), "Restore Refused: The Server's Command Line Names Its Database Folder '" +
+                             folder +
+                             "', Which The Next Start Serves Again; Start The Server Without "
+                             "--database-folder To Restore");
+    EXPECT_FALSE(fs::exists(restored));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const std::vector<std::string> types = ItemTypeNames(fixture.Admin());
+        EXPECT_TRUE(Contains(types, "Backed Up Type"));
+        EXPECT_TRUE(Contains(types, "Type After The Backup"));
+        if (start == 1) {
+            ASSERT_TRUE(fixture.Restart()) << fixture.Failure();
+        }
+    }
 }
 
 TEST(IntegrityAnalysisTest, ASoundDatabasePassesAndADamagedTableFails) {

@@ -29,6 +29,9 @@ constexpr char kNoSocket[] = "0xC0020104";
 constexpr char kDatabaseUnavailable[] = "0xC0020107";
 constexpr char kUsersFileUnreadable[] = "0xC0020108";
 constexpr char kGroupsFileUnreadable[] = "0xC0020109";
+constexpr char kDatabaseFolderFromCommandLine[] = "0x80020117";
+// The file the server process fixture asks the server to write its ports to.
+constexpr char kPortsFile[] = "ports.txt";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,6 +55,19 @@ void ExpectCleanStop(KorvaneServerProcess& server) {
     EXPECT_FALSE(killed) << server.Output();
     EXPECT_EQ(code, 0) << server.Output();
     EXPECT_TRUE(server.LogHasEvent(kStopped)) << server.Output();
+    // Nobody serves its ports any more.
+    EXPECT_FALSE(std::filesystem::exists(server.PathInTemp(kPortsFile)));
+}
+
+// The number of log lines that carry the event.
+size_t CountEvents(const KorvaneServerProcess& server, const std::string& code) {
+    const std::string log = server.Output();
+    const std::string line = "event " + code + ":";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 TEST(KorvaneServerTest, StartsWithANewDatabaseListensOnBothPortsAndStopsCleanlyOnSigterm) {
@@ -61,6 +77,12 @@ TEST(KorvaneServerTest, StartsWithANewDatabaseListensOnBothPortsAndStopsCleanlyO
     EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
     EXPECT_FALSE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
     EXPECT_FALSE(server.LogHasEvent(kConfigurationUnreadable)) << server.Output();
+    // Whoever started it reads where to reach it.
+    EXPECT_NE(server.Output().find("KorvaneServer listening on 127.0.0.1: client port " +
+                                   std::to_string(server.ClientPort()) + ", administrator port " +
+                                   std::to_string(server.AdministratorPort())),
+              std::string::npos)
+        << server.Output();
     const std::string database = server.DatabaseFolder();
     EXPECT_TRUE(std::filesystem::exists(database + "DatabaseSchema.dat"));
     EXPECT_TRUE(std::filesystem::exists(database + "Table_0.dat"));
@@ -163,6 +185,9 @@ TEST(KorvaneServerTest, AnEmptyListenAddressTakesEveryInterfaceAndStaysEmpty) {
             EXPECT_TRUE(KorvaneServerProcess::CanConnect(port, 0x7F000001u)) << port;
             EXPECT_TRUE(KorvaneServerProcess::CanConnect(port, 0x7F000002u)) << port;
         }
+        EXPECT_NE(server.Output().find("KorvaneServer listening on every interface (0.0.0.0)"),
+                  std::string::npos)
+            << server.Output();
         ExpectCleanStop(server);
 
         CKorvaneServerOptions configuration;
@@ -177,14 +202,43 @@ TEST(KorvaneServerTest, AnEmptyListenAddressTakesEveryInterfaceAndStaysEmpty) {
     }
 }
 
+// The event names the folder and what is wrong with it, so that the
+// administrator knows what to mend.
 TEST(KorvaneServerTest, WithoutAUsableDatabaseFolderItLogsTheFailureAndStillListens) {
-    KorvaneServerProcess server;
-    std::filesystem::path folder(server.DatabaseFolder());
-    WriteFile(folder.parent_path().string(), "not a folder");
-    ASSERT_TRUE(server.Start()) << server.Output();
-    EXPECT_TRUE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
-    EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
-    ExpectCleanStop(server);
+    struct Case {
+        const char* name;
+        // Spoils the database folder before the start.
+        void (*spoil)(const std::string& folder);
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a file in its place",
+         [](const std::string& folder) {
+             WriteFile(std::filesystem::path(folder).parent_path().string(), "not a folder");
+         },
+         "cannot be made or claimed"},
+        {"foreign bytes for its schema",
+         [](const std::string& folder) {
+             std::filesystem::create_directories(folder);
+             WriteFile(folder + "DatabaseSchema.dat", std::string(200, 'x'));
+         },
+         "are no database this server can read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KorvaneServerProcess server;
+        c.spoil(server.DatabaseFolder());
+        ASSERT_TRUE(server.Start()) << server.Output();
+        EXPECT_TRUE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
+        const std::string log = server.Output();
+        const size_t event = log.find(std::string("event ") + kDatabaseUnavailable);
+        ASSERT_NE(event, std::string::npos) << log;
+        const std::string line = log.substr(event, log.find('\n', event) - event);
+        EXPECT_NE(line.find(server.DatabaseFolder()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+        EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+        ExpectCleanStop(server);
+    }
 }
 
 // The command line's folder serves its run, whatever the configuration
@@ -221,6 +275,16 @@ TEST(KorvaneServerTest, TheCommandLinesDatabaseFolderServesElseTheConfiguredElse
         options.database_folder = server.PathInTemp(c.given);
         ASSERT_TRUE(server.Start(options)) << server.Output();
         EXPECT_FALSE(server.LogHasEvent(kDatabaseUnavailable)) << server.Output();
+        // Serving another folder than the configuration names (where a
+        // restore puts the folder it wrote) is never silent.
+        const bool both = *c.configured != '\0' && *c.given != '\0';
+        EXPECT_EQ(server.LogHasEvent(kDatabaseFolderFromCommandLine), both) << server.Output();
+        if (both) {
+            EXPECT_NE(
+                server.Output().find(server.PathInTemp(c.given) + " in place of " + configured),
+                std::string::npos)
+                << server.Output();
+        }
         ExpectCleanStop(server);
         for (const char* folder : {"data/KorvaneDatabase/", "configured/", "given/"}) {
             EXPECT_EQ(std::filesystem::exists(server.PathInTemp(folder) + "DatabaseSchema.dat"),
@@ -336,10 +400,73 @@ TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReasonAndTheStartFails
         EXPECT_EQ(second.Output().find(administrator_taken) != std::string::npos,
                   c.administrator_taken)
             << second.Output();
+        // Each listener that failed is named as itself, once.
+        EXPECT_EQ(second.Output().find("client TCP/IP socket: administrator"), std::string::npos)
+            << second.Output();
+        EXPECT_EQ(second.Output().find("an administrator TCP/IP socket: administrator port") !=
+                      std::string::npos,
+                  c.administrator_taken)
+            << second.Output();
+        EXPECT_EQ(CountEvents(second, kNoSocket),
+                  static_cast<size_t>(c.client_taken) + static_cast<size_t>(c.administrator_taken))
+            << second.Output();
         // No ports file tells of a port of 0.
         EXPECT_FALSE(std::filesystem::exists(second.PathInTemp("ports.txt")));
     }
     ExpectCleanStop(first);
+}
+
+// A server that cannot serve where it was told, or cannot leave the files
+// that tell where and whether it runs, says so and ends with 1: a server
+// that runs elsewhere, or unseen, cannot be found by those who look for it.
+TEST(KorvaneServerTest, AStartThatCannotServeWhereItWasToldEndsNamingWhy) {
+    KorvaneServerProcess server;
+    WriteFile(server.PathInTemp("plain-file"), "not a folder");
+    const std::string missing = server.PathInTemp("missing/");
+    const std::string under_file = server.PathInTemp("plain-file/");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const Case cases[] = {
+        // A documentation address, on no computer.
+        {"listen address of no interface here",
+         {"--listen-address", "203.0.113.250"},
+         "on 203.0.113.250: Cannot assign requested address (not an address of this computer)"},
+        {"ports file in a missing folder",
+         {"--ports-file", missing + "ports.txt"},
+         "could not write its ports file " + missing + "ports.txt: No such file or directory"},
+        {"ports file under a file",
+         {"--ports-file", under_file + "ports.txt"},
+         "could not write its ports file " + under_file + "ports.txt: Not a directory"},
+        // No one, not even root, makes a file there.
+        {"ports file in a folder nobody writes",
+         {"--ports-file", "/sys/korvane-ports.txt"},
+         "could not write its ports file /sys/korvane-ports.txt: "},
+        {"pid file in a missing folder",
+         {"--pid-file", missing + "server.pid"},
+         "could not lock its pid file " + missing + "server.pid: No such file or directory"},
+        {"pid file that is a folder",
+         {"--pid-file", server.DataFolder()},
+         "could not lock its pid file " + server.DataFolder() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KorvaneServerProcessOptions options = WithoutDatabase();
+        options.arguments = c.arguments;
+        ASSERT_TRUE(server.Launch(options));
+        int code = -1;
+        bool killed = true;
+        ASSERT_TRUE(server.WaitForExit(kExitWaitMs, &code, &killed)) << server.Output();
+        EXPECT_FALSE(killed);
+        EXPECT_EQ(code, 1) << server.Output();
+        EXPECT_NE(server.Output().find(c.named), std::string::npos) << server.Output();
+        EXPECT_FALSE(server.LogHasEvent(kStarted)) << server.Output();
+        EXPECT_EQ(server.Output().find("KorvaneServer listening"), std::string::npos)
+            << server.Output();
+        EXPECT_FALSE(std::filesystem::exists(server.PathInTemp(kPortsFile)));
+    }
 }
 
 TEST(KorvaneServerTest, AskedForItsVersionItPrintsItAndEnds) {
