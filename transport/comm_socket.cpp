@@ -623,7 +623,16 @@ void CCommSocket::ChargeRequest(CCommTransactionContext* context) {
 }
 
 int64_t CCommSocket::GetHeldForPeer() {
-    return requests_->GetCountedBytes() + transaction_manager_.GetHeldBytes();
+    return requests_->GetCountedBytes() + transaction_manager_.GetHeldBytes() + queued_for_peer_;
+}
+
+void CCommSocket::OnQueuedBytesChanged(int64_t delta) {
+    // A queued reply is a copy besides the one kept until the peer
+    // acknowledges it, and counts as such.
+    queued_for_peer_ += delta;
+    if (bounds_ != nullptr && mode_ == kModeAccepted) {
+        bounds_->AddHeld(delta);
+    }
 }
 
 void CCommSocket::HoldBackForServer() {
@@ -767,7 +776,13 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         // out from a copy of its own.
         const bool held = reply || sending->IsWaiting();
         uint8_t* copy = held ? nullptr : CopyTransaction(manager, wire, length);
-        sent = (held || copy != nullptr) && SendOverlapped(held ? wire : copy, length);
+        const uint8_t* bytes = held ? wire : copy;
+        // A query's answer carries the acknowledgement a hold of our sends
+        // may wait for.
+        const bool asks =
+            TransactionHeader(wire)->type == COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY;
+        sent = bytes != nullptr &&
+               (asks ? SendPastHold(bytes, length) : SendOverlapped(bytes, length));
         FreeBuffer(copy);
         if (sent && numbered) {
             transaction_manager_.RememberSent(id, number, length);
@@ -777,6 +792,7 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
             if (bounds_ != nullptr) {
                 bounds_->Enforce();
             }
+            AskForAcknowledgementIfDue();
         }
     }
     if (!sent && created) {
@@ -809,6 +825,17 @@ void CCommSocket::UpdateSendHold() {
     }
     CLockHold hold(send_hold_lock_);
     HoldSends(IsReadUnacknowledgedOverBound());
+}
+
+void CCommSocket::AskForAcknowledgementIfDue() {
+    // Asked past half the bound, the peer answers while the rest of it goes
+    // out, and the sends seldom wait for it. The query is about no number,
+    // which the peer holds nothing of: its answer is all we want.
+    if (mode_ == kModeAccepted &&
+        transaction_manager_.IsAskDue(timings_.send_queue_bytes / 2,
+                                      timings_.send_queue_count / 2)) {
+        SendMissingTransactionQuery(-1);
+    }
 }
 
 void CCommSocket::AcknowledgeIfDue() {

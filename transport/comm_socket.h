@@ -143,8 +143,9 @@ public:
     // listeners; set before Listen.
     void SetServerBounds(std::shared_ptr<CCommServerBounds> bounds) { bounds_ = std::move(bounds); }
     // What an accepted connection holds for its peer, as the server's bounds
-    // count it: its unanswered requests and the replies it keeps until they
-    // are acknowledged; nothing once it has closed.
+    // count it: its unanswered requests, the replies it keeps until they
+    // are acknowledged and the copies still queued for the network; nothing
+    // once it has closed.
     int64_t GetHeldForPeer();
     // The server's bounds have the connection read no further until their
     // total is back under the ceiling; from any thread.
@@ -288,6 +289,10 @@ private:
     // Sends a keep-alive, which carries our acknowledgement, once we took
     // much without acknowledging it; a client only.
     void AcknowledgeIfDue();
+    // Asks the peer for its acknowledgement once we sent much it has not
+    // acknowledged; an accepted connection only. Under the send lock.
+    void AskForAcknowledgementIfDue();
+    void OnQueuedBytesChanged(int64_t delta) override;
     // A received request goes on to the router, counted against the
     // connection's bound.
     void ChargeRequest(CCommTransactionContext* context);
@@ -347,6 +352,8 @@ private:
     int64_t held_since_ = 0;
     std::shared_ptr<CCommServerBounds> bounds_;
     std::atomic<bool> held_by_server_{false};
+    // The bytes waiting in the outgoing queue.
+    std::atomic<int64_t> queued_for_peer_{0};
     // Makes UpdateSendHold's look at the held replies and its hold one step,
     // so that of a send and an acknowledgement the later one decides. Taken
     // before the sequencing's lock and the outgoing queue's.

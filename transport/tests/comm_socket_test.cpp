@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/sync/lock_hold.h"
+#include "foundation/time/file_time.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
 #include "platform/program_launch.h"
@@ -213,10 +214,11 @@ CCommSocketTimings BulkTimings() {
     return timings;
 }
 
-class Client {
+template <class Socket>
+class BasicClient {
 public:
-    explicit Client(int32_t port, CCommTransactionRouter* router = nullptr,
-                    const CCommSocketTimings& timings = ShortTimings()) {
+    explicit BasicClient(int32_t port, CCommTransactionRouter* router = nullptr,
+                         const CCommSocketTimings& timings = ShortTimings()) {
         manager.SetReplyWaitTimes(100, 200);
         socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
@@ -229,19 +231,21 @@ public:
     }
     // The router, declared before the client, works on the client's manager:
     // it stops before the manager goes.
-    ~Client() {
+    ~BasicClient() {
         socket.Close();
         if (router_ != nullptr) {
             router_->Shutdown();
         }
     }
     CCommTransactionContextManager manager;
-    CCommSocketClient socket;
+    Socket socket;
     bool connected = false;
 
 private:
     CCommTransactionRouter* router_ = nullptr;
 };
+
+using Client = BasicClient<CCommSocketClient>;
 
 class SocketTest : public ::testing::Test {
 protected:
@@ -929,6 +933,20 @@ TEST(RequestBoundTest, AConnectionAtItsBoundIsClosedOnlyWhenNothingIsAnswered) {
     router.AnswerHeld();
 }
 
+// A peer that reads its replies and acknowledges none of them, not even
+// when asked: it answers no query about missing transactions.
+class UnacknowledgingSocket : public CCommSocketClient {
+public:
+    ~UnacknowledgingSocket() override { Teardown(); }
+    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
+        if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
+            return false;
+        }
+        GetTransactionContextManager()->ReleaseContext(context);
+        return true;
+    }
+};
+
 TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     CCommTransactionContextManager manager;
     EchoRouter router;
@@ -951,7 +969,7 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     // come before the next request, which would acknowledge it). Once the
     // peer has read more replies than the bound, the rest wait unread for
     // its acknowledgement; past the bound there too, the peer is closed.
-    Client silent(listener.GetLocalPort());
+    BasicClient<UnacknowledgingSocket> silent(listener.GetLocalPort());
     ASSERT_TRUE(silent.connected);
     router.Hold(true);
     int sent = 0;
@@ -1154,6 +1172,67 @@ TEST(HeldReplyBoundTest, AReaderThatSendsNothingAcknowledgesBeforeTheBound) {
         replies.Shutdown();
         listener.Close();
     }
+}
+
+// A peer that acknowledges only as the wire's own rules have it: with what
+// it sends, and with a keep-alive after a silence, never because it read
+// much; asked, it answers.
+class KeepAliveOnlySocket : public CCommSocketClient {
+public:
+    ~KeepAliveOnlySocket() override { Teardown(); }
+    bool SendKeepAlive() override {
+        const int64_t silent_ms = (GetCurrentFileTime() - GetLastActivity()) / 10000;
+        return silent_ms >= GetTimings().keep_alive_silence && CCommSocketClient::SendKeepAlive();
+    }
+};
+
+// Four replies of 6 MiB asked for at once by such a peer, which reads each
+// as it comes: more than the server keeps read and unacknowledged, so it
+// asks for the acknowledgement it waits on. All are answered well within the
+// peer's keep-alive silence, and the connection stays open.
+TEST(HeldReplyBoundTest, APeerThatAcknowledgesOnlyWhenAskedGetsEveryReplyInTime) {
+    constexpr int32_t kLarge = 6 << 20;
+    constexpr int kReaders = 4;
+    CCommTransactionContextManager manager;
+    AskedSizeRouter router;
+    CCommSocketClient listener;
+    CCommSocketTimings timings = BulkTimings();
+    timings.send_stall_limit = 5000;
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
+    CCommSocketTimings peer_timings = BulkTimings();
+    peer_timings.keep_alive_silence = 20000;
+    peer_timings.keep_alive_period = 2000;
+    BasicClient<KeepAliveOnlySocket> peer(listener.GetLocalPort(), nullptr, peer_timings);
+    ASSERT_TRUE(peer.connected);
+    std::atomic<int> answered{0};
+    std::atomic<int64_t> slowest_ms{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kReaders; ++t) {
+        threads.emplace_back([&] {
+            std::vector<uint8_t> body(8);
+            std::memcpy(body.data(), &kLarge, sizeof kLarge);
+            const auto start = std::chrono::steady_clock::now();
+            CCommTransactionContext* context = nullptr;
+            if (!peer.socket.SendAndWait(MakeRequest(&peer.manager, body), &context, nullptr)) {
+                return;
+            }
+            const int64_t took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
+            answered += context->GetReplyLength() == COMM_TRANSACTION_HEADER_SIZE + kLarge;
+            peer.manager.ReleaseContext(context);
+            int64_t seen = slowest_ms;
+            while (took > seen && !slowest_ms.compare_exchange_weak(seen, took)) {
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(answered.load(), kReaders);
+    EXPECT_TRUE(peer.socket.IsActive());
+    EXPECT_LT(slowest_ms.load(), peer_timings.keep_alive_silence / 2);
+    listener.Close();
 }
 
 // A bare connection from a loopback address, which says nothing; -1 when

@@ -145,11 +145,19 @@ private:
 };
 
 // A connection that never acknowledges what it reads: it sends no
-// keep-alive, neither after a silence nor once it has read much.
+// keep-alive, neither after a silence nor once it has read much, and
+// answers no query that would carry its acknowledgement.
 class SilentReader : public StallingConnection {
 public:
     ~SilentReader() override { Teardown(); }
     bool SendKeepAlive() override { return false; }
+    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
+        if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
+            return false;
+        }
+        GetTransactionContextManager()->ReleaseContext(context);
+        return true;
+    }
 };
 
 // Requests for one item, sent without waiting from a thread of their own
