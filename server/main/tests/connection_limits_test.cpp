@@ -25,6 +25,7 @@
 #include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
 #include "platform/process.h"
+#include "platform/tcp_socket.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
@@ -56,6 +57,15 @@ constexpr size_t kBigText = 1024 * 1024;
 // above its bounds (and the sanitizer's quarantine of freed memory), far
 // below what the pushing would cost without them.
 constexpr int64_t kMemoryCeilingKb = 384 * 1024;
+// Whether a server's resident memory is what it holds: the race build adds
+// shadow memory for every byte the server touches.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kResidentIsHeld = false;
+#elif defined(__has_feature)
+constexpr bool kResidentIsHeld = !__has_feature(thread_sanitizer);
+#else
+constexpr bool kResidentIsHeld = true;
+#endif
 
 std::string RandomLetters(size_t size) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -93,6 +103,9 @@ public:
 
     void Stall() { PauseReading(); }
     void Resume() { ResumeReading(); }
+    // The system takes little for it while it reads nothing, so that what
+    // it does not read stays with the server.
+    bool ShrinkReceiveBuffer() { return PlatformTcpSetReceiveBuffer(GetSocket(), 4096); }
 
     // Connects and logs the user on; false when either failed.
     bool LogOn(int port, const char* name, const char* password) {
@@ -227,6 +240,7 @@ protected:
         }
         const int64_t product = AddProductWithSchema(fixture.Admin(), "Limits", catalogue);
         const int64_t group = fixture.AddGroup("limits-group", {{product, 0}});
+        group_ = group;
         for (const char* name : {"hoarder", "hoarder2", "bystander"}) {
             if (fixture.AddUser(name, kPassword, group) == -1) {
                 failure = std::string("no user ") + name;
@@ -275,6 +289,8 @@ protected:
 
     static inline int64_t big_item_ = -1;
     static inline int64_t small_item_ = -1;
+    // The group whose users have full control of the product.
+    static inline int64_t group_ = -1;
 };
 
 class ConnectionLimitsTest : public LimitsSuite<ConnectionLimitsTest> {
@@ -412,8 +428,15 @@ TEST_F(ConnectionLimitsTest, AFullCapOfConnectionsNotLoggedOnStillLetsANewcomerI
 class ServerCeilingTest : public LimitsSuite<ServerCeilingTest> {
 protected:
     static void SetUpTestSuite() {
-        SetUpLimitsSuite({"--total-held-bytes", std::to_string(8 << 20)});
+        // The sanitizer keeps no freed memory aside for this server, so that
+        // what it holds resident is what it holds.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        SetUpLimitsSuite({"--total-held-bytes", std::to_string(kCeiling)},
+                         {"/usr/bin/env", std::string("ASAN_OPTIONS=") +
+                                              (options != nullptr ? options : "") +
+                                              ":quarantine_size_mb=0"});
     }
+    static constexpr int64_t kCeiling = 8 << 20;
 };
 
 TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreServed) {
@@ -441,6 +464,52 @@ TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreSer
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(stayed.IsActive());
     EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+}
+
+// A user asks for the 1 MB item many times over and reads nothing, its
+// system taking little of it: the server holds its replies, up to its
+// ceiling and then the close, every copy of a reply counting, the one kept
+// for a resend and the one queued for the network alike. So it grows by
+// little more than the ceiling (a reply or two past it, and one being
+// encoded), and others are served meanwhile.
+TEST_F(ServerCeilingTest, EveryCopyOfAReplyCountsAgainstTheCeiling) {
+    StallingConnection reader;
+    ASSERT_NE(fixture_->AddUser("reader", kPassword, group_), -1);
+    ASSERT_TRUE(reader.LogOn(ClientPort(), "reader", kPassword));
+    ASSERT_TRUE(reader.ShrinkReceiveBuffer());
+    {
+        // The item read once counts in the start.
+        auto client = fixture_->LogOn("bystander", kPassword);
+        ASSERT_NE(client, nullptr);
+        CClientDataItem item;
+        ASSERT_EQ(client->GetItem(big_item_, item), 0);
+    }
+    MemoryWatch memory(Pid());
+    reader.Stall();
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(reader.RequestItem(big_item_));
+    }
+    // Until it has answered what it could and idles.
+    int64_t used = platform::ProcessorMilliseconds(Pid());
+    EXPECT_TRUE(Eventually([&] {
+        for (int i = 0; i < 200; ++i) {
+            memory.Sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const int64_t now = platform::ProcessorMilliseconds(Pid());
+        const bool idle = now - used < 50;
+        used = now;
+        return idle;
+    }));
+    EXPECT_LT(TimeBystander(), 10000);
+    constexpr int64_t kBaseKb = 2560;
+    if (kResidentIsHeld) {
+        EXPECT_LT(memory.Peak(), kCeiling / 1024 * 12 / 10 + kBaseKb)
+            << "the server grew by " << memory.Peak() / 1024 << " MB under a ceiling of "
+            << (kCeiling >> 20) << " MiB";
+    }
+    std::printf("under a ceiling of %lld MiB the server grew by %lld kB at most\n",
+                static_cast<long long>(kCeiling >> 20), static_cast<long long>(memory.Peak()));
 }
 
 // A user sends requests of 1 MiB whose replies are small and reads nothing,
