@@ -831,9 +831,8 @@ void CCommSocket::AskForAcknowledgementIfDue() {
     // Asked past half the bound, the peer answers while the rest of it goes
     // out, and the sends seldom wait for it. The query is about no number,
     // which the peer holds nothing of: its answer is all we want.
-    if (mode_ == kModeAccepted &&
-        transaction_manager_.IsAskDue(timings_.send_queue_bytes / 2,
-                                      timings_.send_queue_count / 2)) {
+    if (mode_ == kModeAccepted && transaction_manager_.IsAskDue(timings_.send_queue_bytes / 2,
+                                                                timings_.send_queue_count / 2)) {
         SendMissingTransactionQuery(-1);
     }
 }

@@ -18,8 +18,9 @@ const uint8_t* CCommOutgoingQueue::FrontData() const {
 }
 
 int64_t CCommOutgoingQueue::FrontLength() const {
-    return transactions_.empty() ? 0
-                                 : static_cast<int64_t>(transactions_.front().bytes.size()) - front_sent_;
+    return transactions_.empty()
+               ? 0
+               : static_cast<int64_t>(transactions_.front().bytes.size()) - front_sent_;
 }
 
 void CCommOutgoingQueue::Consume(int64_t n) {

@@ -29,7 +29,9 @@ public:
     bool Append(const uint8_t* data, int64_t length, bool passes_hold = false);
     // Part of the oldest transaction went out: the peer waits for the rest.
     bool IsFrontStarted() const { return front_sent_ > 0; }
-    bool FrontPassesHold() const { return !transactions_.empty() && transactions_.front().passes_hold; }
+    bool FrontPassesHold() const {
+        return !transactions_.empty() && transactions_.front().passes_hold;
+    }
     // The unsent bytes of the oldest transaction.
     const uint8_t* FrontData() const;
     int64_t FrontLength() const;

@@ -431,10 +431,10 @@ protected:
         // The sanitizer keeps no freed memory aside for this server, so that
         // what it holds resident is what it holds.
         const char* options = std::getenv("ASAN_OPTIONS");
-        SetUpLimitsSuite({"--total-held-bytes", std::to_string(kCeiling)},
-                         {"/usr/bin/env", std::string("ASAN_OPTIONS=") +
-                                              (options != nullptr ? options : "") +
-                                              ":quarantine_size_mb=0"});
+        SetUpLimitsSuite(
+            {"--total-held-bytes", std::to_string(kCeiling)},
+            {"/usr/bin/env", std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+                                 ":quarantine_size_mb=0"});
     }
     static constexpr int64_t kCeiling = 8 << 20;
 };
