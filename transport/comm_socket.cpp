@@ -397,23 +397,23 @@ bool CCommSocket::PushOutOldestUnadmitted(
     return true;
 }
 
-bool CCommSocket::MakeRoomFor(const std::string& address, bool descriptors_taken) {
+CCommSocket::Room CCommSocket::MakeRoomFor(const std::string& address, bool descriptors_taken) {
     const int32_t total_cap = timings_.max_unadmitted;
     const int32_t address_cap = timings_.max_unadmitted_per_address;
     if (total_cap <= 0 && address_cap <= 0 && !descriptors_taken) {
-        return true;
+        return Room::kMade;
     }
     std::unordered_map<std::string, int32_t> per_address;
     const int32_t total = CountUnadmitted(&per_address);
     if (address_cap > 0 && per_address[address] >= address_cap) {
-        return false;
+        return Room::kAddressFull;
     }
     if (!descriptors_taken && (total_cap <= 0 || total < total_cap)) {
-        return true;
+        return Room::kMade;
     }
     // With every descriptor taken, a newcomer comes in only in the place of
     // one pushed out.
-    return PushOutOldestUnadmitted(per_address) || !descriptors_taken;
+    return PushOutOldestUnadmitted(per_address) || !descriptors_taken ? Room::kMade : Room::kNoRoom;
 }
 
 void CCommSocket::OnOutOfDescriptors() {
@@ -430,16 +430,18 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
         return false;
     }
     const std::string key = CBrixString(address).GetAnsi();
-    const bool descriptors_taken = bounds_ != nullptr && bounds_->IsFull();
-    if (descriptors_taken && bounds_->IsOverflowing()) {
-        return false;
-    }
-    {
+    const bool descriptors_taken = bounds_ != nullptr && bounds_->IsFull(takes_kept_places_);
+    Room room = Room::kNoRoom;
+    if (!descriptors_taken || !bounds_->IsOverflowing()) {
         // Over a cap the connection is closed before it costs anything.
         CLockHold hold(accepted_lock_);
-        if (!MakeRoomFor(key, descriptors_taken)) {
-            return false;
+        room = MakeRoomFor(key, descriptors_taken);
+    }
+    if (room != Room::kMade) {
+        if (room == Room::kNoRoom) {
+            bounds_->NoteRefusal();
         }
+        return false;
     }
     auto* accepted = new CCommAcceptedSocket(this, socket);
     accepted->accepted_at_ = SteadyMilliseconds();

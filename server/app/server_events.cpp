@@ -41,6 +41,7 @@ constexpr ServerEventText kServerEventTexts[] = {
     {kServerEventDataFolderInUse, "The Korvane Server was unable to take its data folder."},
     {kServerEventConnectionCap, "The Korvane Server has room for this many connections."},
     {kServerEventTooFewDescriptors, "The Korvane Server cannot open enough files to serve."},
+    {kServerEventConnectionsRefused, "The Korvane Server refused connections."},
 };
 
 }  // namespace
@@ -55,7 +56,9 @@ const char* GetServerEventText(uint32_t event_id) {
 }
 
 int32_t GetServerEventCategory(uint32_t event_id) {
-    return event_id == kServerEventNotificationMailFailed || event_id == kServerEventLogOnsRefused
+    return event_id == kServerEventNotificationMailFailed ||
+                   event_id == kServerEventLogOnsRefused ||
+                   event_id == kServerEventConnectionsRefused
                ? kServerCategoryServerOperation
                : kServerCategoryStartupAndShutdown;
 }

@@ -713,6 +713,74 @@ TEST(OpenFileLimitTest, ALimitLeavesRoomForConnectionsOrTheStartEndsSayingWhy) {
     }
 }
 
+// The connection cap an open-file limit leaves room for, filled by users
+// who logged on or by connections that never log on (the caps on those off):
+// the administrator listener keeps a few places of it, so that an
+// administrator still logs on and can see why the others are refused. Users
+// refused at the cap are logged once a minute at most, naming the cap and
+// the limit.
+TEST(AdministratorPlacesTest, AnAdministratorLogsOnWithTheConnectionCapFull) {
+    const std::string limit = "440";
+    const struct {
+        const char* what;
+        bool users_log_on;
+    } cases[] = {{"logged-on users", true}, {"connections that never log on", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerSessionFixture fixture;
+        ASSERT_TRUE(fixture.Start(
+            {"--max-connections-before-log-on", "0", "--max-connections-per-address", "0"},
+            {"/usr/bin/prlimit", "--nofile=" + limit + ":" + limit, "--"}))
+            << fixture.Failure();
+        const std::string cap_said = "has room for this many connections: ";
+        const std::string started = fixture.Server().Output();
+        const size_t cap_at = started.find(cap_said);
+        ASSERT_NE(cap_at, std::string::npos) << started;
+        const int cap = std::atoi(started.c_str() + cap_at + cap_said.size());
+        ASSERT_GE(cap, 16) << started;
+        // Every place, and a few more.
+        const int wanted = cap + 3;
+        if (c.users_log_on) {
+            for (int i = 0; i < wanted; ++i) {
+                const std::string name = "user" + std::to_string(i);
+                ASSERT_NE(fixture.AddUser(name, kPassword, -1), -1) << name;
+            }
+        }
+        // The administrator comes back once the cap is full.
+        fixture.Admin().Disconnect();
+        std::vector<std::unique_ptr<CClientInterface>> users;
+        IdleConnections idle;
+        if (c.users_log_on) {
+            for (int i = 0; i < wanted; ++i) {
+                auto user = fixture.LogOn("user" + std::to_string(i), kPassword);
+                if (user != nullptr) {
+                    users.push_back(std::move(user));
+                }
+            }
+            EXPECT_LT(static_cast<int>(users.size()), cap) << "users took the kept places";
+        } else {
+            ASSERT_TRUE(idle.Open(0x7F000002u, fixture.Server().ClientPort(), wanted, true));
+        }
+        EXPECT_NE(fixture.LogOnAdministrator(), nullptr)
+            << "the administrator was refused with the cap full";
+        for (auto& user : users) {
+            CGlobalOptions options;
+            EXPECT_TRUE(user->GetGlobalOptions(&options));
+        }
+        if (c.users_log_on) {
+            const std::string output = fixture.Server().Output();
+            const std::string said = "all " + std::to_string(cap) +
+                                     " connections (4 of them kept for administrators) that its "
+                                     "open-file limit of " +
+                                     limit + " leaves room for are taken";
+            const size_t first = output.find(said);
+            EXPECT_NE(first, std::string::npos) << output;
+            EXPECT_EQ(output.find(said, first + 1), std::string::npos)
+                << "refusals logged more than once in a minute: " << output;
+        }
+    }
+}
+
 // Logged-on users count against no cap: with room for three connections not
 // logged on, five users log on and stay served, and a sixth still gets in
 // while three connections that never log on hold the cap.
