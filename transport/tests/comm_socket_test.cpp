@@ -1186,53 +1186,64 @@ public:
     }
 };
 
-// Four replies of 6 MiB asked for at once by such a peer, which reads each
-// as it comes: more than the server keeps read and unacknowledged, so it
-// asks for the acknowledgement it waits on. All are answered well within the
+// Large replies asked for at once by such a peer, which reads each as it
+// comes: more than the server keeps read and unacknowledged, so it asks for
+// the acknowledgement it waits on, also when one reply alone passes the
+// bound and its sends are held at once. Every reply comes well within the
 // peer's keep-alive silence, and the connection stays open.
 TEST(HeldReplyBoundTest, APeerThatAcknowledgesOnlyWhenAskedGetsEveryReplyInTime) {
-    constexpr int32_t kLarge = 6 << 20;
-    constexpr int kReaders = 4;
-    CCommTransactionContextManager manager;
-    AskedSizeRouter router;
-    CCommSocketClient listener;
-    CCommSocketTimings timings = BulkTimings();
-    timings.send_stall_limit = 5000;
-    ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
-    CCommSocketTimings peer_timings = BulkTimings();
-    peer_timings.keep_alive_silence = 20000;
-    peer_timings.keep_alive_period = 2000;
-    BasicClient<KeepAliveOnlySocket> peer(listener.GetLocalPort(), nullptr, peer_timings);
-    ASSERT_TRUE(peer.connected);
-    std::atomic<int> answered{0};
-    std::atomic<int64_t> slowest_ms{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kReaders; ++t) {
-        threads.emplace_back([&] {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> sizes;
+    };
+    const Case cases[] = {
+        {"four of 6 MiB", {6 << 20, 6 << 20, 6 << 20, 6 << 20}},
+        {"one past the whole bound after a small one", {4 << 20, 20 << 20, 1 << 20, 1 << 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCommTransactionContextManager manager;
+        AskedSizeRouter router;
+        CCommSocketClient listener;
+        CCommSocketTimings timings = BulkTimings();
+        timings.send_stall_limit = 5000;
+        ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
+        CCommSocketTimings peer_timings = BulkTimings();
+        peer_timings.keep_alive_silence = 20000;
+        peer_timings.keep_alive_period = 2000;
+        RecordingRouter replies;
+        BasicClient<KeepAliveOnlySocket> peer(listener.GetLocalPort(), &replies, peer_timings);
+        ASSERT_TRUE(peer.connected);
+        const auto start = std::chrono::steady_clock::now();
+        // Sent one after the other, so that the replies come in this order.
+        for (int32_t size : c.sizes) {
             std::vector<uint8_t> body(8);
-            std::memcpy(body.data(), &kLarge, sizeof kLarge);
-            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(body.data(), &size, sizeof size);
             CCommTransactionContext* context = nullptr;
-            if (!peer.socket.SendAndWait(MakeRequest(&peer.manager, body), &context, nullptr)) {
-                return;
+            ASSERT_TRUE(peer.socket.SendTransaction(MakeRequest(&peer.manager, body), &context,
+                                                    false, nullptr));
+        }
+        auto received = [&] {
+            std::lock_guard<std::mutex> hold(replies.mutex);
+            return replies.bodies.size();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return received() == c.sizes.size(); },
+                              peer_timings.keep_alive_silence / 2))
+            << received() << " of " << c.sizes.size() << " replies came";
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(peer.socket.IsActive());
+        {
+            std::lock_guard<std::mutex> hold(replies.mutex);
+            for (size_t i = 0; i < replies.bodies.size(); ++i) {
+                EXPECT_EQ(replies.bodies[i].size(), static_cast<size_t>(c.sizes[i])) << i;
             }
-            const int64_t took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count();
-            answered += context->GetReplyLength() == COMM_TRANSACTION_HEADER_SIZE + kLarge;
-            peer.manager.ReleaseContext(context);
-            int64_t seen = slowest_ms;
-            while (took > seen && !slowest_ms.compare_exchange_weak(seen, took)) {
-            }
-        });
+        }
+        std::printf("%s: every reply in %lld ms\n", c.what, static_cast<long long>(took.count()));
+        peer.socket.Close();
+        replies.Shutdown();
+        listener.Close();
     }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(answered.load(), kReaders);
-    EXPECT_TRUE(peer.socket.IsActive());
-    EXPECT_LT(slowest_ms.load(), peer_timings.keep_alive_silence / 2);
-    listener.Close();
 }
 
 // A bare connection from a loopback address, which says nothing; -1 when
