@@ -326,6 +326,10 @@ bool PlatformTcpSetSendBuffer(int fd, int bytes) {
     return setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }
 
+bool PlatformTcpSetReceiveBuffer(int fd, int bytes) {
+    return setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
 int PlatformTcpWait(int fd, int wake_fd, int timeout_ms, PlatformSocketReadiness* ready,
                     bool want_write) {
     *ready = PlatformSocketReadiness{};

@@ -77,6 +77,8 @@ bool PlatformTcpGrowReceiveBuffer(int fd, int factor);
 // Asks for a send buffer of about bytes (the system rounds it up); false when
 // refused.
 bool PlatformTcpSetSendBuffer(int fd, int bytes);
+// The same for the receive buffer.
+bool PlatformTcpSetReceiveBuffer(int fd, int bytes);
 
 // Waits up to timeout_ms (-1: no limit) until fd is readable or closed (or,
 // with want_write, takes more bytes to send), or until the wake descriptor is

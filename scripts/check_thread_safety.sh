@@ -26,6 +26,7 @@ sources=(
     transport/comm_transaction_router.cpp
     transport/io_threads.cpp
     transport/rbl_manager.cpp
+    transport/server_bounds.cpp
     transport/socket_transaction_manager.cpp
     transport/transaction_context_manager.cpp
     foundation/workers/comm_system_timer.cpp

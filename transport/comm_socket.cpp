@@ -395,23 +395,23 @@ bool CCommSocket::PushOutOldestUnadmitted(
     return true;
 }
 
-bool CCommSocket::MakeRoomFor(const std::string& address, bool descriptors_taken) {
+CCommSocket::Room CCommSocket::MakeRoomFor(const std::string& address, bool descriptors_taken) {
     const int32_t total_cap = timings_.max_unadmitted;
     const int32_t address_cap = timings_.max_unadmitted_per_address;
     if (total_cap <= 0 && address_cap <= 0 && !descriptors_taken) {
-        return true;
+        return Room::kMade;
     }
     std::unordered_map<std::string, int32_t> per_address;
     const int32_t total = CountUnadmitted(&per_address);
     if (address_cap > 0 && per_address[address] >= address_cap) {
-        return false;
+        return Room::kAddressFull;
     }
     if (!descriptors_taken && (total_cap <= 0 || total < total_cap)) {
-        return true;
+        return Room::kMade;
     }
     // With every descriptor taken, a newcomer comes in only in the place of
     // one pushed out.
-    return PushOutOldestUnadmitted(per_address) || !descriptors_taken;
+    return PushOutOldestUnadmitted(per_address) || !descriptors_taken ? Room::kMade : Room::kNoRoom;
 }
 
 void CCommSocket::OnOutOfDescriptors() {
@@ -428,16 +428,18 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
         return false;
     }
     const std::string key = CBrixString(address).GetAnsi();
-    const bool descriptors_taken = bounds_ != nullptr && bounds_->IsFull();
-    if (descriptors_taken && bounds_->IsOverflowing()) {
-        return false;
-    }
-    {
+    const bool descriptors_taken = bounds_ != nullptr && bounds_->IsFull(takes_kept_places_);
+    Room room = Room::kNoRoom;
+    if (!descriptors_taken || !bounds_->IsOverflowing()) {
         // Over a cap the connection is closed before it costs anything.
         CLockHold hold(accepted_lock_);
-        if (!MakeRoomFor(key, descriptors_taken)) {
-            return false;
+        room = MakeRoomFor(key, descriptors_taken);
+    }
+    if (room != Room::kMade) {
+        if (room == Room::kNoRoom) {
+            bounds_->NoteRefusal();
         }
+        return false;
     }
     auto* accepted = new CCommAcceptedSocket(this, socket);
     accepted->accepted_at_ = SteadyMilliseconds();
@@ -621,7 +623,16 @@ void CCommSocket::ChargeRequest(CCommTransactionContext* context) {
 }
 
 int64_t CCommSocket::GetHeldForPeer() {
-    return requests_->GetCountedBytes() + transaction_manager_.GetHeldBytes();
+    return requests_->GetCountedBytes() + transaction_manager_.GetHeldBytes() + queued_for_peer_;
+}
+
+void CCommSocket::OnQueuedBytesChanged(int64_t delta) {
+    // A queued reply is a copy besides the one kept until the peer
+    // acknowledges it, and counts as such.
+    queued_for_peer_ += delta;
+    if (bounds_ != nullptr && mode_ == kModeAccepted) {
+        bounds_->AddHeld(delta);
+    }
 }
 
 void CCommSocket::HoldBackForServer() {
@@ -765,7 +776,13 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
         // out from a copy of its own.
         const bool held = reply || sending->IsWaiting();
         uint8_t* copy = held ? nullptr : CopyTransaction(manager, wire, length);
-        sent = (held || copy != nullptr) && SendOverlapped(held ? wire : copy, length);
+        const uint8_t* bytes = held ? wire : copy;
+        // A query's answer carries the acknowledgement a hold of our sends
+        // may wait for.
+        const bool asks =
+            TransactionHeader(wire)->type == COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY;
+        sent = bytes != nullptr &&
+               (asks ? SendPastHold(bytes, length) : SendOverlapped(bytes, length));
         FreeBuffer(copy);
         if (sent && numbered) {
             transaction_manager_.RememberSent(id, number, length);
@@ -775,6 +792,7 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
             if (bounds_ != nullptr) {
                 bounds_->Enforce();
             }
+            AskForAcknowledgementIfDue();
         }
     }
     if (!sent && created) {
@@ -807,6 +825,16 @@ void CCommSocket::UpdateSendHold() {
     }
     CLockHold hold(send_hold_lock_);
     HoldSends(IsReadUnacknowledgedOverBound());
+}
+
+void CCommSocket::AskForAcknowledgementIfDue() {
+    // Asked past half the bound, the peer answers while the rest of it goes
+    // out, and the sends seldom wait for it. The query is about no number,
+    // which the peer holds nothing of: its answer is all we want.
+    if (mode_ == kModeAccepted && transaction_manager_.IsAskDue(timings_.send_queue_bytes / 2,
+                                                                timings_.send_queue_count / 2)) {
+        SendMissingTransactionQuery(-1);
+    }
 }
 
 void CCommSocket::AcknowledgeIfDue() {

@@ -142,9 +142,12 @@ public:
     // A listener's connections share these with those of the server's other
     // listeners; set before Listen.
     void SetServerBounds(std::shared_ptr<CCommServerBounds> bounds) { bounds_ = std::move(bounds); }
+    // A listener whose newcomers may take the places the bounds keep.
+    void SetTakesKeptPlaces(bool takes) { takes_kept_places_ = takes; }
     // What an accepted connection holds for its peer, as the server's bounds
-    // count it: its unanswered requests and the replies it keeps until they
-    // are acknowledged; nothing once it has closed.
+    // count it: its unanswered requests, the replies it keeps until they
+    // are acknowledged and the copies still queued for the network; nothing
+    // once it has closed.
     int64_t GetHeldForPeer();
     // The server's bounds have the connection read no further until their
     // total is back under the ceiling; from any thread.
@@ -261,10 +264,13 @@ private:
     // Takes the connection's bytes on this thread, which reads them, until
     // context is woken, the connection ends or limit_ms pass.
     void ReadOwnReply(CCommTransactionContext* context, int32_t limit_ms);
-    // Makes room for one more unadmitted connection from address: false
-    // when its address holds its cap; otherwise, when the total is taken,
-    // the oldest unadmitted connection of the busiest address is pushed out.
-    bool MakeRoomFor(const std::string& address, bool descriptors_taken) REQUIRES(accepted_lock_);
+    // Makes room for one more unadmitted connection from address: none when
+    // its address holds its cap; otherwise, when the total or every
+    // descriptor is taken, the oldest unadmitted connection of the busiest
+    // address is pushed out, and none is made when there is no such one
+    // (kNoRoom).
+    enum class Room { kMade, kAddressFull, kNoRoom };
+    Room MakeRoomFor(const std::string& address, bool descriptors_taken) REQUIRES(accepted_lock_);
     // The unadmitted connections in all, and by address key.
     int32_t CountUnadmitted(std::unordered_map<std::string, int32_t>* per_address)
         REQUIRES(accepted_lock_);
@@ -289,6 +295,10 @@ private:
     // Sends a keep-alive, which carries our acknowledgement, once we took
     // much without acknowledging it; a client only.
     void AcknowledgeIfDue();
+    // Asks the peer for its acknowledgement once we sent much it has not
+    // acknowledged; an accepted connection only. Under the send lock.
+    void AskForAcknowledgementIfDue();
+    void OnQueuedBytesChanged(int64_t delta) override;
     // A received request goes on to the router, counted against the
     // connection's bound.
     void ChargeRequest(CCommTransactionContext* context);
@@ -347,7 +357,10 @@ private:
     // Since when reading is held back; I/O thread only.
     int64_t held_since_ = 0;
     std::shared_ptr<CCommServerBounds> bounds_;
+    bool takes_kept_places_ = false;
     std::atomic<bool> held_by_server_{false};
+    // The bytes waiting in the outgoing queue.
+    std::atomic<int64_t> queued_for_peer_{0};
     // Makes UpdateSendHold's look at the held replies and its hold one step,
     // so that of a send and an acknowledgement the later one decides. Taken
     // before the sequencing's lock and the outgoing queue's.

@@ -304,13 +304,21 @@ bool CCommSocketEventProcessor::Receive() {
 }
 
 bool CCommSocketEventProcessor::SendOverlapped(const uint8_t* buffer, int64_t length) {
+    return Send(buffer, length, false);
+}
+
+bool CCommSocketEventProcessor::SendPastHold(const uint8_t* buffer, int64_t length) {
+    return Send(buffer, length, true);
+}
+
+bool CCommSocketEventProcessor::Send(const uint8_t* buffer, int64_t length, bool passes_hold) {
     const int fd = socket_;
     bool result = fd != kPlatformInvalidSocket && active_ && buffer != nullptr && length >= 1;
     // An I/O thread never waits for a peer; nor does a sender overtake
     // bytes that wait already.
     if (result &&
         (queue_sends_ || sends_held_ || CCommIoThreads::IsIoThread() || HasQueuedSends())) {
-        result = SendQueued(fd, buffer, length);
+        result = SendQueued(fd, buffer, length, passes_hold);
         UpdateLastActivity();
         return result;
     }
@@ -369,12 +377,13 @@ void CCommSocketEventProcessor::GetQueuedSends(int64_t* bytes, int32_t* count) {
     *count = outgoing_.GetQueuedCount();
 }
 
-bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_t length) {
+bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_t length,
+                                           bool passes_hold) {
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
         int64_t sent = 0;
         // Behind queued bytes a transaction must wait its turn.
-        if (outgoing_.IsEmpty() && !sends_held_) {
+        if (outgoing_.IsEmpty() && (!sends_held_ || passes_hold)) {
             int32_t error = 0;
             sent = PlatformTcpSendSome(fd, buffer, length, &error);
             if (sent < 0) {
@@ -390,14 +399,17 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
         if (outgoing_.IsEmpty()) {
             last_send_progress_ = SteadyMilliseconds();
         }
-        if (!outgoing_.Append(buffer + sent, length - sent)) {
+        const int64_t before = outgoing_.GetQueuedBytes();
+        if (!outgoing_.Append(buffer + sent, length - sent, passes_hold)) {
             // Over the bound: this peer has stopped reading its replies.
             outgoing_.Clear();
+            NoteQueuedBytes(before);
             want_write_ = false;
             ShutdownConnection();
             return false;
         }
-        if (want_write_ || sends_held_) {
+        NoteQueuedBytes(before);
+        if (want_write_ || !MayWriteQueued()) {
             return true;
         }
         want_write_ = true;
@@ -412,12 +424,14 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
     {
         std::lock_guard<std::mutex> hold(outgoing_lock_);
         const int fd = socket_;
+        const int64_t before = outgoing_.GetQueuedBytes();
         while (MayWriteQueued()) {
             int32_t error = 0;
             const int64_t sent =
                 PlatformTcpSendSome(fd, outgoing_.FrontData(), outgoing_.FrontLength(), &error);
             if (sent < 0) {
                 outgoing_.Clear();
+                NoteQueuedBytes(before);
                 want_write_ = false;
                 return false;
             }
@@ -427,6 +441,7 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
             outgoing_.Consume(sent);
             last_send_progress_ = SteadyMilliseconds();
         }
+        NoteQueuedBytes(before);
         if (!MayWriteQueued() && want_write_) {
             want_write_ = false;
             drained = true;
@@ -439,14 +454,24 @@ bool CCommSocketEventProcessor::FlushQueuedSends() {
 }
 
 bool CCommSocketEventProcessor::MayWriteQueued() const {
-    return !outgoing_.IsEmpty() && (!sends_held_ || outgoing_.IsFrontStarted());
+    return !outgoing_.IsEmpty() &&
+           (!sends_held_ || outgoing_.IsFrontStarted() || outgoing_.FrontPassesHold());
 }
 
 void CCommSocketEventProcessor::DropQueuedSends() {
     std::lock_guard<std::mutex> hold(outgoing_lock_);
+    const int64_t before = outgoing_.GetQueuedBytes();
     outgoing_.Clear();
+    NoteQueuedBytes(before);
     want_write_ = false;
     sends_held_ = false;
+}
+
+void CCommSocketEventProcessor::NoteQueuedBytes(int64_t before) {
+    const int64_t delta = outgoing_.GetQueuedBytes() - before;
+    if (delta != 0) {
+        OnQueuedBytesChanged(delta);
+    }
 }
 
 void CCommSocketEventProcessor::CloseSocket(int32_t reason) {
@@ -458,6 +483,9 @@ void CCommSocketEventProcessor::CloseSocket(int32_t reason) {
     active_ = false;
     // Level-triggered, an ended connection would be reported without end.
     StopWatching();
+    // Nobody reads what waits any more: its memory goes now, not when the
+    // connection is destroyed.
+    DropQueuedSends();
     OnSocketClosed();
 }
 

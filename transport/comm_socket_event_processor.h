@@ -52,12 +52,17 @@ public:
     // is unusable, the network refuses or the queue is over its bound (the
     // connection is then shut down). Callers hold the send lock.
     virtual bool SendOverlapped(const uint8_t* buffer, int64_t length);
+    // As SendOverlapped, but it goes out while sends are held (see
+    // HoldSends), once what was queued before it has gone: the few bytes
+    // that ask the peer for what the hold waits on.
+    bool SendPastHold(const uint8_t* buffer, int64_t length);
     // From now on sends queue instead of waiting (see above).
     void QueueSends(int64_t max_bytes, int32_t max_count, int32_t stall_ms);
     // With QueueSends: while held, what is sent waits in the queue and the
     // network is given none of it but the rest of a transaction begun
-    // (its peer would take a half-sent one for a stall), under the queue's
-    // bound and stall limit as ever; released, the queue goes out again.
+    // (its peer would take a half-sent one for a stall) and what was sent
+    // past the hold, under the queue's bound and stall limit as ever;
+    // released, the queue goes out again.
     void HoldSends(bool held);
     bool HasQueuedSends();
     // The bytes and transactions (a part-sent one included) still queued.
@@ -132,6 +137,9 @@ protected:
     virtual void OnTick() {}
     // After WakeIoThread, on the I/O thread.
     virtual void OnWake() {}
+    // The bytes waiting in the outgoing queue grew or shrank by delta; under
+    // the queue's lock, so no lock may be taken here.
+    virtual void OnQueuedBytesChanged(int64_t) {}
     void AcceptConnections();
     // The system has no descriptor left for a connection waiting to be
     // accepted: the listener stops accepting until ResumeAccepting, as it
@@ -165,7 +173,11 @@ protected:
     CCommRBLScreener* screener_;
 
 private:
-    bool SendQueued(int fd, const uint8_t* buffer, int64_t length);
+    bool Send(const uint8_t* buffer, int64_t length, bool passes_hold);
+    bool SendQueued(int fd, const uint8_t* buffer, int64_t length, bool passes_hold);
+    // Tells OnQueuedBytesChanged how the queue changed since it held before
+    // bytes; under the queue's lock.
+    void NoteQueuedBytes(int64_t before);
     // Whether the queue has bytes the network may be given now.
     bool MayWriteQueued() const;
     // Writes what the network takes now; false when the connection broke.

@@ -1,6 +1,6 @@
 #include "transport/outgoing_queue.h"
 
-bool CCommOutgoingQueue::Append(const uint8_t* data, int64_t length) {
+bool CCommOutgoingQueue::Append(const uint8_t* data, int64_t length, bool passes_hold) {
     if (data == nullptr || length < 1) {
         return false;
     }
@@ -8,18 +8,19 @@ bool CCommOutgoingQueue::Append(const uint8_t* data, int64_t length) {
         (queued_bytes_ + length > max_bytes_ || GetQueuedCount() >= max_count_)) {
         return false;
     }
-    transactions_.emplace_back(data, data + length);
+    transactions_.push_back({std::vector<uint8_t>(data, data + length), passes_hold});
     queued_bytes_ += length;
     return true;
 }
 
 const uint8_t* CCommOutgoingQueue::FrontData() const {
-    return transactions_.empty() ? nullptr : transactions_.front().data() + front_sent_;
+    return transactions_.empty() ? nullptr : transactions_.front().bytes.data() + front_sent_;
 }
 
 int64_t CCommOutgoingQueue::FrontLength() const {
-    return transactions_.empty() ? 0
-                                 : static_cast<int64_t>(transactions_.front().size()) - front_sent_;
+    return transactions_.empty()
+               ? 0
+               : static_cast<int64_t>(transactions_.front().bytes.size()) - front_sent_;
 }
 
 void CCommOutgoingQueue::Consume(int64_t n) {

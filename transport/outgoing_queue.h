@@ -24,10 +24,14 @@ public:
     int32_t GetQueuedCount() const { return static_cast<int32_t>(transactions_.size()); }
 
     // Copies the bytes in; false, nothing taken, when that would pass the
-    // bound.
-    bool Append(const uint8_t* data, int64_t length);
+    // bound. A transaction that passes a hold goes out while the others
+    // wait, once those queued before it have gone.
+    bool Append(const uint8_t* data, int64_t length, bool passes_hold = false);
     // Part of the oldest transaction went out: the peer waits for the rest.
     bool IsFrontStarted() const { return front_sent_ > 0; }
+    bool FrontPassesHold() const {
+        return !transactions_.empty() && transactions_.front().passes_hold;
+    }
     // The unsent bytes of the oldest transaction.
     const uint8_t* FrontData() const;
     int64_t FrontLength() const;
@@ -36,7 +40,11 @@ public:
     void Clear();
 
 private:
-    std::deque<std::vector<uint8_t>> transactions_;
+    struct Transaction {
+        std::vector<uint8_t> bytes;
+        bool passes_hold;
+    };
+    std::deque<Transaction> transactions_;
     // Bytes of the oldest transaction already sent.
     int64_t front_sent_ = 0;
     int64_t queued_bytes_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/sync/lock_hold.h"
+#include "foundation/time/steady_time.h"
 #include "transport/comm_socket.h"
 
 void CCommServerBounds::Register(CCommSocket* connection) {
@@ -21,8 +22,40 @@ int32_t CCommServerBounds::GetConnectionCount() {
     return static_cast<int32_t>(connections_.size());
 }
 
-bool CCommServerBounds::IsFull() {
-    return max_connections_ > 0 && GetConnectionCount() >= max_connections_;
+bool CCommServerBounds::IsFull(bool takes_kept_places) {
+    if (max_connections_ <= 0) {
+        return false;
+    }
+    if (!takes_kept_places) {
+        return GetConnectionCount() >= max_connections_ - kept_places_;
+    }
+    // Those on their way out (pushed out to make room, or ended by their
+    // peer) give their descriptors back at their listener's next clean-up,
+    // and the overflow allows for them meanwhile: the kept places are not
+    // taken by them.
+    CLockHold hold(lock_);
+    const auto open =
+        std::count_if(connections_.begin(), connections_.end(),
+                      [](CCommSocket* connection) { return connection->IsConnected(); });
+    return open >= max_connections_;
+}
+
+void CCommServerBounds::NoteRefusal() {
+    int64_t refused = 0;
+    {
+        CLockHold hold(lock_);
+        ++unreported_refusals_;
+        const int64_t now = SteadyMilliseconds();
+        if (last_refusal_report_ != 0 && now - last_refusal_report_ < kRefusalReportPeriodMs) {
+            return;
+        }
+        last_refusal_report_ = now;
+        refused = unreported_refusals_;
+        unreported_refusals_ = 0;
+    }
+    if (reporter_) {
+        reporter_(max_connections_, refused);
+    }
 }
 
 bool CCommServerBounds::IsOverflowing() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/sync/plain_mutex.h"
@@ -33,14 +34,28 @@ public:
     void Register(CCommSocket* connection);
     void Unregister(CCommSocket* connection);
     int32_t GetConnectionCount();
-    // The connections hold every descriptor they may take: a newcomer comes
-    // in only in the place of one pushed out.
-    bool IsFull();
+    // The last places of the cap are kept for the listeners that may take
+    // them (the administrators', who must get in to see why everyone else is
+    // refused); set before the listeners listen.
+    void KeepPlaces(int32_t count) { kept_places_ = count; }
+    // The connections hold every descriptor a listener's newcomer may take:
+    // it comes in only in the place of one pushed out. A listener that may
+    // take the kept places is full only when the cap is, by connections
+    // still open.
+    bool IsFull(bool takes_kept_places);
     // So many pushed out are still on their way out (their descriptors are
     // freed by their listener's clean-up) that a newcomer is refused.
     bool IsOverflowing();
     static constexpr int32_t kOverflow = 64;
     int32_t GetMaxConnections() const { return max_connections_; }
+    // Hears, at most once a minute, that newcomers were refused at the cap:
+    // the cap and how many since it last heard. Set before the listeners
+    // listen; called on the thread of a refusal, under no lock.
+    using RefusalReporter = std::function<void(int32_t cap, int64_t refused)>;
+    void SetRefusalReporter(RefusalReporter reporter) { reporter_ = std::move(reporter); }
+    static constexpr int64_t kRefusalReportPeriodMs = 60000;
+    // A newcomer was refused at the cap.
+    void NoteRefusal();
 
     void AddHeld(int64_t bytes) { held_bytes_ += bytes; }
     int64_t GetHeldBytes() const { return held_bytes_; }
@@ -54,10 +69,16 @@ public:
 private:
     const int32_t max_connections_;
     const int64_t max_held_bytes_;
+    int32_t kept_places_ = 0;
+    RefusalReporter reporter_;
     std::atomic<int64_t> held_bytes_{0};
     // Guards connections_. Taken under a connection's send lock at most, and
     // before the locks of the connections it looks at (their requests',
     // sequencing and interest locks); nothing takes it under those.
     CPlainMutex lock_;
     std::vector<CCommSocket*> connections_ GUARDED_BY(lock_);
+    // Refusals at the cap not reported yet, and when the last report went
+    // (steady milliseconds; 0 before the first).
+    int64_t unreported_refusals_ GUARDED_BY(lock_) = 0;
+    int64_t last_refusal_report_ GUARDED_BY(lock_) = 0;
 };

@@ -48,6 +48,7 @@ void CCommSocketTransactionManager::Reset() {
     last_acknowledgement_seen_ = -1;
     unacknowledged_bytes_ = 0;
     unacknowledged_count_ = 0;
+    last_query_number_ = -1;
     ReleaseAllHeld();
     DropMissingLocked();
     pending_release_.clear();
@@ -67,6 +68,13 @@ bool CCommSocketTransactionManager::PrepareSend(void* transaction) {
     header->acknowledgement = acknowledgement_;
     unacknowledged_bytes_ = 0;
     unacknowledged_count_ = 0;
+    // The answer to a query carries the peer's acknowledgement of everything
+    // we sent before it.
+    if (numbered && header->type == COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
+        last_query_number_ = header->sequence_number;
+        unasked_bytes_ = 0;
+        unasked_count_ = 0;
+    }
     return numbered;
 }
 
@@ -88,7 +96,7 @@ bool CCommSocketTransactionManager::RememberSent(int64_t context_id, int32_t seq
         return true;
     }
     held_[sequence_number] = Held{context_id, bytes};
-    ChangeHeldBytes(bytes);
+    CountHeld(sequence_number, bytes, 1);
     ++next_sequence_number_;
     return true;
 }
@@ -213,7 +221,7 @@ CommSequenceResult CCommSocketTransactionManager::OnReceived(const void* transac
             auto last = held_.upper_bound(a);
             for (auto it = first; it != last;) {
                 ReleaseHeldContext(it->second.context_id, true);
-                ChangeHeldBytes(-it->second.bytes);
+                CountHeld(it->first, -it->second.bytes, -1);
                 it = held_.erase(it);
             }
             ReleaseAcknowledged();
@@ -245,7 +253,7 @@ bool CCommSocketTransactionManager::DropMissingEntry(int32_t sequence_number) {
     auto held = held_.find(sequence_number);
     if (held != held_.end()) {
         ReleaseHeldContext(held->second.context_id, false);
-        ChangeHeldBytes(-held->second.bytes);
+        CountHeld(held->first, -held->second.bytes, -1);
         held_.erase(held);
     }
     return true;
@@ -264,6 +272,8 @@ bool CCommSocketTransactionManager::ReleaseAllHeld() {
     }
     held_.clear();
     ChangeHeldBytes(-held_bytes_);
+    unasked_bytes_ = 0;
+    unasked_count_ = 0;
     ReleaseAcknowledged();
     return true;
 }
@@ -272,6 +282,14 @@ void CCommSocketTransactionManager::ChangeHeldBytes(int64_t bytes) {
     held_bytes_ += bytes;
     if (bounds_ != nullptr) {
         bounds_->AddHeld(bytes);
+    }
+}
+
+void CCommSocketTransactionManager::CountHeld(int32_t number, int64_t bytes, int32_t count) {
+    ChangeHeldBytes(bytes);
+    if (number > last_query_number_) {
+        unasked_bytes_ += bytes;
+        unasked_count_ += count;
     }
 }
 
@@ -380,6 +398,12 @@ bool CCommSocketTransactionManager::IsAcknowledgementDue() {
     CLockHold hold(lock_);
     return sequencing_ && (unacknowledged_bytes_ >= kAcknowledgeBytes ||
                            unacknowledged_count_ >= kAcknowledgeCount);
+}
+
+bool CCommSocketTransactionManager::IsAskDue(int64_t max_bytes, int32_t max_count) {
+    CLockHold hold(lock_);
+    return sequencing_ && ((max_bytes > 0 && unasked_bytes_ >= max_bytes) ||
+                           (max_count > 0 && unasked_count_ >= max_count));
 }
 
 int32_t CCommSocketTransactionManager::GetPendingReleaseCount() {

@@ -102,6 +102,12 @@ public:
     // What we received since the acknowledgement we last sent reached half
     // of what a peer keeps for us by default: time to acknowledge it.
     bool IsAcknowledgementDue();
+    // What we sent since our last missing-transaction query, and the peer
+    // has not acknowledged, reached max_bytes or max_count (0 turns either
+    // off): time to ask, as the answer to a query carries the peer's
+    // acknowledgement. A peer acknowledges by itself only with what it
+    // sends, which may be long in coming.
+    bool IsAskDue(int64_t max_bytes, int32_t max_count);
     int32_t GetPendingReleaseCount();
 
     void SetQueryDelay(int32_t milliseconds) { query_delay_ = milliseconds; }
@@ -115,6 +121,8 @@ private:
     void DropMissingLocked() REQUIRES(lock_);
     void ReleaseHeldContext(int64_t context_id, bool keep_unfinished) REQUIRES(lock_);
     void ChangeHeldBytes(int64_t bytes) REQUIRES(lock_);
+    // Counts our held transaction of that number, or one let go.
+    void CountHeld(int32_t number, int64_t bytes, int32_t count) REQUIRES(lock_);
 
     CCommTransactionEndpoint* owner_;
     std::map<int32_t, CCommSocketMissingTransactionEntry*> missing_ GUARDED_BY(lock_);
@@ -124,6 +132,11 @@ private:
     };
     std::map<int32_t, Held> held_ GUARDED_BY(lock_);
     int64_t held_bytes_ GUARDED_BY(lock_) = 0;
+    // The held transactions numbered after our last query, which its answer
+    // does not acknowledge.
+    int32_t last_query_number_ GUARDED_BY(lock_) = -1;
+    int64_t unasked_bytes_ GUARDED_BY(lock_) = 0;
+    int32_t unasked_count_ GUARDED_BY(lock_) = 0;
     // Received since our last acknowledgement went out.
     int64_t unacknowledged_bytes_ GUARDED_BY(lock_) = 0;
     int32_t unacknowledged_count_ GUARDED_BY(lock_) = 0;

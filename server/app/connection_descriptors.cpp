@@ -67,3 +67,10 @@ std::string DescribeDescriptorShortfall(const CConnectionDescriptorPlan& plan) {
            " or more (LimitNOFILE= in its systemd unit, or ulimit -Hn and ulimit -n in the shell "
            "that starts it) and start it again";
 }
+
+std::string DescribeRefusalsAtCap(int64_t cap, int64_t limit, int64_t refused) {
+    return std::to_string(refused) + " refused since the last report: all " + std::to_string(cap) +
+           " connections (" + std::to_string(kAdministratorPlaces) +
+           " of them kept for administrators) that its open-file limit of " +
+           std::to_string(limit) + " leaves room for are taken";
+}

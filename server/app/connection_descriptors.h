@@ -11,6 +11,10 @@
 // Below this many connections the server is of no use to its users: a start
 // that leaves fewer ends.
 constexpr int64_t kMinimumConnections = 16;
+// Of the connections, so many are kept for the administrator listener, as
+// databases keep connections for their superuser: with every other place
+// taken, the one person who can see why users are refused still gets in.
+constexpr int32_t kAdministratorPlaces = 4;
 
 struct CConnectionDescriptorPlan {
     // The process's open-file limit (its soft limit, which the server raised
@@ -36,3 +40,6 @@ std::string DescribeConnectionCap(const CConnectionDescriptorPlan& plan);
 // Why a plan below kMinimumConnections cannot serve, and what to raise the
 // limit to.
 std::string DescribeDescriptorShortfall(const CConnectionDescriptorPlan& plan);
+// Why newcomers were refused: every one of the cap's connections is taken,
+// which the open-file limit leaves room for.
+std::string DescribeRefusalsAtCap(int64_t cap, int64_t limit, int64_t refused);

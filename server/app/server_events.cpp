@@ -44,6 +44,7 @@ constexpr ServerEventText kServerEventTexts[] = {
     {kServerEventDatabaseFolderFromCommandLine,
      "The Korvane Server serves the database folder its command line names, not the configured "
      "one."},
+    {kServerEventConnectionsRefused, "The Korvane Server refused connections."},
 };
 
 }  // namespace
@@ -58,7 +59,9 @@ const char* GetServerEventText(uint32_t event_id) {
 }
 
 int32_t GetServerEventCategory(uint32_t event_id) {
-    return event_id == kServerEventNotificationMailFailed || event_id == kServerEventLogOnsRefused
+    return event_id == kServerEventNotificationMailFailed ||
+                   event_id == kServerEventLogOnsRefused ||
+                   event_id == kServerEventConnectionsRefused
                ? kServerCategoryServerOperation
                : kServerCategoryStartupAndShutdown;
 }

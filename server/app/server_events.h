@@ -36,6 +36,9 @@ enum : uint32_t {
     // (where a restore puts the folder it wrote): the event names both, so
     // that serving the older one is never silent.
     kServerEventDatabaseFolderFromCommandLine = 0x80020117,
+    // Connections were refused with every place of the cap taken; at most
+    // once a minute, naming the cap and the open-file limit.
+    kServerEventConnectionsRefused = 0x80020120,
 };
 
 enum : int32_t {
@@ -45,8 +48,8 @@ enum : int32_t {
 
 // The event's text; the unspecified-error text for an unknown code.
 const char* GetServerEventText(uint32_t event_id);
-// 2 for the notification-mail failure and refused log-ons, 1 for every
-// other event.
+// 2 for the notification-mail failure, refused log-ons and refused
+// connections, 1 for every other event.
 int32_t GetServerEventCategory(uint32_t event_id);
 // "Startup and Shutdown" or "Server Operation".
 const char* GetServerCategoryName(int32_t category);

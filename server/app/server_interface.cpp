@@ -301,6 +301,11 @@ bool CKorvaneServerInterface::PlanConnections() {
     }
     server_bounds_ =
         std::make_shared<CCommServerBounds>(cap, run_settings_.limits.total_held_bytes);
+    server_bounds_->KeepPlaces(kAdministratorPlaces);
+    server_bounds_->SetRefusalReporter([limit = plan.limit](int32_t cap, int64_t refused) {
+        ReportServerEventWithCause(kServerEventConnectionsRefused,
+                                   DescribeRefusalsAtCap(cap, limit, refused));
+    });
     return true;
 }
 

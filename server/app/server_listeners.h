@@ -26,7 +26,9 @@ private:
 // The server's listener for administrator programs.
 class CKorvaneServerAdminSocket : public CCommSocketAdmin {
 public:
-    CKorvaneServerAdminSocket() = default;
+    // Its newcomers may take the places of the connection cap kept for
+    // administrators.
+    CKorvaneServerAdminSocket() { SetTakesKeptPlaces(true); }
     ~CKorvaneServerAdminSocket() override;
 
     void SetServer(CKorvaneServerInterface* server) { server_ = server; }

@@ -207,4 +207,45 @@ TEST(QueuedSendTest, HeldSendsWaitQueuedAndGoOutInOrderOnceReleased) {
     PlatformTcpClose(stalled.near);
 }
 
+// What asks the peer for the acknowledgement a hold waits on goes out
+// through the hold, at once when nothing waits before it; behind bytes
+// that wait, it keeps its place, as the peer must read them in order.
+TEST(QueuedSendTest, WhatIsSentPastAHoldGoesOutWhileTheRestWaits) {
+    LoopbackPair pair;
+    ASSERT_GE(pair.far, 0);
+    QueueingSender sender(pair.far);
+    ASSERT_TRUE(sender.Watch());
+    const std::vector<uint8_t> ask = {1, 2, 3};
+    const std::vector<uint8_t> held = {4, 5};
+    const std::vector<uint8_t> later_ask = {6};
+    auto receive = [&](size_t wanted) {
+        std::vector<uint8_t> received;
+        uint8_t chunk[16];
+        int32_t error = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (received.size() < wanted && std::chrono::steady_clock::now() < end) {
+            const int64_t got = PlatformTcpReceive(pair.near, chunk, sizeof chunk, &error);
+            if (got > 0) {
+                received.insert(received.end(), chunk, chunk + got);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return received;
+    };
+    sender.HoldSends(true);
+    {
+        CLockHold hold(sender.GetSendLock());
+        ASSERT_TRUE(sender.SendPastHold(ask.data(), 3));
+        ASSERT_TRUE(sender.SendOverlapped(held.data(), 2));
+        ASSERT_TRUE(sender.SendPastHold(later_ask.data(), 1));
+    }
+    EXPECT_EQ(receive(4), ask);
+    sender.HoldSends(false);
+    EXPECT_EQ(receive(3), (std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_TRUE(WaitUntilDrained(sender));
+    sender.Close();
+    PlatformTcpClose(pair.near);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/sync/lock_hold.h"
+#include "foundation/time/file_time.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
 #include "platform/program_launch.h"
@@ -213,10 +214,11 @@ CCommSocketTimings BulkTimings() {
     return timings;
 }
 
-class Client {
+template <class Socket>
+class BasicClient {
 public:
-    explicit Client(int32_t port, CCommTransactionRouter* router = nullptr,
-                    const CCommSocketTimings& timings = ShortTimings()) {
+    explicit BasicClient(int32_t port, CCommTransactionRouter* router = nullptr,
+                         const CCommSocketTimings& timings = ShortTimings()) {
         manager.SetReplyWaitTimes(100, 200);
         socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
@@ -229,19 +231,21 @@ public:
     }
     // The router, declared before the client, works on the client's manager:
     // it stops before the manager goes.
-    ~Client() {
+    ~BasicClient() {
         socket.Close();
         if (router_ != nullptr) {
             router_->Shutdown();
         }
     }
     CCommTransactionContextManager manager;
-    CCommSocketClient socket;
+    Socket socket;
     bool connected = false;
 
 private:
     CCommTransactionRouter* router_ = nullptr;
 };
+
+using Client = BasicClient<CCommSocketClient>;
 
 class SocketTest : public ::testing::Test {
 protected:
@@ -929,6 +933,20 @@ TEST(RequestBoundTest, AConnectionAtItsBoundIsClosedOnlyWhenNothingIsAnswered) {
     router.AnswerHeld();
 }
 
+// A peer that reads its replies and acknowledges none of them, not even
+// when asked: it answers no query about missing transactions.
+class UnacknowledgingSocket : public CCommSocketClient {
+public:
+    ~UnacknowledgingSocket() override { Teardown(); }
+    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
+        if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
+            return false;
+        }
+        GetTransactionContextManager()->ReleaseContext(context);
+        return true;
+    }
+};
+
 TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     CCommTransactionContextManager manager;
     EchoRouter router;
@@ -951,7 +969,7 @@ TEST(HeldReplyBoundTest, APeerThatAcknowledgesNothingIsClosedPastTheBound) {
     // come before the next request, which would acknowledge it). Once the
     // peer has read more replies than the bound, the rest wait unread for
     // its acknowledgement; past the bound there too, the peer is closed.
-    Client silent(listener.GetLocalPort());
+    BasicClient<UnacknowledgingSocket> silent(listener.GetLocalPort());
     ASSERT_TRUE(silent.connected);
     router.Hold(true);
     int sent = 0;
@@ -1151,6 +1169,78 @@ TEST(HeldReplyBoundTest, AReaderThatSendsNothingAcknowledgesBeforeTheBound) {
             ASSERT_TRUE(client.socket.IsActive()) << "closed after reply " << answered;
         }
         client.socket.Close();
+        replies.Shutdown();
+        listener.Close();
+    }
+}
+
+// A peer that acknowledges only as the wire's own rules have it: with what
+// it sends, and with a keep-alive after a silence, never because it read
+// much; asked, it answers.
+class KeepAliveOnlySocket : public CCommSocketClient {
+public:
+    ~KeepAliveOnlySocket() override { Teardown(); }
+    bool SendKeepAlive() override {
+        const int64_t silent_ms = (GetCurrentFileTime() - GetLastActivity()) / 10000;
+        return silent_ms >= GetTimings().keep_alive_silence && CCommSocketClient::SendKeepAlive();
+    }
+};
+
+// Large replies asked for at once by such a peer, which reads each as it
+// comes: more than the server keeps read and unacknowledged, so it asks for
+// the acknowledgement it waits on, also when one reply alone passes the
+// bound and its sends are held at once. Every reply comes well within the
+// peer's keep-alive silence, and the connection stays open.
+TEST(HeldReplyBoundTest, APeerThatAcknowledgesOnlyWhenAskedGetsEveryReplyInTime) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> sizes;
+    };
+    const Case cases[] = {
+        {"four of 6 MiB", {6 << 20, 6 << 20, 6 << 20, 6 << 20}},
+        {"one past the whole bound after a small one", {4 << 20, 20 << 20, 1 << 20, 1 << 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCommTransactionContextManager manager;
+        AskedSizeRouter router;
+        CCommSocketClient listener;
+        CCommSocketTimings timings = BulkTimings();
+        timings.send_stall_limit = 5000;
+        ASSERT_TRUE(ListenWith(&listener, &manager, &router, timings));
+        CCommSocketTimings peer_timings = BulkTimings();
+        peer_timings.keep_alive_silence = 20000;
+        peer_timings.keep_alive_period = 2000;
+        RecordingRouter replies;
+        BasicClient<KeepAliveOnlySocket> peer(listener.GetLocalPort(), &replies, peer_timings);
+        ASSERT_TRUE(peer.connected);
+        const auto start = std::chrono::steady_clock::now();
+        // Sent one after the other, so that the replies come in this order.
+        for (int32_t size : c.sizes) {
+            std::vector<uint8_t> body(8);
+            std::memcpy(body.data(), &size, sizeof size);
+            CCommTransactionContext* context = nullptr;
+            ASSERT_TRUE(peer.socket.SendTransaction(MakeRequest(&peer.manager, body), &context,
+                                                    false, nullptr));
+        }
+        auto received = [&] {
+            std::lock_guard<std::mutex> hold(replies.mutex);
+            return replies.bodies.size();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return received() == c.sizes.size(); },
+                              peer_timings.keep_alive_silence / 2))
+            << received() << " of " << c.sizes.size() << " replies came";
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(peer.socket.IsActive());
+        {
+            std::lock_guard<std::mutex> hold(replies.mutex);
+            for (size_t i = 0; i < replies.bodies.size(); ++i) {
+                EXPECT_EQ(replies.bodies[i].size(), static_cast<size_t>(c.sizes[i])) << i;
+            }
+        }
+        std::printf("%s: every reply in %lld ms\n", c.what, static_cast<long long>(took.count()));
+        peer.socket.Close();
         replies.Shutdown();
         listener.Close();
     }

@@ -25,6 +25,7 @@
 #include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
 #include "platform/process.h"
+#include "platform/tcp_socket.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
@@ -56,6 +57,15 @@ constexpr size_t kBigText = 1024 * 1024;
 // above its bounds (and the sanitizer's quarantine of freed memory), far
 // below what the pushing would cost without them.
 constexpr int64_t kMemoryCeilingKb = 384 * 1024;
+// Whether a server's resident memory is what it holds: the race build adds
+// shadow memory for every byte the server touches.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kResidentIsHeld = false;
+#elif defined(__has_feature)
+constexpr bool kResidentIsHeld = !__has_feature(thread_sanitizer);
+#else
+constexpr bool kResidentIsHeld = true;
+#endif
 
 std::string RandomLetters(size_t size) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -93,6 +103,9 @@ public:
 
     void Stall() { PauseReading(); }
     void Resume() { ResumeReading(); }
+    // The system takes little for it while it reads nothing, so that what
+    // it does not read stays with the server.
+    bool ShrinkReceiveBuffer() { return PlatformTcpSetReceiveBuffer(GetSocket(), 4096); }
 
     // Connects and logs the user on; false when either failed.
     bool LogOn(int port, const char* name, const char* password) {
@@ -145,11 +158,19 @@ private:
 };
 
 // A connection that never acknowledges what it reads: it sends no
-// keep-alive, neither after a silence nor once it has read much.
+// keep-alive, neither after a silence nor once it has read much, and
+// answers no query that would carry its acknowledgement.
 class SilentReader : public StallingConnection {
 public:
     ~SilentReader() override { Teardown(); }
     bool SendKeepAlive() override { return false; }
+    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
+        if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
+            return false;
+        }
+        GetTransactionContextManager()->ReleaseContext(context);
+        return true;
+    }
 };
 
 // Requests for one item, sent without waiting from a thread of their own
@@ -219,6 +240,7 @@ protected:
         }
         const int64_t product = AddProductWithSchema(fixture.Admin(), "Limits", catalogue);
         const int64_t group = fixture.AddGroup("limits-group", {{product, 0}});
+        group_ = group;
         for (const char* name : {"hoarder", "hoarder2", "bystander"}) {
             if (fixture.AddUser(name, kPassword, group) == -1) {
                 failure = std::string("no user ") + name;
@@ -267,6 +289,8 @@ protected:
 
     static inline int64_t big_item_ = -1;
     static inline int64_t small_item_ = -1;
+    // The group whose users have full control of the product.
+    static inline int64_t group_ = -1;
 };
 
 class ConnectionLimitsTest : public LimitsSuite<ConnectionLimitsTest> {
@@ -404,8 +428,15 @@ TEST_F(ConnectionLimitsTest, AFullCapOfConnectionsNotLoggedOnStillLetsANewcomerI
 class ServerCeilingTest : public LimitsSuite<ServerCeilingTest> {
 protected:
     static void SetUpTestSuite() {
-        SetUpLimitsSuite({"--total-held-bytes", std::to_string(8 << 20)});
+        // The sanitizer keeps no freed memory aside for this server, so that
+        // what it holds resident is what it holds.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        SetUpLimitsSuite(
+            {"--total-held-bytes", std::to_string(kCeiling)},
+            {"/usr/bin/env", std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+                                 ":quarantine_size_mb=0"});
     }
+    static constexpr int64_t kCeiling = 8 << 20;
 };
 
 TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreServed) {
@@ -433,6 +464,52 @@ TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreSer
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(stayed.IsActive());
     EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+}
+
+// A user asks for the 1 MB item many times over and reads nothing, its
+// system taking little of it: the server holds its replies, up to its
+// ceiling and then the close, every copy of a reply counting, the one kept
+// for a resend and the one queued for the network alike. So it grows by
+// little more than the ceiling (a reply or two past it, and one being
+// encoded), and others are served meanwhile.
+TEST_F(ServerCeilingTest, EveryCopyOfAReplyCountsAgainstTheCeiling) {
+    StallingConnection reader;
+    ASSERT_NE(fixture_->AddUser("reader", kPassword, group_), -1);
+    ASSERT_TRUE(reader.LogOn(ClientPort(), "reader", kPassword));
+    ASSERT_TRUE(reader.ShrinkReceiveBuffer());
+    {
+        // The item read once counts in the start.
+        auto client = fixture_->LogOn("bystander", kPassword);
+        ASSERT_NE(client, nullptr);
+        CClientDataItem item;
+        ASSERT_EQ(client->GetItem(big_item_, item), 0);
+    }
+    MemoryWatch memory(Pid());
+    reader.Stall();
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(reader.RequestItem(big_item_));
+    }
+    // Until it has answered what it could and idles.
+    int64_t used = platform::ProcessorMilliseconds(Pid());
+    EXPECT_TRUE(Eventually([&] {
+        for (int i = 0; i < 200; ++i) {
+            memory.Sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const int64_t now = platform::ProcessorMilliseconds(Pid());
+        const bool idle = now - used < 50;
+        used = now;
+        return idle;
+    }));
+    EXPECT_LT(TimeBystander(), 10000);
+    constexpr int64_t kBaseKb = 2560;
+    if (kResidentIsHeld) {
+        EXPECT_LT(memory.Peak(), kCeiling / 1024 * 12 / 10 + kBaseKb)
+            << "the server grew by " << memory.Peak() / 1024 << " MB under a ceiling of "
+            << (kCeiling >> 20) << " MiB";
+    }
+    std::printf("under a ceiling of %lld MiB the server grew by %lld kB at most\n",
+                static_cast<long long>(kCeiling >> 20), static_cast<long long>(memory.Peak()));
 }
 
 // A user sends requests of 1 MiB whose replies are small and reads nothing,
@@ -633,6 +710,74 @@ TEST(OpenFileLimitTest, ALimitLeavesRoomForConnectionsOrTheStartEndsSayingWhy) {
         ASSERT_TRUE(users.Open(0x7F000001u, server.ClientPort(), 16, true));
         EXPECT_EQ(users.CountOpen(), 16);
         EXPECT_TRUE(server.Stop());
+    }
+}
+
+// The connection cap an open-file limit leaves room for, filled by users
+// who logged on or by connections that never log on (the caps on those off):
+// the administrator listener keeps a few places of it, so that an
+// administrator still logs on and can see why the others are refused. Users
+// refused at the cap are logged once a minute at most, naming the cap and
+// the limit.
+TEST(AdministratorPlacesTest, AnAdministratorLogsOnWithTheConnectionCapFull) {
+    const std::string limit = "440";
+    const struct {
+        const char* what;
+        bool users_log_on;
+    } cases[] = {{"logged-on users", true}, {"connections that never log on", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerSessionFixture fixture;
+        ASSERT_TRUE(fixture.Start(
+            {"--max-connections-before-log-on", "0", "--max-connections-per-address", "0"},
+            {"/usr/bin/prlimit", "--nofile=" + limit + ":" + limit, "--"}))
+            << fixture.Failure();
+        const std::string cap_said = "has room for this many connections: ";
+        const std::string started = fixture.Server().Output();
+        const size_t cap_at = started.find(cap_said);
+        ASSERT_NE(cap_at, std::string::npos) << started;
+        const int cap = std::atoi(started.c_str() + cap_at + cap_said.size());
+        ASSERT_GE(cap, 16) << started;
+        // Every place, and a few more.
+        const int wanted = cap + 3;
+        if (c.users_log_on) {
+            for (int i = 0; i < wanted; ++i) {
+                const std::string name = "user" + std::to_string(i);
+                ASSERT_NE(fixture.AddUser(name, kPassword, -1), -1) << name;
+            }
+        }
+        // The administrator comes back once the cap is full.
+        fixture.Admin().Disconnect();
+        std::vector<std::unique_ptr<CClientInterface>> users;
+        IdleConnections idle;
+        if (c.users_log_on) {
+            for (int i = 0; i < wanted; ++i) {
+                auto user = fixture.LogOn("user" + std::to_string(i), kPassword);
+                if (user != nullptr) {
+                    users.push_back(std::move(user));
+                }
+            }
+            EXPECT_LT(static_cast<int>(users.size()), cap) << "users took the kept places";
+        } else {
+            ASSERT_TRUE(idle.Open(0x7F000002u, fixture.Server().ClientPort(), wanted, true));
+        }
+        EXPECT_NE(fixture.LogOnAdministrator(), nullptr)
+            << "the administrator was refused with the cap full";
+        for (auto& user : users) {
+            CGlobalOptions options;
+            EXPECT_TRUE(user->GetGlobalOptions(&options));
+        }
+        if (c.users_log_on) {
+            const std::string output = fixture.Server().Output();
+            const std::string said = "all " + std::to_string(cap) +
+                                     " connections (4 of them kept for administrators) that its "
+                                     "open-file limit of " +
+                                     limit + " leaves room for are taken";
+            const size_t first = output.find(said);
+            EXPECT_NE(first, std::string::npos) << output;
+            EXPECT_EQ(output.find(said, first + 1), std::string::npos)
+                << "refusals logged more than once in a minute: " << output;
+        }
     }
 }
 
