@@ -540,7 +540,8 @@ bool CViewSprintControl::DrawCard(ui::DC& dc, CViewSprintControlDisplayEntry& ca
     dc.IntersectClipRect(r);
     dc.DrawImage(r.left, r.top, card_images_.GetImage(card.GetImageIndex()));
     if (item->HasLinks != 0) {
-        marker_images_.Draw(dc, 0, ui::Point{r.right - Card::kMarkFromRight, r.top + Card::kMarkTop});
+        marker_images_.Draw(dc, 0,
+                            ui::Point{r.right - Card::kMarkFromRight, r.top + Card::kMarkTop});
     }
     dc.SetTextColor(ui::RGB(0, 0, 0));
     dc.SetBkMode(ui::TRANSPARENT);
@@ -571,7 +572,8 @@ bool CViewSprintControl::DrawCard(ui::DC& dc, CViewSprintControlDisplayEntry& ca
 
     CBrixString remaining = item->Summary;
     const int32_t width = r.Width() - 2 * Card::kTextLeft;
-    for (y = r.top + Card::kSummaryTop; !remaining.IsEmpty() && y < r.bottom; y += Card::kLinePitch) {
+    for (y = r.top + Card::kSummaryTop; !remaining.IsEmpty() && y < r.bottom;
+         y += Card::kLinePitch) {
         dc.TextOut(r.left + Card::kTextLeft, y, WrapLine(dc, remaining, width));
     }
     dc.RestoreDC(saved);

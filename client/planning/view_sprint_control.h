@@ -174,7 +174,8 @@ public:
 private:
     // One card on a page, placed as WriteSlice places the slice.
     bool WriteCard(CPDFInterface& pdf, platform::PdfContent* content,
-                   const CViewSprintControlDisplayEntry& card, double left, double top, double scale);
+                   const CViewSprintControlDisplayEntry& card, double left, double top,
+                   double scale);
     void DeleteCards();
     bool AddCard(CClientDataItem* item);
     void SetViewMode(int32_t mode);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/planning/view_sprint_control.h"
 #include "client/items/item_display_names.h"
+#include "client/planning/view_sprint_control.h"
 #include "client/planning/view_sprint_panel.h"
 #include "client/resources/sprint_board_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -43,7 +43,8 @@ CBrixString Labelled(int32_t label_id, const CBrixString& value) {
 
 // The colour of a picture's pixel.
 int32_t ColourAt(const QImage& picture, int x, int y) {
-    if (picture.isNull()) return ui::RGB(255, 255, 255);
+    if (picture.isNull())
+        return ui::RGB(255, 255, 255);
     const QRgb pixel = picture.pixel(std::clamp(x, 0, picture.width() - 1),
                                      std::clamp(y, 0, picture.height() - 1));
     return ui::RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -53,7 +54,8 @@ int32_t ColourAt(const QImage& picture, int x, int y) {
 int32_t InkOf(const QImage& picture) {
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            if (qAlpha(picture.pixel(x, y)) == 255) return ColourAt(picture, x, y);
+            if (qAlpha(picture.pixel(x, y)) == 255)
+                return ColourAt(picture, x, y);
         }
     }
     return ui::RGB(0, 0, 0);
@@ -70,7 +72,9 @@ constexpr double kMarkRingRadius = 5.5;
 
 // The em of a font of the board in pixels: a negative height is the
 // character height, a positive one the whole cell.
-double EmPixels(int32_t height) { return height < 0 ? -height : height / 1.2; }
+double EmPixels(int32_t height) {
+    return height < 0 ? -height : height / 1.2;
+}
 
 // Board pixels of a slice placed on a page.
 struct SlicePlace {
@@ -271,9 +275,10 @@ int32_t CViewSprintControl::WriteSlice(CPDFInterface& pdf, platform::PdfContent*
             const CBrixString text = ui::Resources::String(
                 completed_group ? kStringItemsCompleted : kStringItemsNotCompleted);
             const double text_width = pdf.MeasureText(text).width;
-            pdf.WriteText(text, content,
-                          place.X(group_left) + ((group_right - group_left) * scale - text_width) / 2,
-                          place.Baseline(0, size));
+            pdf.WriteText(
+                text, content,
+                place.X(group_left) + ((group_right - group_left) * scale - text_width) / 2,
+                place.Baseline(0, size));
         }
     }
     return drawn;
@@ -325,7 +330,8 @@ bool CViewSprintControl::WriteCard(CPDFInterface& pdf, platform::PdfContent* con
     int32_t y = r.top + Card::kLinesTop;
     for (const CBrixString& line : GetCardLines(*item)) {
         if (!line.IsEmpty()) {
-            pdf.WriteText(line, content, place.X(r.left + Card::kTextLeft), place.Baseline(y, size));
+            pdf.WriteText(line, content, place.X(r.left + Card::kTextLeft),
+                          place.Baseline(y, size));
         }
         y += Card::kLinePitch;
     }
@@ -340,8 +346,8 @@ bool CViewSprintControl::WriteCard(CPDFInterface& pdf, platform::PdfContent* con
         return pdf.MeasureText(ui::FromQString(text)).width;
     };
     // Whole lines only: the page does not cut a line at the card's foot.
-    for (y = r.top + Card::kSummaryTop; !remaining.IsEmpty() && y + EmPixels(font.height) <= r.bottom;
-         y += Card::kLinePitch) {
+    for (y = r.top + Card::kSummaryTop;
+         !remaining.IsEmpty() && y + EmPixels(font.height) <= r.bottom; y += Card::kLinePitch) {
         pdf.WriteText(WrapLine(remaining, width, measure), content,
                       place.X(r.left + Card::kTextLeft), place.Baseline(y, size));
     }

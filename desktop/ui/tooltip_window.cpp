@@ -40,7 +40,8 @@ bool CTooltipWindow::Create() {
     // A tooltip left over a window that a picker or dialog covered, or that
     // closed, would stay until the pointer came back to its control.
     ui::WatchOwnerWindow(this, owner, [this] {
-        if (visible_) Show(false);
+        if (visible_)
+            Show(false);
     });
     SetAlpha(99);
     Show(false);

@@ -19,8 +19,9 @@ void ShowReadOnly(QWidget* edit, bool on) {
     QPalette palette = edit->palette();
     const QPalette fields = QApplication::palette(edit);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setBrush(group, QPalette::Base,
-                         on ? fields.brush(group, QPalette::Window) : fields.brush(group, QPalette::Base));
+        palette.setBrush(
+            group, QPalette::Base,
+            on ? fields.brush(group, QPalette::Window) : fields.brush(group, QPalette::Base));
     }
     edit->setPalette(palette);
 }
@@ -116,9 +117,13 @@ void Edit::ReplaceSel(const CBrixString& text) {
 }
 
 void Edit::SetReadOnly(bool on) {
-    if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) line->setReadOnly(on);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(GetWidget())) plain->setReadOnly(on);
-    else return;
+    if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) {
+        line->setReadOnly(on);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(GetWidget())) {
+        plain->setReadOnly(on);
+    } else {
+        return;
+    }
     ShowReadOnly(GetWidget(), on);
 }
 

@@ -18,13 +18,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::WindowDeactivate:
-        case QEvent::Hide:
-        case QEvent::Close:
-            left_();
-            break;
-        default:
-            break;
+            case QEvent::WindowDeactivate:
+            case QEvent::Hide:
+            case QEvent::Close:
+                left_();
+                break;
+            default:
+                break;
         }
         return QObject::eventFilter(watched, event);
     }

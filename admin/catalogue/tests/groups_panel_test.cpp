@@ -223,7 +223,8 @@ TEST_F(GroupsPanelTest, SetPolicyOpensWithEveryColumnWhole) {
         const int32_t last = list.GetLastColumnIndex();
         EXPECT_GE(list.GetColumnWidth(last), list.GetColumnTitleWidth(last));
         EXPECT_LE(list.GetColumn(last)->GetRect().right, list.GetRowsRect(false).right);
-        EXPECT_LE(list.GetWindowRect().right, d.GetDlgItem(IDC_POLICY_RIGHTS_BOX)->GetWindowRect().left);
+        EXPECT_LE(list.GetWindowRect().right,
+                  d.GetDlgItem(IDC_POLICY_RIGHTS_BOX)->GetWindowRect().left);
         d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
     });
 }

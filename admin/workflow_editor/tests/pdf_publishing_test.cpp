@@ -201,8 +201,10 @@ TEST_F(PdfPublishingTest, AStepsNameStaysInsideItsBoxOnThePage) {
     for (int y = std::max(top_row, 0); y < bottom_row; ++y) {
         for (int x = 0; x < page.width; ++x) {
             const uint8_t* p = page.At(x, y);
-            if (p[2] > 180 && p[0] < 120 && p[1] < 120) outline_right = std::max(outline_right, x);
-            if (p[0] + p[1] + p[2] < 250) ink_right = std::max(ink_right, x);
+            if (p[2] > 180 && p[0] < 120 && p[1] < 120)
+                outline_right = std::max(outline_right, x);
+            if (p[0] + p[1] + p[2] < 250)
+                ink_right = std::max(ink_right, x);
         }
     }
     ASSERT_GT(outline_right, 0) << "the box is on the page";

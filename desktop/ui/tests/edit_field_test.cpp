@@ -191,7 +191,8 @@ TEST_F(EditFieldTest, ADisabledFieldShowsTheFaceColourAndGreyText) {
     EXPECT_EQ(PixelAt(image, 2, 10), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(PixelAt(image, 70, 10), GetSysColor(COLOR_BTNFACE));
     bool grey_text = false;
-    for (int x = 3; x < 30; ++x) grey_text |= PixelAt(image, x, 10) == GetSysColor(COLOR_GRAYTEXT);
+    for (int x = 3; x < 30; ++x)
+        grey_text |= PixelAt(image, x, 10) == GetSysColor(COLOR_GRAYTEXT);
     EXPECT_TRUE(grey_text);
 }
 

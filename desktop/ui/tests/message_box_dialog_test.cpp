@@ -8,8 +8,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-#include "platform/ui/text.h"
 #include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/text.h"
 
 namespace ui {
 namespace message_box_dialog_test {
@@ -197,8 +197,10 @@ TEST_F(MessageBoxDialogTest, ButtonsStandUnderTheTextAndTheTitleShowsWhole) {
         EXPECT_LE(top.y - (12 + 32), 24);
         EXPECT_EQ(box.GetClientRect().bottom - (top.y + ok.Height()), 12);
         Font bold;
-        bold.Create(box.GetTextFont().GetLogFont().face, box.GetTextFont().GetLogFont().height, FW_BOLD);
-        const int32_t caption = bold.GetTextWidth(QStringLiteral("Korvane Administrator - Restore Database Archive"));
+        bold.Create(box.GetTextFont().GetLogFont().face, box.GetTextFont().GetLogFont().height,
+                    FW_BOLD);
+        const int32_t caption =
+            bold.GetTextWidth(QStringLiteral("Korvane Administrator - Restore Database Archive"));
         EXPECT_GE(box.GetClientRect().Width(), caption + 80) << "room for the title bar's buttons";
     });
 }

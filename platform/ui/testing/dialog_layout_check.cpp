@@ -78,13 +78,14 @@ bool IsSizeGrip(const Window& window) { return EndsWith(ClassName(window), "Resi
 // group box.
 int GroupInsideTop(const Window& window) {
     const auto* group = qobject_cast<const QGroupBox*>(window.GetWidget());
-    if (group == nullptr || group->title().isEmpty()) return -1;
+    if (group == nullptr || group->title().isEmpty())
+        return -1;
     QStyleOptionGroupBox option;
     option.initFrom(group);
     option.text = group->title();
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect inside =
-        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+    const QRect inside = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxContents, group);
     return group->geometry().top() + inside.top();
 }
 
