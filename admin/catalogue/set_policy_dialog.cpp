@@ -24,6 +24,10 @@ constexpr int32_t kLevelTexts[] = {IDS_RIGHTS_FULL_CONTROL, IDS_RIGHTS_READ_ONLY
                                    IDS_RIGHTS_COMMENT_ONLY, IDS_RIGHTS_NONE};
 constexpr int32_t kSpacing = 12;
 constexpr int32_t kRadioGap = 3;
+constexpr int32_t kCheckGap = 15;
+// The options group's title stands above its frame: its first check box
+// starts this far below the group's top.
+constexpr int32_t kBelowGroupTitle = 2 * kSpacing;
 
 int32_t LevelIndex(int32_t level) {
     return level >= kRightsFullControl && level <= kRightsNone ? level : kRightsNone;
@@ -159,6 +163,8 @@ bool CSetPolicyDialog::OnInitDialog() {
         }
     });
     LayoutChildren();
+    // Wide enough for every column of the list whole, beside the rights.
+    GrowToShowColumns(list_, GetClientRect().Width() - list_.GetWindowRect().Width());
     CAdministratorOptions* options = frame != nullptr ? frame->GetAdministratorOptions() : nullptr;
     int32_t left = 0, top = 0, width = 0, height = 0;
     if (options != nullptr &&
@@ -183,15 +189,15 @@ bool CSetPolicyDialog::LayoutChildren() {
     ui::Rect content = GetLayoutRect();
     const ui::Rect check = explicit_login_.GetWindowRect();
     const ui::Rect button = ok_.GetWindowRect();
-    const int32_t options_height = kSpacing + 2 * (check.Height() + 15);
+    const int32_t options_height = kBelowGroupTitle + 2 * check.Height() + kCheckGap + kSpacing / 2;
     options_box_.MoveWindow(ui::Rect{content.left + kSpacing, content.top + kSpacing / 2,
                                      content.right - kSpacing,
                                      content.top + kSpacing / 2 + options_height});
-    int32_t y = content.top + kSpacing / 2 + kSpacing + 4;
+    int32_t y = content.top + kSpacing / 2 + kBelowGroupTitle;
     for (ui::Button* box : {&explicit_login_, &change_password_}) {
         box->MoveWindow(ui::Rect{content.left + 2 * kSpacing, y,
                                  content.left + 2 * kSpacing + check.Width(), y + check.Height()});
-        y += check.Height() + 15;
+        y += check.Height() + kCheckGap;
     }
     const int32_t list_top = content.top + kSpacing / 2 + options_height + 24;
     const int32_t buttons_top = content.bottom - kSpacing - button.Height();

@@ -97,7 +97,7 @@ bool CWorkflowEditControl::LoadDefinition(int64_t workflow_id) {
                 GetSchemaId(), workflow_id, GetItemTypeId(), record.StepID));
         }
         step->SetName(owner_->GetStepName(record.StepID));
-        step->MeasureName();
+        step->FitToName();
         // A repeated step id would hide the first step under the same key.
         loaded = InsertStep(std::move(step)) && loaded;
     });
@@ -269,7 +269,7 @@ void CWorkflowEditControl::PlaceNewStep(ui::Point point) {
     pending_step_->SetDragging(false);
     pending_step_->SetHighlighted(false);
     pending_step_->SetPending(false);
-    pending_step_->MeasureName();
+    pending_step_->FitToName();
     if (GetSteps().empty()) {
         pending_step_->SetEntryStep(true);
     }
@@ -375,7 +375,7 @@ bool CWorkflowEditControl::EditSelectedEntity() {
             moved->SetDragging(false);
             moved->SetHighlighted(false);
             moved->ResetToCentre();
-            moved->MeasureName();
+            moved->FitToName();
             removed_steps_.erase(dialog.GetRecordId());
             InsertStep(std::move(moved));
             edited = true;

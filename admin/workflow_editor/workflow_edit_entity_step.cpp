@@ -30,6 +30,8 @@ constexpr ui::COLORREF kShadow = ui::RGB(120, 120, 120);
 // from a side's ends.
 constexpr int32_t kAttachGap = 4;
 constexpr int32_t kSpreadInset = 10;
+// Between the name and the box's sides.
+constexpr int32_t kNameMargin = 12;
 
 // The side's edge in clockwise order.
 CBrixLine SideEdge(const ui::Rect& r, int32_t side) {
@@ -76,6 +78,21 @@ bool CWorkflowEditEntityStep::ResetToCentre() {
     const auto cy = static_cast<int32_t>(centre.y);
     screen_rect_ = ui::Rect{cx - 37, cy - 25, cx + 37, cy + 25};
     return UpdateDrawingRect();
+}
+
+bool CWorkflowEditEntityStep::FitToName() {
+    if (!MeasureName()) {
+        return false;
+    }
+    const int32_t needed = text_extent_.cx + 2 * kNameMargin;
+    const int32_t growth = needed - screen_rect_.Width();
+    if (growth > 0) {
+        screen_rect_.left -= growth / 2;
+        screen_rect_.right = screen_rect_.left + needed;
+        UpdateDrawingRect();
+        UpdateScreenRect();
+    }
+    return true;
 }
 
 bool CWorkflowEditEntityStep::MoveTo(ui::Point point) {
@@ -177,9 +194,9 @@ bool CWorkflowEditEntityStep::DrawName(ui::DC* dc, const ui::Rect& box) {
     const int32_t w = box.Width();
     const int32_t h = box.Height();
     const ui::Size extent = text_extent_;
-    int32_t x = box.left + 12;
-    if (extent.cx + 24 < w) {
-        x += (w - extent.cx - 24) / 2;
+    int32_t x = box.left + kNameMargin;
+    if (extent.cx + 2 * kNameMargin < w) {
+        x += (w - extent.cx - 2 * kNameMargin) / 2;
     }
     const int32_t y = box.top + h / 2 - extent.cy / 2;
     label_rect_ = ui::Rect{x - 12, y - 12, x + extent.cx + 12, y + extent.cy + 12};

@@ -13,8 +13,9 @@ namespace ui {
 class DC;
 }
 
-// A catalogue step placed in the diagram: a 75 x 50 rounded box with a
-// shadow, a vertical gradient, its special-step mark and its name. It knows
+// A catalogue step placed in the diagram: a rounded box, 75 x 50 or as wide
+// as its name needs, with a shadow, a vertical gradient, its special-step
+// mark and its name. It knows
 // the transitions that start or end at it (not owning them).
 class CWorkflowEditEntityStep : public CWorkflowEditEntityBase {
 public:
@@ -35,6 +36,10 @@ public:
     virtual void ResetRect();
     // A 74 x 50 box around the current centre (a step exchanged for another).
     bool ResetToCentre();
+    // Measures the name and widens the box about its centre until the name
+    // fits with its 12-pixel margins; a box wide enough keeps its size.
+    // False without a name or owner.
+    bool FitToName();
 
     // Outward normal of a side.
     static CBrixVector GetSideNormal(int32_t side);

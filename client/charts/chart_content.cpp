@@ -19,5 +19,6 @@ bool ChartContent::Has2DDiagram() const {
 
 void ChartContent::Clear() {
     series.clear();
+    empty_text = CBrixString();
     pie_diagrams.clear();
 }

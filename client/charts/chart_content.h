@@ -99,6 +99,9 @@ struct ChartPieDiagram {
 struct ChartContent {
     std::vector<ChartTitle> titles;
     std::vector<std::unique_ptr<ChartSeries>> series;
+    // Set when a fetch came back with nothing: the chart draws empty axes
+    // with this text, so that an empty result does not look like a failure.
+    CBrixString empty_text;
     bool legend_visible = true;
     ChartDiagram2D diagram;
     std::vector<ChartPieDiagram> pie_diagrams;

@@ -23,6 +23,9 @@ enum ChartInterval : int32_t {
     kChartYear = 3,
 };
 
+// What a chart, or a completion bin, says when its query matched no item.
+constexpr char kNoMatchingItemsText[] = "No Matching Items";
+
 // The data side of every chart: sends the chart's queries through the
 // host's connection (split by products, workflow steps and releases), keeps
 // the records that come back and turns them into series of bins and an

@@ -382,6 +382,7 @@ bool CChartKindControl::FetchAndBuild() {
         SetCursorShape(ui::CursorShape::Arrow);
     }
     if (data_manager_.GetSeriesMap().GetCount() == 0) {
+        content_.empty_text = CBrixString(kNoMatchingItemsText);
         return false;
     }
     const bool drawn = RunBuilder();

@@ -631,6 +631,24 @@ ui::Rect Layout2D(ui::DC& dc, const ChartContent& content, const ui::Rect& area,
     return plot;
 }
 
+// Axes over no category with the content's text in the middle of the plot,
+// so that an empty result reads as one.
+void DrawEmptyResult(ui::DC& dc, const ChartContent& content, const ui::Rect& area,
+                     ChartLayout* layout) {
+    Layout2D(dc, content, area, 0, 0, layout);
+    DrawAxes(dc, content.diagram, layout);
+    const ui::Rect& plot = layout->plot;
+    dc.SelectFont(MakeFont(16, 400));
+    // Over the grid line it would otherwise cross.
+    dc.SetBkMode(ui::OPAQUE);
+    dc.SetBkColor(content.background);
+    dc.SetTextColor(kTextColour);
+    const ui::Size size = dc.GetTextExtent(content.empty_text);
+    dc.TextOut(plot.left + (plot.Width() - size.cx) / 2, plot.top + (plot.Height() - size.cy) / 2,
+               content.empty_text);
+    dc.SetBkMode(ui::TRANSPARENT);
+}
+
 }  // namespace
 
 double ChartLayout::ValueToY(double value) const {
@@ -679,7 +697,9 @@ ChartLayout RenderChart(ui::DC& dc, const ChartContent& content, const ui::Rect&
     if (area.IsEmpty()) {
         return layout;
     }
-    if (content.Has2DDiagram()) {
+    if (content.series.empty() && !content.empty_text.IsEmpty()) {
+        DrawEmptyResult(dc, content, area, &layout);
+    } else if (content.Has2DDiagram()) {
         const ChartDiagram2D& diagram = content.diagram;
         const bool zoomed = diagram.zoom_enabled && !show_all_categories;
         Layout2D(dc, content, area, zoomed ? diagram.first_shown : 0,

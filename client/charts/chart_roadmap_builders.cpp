@@ -96,7 +96,7 @@ void CChartDataManager::AddCompletionBins(CChartDataSeriesEntry* series, int32_t
         add("Completed", 0, ChartPercentage(completed, total), ui::RGB(0, 128, 0));
         add("Not Completed", 1, ChartPercentage(not_completed, total), ui::RGB(128, 0, 0));
     } else {
-        add("No Matching Items", 0, 100.0, ui::RGB(0, 128, 0));
+        add(kNoMatchingItemsText, 0, 100.0, ui::RGB(0, 128, 0));
     }
 }
 

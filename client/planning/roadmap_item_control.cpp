@@ -38,6 +38,9 @@ bool CManageProductRoadmapItemDisplayControl::Create(ui::Window* parent, int32_t
         return false;
     }
     grid_.SetDlgCtrlID(kGridId);
+    // Sized as a loaded release sizes it, so that the titles show whole
+    // before one is chosen.
+    grid_.AutoSizeColumns();
     return true;
 }
 

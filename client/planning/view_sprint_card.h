@@ -17,6 +17,18 @@ class CViewSprintControlDisplayEntry {
 public:
     static constexpr int32_t kWidth = 240;
     static constexpr int32_t kHeight = 205;
+    // Where a card's texts, rule and link mark stand, in pixels from its
+    // top left; the board and its PDF place them alike.
+    static constexpr int32_t kTextLeft = 8;
+    static constexpr int32_t kNumberTop = 5;
+    static constexpr int32_t kNumberHeight = 18;
+    static constexpr int32_t kLinesTop = 28;
+    static constexpr int32_t kLinePitch = 20;
+    static constexpr int32_t kRuleTop = 128;
+    static constexpr int32_t kSummaryTop = 133;
+    static constexpr int32_t kMarkTop = 28;
+    static constexpr int32_t kMarkFromRight = 28;
+    static constexpr int32_t kMarkSize = 24;
     enum DropSide : int32_t { kDropBefore = 0, kDropAfter = 1 };
 
     CViewSprintControlDisplayEntry(CViewSprintControl* owner, CClientDataItem* item)

@@ -465,6 +465,19 @@ void CViewSprintControl::DrawCards(ui::DC& dc) {
     }
 }
 
+bool CViewSprintControl::GetGroupSpan(const std::vector<CViewSprintControlDisplayEntry*>& cards,
+                                      bool completed_group, int32_t* left, int32_t* right) {
+    *left = INT32_MAX;
+    *right = INT32_MIN;
+    for (const CViewSprintControlDisplayEntry* card : cards) {
+        if (card->completed == completed_group) {
+            *left = std::min(*left, card->draw_rect.left);
+            *right = std::max(*right, card->draw_rect.right);
+        }
+    }
+    return *left <= *right;
+}
+
 void CViewSprintControl::DrawGroupCaptions(
     ui::DC& dc, int32_t y, const std::vector<CViewSprintControlDisplayEntry*>& cards) {
     ui::Font caption_font;
@@ -475,15 +488,9 @@ void CViewSprintControl::DrawGroupCaptions(
     }
     const ui::Font previous = dc.SelectFont(caption_font);
     for (bool completed_group : {true, false}) {
-        int32_t left = INT32_MAX;
-        int32_t right = INT32_MIN;
-        for (const CViewSprintControlDisplayEntry* card : cards) {
-            if (card->completed == completed_group) {
-                left = std::min(left, card->draw_rect.left);
-                right = std::max(right, card->draw_rect.right);
-            }
-        }
-        if (left > right) {
+        int32_t left = 0;
+        int32_t right = 0;
+        if (!GetGroupSpan(cards, completed_group, &left, &right)) {
             continue;
         }
         const CBrixString text =
@@ -494,7 +501,36 @@ void CViewSprintControl::DrawGroupCaptions(
     dc.SelectFont(previous);
 }
 
+CBrixString CViewSprintControl::GetCardNumber(const CClientDataItem& item) const {
+    CBrixString number;
+    number.Format("%I64d", item.ItemNumber);
+    return number;
+}
+
+std::vector<CBrixString> CViewSprintControl::GetCardLines(const CClientDataItem& item) const {
+    if (frame_ == nullptr) {
+        return {};
+    }
+    const auto named = [](int32_t string_id, const CBrixString* name) {
+        return name != nullptr ? FormatMessageText(string_id, *name) : CBrixString();
+    };
+    const CClientDataItemType* type = frame_->FindItemType(item.ItemTypeID);
+    const CClientDataItemPriority* priority = frame_->FindItemPriority(item.ItemPriorityID);
+    const CClientDataUser* user = frame_->FindUser(item.AssignedUserID);
+    CBrixString hours = ui::Resources::String(kStringCardEstimatedHours);
+    hours += FormatDecimalGrouped(item.EstimatedHours);
+    return {
+        named(kStringCardType, type != nullptr ? &type->Name : nullptr),
+        named(kStringCardPriority, priority != nullptr ? &priority->Name : nullptr),
+        user != nullptr ? FormatMessageText(kStringCardAssignedTo, user->FullName)
+                        : ui::Resources::String(kStringCardNotAssigned),
+        FormatMessageText(kStringCardStep, GetStepName(item)),
+        hours,
+    };
+}
+
 bool CViewSprintControl::DrawCard(ui::DC& dc, CViewSprintControlDisplayEntry& card) {
+    using Card = CViewSprintControlDisplayEntry;
     CClientDataItem* item = card.GetItem();
     if (item == nullptr || frame_ == nullptr) {
         return false;
@@ -504,7 +540,8 @@ bool CViewSprintControl::DrawCard(ui::DC& dc, CViewSprintControlDisplayEntry& ca
     dc.IntersectClipRect(r);
     dc.DrawImage(r.left, r.top, card_images_.GetImage(card.GetImageIndex()));
     if (item->HasLinks != 0) {
-        marker_images_.Draw(dc, 0, ui::Point{r.right - 28, r.top + 28});
+        marker_images_.Draw(dc, 0,
+                            ui::Point{r.right - Card::kMarkFromRight, r.top + Card::kMarkTop});
     }
     dc.SetTextColor(ui::RGB(0, 0, 0));
     dc.SetBkMode(ui::TRANSPARENT);
@@ -512,47 +549,32 @@ bool CViewSprintControl::DrawCard(ui::DC& dc, CViewSprintControlDisplayEntry& ca
     // The number, larger, centred across the top.
     ui::Font number_font;
     ui::LogFont description = OnGetFont() != nullptr ? OnGetFont()->GetLogFont() : ui::LogFont{};
-    description.height = 18;
+    description.height = Card::kNumberHeight;
     if (number_font.Create(description)) {
         const ui::Font previous = dc.SelectFont(number_font);
-        CBrixString number;
-        number.Format("%I64d", item->ItemNumber);
-        dc.TextOut(r.left + (r.Width() - dc.GetTextExtent(number).cx) / 2, r.top + 5, number);
+        const CBrixString number = GetCardNumber(*item);
+        dc.TextOut(r.left + (r.Width() - dc.GetTextExtent(number).cx) / 2, r.top + Card::kNumberTop,
+                   number);
         dc.SelectFont(previous);
     }
 
-    const auto named = [](int32_t string_id, const CBrixString* name) {
-        return name != nullptr ? FormatMessageText(string_id, *name) : CBrixString();
-    };
-    const CClientDataItemType* type = frame_->FindItemType(item->ItemTypeID);
-    const CClientDataItemPriority* priority = frame_->FindItemPriority(item->ItemPriorityID);
-    const CClientDataUser* user = frame_->FindUser(item->AssignedUserID);
-    CBrixString hours = ui::Resources::String(kStringCardEstimatedHours);
-    hours += FormatDecimalGrouped(item->EstimatedHours);
-    const CBrixString lines[] = {
-        named(kStringCardType, type != nullptr ? &type->Name : nullptr),
-        named(kStringCardPriority, priority != nullptr ? &priority->Name : nullptr),
-        user != nullptr ? FormatMessageText(kStringCardAssignedTo, user->FullName)
-                        : ui::Resources::String(kStringCardNotAssigned),
-        FormatMessageText(kStringCardStep, GetStepName(*item)),
-        hours,
-    };
-    int32_t y = r.top + 28;
-    for (const CBrixString& line : lines) {
+    int32_t y = r.top + Card::kLinesTop;
+    for (const CBrixString& line : GetCardLines(*item)) {
         if (!line.IsEmpty()) {
-            dc.TextOut(r.left + 8, y, line);
+            dc.TextOut(r.left + Card::kTextLeft, y, line);
         }
-        y += 20;
+        y += Card::kLinePitch;
     }
 
     dc.SelectPen(ui::Pen{ui::PS_SOLID, 1, kRuleColour});
-    dc.MoveTo(r.left + 8, r.top + 128);
-    dc.LineTo(r.right - 8, r.top + 128);
+    dc.MoveTo(r.left + Card::kTextLeft, r.top + Card::kRuleTop);
+    dc.LineTo(r.right - Card::kTextLeft, r.top + Card::kRuleTop);
 
     CBrixString remaining = item->Summary;
-    const int32_t width = r.Width() - 16;
-    for (y = r.top + 133; !remaining.IsEmpty() && y < r.bottom; y += 20) {
-        dc.TextOut(r.left + 8, y, WrapLine(dc, remaining, width));
+    const int32_t width = r.Width() - 2 * Card::kTextLeft;
+    for (y = r.top + Card::kSummaryTop; !remaining.IsEmpty() && y < r.bottom;
+         y += Card::kLinePitch) {
+        dc.TextOut(r.left + Card::kTextLeft, y, WrapLine(dc, remaining, width));
     }
     dc.RestoreDC(saved);
     card.drawn = true;
@@ -560,14 +582,21 @@ bool CViewSprintControl::DrawCard(ui::DC& dc, CViewSprintControlDisplayEntry& ca
 }
 
 CBrixString CViewSprintControl::WrapLine(ui::DC& dc, CBrixString& remaining, int32_t width) {
-    if (dc.GetTextExtent(remaining).cx <= width) {
+    return WrapLine(remaining, width, [&dc](const QString& text) {
+        return static_cast<double>(dc.GetTextExtent(text).cx);
+    });
+}
+
+CBrixString CViewSprintControl::WrapLine(CBrixString& remaining, double width,
+                                         const std::function<double(const QString&)>& measure) {
+    const QString all = ui::ToQString(remaining);
+    if (measure(all) <= width) {
         CBrixString line = remaining;
         remaining = CBrixString();
         return line;
     }
-    const QString all = ui::ToQString(remaining);
     int32_t length = static_cast<int32_t>(all.size());
-    while (length > 1 && dc.GetTextExtent(all.left(length)).cx > width) {
+    while (length > 1 && measure(all.left(length)) > width) {
         --length;
     }
     // Back to the last space, unless the word alone fills the line.

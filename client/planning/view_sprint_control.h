@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -106,6 +107,17 @@ public:
     // left in remaining. A word wider than the width comes one character a
     // line.
     static CBrixString WrapLine(ui::DC& dc, CBrixString& remaining, int32_t width);
+    // The same with the text measured by measure, in the width's unit.
+    static CBrixString WrapLine(CBrixString& remaining, double width,
+                                const std::function<double(const QString&)>& measure);
+    // A card's number, then its type, priority, assignee, step and hours
+    // lines (empty where the name is unknown).
+    CBrixString GetCardNumber(const CClientDataItem& item) const;
+    std::vector<CBrixString> GetCardLines(const CClientDataItem& item) const;
+    // The horizontal span of the group's cards among these; false when none
+    // is of the group.
+    static bool GetGroupSpan(const std::vector<CViewSprintControlDisplayEntry*>& cards,
+                             bool completed_group, int32_t* left, int32_t* right);
     const ui::ImageList& GetCardImages() const { return card_images_; }
 
     // ---- Dragging ----
@@ -129,9 +141,12 @@ public:
     void ShowContextMenu(ui::Point client_point);
 
     // ---- Publishing (view_sprint_pdf.cpp) ----
-    // Draws every card wholly inside (0, 0, board width, height) into a
-    // white image; counts and marks them drawn.
-    QImage RenderSlice(int32_t width, int32_t height, int32_t* drawn);
+    // Writes every card wholly inside (0, 0, board width, height) of the
+    // board onto the page as text and lines, the slice's top left at
+    // (left, top) points and scale points a pixel; counts and marks them
+    // drawn.
+    int32_t WriteSlice(CPDFInterface& pdf, platform::PdfContent* content, int32_t width,
+                       int32_t height, double left, double top, double scale);
     // Moves the drawing rectangles so the topmost card not yet drawn starts
     // at the top of the slice (below the captions in the completion view).
     void ShiftCardsToTop();
@@ -157,6 +172,10 @@ public:
     bool OnUpdateCommand(ui::CommandState& state) override;
 
 private:
+    // One card on a page, placed as WriteSlice places the slice.
+    bool WriteCard(CPDFInterface& pdf, platform::PdfContent* content,
+                   const CViewSprintControlDisplayEntry& card, double left, double top,
+                   double scale);
     void DeleteCards();
     bool AddCard(CClientDataItem* item);
     void SetViewMode(int32_t mode);

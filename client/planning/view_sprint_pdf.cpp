@@ -1,10 +1,13 @@
 // Publishing the sprint board: a title and the summary on the first page,
-// then the cards in slices of the board, each slice a JPEG picture filling
-// the rest of a page, no card split between two pages.
+// then the cards in slices of the board, each slice filling the rest of a
+// page, no card split between two pages. The cards are written as text and
+// lines, as the board draws them, so that the document can be searched and
+// prints sharp.
 
 #include <algorithm>
 #include <vector>
 
+#include "client/items/item_display_names.h"
 #include "client/planning/view_sprint_control.h"
 #include "client/planning/view_sprint_panel.h"
 #include "client/resources/sprint_board_resource_ids.h"
@@ -14,13 +17,11 @@
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
 #include "desktop/ui/ui_utilities.h"
-#include "foundation/files/folders.h"
-#include "foundation/images/brix_image.h"
 #include "foundation/text/number_text.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
-#include "platform/ui/brix_image_bitmap.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/font.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 
@@ -29,8 +30,9 @@ namespace {
 constexpr int32_t kSprintTextColour = ui::RGB(40, 40, 40);
 constexpr int32_t kSummaryFill = ui::RGB(250, 250, 250);
 constexpr int32_t kPdfSummaryRule = ui::RGB(150, 150, 150);
-constexpr double kImageLeft = 10;
-constexpr double kImageBottom = 30;
+constexpr double kSliceLeft = 10;
+constexpr double kSliceBottom = 30;
+constexpr int32_t kCardTextColour = ui::RGB(0, 0, 0);
 
 CBrixString Labelled(int32_t label_id, const CBrixString& value) {
     CBrixString text = ui::Resources::String(label_id);
@@ -38,6 +40,52 @@ CBrixString Labelled(int32_t label_id, const CBrixString& value) {
     text += value;
     return text;
 }
+
+// The colour of a picture's pixel.
+int32_t ColourAt(const QImage& picture, int x, int y) {
+    if (picture.isNull())
+        return ui::RGB(255, 255, 255);
+    const QRgb pixel = picture.pixel(std::clamp(x, 0, picture.width() - 1),
+                                     std::clamp(y, 0, picture.height() - 1));
+    return ui::RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+// The first opaque pixel's colour: the ink of a mark drawn in one colour.
+int32_t InkOf(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 255)
+                return ColourAt(picture, x, y);
+        }
+    }
+    return ui::RGB(0, 0, 0);
+}
+
+// The two rings of the 24-pixel link mark: centres and radius in its
+// pixels.
+struct MarkRing {
+    double x;
+    double y;
+};
+constexpr MarkRing kMarkRings[] = {{8.5, 15.5}, {15.5, 8.5}};
+constexpr double kMarkRingRadius = 5.5;
+
+// The em of a font of the board in pixels: a negative height is the
+// character height, a positive one the whole cell.
+double EmPixels(int32_t height) {
+    return height < 0 ? -height : height / 1.2;
+}
+
+// Board pixels of a slice placed on a page.
+struct SlicePlace {
+    double left;
+    double top;
+    double scale;
+    double X(double x) const { return left + x * scale; }
+    double Y(double y) const { return top - y * scale; }
+    // The baseline of a text whose cell starts at y: one em below.
+    double Baseline(double y, double size) const { return Y(y) - size; }
+};
 
 void WriteCentredLine(CPDFInterface& pdf, platform::PdfContent* content, const CBrixString& text,
                       double y) {
@@ -77,7 +125,6 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
     if (!pdf.OpenPDF(path)) {
         return false;
     }
-    std::vector<CBrixString> temp_files;
     bool produced = false;
     bool failed = false;
     platform::PdfPage* page = pdf.CreatePage();
@@ -91,16 +138,12 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
     if (!failed) {
         pdf.SetPageA4();
         content = pdf.StartPageContent();
-        failed = content == nullptr;
+        failed = content == nullptr || board_width < 1;
     }
     if (!failed) {
         const platform::PdfRectangle box = pdf.GetPageMediaBox();
         const double page_width = box.right - box.left;
         const double page_height = box.top - box.bottom;
-        platform::PdfImageBox image_box;
-        image_box.width = page_width - 20;
-        image_box.height = page_height - 40;
-        image_box.only_when_larger = false;
 
         // The title: the view, the sprint, today.
         pdf.TextOptions.Colour = kSprintTextColour;
@@ -128,31 +171,27 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
         }
         WriteSummaryBlock(pdf, content, &y);
 
-        const double scale = board_width / (page_width - 20);
-        const int32_t full_slice = static_cast<int32_t>((page_height - 40) * scale);
-        int32_t slice = static_cast<int32_t>((y - 40) * scale);
+        // The board's width fills the page less its margins; a slice is as
+        // tall as the rest of the page holds.
+        const double scale = (page_width - 20) / board_width;
+        const int32_t full_slice = static_cast<int32_t>((page_height - 40) / scale);
+        int32_t slice = static_cast<int32_t>((y - 40) / scale);
         int32_t page_number = 1;
         ShiftCardsToTop();
         int32_t drawn_total = 0;
         const int32_t card_count = static_cast<int32_t>(display_.size());
         while (drawn_total < card_count && !failed) {
-            const CBrixString image_path = frame_->GetTempImagePath(CBrixString(".jpg"));
-            int32_t drawn = 0;
-            if (!image_path.IsEmpty()) {
-                temp_files.push_back(image_path);
-                const QImage image = RenderSlice(board_width, slice, &drawn);
-                CBrixImage picture;
-                if (drawn > 0 && ui::LoadFromBitmap(picture, image) &&
-                    frame_->SaveImageAsJPEG(image_path, board_width, slice, picture)) {
-                    pdf.DrawImage(image_path, content, kImageLeft, kImageBottom, image_box);
-                }
-            }
+            const int32_t drawn = WriteSlice(pdf, content, board_width, slice, kSliceLeft,
+                                             kSliceBottom + slice * scale, scale);
             // A full page that takes no card would take none ever: the
             // document ends as failed rather than loop.
-            if (drawn == 0 && (image_path.IsEmpty() || slice >= full_slice)) {
+            if (drawn == 0 && slice >= full_slice) {
                 failed = true;
             }
             drawn_total += drawn;
+            pdf.LoadDefaultFont();
+            pdf.SetFontSize(8);
+            pdf.TextOptions.Colour = kSprintTextColour;
             WritePdfPageNumber(pdf, content, page_number, kStringSprintPageNumber);
             ++page_number;
             pdf.EndPageContent(content);
@@ -178,9 +217,6 @@ bool CViewSprintControl::WritePdf(const CBrixString& path) {
     if (!pdf.ClosePDF()) {
         produced = false;
     }
-    for (const CBrixString& file : temp_files) {
-        DeleteFile(file);
-    }
     return produced && !failed;
 }
 
@@ -201,17 +237,14 @@ void CViewSprintControl::ShiftCardsToTop() {
     }
 }
 
-QImage CViewSprintControl::RenderSlice(int32_t width, int32_t height, int32_t* drawn) {
+int32_t CViewSprintControl::WriteSlice(CPDFInterface& pdf, platform::PdfContent* content,
+                                       int32_t width, int32_t height, double left, double top,
+                                       double scale) {
     std::lock_guard hold(lock_);
-    *drawn = 0;
-    if (width < 1 || height < 1) {
-        return QImage();
+    if (width < 1 || height < 1 || content == nullptr) {
+        return 0;
     }
-    ui::MemoryDC memory(width, height, ui::RGB(255, 255, 255));
-    if (const ui::Font* font = OnGetFont()) {
-        memory.SelectFont(*font);
-    }
-    memory.SetBkMode(ui::TRANSPARENT);
+    const SlicePlace place{left, top, scale};
     std::vector<CViewSprintControlDisplayEntry*> in_slice;
     for (CViewSprintControlDisplayEntry* card : display_) {
         const ui::Rect& r = card->draw_rect;
@@ -219,16 +252,106 @@ QImage CViewSprintControl::RenderSlice(int32_t width, int32_t height, int32_t* d
             in_slice.push_back(card);
         }
     }
+    int32_t drawn = 0;
     for (CViewSprintControlDisplayEntry* card : in_slice) {
-        if (DrawCard(memory, *card)) {
-            ++*drawn;
+        if (WriteCard(pdf, content, *card, left, top, scale)) {
+            card->drawn = true;
+            ++drawn;
         }
     }
     // The captions name the groups of this slice's cards only.
     if (view_mode_ == kCompletionView) {
-        DrawGroupCaptions(memory, 0, in_slice);
+        const ui::LogFont font = OnGetFont() != nullptr ? OnGetFont()->GetLogFont() : ui::LogFont{};
+        const double size = EmPixels(kCaptionHeight) * scale;
+        pdf.SelectFontByName(font.face);
+        pdf.SetFontSize(size);
+        pdf.TextOptions.Colour = kCardTextColour;
+        for (bool completed_group : {true, false}) {
+            int32_t group_left = 0;
+            int32_t group_right = 0;
+            if (!GetGroupSpan(in_slice, completed_group, &group_left, &group_right)) {
+                continue;
+            }
+            const CBrixString text = ui::Resources::String(
+                completed_group ? kStringItemsCompleted : kStringItemsNotCompleted);
+            const double text_width = pdf.MeasureText(text).width;
+            pdf.WriteText(
+                text, content,
+                place.X(group_left) + ((group_right - group_left) * scale - text_width) / 2,
+                place.Baseline(0, size));
+        }
     }
-    return memory.Image().copy();
+    return drawn;
+}
+
+bool CViewSprintControl::WriteCard(CPDFInterface& pdf, platform::PdfContent* content,
+                                   const CViewSprintControlDisplayEntry& card, double left,
+                                   double top, double scale) {
+    using Card = CViewSprintControlDisplayEntry;
+    const CClientDataItem* item = card.GetItem();
+    if (item == nullptr || frame_ == nullptr) {
+        return false;
+    }
+    const SlicePlace place{left, top, scale};
+    const ui::Rect& r = card.draw_rect;
+    // The card's picture is a fill inside an edge: the same two colours.
+    const QImage picture = card_images_.GetImage(card.GetImageIndex());
+    pdf.DrawRectangle(place.X(r.left), place.Y(r.top), place.X(r.right), place.Y(r.bottom),
+                      ColourAt(picture, picture.width() / 2, picture.height() / 2), 1.0, content,
+                      true);
+    pdf.DrawRectangle(place.X(r.left), place.Y(r.top), place.X(r.right), place.Y(r.bottom),
+                      ColourAt(picture, 0, 0), 0.75, content, false);
+    if (item->HasLinks != 0) {
+        // The link mark's picture: two rings, drawn as rings.
+        const double x = r.right - Card::kMarkFromRight;
+        const double y = r.top + Card::kMarkTop;
+        const int32_t colour = InkOf(marker_images_.GetImage(0));
+        for (const MarkRing& centre : kMarkRings) {
+            pdf.DrawCircle(place.X(x + centre.x), place.Y(y + centre.y), kMarkRingRadius * scale,
+                           colour, 1.5 * scale, content, false);
+        }
+    }
+    const ui::LogFont font = OnGetFont() != nullptr ? OnGetFont()->GetLogFont() : ui::LogFont{};
+    if (!pdf.SelectFontByName(font.face)) {
+        pdf.LoadDefaultFont();
+    }
+    pdf.TextOptions.Colour = kCardTextColour;
+
+    // The number, larger, centred across the top.
+    const double number_size = EmPixels(Card::kNumberHeight) * scale;
+    pdf.SetFontSize(number_size);
+    const CBrixString number = GetCardNumber(*item);
+    pdf.WriteText(number, content,
+                  place.X(r.left) + (r.Width() * scale - pdf.MeasureText(number).width) / 2,
+                  place.Baseline(r.top + Card::kNumberTop, number_size));
+
+    const double size = EmPixels(font.height) * scale;
+    pdf.SetFontSize(size);
+    int32_t y = r.top + Card::kLinesTop;
+    for (const CBrixString& line : GetCardLines(*item)) {
+        if (!line.IsEmpty()) {
+            pdf.WriteText(line, content, place.X(r.left + Card::kTextLeft),
+                          place.Baseline(y, size));
+        }
+        y += Card::kLinePitch;
+    }
+
+    pdf.DrawLine(place.X(r.left + Card::kTextLeft), place.Y(r.top + Card::kRuleTop),
+                 place.X(r.right - Card::kTextLeft), place.Y(r.top + Card::kRuleTop), kRuleColour,
+                 scale, content);
+
+    CBrixString remaining = item->Summary;
+    const double width = (r.Width() - 2 * Card::kTextLeft) * scale;
+    const auto measure = [&pdf](const QString& text) {
+        return pdf.MeasureText(ui::FromQString(text)).width;
+    };
+    // Whole lines only: the page does not cut a line at the card's foot.
+    for (y = r.top + Card::kSummaryTop;
+         !remaining.IsEmpty() && y + EmPixels(font.height) <= r.bottom; y += Card::kLinePitch) {
+        pdf.WriteText(WrapLine(remaining, width, measure), content,
+                      place.X(r.left + Card::kTextLeft), place.Baseline(y, size));
+    }
+    return true;
 }
 
 bool CViewSprintControl::WriteSummaryBlock(CPDFInterface& pdf, platform::PdfContent* content,

@@ -229,7 +229,22 @@ bool CTextEditControl::PasteFromClipboard() {
             caret_offset = last->first_offset + last->text.GetLength();
         }
     } else {
-        caret_offset = PositionToOffset(caret.line, caret.index);
+        // A horizontal line takes no text: what is pasted on it starts
+        // lines of its own after it, as typing there does.
+        CTextEditDisplayEntryText* last = display_line->entry;
+        first_line = last->line_number + 1;
+        for (const CTextEditString& piece : SplitAtAnyLineBreak(text)) {
+            if (!InsertLineAfter(piece, last)) {
+                break;
+            }
+            last = GetLine(last->line_number + 1);
+            last->bullet = CTextEditBulletInfo();
+            ApplyListMarker(last);
+            last->text = WithoutLineBreaksAndTabs(last->text);
+            pasted = true;
+        }
+        RefreshLineOffsets();
+        caret_offset = last->first_offset + last->text.GetLength();
     }
     RenumberLines();
     fonts_.ApplyPastedLineRecords(formatting, first_line);

@@ -506,6 +506,9 @@ private:
     void InitCharacterSets();
     CTextEditDisplayEntryText* InsertLineBefore(const CTextEditString& text,
                                                 CTextEditDisplayEntryText* before);
+    // Text typed on a horizontal line: a new document line after it holds
+    // it, and the caret stands after the text.
+    bool StartLineAfter(CTextEditDisplayEntryText* entry, CTextEditString typed);
     // The display line's text becomes text; its document line takes it.
     void ReplaceDisplayText(CTextEditDisplayLine* display_line, const CTextEditString& text);
     void DeleteAllEntries();

@@ -240,7 +240,7 @@ bool CTextEditControl::InsertTypedCharacter(const CTextEditString& typed_text, i
     if (display_line != nullptr) {
         CTextEditDisplayEntryText* entry = display_line->entry;
         if (entry->line.on) {
-            return false;
+            return StartLineAfter(entry, typed);
         }
         CTextEditString text = display_line->text;
         if (pos > text.GetLength()) {
@@ -289,6 +289,24 @@ bool CTextEditControl::InsertTypedCharacter(const CTextEditString& typed_text, i
     return inserted;
 }
 
+// A horizontal line takes no text: what is typed on it starts a document
+// line of its own after it, as at the start of a new line, so that nothing
+// typed is lost.
+bool CTextEditControl::StartLineAfter(CTextEditDisplayEntryText* entry, CTextEditString typed) {
+    CTextEditString empty(u"");
+    CapitalizeTyping(&empty, 0, true, &typed);
+    if (!InsertLineAfter(typed, entry)) {
+        return false;
+    }
+    CTextEditDisplayEntryText* added = GetLine(entry->line_number + 1);
+    RebuildLineEntries();
+    LayoutDocument();
+    if (added != nullptr && !added->display_lines.empty()) {
+        PlaceCaret(added->display_lines.front()->number, typed.GetLength());
+    }
+    return true;
+}
+
 // ---- Enter ----
 
 bool CTextEditControl::SplitLine(int32_t line, int32_t pos) {
@@ -311,10 +329,13 @@ bool CTextEditControl::SplitLine(int32_t line, int32_t pos) {
     // The split works on the document line, so that Enter on a wrapped
     // line's later display lines cuts at the caret too.
     const int32_t display_length = display_line->placeholder ? 0 : display_line->text.GetLength();
-    const int32_t at = display_line->first + std::min(pos, display_length);
+    // A horizontal line is never cut, nor pushed down: Enter on it starts a
+    // line after it.
+    const int32_t at = entry->line.on ? entry->text.GetLength()
+                                      : display_line->first + std::min(pos, display_length);
     CTextEditDisplayEntryText* added = nullptr;
     bool cut = false;
-    if (at <= 0) {
+    if (at <= 0 && !entry->line.on) {
         CTextEditString blank;
         MakeBlankLine(&blank, entry->text, false);
         added = InsertLineBefore(blank, entry);

@@ -235,7 +235,12 @@ void CEditField::Repaint() {
 
 void CEditField::OnPaint(ui::DC& dc) {
     const ui::Rect client = GetClientRect();
-    dc.FillSolidRect(client, background_);
+    // A disabled field takes the dialog's face and grey text, so that it
+    // does not look as if it took typing.
+    const bool enabled = IsWindowEnabled();
+    const ui::COLORREF background = enabled ? background_ : ui::GetSysColor(ui::COLOR_BTNFACE);
+    const ui::COLORREF text_colour = enabled ? text_colour_ : ui::GetSysColor(ui::COLOR_GRAYTEXT);
+    dc.FillSolidRect(client, background);
     const ui::Font& font = font_.IsNull() ? ui::GetDialogFont() : font_;
     dc.SelectFont(font);
     dc.SetBkMode(ui::TRANSPARENT);
@@ -248,8 +253,8 @@ void CEditField::OnPaint(ui::DC& dc) {
     const int32_t length = Length();
     if (first_ < length) {
         dc.SetBkMode(ui::OPAQUE);
-        dc.SetBkColor(background_);
-        dc.SetTextColor(text_colour_);
+        dc.SetBkColor(background);
+        dc.SetTextColor(text_colour);
         dc.TextOut(kTextLeft, y, ToBrix(text_.substr(first_)));
         if (has_selection_ && selection_end_ >= first_) {
             const int32_t from = std::max(selection_start_ - first_, 0);

@@ -16,6 +16,11 @@ constexpr int32_t kIconSpot = 12;
 constexpr int32_t kIconSize = 32;
 constexpr int32_t kMessageLeft = 68;
 constexpr int32_t kButtonGap = 12;
+// The sizes below count the title bar and frame, which the window manager
+// puts around the client area here: that much less is the client's.
+constexpr int32_t kCaptionAndFrameHeight = 30;
+// The title bar's icon and buttons beside the caption.
+constexpr int32_t kTitleBarRoom = 96;
 
 bool NeedsWideFont(const CBrixString& text) {
     const QString q = ui::ToQString(text);
@@ -190,8 +195,13 @@ bool CMessageBoxDialog::OnInitDialog() {
         widest = std::max(widest, font_.GetTextWidth(line));
     }
     lines_height_ = std::max<int32_t>(static_cast<int32_t>(lines_.size()) * line_height, kIconSize);
-    const int32_t width = std::max(widest + 92, 250);
-    const int32_t height = lines_height_ + 72 + buttons_[0].GetClientRect().Height();
+    // A box narrower than its caption would show its own title cut.
+    ui::Font title_font;
+    title_font.Create(font_.GetLogFont().face, font_.GetLogFont().height, ui::FW_BOLD);
+    const int32_t title = title_font.GetTextWidth(ui::ToQString(caption_)) + kTitleBarRoom;
+    const int32_t width = std::max({widest + 92, 250, std::min(title, kMaximumWidth)});
+    const int32_t height =
+        lines_height_ + 72 + buttons_[0].GetClientRect().Height() - kCaptionAndFrameHeight;
     ui::Rect place{0, 0, width, height};
     if (ui::Window* owner = GetOwner(); owner != nullptr && owner->IsWindow()) {
         ui::Rect around = owner->GetTopLevel()->GetWindowRect();

@@ -37,6 +37,12 @@ bool CTooltipWindow::Create() {
     if (!CreateEx(nullptr, 0, 0, ui::Rect{0, 0, 1, 1}) || !ui::MakePopupWindow(this, owner)) {
         return false;
     }
+    // A tooltip left over a window that a picker or dialog covered, or that
+    // closed, would stay until the pointer came back to its control.
+    ui::WatchOwnerWindow(this, owner, [this] {
+        if (visible_)
+            Show(false);
+    });
     SetAlpha(99);
     Show(false);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/ui/edit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -10,6 +11,23 @@
 
 namespace ui {
 
+namespace {
+
+// A read-only field shows the face colour, as a disabled one does, so that
+// it does not look editable; made editable again it takes the field colour.
+void ShowReadOnly(QWidget* edit, bool on) {
+    QPalette palette = edit->palette();
+    const QPalette fields = QApplication::palette(edit);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(
+            group, QPalette::Base,
+            on ? fields.brush(group, QPalette::Window) : fields.brush(group, QPalette::Base));
+    }
+    edit->setPalette(palette);
+}
+
+}  // namespace
+
 bool Edit::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                          const CBrixString& text) {
     const WindowHandle self = GetHandle();
@@ -18,6 +36,7 @@ bool Edit::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect&
         auto* edit = new QPlainTextEdit(ToQString(text));
         edit->setTabChangesFocus(true);
         edit->setReadOnly((style & ES_READONLY) != 0);
+        ShowReadOnly(edit, (style & ES_READONLY) != 0);
         edit->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
                                                        : QPlainTextEdit::WidgetWidth);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
@@ -26,6 +45,7 @@ bool Edit::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect&
     } else {
         auto* edit = new QLineEdit(ToQString(text));
         edit->setReadOnly((style & ES_READONLY) != 0);
+        ShowReadOnly(edit, (style & ES_READONLY) != 0);
         if (style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
         if (style & ES_RIGHT) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         else if (style & ES_CENTER) edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -97,8 +117,14 @@ void Edit::ReplaceSel(const CBrixString& text) {
 }
 
 void Edit::SetReadOnly(bool on) {
-    if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) line->setReadOnly(on);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(GetWidget())) plain->setReadOnly(on);
+    if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) {
+        line->setReadOnly(on);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(GetWidget())) {
+        plain->setReadOnly(on);
+    } else {
+        return;
+    }
+    ShowReadOnly(GetWidget(), on);
 }
 
 bool Edit::IsReadOnly() const {

@@ -67,6 +67,9 @@ QPalette FixedPalette() {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, ToQColor(GetSysColor(COLOR_GRAYTEXT)));
     }
+    // A disabled field shows the face colour, as it does on Windows, so that
+    // it does not look editable.
+    palette.setColor(QPalette::Disabled, QPalette::Base, ToQColor(GetSysColor(COLOR_BTNFACE)));
     return palette;
 }
 

@@ -209,6 +209,26 @@ TEST_F(GroupsPanelTest, SelectGroupRunsTheGroupCommandsOnTheChosenGroup) {
     EXPECT_EQ(dialog.GetGroupId(), testers);
 }
 
+// Set Policy opens wide enough for "User Rights Setting" whole beside the
+// rights, with no scroll bar under its list.
+TEST_F(GroupsPanelTest, SetPolicyOpensWithEveryColumnWhole) {
+    AddProduct("A product with a longer name");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        CAdminListDisplay& list = d.GetList();
+        const int32_t last = list.GetLastColumnIndex();
+        EXPECT_GE(list.GetColumnWidth(last), list.GetColumnTitleWidth(last));
+        EXPECT_LE(list.GetColumn(last)->GetRect().right, list.GetRowsRect(false).right);
+        EXPECT_LE(list.GetWindowRect().right,
+                  d.GetDlgItem(IDC_POLICY_RIGHTS_BOX)->GetWindowRect().left);
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+}
+
 TEST_F(GroupsPanelTest, EnableProductOnlyGivesTheOthersNoRights) {
     const int64_t a = AddProduct("A");
     const int64_t b = AddProduct("B");

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,6 +174,42 @@ TEST_F(PdfPublishingTest, ATallPanesPictureEndsAboveThePagesFoot) {
     ASSERT_TRUE(PicturePlace(path, &bottom, &height));
     EXPECT_GT(height, 400) << "the picture fills the page downwards";
     EXPECT_GE(bottom, 20 - 0.5) << "and ends 20 points above its foot";
+}
+
+// The published picture keeps a long step name inside its box, although
+// the stored box is the 75 pixels of a new one. Read back from the page as
+// poppler renders it: no dark (name) pixel lies right of the box's blue
+// outline.
+TEST_F(PdfPublishingTest, AStepsNameStaysInsideItsBoxOnThePage) {
+    const int64_t awaiting = AddStep("Awaiting Customer Reply");
+    ASSERT_TRUE(SaveDrawing(AddWorkflow("WF3"), {{awaiting, {20, 20, 95, 70}}}, {}));
+    CManageWorkflowPanel* panel = OpenWorkflowsPanel("WF3");
+    ASSERT_NE(panel, nullptr);
+    const std::string path = PdfPath("long_name.pdf");
+    PublishWorkflow(EditorOf(*panel), path);
+    ASSERT_TRUE(frame_->messages.empty());
+    double bottom = 0, height = 0;
+    ASSERT_TRUE(PicturePlace(path, &bottom, &height));
+
+    constexpr int kDpi = 144;
+    constexpr double kScale = kDpi / 72.0;
+    const pdf_readers::Raster page = pdf_readers::Render(path, 1, kDpi);
+    ASSERT_TRUE(page.ok());
+    const int top_row = static_cast<int>((842 - bottom - height) * kScale) + 1;
+    const int bottom_row = std::min(static_cast<int>((842 - bottom) * kScale) - 1, page.height);
+    int outline_right = -1, ink_right = -1;
+    for (int y = std::max(top_row, 0); y < bottom_row; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const uint8_t* p = page.At(x, y);
+            if (p[2] > 180 && p[0] < 120 && p[1] < 120)
+                outline_right = std::max(outline_right, x);
+            if (p[0] + p[1] + p[2] < 250)
+                ink_right = std::max(ink_right, x);
+        }
+    }
+    ASSERT_GT(outline_right, 0) << "the box is on the page";
+    ASSERT_GT(ink_right, 0) << "and its name";
+    EXPECT_LT(ink_right, outline_right);
 }
 
 TEST_F(PdfPublishingTest, ASchemaGetsAPagePerItemType) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,44 @@ TEST_F(WorkflowEditorTest, ADrawnWorkflowIsSavedReopenedAndEdited) {
     EXPECT_TRUE(Surface().GetRemovedSteps().empty()) << "forgotten once saved";
     EXPECT_EQ(SavedArrows(workflow_),
               (std::vector<std::vector<int64_t>>{{review_, done_, finish_}}));
+}
+
+// A name wider than the 75-pixel box widens the box about its centre, with
+// 12 pixels either side, wherever the name is set: a placed step, an
+// exchanged one, and one read from a narrower stored box.
+TEST_F(WorkflowEditorTest, ABoxIsAsWideAsItsStepsName) {
+    const int64_t awaiting = AddStep("Awaiting Customer Reply");
+    const int64_t approval = AddStep("Awaiting Final Approval");
+    const int64_t stored = AddWorkflow("WF2");
+    ASSERT_TRUE(SaveDrawing(stored, {{awaiting, {100, 20, 175, 70}}}, {}));
+    const auto expect_fitted = [&](int64_t step_id, int32_t centre_x, const char* how) {
+        SCOPED_TRACE(how);
+        const CWorkflowEditEntityStep* step = Surface().FindStep(step_id);
+        ASSERT_NE(step, nullptr);
+        const ui::Rect box = step->GetScreenRect();
+        const int32_t name_width = step->GetTextExtent().cx;
+        EXPECT_GT(name_width + 24, 75) << "a name wider than a new box";
+        EXPECT_EQ(box.Width(), name_width + 24);
+        EXPECT_LE(std::abs((box.left + box.right) / 2 - centre_x), 1);
+        EXPECT_EQ(box.Height(), 50);
+    };
+
+    panel_ = OpenWorkflowsPanel("WF2");
+    ASSERT_NE(panel_, nullptr);
+    expect_fitted(awaiting, 137, "read from a 75-pixel box");
+
+    panel_ = OpenWorkflowsPanel("WF1");
+    ASSERT_NE(panel_, nullptr);
+    PlaceStep(Editor(), {150, 100}, "Awaiting Customer Reply");
+    expect_fitted(awaiting, 150, "placed");
+    PlaceStep(Editor(), {350, 100}, "Open");
+    EXPECT_EQ(Surface().FindStep(open_)->GetScreenRect().Width(), 75) << "a short name keeps it";
+
+    Click(&Surface(), {350, 100});
+    auto answer = AnswerPicker<CSelectStepDialog>("Awaiting Final Approval");
+    Press(Editor(), kEdit);
+    answer.reset();
+    expect_fitted(approval, 350, "exchanged");
 }
 
 TEST_F(WorkflowEditorTest, CommandsFollowTheSelectionAndArrowsFollowTheRules) {

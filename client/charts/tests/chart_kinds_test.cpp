@@ -6,6 +6,7 @@
 
 #include "client/charts/chart_kinds.h"
 #include "client/charts/tests/chart_control_tables.h"
+#include "platform/ui/dc.h"
 
 namespace {
 
@@ -271,6 +272,36 @@ TEST_F(ChartKindServerTest, NewToResolvedWithoutEntryStepsQueriesOnceUnsplitAndD
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].steps.empty());
     EXPECT_TRUE(chart->GetContent().series.empty());
+}
+
+// A query that matches nothing draws the title over empty axes with "No
+// Matching Items" in the plot, so that an empty result does not look like a
+// failure; a chart cleared for a failure keeps no such text.
+TEST_F(ChartKindServerTest, AnEmptyResultDrawsAxesAndSaysSo) {
+    server.SetReply(183, ItemsReply({}));
+    std::unique_ptr<CBaseChartControl> chart = Kind(0);
+    chart->GetDataManager().AddFilterProductID(1);
+    EXPECT_FALSE(chart->FetchAndBuild());
+    ui::MemoryDC memory;
+    memory.Create(600, 400);
+    const ChartLayout layout = chart->Render(memory, ui::Rect{0, 0, 600, 400}, false);
+    KeepImage(memory.Image(), "empty_result");
+    ASSERT_TRUE(layout.has_plot);
+    const ui::Rect& plot = layout.plot;
+    const ui::COLORREF axis = ui::RGB(110, 110, 110);
+    EXPECT_EQ(PixelAt(memory.Image(), plot.left - 1, plot.top + plot.Height() / 2), axis);
+    EXPECT_EQ(PixelAt(memory.Image(), plot.left + plot.Width() / 2, plot.bottom), axis);
+    int ink = 0;
+    for (int y = plot.top + plot.Height() / 2 - 10; y < plot.top + plot.Height() / 2 + 10; ++y) {
+        for (int x = plot.left + plot.Width() / 4; x < plot.right - plot.Width() / 4; ++x) {
+            ink += PixelAt(memory.Image(), x, y) == ui::RGB(40, 40, 40) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20) << "the text in the middle of the plot";
+    EXPECT_EQ(Text(chart->GetContent().empty_text), "No Matching Items");
+
+    chart->ClearSeries();
+    EXPECT_TRUE(chart->GetContent().empty_text.IsEmpty());
 }
 
 TEST_F(ChartKindServerTest, AreaKindsDrawTheirSeriesAndTheTrendOnlyWhenTicked) {

@@ -113,6 +113,20 @@ protected:
     int64_t own_a_ = -1, own_b_ = -1, own_p2_ = -1, component_ = -1;
 };
 
+// Before a release is chosen the grids' column titles show whole, as after
+// one is: the list scrolls sideways rather than cut them ("Ite...").
+TEST_F(RoadmapPanel, ColumnTitlesShowWholeBeforeAReleaseIsChosen) {
+    CManageProductRoadmapPanel& panel = OpenRoadmap();
+    for (int32_t tab : {kTargeted, kAssigned}) {
+        SCOPED_TRACE(tab);
+        Grid& grid = GridOf(panel, tab);
+        ASSERT_GT(grid.GetColumnCount(), 10);
+        for (int32_t column = 0; column < grid.GetColumnCount(); ++column) {
+            EXPECT_GE(grid.GetColumnWidth(column), grid.GetColumnTitleWidth(column)) << column;
+        }
+    }
+}
+
 TEST_F(RoadmapPanel, ChoosingAReleaseLoadsBothTabsWithComponentItemsAfterItsOwn) {
     CManageProductRoadmapPanel& panel = OpenRoadmap();
     // Active releases only.

@@ -751,8 +751,18 @@ TEST_F(ViewSprint, PublishesTheBoardPageByPage) {
         }
     }
     EXPECT_EQ(numbered, info.pages);
-    // Every slice is one picture; each card went whole onto one of them.
-    EXPECT_EQ(static_cast<int>(pdf_readers::ReadImages(path).size()), info.pages);
+    // The cards are text and lines, no picture: every card's number and
+    // summary are read back from the pages, each card whole on one page.
+    EXPECT_TRUE(pdf_readers::ReadImages(path).empty());
+    const std::string all = pdf_readers::ReadText(path);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_NE(all.find("Published " + std::to_string(i) + "\n"), std::string::npos) << i;
+    }
+    for (const CViewSprintControlDisplayEntry* card : board.GetDisplayList()) {
+        const std::string number = std::to_string(card->GetItem()->ItemNumber);
+        EXPECT_NE(all.find(number), std::string::npos) << number;
+    }
+    EXPECT_NE(all.find("Not Assigned"), std::string::npos) << all;
     ASSERT_TRUE(board.WritePdf(CBrixString((folder + "/again.pdf").toUtf8().constData())));
     for (const CViewSprintControlDisplayEntry* card : board.GetDisplayList()) {
         EXPECT_TRUE(card->drawn);
@@ -783,17 +793,23 @@ TEST_F(ViewSprint, PublishesTheBoardPageByPage) {
     const std::string summary = pdf_readers::ReadText(one_page, 1);
     EXPECT_NE(summary.find("Percent Complete: 16.67%"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Items Not Completed: 5"), std::string::npos) << summary;
+    // The completion view names its groups above their cards, as text too.
+    board.OnCompletionView();
+    const std::string grouped = (folder + "/grouped.pdf").toStdString();
+    ASSERT_TRUE(board.WritePdf(CBrixString(grouped.c_str())));
+    const std::string groups = pdf_readers::ReadText(grouped, 1);
+    EXPECT_NE(groups.find("Items Completed"), std::string::npos) << groups;
+    EXPECT_NE(groups.find("Items Not Completed\n"), std::string::npos) << groups;
+    EXPECT_TRUE(pdf_readers::ReadImages(grouped).empty());
+    board.OnPriorityView();
 
-    // Without a place for the slices the document fails once and ends.
-    const QByteArray data_folder = qgetenv("KORVANE_USER_DATA_DIR");
-    qputenv("TMPDIR", (folder + "/missing/deeper").toUtf8());
-    qputenv("KORVANE_USER_DATA_DIR", (folder + "/missing/data").toUtf8());
-    Scripted().QueueSaveFile(QString::fromStdString(path));
-    board.OnPublishToPDF();
-    qputenv("KORVANE_USER_DATA_DIR", data_folder);
+    // A document that cannot be written fails once and ends.
     qunsetenv("TMPDIR");
+    const std::string unwritable = path + "/inside.pdf";
+    Scripted().QueueSaveFile(QString::fromStdString(unwritable));
+    board.OnPublishToPDF();
     ASSERT_EQ(frame_->messages.size(), 1u);
-    EXPECT_EQ(frame_->messages[0].text, "The publish to '" + path + "' failed.");
+    EXPECT_EQ(frame_->messages[0].text, "The publish to '" + unwritable + "' failed.");
 }
 
 }  // namespace

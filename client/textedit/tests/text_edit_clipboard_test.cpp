@@ -116,6 +116,22 @@ TEST_F(ClipboardTest, PastedLineBreaksOfEveryKindSplitTheLine) {
     }
 }
 
+// Pasted on a horizontal line, the text is kept: it starts lines of its own
+// after the line, as typing there does.
+TEST_F(ClipboardTest, TextPastedOnAHorizontalLineFollowsIt) {
+    SetText("Intro\r\nrule");
+    ASSERT_TRUE(Control().SetLineRule(1, 2, 0x123456));
+    Control().RebuildLineEntries();
+    Control().LayoutDocument();
+    Caret(1, 0);
+    PasteText(Control(), u"After the line.\r\nSecond try.");
+    EXPECT_EQ(Text(), "Intro\r\nrule\r\nAfter the line.\r\nSecond try.");
+    EXPECT_EQ(CaretAt(), (TextEditPosition{3, 11}));
+    int32_t width = 0;
+    ui::COLORREF colour = 0;
+    EXPECT_TRUE(Control().GetLineRule(1, &width, &colour));
+}
+
 TEST_F(ClipboardTest, ListMarkersOfPastedLinesBecomeBullets) {
     struct Case {
         const char16_t* pasted;

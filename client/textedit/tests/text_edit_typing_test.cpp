@@ -138,6 +138,42 @@ TEST_F(TypingTest, DeleteAtTheEndOfABlankLineMovesTheRuleUp) {
     EXPECT_EQ(Text(), "");
 }
 
+// A horizontal line takes no text, so what is typed on it, or Enter, starts
+// a line after it: nothing typed is lost and the line stays where it was,
+// whether it ends the document or not.
+TEST_F(TypingTest, TypingOrEnterOnAHorizontalLineStartsALineAfterIt) {
+    struct Case {
+        const char* document;
+        const char* key;  // typed, or "\r" for Enter
+        const char* expected;
+        TextEditPosition caret;
+    };
+    const Case cases[] = {
+        {"Intro\r\nrule", "after the line.", "Intro\r\nrule\r\nAfter the line.", {2, 15}},
+        {"Intro\r\nrule\r\nEnd", "x", "Intro\r\nrule\r\nX\r\nEnd", {2, 1}},
+        {"Intro\r\nrule", "\r", "Intro\r\nrule\r\n ", {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document + std::string(" + ") + c.key);
+        SetText(c.document);
+        ASSERT_TRUE(Control().SetLineRule(1, 2, 0x123456));
+        Control().RebuildLineEntries();
+        Control().LayoutDocument();
+        Caret(1, 0);
+        if (std::string(c.key) == "\r") {
+            PressKey(Qt::Key_Return);
+        } else {
+            TypeText(c.key);
+        }
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(CaretAt(), c.caret);
+        int32_t width = 0;
+        ui::COLORREF colour = 0;
+        EXPECT_TRUE(Control().GetLineRule(1, &width, &colour)) << "the line stays second";
+        EXPECT_FALSE(Control().GetLineRule(2, &width, &colour));
+    }
+}
+
 TEST_F(TypingTest, DeleteAtTheEndJoinsTheNextLine) {
     SetText("ab\r\ncd");
     Caret(0, 2);

@@ -180,6 +180,22 @@ TEST_F(EditFieldTest, PaintsTheTextSelectionAndBorder) {
     EXPECT_TRUE(selection_shows);
 }
 
+TEST_F(EditFieldTest, ADisabledFieldShowsTheFaceColourAndGreyText) {
+    CEditField field;
+    Open(field);
+    Type("mmm");
+    field.EnableWindow(false);
+    ProcessEvents();
+    const QImage image = Grab(&field);
+    KeepImage(image, "disabled_field");
+    EXPECT_EQ(PixelAt(image, 2, 10), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(PixelAt(image, 70, 10), GetSysColor(COLOR_BTNFACE));
+    bool grey_text = false;
+    for (int x = 3; x < 30; ++x)
+        grey_text |= PixelAt(image, x, 10) == GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_TRUE(grey_text);
+}
+
 TEST_F(EditFieldTest, NumberFieldReplacesItsTextAtTheFirstKeyAndReadsTheCWay) {
     CNumberEditControl field;
     field.SetText(CBrixString("12.50"));

@@ -4,11 +4,12 @@
 #include <functional>
 
 #include "desktop/ui/message_box_dialog.h"
+#include "platform/ui/font.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
-#include "platform/ui/text.h"
 #include "platform/ui/testing/gui_harness.h"
+#include "platform/ui/text.h"
 
 namespace ui {
 namespace message_box_dialog_test {
@@ -177,6 +178,30 @@ TEST_F(MessageBoxDialogTest, WrapsAtLineFeedsAndTheUsableWidth) {
         // Broken after a space, never inside a word.
         EXPECT_TRUE(words.GetLines()[0].endsWith(QLatin1Char(' ')));
         EXPECT_TRUE(words.GetLines()[1].startsWith(QStringLiteral("word")));
+    });
+}
+
+// The Part's sizes count the title bar and frame, which the window manager
+// adds here: the buttons stand close under the text, and a box is wide
+// enough to show its whole title.
+TEST_F(MessageBoxDialogTest, ButtonsStandUnderTheTextAndTheTitleShowsWhole) {
+    CMessageBoxDialog box(kNumbers, nullptr);
+    box.SetMessage("Saved.");
+    box.SetCaption("Korvane Administrator - Restore Database Archive");
+    Run(box, [&] {
+        // Under the 32-pixel icon at 12, a gap no wider than the margins.
+        const Rect ok = box.GetButton(0).GetWindowRect();
+        Point top{ok.left, ok.top};
+        box.ScreenToClient(top);
+        EXPECT_GE(top.y - (12 + 32), 12);
+        EXPECT_LE(top.y - (12 + 32), 24);
+        EXPECT_EQ(box.GetClientRect().bottom - (top.y + ok.Height()), 12);
+        Font bold;
+        bold.Create(box.GetTextFont().GetLogFont().face, box.GetTextFont().GetLogFont().height,
+                    FW_BOLD);
+        const int32_t caption =
+            bold.GetTextWidth(QStringLiteral("Korvane Administrator - Restore Database Archive"));
+        EXPECT_GE(box.GetClientRect().Width(), caption + 80) << "room for the title bar's buttons";
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "platform/ui/active_window.h"
 #include "platform/ui/popup_window.h"
 #include "platform/ui/testing/gui_harness.h"
 
@@ -86,6 +88,41 @@ TEST_F(TooltipWindowTest, FadesInOnATimer) {
     EXPECT_EQ(GetWindowAlpha(&tooltip), 99 * 255 / 100);
     tooltip.Show(false);
     ASSERT_TRUE(WaitUntil([&] { return !tooltip.IsWindowVisible(); }));
+}
+
+// A tooltip goes with its window: when a picker or dialog comes in front of
+// it, or it is hidden or closed, rather than stay on the screen until the
+// pointer comes back to its control.
+TEST_F(TooltipWindowTest, GoesWhenItsWindowIsCoveredHiddenOrClosed) {
+    const struct {
+        const char* name;
+        std::function<void(Window& owner, Window& other)> leave;
+    } cases[] = {
+        {"a picker in front", [](Window&, Window& other) { other.BringWindowToTop(); }},
+        {"hidden", [](Window& owner, Window&) { owner.ShowWindow(SW_HIDE); }},
+        {"closed", [](Window& owner, Window&) { owner.GetWidget()->window()->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window owner;
+        ASSERT_TRUE(owner.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 300, 200}));
+        owner.BringWindowToTop();
+        ASSERT_TRUE(WaitUntil([&] { return IsTopLevelActive(&owner); }));
+        CTooltipWindow tooltip;
+        tooltip.owner = &owner;
+        tooltip.fade = false;
+        ASSERT_TRUE(tooltip.Create());
+        tooltip.AddText(CBrixString("Lyra"));
+        ASSERT_TRUE(tooltip.ShowAt(Point{40, 40}, false));
+        ProcessEvents();
+        ASSERT_TRUE(tooltip.IsShown());
+        EXPECT_TRUE(IsTopLevelActive(&owner)) << "showing takes nothing from the window";
+
+        Window other;
+        ASSERT_TRUE(other.CreateEx(nullptr, 0, WS_VISIBLE, Rect{350, 0, 500, 100}));
+        c.leave(owner, other);
+        EXPECT_TRUE(WaitUntil([&] { return !tooltip.IsShown() && !tooltip.IsWindowVisible(); }));
+    }
 }
 
 }  // namespace

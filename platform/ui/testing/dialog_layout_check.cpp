@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -71,6 +72,22 @@ bool IsGroupBox(const Window& window) {
 }
 
 bool IsSizeGrip(const Window& window) { return EndsWith(ClassName(window), "ResizeButton"); }
+
+// Where the inside of a titled group box begins, below its title and frame
+// line, in its parent's coordinates; -1 for a window that is no titled
+// group box.
+int GroupInsideTop(const Window& window) {
+    const auto* group = qobject_cast<const QGroupBox*>(window.GetWidget());
+    if (group == nullptr || group->title().isEmpty())
+        return -1;
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect inside = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxContents, group);
+    return group->geometry().top() + inside.top();
+}
 
 QString Shown(QString text) {
     QString out;
@@ -175,6 +192,16 @@ void CheckChildren(const Window& parent, std::vector<std::string>* faults) {
             // dialog's corner over whatever reaches it, as on any window.
             if ((IsGroupBox(child) && rect.contains(other_rect)) ||
                 (IsGroupBox(other) && other_rect.contains(rect)) || IsSizeGrip(child) || IsSizeGrip(other)) {
+                // Held whole, below the title and frame line, not on them.
+                const bool child_holds = IsGroupBox(child) && rect.contains(other_rect);
+                const Window& group = child_holds ? child : other;
+                const QRect& held = child_holds ? other_rect : rect;
+                const int inside_top = GroupInsideTop(group);
+                if (inside_top >= 0 && held.top() < inside_top) {
+                    faults->push_back(Describe(child_holds ? other : child) + " " + RectText(held) +
+                                      " sits on the title edge of " + Describe(group) +
+                                      " (its inside begins at " + std::to_string(inside_top) + ")");
+                }
                 continue;
             }
             faults->push_back(Describe(child) + " " + RectText(rect) + " overlaps " + Describe(other) +

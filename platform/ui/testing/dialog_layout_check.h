@@ -16,7 +16,8 @@ namespace ui::testing {
 // What is wrong with how an open dialog lays out its controls as it shows
 // now, one sentence a fault (empty when nothing is):
 //   - two shown sibling controls overlap (a group box may hold controls
-//     whole, not cut through them);
+//     whole, not cut through them), or a control held by a titled group box
+//     sits on its title's edge instead of below it;
 //   - a shown control reaches outside its parent's client area;
 //   - a caption does not fit its control in the control's font (a static
 //     text wrapped to its width must fit its height; a button, check box,

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <functional>
 #include <tuple>
 
 #include "platform/ui/button.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/text.h"
+#include "platform/ui/theme.h"
 
 namespace ui {
 namespace {
@@ -63,6 +65,40 @@ TEST_F(ControlsTest, ButtonsEditsAndCombosTellTheirParent) {
     EXPECT_EQ(combo.SetCurSel(5), CB_ERR);
     EXPECT_EQ(parent_.commands, (std::vector<std::pair<int32_t, int32_t>>{
                                     {10, BN_CLICKED}, {11, EN_CHANGE}}));
+}
+
+// A field the user cannot type into shows the face colour, one line or
+// several, disabled or read-only; made editable again it is white again.
+TEST_F(ControlsTest, AFieldThatTakesNoTypingShowsTheFaceColour) {
+    ASSERT_TRUE(ApplyTheme(Theme{}));  // the programs' palette
+    const struct {
+        const char* name;
+        uint32_t style;
+        std::function<void(Edit&)> change;
+        COLORREF inside;
+    } cases[] = {
+        {"editable", 0, [](Edit&) {}, GetSysColor(COLOR_WINDOW)},
+        {"disabled", 0, [](Edit& e) { e.EnableWindow(false); }, GetSysColor(COLOR_BTNFACE)},
+        {"read-only style", ES_READONLY, [](Edit&) {}, GetSysColor(COLOR_BTNFACE)},
+        {"made read-only", 0, [](Edit& e) { e.SetReadOnly(true); }, GetSysColor(COLOR_BTNFACE)},
+        {"made editable again", ES_READONLY, [](Edit& e) { e.SetReadOnly(false); },
+         GetSysColor(COLOR_WINDOW)},
+        {"several lines, disabled", ES_MULTILINE, [](Edit& e) { e.EnableWindow(false); },
+         GetSysColor(COLOR_BTNFACE)},
+        {"several lines, read-only", ES_MULTILINE | ES_READONLY, [](Edit&) {},
+         GetSysColor(COLOR_BTNFACE)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit edit;
+        ASSERT_TRUE(edit.CreateControl(&parent_, 11, WS_CHILD | WS_VISIBLE | c.style,
+                                       Rect{5, 30, 150, 70}, CBrixString("")));
+        c.change(edit);
+        ProcessEvents();
+        const QImage image = Grab(&edit);
+        KeepImage(image, c.name);
+        EXPECT_EQ(PixelAt(image, image.width() / 2, image.height() / 2), c.inside);
+    }
 }
 
 TEST_F(ControlsTest, ADropDownIsOneLineHighClosedAndItsRectangleSizesTheOpenList) {
