@@ -66,6 +66,7 @@ protected:
         ASSERT_EQ(maker->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &item.ProductReleaseID), 0);
         int64_t second = -1;
         ASSERT_EQ(maker->AddProductRelease(server_.p1, CBrixString("2.0"), CBrixString(), &second), 0);
+        release2_ = second;
         item.ItemTypeID = server_.Catalogue().item_type_ids[0];
         item.ItemPriorityID = server_.Catalogue().priority_id;
         item.Summary = CBrixString(kSummary);
@@ -181,8 +182,9 @@ protected:
     }
 
     SeededServer server_;
-    // The release 1.0 of P1.
+    // The releases 1.0 and 2.0 of P1.
     int64_t release_ = -1;
+    int64_t release2_ = -1;
 };
 
 // One dialog that holds a drop-down list: how it opens, and what it needs
@@ -296,6 +298,140 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
         CancelDialog(dialog.title);
         ASSERT_FALSE(HasFatalFailure());
         nothing_sent();
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// One dialog whose drop-down list refills others: how it opens, the list,
+// the lists it refills, what is chosen in them first, and how it ends.
+struct RefillingList {
+    std::string title;
+    std::function<void()> open;
+    int32_t list;
+    std::vector<int32_t> refilled;
+    std::function<void()> prepare;
+    std::function<void()> finish;
+};
+
+// The entry already chosen, picked again by Enter in the open list and by a
+// click on it, is no change: what was chosen in the lists it would refill
+// stays, and the item reads back as it was.
+TEST_F(ClientDialogKeys, TheEntryAlreadyChosenPickedAgainChangesNothing) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto shown = [&](const std::string& title, int32_t id) {
+        return WaitForNode(title, "the list " + std::to_string(id), ControlId(id)).text;
+    };
+    // The last entry of each list, so that a refill, which chooses the first,
+    // shows.
+    const auto choose_last = [&](const std::string& title, const std::vector<int32_t>& lists) {
+        for (int32_t id : lists) {
+            const ScreenNode list = WaitForNode(title, "the list's entries", [&](const ScreenNode& node) {
+                return ControlId(id)(node) && node.items.size() >= 2;
+            });
+            ASSERT_FALSE(list.qt.empty());
+            ASSERT_TRUE(ChooseInList(title, ControlId(id), list.items.back()));
+        }
+    };
+    // Cancel closes the dialog without a question: nothing was changed.
+    const auto cancel_unasked = [&](const std::string& title) {
+        ASSERT_TRUE(ClickButton(title, "Cancel"));
+        const auto asked = [&](const ScreenState& state) {
+            return std::any_of(state.windows.begin(), state.windows.end(), [&](const ScreenWindow& window) {
+                return window.title != title && window.root.Find(Caption("Yes")) != nullptr;
+            });
+        };
+        ASSERT_TRUE(WaitUntil("\"" + title + "\" closed, or its question", [&](const ScreenState& state) {
+            return state.Window(title) == nullptr || asked(state);
+        }));
+        if (Screen().Window(title) != nullptr) {
+            ADD_FAILURE() << "Cancel asked whether to throw changes away";
+            CancelDialog(title);
+        }
+    };
+    Stored before = ReadStored();
+    const int64_t item = std::get<0>(before.items.front());
+
+    const std::vector<RefillingList> dialogs = {
+        {"Add Item", [&] { OpenFromTask(kItemsTask, "Add Item", "Add Item"); }, kItemProductList,
+         {kItemReleaseList, kItemTargetReleaseList, kItemTypeList},
+         [&] {
+             ASSERT_TRUE(ChooseInList("Add Item", ControlId(kItemProductList), "P1"));
+             choose_last("Add Item", {kItemReleaseList, kItemTargetReleaseList, kItemTypeList});
+         },
+         [&] { CancelDialog("Add Item"); }},
+        {"Assign Product", [&] { OpenFromItemRow("Assign Product...", "Assign Product"); }, kAssignProductProduct,
+         {kAssignProductRelease, kAssignProductItemType},
+         [&] { choose_last("Assign Product", {kAssignProductRelease, kAssignProductItemType}); },
+         [&] {
+             ASSERT_TRUE(ClickButton("Assign Product", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Assign Product"));
+             // The release shown is the one stored (the item had 1.0).
+             const Stored now = ReadStored();
+             ASSERT_EQ(now.items.size(), 1u);
+             EXPECT_EQ(std::get<0>(now.items.front()), item);
+             EXPECT_EQ(std::get<8>(now.items.front()), release2_);
+         }},
+        // Edit Item opens on an item whose release, target and type are the
+        // last entries: chosen once and stored.
+        {"Edit Item",
+         [&] {
+             OpenFromItemRow("Edit Item...", "Edit Item");
+             ASSERT_FALSE(HasFatalFailure());
+             choose_last("Edit Item", {kItemReleaseList, kItemTargetReleaseList, kItemTypeList});
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickButton("Edit Item", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Edit Item"));
+             before = ReadStored();
+             OpenFromItemRow("Edit Item...", "Edit Item");
+         },
+         kItemProductList, {kItemReleaseList, kItemTargetReleaseList, kItemTypeList}, nullptr,
+         [&] {
+             cancel_unasked("Edit Item");
+             EXPECT_EQ(ReadStored(), before) << "the item changed";
+         }},
+        {"Add Sprint", [&] { OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint"); }, kAddSprintProduct,
+         {kAddSprintRelease},
+         [&] {
+             ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintProduct), "P1"));
+             choose_last("Add Sprint", {kAddSprintRelease});
+         },
+         [&] { CancelDialog("Add Sprint"); }},
+    };
+    for (const RefillingList& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title + ": open");
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        if (dialog.prepare) dialog.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto refilled = [&] {
+            std::vector<std::string> texts;
+            for (int32_t id : dialog.refilled) texts.push_back(shown(dialog.title, id));
+            return texts;
+        };
+        const std::string chosen = shown(dialog.title, dialog.list);
+        ASSERT_FALSE(chosen.empty());
+        const std::vector<std::string> expected = refilled();
+
+        Step(dialog.title + ": the entry chosen, by Enter");
+        const auto open_list = [&] { ASSERT_TRUE(ClickOn(dialog.title, "the drop-down list", ControlId(dialog.list))); };
+        ASSERT_TRUE(ExpectPopupKeysLeaveTheDialog(dialog.title, open_list, {"Return"}, true));
+        EXPECT_EQ(shown(dialog.title, dialog.list), chosen);
+        EXPECT_EQ(refilled(), expected) << "Enter on the entry already chosen refilled the lists";
+
+        Step(dialog.title + ": the entry chosen, by a click");
+        ASSERT_TRUE(ChooseInList(dialog.title, ControlId(dialog.list), chosen));
+        ASSERT_TRUE(WaitForInputTaken());
+        EXPECT_EQ(shown(dialog.title, dialog.list), chosen);
+        EXPECT_EQ(refilled(), expected) << "a click on the entry already chosen refilled the lists";
+        SavePicture("picked-again");
+
+        Step(dialog.title + ": closed");
+        dialog.finish();
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     Step("exit");
