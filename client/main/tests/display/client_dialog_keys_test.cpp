@@ -536,4 +536,119 @@ TEST_F(ClientDialogKeys, AfterAnItemDialogTheKeyboardIsBackInTheList) {
     ExpectCleanExit(kFrame);
 }
 
+// The check-box pickers at the keyboard: the list has it when they open,
+// Down and Up move its caret where it shows (a dotted frame, on a checked
+// row too), Space checks and clears the caret row, and Tab goes as the
+// dialog shows its controls: the list, then OK, Clear, Cancel and Help.
+TEST_F(ClientDialogKeys, TheCheckBoxPickersTakeTheirKeys) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Picker {
+        std::string title;
+        std::string list_class;
+        std::function<void()> open;
+        std::function<void()> close_below;
+    };
+    const std::vector<Picker> pickers = {
+        {"Select Product", "CSelectCatalogueDisplay",
+         [&] {
+             OpenTask(kItemsTask);
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickOn(kFrame, "the product selector", WindowClass("CManageItemsProductFilterControl")));
+         },
+         nullptr},
+        {"Select User", "CSelectUserDisplay",
+         [&] {
+             OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint");
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintProduct), "P1"));
+             ASSERT_TRUE(ClickButton("Add Sprint", "Select Users"));
+         },
+         [&] { CancelDialog("Add Sprint"); }},
+    };
+    for (const Picker& picker : pickers) {
+        SCOPED_TRACE(picker.title);
+        Step(picker.title + ": open");
+        picker.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(WaitForFramed(picker.title).title.empty());
+        const NodeMatch list = WindowClass(picker.list_class);
+        const auto focused = [&](const std::string& what, const NodeMatch& match) {
+            return !WaitForNode(picker.title, what + " with the keyboard", [&](const ScreenNode& node) {
+                        return match(node) && node.focus;
+                    }).qt.empty();
+        };
+        ASSERT_TRUE(focused("the list", list));
+        // The rows as they show now: text and whether checked.
+        const auto rows = [&] {
+            return WaitForNode(picker.title, "the list's rows", [&](const ScreenNode& node) {
+                       return list(node) && node.parts.size() >= 2;
+                   }).parts;
+        };
+        const auto checked = [&] {
+            std::vector<bool> marks;
+            for (const ScreenNode& row : rows()) marks.push_back(row.checked.value_or(false));
+            return marks;
+        };
+        // The pixels of a row as the screen shows it.
+        const auto row_picture = [&](size_t index) {
+            EXPECT_TRUE(WaitForInputTaken());
+            const std::vector<ScreenNode> now = rows();
+            std::vector<uint32_t> pixels;
+            if (index >= now.size()) return pixels;
+            const platform::ScreenImage picture = Picture();
+            const platform::ScreenRect& at = now[index].rect;
+            for (int32_t y = at.y; y < at.Bottom(); ++y) {
+                for (int32_t x = at.x; x < at.Right(); ++x) pixels.push_back(picture.At(x, y));
+            }
+            return pixels;
+        };
+        const std::vector<bool> none = checked();
+        ASSERT_EQ(std::count(none.begin(), none.end(), true), 0);
+
+        Step(picker.title + ": Space, Down, Space");
+        ASSERT_TRUE(Key("space"));
+        ASSERT_TRUE(WaitForInputTaken());
+        std::vector<bool> expected = none;
+        expected[0] = true;
+        EXPECT_EQ(checked(), expected) << "Space checks the caret row";
+        const std::vector<uint32_t> first_with_caret = row_picture(0);
+        ASSERT_TRUE(Key("Down"));
+        const std::vector<uint32_t> first_without_caret = row_picture(0);
+        EXPECT_NE(first_with_caret, first_without_caret) << "the caret did not show leaving a checked row";
+        EXPECT_EQ(checked(), expected) << "Down checks nothing";
+        ASSERT_TRUE(Key("space"));
+        ASSERT_TRUE(WaitForInputTaken());
+        expected[1] = true;
+        EXPECT_EQ(checked(), expected);
+        SavePicture("two-checked");
+
+        Step(picker.title + ": Up and Space clear the first");
+        const std::vector<uint32_t> checked_without_caret = row_picture(0);
+        ASSERT_TRUE(Key("Up"));
+        EXPECT_NE(row_picture(0), checked_without_caret) << "the caret did not show on the checked first row";
+        ASSERT_TRUE(Key("space"));
+        ASSERT_TRUE(WaitForInputTaken());
+        expected[0] = false;
+        EXPECT_EQ(checked(), expected);
+
+        Step(picker.title + ": Tab as shown");
+        for (const char* button : {"OK", "Clear", "Cancel", "Help"}) {
+            ASSERT_TRUE(Key("Tab"));
+            EXPECT_TRUE(focused(button, Caption(button))) << "Tab did not go on to " << button;
+        }
+        ASSERT_TRUE(Key("shift+Tab"));
+        EXPECT_TRUE(focused("Cancel", Caption("Cancel")));
+
+        Step(picker.title + ": cancelled");
+        ASSERT_TRUE(ClickButton(picker.title, "Cancel"));
+        ASSERT_TRUE(WaitForWindowGone(picker.title));
+        if (picker.close_below) picker.close_below();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
 }  // namespace
