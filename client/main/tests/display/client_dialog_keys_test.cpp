@@ -76,7 +76,8 @@ protected:
     }
 
     void LaunchAndLogIn() {
-        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+        ASSERT_TRUE(
+            LaunchWithUrlLog(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
         ASSERT_TRUE(FillAndPress(
             kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
@@ -646,6 +647,28 @@ TEST_F(ClientDialogKeys, TheCheckBoxPickersTakeTheirKeys) {
         if (picker.close_below) picker.close_below();
         ASSERT_FALSE(HasFatalFailure());
     }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// F1 in a dialog asks for the dialog's help from a self-drawn control too:
+// Assign User to Items opens with the keyboard in its user selector.
+TEST_F(ClientDialogKeys, F1InTheUserSelectorOpensTheDialogsHelp) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string title = "Assign User to Items";
+    OpenFromItemRow("Assign User...", title);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(WaitForNode(title, "the user selector with the keyboard", [](const ScreenNode& node) {
+                     return WindowClass("CAssignUserSelectControl")(node) && node.focus;
+                 }).qt.empty());
+    ASSERT_TRUE(Key("F1"));
+    EXPECT_TRUE(WaitUntil("the help page of Assign User to Items opened", [&](const ScreenState&) {
+        return OpenedUrls().find("/1031.html") != std::string::npos;
+    })) << OpenedUrls();
+    CancelDialog(title);
+    ASSERT_FALSE(HasFatalFailure());
 
     Step("exit");
     ExpectCleanExit(kFrame);
