@@ -674,4 +674,45 @@ TEST_F(ClientDialogKeys, F1InTheUserSelectorOpensTheDialogsHelp) {
     ExpectCleanExit(kFrame);
 }
 
+// Add Item and Edit Item thrown away from the keyboard (typed in, Esc, Y for
+// the question): the frame is active again each time, with the keyboard in
+// the list, two modal windows closing at once.
+TEST_F(ClientDialogKeys, AnItemDialogThrownAwayGivesTheFrameTheKeyboard) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const NodeMatch list = WindowClass("CManageItemsDisplay");
+    const ScreenNode row = ShowItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string title : {"Add Item", "Edit Item"}) {
+            SCOPED_TRACE(title + " " + std::to_string(round));
+            Step(title + " " + std::to_string(round));
+            // Add Item leaves no row selected: Edit Item needs one.
+            Click(row);
+            ASSERT_TRUE(ClickButton(kFrame, title));
+            ASSERT_FALSE(WaitForFramed(title).title.empty());
+            ASSERT_TRUE(TypeInto(title, "the summary", ControlId(kItemSummary), "Thrown away"));
+            ASSERT_TRUE(WaitForInputTaken());
+            ASSERT_TRUE(Key("Escape"));
+            ASSERT_TRUE(WaitUntil("the question", [&](const ScreenState& state) {
+                const ScreenWindow* active = state.ActiveWindow();
+                return active != nullptr && active->title != title && active->root.Find(Caption("Yes")) != nullptr;
+            }));
+            ASSERT_TRUE(Key("y"));
+            ASSERT_TRUE(WaitForWindowGone(title));
+            EXPECT_TRUE(WaitUntil("the frame active", [](const ScreenState& state) {
+                const ScreenWindow* active = state.ActiveWindow();
+                return active != nullptr && active->title == kFrame;
+            }, 5000));
+            ASSERT_FALSE(WaitForNode(kFrame, "the list with the keyboard", [&](const ScreenNode& node) {
+                             return list(node) && node.focus;
+                         }).qt.empty());
+        }
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
 }  // namespace
