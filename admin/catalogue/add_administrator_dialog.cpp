@@ -50,7 +50,8 @@ void CAddAdministratorDialog::ApplyFieldRules() {
     const bool named = !name_edit_.GetWindowText().IsEmpty();
     password_edit_.EnableWindow(named);
     confirm_edit_.EnableWindow(named);
-    ok_.EnableWindow(password_edit_.GetWindowText() == confirm_edit_.GetWindowText());
+    // Without a name OK would close and add nothing: it stays grey.
+    ok_.EnableWindow(named && password_edit_.GetWindowText() == confirm_edit_.GetWindowText());
 }
 
 bool CAddAdministratorDialog::OnCommand(int32_t id, int32_t code) {
@@ -81,10 +82,10 @@ bool CAddAdministratorDialog::NameTaken(const CBrixString& name) {
 void CAddAdministratorDialog::OnOK() {
     const CBrixString name = name_edit_.GetWindowText();
     const CBrixString password = password_edit_.GetWindowText();
-    if (password != confirm_edit_.GetWindowText()) {
+    if (name.IsEmpty() || password != confirm_edit_.GetWindowText()) {
         return;
     }
-    if (!name.IsEmpty() && name != account_.user_name) {
+    if (name != account_.user_name) {
         const ui::WindowHandle self = GetHandle();
         const bool taken = NameTaken(name);
         if (!IsWindowAlive(self)) {

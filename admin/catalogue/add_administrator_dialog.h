@@ -9,7 +9,8 @@
 
 // "Add Administrator" and "Edit Administrator": user name, password and its
 // confirmation, and the right to edit administrator accounts. The password
-// fields are enabled once there is a name; OK while they are equal. OK
+// fields are enabled once there is a name; OK while they are equal and
+// there is a name. OK
 // refuses a new name that another account already has in any letter case
 // (asking the server for the accounts first) and otherwise closes: the
 // panel sends the request.

@@ -423,7 +423,11 @@ bool CAddItemDialog::OnCommand(int32_t id, int32_t code) {
     if (code == ui::CBN_SELCHANGE) {
         switch (id) {
         case kItemProductList:
-            OnProductChanged();
+            // The product already chosen keeps the releases and type chosen
+            // for it.
+            if (GetSelectedId(product_list_) != (product_ != nullptr ? product_->ID : -1)) {
+                OnProductChanged();
+            }
             return true;
         case kItemReleaseList:
         case kItemTargetReleaseList:

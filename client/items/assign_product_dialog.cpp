@@ -32,7 +32,10 @@ void CAssignProductDialog::FillProducts() {
     products_.SetCurSel(0);
 }
 
-void CAssignProductDialog::FillReleases() { FillActiveReleases(releases_, GetSelectedId(products_)); }
+void CAssignProductDialog::FillReleases() {
+    listed_product_id_ = GetSelectedId(products_);
+    FillActiveReleases(releases_, listed_product_id_);
+}
 
 void CAssignProductDialog::FillItemTypes() {
     item_types_.ResetContent();
@@ -54,6 +57,10 @@ void CAssignProductDialog::UpdateOKButton() {
 
 bool CAssignProductDialog::OnCommand(int32_t id, int32_t code) {
     if (id == kAssignProductProduct && code == ui::CBN_SELCHANGE) {
+        // The product already chosen keeps its release and item type.
+        if (GetSelectedId(products_) == listed_product_id_) {
+            return true;
+        }
         FillReleases();
         FillItemTypes();
         UpdateOKButton();

@@ -47,6 +47,8 @@ private:
     CClientComboBox releases_;
     CClientComboBox item_types_;
     std::vector<std::unique_ptr<CClientDataItemType>> types_;
+    // The product the release and item type lists hold those of.
+    int64_t listed_product_id_ = -1;
     int64_t product_id_ = -1;
     int64_t product_release_id_ = -1;
     int64_t item_type_id_ = -1;

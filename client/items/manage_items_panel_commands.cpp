@@ -72,6 +72,7 @@ void CManageItemsPanel::OnApplyFilter() {
 
 void CManageItemsPanel::Requery() {
     QueryItems();
+    grid_.UpdateTotalsText();
     Invalidate();
 }
 

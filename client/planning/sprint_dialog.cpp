@@ -286,7 +286,12 @@ void CAddSprintDialog::OnProductChanged() {
     if (!initialised_) {
         return;
     }
+    // The product already chosen keeps its release and members.
+    const int64_t before = product_id_;
     TakeSelectedProduct();
+    if (product_id_ == before) {
+        return;
+    }
     FillReleases(-1);
     TakeSelectedRelease();
     RemoveUsersWithoutAccess();

@@ -1,6 +1,8 @@
 #include "client/shell/selection_dialog.h"
 
 #include <QImage>
+#include <algorithm>
+#include <utility>
 
 #include "client/resources/client_list_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -28,7 +30,7 @@ CSelectionDialog::CSelectionDialog(CMainFrame* frame, const SelectionDialogResou
 CMainFrame* CSelectionDialog::GetMainFrame() const { return dynamic_cast<CMainFrame*>(GetFrame()); }
 
 bool CSelectionDialog::OnInitDialog() {
-    const bool result = CClientResizableDialog::OnInitDialog();
+    CClientResizableDialog::OnInitDialog();
     const ui::Rect window = GetWindowRect();
     SetMinTrackSize(window.Width(), window.Height());
     CMainFrame* frame = GetMainFrame();
@@ -48,7 +50,22 @@ bool CSelectionDialog::OnInitDialog() {
     RestorePosition();
     GrowToShowColumns(*list, 2 * kSpacing);
     UpdateButtons();
-    return result;
+    OrderTabsAsShown();
+    // The keyboard starts in the list, where the choice is made.
+    list->SetFocus();
+    return false;
+}
+
+void CSelectionDialog::OrderTabsAsShown() {
+    std::vector<ui::Window*> controls = GetChildren();
+    std::stable_sort(controls.begin(), controls.end(), [this](ui::Window* a, ui::Window* b) {
+        ui::Rect first;
+        ui::Rect second;
+        GetChildRect(a, &first);
+        GetChildRect(b, &second);
+        return std::pair(first.top, first.left) < std::pair(second.top, second.left);
+    });
+    ui::Window::SetTabOrder(controls);
 }
 
 bool CSelectionDialog::LayoutControls() {

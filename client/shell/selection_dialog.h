@@ -20,7 +20,8 @@ struct SelectionDialogResources {
 // The life cycle the selection dialogs share: the list is made, filled and
 // laid out at opening with the stored position; the buttons stand in a row
 // at the bottom right (from the right: Help, Cancel, Clear, OK), 12 pixels
-// from the edges and apart, with the list above them. OK takes the results,
+// from the edges and apart, with the list above them. The list has the
+// keyboard at opening, and Tab follows the layout. OK takes the results,
 // Cancel and Esc, the close box and a lost connection all end as Cancel with
 // the none results. The position is stored at every end.
 //
@@ -74,6 +75,9 @@ protected:
 
 private:
     void EmptyList();
+    // Tab visits the controls as the dialog shows them: row by row, each
+    // row from the left.
+    void OrderTabsAsShown();
 
     CClientOptions* options_ = nullptr;
 };

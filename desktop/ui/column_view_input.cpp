@@ -129,10 +129,20 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
             SelectRow(caretRow_);
         }
     };
+    // In a list of check boxes the caret moves alone, and Space checks or
+    // clears its row.
+    if (AreCheckBoxesShown() && key == ui::VK_SPACE) {
+        if (caretRow_ >= 0 && caretRow_ < count) {
+            mouseMode_ = false;
+            ToggleRowSelection(caretRow_);
+            InvalidateRows();
+        }
+        return;
+    }
     // With nothing selected, the first Up, Down or Space selects the caret
     // row where it stands (a list of one row included): the caret row
     // shows no selection, and moving first would pass it by.
-    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) &&
+    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) && !AreCheckBoxesShown() &&
         SelectCaretRowIfNoneSelected()) {
         mouseMode_ = false;
         OnCaretMoved();

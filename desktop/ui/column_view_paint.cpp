@@ -217,6 +217,12 @@ bool CColumnViewControl::DrawEntry(CColumnViewControlEntry* entry, int32_t& y, i
         buffer_.RestoreDC(saved);
         if (ownFont) BeginBufferedDraw();
     }
+    // A checked row shows no caret bar: a dotted frame shows the row
+    // Space checks or clears.
+    if (AreCheckBoxesShown() && displayIndex == caretRow_ && HasFocus()) {
+        buffer_.DrawFocusRect(ui::Rect{rowsArea.left + 2 - scroll, entry->rowRect_.top - 2,
+                                       totalWidth - 2 - scroll, entry->rowRect_.bottom - 2});
+    }
     y += entry->rowHeight_;
     return true;
 }

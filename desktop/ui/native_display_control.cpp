@@ -1,6 +1,7 @@
 #include "desktop/ui/native_display_control.h"
 
 #include "desktop/ui/ui_utilities.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/resources.h"
 
@@ -466,7 +467,9 @@ bool CNativeDisplayControl::SetToolBarButtonText(int32_t command_id) {
 
 bool CNativeDisplayControl::OnCommand(int32_t id, int32_t code) {
     if (id == ui::ID_HELP) {
-        if (auto* holder = dynamic_cast<CNativeDisplayControl*>(GetParent())) {
+        ui::Window* holder = GetParent();
+        if (dynamic_cast<CNativeDisplayControl*>(holder) != nullptr ||
+            dynamic_cast<ui::Dialog*>(holder) != nullptr) {
             return holder->OnCommand(id, code);
         }
     }

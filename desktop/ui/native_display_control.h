@@ -46,7 +46,8 @@ public:
     void OnClose() override;
     bool PreTranslateKey(const ui::KeyMessage& key) override;
     // Help (F1) that the control does not answer itself is asked of the
-    // self-drawn window that holds it, up to the panel.
+    // self-drawn window that holds it, up to the panel, or of the dialog
+    // it sits in.
     bool OnCommand(int32_t id, int32_t code) override;
 
     // ---- Operations ----

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/ui/control_notify.h"
@@ -20,15 +22,42 @@ constexpr int kMinVisibleEntries = 5;
 
 // A combo box that may paint a flat one-pixel frame over the style's own,
 // and whose closed box keeps the height of one line of its font.
+//
+// It tells of a choice only when the choice changed: Qt reports every pick
+// (the entry already chosen too), and a parent that refills other lists on
+// a choice would reset what the user set there. A pick is a change when the
+// current entry moved since the user's gesture began (the list opened, a
+// key, the wheel); the program's own changes before that do not count.
 class FramedComboBox : public QComboBox {
 public:
+    explicit FramedComboBox(const WindowHandle& self) {
+        connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this] { moved_ = true; });
+        connect(this, qOverload<int>(&QComboBox::activated), this, [this, self] {
+            if (!moved_) return;
+            moved_ = false;
+            NotifyParent(self, CBN_SELCHANGE);
+        });
+    }
     void SetFrameColour(COLORREF colour) {
         frame_ = colour;
         update();
     }
     void KeepClosedHeight() { setFixedHeight(sizeHint().height()); }
+    void showPopup() override {
+        moved_ = false;
+        QComboBox::showPopup();
+    }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        moved_ = false;
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        moved_ = false;
+        QComboBox::wheelEvent(event);
+    }
     void changeEvent(QEvent* event) override {
         QComboBox::changeEvent(event);
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
@@ -48,18 +77,16 @@ protected:
 
 private:
     COLORREF frame_ = kComboStyleFrame;
+    bool moved_ = false;
 };
 
 }  // namespace
 
 bool ComboBox::CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                              const CBrixString&) {
-    auto* box = new FramedComboBox();
+    auto* box = new FramedComboBox(GetHandle());
     box->setEditable((style & 0x3) == CBS_DROPDOWN);
     box->setFocusPolicy(Qt::StrongFocus);
-    const WindowHandle self = GetHandle();
-    QObject::connect(box, qOverload<int>(&QComboBox::activated), box,
-                     [self](int) { NotifyParent(self, CBN_SELCHANGE); });
     if (!AttachWidget(box, parent, id, style, rect)) {
         return false;
     }

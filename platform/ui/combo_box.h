@@ -10,7 +10,8 @@ constexpr int32_t CB_ERR = -1;
 constexpr COLORREF kComboStyleFrame = 0xFFFFFFFF;
 
 // A drop-down list (CBS_DROPDOWNLIST) or an editable one (CBS_DROPDOWN).
-// A choice by the user tells the parent OnCommand(id, CBN_SELCHANGE).
+// A choice by the user that changes the chosen entry tells the parent
+// OnCommand(id, CBN_SELCHANGE); picking the entry already chosen does not.
 class ComboBox : public Window {
 public:
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,

@@ -51,6 +51,33 @@ bool FocusFirstControlIn(QWidget* client) {
     return false;
 }
 
+// How often, and how many times, the window below a closed modal dialog
+// asks again to be active.
+constexpr int kActivationRetryMs = 100;
+constexpr int kActivationRetries = 20;
+
+// Asks the window manager to make the window active until it is. A request
+// made while the window manager still counts a closing dialog as the
+// window's modal child may leave no window active at all, and the keys
+// would reach nothing until a click. It stops once the window is active,
+// once another window of the program is, or once a modal dialog is up.
+void ActivateUntilActive(QWidget* target) {
+    auto* timer = new QTimer(target);
+    timer->setInterval(kActivationRetryMs);
+    QObject::connect(timer, &QTimer::timeout, target, [timer, target, tries = 0]() mutable {
+        QWidget* active = QApplication::activeWindow();
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool settled = active == target || (active != nullptr && active->isVisible()) ||
+                             (modal != nullptr && modal != target) || !target->isVisible();
+        if (settled || ++tries > kActivationRetries) {
+            timer->deleteLater();
+            return;
+        }
+        target->activateWindow();
+    });
+    timer->start();
+}
+
 // Where the keyboard was before a modal dialog opened: the window below
 // and its focused control get it back when the dialog closes, as the user
 // left them. The window manager alone would give the activation to
@@ -67,6 +94,7 @@ public:
         QWidget* target = modal != nullptr ? modal : window_.data();
         if (target == nullptr || !target->isVisible()) return;
         target->activateWindow();
+        ActivateUntilActive(target);
         // Taken at once when the window is active again, else as it becomes
         // active.
         // Another window than the one left keeps the place it had.

@@ -129,6 +129,23 @@ bool DisplayJourney::Launch(const std::string& binary, const std::vector<std::st
     return true;
 }
 
+bool DisplayJourney::LaunchWithUrlLog(const std::string& binary,
+                                      const std::vector<std::string>& arguments) {
+    const fs::path bin = root_ / "bin";
+    url_log_ = (bin / "opened.txt").string();
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << url_log_ << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    return Launch(binary, arguments,
+                  {{"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+}
+
+std::string DisplayJourney::OpenedUrls() const {
+    std::ifstream in(url_log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void DisplayJourney::Use(size_t index) {
     ASSERT_LT(index, programs_.size()) << "no such program";
     current_ = index;

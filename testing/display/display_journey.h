@@ -55,6 +55,13 @@ protected:
     // is the one the calls act on from now on.
     bool Launch(const std::string& binary, const std::vector<std::string>& arguments = {},
                 const std::vector<std::pair<std::string, std::string>>& environment = {});
+    // Launch, with a desktop URL handler of the test's own first in the
+    // program's PATH, which writes down every URL it is asked to open (a
+    // help page, a mail).
+    bool LaunchWithUrlLog(const std::string& binary,
+                          const std::vector<std::string>& arguments = {});
+    // The URLs opened so far, one a line.
+    std::string OpenedUrls() const;
     // The calls act on the program started as the index'th (from 0).
     void Use(size_t index);
     // The per-user data folder the program runs with; before the first
@@ -215,5 +222,6 @@ private:
     size_t current_ = 0;
     mutable Program none_;
     std::string step_ = "start";
+    std::string url_log_;
     bool picture_saved_ = false;
 };

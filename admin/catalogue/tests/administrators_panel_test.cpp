@@ -166,6 +166,38 @@ TEST_F(AdministratorsPanelTest, ANameOfAnotherAccountInOtherLetterCaseIsRefusedB
     EXPECT_EQ(ServerNames(), before);
 }
 
+// OK stays grey while the name is empty, when adding as when editing: an
+// OK then would close and change nothing. Enter does nothing then, and a
+// name greys it no more.
+TEST_F(AdministratorsPanelTest, OkIsGreyWhileTheNameIsEmpty) {
+    CManageAdministratorsPanel* panel = OpenAdministrators();
+    ASSERT_NE(panel, nullptr);
+    const auto before = ServerNames();
+    const auto ok_enabled = [](CAddAdministratorDialog& d) { return d.GetDlgItem(ui::IDOK)->IsWindowEnabled(); };
+    WhileOpen<CAddAdministratorDialog>([&] { panel->OnAddAdministrator(); }, [&](CAddAdministratorDialog& d) {
+        EXPECT_FALSE(ok_enabled(d)) << "every field empty";
+        d.GetDlgItem(IDC_ADMINISTRATOR_NAME)->SetFocus();
+        Key(Qt::Key_Return);
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1) << "the dialog stays open";
+        d.SetDlgItemText(IDC_ADMINISTRATOR_NAME, CBrixString("deputy"));
+        EXPECT_TRUE(ok_enabled(d)) << "a name and two equal (empty) passwords";
+        d.SetDlgItemText(IDC_ADMINISTRATOR_NAME, CBrixString());
+        EXPECT_FALSE(ok_enabled(d)) << "the name taken away again";
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    Edit(*panel, "reader", [&](CAddAdministratorDialog& d) {
+        EXPECT_TRUE(ok_enabled(d));
+        d.SetDlgItemText(IDC_ADMINISTRATOR_NAME, CBrixString());
+        EXPECT_FALSE(ok_enabled(d)) << "the name emptied";
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1) << "the dialog stays open";
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(ServerNames(), before);
+}
+
 TEST_F(AdministratorsPanelTest, WithoutTheRightNothingIsOfferedAndTheServerRefusesTheKey) {
     ASSERT_TRUE(reader_->AddAdministrator("viewer", "Viewer-Password-1", false));
     ASSERT_TRUE(reader_->AddAdministrator("spare", "Spare-Password-1", true));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
 #include <tuple>
 
@@ -99,6 +101,72 @@ TEST_F(ControlsTest, AFieldThatTakesNoTypingShowsTheFaceColour) {
         KeepImage(image, c.name);
         EXPECT_EQ(PixelAt(image, image.width() / 2, image.height() / 2), c.inside);
     }
+}
+
+// A pick tells the parent only when it changed the chosen entry: the entry
+// already chosen, picked again in the open list by Enter or by a click, is
+// no change, whatever the program chose meanwhile.
+TEST_F(ControlsTest, ADropDownTellsAChoiceOnlyWhenTheEntryChanged) {
+    ComboBox combo;
+    ASSERT_TRUE(combo.CreateControl(&parent_, 12,
+                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST,
+                                    Rect{5, 60, 200, 260}, CBrixString("")));
+    for (const char* entry : {"one", "two", "three"}) combo.AddString(CBrixString(entry));
+    auto* box = static_cast<QComboBox*>(combo.GetWidget());
+    // Opens the list, goes to the row, and takes it by Enter or by a click.
+    const auto pick = [&](int row, bool by_click) {
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }));
+        view->setCurrentIndex(box->model()->index(row, 0));
+        if (by_click) {
+            const QPoint at = view->visualRect(view->currentIndex()).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }));
+        ProcessEvents();
+    };
+    const auto told = [&] {
+        const size_t count = parent_.commands.size();
+        parent_.commands.clear();
+        return count;
+    };
+    struct Case {
+        const char* what;
+        int chosen_before;  // by the program; -1 leaves the choice as it is
+        int row;
+        bool by_click;
+        size_t told;
+    };
+    const Case cases[] = {
+        {"another entry by Enter", 0, 1, false, 1},
+        {"the same entry by Enter", -1, 1, false, 0},
+        {"the same entry by a click", -1, 1, true, 0},
+        {"another entry by a click", -1, 2, true, 1},
+        {"the entry the program chose, by Enter", 0, 0, false, 0},
+        {"the entry the program chose, by a click", 1, 1, true, 0},
+        {"away from the program's choice", 2, 0, false, 1},
+    };
+    told();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.chosen_before >= 0) combo.SetCurSel(c.chosen_before);
+        pick(c.row, c.by_click);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(combo.GetCurSel(), c.row);
+        EXPECT_EQ(told(), c.told);
+    }
+    // A key on the closed box that moves the choice tells; one at the end
+    // of the list, which moves nothing, does not.
+    combo.SetCurSel(1);
+    Key(Qt::Key_Down, Qt::NoModifier, &combo);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(parent_.commands, (std::vector<std::pair<int32_t, int32_t>>{{12, CBN_SELCHANGE}}));
+    told();
+    Key(Qt::Key_Down, Qt::NoModifier, &combo);
+    EXPECT_EQ(told(), 0u);
 }
 
 TEST_F(ControlsTest, ADropDownIsOneLineHighClosedAndItsRectangleSizesTheOpenList) {

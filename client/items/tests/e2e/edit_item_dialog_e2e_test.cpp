@@ -243,6 +243,31 @@ TEST_F(EditItemDialogTest, AnInactiveReleaseStaysSelectedAmongTheActiveOnes) {
     });
 }
 
+// The product list's notice with the item's product still chosen refills
+// nothing: the release, target and type stay, and nothing is marked changed
+// (Cancel would ask nothing, OK store nothing).
+TEST_F(EditItemDialogTest, TheProductNoticedAgainUnchangedKeepsWhatWasChosenForIt) {
+    LogInAs(UserA());
+    int64_t second = -1;
+    ASSERT_EQ(Client().AddProductRelease(Server().p1, CBrixString("2.0"), CBrixString(), &second), 0);
+    frame_->ReloadProductReleaseCache();
+    std::unique_ptr<CClientDataItem> item = Fetch(NewItem("On the second release"));
+    item->ProductReleaseID = second;
+    item->TargetProductReleaseID = second;
+    item->ItemTypeID = Server().Catalogue().item_type_ids.back();
+    ASSERT_EQ(Client().UpdateItem(*item, false), 0);
+    RunEdit(item->ID, [&](CEditItemDialog& dialog) {
+        const std::string type = Current(dialog.GetItemTypeList());
+        ASSERT_EQ(dialog.GetSelectedItemType()->ID, item->ItemTypeID);
+        dialog.OnCommand(dialog.GetProductList().GetDlgCtrlID(), ui::CBN_SELCHANGE);
+        EXPECT_EQ(Current(dialog.GetReleaseList()), "2.0");
+        EXPECT_EQ(Current(dialog.GetTargetReleaseList()), "2.0");
+        EXPECT_EQ(Current(dialog.GetItemTypeList()), type);
+        EXPECT_EQ(dialog.GetSelectedRelease()->ID, second);
+        EXPECT_FALSE(dialog.IsModified());
+    });
+}
+
 TEST_F(EditItemDialogTest, TheItemsOwnProductIsListedAndNoOtherProductIsAnnounced) {
     LogInAs(UserA());
     // The Add dialog would remember P2 and simulate choosing the first

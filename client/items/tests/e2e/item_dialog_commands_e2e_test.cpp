@@ -100,7 +100,7 @@ TEST_F(ItemDialogCommandsE2E, AddItemOverTheNotAppliedDisplayShowsTheGridWithThe
 }
 
 // The totals in the status bar count the grid's rows after every item
-// dialog, as after Apply Filter: the links list inside Edit Item has totals
+// dialog and F5, as after Apply Filter: the links list inside Edit Item has totals
 // of its own that are not the frame's.
 TEST_F(ItemDialogCommandsE2E, TheTotalsCountTheRowsAfterEachItemDialog) {
     LogInAs(MakeUser("counter"));
@@ -125,6 +125,13 @@ TEST_F(ItemDialogCommandsE2E, TheTotalsCountTheRowsAfterEachItemDialog) {
     WhileOpen<CAddItemDialog>([&] { panel.OnAddItem(); },
                               [&](CAddItemDialog& dialog) { FillAndAdd(dialog, "count-marker three"); });
     EXPECT_EQ(totals(), "Total Items Displayed: 3") << "after Add Item";
+
+    // F5 in the list reads the rows again, one added meanwhile too.
+    NewItem(Server().p1, "count-marker four");
+    panel.GetGrid().SetFocus();
+    Key(Qt::Key_F5);
+    ProcessEvents();
+    EXPECT_EQ(totals(), "Total Items Displayed: 4") << "after F5";
 }
 
 // Moved by an administrator to a group with Read Only on P2 while logged in:

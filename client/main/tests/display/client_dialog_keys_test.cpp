@@ -66,6 +66,7 @@ protected:
         ASSERT_EQ(maker->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &item.ProductReleaseID), 0);
         int64_t second = -1;
         ASSERT_EQ(maker->AddProductRelease(server_.p1, CBrixString("2.0"), CBrixString(), &second), 0);
+        release2_ = second;
         item.ItemTypeID = server_.Catalogue().item_type_ids[0];
         item.ItemPriorityID = server_.Catalogue().priority_id;
         item.Summary = CBrixString(kSummary);
@@ -75,7 +76,8 @@ protected:
     }
 
     void LaunchAndLogIn() {
-        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+        ASSERT_TRUE(
+            LaunchWithUrlLog(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
         ASSERT_TRUE(FillAndPress(
             kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
@@ -181,8 +183,9 @@ protected:
     }
 
     SeededServer server_;
-    // The release 1.0 of P1.
+    // The releases 1.0 and 2.0 of P1.
     int64_t release_ = -1;
+    int64_t release2_ = -1;
 };
 
 // One dialog that holds a drop-down list: how it opens, and what it needs
@@ -302,6 +305,140 @@ TEST_F(ClientDialogKeys, KeysMeantForAnOpenListStayInTheList) {
     ExpectCleanExit(kFrame);
 }
 
+// One dialog whose drop-down list refills others: how it opens, the list,
+// the lists it refills, what is chosen in them first, and how it ends.
+struct RefillingList {
+    std::string title;
+    std::function<void()> open;
+    int32_t list;
+    std::vector<int32_t> refilled;
+    std::function<void()> prepare;
+    std::function<void()> finish;
+};
+
+// The entry already chosen, picked again by Enter in the open list and by a
+// click on it, is no change: what was chosen in the lists it would refill
+// stays, and the item reads back as it was.
+TEST_F(ClientDialogKeys, TheEntryAlreadyChosenPickedAgainChangesNothing) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto shown = [&](const std::string& title, int32_t id) {
+        return WaitForNode(title, "the list " + std::to_string(id), ControlId(id)).text;
+    };
+    // The last entry of each list, so that a refill, which chooses the first,
+    // shows.
+    const auto choose_last = [&](const std::string& title, const std::vector<int32_t>& lists) {
+        for (int32_t id : lists) {
+            const ScreenNode list = WaitForNode(title, "the list's entries", [&](const ScreenNode& node) {
+                return ControlId(id)(node) && node.items.size() >= 2;
+            });
+            ASSERT_FALSE(list.qt.empty());
+            ASSERT_TRUE(ChooseInList(title, ControlId(id), list.items.back()));
+        }
+    };
+    // Cancel closes the dialog without a question: nothing was changed.
+    const auto cancel_unasked = [&](const std::string& title) {
+        ASSERT_TRUE(ClickButton(title, "Cancel"));
+        const auto asked = [&](const ScreenState& state) {
+            return std::any_of(state.windows.begin(), state.windows.end(), [&](const ScreenWindow& window) {
+                return window.title != title && window.root.Find(Caption("Yes")) != nullptr;
+            });
+        };
+        ASSERT_TRUE(WaitUntil("\"" + title + "\" closed, or its question", [&](const ScreenState& state) {
+            return state.Window(title) == nullptr || asked(state);
+        }));
+        if (Screen().Window(title) != nullptr) {
+            ADD_FAILURE() << "Cancel asked whether to throw changes away";
+            CancelDialog(title);
+        }
+    };
+    Stored before = ReadStored();
+    const int64_t item = std::get<0>(before.items.front());
+
+    const std::vector<RefillingList> dialogs = {
+        {"Add Item", [&] { OpenFromTask(kItemsTask, "Add Item", "Add Item"); }, kItemProductList,
+         {kItemReleaseList, kItemTargetReleaseList, kItemTypeList},
+         [&] {
+             ASSERT_TRUE(ChooseInList("Add Item", ControlId(kItemProductList), "P1"));
+             choose_last("Add Item", {kItemReleaseList, kItemTargetReleaseList, kItemTypeList});
+         },
+         [&] { CancelDialog("Add Item"); }},
+        {"Assign Product", [&] { OpenFromItemRow("Assign Product...", "Assign Product"); }, kAssignProductProduct,
+         {kAssignProductRelease, kAssignProductItemType},
+         [&] { choose_last("Assign Product", {kAssignProductRelease, kAssignProductItemType}); },
+         [&] {
+             ASSERT_TRUE(ClickButton("Assign Product", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Assign Product"));
+             // The release shown is the one stored (the item had 1.0).
+             const Stored now = ReadStored();
+             ASSERT_EQ(now.items.size(), 1u);
+             EXPECT_EQ(std::get<0>(now.items.front()), item);
+             EXPECT_EQ(std::get<8>(now.items.front()), release2_);
+         }},
+        // Edit Item opens on an item whose release, target and type are the
+        // last entries: chosen once and stored.
+        {"Edit Item",
+         [&] {
+             OpenFromItemRow("Edit Item...", "Edit Item");
+             ASSERT_FALSE(HasFatalFailure());
+             choose_last("Edit Item", {kItemReleaseList, kItemTargetReleaseList, kItemTypeList});
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickButton("Edit Item", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Edit Item"));
+             before = ReadStored();
+             OpenFromItemRow("Edit Item...", "Edit Item");
+         },
+         kItemProductList, {kItemReleaseList, kItemTargetReleaseList, kItemTypeList}, nullptr,
+         [&] {
+             cancel_unasked("Edit Item");
+             EXPECT_EQ(ReadStored(), before) << "the item changed";
+         }},
+        {"Add Sprint", [&] { OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint"); }, kAddSprintProduct,
+         {kAddSprintRelease},
+         [&] {
+             ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintProduct), "P1"));
+             choose_last("Add Sprint", {kAddSprintRelease});
+         },
+         [&] { CancelDialog("Add Sprint"); }},
+    };
+    for (const RefillingList& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title + ": open");
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        if (dialog.prepare) dialog.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto refilled = [&] {
+            std::vector<std::string> texts;
+            for (int32_t id : dialog.refilled) texts.push_back(shown(dialog.title, id));
+            return texts;
+        };
+        const std::string chosen = shown(dialog.title, dialog.list);
+        ASSERT_FALSE(chosen.empty());
+        const std::vector<std::string> expected = refilled();
+
+        Step(dialog.title + ": the entry chosen, by Enter");
+        const auto open_list = [&] { ASSERT_TRUE(ClickOn(dialog.title, "the drop-down list", ControlId(dialog.list))); };
+        ASSERT_TRUE(ExpectPopupKeysLeaveTheDialog(dialog.title, open_list, {"Return"}, true));
+        EXPECT_EQ(shown(dialog.title, dialog.list), chosen);
+        EXPECT_EQ(refilled(), expected) << "Enter on the entry already chosen refilled the lists";
+
+        Step(dialog.title + ": the entry chosen, by a click");
+        ASSERT_TRUE(ChooseInList(dialog.title, ControlId(dialog.list), chosen));
+        ASSERT_TRUE(WaitForInputTaken());
+        EXPECT_EQ(shown(dialog.title, dialog.list), chosen);
+        EXPECT_EQ(refilled(), expected) << "a click on the entry already chosen refilled the lists";
+        SavePicture("picked-again");
+
+        Step(dialog.title + ": closed");
+        dialog.finish();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
 // With OK grey, Enter in a field of the dialog leaves it open and sends
 // nothing: it neither presses OK nor runs OK's handler in its place.
 TEST_F(ClientDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
@@ -394,6 +531,184 @@ TEST_F(ClientDialogKeys, AfterAnItemDialogTheKeyboardIsBackInTheList) {
         // The read list has no selection: the next dialog's row is chosen
         // again.
         Click(shown);
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// The check-box pickers at the keyboard: the list has it when they open,
+// Down and Up move its caret where it shows (a dotted frame, on a checked
+// row too), Space checks and clears the caret row, and Tab goes as the
+// dialog shows its controls: the list, then OK, Clear, Cancel and Help.
+TEST_F(ClientDialogKeys, TheCheckBoxPickersTakeTheirKeys) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Picker {
+        std::string title;
+        std::string list_class;
+        std::function<void()> open;
+        std::function<void()> close_below;
+    };
+    const std::vector<Picker> pickers = {
+        {"Select Product", "CSelectCatalogueDisplay",
+         [&] {
+             OpenTask(kItemsTask);
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ClickOn(kFrame, "the product selector", WindowClass("CManageItemsProductFilterControl")));
+         },
+         nullptr},
+        {"Select User", "CSelectUserDisplay",
+         [&] {
+             OpenFromTask("Manage Sprints", "Add Sprint", "Add Sprint");
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintProduct), "P1"));
+             ASSERT_TRUE(ClickButton("Add Sprint", "Select Users"));
+         },
+         [&] { CancelDialog("Add Sprint"); }},
+    };
+    for (const Picker& picker : pickers) {
+        SCOPED_TRACE(picker.title);
+        Step(picker.title + ": open");
+        picker.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(WaitForFramed(picker.title).title.empty());
+        const NodeMatch list = WindowClass(picker.list_class);
+        const auto focused = [&](const std::string& what, const NodeMatch& match) {
+            return !WaitForNode(picker.title, what + " with the keyboard", [&](const ScreenNode& node) {
+                        return match(node) && node.focus;
+                    }).qt.empty();
+        };
+        ASSERT_TRUE(focused("the list", list));
+        // The rows as they show now: text and whether checked.
+        const auto rows = [&] {
+            return WaitForNode(picker.title, "the list's rows", [&](const ScreenNode& node) {
+                       return list(node) && node.parts.size() >= 2;
+                   }).parts;
+        };
+        const auto checked = [&] {
+            std::vector<bool> marks;
+            for (const ScreenNode& row : rows()) marks.push_back(row.checked.value_or(false));
+            return marks;
+        };
+        // The pixels of a row as the screen shows it.
+        const auto row_picture = [&](size_t index) {
+            EXPECT_TRUE(WaitForInputTaken());
+            const std::vector<ScreenNode> now = rows();
+            std::vector<uint32_t> pixels;
+            if (index >= now.size()) return pixels;
+            const platform::ScreenImage picture = Picture();
+            const platform::ScreenRect& at = now[index].rect;
+            for (int32_t y = at.y; y < at.Bottom(); ++y) {
+                for (int32_t x = at.x; x < at.Right(); ++x) pixels.push_back(picture.At(x, y));
+            }
+            return pixels;
+        };
+        const std::vector<bool> none = checked();
+        ASSERT_EQ(std::count(none.begin(), none.end(), true), 0);
+
+        Step(picker.title + ": Space, Down, Space");
+        ASSERT_TRUE(Key("space"));
+        ASSERT_TRUE(WaitForInputTaken());
+        std::vector<bool> expected = none;
+        expected[0] = true;
+        EXPECT_EQ(checked(), expected) << "Space checks the caret row";
+        const std::vector<uint32_t> first_with_caret = row_picture(0);
+        ASSERT_TRUE(Key("Down"));
+        const std::vector<uint32_t> first_without_caret = row_picture(0);
+        EXPECT_NE(first_with_caret, first_without_caret) << "the caret did not show leaving a checked row";
+        EXPECT_EQ(checked(), expected) << "Down checks nothing";
+        ASSERT_TRUE(Key("space"));
+        ASSERT_TRUE(WaitForInputTaken());
+        expected[1] = true;
+        EXPECT_EQ(checked(), expected);
+        SavePicture("two-checked");
+
+        Step(picker.title + ": Up and Space clear the first");
+        const std::vector<uint32_t> checked_without_caret = row_picture(0);
+        ASSERT_TRUE(Key("Up"));
+        EXPECT_NE(row_picture(0), checked_without_caret) << "the caret did not show on the checked first row";
+        ASSERT_TRUE(Key("space"));
+        ASSERT_TRUE(WaitForInputTaken());
+        expected[0] = false;
+        EXPECT_EQ(checked(), expected);
+
+        Step(picker.title + ": Tab as shown");
+        for (const char* button : {"OK", "Clear", "Cancel", "Help"}) {
+            ASSERT_TRUE(Key("Tab"));
+            EXPECT_TRUE(focused(button, Caption(button))) << "Tab did not go on to " << button;
+        }
+        ASSERT_TRUE(Key("shift+Tab"));
+        EXPECT_TRUE(focused("Cancel", Caption("Cancel")));
+
+        Step(picker.title + ": cancelled");
+        ASSERT_TRUE(ClickButton(picker.title, "Cancel"));
+        ASSERT_TRUE(WaitForWindowGone(picker.title));
+        if (picker.close_below) picker.close_below();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// F1 in a dialog asks for the dialog's help from a self-drawn control too:
+// Assign User to Items opens with the keyboard in its user selector.
+TEST_F(ClientDialogKeys, F1InTheUserSelectorOpensTheDialogsHelp) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string title = "Assign User to Items";
+    OpenFromItemRow("Assign User...", title);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(WaitForNode(title, "the user selector with the keyboard", [](const ScreenNode& node) {
+                     return WindowClass("CAssignUserSelectControl")(node) && node.focus;
+                 }).qt.empty());
+    ASSERT_TRUE(Key("F1"));
+    EXPECT_TRUE(WaitUntil("the help page of Assign User to Items opened", [&](const ScreenState&) {
+        return OpenedUrls().find("/1031.html") != std::string::npos;
+    })) << OpenedUrls();
+    CancelDialog(title);
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// Add Item and Edit Item thrown away from the keyboard (typed in, Esc, Y for
+// the question): the frame is active again each time, with the keyboard in
+// the list, two modal windows closing at once.
+TEST_F(ClientDialogKeys, AnItemDialogThrownAwayGivesTheFrameTheKeyboard) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const NodeMatch list = WindowClass("CManageItemsDisplay");
+    const ScreenNode row = ShowItemRow();
+    ASSERT_FALSE(row.qt.empty());
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string title : {"Add Item", "Edit Item"}) {
+            SCOPED_TRACE(title + " " + std::to_string(round));
+            Step(title + " " + std::to_string(round));
+            // Add Item leaves no row selected: Edit Item needs one.
+            Click(row);
+            ASSERT_TRUE(ClickButton(kFrame, title));
+            ASSERT_FALSE(WaitForFramed(title).title.empty());
+            ASSERT_TRUE(TypeInto(title, "the summary", ControlId(kItemSummary), "Thrown away"));
+            ASSERT_TRUE(WaitForInputTaken());
+            ASSERT_TRUE(Key("Escape"));
+            ASSERT_TRUE(WaitUntil("the question", [&](const ScreenState& state) {
+                const ScreenWindow* active = state.ActiveWindow();
+                return active != nullptr && active->title != title && active->root.Find(Caption("Yes")) != nullptr;
+            }));
+            ASSERT_TRUE(Key("y"));
+            ASSERT_TRUE(WaitForWindowGone(title));
+            EXPECT_TRUE(WaitUntil("the frame active", [](const ScreenState& state) {
+                const ScreenWindow* active = state.ActiveWindow();
+                return active != nullptr && active->title == kFrame;
+            }, 5000));
+            ASSERT_FALSE(WaitForNode(kFrame, "the list with the keyboard", [&](const ScreenNode& node) {
+                             return list(node) && node.focus;
+                         }).qt.empty());
+        }
     }
 
     Step("exit");

@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,22 +91,11 @@ protected:
         ASSERT_TRUE(other_->AddItemToSprint(entry));
     }
 
-    // Starts the client for the seeded server with a desktop URL handler of
-    // the test's own, which writes down every URL it is asked to open.
+    // Starts the client for the seeded server, the URLs it opens written
+    // down.
     bool LaunchWithUrlLog() {
-        const std::filesystem::path bin = std::filesystem::path(UserFolder()).parent_path() / "bin";
-        url_log_ = (bin / "opened.txt").string();
-        std::filesystem::create_directories(bin);
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << url_log_ << "'\n";
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        return Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())},
-                      {{"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
-    }
-
-    std::string OpenedUrls() const {
-        std::ifstream in(url_log_);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return DisplayJourney::LaunchWithUrlLog(KORVANE_CLIENT_BINARY,
+                                                {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())});
     }
 
     // Whether a node of the window's subtree that matches has the focus.
@@ -146,7 +132,6 @@ protected:
     SeededServer server_;
     std::unique_ptr<CClientInterface> other_;
     int64_t sprint_ = -1;
-    std::string url_log_;
 };
 
 TEST_F(ClientKeysAndBoard, KeysBoardAndChartAsAUserMeetsThem) {
