@@ -8,6 +8,7 @@ KORVANE_BUILD_PACKAGES=(
     libcurl4-openssl-dev
     libpodofo-dev libfontconfig-dev libfreetype-dev
     qt6-base-dev
+    libxcb1-dev  # the desktop programs look for their X display before Qt does
     wamerican
     fonts-crosextra-carlito fonts-wine fonts-liberation2 fonts-dejavu-core
     iproute2  # ss: run.sh names the process that holds a port it needs

@@ -35,6 +35,7 @@ constexpr int32_t IDC_REMOTE_STOP = 2142;
 
 constexpr int32_t IDS_CONFIGURATION_NOT_APPLIED = 6054;
 constexpr int32_t IDS_FOLDER_IN_INSTALLATION = 6104;
+constexpr int32_t IDS_FOLDER_NOT_PERMITTED = 6055;
 constexpr int32_t IDS_BROWSE_DATABASE_FOLDER = 6164;
 constexpr int32_t IDS_LOCAL_SERVER = 6165;
 constexpr int32_t IDS_REMOTE_SERVER = 6181;

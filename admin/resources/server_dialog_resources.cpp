@@ -74,6 +74,8 @@ const StringTableEntry kStrings[] = {
      "apply those changes?"},
     {IDS_FOLDER_IN_INSTALLATION,
      "The folder '%s' is contained in the Korvane installation folder and cannot be used."},
+    {IDS_FOLDER_NOT_PERMITTED,
+     "The folder '%s' cannot be used: the Korvane Server uses only folders inside '%s'."},
     {IDS_BROWSE_DATABASE_FOLDER, "Browse for Database Folder"},
     {IDS_LOCAL_SERVER, "Local Korvane Server"},
     {IDS_LOCAL_ADDRESS_NOT_VALID, "The server address '%s' is not valid."},

@@ -75,6 +75,7 @@ constexpr int32_t IDS_COLUMN_LOG_TEXT = 6075;
 constexpr int32_t IDS_COLUMN_RESULT = 6076;
 constexpr int32_t IDS_COLUMN_TIMESTAMP = 6077;
 constexpr int32_t IDS_BACKUP_SETTINGS_FAILED = 6078;
+constexpr int32_t IDS_BACKUP_TIME_NOT_VALID = 6057;
 constexpr int32_t IDS_BACKUP_SCHEDULED = 6079;
 constexpr int32_t IDS_ANALYSIS_ERRORS_FOUND = 6080;
 constexpr int32_t IDS_ANALYSIS_FAILED = 6081;

@@ -126,6 +126,8 @@ const StringTableEntry kStrings[] = {
     {IDS_COLUMN_RESULT, "Result"},
     {IDS_COLUMN_TIMESTAMP, "Timestamp"},
     {IDS_BACKUP_SETTINGS_FAILED, "An error occurred updating the backup settings for the database."},
+    {IDS_BACKUP_TIME_NOT_VALID,
+     "'%s' is not a time of day. Type the hours and minutes, such as 9:30 PM."},
     {IDS_BACKUP_SCHEDULED,
      "A backup of the database has been scheduled to start and will begin shortly."},
     {IDS_ANALYSIS_ERRORS_FOUND,

@@ -1,9 +1,13 @@
 #include "admin/server/database_backup_dialog.h"
 
+#include <vector>
+
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
@@ -192,15 +196,30 @@ void CDatabaseBackupDialog::OnDailyBackup() {
     UpdateControls();
 }
 
-void CDatabaseBackupDialog::TakeTypedTimes() {
-    if (daily_time_.IsWindowEnabled()) {
-        daily_time_.Refresh();
-    }
+bool CDatabaseBackupDialog::TakeTypedTimes() {
+    std::vector<CDatabaseBackupTimePick*> picks = {&daily_time_};
     for (const auto& pick : day_times_) {
-        if (pick->IsWindowEnabled()) {
-            pick->Refresh();
-        }
+        picks.push_back(pick.get());
     }
+    for (CDatabaseBackupTimePick* pick : picks) {
+        if (!pick->IsWindowEnabled()) {
+            continue;
+        }
+        // A time that cannot be read is said so, never put back unseen.
+        if (!pick->HoldsTime()) {
+            const ui::WindowHandle self = GetHandle();
+            GetMainFrame()->ShowMessageBox(
+                this, FormatMessageById(IDS_BACKUP_TIME_NOT_VALID, pick->GetWindowText()),
+                ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            if (!self.expired()) {
+                pick->SetFocus();
+                pick->SetSel(0, -1);
+            }
+            return false;
+        }
+        pick->Refresh();
+    }
+    return true;
 }
 
 void CDatabaseBackupDialog::DisableForCommand() {
@@ -216,13 +235,15 @@ void CDatabaseBackupDialog::DisableForCommand() {
 }
 
 void CDatabaseBackupDialog::OnOK() {
-    TakeTypedTimes();
-    DisableForCommand();
     CMainFrame* frame = GetMainFrame();
     if (frame == nullptr) {
         EndDialog(ui::IDOK);
         return;
     }
+    if (!TakeTypedTimes()) {
+        return;
+    }
+    DisableForCommand();
     if (!settings_loaded_) {
         UpdateControls();
         return;
@@ -282,17 +303,46 @@ bool CDatabaseBackupDialog::StoreChangedSettings(int32_t failure_id) {
     }
     if (!admin.SetBackupSettings(settings_)) {
         if (!self.expired()) {
-            frame->ShowMessageByIdFormat(this, failure_id, ui::MB_OK | ui::MB_ICONERROR);
+            ReportRefusedSettings(failure_id);
         }
         return false;
     }
     return true;
 }
 
-void CDatabaseBackupDialog::OnBackupNow() {
-    TakeTypedTimes();
-    DisableForCommand();
+void CDatabaseBackupDialog::ReportRefusedSettings(int32_t failure_id) {
+    CBrixString text = ui::Resources::String(failure_id);
+    // The server's reply carries no reason; a folder outside those it
+    // writes to is the one a user can mend.
+    const ui::WindowHandle self = GetHandle();
+    const CBrixString permitted = GetPermittedFolder();
+    if (self.expired()) {
+        return;
+    }
+    if (!permitted.IsEmpty() && !IsPathInsideFolder(settings_.OutputPath, permitted)) {
+        text.AppendAnsi("\n\n");
+        text.Append(FormatMessageById(IDS_FOLDER_NOT_PERMITTED, settings_.OutputPath, permitted));
+    }
+    GetMainFrame()->ShowMessageBox(this, text, ui::MB_OK | ui::MB_ICONERROR);
+}
+
+CBrixString CDatabaseBackupDialog::GetPermittedFolder() {
     CMainFrame* frame = GetMainFrame();
+    CAdminDataServerStatistics statistics;
+    if (frame == nullptr || !frame->GetAdminInterface().GetServerStatistics(statistics)) {
+        return CBrixString();
+    }
+    // The server writes backups, and restores, only inside the folder that
+    // holds its database folder.
+    return GetFolderPart(statistics.DatabaseFolder);
+}
+
+void CDatabaseBackupDialog::OnBackupNow() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame != nullptr && !TakeTypedTimes()) {
+        return;
+    }
+    DisableForCommand();
     if (frame != nullptr && settings_loaded_) {
         CAdminInterface& admin = frame->GetAdminInterface();
         ReadControls();
@@ -331,7 +381,12 @@ void CDatabaseBackupDialog::OnClearResults() {
 }
 
 void CDatabaseBackupDialog::OnBrowse() {
-    BrowseForDataFolder(IDC_BACKUP_FOLDER, IDS_BROWSE_BACKUP_FOLDER);
+    const ui::WindowHandle self = GetHandle();
+    const CBrixString permitted = GetPermittedFolder();
+    if (self.expired()) {
+        return;
+    }
+    BrowseForDataFolder(IDC_BACKUP_FOLDER, IDS_BROWSE_BACKUP_FOLDER, permitted);
     UpdateControls();
 }
 

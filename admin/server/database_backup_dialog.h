@@ -57,9 +57,17 @@ private:
     // them. False (told why, or offered the stored settings) when they
     // were not stored.
     bool StoreChangedSettings(int32_t failure_id);
+    // The settings were refused: the failure's text, and when the output
+    // folder lies outside those the server writes to, which those are.
+    void ReportRefusedSettings(int32_t failure_id);
+    // The folder the server keeps backups inside, as its properties tell;
+    // empty when they do not.
+    CBrixString GetPermittedFolder();
     void RefillResults();
     void DeleteResults();
-    void TakeTypedTimes();
+    // Reads every enabled time field; false, with the user told and the
+    // field focused, at the first that holds no time.
+    bool TakeTypedTimes();
     void DisableForCommand();
     void EnableControl(int32_t id, bool enable);
     bool IsChecked(int32_t id) const { return IsDlgButtonChecked(id) != 0; }

@@ -6,7 +6,6 @@
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
-#include "admin_protocol/server_options.h"
 #include "desktop/ui/browse_for_file.h"
 #include "foundation/files/folders.h"
 #include "platform/ui/messages.h"
@@ -53,18 +52,6 @@ void CDatabaseRestoreDialog::UpdateControls() {
     GetDlgItem(ui::IDOK)->EnableWindow(complete);
 }
 
-bool CDatabaseRestoreDialog::IsServerOnThisComputer() {
-    if (locality_check_) {
-        return locality_check_();
-    }
-    CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) {
-        return false;
-    }
-    CAdminInterface& admin = frame->GetAdminInterface();
-    return admin.IsServerProgramInstalled() && frame->IsThisComputer(admin.GetServerHost());
-}
-
 void CDatabaseRestoreDialog::OnOK() {
     EnableControls(false);
     UpdateWindow();
@@ -90,16 +77,20 @@ void CDatabaseRestoreDialog::OnOK() {
     const bool restored = frame->GetAdminInterface().RestoreDatabase(archive, folder, &log);
     SetCursorShape(ui::CursorShape::Arrow);
     if (!restored) {
-        frame->ShowMessageBox(this, FormatMessageById(IDS_RESTORE_FAILED, archive),
-                              ui::MB_OK | ui::MB_ICONERROR);
+        // The server's words say why ("Restore Folder In Use By Another
+        // Server").
+        CBrixString text = FormatMessageById(IDS_RESTORE_FAILED, archive);
+        if (!log.IsEmpty()) {
+            text.AppendAnsi("\n\n");
+            text.Append(log);
+        }
+        frame->ShowMessageBox(this, text, ui::MB_OK | ui::MB_ICONERROR);
         UpdateControls();
         return;
     }
-    // The local configuration names the restored folder only when it is
-    // the configuration of the server that did the restore.
-    if (IsServerOnThisComputer()) {
-        WriteServerConfigText(kServerOptionDatabaseFolder, folder);
-    }
+    // The server stores the restored folder in its own configuration; this
+    // computer's is not touched, since the server restoring may be another
+    // than the one this computer runs as its service.
     frame->ShowMessageBox(this, log, ui::MB_OK | ui::MB_ICONINFORMATION);
     frame->GetMainDisplay().ResetToDefaultPanel();
     EndDialog(ui::IDOK);

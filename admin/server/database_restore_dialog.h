@@ -1,24 +1,16 @@
 #pragma once
 
-#include <functional>
-
 #include "admin/shell/ui/admin_non_resizable_dialog.h"
 #include "foundation/text/brix_string.h"
 
 // "Restore Database": asks the server to restore a backup archive into a
 // database folder (request 350). Both paths are the server's: the server
-// confines them to its own folders. After a restore the display returns to
-// its default panel, since every panel's data may have changed.
+// confines them to its own folders, says why when it refuses, and keeps the
+// restored folder in its own configuration. After a restore the display
+// returns to its default panel, since every panel's data may have changed.
 class CDatabaseRestoreDialog : public CAdminNonResizableDialog {
 public:
-    // Whether the server logged in to is the one whose configuration file
-    // this computer holds.
-    using LocalityCheck = std::function<bool()>;
-
     explicit CDatabaseRestoreDialog(CMainFrame* frame);
-
-    // Replaces the frame's check (tests).
-    void SetLocalityCheck(LocalityCheck check) { locality_check_ = std::move(check); }
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -30,7 +22,4 @@ private:
     void EnableControls(bool enable);
     void OnBrowseArchive();
     void OnBrowseFolder();
-    bool IsServerOnThisComputer();
-
-    LocalityCheck locality_check_;
 };

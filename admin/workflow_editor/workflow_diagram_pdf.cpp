@@ -20,7 +20,7 @@
 #include "admin/workflow_editor/workflow_schema_display.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/ui/image_files.h"
-#include "desktop/ui/ui_utilities.h"
+#include "desktop/ui/published_document.h"
 #include "foundation/files/folders.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
@@ -213,7 +213,7 @@ void CWorkflowEditor::OnPublishToPDF() {
         return;
     }
     if (good) {
-        ShellOpenFile(path, frame);
+        frame->ShowMessageBox(this, OpenPublishedDocument(path, frame), ui::MB_ICONINFORMATION);
     } else {
         ReportFailure(frame, this, IDS_PUBLISH_WORKFLOW_FAILED, path);
     }
@@ -296,7 +296,7 @@ bool CWorkflowSchemaWorkflowManager::PublishSchemaToPDF() {
         return false;
     }
     if (good) {
-        ShellOpenFile(path, frame_);
+        frame_->ShowMessageBox(this, OpenPublishedDocument(path, frame_), ui::MB_ICONINFORMATION);
     } else {
         ReportFailure(frame_, this, IDS_PUBLISH_SCHEMA_FAILED, path);
     }

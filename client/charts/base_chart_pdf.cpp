@@ -10,7 +10,7 @@
 #include "desktop/pdf/pdf_chart_filter_source.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_utilities.h"
-#include "desktop/ui/ui_utilities.h"
+#include "desktop/ui/published_document.h"
 #include "foundation/files/folders.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
@@ -61,7 +61,7 @@ bool CBaseChart::PublishToPdf(CBaseChartControl* control) {
     // it goes on every path, the cancelled one too.
     DeleteFile(image_path);
     if (outcome == PdfOutcome::kWritten) {
-        ShellOpenFile(pdf_path, frame);
+        frame->ShowMessageBox(this, OpenPublishedDocument(pdf_path, frame), ui::MB_ICONINFORMATION);
         return true;
     }
     if (outcome == PdfOutcome::kFailed) {

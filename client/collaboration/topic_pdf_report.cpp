@@ -15,7 +15,7 @@
 #include "client_protocol/client_conversation_records.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
-#include "desktop/ui/ui_utilities.h"
+#include "desktop/ui/published_document.h"
 #include "foundation/files/file_interface.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
@@ -203,5 +203,7 @@ bool CTopicPdfReport::Publish() {
                               ui::MB_ICONERROR);
         return false;
     }
-    return ShellOpenFile(path, sources_.owner);
+    frame->ShowMessageBox(sources_.owner, OpenPublishedDocument(path, sources_.owner),
+                          ui::MB_ICONINFORMATION);
+    return true;
 }

@@ -24,7 +24,7 @@
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
 #include "desktop/pdf/pdf_utilities.h"
-#include "desktop/ui/ui_utilities.h"
+#include "desktop/ui/published_document.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/colour.h"
@@ -332,5 +332,7 @@ bool CItemReport::Publish() {
             sources_.owner, FormatMessageText(kStringPublishItemFailed, path), kReportErrorIcon);
         return false;
     }
-    return ShellOpenFile(path, sources_.owner);
+    sources_.frame->ShowMessageBox(sources_.owner, OpenPublishedDocument(path, sources_.owner),
+                                   ui::MB_ICONINFORMATION);
+    return true;
 }

@@ -10,7 +10,7 @@
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_interface.h"
 #include "desktop/pdf/pdf_interface.h"
-#include "desktop/ui/ui_utilities.h"
+#include "desktop/ui/published_document.h"
 #include "foundation/files/folders.h"
 #include "foundation/images/brix_image.h"
 #include "foundation/time/date_text.h"
@@ -464,7 +464,8 @@ bool CProductDefinitionEditor::OnPublishToPdf() {
         return false;
     }
     if (published) {
-        ShellOpenFile(pdf_path, frame_);
+        frame_->ShowMessageBox(frame_, OpenPublishedDocument(pdf_path, frame_),
+                               ui::MB_ICONINFORMATION);
     } else {
         ShowError(FormatMessageText(kStringDefinitionPdfFailed, pdf_path));
     }

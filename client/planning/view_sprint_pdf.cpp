@@ -16,6 +16,7 @@
 #include "client_protocol/client_planning_records.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
+#include "desktop/ui/published_document.h"
 #include "desktop/ui/ui_utilities.h"
 #include "foundation/text/number_text.h"
 #include "foundation/time/date_text.h"
@@ -106,7 +107,8 @@ void CViewSprintControl::OnPublishToPDF() {
         const bool produced = WritePdf(path);
         SetCursorShape(ui::CursorShape::Arrow);
         if (produced) {
-            ShellOpenFile(path, frame_);
+            frame_->ShowMessageBox(this, OpenPublishedDocument(path, frame_),
+                                   ui::MB_ICONINFORMATION);
         } else {
             frame_->ShowMessageBox(this, FormatMessageText(kStringSprintPublishFailed, path),
                                    ui::MB_ICONERROR);

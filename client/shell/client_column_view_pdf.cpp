@@ -12,7 +12,7 @@
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
 #include "desktop/pdf/pdf_separator_rule.h"
-#include "desktop/ui/ui_utilities.h"
+#include "desktop/ui/published_document.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/colour.h"
@@ -291,7 +291,10 @@ bool CClientColumnViewControl::PublishToPDF(int32_t title_string_id, int32_t fai
     }
     bool published = false;
     if (closed && page_written) {
-        ShellOpenFile(path, frame_);
+        const CBrixString unopened = OpenPublishedDocument(path, frame_);
+        if (!unopened.IsEmpty()) {
+            ShowListMessage(unopened, ui::MB_ICONINFORMATION);
+        }
         published = true;
     } else {
         ShowListMessage(FormatWithText(failure_string_id, path), ui::MB_ICONERROR);

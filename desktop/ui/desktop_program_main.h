@@ -1,29 +1,31 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "desktop/ui/program_arguments.h"
 #include "platform/ui/application.h"
+#include "platform/ui/display_check.h"
 
-// The main of a desktop program: --version and --help without a display,
-// then Qt, the program's own arguments, one instance per user, and the event
-// loop. Program offers SetServerToLogInTo, InitInstance and
-// FoundPreviousInstance.
+// The main of a desktop program: its arguments and the display looked at
+// before Qt starts (Qt ends the process when it finds no display), then Qt,
+// one instance per user, and the event loop. Program offers
+// SetServerToLogInTo, InitInstance and FoundPreviousInstance.
 template <class Program>
 int RunDesktopProgram(int argc, char** argv, const char* program_name, int default_port) {
-    int answered = AnswerDesktopProgramArguments(
-        ParseDesktopProgramArguments(argc, argv, true, default_port), program_name, default_port);
+    const DesktopProgramArguments arguments =
+        ParseDesktopProgramArguments(argc, argv, default_port);
+    const int answered = AnswerDesktopProgramArguments(arguments, program_name, default_port);
     if (answered >= 0) {
         return answered;
+    }
+    std::string no_display;
+    if (!ui::CanOpenDisplay(argc, argv, &no_display)) {
+        std::fprintf(stderr, "%s: %s\n", program_name, no_display.c_str());
+        return 1;
     }
     // Loads the fonts and sets the numeric locale back to "C".
     ui::Application application(argc, argv);
-    const DesktopProgramArguments arguments =
-        ParseDesktopProgramArguments(argc, argv, false, default_port);
-    answered = AnswerDesktopProgramArguments(arguments, program_name, default_port);
-    if (answered >= 0) {
-        return answered;
-    }
     Program program;
     program.SetServerToLogInTo(arguments.server);
     if (!program.InitInstance()) {

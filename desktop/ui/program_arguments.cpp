@@ -10,6 +10,69 @@ namespace {
 
 constexpr char kServerOption[] = "--server";
 
+// The options QApplication and its X11 platform read, written with one dash
+// or two; the first take a value as the next argument (or after '=').
+constexpr const char* kQtOptionsWithValue[] = {
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "geometry",
+    "qwindowicon",
+    "icon",
+    "qwindowtitle",
+    "title",
+    "session",
+    "display",
+    "name",
+    "style",
+    "stylesheet",
+    "visual",
+    "im",
+    "qmljsdebugger",
+};
+constexpr const char* kQtOptionsAlone[] = {
+    "reverse", "widgetcount", "nograb", "dograb", "sync", "testability",
+};
+
+// How many arguments from argv[i] on are one of Qt's options: 1 or 2; 0
+// for an argument that is not Qt's.
+int QtOptionLength(int argc, const char* const* argv, int i) {
+    std::string name = argv[i];
+    if (name.size() < 2 || name[0] != '-') {
+        return 0;
+    }
+    name.erase(0, name[1] == '-' ? 2 : 1);
+    const size_t equals = name.find('=');
+    const bool value_given = equals != std::string::npos;
+    name = name.substr(0, equals);
+    for (const char* option : kQtOptionsWithValue) {
+        if (name == option) {
+            return value_given || i + 1 >= argc ? 1 : 2;
+        }
+    }
+    for (const char* option : kQtOptionsAlone) {
+        if (name == option && !value_given) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void PrintUsage(FILE* out, const char* program_name, int default_port) {
+    std::fprintf(out,
+                 "Usage: %s [--server HOST[:PORT]]\n"
+                 "       %s --version | --help\n"
+                 "\n"
+                 "  --server HOST[:PORT]  log in to the Korvane Server there (port %d unless\n"
+                 "                        given); kept in the options like Setup Network's\n"
+                 "\n"
+                 "Options and window places are kept in $KORVANE_USER_DATA_DIR, else\n"
+                 "$XDG_CONFIG_HOME/Korvane (~/.config/Korvane).\n",
+                 program_name, program_name, default_port);
+}
+
 // "host" or "host:port" as the options keep it; empty when the host is
 // missing or the port is no usable number.
 CBrixString ServerAddress(const std::string& text, int default_port) {
@@ -30,8 +93,9 @@ CBrixString ServerAddress(const std::string& text, int default_port) {
 }  // namespace
 
 DesktopProgramArguments ParseDesktopProgramArguments(int argc, const char* const* argv,
-                                                     bool before_qt, int default_port) {
+                                                     int default_port) {
     DesktopProgramArguments result;
+    // --version and --help win wherever they stand.
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
         if (argument == "--version" || argument == "--help") {
@@ -39,8 +103,13 @@ DesktopProgramArguments ParseDesktopProgramArguments(int argc, const char* const
                                                     : DesktopProgramArguments::Action::kShowHelp;
             return result;
         }
-        if (before_qt) {
-            continue;  // Qt's options are still among them
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i] != nullptr ? argv[i] : "";
+        const int qt_length = argv[i] != nullptr ? QtOptionLength(argc, argv, i) : 0;
+        if (qt_length > 0) {
+            i += qt_length - 1;
+            continue;
         }
         const size_t length = std::strlen(kServerOption);
         std::string value;
@@ -73,20 +142,11 @@ int AnswerDesktopProgramArguments(const DesktopProgramArguments& arguments,
             std::printf("%s\n", GetProgramVersionLine(program_name).c_str());
             return 0;
         case DesktopProgramArguments::Action::kShowHelp:
-            std::printf(
-                "Usage: %s [--server HOST[:PORT]]\n"
-                "       %s --version | --help\n"
-                "\n"
-                "  --server HOST[:PORT]  log in to the Korvane Server there (port %d unless\n"
-                "                        given); kept in the options like Setup Network's\n"
-                "\n"
-                "Options and window places are kept in $KORVANE_USER_DATA_DIR, else\n"
-                "$XDG_CONFIG_HOME/Korvane (~/.config/Korvane).\n",
-                program_name, program_name, default_port);
+            PrintUsage(stdout, program_name, default_port);
             return 0;
         case DesktopProgramArguments::Action::kWrongUsage:
-            std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", program_name,
-                         arguments.error.c_str(), program_name);
+            std::fprintf(stderr, "%s: %s\n\n", program_name, arguments.error.c_str());
+            PrintUsage(stderr, program_name, default_port);
             return 2;
     }
     return 2;

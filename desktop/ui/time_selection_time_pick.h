@@ -7,11 +7,15 @@
 #include "platform/ui/edit.h"
 
 // A time-of-day field: the user types hours, minutes and am or pm ("930p",
-// "1215a", "1330"); Enter (or the dialog's OK) reads the text into the
-// stored time, which is kept as a UTC file time.
+// "1215a", "1330"; ReadTypedTime), and only what is a time or the start of
+// one is taken; Enter (or the dialog's OK) reads the text into the stored
+// time, which is kept as a UTC file time.
 class CTimeSelectionTimePick : public ui::Edit {
 public:
     CTimeSelectionTimePick();
+
+    bool CreateControl(ui::Window* parent, int32_t id, uint32_t style, const ui::Rect& rect,
+                       const CBrixString& text) override;
 
     // Called after the typed time was read.
     virtual void OnTimeChanged() {}
@@ -27,15 +31,17 @@ public:
     bool Refresh();
     // True when the text held a valid time, which is then stored.
     bool ParseText();
+    // Whether the text shown is a whole time, which ParseText would take.
+    bool HoldsTime() const;
+    // Whether the field takes text the user typed or pasted: a time or the
+    // start of one.
+    static bool AcceptsTypedText(const CBrixString& text);
 
     int64_t GetTime() const { return time_; }
     void SetTime(int64_t time) { time_ = time; }
-    // Whether a key or character passes the field's filter.
-    bool PassesFilter(uint32_t value) const;
 
     bool PreTranslateKey(const ui::KeyMessage& key) override;
 
 private:
     int64_t time_;
-    CBrixString accepted_{"0123456789:amp"};
 };

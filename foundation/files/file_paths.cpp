@@ -1,5 +1,8 @@
 #include "foundation/files/file_paths.h"
 
+#include <string>
+#include <vector>
+
 #include "foundation/files/path_conversion.h"
 #include "platform/file_system.h"
 
@@ -20,6 +23,38 @@ void DropOneTrailingSeparator(CBrixString& path) {
     if (platform::IsPathSeparator(path.GetLastChar())) {
         path.Truncate(path.GetLength() - 1);
     }
+}
+
+// The parts of an absolute path, or false when the path is relative or
+// steps up with "..". Empty and "." parts drop out.
+bool SplitAbsolutePath(const CBrixString& path, std::vector<std::string>* parts) {
+    std::string text = ToPathText(path);
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    if (text.empty() || !platform::IsPathSeparator(text[0])) {
+        return false;
+    }
+    parts->clear();
+    std::string part;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '/';
+        if (c == '\0' || c == '\r' || c == '\n') {
+            return false;
+        }
+        if (!platform::IsPathSeparator(c)) {
+            part.push_back(c);
+            continue;
+        }
+        if (part == "..") {
+            return false;
+        }
+        if (!part.empty() && part != ".") {
+            parts->push_back(part);
+        }
+        part.clear();
+    }
+    return true;
 }
 
 }  // namespace
@@ -88,4 +123,19 @@ CBrixString TakeNextToken(CBrixString& list) {
     rest.TrimRight();
     list = rest;
     return item;
+}
+
+bool IsPathInsideFolder(const CBrixString& path, const CBrixString& folder) {
+    std::vector<std::string> parts;
+    std::vector<std::string> folder_parts;
+    if (!SplitAbsolutePath(path, &parts) || !SplitAbsolutePath(folder, &folder_parts) ||
+        folder_parts.size() >= parts.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < folder_parts.size(); ++i) {
+        if (folder_parts[i] != parts[i]) {
+            return false;
+        }
+    }
+    return true;
 }

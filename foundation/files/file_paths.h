@@ -18,6 +18,12 @@ CBrixString GetFileNamePart(CBrixString path);
 // separator is dropped: "C:\a\b\" gives "C:\a\"; empty without a separator.
 CBrixString GetFolderPart(CBrixString path);
 
+// Whether path lies strictly inside folder, compared part by part: both
+// absolute, "/a/b/c" inside "/a/b/" (and "/a//b"), not "/a/bc" nor "/a/b"
+// itself. A path that steps up with "..", or holds a line break or a NUL
+// before its end, lies inside nothing.
+bool IsPathInsideFolder(const CBrixString& path, const CBrixString& folder);
+
 // Takes the next item off a list of names or patterns such as ";;*.txt *.log":
 // leading ",", ";" and blanks are skipped; the item ends at the first blank,
 // or failing that the first ";", or failing that the first ","; the item and

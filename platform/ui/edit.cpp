@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QValidator>
 
 #include "platform/ui/control_notify.h"
 #include "platform/ui/text.h"
@@ -25,6 +26,20 @@ void ShowReadOnly(QWidget* edit, bool on) {
     }
     edit->setPalette(palette);
 }
+
+// A field's input check as Qt asks it of what the user typed or pasted.
+class InputCheck : public QValidator {
+public:
+    InputCheck(std::function<bool(const CBrixString&)> check, QObject* parent)
+        : QValidator(parent), check_(std::move(check)) {}
+
+    State validate(QString& input, int&) const override {
+        return check_(FromQString(input)) ? Acceptable : Invalid;
+    }
+
+private:
+    std::function<bool(const CBrixString&)> check_;
+};
 
 }  // namespace
 
@@ -136,6 +151,14 @@ bool Edit::IsReadOnly() const {
 void Edit::SetLimitText(int32_t characters) {
     if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) {
         line->setMaxLength(characters > 0 ? characters : 32767);
+    }
+}
+
+void Edit::SetInputCheck(std::function<bool(const CBrixString& text)> check) {
+    if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) {
+        const QValidator* old = line->validator();
+        line->setValidator(check ? new InputCheck(std::move(check), line) : nullptr);
+        delete old;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -23,6 +25,10 @@ public:
     void SetLimitText(int32_t characters);
     int32_t GetLineCount() const;
     bool IsMultiline() const { return (GetStyle() & ES_MULTILINE) != 0; }
+    // One-line fields: text the user types or pastes that the check refuses
+    // is not taken (the field keeps what it had); SetWindowText is not
+    // checked. An empty check takes everything again.
+    void SetInputCheck(std::function<bool(const CBrixString& text)> check);
 };
 
 }  // namespace ui

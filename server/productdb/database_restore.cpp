@@ -3,7 +3,6 @@
 // restored and always opened again, and the outcome is told in words.
 
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "foundation/files/file_paths.h"
@@ -14,54 +13,10 @@
 
 namespace {
 
-// The components of an absolute path, or false when the path is relative or
-// steps up with "..". Empty and "." components drop out.
-bool SplitAbsolutePath(const CBrixString& path, std::vector<std::string>* parts) {
-    std::string text = ToPathText(path);
-    while (!text.empty() && text.back() == '\0') {
-        text.pop_back();
-    }
-    if (text.empty() || (text[0] != '/' && text[0] != '\\')) {
-        return false;
-    }
-    parts->clear();
-    std::string part;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : '/';
-        if (c == '\0' || c == '\r' || c == '\n') {
-            return false;
-        }
-        if (c != '/' && c != '\\') {
-            part.push_back(c);
-            continue;
-        }
-        if (part == "..") {
-            return false;
-        }
-        if (!part.empty() && part != ".") {
-            parts->push_back(part);
-        }
-        part.clear();
-    }
-    return true;
-}
-
-// Whether the path lies strictly below one of the roots.
+// Whether the path lies strictly inside one of the roots.
 bool IsBelowRoot(const CBrixString& path, const std::vector<CBrixString>& roots) {
-    std::vector<std::string> parts;
-    if (!SplitAbsolutePath(path, &parts)) {
-        return false;
-    }
     for (const CBrixString& root : roots) {
-        std::vector<std::string> root_parts;
-        if (!SplitAbsolutePath(root, &root_parts) || root_parts.size() >= parts.size()) {
-            continue;
-        }
-        bool below = true;
-        for (size_t i = 0; i < root_parts.size() && below; ++i) {
-            below = root_parts[i] == parts[i];
-        }
-        if (below) {
+        if (IsPathInsideFolder(path, root)) {
             return true;
         }
     }

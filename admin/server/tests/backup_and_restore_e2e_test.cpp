@@ -76,9 +76,14 @@ TEST_F(BackupAndRestoreTest, BackupNowListClearRestoreAndAnalyse) {
     EXPECT_EQ(CountResults(*reader), 0);
     frame_->messages.clear();
 
-    // The restore, while the properties panel shows.
+    // The restore, while the properties panel shows. The server runs on this
+    // computer, where the server program lies, but with data folders of its
+    // own: this computer's service, configured beside the administrator,
+    // keeps its folder.
     ASSERT_TRUE(frame_->GetMainDisplay().ShowPanel(kServerPropertiesCommand));
     frame_->GetAdminInterface().SetInstallationFolder(CBrixString(KORVANE_SERVER_DIR));
+    const CBrixString service_folder("/var/lib/Korvane/KorvaneDatabase/");
+    ASSERT_TRUE(WriteServerConfigText(kServerOptionDatabaseFolder, service_folder));
     const std::string restored = server_.PathInTemp("restored/");
     WhileShown<CDatabaseRestoreDialog>(
         [&] { RunServerWindowCommand(frame_.get(), kRestoreCommand); },
@@ -92,8 +97,13 @@ TEST_F(BackupAndRestoreTest, BackupNowListClearRestoreAndAnalyse) {
     EXPECT_EQ(frame_->messages[0].text,
               "Restore of '" + archive + "' Completed Successfully");
     EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), CMainDisplay::kDefaultCommand);
-    EXPECT_EQ(std::string(ReadServerConfigText(kServerOptionDatabaseFolder).GetAnsi()), restored)
-        << "the server runs on this computer";
+    EXPECT_EQ(ReadServerConfigText(kServerOptionDatabaseFolder), service_folder);
+    CAdminDataServerStatistics statistics;
+    ASSERT_TRUE(reader->GetServerStatistics(statistics));
+    EXPECT_EQ(
+        std::filesystem::path(CBrixString(statistics.DatabaseFolder).GetAnsi()).lexically_normal(),
+        std::filesystem::path(restored).lexically_normal())
+        << "the server that restored serves the restored folder";
     frame_->messages.clear();
 
     WhileShown<CDatabaseIntegrityAnalysisDialog>(

@@ -132,6 +132,80 @@ TEST_F(BackupDialogTest, DailyAtTwoIsStoredForEveryDayAndShownAgainFromSunday) {
     });
 }
 
+// The server writes backups only inside the folder that holds its database
+// folder: a folder elsewhere is refused with those named, and the chooser
+// starts there and refuses one outside.
+TEST_F(BackupDialogTest, AFolderOutsideTheServersIsRefusedWithThePermittedOneNamed) {
+    const std::string permitted = server_.PathInTemp("");
+    const std::string refused =
+        "The folder '/srv/elsewhere/' cannot be used: the Korvane Server uses only folders "
+        "inside '" +
+        permitted + "'.";
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        Click(dialog.GetDlgItem(IDC_BACKUP_ENABLED), ui::Point{5, 5});
+        Click(dialog.GetDlgItem(IDC_BACKUP_MONDAY), ui::Point{5, 5});
+        dialog.SetDlgItemText(IDC_BACKUP_FOLDER, CBrixString("/srv/elsewhere/"));
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_TRUE(dialog.IsWindow() && dialog.GetResult() == -1) << "it stays open";
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text,
+                  "An error occurred updating the backup settings for the database.\n\n" + refused);
+
+        Scripted().QueueFolder("/srv/elsewhere/");
+        dialog.OnCommand(IDC_BACKUP_BROWSE, ui::BN_CLICKED);
+        ASSERT_FALSE(Scripted().chooser_requests.empty());
+        EXPECT_EQ(Scripted().chooser_requests.back().folder.toStdString(), permitted);
+        ASSERT_EQ(frame_->messages.size(), 2u);
+        EXPECT_EQ(frame_->messages[1].text, refused);
+
+        // A folder inside is taken, and the chooser starts at it next time.
+        const std::string inside = BackupFolder() + "/";
+        Scripted().QueueFolder(QString::fromStdString(inside));
+        dialog.OnCommand(IDC_BACKUP_BROWSE, ui::BN_CLICKED);
+        EXPECT_EQ(std::string(dialog.GetDlgItemText(IDC_BACKUP_FOLDER).GetAnsi()), inside);
+        dialog.OnCommand(IDC_BACKUP_BROWSE, ui::BN_CLICKED);
+        EXPECT_EQ(Scripted().chooser_requests.back().folder.toStdString(), inside);
+        EXPECT_EQ(frame_->messages.size(), 2u);
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+    });
+}
+
+// A time field that holds no time is said so on OK, which keeps the dialog
+// open with that field focused, rather than put the old time back unseen.
+TEST_F(BackupDialogTest, OkWithAFieldThatHoldsNoTimeSaysSoAndStaysOpen) {
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        Click(dialog.GetDlgItem(IDC_BACKUP_ENABLED), ui::Point{5, 5});
+        Click(dialog.GetDlgItem(IDC_BACKUP_TUESDAY), ui::Point{5, 5});
+        dialog.SetDlgItemText(IDC_BACKUP_FOLDER, CBrixString(BackupFolder().c_str()));
+        const int64_t before = dialog.GetDayTimePick(1).GetTime();
+        for (const char* typed : {"9:3", "", "2400"}) {
+            SCOPED_TRACE(typed);
+            frame_->messages.clear();
+            dialog.SetDlgItemText(IDC_BACKUP_TUESDAY_TIME, CBrixString(typed));
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_TRUE(dialog.IsWindow() && dialog.GetResult() == -1);
+            ASSERT_EQ(frame_->messages.size(), 1u);
+            EXPECT_EQ(frame_->messages[0].text, std::string("'") + typed +
+                                                    "' is not a time of day. Type the hours and "
+                                                    "minutes, such as 9:30 PM.");
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_BACKUP_TUESDAY_TIME), CBrixString(typed));
+            EXPECT_EQ(ui::Window::GetFocus(), &dialog.GetDayTimePick(1));
+            EXPECT_EQ(dialog.GetDayTimePick(1).GetTime(), before);
+            EXPECT_TRUE(Enabled(dialog, ui::IDOK));
+        }
+        dialog.SetDlgItemText(IDC_BACKUP_TUESDAY_TIME, CBrixString("7:45 pm"));
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+    });
+    std::unique_ptr<CAdminInterface> reader = ConnectSecondAdministrator();
+    CKorvaneDataDatabaseBackupSettings stored;
+    ASSERT_TRUE(reader->GetBackupSettings(stored));
+    const SYSTEMTIME tuesday = LocalTimeOf(stored.DayTime[1]);
+    EXPECT_EQ(tuesday.wHour, 19);
+    EXPECT_EQ(tuesday.wMinute, 45);
+}
+
 // A scripted server holds a schedule; Backup Now stores a change, the start
 // is refused, and Cancel puts the schedule back.
 class BackupDialogScriptedTest : public ScriptedWindowsTest {

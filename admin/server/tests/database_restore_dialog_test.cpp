@@ -19,11 +19,10 @@ class RestoreDialogTest : public ScriptedWindowsTest {
 protected:
     // Opens the restore dialog, types both paths, presses Restore and closes
     // the dialog should it still be open.
-    void Restore(const char* archive, const char* folder, bool server_is_local) {
+    void Restore(const char* archive, const char* folder) {
         WhileShown<CDatabaseRestoreDialog>(
             [&] { EXPECT_TRUE(RunServerWindowCommand(frame_.get(), kRestoreCommand)); },
             [&](CDatabaseRestoreDialog& dialog) {
-                dialog.SetLocalityCheck([server_is_local] { return server_is_local; });
                 dialog.SetDlgItemText(IDC_RESTORE_ARCHIVE, CBrixString(archive));
                 dialog.SetDlgItemText(IDC_RESTORE_FOLDER, CBrixString(folder));
                 dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
@@ -68,32 +67,42 @@ TEST_F(RestoreDialogTest, RestoreWaitsForBothPathsAndRefusesANetworkShareUnsent)
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_350_RESTORE_DATABASE), 0u);
 }
 
-TEST_F(RestoreDialogTest, TheLocalConfigurationNamesTheFolderOnlyForThisComputersServer) {
+TEST_F(RestoreDialogTest, ARestoreLeavesThisComputersConfigurationToTheServer) {
+    // The scripted server is on this computer, where the server program
+    // lies, yet it is not this computer's service: the service's
+    // configuration keeps its folder.
+    frame_->GetAdminInterface().SetInstallationFolder(CBrixString(KORVANE_SERVER_DIR));
+    ASSERT_TRUE(WriteServerConfigText(kServerOptionDatabaseFolder, CBrixString("/srv/service/")));
     AnswerRestore(1, "Restore Completed");
-    Restore("/srv/backups/a.dat", "/srv/restored/", false);
+    Restore("/srv/backups/a.dat", "/srv/restored/");
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text, "Restore Completed");
     EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONINFORMATION));
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_350_RESTORE_DATABASE), 1u);
-    EXPECT_TRUE(ReadServerConfigText(kServerOptionDatabaseFolder).IsEmpty())
-        << "another computer's server";
-
-    frame_->messages.clear();
-    Restore("/srv/backups/a.dat", "/srv/restored/", true);
-    EXPECT_EQ(ReadServerConfigText(kServerOptionDatabaseFolder), CBrixString("/srv/restored/"));
+    EXPECT_EQ(ReadServerConfigText(kServerOptionDatabaseFolder), CBrixString("/srv/service/"));
 }
 
-TEST_F(RestoreDialogTest, AFailedRestoreNamesTheArchiveAndAnEmptyResultTextShowsNothing) {
-    AnswerRestore(0, "Archive File Not Found");
-    Restore("/srv/backups/gone.dat", "/srv/restored/", true);
+TEST_F(RestoreDialogTest, AFailedRestoreNamesTheArchiveAndTheServersReason) {
+    AnswerRestore(0, "Restore Folder In Use By Another Server");
+    Restore("/srv/backups/a.dat", "/srv/held/");
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "An error occurred restoring the database archive '/srv/backups/a.dat'.\n\n"
+              "Restore Folder In Use By Another Server");
+    EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONERROR));
+    EXPECT_TRUE(ReadServerConfigText(kServerOptionDatabaseFolder).IsEmpty());
+
+    // A server that gives no reason: the message alone; and a success
+    // without a text shows nothing.
+    frame_->messages.clear();
+    AnswerRestore(0, "");
+    Restore("/srv/backups/gone.dat", "/srv/restored/");
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].text,
               "An error occurred restoring the database archive '/srv/backups/gone.dat'.");
-    EXPECT_TRUE(ReadServerConfigText(kServerOptionDatabaseFolder).IsEmpty());
-
     frame_->messages.clear();
     AnswerRestore(1, "");
-    Restore("/srv/backups/a.dat", "/srv/restored/", false);
+    Restore("/srv/backups/a.dat", "/srv/restored/");
     EXPECT_TRUE(frame_->messages.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "desktop/ui/browse_for_folder.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/program_folders.h"
 #include "platform/ui/services.h"
@@ -36,22 +37,28 @@ void CAdminNonResizableDialog::Unregister() {
     registered_ = false;
 }
 
-void CAdminNonResizableDialog::BrowseForDataFolder(int32_t edit_id, int32_t title_string_id) {
+void CAdminNonResizableDialog::BrowseForDataFolder(int32_t edit_id, int32_t title_string_id,
+                                                   const CBrixString& permitted) {
     CBrowseForFolder browser;
     browser.owner_window = this;
     browser.initial_folder = GetDlgItemText(edit_id);
+    if (!permitted.IsEmpty() && !IsPathInsideFolder(browser.initial_folder, permitted)) {
+        browser.initial_folder = permitted;
+    }
     browser.title_string_id = title_string_id;
     const CBrixString chosen = browser.Browse();
     if (chosen.IsEmpty()) {
         return;
     }
+    CBrixString refusal;
     if (IsInProgramFolder(chosen)) {
-        if (main_frame_ != nullptr) {
-            main_frame_->ShowMessageBox(this,
-                                        FormatMessageById(IDS_FOLDER_IN_INSTALLATION, chosen),
-                                        ui::MB_OK | ui::MB_ICONERROR);
-        }
+        refusal = FormatMessageById(IDS_FOLDER_IN_INSTALLATION, chosen);
+    } else if (!permitted.IsEmpty() && !IsPathInsideFolder(chosen, permitted)) {
+        refusal = FormatMessageById(IDS_FOLDER_NOT_PERMITTED, chosen, permitted);
     } else if (PathExists(chosen)) {
         SetDlgItemText(edit_id, chosen);
+    }
+    if (!refusal.IsEmpty() && main_frame_ != nullptr) {
+        main_frame_->ShowMessageBox(this, refusal, ui::MB_OK | ui::MB_ICONERROR);
     }
 }

@@ -23,7 +23,12 @@ protected:
     // The folder chooser for a data folder, starting at the edit field's
     // text: a folder inside the program's installation is refused with a
     // message saying so; a chosen folder that exists goes into the field.
-    void BrowseForDataFolder(int32_t edit_id, int32_t title_string_id);
+    // permitted, when given, is the folder the server confines this one
+    // to: the chooser starts there unless the field names a folder inside
+    // it, and a folder chosen outside it is refused with a message naming
+    // it (FolderNotPermittedText).
+    void BrowseForDataFolder(int32_t edit_id, int32_t title_string_id,
+                             const CBrixString& permitted = CBrixString());
 
 private:
     void Unregister();

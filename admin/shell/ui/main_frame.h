@@ -70,13 +70,17 @@ public:
 
     // ---- Commands of the ribbon, the menus and the keys ----
     // What enables the commands now; the service's state only when asked
-    // (it is kept for the service state lifetime).
+    // (it and the server program's presence are kept for the service state
+    // lifetime).
     CFrameCommandConditions GetCommandConditions(bool with_service_state);
     bool IsCommandEnabled(int32_t command);
-    // How long a look at this computer's server service is reused by the
-    // command states; 0 looks again each time.
+    // How long a look at this computer's server program and service is
+    // reused by the command states; 0 looks again each time.
     void SetServiceStateLifetimeMs(int32_t ms) { service_state_lifetime_ms_ = ms; }
-    void ForgetServiceState() { service_state_known_ = false; }
+    void ForgetServiceState() {
+        service_state_known_ = false;
+        program_known_ = false;
+    }
     virtual void OnPlaceLocalServerIntoService();
     virtual void OnRemoveLocalServerFromService();
     virtual void OnStartLocalServer();
@@ -169,7 +173,7 @@ public:
     bool LoadCommandBarState() override;
     bool SaveCommandBarState() override;
 
-    static constexpr int32_t kServiceStateLifetimeMs = 1000;
+    static constexpr int32_t kServiceStateLifetimeMs = 5000;
     static constexpr int32_t kLargeIconSize = 20;
     static constexpr int32_t kSmallIconSize = 16;
 
@@ -197,7 +201,10 @@ private:
     // work still using them.
     CWaitedWork service_work_{&wait_rule_};
     bool login_guard_ = false;
-    // The last look at this computer's server service.
+    // The last looks at this computer's server program and service.
+    bool program_known_ = false;
+    bool program_present_ = false;
+    int64_t program_time_ms_ = 0;
     bool service_state_known_ = false;
     bool service_installed_ = false;
     bool service_running_ = false;

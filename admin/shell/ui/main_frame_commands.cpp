@@ -28,11 +28,18 @@ CFrameCommandConditions CMainFrame::GetCommandConditions(bool with_service_state
     CFrameCommandConditions conditions;
     conditions.logged_in = IsLoggedIn();
     conditions.has_options = options_ != nullptr;
-    conditions.program_present = admin_interface_.IsServerProgramInstalled();
+    // The command bars ask for every command at each idle update, and what
+    // this computer holds changes seldom: one look at its server program,
+    // and one at its service (asking the service manager may start a
+    // program), serves the updates for a while.
+    const int64_t now = NowMs();
+    if (!program_known_ || now - program_time_ms_ >= service_state_lifetime_ms_) {
+        program_present_ = admin_interface_.IsServerProgramInstalled();
+        program_time_ms_ = now;
+        program_known_ = true;
+    }
+    conditions.program_present = program_present_;
     if (with_service_state) {
-        // Asking the service manager may start a program: the ribbon's
-        // periodic update reuses one look for a while.
-        const int64_t now = NowMs();
         if (!service_state_known_ || now - service_state_time_ms_ >= service_state_lifetime_ms_) {
             service_installed_ = admin_interface_.IsLocalServerServiceInstalled();
             service_running_ = admin_interface_.IsLocalServerServiceRunning();

@@ -137,6 +137,23 @@ TEST_F(PdfPublishingTest, AWorkflowIsPublishedOnOnePageAndOpened) {
     EXPECT_EQ(LeftPictures(), 0);
 }
 
+// Where no program opens PDF documents, the user is told where the
+// published file went.
+TEST_F(PdfPublishingTest, APublishNothingOpensSaysWhereTheDocumentWasSaved) {
+    CManageWorkflowPanel* panel = OpenWorkflowsPanel("WF1");
+    ASSERT_NE(panel, nullptr);
+    Scripted().SetOpenUrlResult(false);
+    const std::string path = PdfPath("unopened.pdf");
+    PublishWorkflow(EditorOf(*panel), path);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The document was saved as '" + path +
+                  "'.\n\nNo program on this computer opened it; open it from that folder with "
+                  "a program that reads PDF documents.");
+    EXPECT_EQ(frame_->messages[0].flags, static_cast<uint32_t>(ui::MB_ICONINFORMATION));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
 TEST_F(PdfPublishingTest, APictureThatCannotBeWrittenFailsThePublish) {
     CManageWorkflowPanel* panel = OpenWorkflowsPanel("WF1");
     ASSERT_NE(panel, nullptr);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/program_launch.h"
+#include "testing/desktop_program_start.h"
 
 namespace {
 
@@ -101,6 +102,12 @@ TEST_F(KorvaneClientTest, SecondInstanceExitsAtOnceAndTheFirstRunsOn) {
     // The first closes on a stop signal like any program.
     ASSERT_TRUE(platform::SendStopSignal(first_));
     EXPECT_TRUE(platform::WaitForProcessWithin(first_, 30000, nullptr, nullptr));
+}
+
+using KorvaneClientStartTest = DesktopProgramStartTest;
+
+TEST_F(KorvaneClientStartTest, WrongOptionsAndNoDisplayAreToldNotAborted) {
+    ExpectStartsWithoutDisplay(KORVANE_CLIENT_BINARY);
 }
 
 }  // namespace

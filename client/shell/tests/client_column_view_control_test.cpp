@@ -288,6 +288,22 @@ TEST_F(ClientColumnViewTest, WideColumnsWidenEveryPageAndKeepTheA4Proportion) {
     for (const std::string& size : sizes) EXPECT_EQ(size, "920 x 1301.92");
 }
 
+// Where no program opens PDF documents, the user is told where the
+// published file went.
+TEST_F(ClientColumnViewTest, APublishNothingOpensSaysWhereTheDocumentWasSaved) {
+    Fill({{"alpha", "x", "y"}});
+    Scripted().SetOpenUrlResult(false);
+    bool published = false;
+    const std::string pdf = Publish(&published);
+    EXPECT_TRUE(published);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "The document was saved as '" + pdf +
+                              "'.\n\nNo program on this computer opened it; open it from that "
+                              "folder with a program that reads PDF documents."});
+    ASSERT_FALSE(frame_->messages.empty());
+    EXPECT_EQ(frame_->messages[0].style & 0xF0, ui::MB_ICONINFORMATION);
+}
+
 TEST_F(ClientColumnViewTest, AFileThatCannotBeWrittenNamesItInTheFailureMessage) {
     Fill({{"alpha", "x", "y"}});
     Scripted().QueueSaveFile("/proc/korvane/none.pdf");

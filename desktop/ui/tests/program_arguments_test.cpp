@@ -9,10 +9,9 @@ namespace {
 
 using Action = DesktopProgramArguments::Action;
 
-DesktopProgramArguments Parse(std::vector<const char*> arguments, bool before_qt = false) {
+DesktopProgramArguments Parse(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "KorvaneClient");
-    return ParseDesktopProgramArguments(static_cast<int>(arguments.size()), arguments.data(),
-                                        before_qt, 8307);
+    return ParseDesktopProgramArguments(static_cast<int>(arguments.size()), arguments.data(), 8307);
 }
 
 TEST(DesktopProgramArgumentsTest, ServerAddressesAndWrongUsage) {
@@ -50,11 +49,18 @@ TEST(DesktopProgramArgumentsTest, ServerAddressesAndWrongUsage) {
     }
 }
 
-TEST(DesktopProgramArgumentsTest, BeforeQtOnlyVersionAndHelpCount) {
-    // Qt's own options are still there: nothing else is judged yet.
-    EXPECT_EQ(Parse({"-platform", "offscreen"}, true).action, Action::kRun);
-    EXPECT_EQ(Parse({"-platform", "offscreen", "--version"}, true).action, Action::kShowVersion);
-    EXPECT_EQ(Parse({"--help", "-platform"}, true).action, Action::kShowHelp);
+// The arguments are read before Qt starts, so Qt's own options, and their
+// values, are passed over.
+TEST(DesktopProgramArgumentsTest, QtsOwnOptionsAreLeftForQt) {
+    EXPECT_EQ(Parse({"-platform", "offscreen"}).action, Action::kRun);
+    EXPECT_EQ(Parse({"-platform", "offscreen", "--version"}).action, Action::kShowVersion);
+    EXPECT_EQ(Parse({"--help", "-platform"}).action, Action::kShowHelp);
+    const DesktopProgramArguments mixed = Parse({"-style=fusion", "--display", ":3", "--server",
+                                                 "tracker", "-reverse", "-name", "--server"});
+    EXPECT_EQ(mixed.action, Action::kRun) << mixed.error;
+    EXPECT_EQ(std::string(CBrixString(mixed.server).GetAnsi()), "tracker:8307");
+    EXPECT_EQ(Parse({"-platform", "offscreen", "--bogus"}).action, Action::kWrongUsage);
+    EXPECT_EQ(Parse({"-reverse=1"}).action, Action::kWrongUsage);
 }
 
 TEST(DesktopProgramArgumentsTest, ExitCodes) {
@@ -63,7 +69,9 @@ TEST(DesktopProgramArgumentsTest, ExitCodes) {
     DesktopProgramArguments wrong = Parse({"--bogus"});
     testing::internal::CaptureStderr();
     EXPECT_EQ(AnswerDesktopProgramArguments(wrong, "KorvaneClient", 8307), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("--bogus"), std::string::npos);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("--bogus"), std::string::npos);
+    EXPECT_NE(told.find("Usage: KorvaneClient [--server HOST[:PORT]]"), std::string::npos) << told;
     testing::internal::CaptureStdout();
     EXPECT_EQ(AnswerDesktopProgramArguments(Parse({"--version"}), "KorvaneClient", 8307), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("KorvaneClient 1.", 0), 0u);

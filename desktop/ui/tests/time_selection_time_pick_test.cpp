@@ -55,9 +55,15 @@ TEST_F(TimePickTest, TypedTimesAreReadOnEnter) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"930p", "09:30 PM"}, {"1215a", "12:15 AM"}, {"1330", "01:30 PM"},
-        {"975", "01:30 PM"},  {"12345", "01:30 PM"}, {"2400", "01:30 PM"},
-        {"1x2y0", "01:20 AM"},  // letters other than a and p are refused
+        {"930p", "09:30 PM"},
+        {"1215a", "12:15 AM"},
+        {"1330", "01:30 PM"},
+        // Keys that would make no time are not taken: the 7 (and "95" is
+        // no time), a fifth digit, the 0 of hour 24, letters but a and p.
+        {"975", "01:30 PM"},
+        {"12345", "12:34 AM"},
+        {"2400", "02:40 AM"},
+        {"1x2y0", "01:20 AM"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Enter(c.typed), CBrixString(c.shown)) << c.typed;
@@ -84,11 +90,22 @@ TEST_F(TimePickTest, PIsRefusedWhileAmShows) {
     Key(Qt::Key_End);
     Type("p");
     EXPECT_EQ(pick_.GetWindowText(), CBrixString("10:30 AM"));
-    EXPECT_FALSE(pick_.PassesFilter('P'));
-    EXPECT_TRUE(pick_.PassesFilter('7'));
-    EXPECT_TRUE(pick_.PassesFilter(VK_LEFT));
     pick_.SetWindowText(CBrixString("10:30"));
-    EXPECT_TRUE(pick_.PassesFilter('P'));
+    Key(Qt::Key_End);
+    Type("p");
+    EXPECT_EQ(pick_.GetWindowText(), CBrixString("10:30p"));
+}
+
+// The field's editing keys are the field's: Ctrl+A selects its text, so that
+// what is typed next replaces it (the letter filter took the A).
+TEST_F(TimePickTest, CtrlASelectsTheTimeAndTypingReplacesIt) {
+    pick_.SetFocus();
+    ProcessEvents();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("7:45 pm");
+    EXPECT_EQ(pick_.GetWindowText(), CBrixString("7:45 pm"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pick_.GetWindowText(), CBrixString("07:45 PM"));
 }
 
 }  // namespace

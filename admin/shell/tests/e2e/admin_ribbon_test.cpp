@@ -198,6 +198,12 @@ TEST_F(AdminRibbonTest, TheRibbonShowsTheLocalServiceAndTheProgramAsTheyAre) {
     frame_->ForgetServiceState();
     EXPECT_FALSE(Enabled(ID_STOP_LOCAL_SERVER));
     EXPECT_TRUE(Enabled(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+    // So does one look at the server program, which the updates asked
+    // after for every command.
+    std::filesystem::remove(install + "KorvaneServer");
+    EXPECT_TRUE(Enabled(ID_MANAGE_LOCAL_SERVER));
+    frame_->ForgetServiceState();
+    EXPECT_FALSE(Enabled(ID_MANAGE_LOCAL_SERVER));
 }
 
 // Stopping this computer's server asks first, and logs out, only when the
