@@ -25,6 +25,9 @@ void ServerWindowsTest::SetUp() {
     // server's next look a minute later.
     KorvaneServerProcessOptions options;
     options.arguments = {"--backup-check-ms", "1000"};
+    // Its database folder configured, as a server placed into service has it:
+    // a server whose command line names the folder refuses a restore.
+    options.database_folder_configured = true;
     ASSERT_TRUE(StartServer(options));
     CreateFrame();
     LogIn();
