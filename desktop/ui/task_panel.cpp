@@ -547,6 +547,10 @@ void CTaskPanelBase::OnPaint(ui::DC& dc) {
     ui::MemoryDC buffer(client.Width(), client.Height(), backgroundColour);
     buffer.SelectFont(MakeFont(false, false));
     LayoutAndDraw(buffer);
+    if (HasFocus()) {
+        const std::vector<Place> places = ShownPlaces();
+        if (!places.empty()) buffer.DrawFocusRect(PlaceRect(places[CaretIndex(places)]));
+    }
     dc.BitBlt(0, 0, client.Width(), client.Height(), buffer, 0, 0);
 }
 
@@ -561,34 +565,44 @@ void CTaskPanelBase::OnSize(int32_t type, int32_t cx, int32_t cy) {
     Recalc();
 }
 
+bool CTaskPanelBase::ChooseItem(CTaskPanelItem* item) {
+    if (item == nullptr || item == selectedItem_ || !item->enabled) return false;
+    if (OnItemCommand(item->command)) {
+        ClearSelection();
+        item->group->SetExpandedFlag(true);
+        item->group->SetActive(true);
+        item->selected = true;
+        item->hot = false;
+        if (hotItem_ == item) hotItem_ = nullptr;
+        selectedItem_ = item;
+    }
+    return true;
+}
+
+void CTaskPanelBase::ToggleGroup(CTaskPanelGroup* group) {
+    if (group->FindSelectedItem(true) != nullptr) return;
+    const bool opening = !group->IsExpanded();
+    group->SetExpandedFlag(opening);
+    if (opening) CollapseUnselectedBelow(*group);
+    bool anySelected = false;
+    for (const auto& g : groups_) anySelected |= g->FindSelectedItem(true) != nullptr;
+    if (!anySelected) {
+        ClearSelection();
+        group->SetActive(true);
+    }
+    if (group->IsExpanded()) ExpandGroup(group);
+    else CollapseGroup(group);
+}
+
 void CTaskPanelBase::OnLButtonDown(uint32_t, ui::Point point) {
     pressed_ = true;
     bool ranCommand = false;
-    CTaskPanelGroup* group = HitTestGroupHeader(point);
-    if (group == nullptr) {
-        CTaskPanelItem* item = HitTestItem(point);
-        ranCommand = item != nullptr && item != selectedItem_ && item->enabled;
-        if (ranCommand && OnItemCommand(item->command)) {
-            ClearSelection();
-            item->group->SetExpandedFlag(true);
-            item->group->SetActive(true);
-            item->selected = true;
-            item->hot = false;
-            if (hotItem_ == item) hotItem_ = nullptr;
-            selectedItem_ = item;
-        }
-    } else if (group->FindSelectedItem(true) == nullptr) {
-        const bool opening = !group->IsExpanded();
-        group->SetExpandedFlag(opening);
-        if (opening) CollapseUnselectedBelow(*group);
-        bool anySelected = false;
-        for (const auto& g : groups_) anySelected |= g->FindSelectedItem(true) != nullptr;
-        if (!anySelected) {
-            ClearSelection();
-            group->SetActive(true);
-        }
-        if (group->IsExpanded()) ExpandGroup(group);
-        else CollapseGroup(group);
+    if (CTaskPanelGroup* group = HitTestGroupHeader(point)) {
+        caret_ = Place{group, nullptr};
+        ToggleGroup(group);
+    } else if (CTaskPanelItem* item = HitTestItem(point)) {
+        if (item->enabled) caret_ = Place{item->group, item};
+        ranCommand = ChooseItem(item);
     }
     Recalc();
     Invalidate();
@@ -627,21 +641,103 @@ void CTaskPanelBase::OnMouseMove(uint32_t, ui::Point point) {
 
 namespace {
 
-void AddShownParts(const CTaskPanelGroup& group, std::vector<ui::ShownPart>* parts) {
-    parts->push_back(ui::ShownPart{group.GetTitle(), group.GetHeaderRect(), group.IsActive()});
+template <class Place>
+void AddShownPlaces(CTaskPanelGroup& group, std::vector<Place>* places) {
+    places->push_back(Place{&group, nullptr});
     if (!group.IsExpanded()) return;
     for (const auto& item : group.GetItems()) {
-        if (item->visible) parts->push_back(ui::ShownPart{item->text, item->rect, item->selected});
+        if (item->visible) places->push_back(Place{&group, item.get()});
     }
-    for (const auto& sub : group.GetSubGroups()) AddShownParts(*sub, parts);
+    for (const auto& sub : group.GetSubGroups()) AddShownPlaces(*sub, places);
 }
 
 }  // namespace
 
+std::vector<CTaskPanelBase::Place> CTaskPanelBase::ShownPlaces() const {
+    std::vector<Place> places;
+    for (const auto& group : groups_) AddShownPlaces(*group, &places);
+    return places;
+}
+
 std::vector<ui::ShownPart> CTaskPanelBase::GetShownParts() const {
     std::vector<ui::ShownPart> parts;
-    for (const auto& group : groups_) AddShownParts(*group, &parts);
+    for (const Place& place : ShownPlaces()) {
+        const CTaskPanelGroup& group = *place.group;
+        const CTaskPanelItem* item = place.item;
+        parts.push_back(item == nullptr
+                            ? ui::ShownPart{group.GetTitle(), group.GetHeaderRect(), group.IsActive()}
+                            : ui::ShownPart{item->text, item->rect, item->selected});
+    }
     return parts;
+}
+
+size_t CTaskPanelBase::CaretIndex(const std::vector<Place>& places) const {
+    size_t selected = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i] == caret_) return i;
+        if (places[i].item != nullptr && places[i].item == selectedItem_) selected = i;
+    }
+    return selected;
+}
+
+ui::Rect CTaskPanelBase::PlaceRect(const Place& place) const {
+    if (place.item == nullptr) {
+        // Inside the header's frame.
+        const ui::Rect& header = place.group->GetHeaderRect();
+        return ui::Rect{header.left + 2, header.top + 2, header.right - 2, header.bottom - 2};
+    }
+    // Inside the bar a selected item is drawn on.
+    const ui::Rect& extent = place.group->GetExtentRect();
+    const ui::Rect& item = place.item->rect;
+    return ui::Rect{extent.left + 1, item.top - 1, extent.right - 1, item.bottom + 1};
+}
+
+void CTaskPanelBase::ScrollIntoView(const ui::Rect& rect) {
+    const int32_t height = GetClientRect().Height();
+    int32_t next = scrollPosition_;
+    if (rect.top < 0) next += rect.top - margin_;
+    else if (rect.bottom > height) next += rect.bottom - height + margin_;
+    scrollPosition_ = std::clamp(next, 0, GetScrollMax());
+    if (scrollBar_.IsWindow()) scrollBar_.SetScrollPos(scrollPosition_);
+}
+
+void CTaskPanelBase::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    // Disabled items are passed over, as a click on them does nothing.
+    std::vector<Place> places = ShownPlaces();
+    std::erase_if(places,
+                  [](const Place& place) { return place.item != nullptr && !place.item->enabled; });
+    if (places.empty()) return;
+    size_t at = CaretIndex(places);
+    switch (key) {
+    case ui::VK_DOWN:
+        if (at + 1 < places.size()) ++at;
+        break;
+    case ui::VK_UP:
+        if (at > 0) --at;
+        break;
+    case ui::VK_RETURN:
+        caret_ = places[at];
+        if (caret_.item != nullptr) ChooseItem(caret_.item);
+        else ToggleGroup(caret_.group);
+        Recalc();
+        Invalidate();
+        return;
+    default:
+        return;
+    }
+    caret_ = places[at];
+    ScrollIntoView(PlaceRect(caret_));
+    Invalidate();
+}
+
+void CTaskPanelBase::OnSetFocus(ui::Window* old_focus) {
+    ui::Window::OnSetFocus(old_focus);
+    Invalidate();
+}
+
+void CTaskPanelBase::OnKillFocus(ui::Window* new_focus) {
+    ui::Window::OnKillFocus(new_focus);
+    Invalidate();
 }
 
 void CTaskPanelBase::OnVScroll(int32_t code, int32_t position, ui::Window*) {

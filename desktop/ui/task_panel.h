@@ -92,6 +92,9 @@ private:
 // command items, expanded and collapsed with a short animation, scrolled
 // by a bar that widens the container's strip while it shows. A click on an
 // item fires its command (OnItemCommand); the chosen item stays selected.
+// With the keyboard, Up and Down move a focus rectangle over the group
+// headers and the enabled items shown, and Enter does what a click there
+// does.
 class CTaskPanelBase : public ui::Window, public CTaskPanelNavigation {
 public:
     static constexpr int32_t kScrollBarId = 394;
@@ -178,12 +181,32 @@ public:
     void OnLButtonUp(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void OnSetFocus(ui::Window* old_focus) override;
+    void OnKillFocus(ui::Window* new_focus) override;
     // The group headers and the items of open groups, where they are drawn.
     std::vector<ui::ShownPart> GetShownParts() const override;
     void OnVScroll(int32_t code, int32_t position, ui::Window* bar) override;
     bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
 
 private:
+    // A place the panel shows: a group's header (item null) or an item.
+    struct Place {
+        CTaskPanelGroup* group = nullptr;
+        CTaskPanelItem* item = nullptr;
+        bool operator==(const Place&) const = default;
+    };
+    // The headers and the items of open groups, top to bottom.
+    std::vector<Place> ShownPlaces() const;
+    // Where the keyboard stands among the places it may go: the caret's
+    // place, else the selected item, else the first.
+    size_t CaretIndex(const std::vector<Place>& places) const;
+    ui::Rect PlaceRect(const Place& place) const;
+    // A click's or Enter's work: an item runs its command, a header opens
+    // or closes its group. True when the command ran.
+    bool ChooseItem(CTaskPanelItem* item);
+    void ToggleGroup(CTaskPanelGroup* group);
+    void ScrollIntoView(const ui::Rect& rect);
     bool LayoutAndDraw(ui::DC& dc);
     void MeasureContent();
     void PlaceScrollBar();
@@ -209,6 +232,9 @@ private:
     bool animationExpanding_ = true;
     CTaskPanelItem* selectedItem_ = nullptr;
     CTaskPanelItem* hotItem_ = nullptr;
+    // The keyboard's place; only compared with the places shown, as the
+    // groups it names may have gone.
+    Place caret_;
     ui::ScrollBar scrollBar_;
     bool scrollBarShown_ = false;
     int32_t contentHeight_ = 0;

@@ -97,6 +97,13 @@ bool CTaskPanelControlContainer::ClosePanel() {
     return true;
 }
 
+bool CTaskPanelControlContainer::FocusPanel() {
+    ui::Window* panel = current_ != nullptr ? GetDlgItem(kContentPanelId) : nullptr;
+    if (panel == nullptr || !panel->IsWindow()) return false;
+    panel->SetFocus();
+    return true;
+}
+
 bool CTaskPanelControlContainer::PaintEmptyArea(ui::DC& dc) {
     const ui::Rect area = GetPanelAreaRect();
     if (area.Width() < 1 || area.Height() < 1) return false;

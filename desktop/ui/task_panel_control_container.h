@@ -42,6 +42,9 @@ public:
     virtual bool SetTaskPanelItemEnabled(int32_t groupKey, int32_t command, bool enabled);
     virtual bool QueryCurrentPanel();
     virtual bool ClosePanel();
+    // Gives the shown panel the keyboard, which passes it on to its list;
+    // false when no panel shows.
+    bool FocusPanel();
 
     CTaskPanelContent* GetCurrentPanel() const { return current_.get(); }
     int32_t GetCurrentCommand() const { return currentCommand_; }

@@ -327,6 +327,45 @@ std::string WindowTitle(::_XDisplay* display, Window window) {
 
 }  // namespace
 
+namespace {
+
+// A window may go while it is looked at: the look finds nothing there.
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XDisplay::PointedWindow XDisplay::WindowAt(int32_t x, int32_t y) const {
+    PointedWindow found;
+    if (display_ == nullptr) return found;
+    XSync(display_, False);
+    const auto previous = XSetErrorHandler(IgnoreError);
+    // From the root down, each time the uppermost child shown at the point.
+    const Window root = DefaultRootWindow(display_);
+    std::vector<Window> path;
+    for (Window at = root;;) {
+        int inside_x = 0;
+        int inside_y = 0;
+        Window child = None;
+        if (!XTranslateCoordinates(display_, root, at, x, y, &inside_x, &inside_y, &child) ||
+            child == None) {
+            break;
+        }
+        path.push_back(child);
+        at = child;
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const WindowProperty pid(display_, *it, "_NET_WM_PID", XA_CARDINAL);
+        if (const long* value = pid.Items<long>(32); value != nullptr && pid.Count() == 1) {
+            found.pid = static_cast<int>(*value);
+            found.title = WindowTitle(display_, *it);
+            break;
+        }
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
 std::vector<std::string> XDisplay::StackedTitles() const {
     std::vector<std::string> titles;
     if (display_ == nullptr) return titles;

@@ -62,6 +62,17 @@ public:
     // nothing when none are.
     void LetHeldClicksGo();
 
+    // The program window that a click at the point reaches now, as the X
+    // server finds it: the deepest window shown there that a process names
+    // (a program's top-level window), by that process and its title; pid 0
+    // where none does (the window manager's frame of a window that has
+    // gone, the desktop).
+    struct PointedWindow {
+        int pid = 0;
+        std::string title;
+    };
+    PointedWindow WindowAt(int32_t x, int32_t y) const;
+
     // The whole screen now.
     ScreenImage Capture() const;
     // The titles of the windows the window manager keeps, from the bottom

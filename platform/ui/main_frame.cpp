@@ -14,7 +14,14 @@ MainFrame::~MainFrame() {
 }
 
 bool MainFrame::CreateFrame(const CBrixString& title, const Rect& rect, uint32_t style) {
-    return CreateEx(nullptr, 0, style | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, rect, title);
+    if (!CreateEx(nullptr, 0, style | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, rect, title)) {
+        return false;
+    }
+    // A click on a bar, or on the frame between its views, leaves the
+    // keyboard in the view that has it: the frame itself takes it no more
+    // than its bars do.
+    GetClientWidget()->setFocusPolicy(Qt::NoFocus);
+    return true;
 }
 
 // The program ends with its main window, as it does on the desktop.

@@ -220,7 +220,8 @@ int32_t Ribbon::AddTab(const CBrixString& caption) {
     row->setContentsMargins(4, 2, 4, 2);
     row->addStretch(1);
     pages_->addWidget(page);
-    return tabs_->addTab(ToQString(caption).remove(QLatin1Char('&')));
+    // The caption's marked letter with Alt makes the tab current.
+    return tabs_->addTab(ToQString(caption));
 }
 
 int32_t Ribbon::AddGroup(int32_t tab, int32_t string_id) {
@@ -416,7 +417,7 @@ int32_t Ribbon::GetTabCount() const { return tabs_ != nullptr ? tabs_->count() :
 
 CBrixString Ribbon::GetTabText(int32_t tab) const {
     if (tabs_ == nullptr || tab < 0 || tab >= tabs_->count()) return CBrixString();
-    return FromQString(tabs_->tabText(tab));
+    return FromQString(WithoutMarks(tabs_->tabText(tab)));
 }
 
 bool Ribbon::SelectTab(int32_t tab) {

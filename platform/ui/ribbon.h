@@ -30,7 +30,8 @@ public:
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
                        const CBrixString& text) override;
 
-    // The new tab's or group's index; -1 on failure.
+    // The new tab's or group's index; -1 on failure. A tab's caption marks
+    // with '&' the letter that, with Alt, makes it the current tab.
     int32_t AddTab(int32_t string_id);
     int32_t AddTab(const CBrixString& caption);
     int32_t AddGroup(int32_t tab, int32_t string_id);
@@ -72,6 +73,7 @@ public:
     int32_t OpenApplicationMenu();
 
     int32_t GetTabCount() const;
+    // The caption as it reads, without its mark.
     CBrixString GetTabText(int32_t tab) const;
     bool SelectTab(int32_t tab);
     int32_t GetSelectedTab() const;

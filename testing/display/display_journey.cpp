@@ -377,7 +377,9 @@ DisplayJourney::NodeMatch DisplayJourney::WindowClass(const std::string& cls) {
     };
 }
 
-void DisplayJourney::ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks) {
+void DisplayJourney::ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks,
+                                    const std::string& window_title) {
+    if (!WaitForProgramWindowAt(x, y, window_title)) return;
     // Counted from what the program has taken now: earlier clicks still on
     // their way are awaited already.
     Program& program = Current();
@@ -385,6 +387,27 @@ void DisplayJourney::ClickInProgram(int32_t x, int32_t y, int32_t button, int cl
         program.clicks_awaited = std::max(program.clicks_awaited, now->clicks) + clicks;
     }
     for (int click = 0; click < clicks; ++click) display_.Click(x, y, button);
+}
+
+bool DisplayJourney::WaitForProgramWindowAt(int32_t x, int32_t y, const std::string& window_title) {
+    const int pid = Current().pid;
+    platform::XDisplay::PointedWindow found;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+    for (;;) {
+        found = display_.WindowAt(x, y);
+        // A pop-up of the program (a list, a menu, a tooltip) has no title.
+        if (found.pid == pid && (window_title.empty() || found.title.empty() || found.title == window_title)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > until) break;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    ADD_FAILURE() << "[" << step_ << "] a click at " << x << "," << y << " would reach "
+                  << (found.pid == 0 ? std::string("no program's window")
+                                     : "\"" + found.title + "\" of process " + std::to_string(found.pid))
+                  << ", not " << (window_title.empty() ? std::string("the program") : "\"" + window_title + "\"");
+    SavePicture("window-under-click");
+    return false;
 }
 
 void DisplayJourney::ClickAt(int32_t x, int32_t y) { ClickInProgram(x, y, 1, 1); }
@@ -451,7 +474,7 @@ bool DisplayJourney::ClickOn(const std::string& window_title, const std::string&
         return still;
     };
     if (!WaitUntil(what + " (enabled, no reply awaited) in \"" + window_title + "\"", ready)) return false;
-    Click(node);
+    ClickInProgram(node.rect.CentreX(), node.rect.CentreY(), 1, 1, window_title);
     return true;
 }
 

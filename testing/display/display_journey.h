@@ -198,9 +198,18 @@ protected:
 private:
     // Two idle updates of the current program, counted from now.
     bool WaitForIdleUpdates();
-    // Clicks (2: a double click) into a window of the current program,
-    // which keys sent later wait for.
-    void ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks);
+    // Clicks (2: a double click) into a window of the current program (the
+    // one with the title, when given), which keys sent later wait for.
+    void ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks,
+                        const std::string& window_title = "");
+    // A click goes to the window the X server finds at the point, which may
+    // not yet be the one the program shows there: a window the program has
+    // closed stands there until the window manager takes its frame away (a
+    // busy one does so late), and the click is lost in that frame. Waits
+    // until the X server finds a window of the program there (the one with
+    // the title, or a pop-up of the program); false (with a failure) when
+    // it did not within the timeout.
+    bool WaitForProgramWindowAt(int32_t x, int32_t y, const std::string& window_title);
 
     // One program the test started, with its own folders under the test's.
     struct Program {

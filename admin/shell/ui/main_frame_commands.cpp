@@ -117,8 +117,14 @@ bool CMainFrame::RunCommand(int32_t id) {
     if (RunFrameCommand(id, this)) {
         return true;
     }
-    // The task panel's commands.
-    return main_display_.ShowPanel(id);
+    // The task panel's commands. Run by a key (a click on the task panel
+    // shows a panel without the frame), the command gives the keyboard to
+    // the panel's list, as to one already shown.
+    const bool shown = main_display_.ShowPanel(id);
+    if (main_display_.GetCurrentCommand() == id) {
+        main_display_.FocusPanel();
+    }
+    return shown;
 }
 
 // ---- This computer's server ----

@@ -188,4 +188,62 @@ TEST_F(TaskPanelTest, AfterAnItemWhosePanelLoadsFromTheServerTheNextClickReaches
     EXPECT_EQ(bar.clicks, 1);
 }
 
+// The keyboard walks the headers and the enabled items shown, from the
+// selected item, and Enter does there what a click does; the focus
+// rectangle marks where it stands.
+TEST_F(TaskPanelTest, ArrowsWalkTheShownPlacesAndEnterDoesWhatAClickDoes) {
+    panel.SetAnimate(false);
+    CTaskPanelGroup* one = panel.Group("One", 3, 100);
+    CTaskPanelGroup* two = panel.Group("Two", 2, 200);
+    two->SetExpandedFlag(false);
+    one->GetItems()[1]->enabled = false;
+    panel.SelectItem(100);
+    panel.Recalc();
+    ASSERT_TRUE(WaitForActive(&parent));
+    panel.SetFocus();
+    ProcessEvents();
+
+    struct Step {
+        std::vector<int> keys;
+        int32_t command;  // run by the last key; 0 for none
+        bool one_open;
+        bool two_open;
+    };
+    const Step steps[] = {
+        // Item 101 is passed over.
+        {{Qt::Key_Down, Qt::Key_Return}, 102, true, false},
+        // Two's header opens it.
+        {{Qt::Key_Down, Qt::Key_Return}, 0, true, true},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 201, true, true},
+        // Down stays on the last place; the chosen item runs nothing again.
+        {{Qt::Key_Down, Qt::Key_Return}, 0, true, true},
+        // Up stays on the first: One's header closes One.
+        {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, 0, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        panel.lastCommand = 0;
+        for (int key : step.keys) Key(key);
+        ProcessEvents();
+        EXPECT_EQ(panel.lastCommand, step.command);
+        EXPECT_EQ(one->IsExpanded(), step.one_open);
+        EXPECT_EQ(two->IsExpanded(), step.two_open);
+    }
+    EXPECT_EQ(panel.GetSelectedItem(), two->GetItems()[1].get());
+
+    // The dotted rectangle stands on One's header, inside its frame.
+    panel.RedrawWindow();
+    ProcessEvents();
+    // The picture holds the panel's border around its client area.
+    const QImage picture = Grab(&panel);
+    const ui::Rect header = one->GetHeaderRect();
+    EXPECT_EQ(PixelAt(picture, header.left + 3, header.top + 3), ui::RGB(15, 15, 15));
+    EXPECT_EQ(PixelAt(picture, header.left + 2, header.top + 2), ui::RGB(240, 240, 240));
+    panel.GetParent()->SetFocus();
+    panel.RedrawWindow();
+    ProcessEvents();
+    EXPECT_EQ(PixelAt(Grab(&panel), header.left + 3, header.top + 3), ui::RGB(240, 240, 240))
+        << "the rectangle shows only while the panel has the keyboard";
+}
+
 }  // namespace task_panel_test

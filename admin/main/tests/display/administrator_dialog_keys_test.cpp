@@ -1,7 +1,10 @@
-// KorvaneAdministrator's dialogs at the keyboard on a real display, input
-// through the X server: a list of one row is chosen from the keyboard, the
-// keys meant for an open menu stay in the menu, Enter with OK greyed does
-// nothing, and after a dialog the keyboard is back in the panel's list.
+// KorvaneAdministrator's dialogs and main window at the keyboard on a real
+// display, input through the X server: a list of one row is chosen from the
+// keyboard, the keys meant for an open menu stay in the menu, Enter with OK
+// greyed does nothing, and after a dialog the keyboard is back in the
+// panel's list; in the main window the task panel follows the arrows and
+// Enter, the ribbon's tabs answer Alt and their letter, and a panel shown
+// by its key has the keyboard in its list.
 
 #include <gtest/gtest.h>
 
@@ -420,6 +423,161 @@ TEST_F(AdministratorDialogKeys, AfterAnAddDialogTheKeyboardIsBackInTheList) {
         ASSERT_EQ(Checker()->AddProduct(CBrixString(name.c_str()), CBrixString(), &id), 0);
         ASSERT_TRUE(Key("F5"));
         EXPECT_FALSE(WaitForNode(kFrame, "the other administrator's product", Shown(name)).qt.empty());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// The task panel, once clicked, has the keyboard: Up and Down move over
+// the tasks and the group headers shown, Enter opens the task (or opens
+// the group) there, and the keyboard stays in the task panel.
+TEST_F(AdministratorDialogKeys, TheTaskPanelFollowsTheArrowsAndEnter) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTask("Manage Workflow", "Manage Workflow Schemas");
+    ASSERT_FALSE(HasFatalFailure());
+    const NodeMatch task_panel = WindowClass("CMainTaskPanel");
+    ASSERT_FALSE(WaitForNode(kFrame, "the task panel with the keyboard", [&](const ScreenNode& node) {
+                     return task_panel(node) && node.focus;
+                 }).qt.empty());
+
+    // What the keys lead to: the task chosen, or where a group header
+    // opened or closed its group, the task shown or gone.
+    enum class Then { kChosen, kShown, kGone };
+    struct Move {
+        std::vector<std::string> keys;
+        std::string task;
+        Then then;
+    };
+    // The workflow group lists Manage Workflow, Manage Workflow Schemas,
+    // Manage Workflow Steps and Manage Workflow Transitions; the item data
+    // group below it starts open.
+    const Move moves[] = {
+        {{"Down", "Return"}, "Manage Workflow Steps", Then::kChosen},
+        {{"Up", "Up", "Return"}, "Manage Workflow", Then::kChosen},
+        {{"Down", "Down", "Down", "Down", "Return"}, "Manage Item Categories", Then::kGone},
+        {{"Return"}, "Manage Item Types", Then::kShown},
+        {{"Down", "Return"}, "Manage Item Types", Then::kChosen},
+    };
+    for (const Move& move : moves) {
+        std::string keys;
+        for (const std::string& key : move.keys) keys += key + " ";
+        SCOPED_TRACE(keys);
+        Step(keys);
+        // Keys sent while a panel loads are shut out, as a user's are.
+        ASSERT_TRUE(WaitForInputTaken());
+        for (const std::string& key : move.keys) ASSERT_TRUE(Key(key));
+        // A group's tasks slide in from the bottom, the first last, and out
+        // from the top, the first first.
+        switch (move.then) {
+        case Then::kChosen: EXPECT_TRUE(WaitForTaskChosen(kFrame, move.task)); break;
+        case Then::kShown:
+            EXPECT_FALSE(WaitForNode(kFrame, "the task " + move.task, Task(move.task)).qt.empty());
+            break;
+        case Then::kGone:
+            EXPECT_TRUE(WaitUntil("the task " + move.task + " gone", [&](const ScreenState& state) {
+                const ScreenWindow* frame = state.Window(kFrame);
+                return frame != nullptr && frame->root.Find(Task(move.task)) == nullptr;
+            }));
+            break;
+        }
+        EXPECT_FALSE(WaitForNode(kFrame, "the task panel with the keyboard still", [&](const ScreenNode& node) {
+                         return task_panel(node) && node.focus;
+                     }).qt.empty());
+        SavePicture("moved");
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// Alt and the marked letter of a ribbon tab's caption make it the current
+// tab, with its commands shown, wherever the keyboard is in the window.
+TEST_F(AdministratorDialogKeys, TheRibbonTabsAnswerAltAndTheirLetter) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTask("Manage Products", "Manage Products");
+    ASSERT_FALSE(HasFatalFailure());
+    struct Tab {
+        std::string key;
+        std::string caption;
+        int32_t command;  // one of its page's
+    };
+    const Tab tabs[] = {
+        {"alt+n", "Network", ID_SETUP_NETWORK},
+        {"alt+v", "View", ID_RESET_VIEW_POSITIONS},
+        {"alt+h", "Help", ID_APP_ABOUT},
+        {"alt+s", "Server", ID_BACKUP_DATABASE},
+    };
+    for (const Tab& tab : tabs) {
+        SCOPED_TRACE(tab.key);
+        Step(tab.key);
+        ASSERT_TRUE(Key(tab.key));
+        EXPECT_FALSE(WaitForNode(kFrame, "the tab " + tab.caption + " current", [&](const ScreenNode& node) {
+                         return Caption(tab.caption)(node) && node.qt == "tab" && node.checked.value_or(false);
+                     }).qt.empty());
+        EXPECT_FALSE(WaitForNode(kFrame, "a command of the tab " + tab.caption, Command(tab.command)).qt.empty());
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// A panel shown by its key (Ctrl+G, Ctrl+A, Ctrl+U) has the keyboard in its
+// list, where F5 and the arrows work at once, as has a panel shown again by
+// its key; a dialog opened from the frame gives it back there as it closes.
+TEST_F(AdministratorDialogKeys, APanelShownByItsKeyHasTheKeyboardInItsList) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto list_has_keyboard = [&](const std::string& list_class) {
+        const NodeMatch list = WindowClass(list_class);
+        return !WaitForNode(kFrame, list_class + " with the keyboard", [&](const ScreenNode& node) {
+                    return list(node) && node.focus;
+                }).qt.empty();
+    };
+    struct Shown {
+        std::string key;
+        std::string task;
+        std::string list_class;
+    };
+    const Shown panels[] = {
+        {"ctrl+g", "Manage Security Groups", "CManageGroupsDisplay"},
+        {"ctrl+a", "Manage Administrators", "CManageAdminDisplay"},
+        {"ctrl+a", "Manage Administrators", "CManageAdminDisplay"},
+        {"ctrl+u", "Manage Users", "CManageUsersDisplay"},
+    };
+    for (const Shown& panel : panels) {
+        SCOPED_TRACE(panel.key);
+        Step(panel.key);
+        ASSERT_TRUE(Key(panel.key));
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, panel.task));
+        EXPECT_TRUE(list_has_keyboard(panel.list_class));
+    }
+
+    struct FrameDialog {
+        std::string title;
+        std::function<void()> open;
+    };
+    // By its key, and by a click on the ribbon, which leaves the keyboard
+    // where it was.
+    const FrameDialog dialogs[] = {
+        {"Global Options", [&] { ASSERT_TRUE(Key("ctrl+o")); }},
+        {kAssignments,
+         [&] {
+             ASSERT_TRUE(ClickOn(kFrame, "the tab Server", Caption("Server")));
+             ASSERT_TRUE(ClickButton(kFrame, kAssignments));
+         }},
+    };
+    for (const FrameDialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.title);
+        Step(dialog.title);
+        dialog.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(WaitForFramed(dialog.title).title.empty());
+        CancelDialog(dialog.title);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(list_has_keyboard("CManageUsersDisplay"));
     }
 
     Step("exit");
