@@ -1,15 +1,20 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# korvane_library(<target> [DESKTOP] [FOLDERS <subfolders>...] [DEPENDS <libs>...])
+# korvane_library(<target> [DESKTOP] [FOLDERS <subfolders>...] [DEPENDS <libs>...]
+#                  [EXCLUDE <files>...])
 # A static library of every .cpp in the calling folder, or in the FOLDERS
-# named below it when the library is split by concern. Headers are included
+# named below it when the library is split by concern, but the EXCLUDE files
+# of the calling folder (a library of their own). Headers are included
 # from the repository root ("foundation/text/brix_string.h"). A DESKTOP
 # library's files compile the desktop layer's headers precompiled: Qt's widget
 # headers, which nearly every file of a desktop library reaches through the
 # layer, would otherwise be most of what each of them compiles.
 function(korvane_library target)
-    cmake_parse_arguments(ARG "DESKTOP" "" "DEPENDS;FOLDERS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "" "DEPENDS;FOLDERS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(file ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
     foreach(folder ${ARG_FOLDERS})
         file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
         list(APPEND sources ${folder_sources})
