@@ -220,7 +220,8 @@ endfunction()
 # calling folder (every .cpp in it) as one program, which CTest runs (label
 # "display") on a display of its own: an Xvfb with a window manager that
 # scripts/display_session.sh starts and ends around it. Failure pictures go
-# to <build folder>/display_failures.
+# to <build folder>/display_failures. Compiled as the test programs are, but
+# each file alone (the files name their windows alike).
 function(korvane_display_tests target)
     if(NOT KORVANE_BUILD_TESTS)
         return()
@@ -229,6 +230,7 @@ function(korvane_display_tests target)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${sources})
     korvane_unoptimised(${target})
+    target_precompile_headers(${target} REUSE_FROM korvane_test_headers)
     target_link_libraries(${target} PRIVATE korvane_display_journey ${ARG_DEPENDS} GTest::gtest_main)
     add_test(NAME ${target}
              COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/display_session.sh $<TARGET_FILE:${target}>)
