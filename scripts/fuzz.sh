@@ -39,7 +39,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DKORVANE_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j "$jobs" -- -l "$jobs"
+cmake --build "$build" --target fuzz_targets -j "$jobs"
 
 # The targets write and read their files once per input, each write synced.
 source "$root/scripts/scratch_space.sh"
