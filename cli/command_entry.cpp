@@ -70,7 +70,8 @@ std::string CCommandEntryBase::GetInvalidCause() const {
                                 : "parameters from " + std::to_string(surplus_first_) + " on are";
         cause += std::string(" more than -") + definition_->keyword + " takes:";
         for (const CBrixString& text : surplus_) {
-            cause += " " + Quoted(text);
+            cause += ' ';
+            cause += Quoted(text);
         }
         // The usual cause: a text with blanks that lost its quotes.
         return cause + " (a parameter holding blanks goes in double quotes)";

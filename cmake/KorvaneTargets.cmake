@@ -1,15 +1,20 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# korvane_library(<target> [DESKTOP] [FOLDERS <subfolders>...] [DEPENDS <libs>...])
+# korvane_library(<target> [DESKTOP] [FOLDERS <subfolders>...] [DEPENDS <libs>...]
+#                  [EXCLUDE <files>...])
 # A static library of every .cpp in the calling folder, or in the FOLDERS
-# named below it when the library is split by concern. Headers are included
+# named below it when the library is split by concern, but the EXCLUDE files
+# of the calling folder (a library of their own). Headers are included
 # from the repository root ("foundation/text/brix_string.h"). A DESKTOP
 # library's files compile the desktop layer's headers precompiled: Qt's widget
 # headers, which nearly every file of a desktop library reaches through the
 # layer, would otherwise be most of what each of them compiles.
 function(korvane_library target)
-    cmake_parse_arguments(ARG "DESKTOP" "" "DEPENDS;FOLDERS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "" "DEPENDS;FOLDERS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(file ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
     foreach(folder ${ARG_FOLDERS})
         file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
         list(APPEND sources ${folder_sources})
@@ -215,7 +220,8 @@ endfunction()
 # calling folder (every .cpp in it) as one program, which CTest runs (label
 # "display") on a display of its own: an Xvfb with a window manager that
 # scripts/display_session.sh starts and ends around it. Failure pictures go
-# to <build folder>/display_failures.
+# to <build folder>/display_failures. Compiled as the test programs are, but
+# each file alone (the files name their windows alike).
 function(korvane_display_tests target)
     if(NOT KORVANE_BUILD_TESTS)
         return()
@@ -224,6 +230,7 @@ function(korvane_display_tests target)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${sources})
     korvane_unoptimised(${target})
+    target_precompile_headers(${target} REUSE_FROM korvane_test_headers)
     target_link_libraries(${target} PRIVATE korvane_display_journey ${ARG_DEPENDS} GTest::gtest_main)
     add_test(NAME ${target}
              COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/display_session.sh $<TARGET_FILE:${target}>)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -99,13 +99,15 @@ constexpr CLayoutCase Body(const char* name) {
     return CLayoutCaseOf<L, V...>::Case(name);
 }
 
-// A reply as a sender holds it: the header, then the body.
+// A reply as a sender holds it: the header, then the body. A transaction's
+// length is an int32, so a body is cut to the most one can frame (no input
+// of the fuzzer comes near it).
 inline std::vector<uint8_t> ReplyWithBody(const uint8_t* body, size_t size) {
+    constexpr size_t kLargestBody = INT32_MAX - COMM_TRANSACTION_HEADER_SIZE;
+    size = std::min(size, kLargestBody);
     std::vector<uint8_t> reply(COMM_TRANSACTION_HEADER_SIZE + size);
     InitTransactionHeader(reply.data(), static_cast<int32_t>(reply.size()));
-    if (size > 0) {
-        std::memcpy(TransactionBody(reply.data()), body, size);
-    }
+    std::copy_n(body, size, TransactionBody(reply.data()));
     return reply;
 }
 

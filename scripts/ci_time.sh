@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times .ci/run as CI runs it: a fresh clone of a commit of this checkout
 # (HEAD unless named), two processors (taskset -c 0,1) and no compiler cache.
-# Prints the time of each part and the total, which must stay under 45
+# Prints the time of each part and the total, which must stay under 60
 # minutes; the whole output, each line stamped with the seconds since the
 # start, stays in <clone>/ci_time.log. Other work on the machine slows it:
 # measure on a quiet one.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each one for a bounded
-# time, starting from its corpus in fuzz/corpus/<target>/.
+# time, starting from its corpus in fuzz/corpus/<target>/, as many at once as
+# there are processors.
 #
 #   scripts/fuzz.sh                    every target for 10 seconds
 #   scripts/fuzz.sh --long             every target for 10 minutes
@@ -39,7 +40,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DKORVANE_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j "$jobs" -- -l "$jobs"
+cmake --build "$build" --target fuzz_targets -j "$jobs"
 
 # The targets write and read their files once per input, each write synced.
 source "$root/scripts/scratch_space.sh"
@@ -47,20 +48,40 @@ korvane_scratch_space korvane-fuzz "$build/tmp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-failed=()
 for target in "${targets[@]}"; do
-    program="$build/fuzz/fuzz_$target"
-    if [ ! -x "$program" ]; then
+    if [ ! -x "$build/fuzz/fuzz_$target" ]; then
         echo "no fuzz target named $target" >&2
         exit 2
     fi
-    corpus="$build/corpus/$target"
-    findings="$build/findings/$target"
+done
+
+# fuzz_one <target>: fuzzes the target for the given time, its output in
+# build/fuzz/fuzz_<target>.log, its exit status in fuzz_<target>.status.
+fuzz_one() {
+    local target=$1 status=0
+    local corpus="$build/corpus/$target" findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"
-    echo "fuzz_$target: ${seconds}s"
-    if ! "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "$corpus" "$root/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1; then
+        "$corpus" "$root/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1 || status=$?
+    echo "$status" >"$build/fuzz_$target.status"
+}
+
+# A fuzzer keeps one processor busy: as many targets run at once as there are
+# processors, each for its whole time.
+for target in "${targets[@]}"; do
+    while [ "$(jobs -pr | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    rm -f "$build/fuzz_$target.status"
+    fuzz_one "$target" &
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+    echo "fuzz_$target: ${seconds}s"
+    if [ "$(cat "$build/fuzz_$target.status")" != 0 ]; then
         tail -n 60 "$build/fuzz_$target.log"
         failed+=("$target")
     else

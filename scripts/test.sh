@@ -18,13 +18,15 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # -O1 keeps the sanitizer build quick to run; line tables are enough for its
-# reports.
+# reports. The benchmarks stay out (scripts/bench.sh builds them): no test
+# runs them, but for the load program, which the tests build.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON >/dev/null
-# The load limit keeps several checkouts building at once from swamping the
-# machine.
-cmake --build "$build" -j "$jobs" -- -l "$jobs"
+    -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=OFF >/dev/null
+# No load limit: the load average counts every processor of the machine, and
+# a run held to some of them (CI's, taskset) would build one file at a time
+# while anything else ran.
+cmake --build "$build" -j "$jobs"
 
 source "$root/scripts/scratch_space.sh"
 korvane_scratch_space korvane-test "$build/tmp"

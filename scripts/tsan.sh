@@ -28,7 +28,8 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-# build_race [<ninja option>...]
+# build_race: no load limit, as in scripts/test.sh; beside the other tests, the
+# load of the work beside must not stop the build either.
 build_race() {
     # clang compiles this build in two thirds of g++'s time, and its tests
     # run in from two fifths to all of the time g++'s take.
@@ -36,18 +37,17 @@ build_race() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
         -DKORVANE_BUILD_TESTS=ON >/dev/null
-    cmake --build "$build" -j "$jobs" -- "$@"
+    cmake --build "$build" -j "$jobs"
 }
 
 case "${1:-}" in
     --build-beside)
-        # No load limit: the load of the work beside must not stop the build.
         renice -n 19 $$ >/dev/null
         build_race
         exit 0
         ;;
     --no-build) shift ;;
-    *) build_race -l "$jobs" ;;
+    *) build_race ;;
 esac
 
 source "$root/scripts/scratch_space.sh"

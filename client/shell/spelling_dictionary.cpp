@@ -18,7 +18,8 @@ CBrixString AsUtf8(const CBrixString& text) {
     return copy;
 }
 
-bool FileExists(const CBrixString& path) {
+// The file is there and this user may read it.
+bool OpensForReading(const CBrixString& path) {
     CFileInterface file;
     return file.OpenForQuery(path);
 }
@@ -45,7 +46,7 @@ bool CSpellingDictionary::LoadDictionaries() {
     RemoveAllWords();
     words_.reserve(kBucketCount);
     CBrixString path = program_folder_ + kDictionaryFileName;
-    if (!FileExists(path)) {
+    if (!OpensForReading(path)) {
         path = install_folder_ + kDictionaryFileName;
     }
     const bool installed = LoadDictionaryFile(path);

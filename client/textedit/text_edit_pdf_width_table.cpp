@@ -61,7 +61,9 @@ CTextEditPdfCharSize CTextEditPdfWidthTable::Measure(char32_t c) const {
     if (face_ == nullptr) {
         return CTextEditPdfCharSize{};
     }
-    const std::string text = "W" + Utf8Of(c) + "W";
+    std::string text = "W";
+    text += Utf8Of(c);
+    text += 'W';
     const platform::PdfTextMeasures measures = face_->MeasureText(text, size_);
     return CTextEditPdfCharSize{measures.width - pair_width_, measures.height};
 }
