@@ -400,7 +400,7 @@ bool CCommSocketEventProcessor::SendQueued(int fd, const uint8_t* buffer, int64_
             last_send_progress_ = SteadyMilliseconds();
         }
         const int64_t before = outgoing_.GetQueuedBytes();
-        if (!outgoing_.Append(buffer + sent, length - sent, passes_hold)) {
+        if (!outgoing_.Append(buffer + sent, length - sent, passes_hold, length)) {
             // Over the bound: this peer has stopped reading its replies.
             outgoing_.Clear();
             NoteQueuedBytes(before);

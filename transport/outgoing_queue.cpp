@@ -1,14 +1,27 @@
 #include "transport/outgoing_queue.h"
 
-bool CCommOutgoingQueue::Append(const uint8_t* data, int64_t length, bool passes_hold) {
+#include <algorithm>
+
+bool CCommOutgoingQueue::Append(const uint8_t* data, int64_t length, bool passes_hold,
+                                int64_t whole) {
     if (data == nullptr || length < 1) {
         return false;
     }
-    if (!transactions_.empty() &&
-        (queued_bytes_ + length > max_bytes_ || GetQueuedCount() >= max_count_)) {
-        return false;
+    if (!transactions_.empty()) {
+        // A transaction above the byte bound goes out alone; what comes
+        // behind it is bounded as if it were not there, so that a peer which
+        // reads it is not taken for one that stopped reading at its next
+        // reply.
+        int64_t waiting = queued_bytes_;
+        if (transactions_.front().whole > max_bytes_) {
+            waiting -= FrontLength();
+        }
+        if (waiting + length > max_bytes_ || GetQueuedCount() >= max_count_) {
+            return false;
+        }
     }
-    transactions_.push_back({std::vector<uint8_t>(data, data + length), passes_hold});
+    transactions_.push_back(
+        {std::vector<uint8_t>(data, data + length), passes_hold, std::max(whole, length)});
     queued_bytes_ += length;
     return true;
 }

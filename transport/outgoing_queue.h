@@ -8,7 +8,8 @@
 // first, with the bound that keeps a peer which does not read from holding
 // the server's memory: at most `max_bytes` and `max_count` transactions wait.
 // A transaction larger than the byte bound alone is still taken while nothing
-// else waits, so one big reply always goes out.
+// else waits, so one big reply always goes out, and what waits behind it is
+// bounded as if it were not there.
 class CCommOutgoingQueue {
 public:
     static constexpr int64_t kDefaultMaxBytes = 16 * 1024 * 1024;
@@ -26,7 +27,9 @@ public:
     // Copies the bytes in; false, nothing taken, when that would pass the
     // bound. A transaction that passes a hold goes out while the others
     // wait, once those queued before it have gone.
-    bool Append(const uint8_t* data, int64_t length, bool passes_hold = false);
+    // `whole` is the transaction's length where the network took its first
+    // bytes already.
+    bool Append(const uint8_t* data, int64_t length, bool passes_hold = false, int64_t whole = 0);
     // Part of the oldest transaction went out: the peer waits for the rest.
     bool IsFrontStarted() const { return front_sent_ > 0; }
     bool FrontPassesHold() const {
@@ -43,6 +46,8 @@ private:
     struct Transaction {
         std::vector<uint8_t> bytes;
         bool passes_hold;
+        // The transaction's length, with what went out before it was queued.
+        int64_t whole;
     };
     std::deque<Transaction> transactions_;
     // Bytes of the oldest transaction already sent.

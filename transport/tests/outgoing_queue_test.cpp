@@ -20,7 +20,11 @@ TEST(OutgoingQueueTest, KeepsTheBoundInBytesAndTransactions) {
         {"bytes over the bound", 2048, 8, {1024, 1024, 1024}, {true, true, false}},
         {"transactions over the bound", 1 << 20, 2, {100, 100, 100}, {true, true, false}},
         // One big reply always goes out while nothing else waits.
-        {"a lone transaction above the bound", 512, 8, {1024, 10}, {true, false}},
+        // One big reply always goes out; behind it the bound holds as if it
+        // were not there.
+        {"behind a transaction above the bound", 512, 8, {1024, 10, 500, 10},
+         {true, true, true, false}},
+        {"two transactions above the bound", 512, 8, {1024, 1024}, {true, false}},
     };
     for (const Case& c : cases) {
         CCommOutgoingQueue queue;
