@@ -45,7 +45,10 @@ std::string UnclosedQuoteCause(const CBrixString& rest) {
 std::string StrayTokensCause(const std::vector<CBrixString>& tokens) {
     std::string words;
     for (const CBrixString& token : tokens) {
-        words += (words.empty() ? "" : " ") + Quoted(token);
+        if (!words.empty()) {
+            words += ' ';
+        }
+        words += Quoted(token);
     }
     return words + " before the first command (a command starts with \"-\")";
 }
