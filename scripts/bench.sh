@@ -36,7 +36,7 @@ korvane_bench_configure "$build"
 mapfile -t benchmarks < <(korvane_benchmarks)
 # The load limit keeps several checkouts building at once from swamping the
 # machine.
-cmake --build "$build" -j "$(nproc)" --target "${benchmarks[@]}" -- -l "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target "${benchmarks[@]}"
 for name in "${benchmarks[@]}"; do
     if [ ! -x "$build/bench/$name" ]; then
         echo "bench.sh: the benchmark $name was not built" >&2
