@@ -208,7 +208,7 @@ The Korvane Server is listening on $host: client port $client_port, administrato
 
 Administrator account "admin", first password: $password
   (the KORVANE_ADMIN_PASSWORD line of $var/Korvane/KorvaneSecrets.cfg;
-  change it in KorvaneAdministrator under Administrators)
+  change it in KorvaneAdministrator under Manage Administrators)
   The administrator logs in with KorvaneAdministrator only, and makes there
   (Manage Users) the users who log in to KorvaneClient and KVCommandLine.
 
