@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +14,20 @@
 #include <vector>
 
 #include "platform/file_system.h"
+
+// The sanitizers bring allocators of their own, which keep their counts apart
+// from the C library's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVANE_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVANE_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifdef KORVANE_SANITIZER_ALLOCATOR
+// Both runtimes export it; g++ ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace platform {
 
@@ -118,6 +133,15 @@ int64_t PeakResidentKilobytes(int pid) {
 
 int64_t ResidentKilobytes(int pid) {
     return StatusNumber(pid, "VmRSS");
+}
+
+int64_t HeapBytesInUse() {
+#ifdef KORVANE_SANITIZER_ALLOCATOR
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+#endif
 }
 
 int64_t ThreadCount(int pid) {

@@ -27,6 +27,10 @@ std::string UserName();
 int64_t PeakResidentKilobytes(int pid);
 // The memory the process holds resident now, in kilobytes; -1 as above.
 int64_t ResidentKilobytes(int pid);
+// The bytes this process's own allocations hold now, as its allocator
+// counts them: unlike resident memory, no socket buffer, freed page kept
+// for reuse or sanitizer shadow is in it, so it is the same on every machine.
+int64_t HeapBytesInUse();
 // The threads the process runs now; -1 as above.
 int64_t ThreadCount(int pid);
 // The state letter the system shows for the process ('R' running, 'S'

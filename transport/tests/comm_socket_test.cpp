@@ -1440,6 +1440,60 @@ TEST(ServerBoundsTest, PastTheCeilingTheConnectionHoldingTheMostIsHeldBackThenCl
     listener.Close();
 }
 
+// A peer asks for replies of 128 KiB many times over and reads none of them,
+// its system taking little: every copy of a reply counts against the
+// ceiling, the one kept for a resend and the one queued for the network
+// alike, so what the server's side allocates grows by little more than the
+// ceiling (a reply or two past it) before the peer is closed. The figure is
+// the allocator's own count, which no socket buffer or machine changes.
+TEST(ServerBoundsTest, EveryCopyOfAReplyCountsAgainstTheCeiling) {
+    constexpr int64_t kCeiling = 8 << 20;
+    // Replies small beside the ceiling, so that the few being made while
+    // the ceiling is reached add little to what it lets through.
+    constexpr int32_t kReply = 128 << 10;
+    constexpr int kRequests = 192;
+    CCommTransactionContextManager manager;
+    EchoRouter router(/*holding=*/false, /*answer_size=*/kReply);
+    CCommSocketClient listener;
+    auto bounds = std::make_shared<CCommServerBounds>(0, kCeiling);
+    listener.SetServerBounds(bounds);
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router, BulkTimings()));
+    Client reader(listener.GetLocalPort(), nullptr, BulkTimings());
+    ASSERT_TRUE(reader.connected);
+    ASSERT_TRUE(PlatformTcpSetReceiveBuffer(reader.socket.GetSocket(), 4096));
+    reader.socket.PauseReading();
+    const int64_t start = platform::HeapBytesInUse();
+    int64_t peak = 0;
+    auto sample = [&] { peak = std::max(peak, platform::HeapBytesInUse() - start); };
+    for (int i = 0; i < kRequests; ++i) {
+        CCommTransactionContext* context = nullptr;
+        ASSERT_TRUE(reader.socket.SendTransaction(
+            MakeRequest(&reader.manager, Pattern(40, static_cast<uint32_t>(i))), &context, false,
+            nullptr));
+        sample();
+    }
+    // Until every request is answered or the peer is closed, and what the
+    // server holds has settled.
+    int64_t last = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (int i = 0; i < 20; ++i) {
+            sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const int64_t held = bounds->GetHeldBytes();
+        const bool settled =
+            held == last && (router.handled == kRequests || !reader.socket.IsActive());
+        last = held;
+        return settled;
+    }));
+    EXPECT_LE(bounds->GetHeldBytes(), kCeiling + kReply);
+    EXPECT_LT(peak, kCeiling * 12 / 10 + 2 * kReply)
+        << "the server's side allocated " << (peak >> 10) << " KiB under a ceiling of "
+        << (kCeiling >> 20) << " MiB";
+    reader.socket.Close();
+    listener.Close();
+}
+
 }  // namespace
 
 namespace {

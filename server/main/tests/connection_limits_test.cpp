@@ -57,15 +57,6 @@ constexpr size_t kBigText = 1024 * 1024;
 // above its bounds (and the sanitizer's quarantine of freed memory), far
 // below what the pushing would cost without them.
 constexpr int64_t kMemoryCeilingKb = 384 * 1024;
-// Whether a server's resident memory is what it holds: the race build adds
-// shadow memory for every byte the server touches.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kResidentIsHeld = false;
-#elif defined(__has_feature)
-constexpr bool kResidentIsHeld = !__has_feature(thread_sanitizer);
-#else
-constexpr bool kResidentIsHeld = true;
-#endif
 
 std::string RandomLetters(size_t size) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -467,24 +458,15 @@ TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreSer
 }
 
 // A user asks for the 1 MB item many times over and reads nothing, its
-// system taking little of it: the server holds its replies, up to its
-// ceiling and then the close, every copy of a reply counting, the one kept
-// for a resend and the one queued for the network alike. So it grows by
-// little more than the ceiling (a reply or two past it, and one being
-// encoded), and others are served meanwhile.
-TEST_F(ServerCeilingTest, EveryCopyOfAReplyCountsAgainstTheCeiling) {
+// system taking little of it: the server holds its replies up to its
+// ceiling, and others are served meanwhile. (That every copy of a reply
+// counts against the ceiling is the transport's test, on the allocator's own
+// count; the load program reports the server's resident size.)
+TEST_F(ServerCeilingTest, AUserWhoReadsNoneOfHisRepliesLeavesOthersServed) {
     StallingConnection reader;
     ASSERT_NE(fixture_->AddUser("reader", kPassword, group_), -1);
     ASSERT_TRUE(reader.LogOn(ClientPort(), "reader", kPassword));
     ASSERT_TRUE(reader.ShrinkReceiveBuffer());
-    {
-        // The item read once counts in the start.
-        auto client = fixture_->LogOn("bystander", kPassword);
-        ASSERT_NE(client, nullptr);
-        CClientDataItem item;
-        ASSERT_EQ(client->GetItem(big_item_, item), 0);
-    }
-    MemoryWatch memory(Pid());
     reader.Stall();
     for (int i = 0; i < 24; ++i) {
         ASSERT_TRUE(reader.RequestItem(big_item_));
@@ -492,24 +474,13 @@ TEST_F(ServerCeilingTest, EveryCopyOfAReplyCountsAgainstTheCeiling) {
     // Until it has answered what it could and idles.
     int64_t used = platform::ProcessorMilliseconds(Pid());
     EXPECT_TRUE(Eventually([&] {
-        for (int i = 0; i < 200; ++i) {
-            memory.Sample();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         const int64_t now = platform::ProcessorMilliseconds(Pid());
         const bool idle = now - used < 50;
         used = now;
         return idle;
     }));
     EXPECT_LT(TimeBystander(), 10000);
-    constexpr int64_t kBaseKb = 2560;
-    if (kResidentIsHeld) {
-        EXPECT_LT(memory.Peak(), kCeiling / 1024 * 12 / 10 + kBaseKb)
-            << "the server grew by " << memory.Peak() / 1024 << " MB under a ceiling of "
-            << (kCeiling >> 20) << " MiB";
-    }
-    std::printf("under a ceiling of %lld MiB the server grew by %lld kB at most\n",
-                static_cast<long long>(kCeiling >> 20), static_cast<long long>(memory.Peak()));
 }
 
 // A user sends requests of 1 MiB whose replies are small and reads nothing,
