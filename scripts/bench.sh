@@ -34,8 +34,8 @@ build="$root/build/release"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 korvane_bench_configure "$build"
 mapfile -t benchmarks < <(korvane_benchmarks)
-# The load limit keeps several checkouts building at once from swamping the
-# machine.
+# No load limit, as in scripts/test.sh: on a busy machine it held ninja to
+# one job.
 cmake --build "$build" -j "$(nproc)" --target "${benchmarks[@]}"
 for name in "${benchmarks[@]}"; do
     if [ ! -x "$build/bench/$name" ]; then
