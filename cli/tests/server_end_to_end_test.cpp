@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "admin_protocol/catalogue_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_filter.h"
@@ -928,6 +931,64 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         }
     });
     EXPECT_TRUE(found);
+}
+
+// The manual page's example, as written but for the server's address, on a
+// new server where the administrator made what it names.
+TEST(KVCommandLineManual, TheExampleWorksOnANewServer) {
+    ServerSessionFixture server;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    const int64_t product = server.AddProduct("Website");
+    ASSERT_GE(product, 0);
+    {
+        // The administrator gives the product the workflow schema a new
+        // server has.
+        COwnedRecords<CKorvaneDataWorkflowSchemaDefinition> schemas;
+        ASSERT_TRUE(server.Admin().GetWorkflowSchemas(schemas.list(), -1));
+        ASSERT_GE(schemas.list().GetCount(), 1);
+        const int64_t schema =
+            static_cast<CKorvaneDataWorkflowSchemaDefinition*>(schemas.list().GetAt(0))->ID;
+        ASSERT_TRUE(
+            server.Admin().UpdateProduct(product, CBrixString("Website"), CBrixString(), schema));
+    }
+    const int64_t group = server.AddGroup("Web team", {{product, 0}});
+    ASSERT_GE(server.AddUser("alice", kPassword, group), 0);
+
+    std::ifstream file(KVCOMMANDLINE_MANUAL);
+    const std::string page(std::istreambuf_iterator<char>(file), {});
+    const size_t section = page.find(".SH EXAMPLES\n");
+    ASSERT_NE(section, std::string::npos);
+    const size_t start = page.find(".nf\n", section) + 4;
+    std::string script = page.substr(start, page.find(".fi\n", start) - start);
+    for (const auto& [roff, text] : std::vector<std::pair<std::string, std::string>>{
+             {"\\e", "\\"},
+             {"\\-", "-"},
+             {"tracker.example.com",
+              "127.0.0.1 " + std::to_string(server.Server().ClientPort())}}) {
+        for (size_t at = script.find(roff); at != std::string::npos;
+             at = script.find(roff, at + text.size())) {
+            script.replace(at, roff.size(), text);
+        }
+    }
+    const fs::path home = server.Server().PathInTemp("home");
+    fs::create_directories(home);
+    std::ofstream(home / ".korvane-password") << kPassword << "\n";
+    fs::permissions(home / ".korvane-password", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string folder = fs::path(KVCommandLineBinary()).parent_path().string();
+    const char* path = std::getenv("PATH");
+    const ProgramOutcome outcome =
+        RunCommandLineProgram("/bin/sh", {"-c", script},
+                              {{"HOME", home.string()},
+                               {"PATH", folder + ":" + (path == nullptr ? "/usr/bin:/bin" : path)},
+                               {"KORVANE_PASSWORD", ""}},
+                              server.Server().PathInTemp("example-output.txt"));
+    EXPECT_EQ(outcome.lines,
+              (std::vector<std::string>{
+                  "login completed successfully", "addrelease completed successfully",
+                  "additem completed successfully", "logout completed successfully"}))
+        << script << outcome.output;
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    EXPECT_EQ(outcome.exit_code, 0);
 }
 
 // A server that stops while a command file runs: the lines after it say
