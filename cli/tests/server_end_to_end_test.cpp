@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -931,6 +932,81 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         }
     });
     EXPECT_TRUE(found);
+}
+
+// "\n" starts a new line in every description, as the usage says.
+TEST_F(KVCommandLineTest, EveryDescriptionReadsANewLineAlike) {
+    const std::string text = "one\\ntwo";
+    const ProgramOutcome outcome = Run({"-addrelease",
+                                        "Alpha",
+                                        "Lines 1",
+                                        text,
+                                        "-copyrelease",
+                                        "Alpha",
+                                        "Lines 1",
+                                        "Lines 2",
+                                        text,
+                                        "-addrelease",
+                                        "Alpha",
+                                        "Lines 3",
+                                        "-updaterelease",
+                                        "Alpha",
+                                        "Lines 3",
+                                        "Lines 3",
+                                        text,
+                                        "-addsprint",
+                                        "Lines S",
+                                        "Alpha",
+                                        "Lines 1",
+                                        text,
+                                        "-addsprint",
+                                        "Lines T",
+                                        "Alpha",
+                                        "Lines 1",
+                                        "-updatesprint",
+                                        "Lines T",
+                                        "Alpha",
+                                        "Lines 1",
+                                        "Lines T",
+                                        "",
+                                        text,
+                                        "-addconversationgroup",
+                                        "Lines G",
+                                        text,
+                                        "-addconversationgroup",
+                                        "Lines H",
+                                        "-updateconversationgroup",
+                                        "Lines H",
+                                        "",
+                                        "",
+                                        "",
+                                        text});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    std::map<std::string, std::string> descriptions;
+    COwnedRecordMap<CClientDataProductRelease> releases;
+    ASSERT_TRUE(client->GetProductReleases(releases.map()));
+    releases.ForEach([&](CClientDataProductRelease& release) {
+        descriptions["release " + std::string(release.Version.GetAnsi())] =
+            release.Description.GetAnsi();
+    });
+    COwnedRecordMap<CClientDataSprintDefinition> sprints;
+    ASSERT_TRUE(client->GetSprints(sprints.map()));
+    sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
+        descriptions["sprint " + std::string(sprint.Name.GetAnsi())] = sprint.Description.GetAnsi();
+    });
+    COwnedRecordMap<CClientDataConversationGroup> groups;
+    ASSERT_TRUE(client->GetConversationGroups(-1, groups.map()));
+    groups.ForEach([&](CClientDataConversationGroup& group) {
+        descriptions["group " + std::string(group.Name.GetAnsi())] = group.Description.GetAnsi();
+    });
+    for (const char* record :
+         {"release Lines 1", "release Lines 2", "release Lines 3", "sprint Lines S",
+          "sprint Lines T", "group Lines G", "group Lines H"}) {
+        EXPECT_EQ(descriptions[record], "one\r\ntwo") << record;
+    }
 }
 
 // The manual page's example, as written but for the server's address, on a
