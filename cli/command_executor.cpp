@@ -4,6 +4,7 @@
 // nothing that was found, 11 processing failed. Every failure leaves its
 // cause with the processor.
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "cli/command_processor.h"
 #include "cli/console_report.h"
 #include "cli/failure_cause.h"
+#include "cli/group_path.h"
 #include "cli/name_match.h"
 #include "cli/password_source.h"
 #include "cli/record_containers.h"
@@ -145,8 +147,8 @@ private:
         lookups->Add(id, Position(field), what, Field(field), owner);
         return id;
     }
-    // The users a list field names ("bob, carol"), in order; blank names
-    // are skipped, names that match nothing go to lookups.
+    // The users a list field names ("bob, carol"), in order, each once;
+    // blank names are skipped, names that match nothing go to lookups.
     std::vector<NamedUser> ResolveUsers(CommandField field, Lookups* lookups);
 
     // Looks up the product (active only), its release (active only) and its
@@ -167,7 +169,10 @@ private:
     // stored.
     int32_t CheckSprintUsers(int64_t product, const std::vector<NamedUser>& users);
     // The users of the sprint become those of the users field, when given.
-    int32_t SetSprintUsers(int64_t sprint_id, const std::vector<NamedUser>& users);
+    // changed says what the command stored before ("the sprint "S" was
+    // added"); replaced: the sprint had users, whom the clearing removes.
+    int32_t SetSprintUsers(int64_t sprint_id, const std::vector<NamedUser>& users,
+                           const std::string& changed, bool replaced);
 
     int32_t Login();
     int32_t Logout();
@@ -213,9 +218,19 @@ private:
     int32_t CheckTopicTitleFree(int32_t number, int64_t group_id, const CBrixString& title,
                                 int64_t topic_id);
     // The group at the path of the group path field (made where missing
-    // when make_missing); below 0, with the cause left, when there is no
-    // one group.
-    int64_t ResolveGroupPath(bool make_missing);
+    // when make_missing, what was made going to made); below 0, with the
+    // cause left, when there is no one group.
+    int64_t ResolveGroupPath(bool make_missing, std::vector<CBrixString>* made = nullptr);
+    // kExecuteSuccess when the path field is left out or each of its levels
+    // holds a name, else the failure with its cause: checked before any
+    // request, so that no level of it is made in vain.
+    int32_t CheckGroupPath(CommandField field);
+    // kExecuteSuccess for a group name a path can hold, else the failure
+    // (parameter number) with its cause.
+    int32_t CheckGroupNameAddressable(int32_t number, const CBrixString& name);
+    // The progress of a command that made the groups of a path on its way
+    // to adding what (the group or topic it names), when it made any.
+    void NoteMadeGroups(const std::vector<CBrixString>& made, const std::string& what);
     // The sprint (parameter 1) of a product (2) and its release (3).
     int32_t JudgeSprint(int64_t product, int64_t release, int64_t sprint);
 
@@ -645,6 +660,12 @@ int32_t CommandExecution::LinkItems(bool link) {
     if (second.item < 0) {
         return kExecuteFailed;
     }
+    if (link && first.item == second.item) {
+        // The server refuses it too, but its answer would not say why.
+        return Fail(kExecuteFailed,
+                    "parameters 5 to 8 name the item of parameters 1 to 4: an item cannot be "
+                    "linked to itself");
+    }
     const bool linked = processor_->IsItemLinked(first.item, second.item);
     if (link == linked) {
         return Fail(kExecuteFailed,
@@ -827,7 +848,12 @@ std::vector<NamedUser> CommandExecution::ResolveUsers(CommandField field, Lookup
     SplitText(text, ",", names);
     for (int32_t i = 0; i < names.GetCount(); ++i) {
         const CBrixString name = Trimmed(*static_cast<CBrixString*>(names.GetAt(i)));
-        if (!name.IsEmpty()) {
+        // A name matches a user whatever its letter case, so one named again
+        // ("bob,BOB") is the same user, who joins once.
+        const bool named_before =
+            std::any_of(users.begin(), users.end(),
+                        [&](const NamedUser& user) { return user.name.CompareNoCase(name) == 0; });
+        if (!name.IsEmpty() && !named_before) {
             users.push_back({processor_->ResolveUserId(name), name});
             lookups->Add(users.back().id, Position(field), "user", name);
         }
@@ -857,10 +883,50 @@ int32_t CommandExecution::CheckSprintUsers(int64_t product, const std::vector<Na
                                     " (its users need read-only or full control of the product)");
 }
 
-int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<NamedUser>& users) {
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string JoinedClauses(const std::vector<std::string>& clauses) {
+    std::string text;
+    for (size_t i = 0; i < clauses.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == clauses.size() ? " and " : ", ";
+        }
+        text += clauses[i];
+    }
+    return text;
+}
+
+// What a sprint command stored on the way to setting the sprint's users:
+// "the sprint "S" was added and "bob" joined it, but its other users were
+// not set"; done: no user is left to set.
+std::string SprintUsersProgress(const std::string& changed, bool removed, const std::string& joined,
+                                bool done) {
+    std::vector<std::string> clauses = {changed};
+    if (removed) {
+        clauses.push_back("its users were removed");
+    }
+    if (!joined.empty()) {
+        clauses.push_back(joined + " joined it");
+    }
+    std::string text = JoinedClauses(clauses);
+    if (done) {
+        return text;
+    }
+    const char* rest = !joined.empty() ? "its other users were not set"
+                       : removed       ? "the new ones were not set"
+                                       : "its users were not set";
+    return text + (clauses.size() > 1 ? ", but " : " but ") + rest;
+}
+
+}  // namespace
+
+int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<NamedUser>& users,
+                                         const std::string& changed, bool replaced) {
     if (users.empty()) {
         return kExecuteSuccess;
     }
+    processor_->SetProgress(SprintUsersProgress(changed, false, std::string(), false));
     // The clearing answers no also where there was no user to clear: users
     // still listed say that it was refused.
     if (!client_->ClearSprintUsers(sprint_id)) {
@@ -874,15 +940,22 @@ int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<Na
     }
     // Each user was checked; one refused now (its rights changed since) is
     // named with the others, and the rest are still added.
+    std::string joined;
     std::string refused;
     for (const NamedUser& user : users) {
-        if (!client_->AddSprintUser(sprint_id, user.id)) {
-            refused += (refused.empty() ? "" : ", ") + Quoted(user.name);
+        processor_->SetProgress(SprintUsersProgress(changed, replaced, joined, false));
+        const bool added = client_->AddSprintUser(sprint_id, user.id);
+        if (!added && !client_->IsConnected()) {
+            // The progress says who joined; the rest were never asked.
+            return Fail(kExecuteFailed, RefusedCause("add a user to the sprint"));
         }
+        std::string& list = added ? joined : refused;
+        list += (list.empty() ? "" : ", ") + Quoted(user.name);
     }
     if (refused.empty()) {
         return kExecuteSuccess;
     }
+    processor_->SetProgress(SprintUsersProgress(changed, replaced, joined, true));
     return Fail(kExecuteFailed,
                 RefusedCause("add a user to the sprint", COMM_TRANSACTION_300_ADD_SPRINT_USER) +
                     ": " + refused);
@@ -916,7 +989,8 @@ int32_t CommandExecution::AddSprint() {
     if (const int32_t status = client_->AddSprint(sprint); status != 0) {
         return Sent(status, COMM_TRANSACTION_290_ADD_SPRINT, "add the sprint");
     }
-    return SetSprintUsers(sprint.ID, users);
+    return SetSprintUsers(sprint.ID, users, "the sprint " + Quoted(sprint.Name) + " was added",
+                          false);
 }
 
 int32_t CommandExecution::JudgeSprint(int64_t product, int64_t release, int64_t sprint) {
@@ -952,6 +1026,10 @@ int32_t CommandExecution::UpdateSprint() {
     if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
         return failed;
     }
+    std::string changed = "the sprint " + Quoted(sprint.Name) + " was changed";
+    if (sprint.Name != Field(kFieldNewSprintName)) {
+        changed += " (now " + Quoted(Field(kFieldNewSprintName)) + ")";
+    }
     sprint.Name = Field(kFieldNewSprintName);
     if (Has(kFieldNewDescription)) {
         sprint.Description = Field(kFieldNewDescription);
@@ -962,7 +1040,7 @@ int32_t CommandExecution::UpdateSprint() {
     if (const int32_t status = client_->UpdateSprint(sprint); status != 0) {
         return Sent(status, COMM_TRANSACTION_292_UPDATE_SPRINT, "change the sprint");
     }
-    return SetSprintUsers(sprint_id, users);
+    return SetSprintUsers(sprint_id, users, changed, true);
 }
 
 int32_t CommandExecution::DeleteSprint() {
@@ -1094,16 +1172,56 @@ int64_t CommandExecution::ResolveGroupProduct(Lookups* lookups) {
                         [&](auto& name) { return processor_->ResolveProductId(name, true); });
 }
 
-int64_t CommandExecution::ResolveGroupPath(bool make_missing) {
+int64_t CommandExecution::ResolveGroupPath(bool make_missing, std::vector<CBrixString>* made) {
     const int64_t group_id =
-        processor_->ResolveConversationGroupId(Field(kFieldGroupPath), make_missing);
+        processor_->ResolveConversationGroupId(Field(kFieldGroupPath), make_missing, nullptr, made);
     if (group_id < 0) {
         Fail(kExecuteFailed, GroupPathCause(1, Field(kFieldGroupPath), group_id, make_missing));
     }
     return group_id;
 }
 
+int32_t CommandExecution::CheckGroupPath(CommandField field) {
+    std::vector<CBrixString> levels;
+    if (!Has(field) || SplitGroupPath(Field(field), &levels)) {
+        return kExecuteSuccess;
+    }
+    return Fail(kExecuteFailed, "parameter " + std::to_string(Position(field)) +
+                                    ": the group path " + Quoted(Field(field)) +
+                                    " has an empty level");
+}
+
+int32_t CommandExecution::CheckGroupNameAddressable(int32_t number, const CBrixString& name) {
+    if (!HoldsGroupPathSeparator(name)) {
+        return kExecuteSuccess;
+    }
+    return Fail(kExecuteFailed, "parameter " + std::to_string(number) + ": the group name " +
+                                    Quoted(name) +
+                                    " holds / or \\, which separate the levels of a group path");
+}
+
+void CommandExecution::NoteMadeGroups(const std::vector<CBrixString>& made,
+                                      const std::string& what) {
+    if (made.empty()) {
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const CBrixString& path : made) {
+        paths.push_back(Quoted(path));
+    }
+    processor_->SetProgress((made.size() == 1 ? "the group " : "the groups ") +
+                            JoinedClauses(paths) + (made.size() == 1 ? " was" : " were") +
+                            " made but " + what + " was not added");
+}
+
 int32_t CommandExecution::AddConversationGroup() {
+    const CBrixString name = Trimmed(Field(kFieldGroupName));
+    if (const int32_t failed = CheckGroupNameAddressable(1, name); failed != kExecuteSuccess) {
+        return failed;
+    }
+    if (const int32_t failed = CheckGroupPath(kFieldParentPath); failed != kExecuteSuccess) {
+        return failed;
+    }
     Lookups lookups;
     const int64_t product = ResolveGroupProduct(&lookups);
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
@@ -1111,13 +1229,15 @@ int32_t CommandExecution::AddConversationGroup() {
     }
     // A name its parent holds already would make a second group that no
     // command could tell from the first.
-    const CBrixString name = Trimmed(Field(kFieldGroupName));
     if (const int32_t taken = CheckGroupNameFree(1, name, -1); taken != kExecuteSuccess) {
         return taken;
     }
     int64_t parent = -1;
     if (Has(kFieldParentPath)) {
-        parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath), true);
+        std::vector<CBrixString> made;
+        parent =
+            processor_->ResolveConversationGroupId(Field(kFieldParentPath), true, nullptr, &made);
+        NoteMadeGroups(made, "the group " + Quoted(name));
         if (parent < 0) {
             return Fail(kExecuteFailed, GroupPathCause(Position(kFieldParentPath),
                                                        Field(kFieldParentPath), parent, true));
@@ -1132,6 +1252,16 @@ int32_t CommandExecution::AddConversationGroup() {
 }
 
 int32_t CommandExecution::ChangeConversationGroup(bool remove) {
+    if (const int32_t failed = CheckGroupPath(kFieldParentPath); failed != kExecuteSuccess) {
+        return failed;
+    }
+    if (!remove && Has(kFieldNewGroupName)) {
+        if (const int32_t failed = CheckGroupNameAddressable(Position(kFieldNewGroupName),
+                                                             Trimmed(Field(kFieldNewGroupName)));
+            failed != kExecuteSuccess) {
+            return failed;
+        }
+    }
     Lookups lookups;
     const int64_t product = remove ? -1 : ResolveGroupProduct(&lookups);
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
@@ -1166,6 +1296,9 @@ int32_t CommandExecution::ChangeConversationGroup(bool remove) {
 }
 
 int32_t CommandExecution::AddConversationTopic() {
+    if (const int32_t failed = CheckGroupPath(kFieldGroupPath); failed != kExecuteSuccess) {
+        return failed;
+    }
     const CBrixString title = Trimmed(Field(kFieldTopicTitle));
     // A title the group holds already would make a second topic that no
     // command could tell from the first; a group not there yet holds none.
@@ -1180,7 +1313,9 @@ int32_t CommandExecution::AddConversationTopic() {
     } else {
         // The groups missing on the path are made, as for a new group's
         // parent.
-        group_id = ResolveGroupPath(true);
+        std::vector<CBrixString> made;
+        group_id = ResolveGroupPath(true, &made);
+        NoteMadeGroups(made, "the topic " + Quoted(title));
         if (group_id < 0) {
             return kExecuteFailed;
         }
@@ -1195,6 +1330,9 @@ int32_t CommandExecution::AddConversationTopic() {
 }
 
 int32_t CommandExecution::ChangeConversationTopic() {
+    if (const int32_t failed = CheckGroupPath(kFieldGroupPath); failed != kExecuteSuccess) {
+        return failed;
+    }
     int64_t group_id = ResolveGroupPath(false);
     if (group_id < 0) {
         return kExecuteFailed;

@@ -47,6 +47,7 @@ bool CCommandProcessor::RunCommands(CCommandLineParser* parser) {
     // The count is read anew each time: a command file runs on its own parser.
     for (int32_t index = 0; index < parser->GetCommandCount(); ++index) {
         cause_.clear();
+        progress_.clear();
         CCommandEntryBase* made = nullptr;
         int32_t created = generator_.CreateCommandEntry(index, parser, &made);
         std::unique_ptr<CCommandEntryBase> entry(made);
@@ -83,8 +84,14 @@ bool CCommandProcessor::RunCommands(CCommandLineParser* parser) {
         if (failed) {
             all_succeeded = false;
             ++failed_commands_;
-            WriteFailureCause(name, cause_.empty() ? "the command failed" : cause_);
+            std::string cause = cause_.empty() ? "the command failed" : cause_;
+            if (!progress_.empty()) {
+                cause += "; " + progress_;
+            }
+            WriteFailureCause(name, cause);
         }
+        // A command file's commands leave nothing to the command that ran it.
+        progress_.clear();
     }
     return all_succeeded;
 }

@@ -44,6 +44,11 @@ public:
 
     // Why the command being run failed, in words for standard error.
     void SetFailureCause(std::string cause) { cause_ = std::move(cause); }
+    // What the command being run has stored so far and what it has not done
+    // yet ("the sprint "S" was added but its users were not set"): its
+    // requests are no transaction, so a command cut or refused after its
+    // first change says what it left.
+    void SetProgress(std::string progress) { progress_ = std::move(progress); }
     // The commands that failed so far, those of command files included.
     int32_t GetFailedCount() const { return failed_commands_; }
 
@@ -73,11 +78,14 @@ public:
                                        CClientDataConversationDocument* document);
     // Walks the path from the top level. With make_missing the groups
     // missing on the way are made (without product or description), and -1
-    // says one could not be; without, -1 says one is missing and group (when
-    // given) receives the record of the group found. Nothing is made at a
-    // level whose name two groups carry or whose listing went unanswered.
+    // says one could not be; made (when given) receives the path of each
+    // group made, in order. Without, -1 says one is missing and group (when
+    // given) receives the record of the group found. Nothing is made for a
+    // path with a blank level, nor at a level whose name two groups carry or
+    // whose listing went unanswered.
     int64_t ResolveConversationGroupId(const CBrixString& path, bool make_missing,
-                                       CClientDataConversationGroup* group = nullptr);
+                                       CClientDataConversationGroup* group = nullptr,
+                                       std::vector<CBrixString>* made = nullptr);
     int64_t AddConversationGroupPath(int64_t parent_id, int64_t product_id, const CBrixString& name,
                                      const CBrixString& description);
     CBrixString MakeUniqueAttachmentName(int64_t item_id, const CBrixString& name);
@@ -92,5 +100,6 @@ private:
     // The command files being run, outermost first.
     std::vector<platform::FileIdentity> running_files_;
     std::string cause_;
+    std::string progress_;
     int32_t failed_commands_ = 0;
 };

@@ -5,9 +5,11 @@
 // kNameUnanswered, never to "not found".
 
 #include <memory>
+#include <vector>
 
 #include "cli/command_line_interface.h"
 #include "cli/command_processor.h"
+#include "cli/group_path.h"
 #include "cli/name_match.h"
 #include "cli/record_containers.h"
 #include "client_protocol/client_activity_records.h"
@@ -17,12 +19,26 @@
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/files/file_paths.h"
-#include "foundation/text/text_lists.h"
 
 namespace {
 
 bool NameMatches(const CBrixString& name, const CBrixString& record_name) {
     return name.CompareNoCase(record_name) == 0;
+}
+
+// The id of the one record whose name (name_of gives it) matches, as
+// NameMatch answers it; found receives that record.
+template <class Record, class NameOf>
+int64_t MatchRecordByName(COwnedRecordMap<Record>& records, const CBrixString& name, NameOf name_of,
+                          Record** found) {
+    NameMatch match;
+    records.ForEach([&](Record& candidate) {
+        if (NameMatches(name, name_of(candidate))) {
+            match.Add(candidate.ID);
+            *found = &candidate;
+        }
+    });
+    return match.GetId();
 }
 
 // For the listings whose failure the client library also answers for an
@@ -269,82 +285,64 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
     if (client->ListConversationTopics(group_id, topics.map(), false) < 0) {
         return kNameUnanswered;
     }
-    NameMatch match;
     CClientDataConversationDocument* found = nullptr;
-    topics.ForEach([&](CClientDataConversationDocument& candidate) {
-        if (NameMatches(title, candidate.Title)) {
-            match.Add(candidate.ID);
-            found = &candidate;
-        }
-    });
-    if (!match.IsFound()) {
-        return match.GetId();
-    }
-    if (document != nullptr) {
+    const int64_t id = MatchRecordByName(
+        topics, title, [](auto& topic) -> const CBrixString& { return topic.Title; }, &found);
+    if (id >= 0 && document != nullptr) {
         *document = *found;
     }
-    return match.GetId();
+    return id;
 }
 
 int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, bool make_missing,
-                                                      CClientDataConversationGroup* group) {
+                                                      CClientDataConversationGroup* group,
+                                                      std::vector<CBrixString>* made) {
     CCommandClientInterface* client = GetClientInterface();
-    if (client == nullptr || path.IsEmpty()) {
+    std::vector<CBrixString> levels;
+    // The whole path is read before anything is made: a level that could
+    // be neither found nor made would leave the levels above it made.
+    if (client == nullptr || !SplitGroupPath(path, &levels)) {
         return kNameNotFound;
     }
-    CBrixString text = path;
-    text.ReplaceAnsi("\\", "/");
-    text.TrimLeft();
-    text.TrimRight();
-    CBrixList names;
-    SplitText(text, "/", names);
     int64_t current = -1;
-    int64_t outcome = kNameNotFound;
-    for (void* value = names.BeginIteration(); value != nullptr; value = names.NextInIteration()) {
-        const CBrixString& name = *static_cast<CBrixString*>(value);
-        if (name.IsEmpty()) {
-            // "A//B" or "/A": an empty name can neither be found nor made.
-            outcome = kNameNotFound;
-            break;
+    CBrixString walked;
+    bool making = false;
+    for (const CBrixString& name : levels) {
+        walked = walked.IsEmpty() ? name : walked + "/" + name;
+        if (!making) {
+            COwnedRecordMap<CClientDataConversationGroup> groups;
+            if (client->ListConversationGroups(current, groups.map()) < 0) {
+                // Making a group where the listing went unanswered could make
+                // a second one of that name.
+                return kNameUnanswered;
+            }
+            CClientDataConversationGroup* found = nullptr;
+            const int64_t id = MatchRecordByName(
+                groups, name, [](auto& listed) -> const CBrixString& { return listed.Name; },
+                &found);
+            if (id >= 0) {
+                current = id;
+                if (group != nullptr) {
+                    *group = *found;
+                }
+                continue;
+            }
+            if (id == kNameMatchesSeveral || !make_missing) {
+                return id;
+            }
+            making = true;
         }
-        COwnedRecordMap<CClientDataConversationGroup> groups;
-        NameMatch match;
-        CClientDataConversationGroup* found = nullptr;
-        if (client->ListConversationGroups(current, groups.map()) < 0) {
-            // Making a group where the listing went unanswered could make
-            // a second one of that name.
-            outcome = kNameUnanswered;
-            break;
+        // A group just made holds none: the rest of the path is made without
+        // looking.
+        current = AddConversationGroupPath(current, -1, name, CBrixString());
+        if (current == -1) {
+            return kNameNotFound;
         }
-        groups.ForEach([&](CClientDataConversationGroup& candidate) {
-            if (NameMatches(name, candidate.Name)) {
-                match.Add(candidate.ID);
-                found = &candidate;
-            }
-        });
-        if (match.IsFound()) {
-            current = match.GetId();
-            outcome = current;
-            if (group != nullptr) {
-                *group = *found;
-            }
-        } else if (match.GetId() == kNameMatchesSeveral) {
-            outcome = kNameMatchesSeveral;
-            break;
-        } else if (make_missing) {
-            current = AddConversationGroupPath(current, -1, name, CBrixString());
-            outcome = current;
-            if (current == -1) {
-                break;
-            }
-        } else {
-            outcome = kNameNotFound;
-            break;
+        if (made != nullptr) {
+            made->push_back(walked);
         }
     }
-    names.EndIteration();
-    names.RemoveAllKeys();
-    return outcome;
+    return current;
 }
 
 int64_t CCommandProcessor::AddConversationGroupPath(int64_t parent_id, int64_t product_id,

@@ -71,6 +71,8 @@ constexpr RequestRefusal kRefusals[] = {
     {COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, 1, kNoFullControl},
     {COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, 2, "the child release was not stored"},
     {COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, 3, "the release holds that child release"},
+    {COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION, 5,
+     "the child release is the release or holds it, which would make a loop"},
     {COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, 1, kNoFullControl},
     {COMM_TRANSACTION_173_DELETE_PRODUCT_DEFINITION, 2,
      "the child release is gone, or it was not taken out"},

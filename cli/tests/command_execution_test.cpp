@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scripted_replies.h"
@@ -320,9 +325,10 @@ TEST_F(CommandExecutionTest, EachCommandSendsItsRequestsAndReports) {
         {{"-addconversationgroup", "New", "About", "Nobody", "Team"},
          "addconversationgroup << Failed (Error Parameter 3) >>",
          {132}},
+        // A path with an empty level is refused before any request.
         {{"-addconversationgroup", "New", "About", "Alpha", "Team//Sub"},
          "addconversationgroup << Failed (Command Processing Failed) >>",
-         {132, 319, 319}},
+         {}},
         {{"-updateconversationgroup", "Sub", "Nobody", "Team", "Sub2"},
          "updateconversationgroup << Failed (Error Parameter 2) >>",
          {132}},
@@ -424,6 +430,107 @@ TEST_F(CommandExecutionTest, RequestBodiesCarryTheResolvedIds) {
     EXPECT_EQ(topic.body,
               std::vector<uint8_t>(
                   ScriptedBody().I32(0).I64(80).I64(77).Texts({"Hello", "", "", ""}).Zero(40)));
+}
+
+// A connection lost between the steps of a command that sends several
+// changes: the cause names what was stored before the cut. The scripted
+// server leaves the request of the cut unanswered and closes the connection.
+TEST_F(CommandExecutionTest, ACutCommandSaysWhatItStored) {
+    const std::string lost = "the connection to the server was lost";
+    struct Cut {
+        int32_t request;
+        int occurrence;  // from 1
+    };
+    struct Case {
+        std::vector<std::string> command;
+        Cut cut;
+        std::string cause;
+    } cases[] = {
+        // Cut at the first change: nothing is known to be stored.
+        {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"}, {290, 1}, "addsprint: " + lost},
+        {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
+         {301, 1},
+         "addsprint: " + lost + "; the sprint \"S2\" was added but its users were not set"},
+        {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
+         {300, 1},
+         "addsprint: " + lost + "; the sprint \"S2\" was added but its users were not set"},
+        {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
+         {300, 2},
+         "addsprint: " + lost +
+             "; the sprint \"S2\" was added and \"bob\" joined it, but its other users were not "
+             "set"},
+        {{"-updatesprint", "S1", "Alpha", "R1", "S1b", "", "", "bob, carol"},
+         {292, 1},
+         "updatesprint: " + lost},
+        {{"-updatesprint", "S1", "Alpha", "R1", "S1b", "", "", "bob, carol"},
+         {301, 1},
+         "updatesprint: " + lost +
+             "; the sprint \"S1\" was changed (now \"S1b\") but its users were not set"},
+        {{"-updatesprint", "S1", "Alpha", "R1", "S1", "", "New words", "bob, carol"},
+         {300, 1},
+         "updatesprint: " + lost +
+             "; the sprint \"S1\" was changed and its users were removed, but the new ones were "
+             "not set"},
+        {{"-updatesprint", "S1", "Alpha", "R1", "S1b", "", "", "bob, carol"},
+         {300, 2},
+         "updatesprint: " + lost +
+             "; the sprint \"S1\" was changed (now \"S1b\"), its users were removed and \"bob\" "
+             "joined it, but its other users were not set"},
+        // Groups made on the way to what the command adds.
+        {{"-addconversationgroup", "Child", "", "", "Team/New/Deeper"},
+         {315, 1},
+         "addconversationgroup: " + lost},
+        {{"-addconversationgroup", "Child", "", "", "Team/New/Deeper"},
+         {315, 2},
+         "addconversationgroup: " + lost +
+             "; the group \"Team/New\" was made but the group \"Child\" was not added"},
+        {{"-addconversationgroup", "Child", "", "", "Team/New/Deeper"},
+         {315, 3},
+         "addconversationgroup: " + lost +
+             "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but the group "
+             "\"Child\" was not added"},
+        {{"-addconversationtopic", "Team/New/Deeper", "T1"},
+         {321, 1},
+         "addconversationtopic: " + lost +
+             "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but the topic \"T1\" "
+             "was not added"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        std::mutex mutex;
+        std::map<int32_t, int> seen;
+        std::atomic<bool> cut{false};
+        server_.SetHandler([&](const ScriptedRequest& request) -> ScriptedReply {
+            std::lock_guard<std::mutex> hold(mutex);
+            if (request.type == c.cut.request && ++seen[request.type] == c.cut.occurrence) {
+                cut = true;
+                return {0, {}};
+            }
+            return World(request);
+        });
+        std::atomic<bool> done{false};
+        std::thread cutter([&] {
+            while (!cut && !done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (cut) {
+                server_.CloseConnections();
+            }
+        });
+        std::vector<std::string> args = {"-login", "127.0.0.1", std::to_string(server_.GetPort()),
+                                         "alice", "secret"};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        const ProgramOutcome run = RunCommandLineProgram(
+            KVCOMMANDLINE_PATH, args, {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}},
+            (root_ / "output.txt").string());
+        done = true;
+        cutter.join();
+        EXPECT_TRUE(cut);
+        ASSERT_EQ(run.lines.size(), 2u) << run.output;
+        EXPECT_NE(run.lines[1].find("<< Failed"), std::string::npos) << run.lines[1];
+        EXPECT_EQ(run.errors, std::vector<std::string>{"KVCommandLine: " + c.cause});
+        EXPECT_EQ(run.exit_code, 255);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "admin_protocol/catalogue_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_filter.h"
@@ -136,15 +140,31 @@ protected:
                   << item.ItemPriorityID << " c" << item.ItemCategoryID << " a"
                   << item.AssignedUserID << " u" << item.ResolutionUserID << " s"
                   << item.SprintDefID << " " << int(item.ItemActive) << " "
-                  << item.Description.GetAnsi() << " @" << item.RecordLastModTimestamp << "\n";
+                  << item.Description.GetAnsi() << " @" << item.RecordLastModTimestamp << " links";
+            CBrixOptimizedMap links;
+            client->GetItemLinks(item.ID, links);
+            for (void* v = links.GetFirst(); v != nullptr; v = links.GetNext()) {
+                state << " " << *static_cast<int64_t*>(v);
+            }
+            links.RemoveAllAndFreeValues();
+            state << "\n";
         });
-        COwnedRecordMap<CClientDataProductRelease> releases;
-        client->GetProductReleases(releases.map());
-        releases.ForEach([&](CClientDataProductRelease& release) {
-            state << "release " << release.ID << " " << release.ProductID << " "
-                  << release.Version.GetAnsi() << " " << int(release.Active) << " "
-                  << release.Description.GetAnsi() << "\n";
-        });
+        for (const int64_t product : catalogue_.product_ids) {
+            COwnedRecords<CClientDataProductRelease> releases;
+            client->GetProductDefinitionsAndReleases(product, releases.list(), false);
+            releases.ForEach([&](CClientDataProductRelease& release) {
+                state << "release " << release.ID << " " << release.ProductID << " "
+                      << release.Version.GetAnsi() << " " << int(release.Active) << " "
+                      << release.Description.GetAnsi() << " holds";
+                for (int32_t i = 0; i < release.ChildDefinitions.GetCount(); ++i) {
+                    state << " "
+                          << static_cast<CClientDataProductDefinition*>(
+                                 release.ChildDefinitions.GetAt(i))
+                                 ->ChildProductReleaseID;
+                }
+                state << "\n";
+            });
+        }
         COwnedRecordMap<CClientDataSprintDefinition> sprints;
         client->GetSprints(sprints.map());
         sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
@@ -613,8 +633,7 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
         {"a new group's parent path with an empty name",
          {"-addconversationgroup", "Other", "", "", "Names//Sub"},
          {"addconversationgroup << Failed (Command Processing Failed) >>"},
-         {"addconversationgroup: parameter 4: the group \"Names//Sub\" is not there and cannot "
-          "be made"}},
+         {"addconversationgroup: parameter 4: the group path \"Names//Sub\" has an empty level"}},
         {"a group to change",
          {"-updateconversationgroup", "Ghost", "", "", "Ghost 2"},
          {"updateconversationgroup << Failed (Command Processing Failed) >>"},
@@ -771,7 +790,23 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
                                       "-setconversationtopictext",
                                       "Team U",
                                       "Hello U",
-                                      "Old text"});
+                                      "Old text",
+                                      "-addrelease",
+                                      "Alpha",
+                                      "Undo 2",
+                                      "-addrelease",
+                                      "Alpha",
+                                      "Undo 3",
+                                      "-addproductdefinition",
+                                      "Alpha",
+                                      "Undo",
+                                      "Alpha",
+                                      "Undo 2",
+                                      "-addproductdefinition",
+                                      "Alpha",
+                                      "Undo 2",
+                                      "Alpha",
+                                      "Undo 3"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
     {
         // Two groups of one name, made past the console.
@@ -792,6 +827,10 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
     const std::string may_not_join =
         " may not join a sprint of \"Alpha\" (its users need read-only or full control of the "
         "product)";
+    const std::string loop =
+        "addproductdefinition: the server refused to add the child release: the child release is "
+        "the release or holds it, which would make a loop (status 5)";
+    const std::string separator = "\" holds / or \\, which separate the levels of a group path";
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -869,6 +908,48 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          Login({"-setconversationtopictext", "Team U", "Hello U"}),
          {"setconversationtopictext << Failed (Invalid Parameter) >>"},
          {"setconversationtopictext: parameter 3 (text) is missing"}},
+        // A release is never its own ancestor, whoever asks: the server
+        // refuses it.
+        {"a release made its own child",
+         Login({"-addproductdefinition", "Alpha", "Undo", "Alpha", "Undo"}),
+         {"addproductdefinition << Failed (" + failed + ") >>"},
+         {loop}},
+        {"a release made the child of its child",
+         Login({"-addproductdefinition", "Alpha", "Undo 2", "Alpha", "Undo"}),
+         {"addproductdefinition << Failed (" + failed + ") >>"},
+         {loop}},
+        {"a release made the child of its grandchild",
+         Login({"-addproductdefinition", "Alpha", "Undo 3", "Alpha", "Undo"}),
+         {"addproductdefinition << Failed (" + failed + ") >>"},
+         {loop}},
+        // A path is read whole before any level of it is made.
+        {"a new group's parent path with a blank level",
+         Login({"-addconversationgroup", "Child", "", "", "NewP/ /X"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 4: the group path \"NewP/ /X\" has an empty level"}},
+        {"a new topic's group path with an empty level",
+         Login({"-addconversationtopic", "NewT//X", "T1"}),
+         {"addconversationtopic << Failed (" + failed + ") >>"},
+         {"addconversationtopic: parameter 1: the group path \"NewT//X\" has an empty level"}},
+        // A group no path could name again.
+        {"a group name holding /",
+         Login({"-addconversationgroup", "a/b"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 1: the group name \"a/b" + separator}},
+        {"a group name holding \\",
+         Login({"-addconversationgroup", "a\\b", "", "", "Team U"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 1: the group name \"a\\b" + separator}},
+        {"a group renamed to a name holding /",
+         Login({"-updateconversationgroup", "Team U", "", "", "x/y"}),
+         {"updateconversationgroup << Failed (" + failed + ") >>"},
+         {"updateconversationgroup: parameter 4: the group name \"x/y" + separator}},
+        {"an item linked to itself",
+         Login(
+             {"-linkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect", "Kept"}),
+         {"linkitems << Failed (" + failed + ") >>"},
+         {"linkitems: parameters 5 to 8 name the item of parameters 1 to 4: an item cannot be "
+          "linked to itself"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -928,6 +1009,184 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         }
     });
     EXPECT_TRUE(found);
+}
+
+// A user named twice in a sprint's users, in any letter case, joins once.
+TEST_F(KVCommandLineTest, AUserNamedTwiceJoinsASprintOnce) {
+    const ProgramOutcome outcome = Run({"-addrelease",
+                                        "Alpha",
+                                        "Twice",
+                                        "-addsprint",
+                                        "Plan T1",
+                                        "Alpha",
+                                        "Twice",
+                                        "",
+                                        "bob,BOB, bob",
+                                        "-addsprint",
+                                        "Plan T2",
+                                        "Alpha",
+                                        "Twice",
+                                        "",
+                                        "alice",
+                                        "-updatesprint",
+                                        "Plan T2",
+                                        "Alpha",
+                                        "Twice",
+                                        "Plan T2",
+                                        "",
+                                        "",
+                                        "alice,bob,Alice,bob"});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    std::map<std::string, std::vector<int64_t>> joined;
+    COwnedRecordMap<CClientDataSprintDefinition> sprints;
+    ASSERT_TRUE(client->GetSprints(sprints.map()));
+    sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
+        CBrixList users;
+        client->GetSprintUsers(sprint.ID, users);
+        for (int32_t i = 0; i < users.GetCount(); ++i) {
+            joined[sprint.Name.GetAnsi()].push_back(*static_cast<int64_t*>(users.GetAt(i)));
+        }
+        users.RemoveAllKeys();
+    });
+    ASSERT_EQ(joined["Plan T1"].size(), 1u);
+    ASSERT_EQ(joined["Plan T2"].size(), 2u);
+    EXPECT_NE(joined["Plan T2"][0], joined["Plan T2"][1]);
+}
+
+// "\n" starts a new line in every description, as the usage says.
+TEST_F(KVCommandLineTest, EveryDescriptionReadsANewLineAlike) {
+    const std::string text = "one\\ntwo";
+    const ProgramOutcome outcome = Run({"-addrelease",
+                                        "Alpha",
+                                        "Lines 1",
+                                        text,
+                                        "-copyrelease",
+                                        "Alpha",
+                                        "Lines 1",
+                                        "Lines 2",
+                                        text,
+                                        "-addrelease",
+                                        "Alpha",
+                                        "Lines 3",
+                                        "-updaterelease",
+                                        "Alpha",
+                                        "Lines 3",
+                                        "Lines 3",
+                                        text,
+                                        "-addsprint",
+                                        "Lines S",
+                                        "Alpha",
+                                        "Lines 1",
+                                        text,
+                                        "-addsprint",
+                                        "Lines T",
+                                        "Alpha",
+                                        "Lines 1",
+                                        "-updatesprint",
+                                        "Lines T",
+                                        "Alpha",
+                                        "Lines 1",
+                                        "Lines T",
+                                        "",
+                                        text,
+                                        "-addconversationgroup",
+                                        "Lines G",
+                                        text,
+                                        "-addconversationgroup",
+                                        "Lines H",
+                                        "-updateconversationgroup",
+                                        "Lines H",
+                                        "",
+                                        "",
+                                        "",
+                                        text});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+
+    auto client = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(client, nullptr);
+    std::map<std::string, std::string> descriptions;
+    COwnedRecordMap<CClientDataProductRelease> releases;
+    ASSERT_TRUE(client->GetProductReleases(releases.map()));
+    releases.ForEach([&](CClientDataProductRelease& release) {
+        descriptions["release " + std::string(release.Version.GetAnsi())] =
+            release.Description.GetAnsi();
+    });
+    COwnedRecordMap<CClientDataSprintDefinition> sprints;
+    ASSERT_TRUE(client->GetSprints(sprints.map()));
+    sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
+        descriptions["sprint " + std::string(sprint.Name.GetAnsi())] = sprint.Description.GetAnsi();
+    });
+    COwnedRecordMap<CClientDataConversationGroup> groups;
+    ASSERT_TRUE(client->GetConversationGroups(-1, groups.map()));
+    groups.ForEach([&](CClientDataConversationGroup& group) {
+        descriptions["group " + std::string(group.Name.GetAnsi())] = group.Description.GetAnsi();
+    });
+    for (const char* record :
+         {"release Lines 1", "release Lines 2", "release Lines 3", "sprint Lines S",
+          "sprint Lines T", "group Lines G", "group Lines H"}) {
+        EXPECT_EQ(descriptions[record], "one\r\ntwo") << record;
+    }
+}
+
+// The manual page's example, as written but for the server's address, on a
+// new server where the administrator made what it names.
+TEST(KVCommandLineManual, TheExampleWorksOnANewServer) {
+    ServerSessionFixture server;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    const int64_t product = server.AddProduct("Website");
+    ASSERT_GE(product, 0);
+    {
+        // The administrator gives the product the workflow schema a new
+        // server has.
+        COwnedRecords<CKorvaneDataWorkflowSchemaDefinition> schemas;
+        ASSERT_TRUE(server.Admin().GetWorkflowSchemas(schemas.list(), -1));
+        ASSERT_GE(schemas.list().GetCount(), 1);
+        const int64_t schema =
+            static_cast<CKorvaneDataWorkflowSchemaDefinition*>(schemas.list().GetAt(0))->ID;
+        ASSERT_TRUE(
+            server.Admin().UpdateProduct(product, CBrixString("Website"), CBrixString(), schema));
+    }
+    const int64_t group = server.AddGroup("Web team", {{product, 0}});
+    ASSERT_GE(server.AddUser("alice", kPassword, group), 0);
+
+    std::ifstream file(KVCOMMANDLINE_MANUAL);
+    const std::string page(std::istreambuf_iterator<char>(file), {});
+    const size_t section = page.find(".SH EXAMPLES\n");
+    ASSERT_NE(section, std::string::npos);
+    const size_t start = page.find(".nf\n", section) + 4;
+    std::string script = page.substr(start, page.find(".fi\n", start) - start);
+    for (const auto& [roff, text] : std::vector<std::pair<std::string, std::string>>{
+             {"\\e", "\\"},
+             {"\\-", "-"},
+             {"tracker.example.com",
+              "127.0.0.1 " + std::to_string(server.Server().ClientPort())}}) {
+        for (size_t at = script.find(roff); at != std::string::npos;
+             at = script.find(roff, at + text.size())) {
+            script.replace(at, roff.size(), text);
+        }
+    }
+    const fs::path home = server.Server().PathInTemp("home");
+    fs::create_directories(home);
+    std::ofstream(home / ".korvane-password") << kPassword << "\n";
+    fs::permissions(home / ".korvane-password", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string folder = fs::path(KVCommandLineBinary()).parent_path().string();
+    const char* path = std::getenv("PATH");
+    const ProgramOutcome outcome =
+        RunCommandLineProgram("/bin/sh", {"-c", script},
+                              {{"HOME", home.string()},
+                               {"PATH", folder + ":" + (path == nullptr ? "/usr/bin:/bin" : path)},
+                               {"KORVANE_PASSWORD", ""}},
+                              server.Server().PathInTemp("example-output.txt"));
+    EXPECT_EQ(outcome.lines,
+              (std::vector<std::string>{
+                  "login completed successfully", "addrelease completed successfully",
+                  "additem completed successfully", "logout completed successfully"}))
+        << script << outcome.output;
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    EXPECT_EQ(outcome.exit_code, 0);
 }
 
 // A server that stops while a command file runs: the lines after it say

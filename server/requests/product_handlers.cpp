@@ -3,6 +3,9 @@
 // made of. Lists leave out what the user may not see; every change needs full
 // control on the product the changed record belongs to.
 
+#include <unordered_set>
+#include <vector>
+
 #include "admin_protocol/user_rights_manager.h"
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_request_layouts.h"
@@ -34,7 +37,36 @@ enum : int32_t {
     kDefinitionRefused = 1,
     kDefinitionFailed = 2,
     kDefinitionDuplicate = 3,
+    // 4 is the client library's own answer for a request that got no reply.
+    kDefinitionLoop = 5,
 };
+
+// Whether the release is the wanted one or holds it anywhere below, through
+// the definitions of the releases it holds. Every request runs under the
+// request lock, so no other definition comes between this walk and the one
+// it admits.
+bool ReleaseHoldsRelease(CKorvaneDatabaseInterface& database, int64_t release_id,
+                         int64_t wanted_id) {
+    std::unordered_set<int64_t> visited;
+    std::vector<int64_t> waiting = {release_id};
+    while (!waiting.empty()) {
+        const int64_t id = waiting.back();
+        waiting.pop_back();
+        if (id == wanted_id) {
+            return true;
+        }
+        CKorvaneDataProductRelease release;
+        if (!visited.insert(id).second || !database.GetProductRelease(id, release)) {
+            continue;
+        }
+        for (CKorvaneDataProductDefinition* d = release.GetFirstDefinition(); d != nullptr;
+             d = release.GetNextDefinition()) {
+            waiting.push_back(d->ChildProductReleaseID);
+        }
+        release.EndDefinitionIteration();
+    }
+    return false;
+}
 
 std::unique_ptr<CClientDataProduct> ClientProduct(const CKorvaneDataProduct& product,
                                                   int32_t level) {
@@ -252,6 +284,9 @@ bool CKorvaneServerDatabaseInterface::ProcessAddProductDefinition(
     } else if (GetDatabase().FindProductDefinition(parent_product_id, parent_release_id,
                                                    child_release_id, existing)) {
         status = kDefinitionDuplicate;
+    } else if (ReleaseHoldsRelease(GetDatabase(), child_release_id, parent_release_id)) {
+        // A release its own ancestor would make every walk of its tree endless.
+        status = kDefinitionLoop;
     } else if (GetDatabase().AddProductDefinition(parent_product_id, parent_release_id,
                                                   child_release_id, new_id)) {
         status = kDefinitionDone;

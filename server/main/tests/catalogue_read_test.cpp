@@ -14,8 +14,8 @@
 
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/client_records_util.h"
-#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/server_session_fixture.h"
 
 namespace catalogue_read_test {
 
@@ -142,8 +142,13 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
     ASSERT_TRUE(ledger1 != -1 && ledger2 != -1 && plugins != -1 && payroll != -1);
     int64_t ledger_holds_plugins = -1, plugins_hold_ledger = -1, plugins_hold_payroll = -1;
     ASSERT_EQ(all_->AddProductDefinition(product_, ledger1, plugins, &ledger_holds_plugins), 0);
-    ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, ledger1, &plugins_hold_ledger),
+    // Ledger 1.0 under Plugins 5.0 is refused as a loop; a definition changed
+    // to name it is not checked, and the walk must end on the cycle it makes
+    // all the same (as on one an older database holds).
+    ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, ledger1, nullptr), 5);
+    ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, ledger2, &plugins_hold_ledger),
               0);
+    ASSERT_EQ(all_->UpdateProductDefinition(plugins_hold_ledger, other_product_, ledger1), 0);
     ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, payroll, &plugins_hold_payroll),
               0);
     ASSERT_TRUE(all_->SetProductReleaseActive(ledger2, false));

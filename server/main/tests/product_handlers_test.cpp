@@ -3,14 +3,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client_protocol/client_catalogue_layouts.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_request_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/client_records_util.h"
-#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/server_session_fixture.h"
 
 namespace {
 
@@ -302,6 +303,64 @@ TEST_F(ProductHandlersTest, DefinitionsChangeOnlyOnTheirOwnProduct) {
     EXPECT_EQ(member_->DeleteProductDefinition(full, second), 0);
     EXPECT_EQ(member_->DeleteProductDefinition(full, second), 2);
     EXPECT_EQ(member_->AddProductDefinition(full, release, child_a, nullptr), 0);
+}
+
+// A release is never its own ancestor: a definition whose child is the
+// release itself, or holds it anywhere below, is refused with its own status
+// and stores nothing, also where the way back runs through a release the
+// user cannot see. A child held twice is no loop.
+TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
+    constexpr int32_t kLoop = 5;
+    const int64_t full = products_[kFull];
+    const int64_t lib = products_[kCommentOnly];
+    const int64_t hidden = products_[kNone];
+    const int64_t top = OwnerRelease(full, "loop-top");
+    const int64_t middle = OwnerRelease(full, "loop-middle");
+    const int64_t bottom = OwnerRelease(lib, "loop-bottom");
+    const int64_t unseen = OwnerRelease(hidden, "loop-unseen");
+    ASSERT_EQ(owner_->AddProductDefinition(full, top, middle, nullptr), 0);
+    ASSERT_EQ(owner_->AddProductDefinition(full, middle, bottom, nullptr), 0);
+    ASSERT_EQ(owner_->AddProductDefinition(hidden, unseen, top, nullptr), 0);
+
+    struct Case {
+        const char* name;
+        CClientInterface* client;
+        int64_t product;
+        int64_t parent;
+        int64_t child;
+        int32_t status;
+    } cases[] = {
+        {"its own child", member_.get(), full, top, top, kLoop},
+        {"the child of its child", member_.get(), full, middle, top, kLoop},
+        {"the child of its grandchild", owner_.get(), lib, bottom, top, kLoop},
+        {"the way back through a release the user cannot see", member_.get(), full, middle, unseen,
+         kLoop},
+        {"a child held twice", member_.get(), full, top, bottom, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t id = 99;
+        EXPECT_EQ(c.client->AddProductDefinition(c.product, c.parent, c.child, &id), c.status);
+        EXPECT_EQ(id != -1, c.status == 0);
+    }
+
+    // What each release holds, read back: only the sound definitions.
+    std::map<int64_t, std::vector<int64_t>> held;
+    for (const int64_t product : {full, lib, hidden}) {
+        OwnedClientList<CClientDataProductRelease> releases;
+        ASSERT_TRUE(owner_->GetProductDefinitionsAndReleases(product, releases.list(), false));
+        for (CClientDataProductRelease* release : releases.All()) {
+            for (int32_t i = 0; i < release->ChildDefinitions.GetCount(); ++i) {
+                held[release->ID].push_back(
+                    static_cast<CClientDataProductDefinition*>(release->ChildDefinitions.GetAt(i))
+                        ->ChildProductReleaseID);
+            }
+        }
+    }
+    EXPECT_EQ(held[top], (std::vector<int64_t>{middle, bottom}));
+    EXPECT_EQ(held[middle], std::vector<int64_t>{bottom});
+    EXPECT_EQ(held[bottom], std::vector<int64_t>{});
+    EXPECT_EQ(held[unseen], std::vector<int64_t>{top});
 }
 
 TEST_F(ProductHandlersTest, UsersAndAccessListsShowActiveAccountsOnly) {
