@@ -68,7 +68,8 @@ struct ReaderCase {
 };
 
 const ReaderCase kReaderCases[] = {
-    {"last character beyond the line", "##0,-14,0,0,0,0,1,5439488,calibri#0,0,0,99", true, 1, 5, -1, 0, -1},
+    {"run ending beyond the line ends with it", "##0,-14,0,0,0,0,1,5439488,calibri#0,0,0,99", true, 1, 0, -1, 0, -1},
+    {"run starting beyond the line", "##0,-14,0,0,0,0,1,5439488,calibri#0,0,5,5", true, 1, 5, -1, 0, -1},
     {"level clamped", "#B0,25,0", true, 1, 5, 20, 0, -1},
     {"face with a comma", "##3,-14,0,0,0,0,1,0,cal,ibri#3,0,0,4", true, 1, 3, -1, 0, -1},
     {"final comma", "#B0,1,", false, 1, 5, -1, 0, -1},
