@@ -235,7 +235,8 @@ bool CClientDataItemFilter::HaveSameIDs(const CBrixOptimizedMap& a, const CBrixO
 bool CClientDataItemFilter::HasSameSelection(const CClientDataItemFilter& other) const {
     const auto ids = [](const CClientDataItemFilter& f) {
         return std::make_tuple(f.ItemTypeID, f.ItemPriorityID, f.ItemCategoryID, f.WorkflowID,
-                               f.CreationUserID, f.AssignedUserID, f.ResolutionUserID, f.SprintDefID);
+                               f.CreationUserID, f.AssignedUserID, f.ResolutionUserID,
+                               f.SprintDefID);
     };
     const auto flags = [](const CClientDataItemFilter& f) {
         return std::make_tuple(f.ShowInactive, f.ReportChangeData, f.ReportLinks, f.NegateItemType,
@@ -243,8 +244,8 @@ bool CClientDataItemFilter::HasSameSelection(const CClientDataItemFilter& other)
                                f.NegateProductRelease, f.NegateTargetProductRelease, f.NegateStep,
                                f.NegateCreationUser, f.NegateAssignedUser, f.NegateResolutionUser);
     };
-    return ids(*this) == ids(other) && flags(*this) == flags(other) && ItemNumber == other.ItemNumber &&
-           Text == other.Text && Filename == other.Filename &&
+    return ids(*this) == ids(other) && flags(*this) == flags(other) &&
+           ItemNumber == other.ItemNumber && Text == other.Text && Filename == other.Filename &&
            HaveSameIDs(ProductIDs, other.ProductIDs) && HaveSameIDs(ReleaseIDs, other.ReleaseIDs) &&
            HaveSameIDs(TargetReleaseIDs, other.TargetReleaseIDs) &&
            HaveSameIDs(StepIDs, other.StepIDs) &&

@@ -89,8 +89,8 @@ bool CDashboardSummaryPanelChartEntry::IsFilterChanged() { return filter_header_
 
 void CDashboardSummaryPanelChartEntry::ClearFilterChanged() { filter_header_.SetFilterChanged(false); }
 
-void CDashboardSummaryPanelChartEntry::HeaderIntoDefinition(CChartDataManager& manager,
-                                                            CClientDataDashboardChartDef& definition) {
+void CDashboardSummaryPanelChartEntry::HeaderIntoDefinition(
+    CChartDataManager& manager, CClientDataDashboardChartDef& definition) {
     manager.Reset();
     filter_header_.ToItemFilter(manager);
     StoreDataManagerInChartDef(manager, definition);
@@ -108,7 +108,8 @@ bool CDashboardSummaryPanelChartEntry::IsHeaderUnlikeDefinition() {
     const CClientDataDashboardChartDef& stored = *definition_;
     return !shown.HasSameSelection(stored) ||
            !CClientDataItemFilter::HaveSameIDs(shown.ChartReleaseIDs, stored.ChartReleaseIDs) ||
-           !CClientDataItemFilter::HaveSameIDs(shown.ChartTargetReleaseIDs, stored.ChartTargetReleaseIDs) ||
+           !CClientDataItemFilter::HaveSameIDs(shown.ChartTargetReleaseIDs,
+                                               stored.ChartTargetReleaseIDs) ||
            shown.TrendLine != stored.TrendLine || shown.DisplayInterval != stored.DisplayInterval;
 }
 

@@ -162,7 +162,9 @@ void CAddTemplateDialog::OnPaint(ui::DC& dc) {
 bool CAddTemplateDialog::HandleDialogKeys(const ui::KeyMessage& key) {
     // Keys typed into the text are the editor's, but for Escape, which the
     // editor has no use for: it cancels the dialog as from any field.
-    if (IsFocusInEditor() && key.key != ui::VK_ESCAPE) return false;
+    if (IsFocusInEditor() && key.key != ui::VK_ESCAPE) {
+        return false;
+    }
     return CClientResizableDialog::HandleDialogKeys(key);
 }
 
@@ -361,8 +363,8 @@ bool CEditTemplateDialog::IsChanged() {
     const CClientDataConversationDocument* stored = FindTemplate(template_id_);
     std::set<int64_t> shown;
     CollectPictureIds(shown);
-    return stored == nullptr || editor_.GetEditControl().modified || GetTitle() != TrimText(stored->Title) ||
-           shown != stored_pictures_;
+    return stored == nullptr || editor_.GetEditControl().modified ||
+           GetTitle() != TrimText(stored->Title) || shown != stored_pictures_;
 }
 
 void CEditTemplateDialog::OnOK() {
@@ -403,7 +405,8 @@ void CEditTemplateDialog::OnOK() {
 
 void CEditTemplateDialog::OnCancel() {
     if (frame_ != nullptr && frame_->IsLoggedIn() && IsChanged() &&
-        frame_->ShowMessageByIdForWindow(this, kStringDiscardTemplateChanges, kQuestion) != ui::IDYES) {
+        frame_->ShowMessageByIdForWindow(this, kStringDiscardTemplateChanges, kQuestion) !=
+            ui::IDYES) {
         return;
     }
     SavePlacement();

@@ -239,9 +239,9 @@ int32_t CAddProductReleaseDialog::Send() {
     CClientInterface* connection = frame_->GetClientInterface();
     if (edited_ != nullptr) {
         // A field the user left as shown goes back as stored.
-        return connection->UpdateProductRelease(product_id_, edited_->ID,
-                                                KeepUntouchedText(version_, edited_->Version),
-                                                KeepUntouchedText(description_, edited_->Description));
+        return connection->UpdateProductRelease(
+            product_id_, edited_->ID, KeepUntouchedText(version_, edited_->Version),
+            KeepUntouchedText(description_, edited_->Description));
     }
     return connection->AddProductRelease(product_id_, version_, description_, &new_release_id_);
 }

@@ -32,7 +32,8 @@ void FillFromDialog(CClientDataSprintDefinition& sprint, const CAddSprintDialog&
 // The dialog's results over the stored sprint: a text the user left as
 // shown and a day he did not move keep their stored values, so that an OK
 // after a look compares equal to the record.
-void KeepUntouchedFields(CClientDataSprintDefinition& changed, const CClientDataSprintDefinition& stored) {
+void KeepUntouchedFields(CClientDataSprintDefinition& changed,
+                         const CClientDataSprintDefinition& stored) {
     changed.Name = KeepUntouchedText(changed.Name, stored.Name);
     changed.Description = KeepUntouchedText(changed.Description, stored.Description);
     if (changed.StartTime == StartOfDay(stored.StartTime)) {
@@ -159,7 +160,8 @@ void CManageSprintsControl::OnEditSprint() {
     if (sprint_changed) {
         const int32_t result = frame_->GetClientInterface()->UpdateSprint(changed);
         if (result != 0) {
-            const int32_t text = result == 1 ? kStringUpdateSprintExists : kStringUpdateSprintFailed;
+            const int32_t text =
+                result == 1 ? kStringUpdateSprintExists : kStringUpdateSprintFailed;
             frame_->ShowMessageBox(this, FormatMessageText(text, changed.Name), ui::MB_ICONERROR);
             return;
         }

@@ -388,7 +388,9 @@ std::vector<ui::ShownPart> CTabControl::GetShownParts() const {
     std::vector<ui::ShownPart> parts;
     for (int32_t id : order_) {
         const CTabControlTab* tab = FindTab(id);
-        if (tab != nullptr) parts.push_back(ui::ShownPart{tab->GetCaption(), tab->GetRect(), tab == current_});
+        if (tab != nullptr) {
+            parts.push_back(ui::ShownPart{tab->GetCaption(), tab->GetRect(), tab == current_});
+        }
     }
     return parts;
 }

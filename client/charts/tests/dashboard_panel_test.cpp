@@ -313,7 +313,8 @@ TEST_F(DashboardPanelTest, SaveChangesRewritesNothingWhileTheChartIsAsStored) {
     ASSERT_NE(panel, nullptr);
     const auto ids = [&] {
         COwnedRecords<CClientDataDashboardChartDef> charts;
-        frame_->GetClientInterface()->GetDashboardCharts(frame_->GetLoggedInUserId(), charts.list());
+        frame_->GetClientInterface()->GetDashboardCharts(frame_->GetLoggedInUserId(),
+                                                         charts.list());
         std::vector<int64_t> stored;
         charts.ForEach([&](CClientDataDashboardChartDef& chart) { stored.push_back(chart.ID); });
         return stored;

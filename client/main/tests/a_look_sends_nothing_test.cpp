@@ -96,7 +96,9 @@ protected:
     // is not found.
     CConversationNavigationControl* SelectConversation(int64_t group, int64_t topic = -1) {
         auto* panel = ShowPanel<CManageConversationsPanel>(kCommandCollaborate);
-        if (panel == nullptr) return nullptr;
+        if (panel == nullptr) {
+            return nullptr;
+        }
         CConversationNavigationControl& control = panel->GetNavigationControl();
         CNavigationDisplayEntry* entry = control.GetTree().FindEntryById(group);
         if (entry != nullptr && topic != -1) {
@@ -105,7 +107,9 @@ protected:
             entry = entry->FindTopicEntry(topic);
         }
         EXPECT_NE(entry, nullptr) << "no entry of group " << group << " topic " << topic;
-        if (entry == nullptr) return nullptr;
+        if (entry == nullptr) {
+            return nullptr;
+        }
         control.GetTree().SelectItem(entry->GetItem());
         ProcessEvents();
         return &control;
@@ -115,7 +119,9 @@ protected:
 
     int64_t AddRelease(const char* version, const char* description) {
         int64_t id = -1;
-        EXPECT_EQ(client_->AddProductRelease(seeded_.p1, CBrixString(version), CBrixString(description), &id), 0);
+        EXPECT_EQ(client_->AddProductRelease(seeded_.p1, CBrixString(version),
+                                             CBrixString(description), &id),
+                  0);
         return id;
     }
 
@@ -123,19 +129,23 @@ protected:
         COwnedRecordMap<CClientDataProductRelease> releases;
         EXPECT_TRUE(client_->GetProductReleases(releases.map()));
         const CClientDataProductRelease* release = releases.Lookup(id);
-        return release == nullptr ? "gone"
-                                  : Bytes(release->Version) + "|" + Bytes(release->Description) + "|" +
-                                        std::to_string(release->ProductID) + "|" + std::to_string(release->Active);
+        return release == nullptr
+                   ? "gone"
+                   : Bytes(release->Version) + "|" + Bytes(release->Description) + "|" +
+                         std::to_string(release->ProductID) + "|" + std::to_string(release->Active);
     }
 
     std::string StoredSprint(int64_t id) {
         COwnedRecordMap<CClientDataSprintDefinition> sprints;
         EXPECT_TRUE(client_->GetSprints(sprints.map()));
         const CClientDataSprintDefinition* s = sprints.Lookup(id);
-        if (s == nullptr) return "gone";
-        std::string text = Bytes(s->Name) + "|" + Bytes(s->Description) + "|" + std::to_string(s->ProductID) +
-                           "|" + std::to_string(s->TargetReleaseID) + "|" + std::to_string(s->StartTime) + "|" +
-                           std::to_string(s->EndTime) + "|" + std::to_string(s->CreationUserID) + "|users";
+        if (s == nullptr) {
+            return "gone";
+        }
+        std::string text = Bytes(s->Name) + "|" + Bytes(s->Description) + "|" +
+                           std::to_string(s->ProductID) + "|" + std::to_string(s->TargetReleaseID) +
+                           "|" + std::to_string(s->StartTime) + "|" + std::to_string(s->EndTime) +
+                           "|" + std::to_string(s->CreationUserID) + "|users";
         CBrixList users;
         users.UseInt64Keys();
         EXPECT_TRUE(client_->GetSprintUsers(id, users));
@@ -151,15 +161,15 @@ protected:
         EXPECT_TRUE(client_->GetConversationGroups(-1, groups.map()));
         const CClientDataConversationGroup* g = groups.Lookup(id);
         return g == nullptr ? "gone"
-                            : Bytes(g->Name) + "|" + Bytes(g->Description) + "|" + std::to_string(g->ProductID) +
-                                  "|" + std::to_string(g->Type);
+                            : Bytes(g->Name) + "|" + Bytes(g->Description) + "|" +
+                                  std::to_string(g->ProductID) + "|" + std::to_string(g->Type);
     }
 
     std::string StoredDocument(int64_t id) {
         CClientDataConversationDocument document;
         EXPECT_TRUE(client_->GetConversationDocument(id, document));
-        return Bytes(document.Title) + "|" + Bytes(document.Text) + "|" + Bytes(document.TextTL) + "|" +
-               std::to_string(document.RecordLastModTimestamp);
+        return Bytes(document.Title) + "|" + Bytes(document.Text) + "|" + Bytes(document.TextTL) +
+               "|" + std::to_string(document.RecordLastModTimestamp);
     }
 
     std::string StoredCharts() {
@@ -177,7 +187,9 @@ protected:
         EXPECT_TRUE(client_->GetConversationTemplates(templates.map(), true));
         int64_t id = -1;
         templates.ForEach([&](const CClientDataConversationDocument& t) {
-            if (t.Title == CBrixString(title)) id = t.ID;
+            if (t.Title == CBrixString(title)) {
+                id = t.ID;
+            }
         });
         return id;
     }
@@ -237,26 +249,30 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              auto* panel = ShowPanel<CManageProductDefinitionPanel>(kCommandProductDefinitions);
              ASSERT_NE(panel, nullptr);
              panel->GetControl().GetDisplay().SelectRelease(release);
-             PressOk<CAddProductReleaseDialog>([&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); });
+             PressOk<CAddProductReleaseDialog>(
+                 [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); });
          }},
         {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
          [&] {
              auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
              ASSERT_NE(panel, nullptr);
              ASSERT_TRUE(panel->GetControl().GetDisplay().SelectEntryById(sprint.ID));
-             PressOk<CAddSprintDialog>([&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); });
+             PressOk<CAddSprintDialog>(
+                 [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); });
          }},
         {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID);
              ASSERT_NE(control, nullptr);
-             PressOk<CAddConversationGroupDialog>([&] { control->OnCommand(kCommandEditConversationGroup, 0); });
+             PressOk<CAddConversationGroupDialog>(
+                 [&] { control->OnCommand(kCommandEditConversationGroup, 0); });
          }},
         {"Edit Topic Title", [&] { return StoredDocument(topic.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
              ASSERT_NE(control, nullptr);
-             PressOk<CAddConversationTopicDialog>([&] { control->OnCommand(kCommandEditConversationTopic, 0); });
+             PressOk<CAddConversationTopicDialog>(
+                 [&] { control->OnCommand(kCommandEditConversationTopic, 0); });
          }},
         {"Edit Chart", [&] { return StoredCharts(); },
          [&] {

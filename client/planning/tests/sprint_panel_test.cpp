@@ -239,8 +239,9 @@ TEST_F(SprintPanel, EditSendsTheRecordOrTheMembersOnlyWhenTheyChanged) {
     const auto sent = [&] {
         const std::map<int32_t, int64_t> counts = client_->GetSentRequestCounts();
         std::vector<int64_t> picked;
-        for (int32_t type : {COMM_TRANSACTION_292_UPDATE_SPRINT, COMM_TRANSACTION_300_ADD_SPRINT_USER,
-                             COMM_TRANSACTION_301_CLEAR_SPRINT_USERS}) {
+        for (int32_t type :
+             {COMM_TRANSACTION_292_UPDATE_SPRINT, COMM_TRANSACTION_300_ADD_SPRINT_USER,
+              COMM_TRANSACTION_301_CLEAR_SPRINT_USERS}) {
             picked.push_back(counts.count(type) != 0 ? counts.at(type) : 0);
         }
         return picked;
@@ -265,21 +266,25 @@ TEST_F(SprintPanel, EditSendsTheRecordOrTheMembersOnlyWhenTheyChanged) {
 
     control.LoadSprints();
     ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint));
-    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
-                                [&](CAddSprintDialog& d) {
-                                    WhileOpen<CSelectUserDialog>(
-                                        [&] { d.OnSelectUsers(); },
-                                        [&](CSelectUserDialog& users) {
-                                            users.GetDisplay().Lock();
-                                            for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
-                                                auto* e = static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
-                                                if (e->GetObjectId() == seeded_.c.id) users.GetDisplay().ToggleRowSelection(row);
-                                            }
-                                            users.GetDisplay().Unlock();
-                                            users.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                        });
-                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                });
+    WhileOpen<CAddSprintDialog>(
+        [&] { control.OnCommand(kCommandEditSprint, 0); },
+        [&](CAddSprintDialog& d) {
+            WhileOpen<CSelectUserDialog>(
+                [&] { d.OnSelectUsers(); },
+                [&](CSelectUserDialog& users) {
+                    users.GetDisplay().Lock();
+                    for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
+                        auto* e =
+                            static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
+                        if (e->GetObjectId() == seeded_.c.id) {
+                            users.GetDisplay().ToggleRowSelection(row);
+                        }
+                    }
+                    users.GetDisplay().Unlock();
+                    users.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                });
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
     EXPECT_EQ(sent(), (std::vector<int64_t>{renamed[0], renamed[1] + 2, renamed[2] + 1}));
     std::vector<int64_t> members = {seeded_.a.id, seeded_.c.id};
     std::sort(members.begin(), members.end());

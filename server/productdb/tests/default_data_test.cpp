@@ -26,12 +26,13 @@ struct TemplateRun {
 
 std::vector<TemplateRun> TemplateRuns(const std::string& formatting) {
     std::vector<TemplateRun> runs;
-    for (size_t at = formatting.find('#'); at != std::string::npos; at = formatting.find('#', at + 1)) {
+    for (size_t at = formatting.find('#'); at != std::string::npos;
+         at = formatting.find('#', at + 1)) {
         const char next = at + 1 < formatting.size() ? formatting[at + 1] : '\0';
         TemplateRun run{};
         if (next != '#' && next != 'B' && next != 'L' && (at == 0 || formatting[at - 1] != '#') &&
-            std::sscanf(formatting.c_str() + at + 1, "%d,%d,%d,%d", &run.font, &run.line, &run.first,
-                        &run.last) == 4) {
+            std::sscanf(formatting.c_str() + at + 1, "%d,%d,%d,%d", &run.font, &run.line,
+                        &run.first, &run.last) == 4) {
             runs.push_back(run);
         }
     }
@@ -53,12 +54,13 @@ TEST(DefaultDataTest, EveryTemplateRunThatStartsInItsLineEndsInIt) {
         ASSERT_GT(runs.size(), 10u) << templates[t].title;
         for (const TemplateRun& run : runs) {
             // Runs on lines past the text name nothing and are left alone.
-            const int length =
-                run.line < static_cast<int>(lines.size()) ? static_cast<int>(lines[run.line].size()) : 0;
+            const int length = run.line < static_cast<int>(lines.size())
+                                   ? static_cast<int>(lines[run.line].size())
+                                   : 0;
             if (run.first < length) {
-                EXPECT_LT(run.last, length) << templates[t].title << ": line " << run.line << " \""
-                                            << lines[run.line] << "\" run " << run.first << ".."
-                                            << run.last;
+                EXPECT_LT(run.last, length)
+                    << templates[t].title << ": line " << run.line << " \"" << lines[run.line]
+                    << "\" run " << run.first << ".." << run.last;
             }
         }
     }

@@ -275,8 +275,9 @@ TEST_F(ConversationTemplates, AHeadingRunPastItsLineKeepsItsFontThroughAnEdit) {
     CClientDataConversationDocument record;
     ASSERT_TRUE(Client()->GetConversationDocument(id, record));
     record.SetText(CBrixString("Notes\r\n\r\nEnhancements\r\n"));
-    record.SetFormatting(CBrixString("##0,-14,0,0,0,0,1,5439488,calibri##1,-20,0,0,0,0,0,32768,calibri"
-                                     "#1,0,0,4#1,2,0,12"));
+    record.SetFormatting(
+        CBrixString("##0,-14,0,0,0,0,1,5439488,calibri##1,-20,0,0,0,0,0,32768,calibri"
+                    "#1,0,0,4#1,2,0,12"));
     ASSERT_TRUE(Client()->SetConversationTopicText(record));
 
     CEditTemplateDialog edit(frame_.get());
@@ -336,7 +337,8 @@ TEST_F(ConversationTemplates, TitlesClashWithoutRegardToCase) {
             EXPECT_EQ(result, ui::IDCANCEL);
             // The refusal, then Cancel's question about the changed title.
             ASSERT_EQ(frame_->messages.size(), 2u);
-            EXPECT_EQ(frame_->messages.front().text, Message(kStringRenamedTemplateExists, rename.to));
+            EXPECT_EQ(frame_->messages.front().text,
+                      Message(kStringRenamedTemplateExists, rename.to));
         } else {
             EXPECT_EQ(result, ui::IDOK) << LastMessage();
             EXPECT_EQ(Text(Stored(other_id).Title), rename.to);

@@ -728,11 +728,14 @@ TEST_F(ClientDialogKeys, EscapeInTheTemplateTextCancelsAndTabStaysTheEditors) {
         EXPECT_NE(reader, nullptr);
         std::string text;
         CBrixOptimizedMap templates;
-        if (reader != nullptr) reader->GetConversationTemplates(templates, false);
+        if (reader != nullptr) {
+            reader->GetConversationTemplates(templates, false);
+        }
         for (void* value = templates.GetFirst(); value != nullptr; value = templates.GetNext()) {
             auto* document = static_cast<CClientDataConversationDocument*>(value);
             text += std::string(document->Title.GetAnsi()) + "|" + document->Text.GetAnsi() + "|" +
-                    document->TextTL.GetAnsi() + "|" + std::to_string(document->RecordLastModTimestamp) + "\n";
+                    document->TextTL.GetAnsi() + "|" +
+                    std::to_string(document->RecordLastModTimestamp) + "\n";
             delete document;
         }
         templates.RemoveAll();
@@ -743,15 +746,15 @@ TEST_F(ClientDialogKeys, EscapeInTheTemplateTextCancelsAndTabStaysTheEditors) {
 
     OpenTask("Collaborate");
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(ClickOn(kFrame, "the Templates tab", [](const ScreenNode& node) {
-        return node.text == "Templates";
-    }));
+    ASSERT_TRUE(ClickOn(kFrame, "the Templates tab",
+                        [](const ScreenNode& node) { return node.text == "Templates"; }));
     for (const bool tab : {false, true}) {
         SCOPED_TRACE(tab ? "after a Tab" : "untouched");
         Step(tab ? "a Tab, then Escape" : "Escape");
-        const ScreenNode row = WaitForNode(kFrame, "the Release Notes row", [](const ScreenNode& node) {
-            return node.qt == "shown" && node.text.find("Release Notes") != std::string::npos;
-        });
+        const ScreenNode row =
+            WaitForNode(kFrame, "the Release Notes row", [](const ScreenNode& node) {
+                return node.qt == "shown" && node.text.find("Release Notes") != std::string::npos;
+            });
         ASSERT_FALSE(row.qt.empty());
         DoubleClick(row);
         ASSERT_FALSE(WaitForFramed("Edit Template").title.empty());
