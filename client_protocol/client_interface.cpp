@@ -126,11 +126,20 @@ uint8_t* CClientInterface::SendAndWait(uint8_t* request, CCommTransactionContext
         context_manager_.FreeBuffer(request);
         return nullptr;
     }
+    {
+        CLockHold hold(sent_counts_lock_);
+        ++sent_counts_[TransactionHeader(request)->type];
+    }
     if (!socket_->SendAndWait(request, context, nullptr) || *context == nullptr) {
         *context = nullptr;
         return nullptr;
     }
     return (*context)->GetReply();
+}
+
+std::map<int32_t, int64_t> CClientInterface::GetSentRequestCounts() {
+    CLockHold hold(sent_counts_lock_);
+    return sent_counts_;
 }
 
 void CClientInterface::ReleaseReply(CCommTransactionContext* context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -267,6 +268,10 @@ public:
     int32_t GetServerPort() const { return server_port_; }
     int64_t GetLoggedInUserID() const { return logged_in_user_id_; }
     const CBrixString& GetUserFullName() const { return user_full_name_; }
+    // How many requests of each transaction type this object has sent: what
+    // reached the server, for the tests that check a look sends nothing.
+    std::map<int32_t, int64_t> GetSentRequestCounts();
+
     CClientInterfaceSocket* GetSocket() { return socket_.get(); }
     CCommTransactionContextManager* GetContextManager() { return &context_manager_; }
     CCacheMemoryManager* GetAttachmentBufferCache() { return &attachment_buffers_; }
@@ -312,6 +317,9 @@ private:
     CCacheMemoryManager attachment_buffers_;
     // Guards compression_: requests and replies share one compressor.
     CBrixLock compression_lock_;
+    // A request can be sent from a thread of a timer's.
+    std::map<int32_t, int64_t> sent_counts_ GUARDED_BY(sent_counts_lock_);
+    CBrixLock sent_counts_lock_;
     // Last, so that it goes first: closing the connection stops every thread
     // that could reach the members above.
     std::unique_ptr<CClientInterfaceSocket> socket_;

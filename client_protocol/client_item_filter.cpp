@@ -1,6 +1,7 @@
 #include "client_protocol/client_item_filter.h"
 
 #include <initializer_list>
+#include <tuple>
 
 #include "foundation/time/date_range.h"
 #include "foundation/time/file_time.h"
@@ -197,6 +198,63 @@ bool CClientDataItemFilter::HasCriteria() const {
         }
     }
     return ReportLinks != 0;
+}
+
+namespace {
+
+// An active range of one preset selects the same times when the times the
+// preset keeps agree (0 keeps both, 8 its start; the others are computed).
+bool IsSameRange(uint8_t active, int32_t preset, int64_t start, int64_t end, uint8_t other_active,
+                 int32_t other_preset, int64_t other_start, int64_t other_end) {
+    if (active != other_active) {
+        return false;
+    }
+    if (active == 0) {
+        return true;
+    }
+    const bool keeps_start = preset == 0 || preset == CClientDataItemFilter::kOpenEndedRange;
+    return preset == other_preset && (!keeps_start || start == other_start) &&
+           (preset != 0 || end == other_end);
+}
+
+}  // namespace
+
+bool CClientDataItemFilter::HaveSameIDs(const CBrixOptimizedMap& a, const CBrixOptimizedMap& b) {
+    if (a.GetCount() != b.GetCount()) {
+        return false;
+    }
+    auto& walk = const_cast<CBrixOptimizedMap&>(a);
+    bool same = true;
+    for (void* v = walk.GetFirst(); v != nullptr && same; v = walk.GetNext()) {
+        same = b.Lookup(*static_cast<int64_t*>(v)) != nullptr;
+    }
+    walk.ResetCursor();
+    return same;
+}
+
+bool CClientDataItemFilter::HasSameSelection(const CClientDataItemFilter& other) const {
+    const auto ids = [](const CClientDataItemFilter& f) {
+        return std::make_tuple(f.ItemTypeID, f.ItemPriorityID, f.ItemCategoryID, f.WorkflowID,
+                               f.CreationUserID, f.AssignedUserID, f.ResolutionUserID,
+                               f.SprintDefID);
+    };
+    const auto flags = [](const CClientDataItemFilter& f) {
+        return std::make_tuple(f.ShowInactive, f.ReportChangeData, f.ReportLinks, f.NegateItemType,
+                               f.NegateItemPriority, f.NegateItemCategory, f.NegateProduct,
+                               f.NegateProductRelease, f.NegateTargetProductRelease, f.NegateStep,
+                               f.NegateCreationUser, f.NegateAssignedUser, f.NegateResolutionUser);
+    };
+    return ids(*this) == ids(other) && flags(*this) == flags(other) &&
+           ItemNumber == other.ItemNumber && Text == other.Text && Filename == other.Filename &&
+           HaveSameIDs(ProductIDs, other.ProductIDs) && HaveSameIDs(ReleaseIDs, other.ReleaseIDs) &&
+           HaveSameIDs(TargetReleaseIDs, other.TargetReleaseIDs) &&
+           HaveSameIDs(StepIDs, other.StepIDs) &&
+           IsSameRange(CreationTimeActive, CreationRangeType, CreationStartTime, CreationEndTime,
+                       other.CreationTimeActive, other.CreationRangeType, other.CreationStartTime,
+                       other.CreationEndTime) &&
+           IsSameRange(ModifiedTimeActive, ModifiedRangeType, ModifiedStartTime, ModifiedEndTime,
+                       other.ModifiedTimeActive, other.ModifiedRangeType, other.ModifiedStartTime,
+                       other.ModifiedEndTime);
 }
 
 CClientDataUserItemFilter::CClientDataUserItemFilter()

@@ -69,6 +69,13 @@ public:
     bool ResolveOpenTimeRanges();
     // The filter differs from a fresh one in something that selects items.
     bool HasCriteria() const;
+    // Selects as other does: the same criteria, flags and texts, id sets
+    // equal as sets, and ranges on or off alike, an active one with the same
+    // preset and the times the preset keeps. Kind, id, tag and the further
+    // values are not compared.
+    bool HasSameSelection(const CClientDataItemFilter& other) const;
+    // The two id sets hold the same ids, in any order.
+    static bool HaveSameIDs(const CBrixOptimizedMap& a, const CBrixOptimizedMap& b);
 
     int64_t CreationStartTime = 0;
     int64_t CreationEndTime = 0;

@@ -89,16 +89,35 @@ bool CDashboardSummaryPanelChartEntry::IsFilterChanged() { return filter_header_
 
 void CDashboardSummaryPanelChartEntry::ClearFilterChanged() { filter_header_.SetFilterChanged(false); }
 
+void CDashboardSummaryPanelChartEntry::HeaderIntoDefinition(
+    CChartDataManager& manager, CClientDataDashboardChartDef& definition) {
+    manager.Reset();
+    filter_header_.ToItemFilter(manager);
+    StoreDataManagerInChartDef(manager, definition);
+    definition.TrendLine = filter_header_.GetTrendLine() ? 1 : 0;
+    definition.DisplayInterval = filter_header_.GetDisplayInterval();
+}
+
+bool CDashboardSummaryPanelChartEntry::IsHeaderUnlikeDefinition() {
+    if (definition_ == nullptr) {
+        return false;
+    }
+    CChartDataManager manager;
+    CClientDataDashboardChartDef shown;
+    HeaderIntoDefinition(manager, shown);
+    const CClientDataDashboardChartDef& stored = *definition_;
+    return !shown.HasSameSelection(stored) ||
+           !CClientDataItemFilter::HaveSameIDs(shown.ChartReleaseIDs, stored.ChartReleaseIDs) ||
+           !CClientDataItemFilter::HaveSameIDs(shown.ChartTargetReleaseIDs,
+                                               stored.ChartTargetReleaseIDs) ||
+           shown.TrendLine != stored.TrendLine || shown.DisplayInterval != stored.DisplayInterval;
+}
+
 void CDashboardSummaryPanelChartEntry::StoreFilterHeader() {
     if (chart_control_ == nullptr || definition_ == nullptr) {
         return;
     }
-    CChartDataManager& manager = chart_control_->GetDataManager();
-    manager.Reset();
-    filter_header_.ToItemFilter(manager);
-    StoreDataManagerInChartDef(manager, *definition_);
-    definition_->TrendLine = filter_header_.GetTrendLine() ? 1 : 0;
-    definition_->DisplayInterval = filter_header_.GetDisplayInterval();
+    HeaderIntoDefinition(chart_control_->GetDataManager(), *definition_);
 }
 
 bool CDashboardSummaryPanelChartEntry::ApplyFilterHeader() {

@@ -57,6 +57,9 @@ public:
     // Save Changes: the header's choices into the data manager and from
     // there into the definition, with the header's trend line and interval.
     void StoreFilterHeader();
+    // Storing the header would change the definition (what a save then
+    // rewrites); false without a definition.
+    bool IsHeaderUnlikeDefinition();
     // The header's choices, negations resolved, into the data manager (reset
     // first); false when the filter selects nothing.
     bool ApplyFilterHeader();
@@ -73,6 +76,9 @@ public:
     void SetDropTarget(bool on);
 
 private:
+    // The header's choices through manager (reset first) into definition,
+    // with the trend line and interval.
+    void HeaderIntoDefinition(CChartDataManager& manager, CClientDataDashboardChartDef& definition);
     // The control's frame after a change of the marks.
     void ShowMarks();
 

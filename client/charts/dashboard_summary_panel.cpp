@@ -204,6 +204,10 @@ bool CDashboardSummaryPanel::CanEditChart() const {
     return !IsEditing() && FindSelectedEntry() != nullptr;
 }
 
+bool CDashboardSummaryPanel::CanSaveChanges() const {
+    return edited_ != nullptr && edited_->IsFilterChanged();
+}
+
 bool CDashboardSummaryPanel::CanDeleteChart() const {
     const auto selected = std::count_if(entries_.begin(), entries_.end(),
                                         [](const auto& entry) { return entry->IsSelected(); });
@@ -267,6 +271,12 @@ void CDashboardSummaryPanel::OnEditChart() {
 void CDashboardSummaryPanel::OnSaveChanges() {
     CDashboardSummaryPanelChartEntry* entry = edited_;
     if (entry == nullptr) {
+        return;
+    }
+    if (!CanSaveChanges() || !entry->IsHeaderUnlikeDefinition()) {
+        // The chart as stored: nothing to rewrite or fetch again.
+        entry->ClearFilterChanged();
+        EndEdit();
         return;
     }
     entry->StoreFilterHeader();
@@ -381,6 +391,8 @@ bool CDashboardSummaryPanel::OnUpdateCommand(ui::CommandState& state) {
             state.Enable(CanDeleteChart());
             return true;
         case kCommandSaveDashboardChanges:
+            state.Enable(CanSaveChanges());
+            return true;
         case kCommandCancelDashboardEdit:
             state.Enable(IsEditing());
             return true;

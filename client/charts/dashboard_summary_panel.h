@@ -58,6 +58,9 @@ public:
     // ---- Commands ----
     bool CanAddChart() const;
     bool CanEditChart() const;
+    // While editing, once the header was changed: a save of the chart as it
+    // is stored would rewrite the dashboard for nothing.
+    bool CanSaveChanges() const;
     bool CanDeleteChart() const;
     void OnAddChart();
     void OnEditChart();

@@ -14,6 +14,7 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/shell_text.h"
+#include "client/shell/trimmed_text.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -153,9 +154,14 @@ void CConversationNavigationControl::OnEditGroupCommand() {
     changed.ParentGroupID = group->ParentGroupID;
     changed.CreationUserID = group->CreationUserID;
     changed.Type = group->Type;
-    changed.Name = dialog.GetName();
-    changed.Description = dialog.GetDescription();
+    changed.Name = KeepUntouchedText(dialog.GetName(), group->Name);
+    changed.Description = KeepUntouchedText(dialog.GetDescription(), group->Description);
     changed.ProductID = dialog.GetProductId();
+    // OK after a look sends nothing.
+    if (changed.Name == group->Name && changed.Description == group->Description &&
+        changed.ProductID == group->ProductID) {
+        return;
+    }
     CClientInterface* client = frame_->GetClientInterface();
     if (!client->UpdateConversationGroup(changed)) return;
     group->Name = changed.Name;
@@ -290,6 +296,9 @@ void CConversationNavigationControl::OnEditTopicTitleCommand() {
         return;
     }
     const CBrixString previous = topic->Title;
+    if (KeepUntouchedText(dialog.GetTitle(), previous) == previous) {
+        return;  // the title as it was: nothing to send
+    }
     topic->Title = dialog.GetTitle();
     if (!frame_->GetClientInterface()->UpdateConversationTopic(*topic)) {
         topic->Title = previous;

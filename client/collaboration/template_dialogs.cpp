@@ -160,8 +160,11 @@ void CAddTemplateDialog::OnPaint(ui::DC& dc) {
 }
 
 bool CAddTemplateDialog::HandleDialogKeys(const ui::KeyMessage& key) {
-    // Keys typed into the text are the editor's.
-    if (IsFocusInEditor()) return false;
+    // Keys typed into the text are the editor's, but for Escape, which the
+    // editor has no use for: it cancels the dialog as from any field.
+    if (IsFocusInEditor() && key.key != ui::VK_ESCAPE) {
+        return false;
+    }
     return CClientResizableDialog::HandleDialogKeys(key);
 }
 
@@ -356,9 +359,23 @@ bool CEditTemplateDialog::DeleteRemovedPictures() {
     return deleted;
 }
 
+bool CEditTemplateDialog::IsChanged() {
+    const CClientDataConversationDocument* stored = FindTemplate(template_id_);
+    std::set<int64_t> shown;
+    CollectPictureIds(shown);
+    return stored == nullptr || editor_.GetEditControl().modified ||
+           GetTitle() != TrimText(stored->Title) || shown != stored_pictures_;
+}
+
 void CEditTemplateDialog::OnOK() {
     const CClientDataConversationDocument* stored = FindTemplate(template_id_);
     if (frame_ == nullptr || !CanSave() || template_id_ == -1 || stored == nullptr) return;
+    if (!IsChanged()) {
+        // A look is no change: nothing is sent, and the text stays as stored.
+        SavePlacement();
+        CClientResizableDialog::OnCancel();
+        return;
+    }
     const CBrixString title = GetTitle();
     int64_t existing = -1;
     if (FindTemplateByTitle(title, &existing) && existing != template_id_) {
@@ -387,9 +404,9 @@ void CEditTemplateDialog::OnOK() {
 }
 
 void CEditTemplateDialog::OnCancel() {
-    const bool changed = editor_.GetEditControl().modified || title_modified_;
-    if (frame_ != nullptr && frame_->IsLoggedIn() && changed &&
-        frame_->ShowMessageByIdForWindow(this, kStringDiscardTemplateChanges, kQuestion) != ui::IDYES) {
+    if (frame_ != nullptr && frame_->IsLoggedIn() && IsChanged() &&
+        frame_->ShowMessageByIdForWindow(this, kStringDiscardTemplateChanges, kQuestion) !=
+            ui::IDYES) {
         return;
     }
     SavePlacement();

@@ -98,7 +98,8 @@ protected:
 
 // Edit Template: the same dialog over a stored template. OK uploads the
 // pictures added since loading, sends the record (323) and only then
-// deletes the attachments of the pictures removed (193).
+// deletes the attachments of the pictures removed (193); with nothing
+// changed it closes as Cancel.
 class CEditTemplateDialog : public CAddTemplateDialog {
 public:
     explicit CEditTemplateDialog(CMainFrame* frame, int32_t template_id = kDialogTemplate);
@@ -117,6 +118,10 @@ public:
     // Deletes the stored pictures the editor no longer shows; true when one
     // was deleted.
     virtual bool DeleteRemovedPictures();
+    // The text was edited, a picture added or removed, or the title differs
+    // from the stored one; OK without a change closes as Cancel, sending
+    // nothing.
+    bool IsChanged();
 
     bool OnInitDialog() override;
     void OnOK() override;

@@ -133,6 +133,11 @@ void CReleaseDialog::OnOK() {
     if (product_id_ == -1 || version_.IsEmpty()) {
         return;
     }
+    if (ChangesNothing()) {
+        // A look is no change: it ends as Cancel and sends nothing.
+        EndDialog(ui::IDCANCEL);
+        return;
+    }
     const CClientDataProduct* product = frame_->FindProduct(product_id_);
     int32_t result = 5;
     if (product != nullptr) {
@@ -224,10 +229,19 @@ void CAddProductReleaseDialog::ChooseProduct() {
     UpdateOkState();
 }
 
+bool CAddProductReleaseDialog::ChangesNothing() const {
+    return edited_ != nullptr && product_id_ == edited_->ProductID &&
+           KeepUntouchedText(version_, edited_->Version) == edited_->Version &&
+           KeepUntouchedText(description_, edited_->Description) == edited_->Description;
+}
+
 int32_t CAddProductReleaseDialog::Send() {
     CClientInterface* connection = frame_->GetClientInterface();
     if (edited_ != nullptr) {
-        return connection->UpdateProductRelease(product_id_, edited_->ID, version_, description_);
+        // A field the user left as shown goes back as stored.
+        return connection->UpdateProductRelease(
+            product_id_, edited_->ID, KeepUntouchedText(version_, edited_->Version),
+            KeepUntouchedText(description_, edited_->Description));
     }
     return connection->AddProductRelease(product_id_, version_, description_, &new_release_id_);
 }

@@ -55,6 +55,9 @@ protected:
     virtual void LoadStart() = 0;
     // Sends the request; the server's result (4 or 5 when none came).
     virtual int32_t Send() = 0;
+    // OK would store what is stored already: the dialog then ends as Cancel
+    // without a request.
+    virtual bool ChangesNothing() const { return false; }
     void ShowProductName(bool prompt_when_missing);
     void SetStart(int64_t product_id, const CBrixString& version, const CBrixString& description);
 
@@ -88,6 +91,7 @@ public:
 protected:
     void LoadStart() override;
     int32_t Send() override;
+    bool ChangesNothing() const override;
 
 private:
     CClientDataProductRelease* edited_;

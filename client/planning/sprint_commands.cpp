@@ -6,6 +6,7 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/main_frame.h"
+#include "client/shell/trimmed_text.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/time/local_calendar.h"
 #include "platform/ui/cursor.h"
@@ -26,6 +27,42 @@ void FillFromDialog(CClientDataSprintDefinition& sprint, const CAddSprintDialog&
     sprint.StartTime = StartOfDay(dialog.GetStartTime());
     sprint.EndTime = EndOfDay(dialog.GetEndTime());
     sprint.CreationUserID = user_id;
+}
+
+// The dialog's results over the stored sprint: a text the user left as
+// shown and a day he did not move keep their stored values, so that an OK
+// after a look compares equal to the record.
+void KeepUntouchedFields(CClientDataSprintDefinition& changed,
+                         const CClientDataSprintDefinition& stored) {
+    changed.Name = KeepUntouchedText(changed.Name, stored.Name);
+    changed.Description = KeepUntouchedText(changed.Description, stored.Description);
+    if (changed.StartTime == StartOfDay(stored.StartTime)) {
+        changed.StartTime = stored.StartTime;
+    }
+    if (changed.EndTime == EndOfDay(stored.EndTime)) {
+        changed.EndTime = stored.EndTime;
+    }
+}
+
+bool IsSameSprint(const CClientDataSprintDefinition& a, const CClientDataSprintDefinition& b) {
+    return a.Name == b.Name && a.Description == b.Description && a.ProductID == b.ProductID &&
+           a.TargetReleaseID == b.TargetReleaseID && a.StartTime == b.StartTime &&
+           a.EndTime == b.EndTime;
+}
+
+// The sprint's members, in no particular order.
+std::vector<int64_t> SortedMembers(const CClientDataSprintDefinition& sprint) {
+    std::vector<int64_t> ids;
+    for (const CBrixListElement* e = sprint.Users.GetHead(); e != nullptr; e = e->next) {
+        ids.push_back(*static_cast<const int64_t*>(e->value));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<int64_t> Sorted(std::vector<int64_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 bool IsComplete(const CAddSprintDialog& dialog) {
@@ -113,14 +150,26 @@ void CManageSprintsControl::OnEditSprint() {
     changed = *record;
     changed.ID = record->ID;
     FillFromDialog(changed, dialog, frame_->GetLoggedInUserId());
-    const int32_t result = frame_->GetClientInterface()->UpdateSprint(changed);
-    if (result != 0) {
-        const int32_t text = result == 1 ? kStringUpdateSprintExists : kStringUpdateSprintFailed;
-        frame_->ShowMessageBox(this, FormatMessageText(text, changed.Name), ui::MB_ICONERROR);
+    KeepUntouchedFields(changed, *record);
+    // Only what changed is sent: the record, the members, both or nothing.
+    const bool sprint_changed = !IsSameSprint(changed, *record);
+    const bool members_changed = Sorted(dialog.GetUserIds()) != SortedMembers(*record);
+    if (!sprint_changed && !members_changed) {
         return;
     }
-    frame_->GetClientInterface()->ClearSprintUsers(changed.ID);
-    SendMembersAndShow(changed.ID, dialog.GetUserIds());
+    if (sprint_changed) {
+        const int32_t result = frame_->GetClientInterface()->UpdateSprint(changed);
+        if (result != 0) {
+            const int32_t text =
+                result == 1 ? kStringUpdateSprintExists : kStringUpdateSprintFailed;
+            frame_->ShowMessageBox(this, FormatMessageText(text, changed.Name), ui::MB_ICONERROR);
+            return;
+        }
+    }
+    if (members_changed) {
+        frame_->GetClientInterface()->ClearSprintUsers(changed.ID);
+    }
+    SendMembersAndShow(changed.ID, members_changed ? dialog.GetUserIds() : std::vector<int64_t>());
 }
 
 void CManageSprintsControl::OnCopySprint() {

@@ -97,6 +97,8 @@ public:
     bool MayEditSelected();
     bool IsCommandEnabled(int32_t command);
     void OnAddSprint();
+    // Sends the sprint only when its fields changed and its members only
+    // when they changed: an OK after a look sends nothing.
     void OnEditSprint();
     void OnCopySprint();
     void OnDeleteSprints();

@@ -9,6 +9,10 @@ CBrixString TrimText(const CBrixString& text) {
     return trimmed;
 }
 
+CBrixString KeepUntouchedText(const CBrixString& read, const CBrixString& stored) {
+    return read == TrimText(stored) ? stored : read;
+}
+
 CBrixString GetTrimmedText(const ui::Window* control) {
     return control != nullptr ? TrimText(control->GetWindowText()) : CBrixString();
 }

@@ -176,9 +176,20 @@ bool HasFieldCount(const FormattingRecord& record) {
     return record.count == kFieldCounts[record.kind];
 }
 
+// A run that starts in its line but ends past it (stored so by older
+// versions of the default templates) keeps its font on the line's
+// characters: dropping it whole left a heading in body font, which the next
+// save then stored.
 bool ApplyRunFont(CTextDocument* document, int32_t line, int32_t first, int32_t last,
                   int64_t font_id) {
-    return document != nullptr && document->SetRunFont(line, first, last, font_id);
+    if (document == nullptr) {
+        return false;
+    }
+    const CTextEditString* text = document->GetDocumentLineText(line);
+    if (text != nullptr && first >= 0 && first < text->GetLength()) {
+        last = std::min(last, text->GetLength() - 1);
+    }
+    return document->SetRunFont(line, first, last, font_id);
 }
 
 // Applies a bullet or horizontal-line record to the given line.

@@ -384,6 +384,17 @@ void CTabControl::DrawTabs(ui::DC& dc) {
     for (int32_t id : order_) FindTab(id)->Draw(dc);
 }
 
+std::vector<ui::ShownPart> CTabControl::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    for (int32_t id : order_) {
+        const CTabControlTab* tab = FindTab(id);
+        if (tab != nullptr) {
+            parts.push_back(ui::ShownPart{tab->GetCaption(), tab->GetRect(), tab == current_});
+        }
+    }
+    return parts;
+}
+
 void CTabControl::OnPaint(ui::DC& dc) {
     if (!IsWindow()) return;
     const ui::Rect client = GetClientRect();

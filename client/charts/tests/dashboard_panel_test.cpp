@@ -168,7 +168,9 @@ TEST_F(DashboardPanelTest, AddsUpToFourChartsThenAddGreys) {
         ASSERT_TRUE(panel->IsEditing());
         EXPECT_EQ(panel->GetEditedEntry(), panel->GetEntry(panel->GetEntryCount() - 1));
         EXPECT_FALSE(Enabled(panel, kCommandAddDashboardChart));
-        EXPECT_TRUE(Enabled(panel, kCommandSaveDashboardChanges));
+        // Stored already: Save Changes waits for a change.
+        EXPECT_FALSE(Enabled(panel, kCommandSaveDashboardChanges));
+        EXPECT_TRUE(Enabled(panel, kCommandCancelDashboardEdit));
         panel->OnCommand(kCommandCancelDashboardEdit, 0);
         EXPECT_FALSE(panel->IsEditing());
     }
@@ -301,6 +303,44 @@ TEST_F(DashboardPanelTest, SaveChangesStoresTheHeadersChoicesAndRedraws) {
               (std::vector<int64_t>{seeded_.p2}));
     EXPECT_EQ(CChartDataManager::ListIds(panel->GetEntry(1)->GetDataManager()->GetFilter().ProductIDs),
               (std::vector<int64_t>{seeded_.p2}));
+}
+
+// Save Changes stays grey until the header changes, and a change taken
+// back saves nothing: the charts keep their ids (a save rewrites them all).
+TEST_F(DashboardPanelTest, SaveChangesRewritesNothingWhileTheChartIsAsStored) {
+    LogIn();
+    CDashboardSummaryPanel* panel = OpenWith({0, 2});
+    ASSERT_NE(panel, nullptr);
+    const auto ids = [&] {
+        COwnedRecords<CClientDataDashboardChartDef> charts;
+        frame_->GetClientInterface()->GetDashboardCharts(frame_->GetLoggedInUserId(),
+                                                         charts.list());
+        std::vector<int64_t> stored;
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) { stored.push_back(chart.ID); });
+        return stored;
+    };
+    const std::vector<int64_t> before = ids();
+    ASSERT_EQ(before.size(), 2u);
+
+    EditAndChooseProduct(panel, 1, seeded_.p2);
+    EXPECT_TRUE(Enabled(panel, kCommandSaveDashboardChanges));
+    CChartFilterControl& header = panel->GetEntry(1)->GetFilterHeader();
+    header.GetProductSelector().ClearSelection();
+    header.GetProductSelector().AddSelectedId(seeded_.p1);
+    header.OnProductSelectionChanged();
+    panel->OnCommand(kCommandSaveDashboardChanges, 0);
+    EXPECT_FALSE(panel->IsEditing());
+    EXPECT_EQ(ids(), before);
+    EXPECT_EQ(StoredProducts(), (std::vector<std::vector<int64_t>>{{seeded_.p1}, {seeded_.p1}}));
+
+    // Edited anew, the chart is as stored: Save Changes is grey.
+    CBaseChartControl* control = panel->GetEntry(1)->GetChartControl();
+    DoubleClick(control, Centre(control));
+    ProcessEvents(20);
+    ASSERT_TRUE(panel->IsEditing());
+    EXPECT_FALSE(Enabled(panel, kCommandSaveDashboardChanges));
+    EXPECT_TRUE(Enabled(panel, kCommandCancelDashboardEdit));
+    EXPECT_TRUE(frame_->messages.empty());
 }
 
 TEST_F(DashboardPanelTest, CancelEditKeepsTheDefinitionAndTheDrawing) {

@@ -2,6 +2,7 @@
 // the seeded server.
 
 #include <algorithm>
+#include <map>
 
 #include "client/planning/sprint_dialog.h"
 #include "client/planning/sprint_panel.h"
@@ -10,6 +11,7 @@
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/main_display.h"
 #include "client/shell/select_user_dialog.h"
+#include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/messages.h"
@@ -222,6 +224,72 @@ TEST_F(SprintPanel, AddEditCopyAndDeleteReachTheServer) {
     frame_->LoadSprintCache();
     EXPECT_EQ(frame_->GetFirstSprint(), nullptr);
     frame_->EndSprintIteration();
+}
+
+// Edit sends only what changed: a new name goes without the members (which
+// were deleted and added again), new members go without the sprint record,
+// and the description and dates the user left keep their stored form (a
+// trailing blank, a time of day).
+TEST_F(SprintPanel, EditSendsTheRecordOrTheMembersOnlyWhenTheyChanged) {
+    Start();
+    const int64_t r1 = AddRelease(seeded_.p1, "1.0");
+    const int64_t sprint = AddSprint("S1", seeded_.p1, r1, 10, "Ship it ");
+    ASSERT_TRUE(client_->AddSprintUser(sprint, seeded_.a.id));
+    CManageSprintsControl& control = OpenPanel();
+    const auto sent = [&] {
+        const std::map<int32_t, int64_t> counts = client_->GetSentRequestCounts();
+        std::vector<int64_t> picked;
+        for (int32_t type :
+             {COMM_TRANSACTION_292_UPDATE_SPRINT, COMM_TRANSACTION_300_ADD_SPRINT_USER,
+              COMM_TRANSACTION_301_CLEAR_SPRINT_USERS}) {
+            picked.push_back(counts.count(type) != 0 ? counts.at(type) : 0);
+        }
+        return picked;
+    };
+    const std::vector<int64_t> at_start = sent();
+
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint));
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    d.SetDlgItemText(kAddSprintName, CBrixString("S1 renamed"));
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    const std::vector<int64_t> renamed = sent();
+    EXPECT_EQ(renamed, (std::vector<int64_t>{at_start[0] + 1, at_start[1], at_start[2]}));
+    frame_->LoadSprintCache();
+    const CClientDataSprintDefinition* stored = frame_->FindSprint(sprint);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(Text(stored->Name), "S1 renamed");
+    EXPECT_EQ(Text(stored->Description), "Ship it ");
+    EXPECT_NE(stored->StartTime % kDay, 0) << "the start keeps its time of day";
+    EXPECT_EQ(ServerMembers(sprint), (std::vector<int64_t>{seeded_.a.id}));
+
+    control.LoadSprints();
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint));
+    WhileOpen<CAddSprintDialog>(
+        [&] { control.OnCommand(kCommandEditSprint, 0); },
+        [&](CAddSprintDialog& d) {
+            WhileOpen<CSelectUserDialog>(
+                [&] { d.OnSelectUsers(); },
+                [&](CSelectUserDialog& users) {
+                    users.GetDisplay().Lock();
+                    for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
+                        auto* e =
+                            static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
+                        if (e->GetObjectId() == seeded_.c.id) {
+                            users.GetDisplay().ToggleRowSelection(row);
+                        }
+                    }
+                    users.GetDisplay().Unlock();
+                    users.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                });
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+    EXPECT_EQ(sent(), (std::vector<int64_t>{renamed[0], renamed[1] + 2, renamed[2] + 1}));
+    std::vector<int64_t> members = {seeded_.a.id, seeded_.c.id};
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(ServerMembers(sprint), members);
+    EXPECT_TRUE(frame_->messages.empty());
 }
 
 TEST_F(SprintPanel, ReadOnlyUserCannotChangeASprintOfTheProduct) {

@@ -68,11 +68,15 @@ struct ReaderCase {
 };
 
 const ReaderCase kReaderCases[] = {
-    {"last character beyond the line", "##0,-14,0,0,0,0,1,5439488,calibri#0,0,0,99", true, 1, 5, -1, 0, -1},
+    {"run ending beyond the line ends with it", "##0,-14,0,0,0,0,1,5439488,calibri#0,0,0,99", true,
+     1, 0, -1, 0, -1},
+    {"run starting beyond the line", "##0,-14,0,0,0,0,1,5439488,calibri#0,0,5,5", true, 1, 5, -1, 0,
+     -1},
     {"level clamped", "#B0,25,0", true, 1, 5, 20, 0, -1},
     {"face with a comma", "##3,-14,0,0,0,0,1,0,cal,ibri#3,0,0,4", true, 1, 3, -1, 0, -1},
     {"final comma", "#B0,1,", false, 1, 5, -1, 0, -1},
-    {"blanks between records", "##0,-14,1,0,0,0,1,255,calibri \r\n #0,0,0,4\r\n#B0,1,1", true, 1, 0, 1, 1, -1},
+    {"blanks between records", "##0,-14,1,0,0,0,1,255,calibri \r\n #0,0,0,4\r\n#B0,1,1", true, 1, 0,
+     1, 1, -1},
     {"rule width clamped", "#L0,1000000,0", true, 1, 5, -1, 0, 10},
     {"rule width raised", "#L0,-4,0", true, 1, 5, -1, 0, 1},
     {"bullet type held to number", "#B0,0,9", true, 1, 5, 0, 1, -1},

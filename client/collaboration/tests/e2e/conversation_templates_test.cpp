@@ -160,11 +160,12 @@ protected:
     struct StoredTemplate {
         CBrixString Title;
         CBrixString TextIL;
+        CBrixString TextTL;
     };
     StoredTemplate Stored(int64_t id) {
         CClientDataConversationDocument record;
         EXPECT_TRUE(Client()->GetConversationDocument(id, record));
-        return {record.Title, record.TextIL};
+        return {record.Title, record.TextIL, record.TextTL};
     }
     int64_t FindByTitle(const std::string& title) {
         COwnedRecordMap<CClientDataConversationDocument> all;
@@ -264,6 +265,33 @@ TEST_F(ConversationTemplates, PicturesAreStoredAndARemovedOneGoesOnlyAfterTheRec
     EXPECT_EQ(LayoutIds(Stored(id).TextIL), kept) << "the kept picture is not uploaded again";
 }
 
+// A heading run stored one character past its line (the default "Release
+// Notes" of older databases held one) keeps its font through Edit Template:
+// a save for another change stores the heading in the heading's font, where
+// the line fell back to body font.
+TEST_F(ConversationTemplates, AHeadingRunPastItsLineKeepsItsFontThroughAnEdit) {
+    const int64_t id = AddTemplate(*Client(), Unique("Headed"));
+    ASSERT_NE(id, -1);
+    CClientDataConversationDocument record;
+    ASSERT_TRUE(Client()->GetConversationDocument(id, record));
+    record.SetText(CBrixString("Notes\r\n\r\nEnhancements\r\n"));
+    record.SetFormatting(
+        CBrixString("##0,-14,0,0,0,0,1,5439488,calibri##1,-20,0,0,0,0,0,32768,calibri"
+                    "#1,0,0,4#1,2,0,12"));
+    ASSERT_TRUE(Client()->SetConversationTopicText(record));
+
+    CEditTemplateDialog edit(frame_.get());
+    edit.SetTemplateId(id);
+    RunDialog(edit, [&] {
+        WaitForActive(&edit);
+        edit.GetTitleField().SetText(CBrixString(Unique("Renamed").c_str()));
+        edit.OnCommand(ui::IDOK, ui::BN_CLICKED);
+    });
+    ASSERT_EQ(last_result_, ui::IDOK);
+    const std::string formatting = Text(Stored(id).TextTL);
+    EXPECT_NE(formatting.find("#1,2,0,11"), std::string::npos) << formatting;
+}
+
 TEST_F(ConversationTemplates, TitlesClashWithoutRegardToCase) {
     const std::string tag = Unique("clash");
     const std::string upper = "PLAN " + tag;
@@ -307,7 +335,10 @@ TEST_F(ConversationTemplates, TitlesClashWithoutRegardToCase) {
         const int64_t result = last_result_;
         if (rename.refused) {
             EXPECT_EQ(result, ui::IDCANCEL);
-            EXPECT_EQ(LastMessage(), Message(kStringRenamedTemplateExists, rename.to));
+            // The refusal, then Cancel's question about the changed title.
+            ASSERT_EQ(frame_->messages.size(), 2u);
+            EXPECT_EQ(frame_->messages.front().text,
+                      Message(kStringRenamedTemplateExists, rename.to));
         } else {
             EXPECT_EQ(result, ui::IDOK) << LastMessage();
             EXPECT_EQ(Text(Stored(other_id).Title), rename.to);

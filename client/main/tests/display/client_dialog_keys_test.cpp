@@ -41,6 +41,8 @@ constexpr char kItemsTask[] = "Create and View Items";
 // The font size box of the rich text editor's tool bar (its resource
 // header needs Qt's).
 constexpr int32_t kEditorSizeBox = 24144;
+// Edit Template's text (its resource header repeats the item dialogs' names).
+constexpr int32_t kTemplateEditor = 22032;
 
 // What the server holds of the items and sprints: nothing a dialog left
 // open may change it.
@@ -709,6 +711,72 @@ TEST_F(ClientDialogKeys, AnItemDialogThrownAwayGivesTheFrameTheKeyboard) {
                              return list(node) && node.focus;
                          }).qt.empty());
         }
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// Escape with the caret in Edit Template's text cancels as from any field:
+// at once when nothing changed, after the question once a Tab (the editor's
+// own key, three blanks) changed the text. The template stays as stored.
+TEST_F(ClientDialogKeys, EscapeInTheTemplateTextCancelsAndTabStaysTheEditors) {
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto stored = [&] {
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        EXPECT_NE(reader, nullptr);
+        std::string text;
+        CBrixOptimizedMap templates;
+        if (reader != nullptr) {
+            reader->GetConversationTemplates(templates, false);
+        }
+        for (void* value = templates.GetFirst(); value != nullptr; value = templates.GetNext()) {
+            auto* document = static_cast<CClientDataConversationDocument*>(value);
+            text += std::string(document->Title.GetAnsi()) + "|" + document->Text.GetAnsi() + "|" +
+                    document->TextTL.GetAnsi() + "|" +
+                    std::to_string(document->RecordLastModTimestamp) + "\n";
+            delete document;
+        }
+        templates.RemoveAll();
+        return text;
+    };
+    const std::string before = stored();
+    ASSERT_NE(before.find("Release Notes|"), std::string::npos);
+
+    OpenTask("Collaborate");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickOn(kFrame, "the Templates tab",
+                        [](const ScreenNode& node) { return node.text == "Templates"; }));
+    for (const bool tab : {false, true}) {
+        SCOPED_TRACE(tab ? "after a Tab" : "untouched");
+        Step(tab ? "a Tab, then Escape" : "Escape");
+        const ScreenNode row =
+            WaitForNode(kFrame, "the Release Notes row", [](const ScreenNode& node) {
+                return node.qt == "shown" && node.text.find("Release Notes") != std::string::npos;
+            });
+        ASSERT_FALSE(row.qt.empty());
+        DoubleClick(row);
+        ASSERT_FALSE(WaitForFramed("Edit Template").title.empty());
+        ASSERT_TRUE(ClickOn("Edit Template", "the text", ControlId(kTemplateEditor)));
+        ASSERT_TRUE(WaitForInputTaken());
+        if (tab) {
+            ASSERT_TRUE(Key("Tab"));
+            ASSERT_TRUE(WaitForInputTaken());
+            ASSERT_NE(Screen().Window("Edit Template"), nullptr);
+        }
+        ASSERT_TRUE(Key("Escape"));
+        if (tab) {
+            ASSERT_TRUE(WaitUntil("the question", [&](const ScreenState& state) {
+                const ScreenWindow* active = state.ActiveWindow();
+                return active != nullptr && active->title != "Edit Template" &&
+                       active->root.Find(Caption("Yes")) != nullptr;
+            }));
+            SavePicture("discard_question");
+            ASSERT_TRUE(Key("y"));
+        }
+        ASSERT_TRUE(WaitForWindowGone("Edit Template"));
+        EXPECT_EQ(stored(), before);
     }
 
     Step("exit");

@@ -1,0 +1,308 @@
+// The client's edit dialogs opened on a fully filled record of the real
+// server and closed with OK, nothing changed: the client sends no request
+// that could change anything, and the server holds the record as before
+// (same texts, times and ids). What the server does with an update equal to
+// what it holds is its own affair; the client never asks.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/charts/dashboard_summary_panel.h"
+#include "client/collaboration/conversation_group_dialog.h"
+#include "client/collaboration/conversation_topic_dialog.h"
+#include "client/collaboration/manage_conversations_panel.h"
+#include "client/collaboration/template_dialogs.h"
+#include "client/main/client_app.h"
+#include "client/planning/release_dialogs.h"
+#include "client/planning/release_panel.h"
+#include "client/planning/sprint_dialog.h"
+#include "client/planning/sprint_panel.h"
+#include "client/resources/conversation_resource_ids.h"
+#include "client/resources/dashboard_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/resources/planning_resource_ids.h"
+#include "client/shell/main_display.h"
+#include "client/testing/seeded_client_fixture.h"
+#include "client_protocol/client_planning_records.h"
+#include "client_protocol/client_transactions.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+constexpr int64_t kDay = 864000000000LL;
+
+std::string Bytes(const CBrixString& text) {
+    CBrixString copy(text);
+    return std::string(copy.GetAnsi(), static_cast<size_t>(copy.GetLength()));
+}
+
+class ALookSendsNothing : public SeededClientTest {
+protected:
+    void SetUp() override {
+        SeededClientTest::SetUp();
+        RegisterClientPanels();
+        LogInAs(seeded_.a);
+        client_ = frame_->GetClientInterface();
+    }
+
+    // From here on, what the frame sends counts.
+    void MarkSent() { marked_ = client_->GetSentRequestCounts(); }
+    // The requests sent since MarkSent, by type, leaving out the inbox
+    // check a timer may send at any moment.
+    std::map<int32_t, int64_t> SentSinceMark() {
+        std::map<int32_t, int64_t> sent;
+        for (const auto& [type, count] : client_->GetSentRequestCounts()) {
+            if (type != COMM_TRANSACTION_232_HAS_UNREAD_MESSAGES && count != marked_[type]) {
+                sent[type] = count - marked_[type];
+            }
+        }
+        return sent;
+    }
+
+    template <class Panel>
+    Panel* ShowPanel(int32_t command) {
+        frame_->ReloadProductCache();
+        frame_->ReloadProductReleaseCache();
+        frame_->LoadSprintCache();
+        if (frame_->GetMainDisplay().GetCurrentCommand() != command) {
+            EXPECT_TRUE(frame_->GetMainDisplay().ShowPanel(command, 0));
+        }
+        ProcessEvents();
+        auto* panel = dynamic_cast<Panel*>(frame_->GetMainDisplay().GetCurrentPanel());
+        EXPECT_NE(panel, nullptr);
+        return panel;
+    }
+
+    // Opens dialog D through open and presses its OK once it shows; the
+    // count of what is sent starts there.
+    template <class D>
+    void PressOk(const std::function<void()>& open) {
+        WhileOpen<D>(open, [&](D& dialog) {
+            ProcessEvents();
+            MarkSent();
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        ProcessEvents();
+    }
+
+    // The Collaborate panel's navigation control with the root group's
+    // entry selected, or its topic's; null (a failure recorded) when either
+    // is not found.
+    CConversationNavigationControl* SelectConversation(int64_t group, int64_t topic = -1) {
+        auto* panel = ShowPanel<CManageConversationsPanel>(kCommandCollaborate);
+        if (panel == nullptr) {
+            return nullptr;
+        }
+        CConversationNavigationControl& control = panel->GetNavigationControl();
+        CNavigationDisplayEntry* entry = control.GetTree().FindEntryById(group);
+        if (entry != nullptr && topic != -1) {
+            entry->Expand();
+            ProcessEvents();
+            entry = entry->FindTopicEntry(topic);
+        }
+        EXPECT_NE(entry, nullptr) << "no entry of group " << group << " topic " << topic;
+        if (entry == nullptr) {
+            return nullptr;
+        }
+        control.GetTree().SelectItem(entry->GetItem());
+        ProcessEvents();
+        return &control;
+    }
+
+    // ---- The records ----
+
+    int64_t AddRelease(const char* version, const char* description) {
+        int64_t id = -1;
+        EXPECT_EQ(client_->AddProductRelease(seeded_.p1, CBrixString(version),
+                                             CBrixString(description), &id),
+                  0);
+        return id;
+    }
+
+    std::string StoredRelease(int64_t id) {
+        COwnedRecordMap<CClientDataProductRelease> releases;
+        EXPECT_TRUE(client_->GetProductReleases(releases.map()));
+        const CClientDataProductRelease* release = releases.Lookup(id);
+        return release == nullptr
+                   ? "gone"
+                   : Bytes(release->Version) + "|" + Bytes(release->Description) + "|" +
+                         std::to_string(release->ProductID) + "|" + std::to_string(release->Active);
+    }
+
+    std::string StoredSprint(int64_t id) {
+        COwnedRecordMap<CClientDataSprintDefinition> sprints;
+        EXPECT_TRUE(client_->GetSprints(sprints.map()));
+        const CClientDataSprintDefinition* s = sprints.Lookup(id);
+        if (s == nullptr) {
+            return "gone";
+        }
+        std::string text = Bytes(s->Name) + "|" + Bytes(s->Description) + "|" +
+                           std::to_string(s->ProductID) + "|" + std::to_string(s->TargetReleaseID) +
+                           "|" + std::to_string(s->StartTime) + "|" + std::to_string(s->EndTime) +
+                           "|" + std::to_string(s->CreationUserID) + "|users";
+        CBrixList users;
+        users.UseInt64Keys();
+        EXPECT_TRUE(client_->GetSprintUsers(id, users));
+        for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
+            text += " " + std::to_string(*static_cast<const int64_t*>(e->value));
+        }
+        users.RemoveAllKeys();
+        return text;
+    }
+
+    std::string StoredGroup(int64_t id) {
+        COwnedRecordMap<CClientDataConversationGroup> groups;
+        EXPECT_TRUE(client_->GetConversationGroups(-1, groups.map()));
+        const CClientDataConversationGroup* g = groups.Lookup(id);
+        return g == nullptr ? "gone"
+                            : Bytes(g->Name) + "|" + Bytes(g->Description) + "|" +
+                                  std::to_string(g->ProductID) + "|" + std::to_string(g->Type);
+    }
+
+    std::string StoredDocument(int64_t id) {
+        CClientDataConversationDocument document;
+        EXPECT_TRUE(client_->GetConversationDocument(id, document));
+        return Bytes(document.Title) + "|" + Bytes(document.Text) + "|" + Bytes(document.TextTL) +
+               "|" + std::to_string(document.RecordLastModTimestamp);
+    }
+
+    std::string StoredCharts() {
+        COwnedRecords<CClientDataDashboardChartDef> charts;
+        EXPECT_TRUE(client_->GetDashboardCharts(frame_->GetLoggedInUserId(), charts.list()));
+        std::string text;
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) {
+            text += std::to_string(chart.ID) + ":" + std::to_string(chart.ChartType) + " ";
+        });
+        return text;
+    }
+
+    int64_t TemplateId(const char* title) {
+        COwnedRecordMap<CClientDataConversationDocument> templates;
+        EXPECT_TRUE(client_->GetConversationTemplates(templates.map(), true));
+        int64_t id = -1;
+        templates.ForEach([&](const CClientDataConversationDocument& t) {
+            if (t.Title == CBrixString(title)) {
+                id = t.ID;
+            }
+        });
+        return id;
+    }
+
+    CClientInterface* client_ = nullptr;
+    std::map<int32_t, int64_t> marked_;
+};
+
+// One dialog of the table: what the server holds of its record, and the
+// look (the dialog opened on the record, OK pressed).
+struct Look {
+    const char* dialog;
+    std::function<std::string()> stored;
+    std::function<void()> look;
+};
+
+TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeepsTheRecord) {
+    // Fully filled records; texts end in a blank, as the console may store
+    // them, and the sprint's times are not at the start or end of a day.
+    const int64_t release = AddRelease("4.2", "The spring line ");
+    CClientDataSprintDefinition sprint;
+    sprint.Name = CBrixString("Spring sprint");
+    sprint.Description = CBrixString("Ship the importer ");
+    sprint.ProductID = seeded_.p1;
+    sprint.TargetReleaseID = release;
+    sprint.StartTime = GetCurrentFileTime() - 3 * kDay;
+    sprint.EndTime = GetCurrentFileTime() + 11 * kDay;
+    ASSERT_EQ(client_->AddSprint(sprint), 0);
+    ASSERT_TRUE(client_->AddSprintUser(sprint.ID, seeded_.a.id));
+    ASSERT_TRUE(client_->AddSprintUser(sprint.ID, seeded_.b.id));
+    CClientDataConversationGroup group;
+    group.Name = CBrixString("Importer");
+    group.Description = CBrixString("Talk about the importer ");
+    group.ParentGroupID = -1;
+    group.ProductID = seeded_.p1;
+    ASSERT_TRUE(client_->AddConversationGroup(group));
+    CClientDataConversationDocument topic;
+    topic.Type = 0;
+    topic.Title = CBrixString("Field mapping");
+    topic.Text = CBrixString("Which field goes where.\r\n");
+    topic.ParentGroupID = group.ID;
+    topic.UserID = frame_->GetLoggedInUserId();
+    ASSERT_TRUE(client_->AddConversationTopic(topic));
+    const int64_t release_notes = TemplateId("Release Notes");
+    ASSERT_NE(release_notes, -1);
+
+    CDashboardSummaryPanel* dashboard = nullptr;
+    const std::vector<Look> looks = {
+        {"Edit Template", [&] { return StoredDocument(release_notes); },
+         [&] {
+             CEditTemplateDialog dialog(frame_.get());
+             dialog.SetTemplateId(release_notes);
+             PressOk<CEditTemplateDialog>([&] { dialog.DoModal(); });
+         }},
+        {"Edit Product Release", [&] { return StoredRelease(release); },
+         [&] {
+             auto* panel = ShowPanel<CManageProductDefinitionPanel>(kCommandProductDefinitions);
+             ASSERT_NE(panel, nullptr);
+             panel->GetControl().GetDisplay().SelectRelease(release);
+             PressOk<CAddProductReleaseDialog>(
+                 [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); });
+         }},
+        {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
+         [&] {
+             auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
+             ASSERT_NE(panel, nullptr);
+             ASSERT_TRUE(panel->GetControl().GetDisplay().SelectEntryById(sprint.ID));
+             PressOk<CAddSprintDialog>(
+                 [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); });
+         }},
+        {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
+         [&] {
+             CConversationNavigationControl* control = SelectConversation(group.ID);
+             ASSERT_NE(control, nullptr);
+             PressOk<CAddConversationGroupDialog>(
+                 [&] { control->OnCommand(kCommandEditConversationGroup, 0); });
+         }},
+        {"Edit Topic Title", [&] { return StoredDocument(topic.ID); },
+         [&] {
+             CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
+             ASSERT_NE(control, nullptr);
+             PressOk<CAddConversationTopicDialog>(
+                 [&] { control->OnCommand(kCommandEditConversationTopic, 0); });
+         }},
+        {"Edit Chart", [&] { return StoredCharts(); },
+         [&] {
+             dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
+             ASSERT_NE(dashboard, nullptr);
+             ASSERT_GE(dashboard->GetEntryCount(), 1u);
+             dashboard->GetEntry(0)->SetSelected(true);
+             dashboard->OnCommand(kCommandEditDashboardChart, 0);
+             ASSERT_TRUE(dashboard->IsEditing());
+             ProcessEvents();
+             MarkSent();
+             ui::CommandState save;
+             save.id = kCommandSaveDashboardChanges;
+             dashboard->OnUpdateCommand(save);
+             EXPECT_FALSE(save.enabled) << "Save Changes with nothing changed";
+             dashboard->OnCommand(kCommandSaveDashboardChanges, 0);
+             EXPECT_FALSE(dashboard->IsEditing());
+         }},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.dialog);
+        const std::string before = look.stored();
+        ASSERT_NE(before, "gone");
+        marked_.clear();
+        look.look();
+        EXPECT_EQ(SentSinceMark(), (std::map<int32_t, int64_t>{}));
+        EXPECT_EQ(look.stored(), before);
+        EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.back().text;
+        frame_->messages.clear();
+    }
+}
+
+}  // namespace
