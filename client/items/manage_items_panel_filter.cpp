@@ -123,14 +123,7 @@ CBrixString ReadText(CClientOptions& options, int32_t option) {
 
 // Selects the list entry whose data is the id; false when none holds it.
 bool SelectComboId(CClientComboBox& combo, int64_t id, bool cached) {
-    if (id == -1 || !cached) return false;
-    for (int32_t i = 0; i < combo.GetCount(); ++i) {
-        if (combo.GetItemData(i) == id) {
-            combo.SetCurSel(i);
-            return true;
-        }
-    }
-    return false;
+    return cached && SelectEntryById(combo, id);
 }
 
 int64_t SelectedComboId(const CClientComboBox& combo) {
