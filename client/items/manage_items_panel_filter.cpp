@@ -420,9 +420,7 @@ bool CManageItemsPanel::RefreshReleaseSelectors() {
     const std::vector<int64_t>& products = products_.GetSelectedIds();
     for (CManageItemsProductReleaseFilterControl* selector :
          std::initializer_list<CManageItemsProductReleaseFilterControl*>{&releases_, &target_releases_}) {
-        selector->SetSingleProduct(-1);
-        if (!products.empty()) selector->SetProducts(products);
-        selector->Invalidate();
+        selector->KeepReleasesOf(products);
     }
     return !products.empty();
 }
