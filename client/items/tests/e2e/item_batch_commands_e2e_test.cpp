@@ -394,7 +394,7 @@ TEST_F(ItemBatchE2E, AssignUserOpensOnTheSharedAssigneeAndUnassignsOnceNobodyIsC
     Select(panel, {ids[0], ids[1]});
     WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
         EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), Batcher().id);
-        EXPECT_EQ(text(dialog), Batcher().name + " Full");
+        EXPECT_EQ(text(dialog), Batcher().name);
         EXPECT_FALSE(ok_enabled(dialog));
         // Enter with OK grey does nothing.
         dialog.OnOK();
@@ -934,7 +934,7 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
             EXPECT_EQ(list.GetCurSel(), 0);
             EXPECT_TRUE(sorted(list, 1)) << ComboTexts(list);
             EXPECT_TRUE(list.IsWindowEnabled());
-            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled()) << "no user chosen yet";
             // The selector sits right above the list.
             ui::Rect selector = dialog.GetUserSelector().GetWindowRect();
             ui::Rect combo = list.GetWindowRect();
@@ -942,6 +942,8 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
             EXPECT_GT(selector.Height(), 0);
             EXPECT_EQ(selector.bottom, combo.top - 5);
             EXPECT_EQ(selector.left, combo.left);
+            dialog.ChooseUser(-1);
+            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
             dialog.OnOK();
             EXPECT_EQ(dialog.GetTransitionId(), -1);
             EXPECT_EQ(dialog.GetUserId(), -1);
