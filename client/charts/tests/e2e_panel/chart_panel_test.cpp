@@ -82,6 +82,19 @@ protected:
         return panel.GetToolBar()->IsButtonEnabled(command);
     }
 
+    // A release of P1 made by user B, the seeded server started first; its
+    // id, -1 (the test failed) when it was not made.
+    int64_t AddP1Release(const char* version) {
+        int64_t release = -1;
+        EXPECT_TRUE(StartSeededServer());
+        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
+        EXPECT_NE(b, nullptr);
+        if (b == nullptr) return release;
+        EXPECT_EQ(b->AddProductRelease(seeded_.p1, CBrixString(version), CBrixString(), &release), 0);
+        b->Disconnect();
+        return release;
+    }
+
     static void ChooseProduct(CChartFilterControl& header, int64_t product) {
         header.GetProductSelector().AddSelectedId(product);
         header.OnProductSelectionChanged();
@@ -155,14 +168,7 @@ TEST_F(ChartPanelTest, ANewChartAsksForAnUpdateAndCannotBePublished) {
 }
 
 TEST_F(ChartPanelTest, RequirementsOfTheKindGateUpdateChart) {
-    ASSERT_TRUE(StartSeededServer());
-    int64_t release = -1;
-    {
-        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
-        ASSERT_NE(b, nullptr);
-        ASSERT_EQ(b->AddProductRelease(seeded_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
-        b->Disconnect();
-    }
+    const int64_t release = AddP1Release("1.0");
     LogInAs(seeded_.a);
 
     // Percentage Complete by Date wants a product and a target release.
@@ -188,14 +194,7 @@ TEST_F(ChartPanelTest, RequirementsOfTheKindGateUpdateChart) {
 // release and the updated chart alone; another product takes the release
 // away, and its selector then shows none.
 TEST_F(ChartPanelTest, AProductConfirmedUnchangedKeepsTheReleaseAndTheChart) {
-    ASSERT_TRUE(StartSeededServer());
-    int64_t release = -1;
-    {
-        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
-        ASSERT_NE(b, nullptr);
-        ASSERT_EQ(b->AddProductRelease(seeded_.p1, CBrixString("2.0"), CBrixString(), &release), 0);
-        b->Disconnect();
-    }
+    const int64_t release = AddP1Release("2.0");
     LogInAs(seeded_.a);
     CChartPanel* panel = Open(0);
     ASSERT_NE(panel, nullptr);

@@ -709,16 +709,7 @@ TEST_F(ItemBatchE2E, RemoveFromSprintAndClearItemWatchAskFirst) {
         entry.SprintDefID = Seed().sprint;
         entry.ItemID = id;
         ASSERT_TRUE(Client().AddItemToSprint(entry));
-        auto item = Read(id);
-        CClientDataNotificationDefinition watch;
-        watch.WorkflowSchemaID = item->WorkflowSchemaID;
-        watch.WorkflowID = item->WorkflowID;
-        watch.ItemTypeID = item->ItemTypeID;
-        watch.ItemID = id;
-        watch.UserID = Batcher().id;
-        watch.NotificationSource = 1;
-        watch.UserDefinedWatchType = 0;
-        ASSERT_EQ(Client().AddItemWatch(watch), 0);
+        ASSERT_EQ(WatchItem(Client(), *Read(id), Batcher().id, 0), 0);
         ASSERT_NE(Read(id)->Watched, 0);
     }
     ASSERT_TRUE(frame_->LoadSprintCache());

@@ -86,16 +86,7 @@ protected:
         comment.Text = CBrixString("a comment without formatting");
         EXPECT_EQ(Client().AddItemComment(comment), 0);
 
-        item = Fetch(id);
-        CClientDataNotificationDefinition watch;
-        watch.WorkflowSchemaID = item->WorkflowSchemaID;
-        watch.WorkflowID = item->WorkflowID;
-        watch.ItemTypeID = item->ItemTypeID;
-        watch.ItemID = id;
-        watch.UserID = UserB().id;
-        watch.NotificationSource = 1;
-        watch.UserDefinedWatchType = kWatchAnyChange;
-        EXPECT_EQ(watcher_->AddItemWatch(watch), 0);
+        EXPECT_EQ(WatchItem(*watcher_, *Fetch(id), UserB().id, kWatchAnyChange), 0);
         return id;
     }
 
