@@ -308,11 +308,12 @@ void CChartFilterControl::ApplyReleaseState() {
 }
 
 void CChartFilterControl::OnProductsChanged() {
-    const bool usable = ReleaseRowsUsable();
-    const int64_t product = usable ? product_.GetSelectedIds().front() : -1;
+    // Releases are picked for one product: those of the product still chosen
+    // stay, the rest go.
+    std::vector<int64_t> scope;
+    if (ReleaseRowsUsable()) scope.push_back(product_.GetSelectedIds().front());
     for (CChartFilterProductReleaseFilterControl* selector : {&release_, &target_release_}) {
-        selector->ClearSelection();
-        selector->SetSingleProduct(product);
+        selector->KeepReleasesOf(scope);
     }
     ApplyReleaseState();
     UpdateNegateToggles();

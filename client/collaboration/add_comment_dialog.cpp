@@ -68,6 +68,8 @@ void CAddCommentDialog::SetChanged() {
     UpdateOKButton();
 }
 
+bool CAddCommentDialog::IsWritten() { return changed_ || text_.GetEditControl().modified; }
+
 void CAddCommentDialog::UpdateOKButton() {
     if (ui::Window* ok = GetDlgItem(ui::IDOK)) {
         ok->EnableWindow(HasContent());
@@ -195,8 +197,7 @@ void CAddCommentDialog::OnOK() {
 }
 
 void CAddCommentDialog::OnCancel() {
-    const bool written = changed_ || text_.GetEditControl().modified;
-    if (frame_ != nullptr && frame_->IsLoggedIn() && written &&
+    if (frame_ != nullptr && frame_->IsLoggedIn() && IsWritten() &&
         frame_->ShowMessageByIdForWindow(this, GetDiscardQuestion(),
                                          ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2) !=
             ui::IDYES) {
@@ -223,8 +224,7 @@ CTextDrafts::Key CAddCommentDialog::GetDraftKey() const {
 }
 
 bool CAddCommentDialog::KeepDraft() {
-    const bool written = changed_ || text_.GetEditControl().modified;
-    if (frame_ == nullptr || comment_editor_ == nullptr || !text_.IsWindow() || !written) {
+    if (frame_ == nullptr || comment_editor_ == nullptr || !text_.IsWindow() || !IsWritten()) {
         return false;
     }
     return frame_->GetDrafts().Save(GetDraftKey(), RichTextDraftTexts(TakeRichTextParts(text_)));

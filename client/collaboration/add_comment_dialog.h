@@ -41,6 +41,9 @@ public:
     CAddCommentTextEditor& GetTextEditor() { return text_; }
     CMainFrame* GetMainFrame() const { return frame_; }
     bool IsChanged() const { return changed_; }
+    // Whether the user wrote in the text since it was opened (or took a
+    // draft): an Edit Comment left as it was is no change of the comment.
+    bool IsWritten();
 
     virtual void SetChanged();
     // OK is enabled exactly while HasContent.

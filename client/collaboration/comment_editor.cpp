@@ -709,7 +709,9 @@ void CCommentEditor::OnEditComment() {
     CEditCommentDialog dialog(frame_, GetEditTemplate(*chosen));
     dialog.SetCommentEditor(this);
     dialog.SetEntry(chosen);
-    if (dialog.DoModal() == ui::IDOK && UpdateEntry(chosen, dialog.GetTextEditor())) {
+    // OK on a text left as it was changes nothing: the comment keeps the
+    // form it was stored in (one made by the console has no formatting).
+    if (dialog.DoModal() == ui::IDOK && dialog.IsWritten() && UpdateEntry(chosen, dialog.GetTextEditor())) {
         AfterListChange();
     }
     RefreshToolBar();

@@ -175,15 +175,7 @@ int64_t CAddItemDialog::GetSelectedId(const CClientComboBox& list) {
     return index >= 0 ? list.GetItemData(index) : -1;
 }
 
-bool CAddItemDialog::SelectById(CClientComboBox& list, int64_t id) {
-    for (int32_t i = 0; id != -1 && list.IsWindow() && i < list.GetCount(); ++i) {
-        if (list.GetItemData(i) == id) {
-            list.SetCurSel(i);
-            return true;
-        }
-    }
-    return false;
-}
+bool CAddItemDialog::SelectById(CClientComboBox& list, int64_t id) { return SelectEntryById(list, id); }
 
 void CAddItemDialog::ReadSelections() {
     if (frame_ == nullptr) {

@@ -14,8 +14,11 @@ CAssignProductDialog::CAssignProductDialog(ui::Window* parent)
 
 void CAssignProductDialog::FillControls() {
     FillProducts();
+    SelectEntryById(products_, product_id_);
     FillReleases();
+    SelectEntryById(releases_, product_release_id_);
     FillItemTypes();
+    SelectEntryById(item_types_, item_type_id_);
 }
 
 void CAssignProductDialog::FillProducts() {

@@ -12,14 +12,24 @@
 // item types. Products are the cached active ones with a workflow schema;
 // changing the product refills the releases (active ones of the product)
 // and the item types (asked of the server, by name). OK needs all three.
+// It opens on the items' own values where they share them, the first
+// entries elsewhere.
 //
 //   CAssignProductDialog dialog(panel);
 //   dialog.SetMainFrame(frame);
+//   dialog.SetCurrentValues(product, release, item_type);  // -1: not shared
 //   if (dialog.DoModal() == ui::IDOK) use(dialog.GetProductId(),
 //       dialog.GetProductReleaseId(), dialog.GetItemTypeId());
 class CAssignProductDialog : public CItemFieldDialog {
 public:
     explicit CAssignProductDialog(ui::Window* parent);
+
+    // ---- Inputs: what the items share, selected at opening ----
+    void SetCurrentValues(int64_t product_id, int64_t product_release_id, int64_t item_type_id) {
+        product_id_ = product_id;
+        product_release_id_ = product_release_id;
+        item_type_id_ = item_type_id;
+    }
 
     // ---- Results after IDOK ----
     int64_t GetProductId() const { return product_id_; }

@@ -12,7 +12,16 @@ constexpr int32_t kSelectorGap = 5;
 
 }  // namespace
 
-void CAssignUserSelectControl::OnSelectionChanged(int64_t user_id) { dialog_->SetUserId(user_id); }
+void CAssignUserSelectControl::OnSelectionChanged(int64_t user_id) { dialog_->ChooseUser(user_id); }
+
+bool CAssignUserSelectControl::UpdateText() {
+    const bool named = CUserFilterControl::UpdateText();
+    if (!named && id_ == -1 && dialog_->IsUserChosen()) {
+        text_.LoadString(kStringAssignUserNobody);
+        return true;
+    }
+    return named;
+}
 
 CAssignUserToItemsDialog::CAssignUserToItemsDialog(ui::Window* parent)
     : CItemFieldDialog(kDialogAssignUserToItems, parent, kHelpAssignUserToItems) {
@@ -27,11 +36,23 @@ void CAssignUserToItemsDialog::FillControls() {
     }
 }
 
+void CAssignUserToItemsDialog::ChooseUser(int64_t user_id) {
+    user_id_ = user_id;
+    user_chosen_ = true;
+    // Nobody has a text only once chosen.
+    user_.UpdateText();
+    user_.Redraw();
+    UpdateOKButton();
+}
+
+void CAssignUserToItemsDialog::UpdateOKButton() { EnableOK(user_chosen_); }
+
 void CAssignUserToItemsDialog::CreateUserSelector() {
     user_.SetFrame(GetMainFrame());
     if (!user_.Create(this, kAssignUserSelector)) {
         return;
     }
+    user_.SetSelectedUser(user_id_);
     user_.SetInitialSize();
     const ui::Font font = GetFont();
     if (!font.IsNull()) {
@@ -62,6 +83,10 @@ void CAssignUserToItemsDialog::FillTransitions() {
 }
 
 void CAssignUserToItemsDialog::OnOK() {
+    // Enter reaches here with OK grey.
+    if (!user_chosen_) {
+        return;
+    }
     transition_id_ = offer_transitions_ ? GetSelectedId(transitions_list_) : -1;
     EndDialog(ui::IDOK);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "client/items/item_report.h"
@@ -11,6 +12,7 @@
 #include "client_protocol/client_interface.h"
 #include "desktop/ui/toolkit_messages.h"
 #include "foundation/text/brix_optimized_map.h"
+#include "foundation/time/local_calendar.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
@@ -403,6 +405,7 @@ void CEditItemDialog::OnOK() {
         if (!CanSubmit() || product_ == nullptr || !GatherItem()) {
             return false;
         }
+        KeepShownValuesAsStored();
         context_.description_changed = description_.IsChanged();
         context_.steps_changed = steps_.IsChanged();
         context_.resolution_changed = resolution_.IsChanged();
@@ -422,6 +425,18 @@ void CEditItemDialog::OnOK() {
         break;
     case ItemSaveOutcome::kStay:
         break;
+    }
+}
+
+void CEditItemDialog::KeepShownValuesAsStored() {
+    // The field shows the day alone; the stored time of day stays until
+    // another day is chosen.
+    if (StartOfDay(due_date_.GetTime()) == StartOfDay(baseline_.DueDate)) {
+        item_.DueDate = baseline_.DueDate;
+    }
+    // The field shows two decimals of the stored hours.
+    if (std::llround(item_.EstimatedHours * 100) == std::llround(baseline_.EstimatedHours * 100)) {
+        item_.EstimatedHours = baseline_.EstimatedHours;
     }
 }
 

@@ -103,6 +103,9 @@ protected:
     void LockProductAndType();
     void ApplyRights();
     void LoadCommentViews();
+    // After gathering: a due date still on its stored day, and hours still
+    // as shown, take their stored values back.
+    void KeepShownValuesAsStored();
 
 private:
     CEditItemCommentEditor comments_;

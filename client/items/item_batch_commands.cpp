@@ -32,6 +32,8 @@ constexpr uint32_t kBatchAskYesNo = 0x124;  // Yes and No, the question icon, No
 constexpr int32_t kBatchNoRights = 3;
 // A transition the server accepted without saying where the item went.
 constexpr int32_t kResultNoStep = -1;
+// The item already held what was chosen: nothing was sent.
+constexpr int32_t kResultUnchanged = -2;
 
 // What the user chose in a field command's dialog; the workflow and entry
 // step are looked up for the commands that give items a new type.
@@ -54,7 +56,8 @@ struct FieldCommand {
     // record); true to go on with the change.
     bool (*ask)(CManageItemsPanel& panel, const CClientDataItem* first, FieldChange* change);
     // Changes the freshly read record and sends its request; the server's
-    // result, 0 when stored.
+    // result, 0 when stored, kResultUnchanged when the record already held
+    // the change and nothing was sent.
     int32_t (*store)(CClientInterface& client, CClientDataItem& record, const FieldChange& change);
     int32_t failure_message;
     // The message for a refusal for want of rights; 0 when there is none.
@@ -128,6 +131,20 @@ void ShowItemMessage(CManageItemsPanel& panel, int32_t message, int64_t item_num
     panel.GetMainFrame()->ShowMessageBox(&panel, text, kBatchErrorIcon);
 }
 
+// The value every selected row's item holds; -1 when they differ or a row
+// has no record.
+int64_t SharedValue(CManageItemsPanel& panel, int64_t CClientDataItem::*field) {
+    int64_t shared = -1;
+    bool first = true;
+    for (int64_t id : SelectedBatchItemIds(panel)) {
+        const CClientDataItem* record = id != -1 ? panel.FindItemRecord(id) : nullptr;
+        if (record == nullptr || (!first && record->*field != shared)) return -1;
+        shared = record->*field;
+        first = false;
+    }
+    return shared;
+}
+
 // ---- The dialogs ----
 
 bool AskDueDate(CManageItemsPanel& panel, const CClientDataItem*, FieldChange* change) {
@@ -179,6 +196,9 @@ bool AskItemType(CManageItemsPanel& panel, const CClientDataItem* first, FieldCh
 bool AskProduct(CManageItemsPanel& panel, const CClientDataItem*, FieldChange* change) {
     CAssignProductDialog dialog(&panel);
     dialog.SetMainFrame(panel.GetMainFrame());
+    dialog.SetCurrentValues(SharedValue(panel, &CClientDataItem::ProductID),
+                            SharedValue(panel, &CClientDataItem::ProductReleaseID),
+                            SharedValue(panel, &CClientDataItem::ItemTypeID));
     if (dialog.DoModal() != ui::IDOK) return false;
     change->product = dialog.GetProductId();
     change->product_release = dialog.GetProductReleaseId();
@@ -196,6 +216,7 @@ bool AskUser(CManageItemsPanel& panel, const CClientDataItem* first, FieldChange
     CAssignUserToItemsDialog dialog(&panel);
     dialog.SetMainFrame(panel.GetMainFrame());
     dialog.SetItemId(first_id);
+    dialog.SetCurrentUserId(SharedValue(panel, &CClientDataItem::AssignedUserID));
     dialog.SetOfferTransitions(change->transitions_offered);
     if (dialog.DoModal() != ui::IDOK) return false;
     change->user = dialog.GetUserId();
@@ -232,6 +253,12 @@ int32_t StoreItemType(CClientInterface& client, CClientDataItem& record, const F
 }
 
 int32_t StoreProduct(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
+    // The item's own product, release and type: it keeps its step, target
+    // release and sprint.
+    if (record.ProductID == change.product && record.ProductReleaseID == change.product_release &&
+        record.ItemTypeID == change.item_type) {
+        return kResultUnchanged;
+    }
     record.ProductID = change.product;
     record.ProductReleaseID = change.product_release;
     record.ItemTypeID = change.item_type;
@@ -246,13 +273,18 @@ int32_t StoreProduct(CClientInterface& client, CClientDataItem& record, const Fi
 // not reported.
 int32_t StoreUser(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
     const int64_t previous = record.AssignedUserID;
-    record.AssignedUserID = change.user;
-    const int32_t result = client.UpdateItem(record, true);
-    if (result != 0) {
-        record.AssignedUserID = previous;
-        return result;
+    const bool transition = change.transitions_offered && change.transition != -1;
+    // An item already assigned to the user is left as it is.
+    if (previous == change.user && !transition) return kResultUnchanged;
+    if (previous != change.user) {
+        record.AssignedUserID = change.user;
+        const int32_t result = client.UpdateItem(record, true);
+        if (result != 0) {
+            record.AssignedUserID = previous;
+            return result;
+        }
     }
-    if (change.transitions_offered && change.transition != -1) {
+    if (transition) {
         int64_t step = -1;
         if (client.TransitionItem(record.ID, change.transition, &step) == 0 && step != -1) {
             record.StepID = step;
@@ -291,12 +323,18 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
     bool full_refresh = false;
     int64_t refused_number = 0;
     int32_t refusal = 0;
+    bool sent = false;
     for (int64_t id : ids) {
         CClientDataItem item;
         const bool read = ReadFresh(panel, *client, id, &item);
         if (IsGone(alive)) return;
         if (!read) continue;
         refusal = command.store(*client, item, change);
+        if (refusal == kResultUnchanged) {
+            refusal = 0;
+            continue;
+        }
+        sent = true;
         if (refusal == 0) {
             ReadBack(*client, &item);
             if (IsGone(alive)) return;
@@ -323,7 +361,8 @@ void WalkFieldChange(CManageItemsPanel& panel, const FieldCommand& command, cons
         if (IsGone(alive)) return;
         if (no_rights) frame->OnRightsRefused();
     }
-    panel.SetFilterApplied(false);
+    // The list shows what the filter found as long as nothing was sent.
+    if (sent) panel.SetFilterApplied(false);
 }
 
 void RunFieldCommand(CManageItemsPanel& panel, const FieldCommand& command) {

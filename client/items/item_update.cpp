@@ -3,7 +3,10 @@
 
 #include "client/items/item_update.h"
 
+#include "client/collaboration/comment_editor.h"
+#include "client/collaboration/question_editor.h"
 #include "client/items/assignment_notice.h"
+#include "client/items/attachments_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/resources/item_save_resource_ids.h"
 #include "client/shell/main_frame.h"
@@ -160,6 +163,20 @@ bool MergeItemChanges(const CClientDataItem& baseline, const CClientDataItem& se
     return true;
 }
 
+bool ItemEditChangesNothing(const ItemUpdateContext& context) {
+    if (context.item == nullptr || context.baseline == nullptr) {
+        return false;
+    }
+    const bool touched = context.transition_id != -1 || context.description_changed ||
+                         context.steps_changed || context.resolution_changed ||
+                         (context.comments != nullptr && context.comments->IsModified()) ||
+                         (context.questions != nullptr && context.questions->IsModified()) ||
+                         (context.links != nullptr && context.links->IsModified()) ||
+                         (context.attachments != nullptr && context.attachments->IsModified());
+    return !touched && context.item->IsEqual(*context.baseline) &&
+           context.item->EstimatedHours == context.baseline->EstimatedHours;
+}
+
 bool CheckForConflicts(ItemUpdateContext& context) {
     CClientInterface* client = ClientOf(context);
     if (client == nullptr || context.item == nullptr || context.baseline == nullptr) {
@@ -285,6 +302,11 @@ ItemSaveOutcome RunEditItemOk(ItemUpdateContext& context,
         return ItemSaveOutcome::kStay;
     }
     KeepUnchangedTexts(context);
+    if (ItemEditChangesNothing(context)) {
+        // A look is not an edit: no update, history line, notice or mail.
+        item = *context.baseline;
+        return ItemSaveOutcome::kClose;
+    }
     if (!CheckForConflicts(context)) {
         context.frame->ShowMessageByIdForWindow(context.owner, kStringItemChangedBySomeoneElse,
                                                 kErrorIcon);

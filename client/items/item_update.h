@@ -108,6 +108,12 @@ bool ResolveWorkflow(ItemUpdateContext& context);
 // layout and formatting back.
 void KeepUnchangedTexts(ItemUpdateContext& context);
 
+// True when OK would store nothing: the gathered item equals the item as
+// loaded (compared as the conflict check compares them, hours included), no
+// transition is chosen, and no long text, comment, question, link, file or
+// picture was touched. OK then closes without a request.
+bool ItemEditChangesNothing(const ItemUpdateContext& context);
+
 // Reads the item as the server holds it now (179) and merges the dialog's
 // item with it (MergeItemChanges); false refuses the save (also when the
 // item cannot be read).

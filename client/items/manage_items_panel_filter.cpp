@@ -123,14 +123,7 @@ CBrixString ReadText(CClientOptions& options, int32_t option) {
 
 // Selects the list entry whose data is the id; false when none holds it.
 bool SelectComboId(CClientComboBox& combo, int64_t id, bool cached) {
-    if (id == -1 || !cached) return false;
-    for (int32_t i = 0; i < combo.GetCount(); ++i) {
-        if (combo.GetItemData(i) == id) {
-            combo.SetCurSel(i);
-            return true;
-        }
-    }
-    return false;
+    return cached && SelectEntryById(combo, id);
 }
 
 int64_t SelectedComboId(const CClientComboBox& combo) {
@@ -427,9 +420,7 @@ bool CManageItemsPanel::RefreshReleaseSelectors() {
     const std::vector<int64_t>& products = products_.GetSelectedIds();
     for (CManageItemsProductReleaseFilterControl* selector :
          std::initializer_list<CManageItemsProductReleaseFilterControl*>{&releases_, &target_releases_}) {
-        selector->SetSingleProduct(-1);
-        if (!products.empty()) selector->SetProducts(products);
-        selector->Invalidate();
+        selector->KeepReleasesOf(products);
     }
     return !products.empty();
 }

@@ -76,6 +76,11 @@ void CSetFilterControl::ChooseSelection() {
     if (!RunSelectionDialog(&chosen)) {
         return;
     }
+    // The same set confirmed is no change: its order and what depends on it
+    // stay.
+    if (std::set<int64_t>(chosen.begin(), chosen.end()) == std::set<int64_t>(ids_.begin(), ids_.end())) {
+        return;
+    }
     ClearSelection();
     for (int64_t id : chosen) AddSelectedId(id);
     UpdateText();
@@ -158,6 +163,20 @@ bool CProductReleaseFilterControl::SetSingleProduct(int64_t product_id) {
     ClearSelection();
     UpdateText();
     return true;
+}
+
+bool CProductReleaseFilterControl::KeepReleasesOf(const std::vector<int64_t>& products) {
+    SetProducts(products);
+    CServerDataCaches* caches = GetCaches();
+    const size_t before = ids_.size();
+    std::erase_if(ids_, [&](int64_t id) {
+        const CClientDataProductRelease* release = caches != nullptr ? caches->FindProductRelease(id) : nullptr;
+        return release == nullptr ||
+               std::find(products_.begin(), products_.end(), release->ProductID) == products_.end();
+    });
+    UpdateText();
+    Redraw();
+    return ids_.size() != before;
 }
 
 void CProductReleaseFilterControl::ChooseSelection() {

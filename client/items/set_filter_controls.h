@@ -26,8 +26,9 @@ public:
     bool UpdateText() override;
     virtual void OnSelectionChanged() {}
 
-    // Opens the dialog; on OK the set becomes the dialog's ids in its order,
-    // then the text, a repaint and OnSelectionChanged. Cancel changes nothing.
+    // Opens the dialog; on OK with another set the set becomes the dialog's
+    // ids in its order, then the text, a repaint and OnSelectionChanged. OK
+    // with the same set, and Cancel, change nothing.
     void ChooseSelection() override;
 
 protected:
@@ -92,6 +93,10 @@ public:
     // The scope becomes that product alone (empty for -1); the releases are
     // cleared and the text rebuilt.
     virtual bool SetSingleProduct(int64_t product_id);
+    // The scope becomes the given products; the chosen releases of other
+    // products (or no longer cached) leave the set, and the text and the
+    // picture follow. True when any left.
+    bool KeepReleasesOf(const std::vector<int64_t>& products);
     const std::vector<int64_t>& GetProductScope() const { return products_; }
 
     CClientDataProductRelease* GetFirstSelectedRelease();

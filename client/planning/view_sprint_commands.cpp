@@ -151,16 +151,23 @@ void CViewSprintControl::OnAssignUser() {
         return;
     }
     CClientDataItem* item = card->GetItem();
-    int64_t user = -1;
+    const int64_t previous_user = item->AssignedUserID;
+    int64_t user = previous_user;
     int64_t transition = -1;
     if (!RunSprintAssignUserDialog(frame_, this, item->ID, &user, &transition)) {
         return;
     }
+    // The assignee chosen again, without a transition, changes nothing.
+    if (user == previous_user && transition == -1) {
+        return;
+    }
     SetCursorShape(ui::CursorShape::Wait);
     int32_t failure = 0;
-    const int64_t previous_user = item->AssignedUserID;
-    item->AssignedUserID = user;
-    const int32_t updated = GetClientInterface()->UpdateItem(*item, true);
+    int32_t updated = 0;
+    if (user != previous_user) {
+        item->AssignedUserID = user;
+        updated = GetClientInterface()->UpdateItem(*item, true);
+    }
     if (updated != 0) {
         item->AssignedUserID = previous_user;
         failure = updated == 3 ? kStringAssignUserNoRights : kStringAssignUserFailed;

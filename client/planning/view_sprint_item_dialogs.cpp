@@ -24,7 +24,7 @@ bool RunSprintAssignUserDialog(CMainFrame* frame, ui::Window* owner, int64_t ite
     dialog.SetMainFrame(frame);
     dialog.SetItemId(item_id);
     dialog.SetOfferTransitions(true);
-    *user_id = -1;
+    dialog.SetCurrentUserId(*user_id);
     *transition_id = -1;
     if (dialog.DoModal() != ui::IDOK) {
         return false;

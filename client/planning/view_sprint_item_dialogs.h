@@ -14,6 +14,6 @@ class Window;
 bool RunSprintTransitionDialog(CMainFrame* frame, ui::Window* owner, int64_t item_id,
                                int64_t step_id, int64_t* transition_id);
 // True on OK; the chosen user, and the transition picked with it (-1 for
-// none).
+// none). *user_id holds the item's assignee on entry: the dialog opens on it.
 bool RunSprintAssignUserDialog(CMainFrame* frame, ui::Window* owner, int64_t item_id,
                                int64_t* user_id, int64_t* transition_id);

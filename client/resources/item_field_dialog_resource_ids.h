@@ -24,6 +24,8 @@ constexpr int32_t kAssignUserSelector = 22051;
 constexpr int32_t kAssignUserLabel = 22052;
 constexpr int32_t kAssignUserTransition = 22053;
 constexpr int32_t kHelpAssignUserToItems = 1031;
+// What the user selector shows once nobody was chosen.
+constexpr int32_t kStringAssignUserNobody = 26940;
 
 // Change Item Type.
 constexpr int32_t kDialogChangeItemType = 23024;

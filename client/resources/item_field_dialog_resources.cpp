@@ -87,6 +87,7 @@ const StringTableEntry kStrings[] = {
     {kStringAssignTargetReleaseFailed, "An error occurred assigning the target release to item %ld."},
     {kStringAssignUserNoRights, "You do not have rights to assign the user for item %ld."},
     {kStringAssignUserFailed, "An error occurred assigning the user for item %ld."},
+    {kStringAssignUserNobody, "(Nobody)"},
     {kStringChangeItemTypeFailed, "An error occurred changing the type for item %ld."},
     {kStringConfirmRemoveFromSprint,
      "Are you sure you want to clear the sprint assignments for all the selected items?"},

@@ -12,3 +12,13 @@ bool CClientComboBox::DrawBorder() {
     SetFlatFrameColour(kBorderColour);
     return true;
 }
+
+bool SelectEntryById(ui::ComboBox& list, int64_t id) {
+    for (int32_t i = 0; id != -1 && list.IsWindow() && i < list.GetCount(); ++i) {
+        if (list.GetItemData(i) == id) {
+            list.SetCurSel(i);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ui/colour.h"
 #include "platform/ui/combo_box.h"
 
@@ -14,3 +16,7 @@ public:
     // Gives the box its flat frame; false without a window.
     virtual bool DrawBorder();
 };
+
+// Selects the entry whose item data is the id; false (the selection left
+// alone) when no entry holds it or the id is -1.
+bool SelectEntryById(ui::ComboBox& list, int64_t id);

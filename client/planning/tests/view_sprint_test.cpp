@@ -670,7 +670,7 @@ TEST_F(ViewSprint, TransitionAndAssignWorkTheSelectedItem) {
     board.FindCard(assigned)->selected = true;
     WhileOpen<CAssignUserToItemsDialog>([&] { board.OnAssignUser(); },
                                         [&](CAssignUserToItemsDialog& dialog) {
-                                            dialog.SetUserId(seeded_.a.id);
+                                            dialog.ChooseUser(seeded_.a.id);
                                             EXPECT_TRUE(ChooseById(dialog.GetTransitions(),
                                                                    from_entry->id));
                                             dialog.OnOK();
@@ -700,7 +700,7 @@ TEST_F(ViewSprint, TransitionAndAssignWorkTheSelectedItem) {
     board.FindCard(refused)->selected = true;
     WhileOpen<CAssignUserToItemsDialog>([&] { board.OnAssignUser(); },
                                         [&](CAssignUserToItemsDialog& dialog) {
-                                            dialog.SetUserId(seeded_.a.id);
+                                            dialog.ChooseUser(seeded_.a.id);
                                             ui::ComboBox& list = dialog.GetTransitions();
                                             const int32_t bogus = list.AddString(CBrixString("Gone"));
                                             list.SetItemData(bogus, 987654);

@@ -20,6 +20,7 @@
 #include "client/resources/chart_panel_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/chart_types.h"
+#include "client/shell/select_catalogue_dialog.h"
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_planning_records.h"
@@ -79,6 +80,19 @@ protected:
     static bool Enabled(CChartPanel& panel, int32_t command) {
         panel.UpdateToolBarState();
         return panel.GetToolBar()->IsButtonEnabled(command);
+    }
+
+    // A release of P1 made by user B, the seeded server started first; its
+    // id, -1 (the test failed) when it was not made.
+    int64_t AddP1Release(const char* version) {
+        int64_t release = -1;
+        EXPECT_TRUE(StartSeededServer());
+        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
+        EXPECT_NE(b, nullptr);
+        if (b == nullptr) return release;
+        EXPECT_EQ(b->AddProductRelease(seeded_.p1, CBrixString(version), CBrixString(), &release), 0);
+        b->Disconnect();
+        return release;
     }
 
     static void ChooseProduct(CChartFilterControl& header, int64_t product) {
@@ -154,14 +168,7 @@ TEST_F(ChartPanelTest, ANewChartAsksForAnUpdateAndCannotBePublished) {
 }
 
 TEST_F(ChartPanelTest, RequirementsOfTheKindGateUpdateChart) {
-    ASSERT_TRUE(StartSeededServer());
-    int64_t release = -1;
-    {
-        std::unique_ptr<CClientInterface> b = seeded_.LogOn(seeded_.b);
-        ASSERT_NE(b, nullptr);
-        ASSERT_EQ(b->AddProductRelease(seeded_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
-        b->Disconnect();
-    }
+    const int64_t release = AddP1Release("1.0");
     LogInAs(seeded_.a);
 
     // Percentage Complete by Date wants a product and a target release.
@@ -181,6 +188,46 @@ TEST_F(ChartPanelTest, RequirementsOfTheKindGateUpdateChart) {
     EXPECT_EQ(by_user->GetFilterHeader().GetCreatedBySelector().GetSelectedUser(), seeded_.a.id);
     EXPECT_TRUE(Enabled(*by_user, kCommandUpdateChart));
     EXPECT_FALSE(Enabled(*by_user, kCommandPublishChart));
+}
+
+// Select Product confirmed on the product already chosen leaves the chosen
+// release and the updated chart alone; another product takes the release
+// away, and its selector then shows none.
+TEST_F(ChartPanelTest, AProductConfirmedUnchangedKeepsTheReleaseAndTheChart) {
+    const int64_t release = AddP1Release("2.0");
+    LogInAs(seeded_.a);
+    CChartPanel* panel = Open(0);
+    ASSERT_NE(panel, nullptr);
+    CChartFilterControl& header = panel->GetFilterHeader();
+    ChooseProduct(header, seeded_.p1);
+    CChartFilterProductReleaseFilterControl& releases = header.GetReleaseSelector();
+    releases.AddSelectedId(release);
+    releases.UpdateText();
+    releases.OnSelectionChanged();
+    panel->GetToolBar()->PressButton(kCommandUpdateChart);
+    ProcessEvents(20);
+    ASSERT_TRUE(panel->IsApplied());
+    ASSERT_FALSE(panel->IsFilterChanged());
+
+    WhileOpen<CSelectCatalogueDialog>([&] { Click(&header.GetProductSelector(), ui::Point{20, 8}); },
+                                      [&](CSelectCatalogueDialog& dialog) {
+                                          ProcessEvents(20);
+                                          dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                      });
+    EXPECT_EQ(header.GetProductSelector().GetSelectedIds(), std::vector<int64_t>{seeded_.p1});
+    EXPECT_EQ(releases.GetSelectedIds(), std::vector<int64_t>{release});
+    EXPECT_EQ(Text(releases.GetText()), "2.0");
+    EXPECT_FALSE(panel->IsFilterChanged());
+
+    // Another product, as the dialog's OK leaves it.
+    CChartFilterProductFilterControl& products = header.GetProductSelector();
+    products.ClearSelection();
+    products.AddSelectedId(seeded_.p2);
+    products.UpdateText();
+    products.OnSelectionChanged();
+    EXPECT_TRUE(releases.GetSelectedIds().empty());
+    EXPECT_EQ(Text(releases.GetText()), "");
+    EXPECT_TRUE(panel->IsFilterChanged());
 }
 
 TEST_F(ChartPanelTest, AnUpdateWithoutDataSaysSoAndAFilterChangeGraysPublish) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "client/items/manage_items_panel.h"
 #include "client/items/set_filter_controls.h"
 #include "client/main/filter_pickers.h"
 #include "client/planning/release_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/main_display.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/select_catalogue_dialog.h"
 #include "client/shell/select_user_dialog.h"
@@ -96,6 +99,67 @@ TEST_F(FilterSelectorsE2ETest, ReleaseAndSprintSelectorsOpenThePlanningPickers) 
                                    [&](CSelectSprintDialog& d) { d.OnCancel(); });
     EXPECT_EQ(sprint.reported, (std::vector<int64_t>{Seed().sprint, Seed().sprint}));
     EXPECT_EQ(Text(sprint), "Sprint 1");
+}
+
+// Select Product confirmed on the products already chosen is no change: the
+// chosen releases stay and the list still shows what the filter found.
+// Another set keeps the releases of the products still chosen; the
+// selectors always show what is chosen.
+TEST_F(FilterSelectorsE2ETest, TheItemFiltersProductsConfirmedUnchangedKeepTheirReleases) {
+    RegisterFilterPickers();
+    CMainDisplay::RegisterPanelCreator(
+        kCommandCreateAndViewItems, [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
+            auto panel = std::make_unique<CManageItemsPanel>();
+            panel->SetMainFrame(frame);
+            return panel;
+        });
+    LogInAs(UserA());
+    frame_->MoveWindow(ui::Rect{0, 0, 1800, 800});
+    ASSERT_TRUE(frame_->GetMainDisplay().ShowPanel(kCommandCreateAndViewItems, 0));
+    ProcessEvents(20);
+    auto* panel = dynamic_cast<CManageItemsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->OnClearFilter();
+    CManageItemsProductFilterControl& products = panel->GetProductSelector();
+    const auto pick_products = [&](const std::vector<std::string>& names) {
+        WhileOpen<CSelectCatalogueDialog>([&] { Click(&products, ui::Point{20, 8}); },
+                                          [&](CSelectCatalogueDialog& d) { Pick(d.GetDisplay(), d, names); });
+    };
+    pick_products({"P1"});
+    for (CProductReleaseFilterControl* releases : std::initializer_list<CProductReleaseFilterControl*>{
+             &panel->GetReleaseSelector(), &panel->GetTargetReleaseSelector()}) {
+        WhileOpen<CFilterSelectProductReleaseDialog>(
+            [&] { Click(releases, ui::Point{20, 8}); },
+            [&](CFilterSelectProductReleaseDialog& d) { Pick(d.GetDisplay(), d, {"1.0"}); });
+    }
+    panel->OnApplyFilter();
+    ASSERT_TRUE(panel->IsFilterApplied());
+    const auto releases_kept = [&] {
+        for (CProductReleaseFilterControl* releases : std::initializer_list<CProductReleaseFilterControl*>{
+                 &panel->GetReleaseSelector(), &panel->GetTargetReleaseSelector()}) {
+            EXPECT_EQ(releases->GetSelectedIds(), (std::vector<int64_t>{Seed().releases[0]}));
+            EXPECT_EQ(Text(*releases), "1.0");
+        }
+    };
+
+    pick_products({});
+    EXPECT_EQ(products.GetSelectedIds(), (std::vector<int64_t>{Server().p1}));
+    releases_kept();
+    EXPECT_TRUE(panel->IsFilterApplied()) << "nothing changed";
+
+    pick_products({"P2"});
+    EXPECT_EQ(Text(products), "P1, P2");
+    releases_kept();
+    EXPECT_FALSE(panel->IsFilterApplied());
+
+    pick_products({"P1"});
+    EXPECT_EQ(Text(products), "P2");
+    for (CProductReleaseFilterControl* releases : std::initializer_list<CProductReleaseFilterControl*>{
+             &panel->GetReleaseSelector(), &panel->GetTargetReleaseSelector()}) {
+        EXPECT_TRUE(releases->GetSelectedIds().empty());
+        EXPECT_EQ(Text(*releases), "");
+        EXPECT_EQ(releases->GetProductScope(), (std::vector<int64_t>{Server().p2}));
+    }
 }
 
 }  // namespace

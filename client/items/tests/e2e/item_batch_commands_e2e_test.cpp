@@ -27,6 +27,7 @@
 #include "client/main/filter_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
 #include "client/shell/select_user_dialog.h"
+#include "client/resources/client_list_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client_protocol/client_activity_records.h"
@@ -327,7 +328,7 @@ TEST_F(ItemBatchE2E, AssignUserRefusedForWantOfRightsKeepsTheOldUserAndSaysSo) {
     } restore;
     WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); },
                                          [&](CAssignUserToItemsDialog& dialog) {
-                                             dialog.SetUserId(Batcher().id);
+                                             dialog.ChooseUser(Batcher().id);
                                              dialog.OnOK();
                                          });
     EXPECT_EQ(Read(order[0])->AssignedUserID, Batcher().id);
@@ -361,19 +362,53 @@ TEST_F(ItemBatchE2E, ASessionEndedBeforeTheWalkChangesNothingAndLeavesNoDangling
     EXPECT_EQ(item.DueDate, before);
 }
 
-TEST_F(ItemBatchE2E, AssignUserWithNobodyPickedUnassignsEveryItem) {
+// The dialog opens on what the items share, and OK stores nothing until the
+// user chose: nobody too is a choice, which the selector names.
+TEST_F(ItemBatchE2E, AssignUserOpensOnTheSharedAssigneeAndUnassignsOnceNobodyIsChosen) {
     LogInAs(Batcher());
     const std::vector<int64_t> ids = {NewItem(Server().p1, Seed().releases[0], "Assigned one"),
-                                      NewItem(Server().p1, Seed().releases[0], "Assigned two")};
-    for (int64_t id : ids) {
+                                      NewItem(Server().p1, Seed().releases[0], "Assigned two"),
+                                      NewItem(Server().p1, Seed().releases[0], "Nobody's")};
+    for (int64_t id : {ids[0], ids[1]}) {
         auto item = Read(id);
         item->AssignedUserID = Batcher().id;
         ASSERT_EQ(Client().UpdateItem(*item, false), 0);
     }
     CManageItemsPanel& panel = OpenLoaded();
+    const auto ok_enabled = [](CAssignUserToItemsDialog& dialog) {
+        return dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled();
+    };
+    const auto text = [](CAssignUserToItemsDialog& dialog) {
+        CBrixString shown(dialog.GetUserSelector().GetText());
+        return std::string(shown.IsEmpty() ? "" : shown.GetAnsi());
+    };
+    // Assignees that differ: no one is shown.
     Select(panel, ids);
-    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); },
-                                         [&](CAssignUserToItemsDialog& dialog) { dialog.OnOK(); });
+    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
+        EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), -1);
+        EXPECT_EQ(text(dialog), "");
+        EXPECT_FALSE(ok_enabled(dialog));
+        dialog.EndDialog(ui::IDCANCEL);
+    });
+
+    Select(panel, {ids[0], ids[1]});
+    WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
+        EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), Batcher().id);
+        EXPECT_EQ(text(dialog), Batcher().name);
+        EXPECT_FALSE(ok_enabled(dialog));
+        // Enter with OK grey does nothing.
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetResult(), -1);
+        WithDialog<CSelectUserDialog>([&] { Click(&dialog.GetUserSelector(), ui::Point{20, 8}); },
+                                      [&](CSelectUserDialog& users) {
+                                          users.OnCommand(kSelectUserClear, ui::BN_CLICKED);
+                                          users.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                      });
+        EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), -1);
+        EXPECT_EQ(text(dialog), "(Nobody)");
+        EXPECT_TRUE(ok_enabled(dialog));
+        dialog.OnOK();
+    });
     for (int64_t id : ids) {
         EXPECT_EQ(Read(id)->AssignedUserID, -1);
         EXPECT_EQ(panel.FindItemRecord(id)->AssignedUserID, -1);
@@ -401,7 +436,7 @@ TEST_F(ItemBatchE2E, AssignUserTellsTheNewAssignee) {
     CManageItemsPanel& panel = OpenLoaded();
     Select(panel, ids);
     WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
-        dialog.SetUserId(UserA().id);
+        dialog.ChooseUser(UserA().id);
         dialog.OnOK();
     });
     for (int64_t id : ids) EXPECT_EQ(Read(id)->AssignedUserID, UserA().id);
@@ -411,7 +446,7 @@ TEST_F(ItemBatchE2E, AssignUserTellsTheNewAssignee) {
     // Assigned to the same user again: no change, no second notice.
     Select(panel, ids);
     WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
-        dialog.SetUserId(UserA().id);
+        dialog.ChooseUser(UserA().id);
         dialog.OnOK();
     });
     told = notices();
@@ -442,7 +477,7 @@ TEST_F(ItemBatchE2E, AfterAssignUserAndTransitionRowsShowTheItemAsStored) {
 
     Select(panel, {id});
     WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
-        dialog.SetUserId(UserA().id);
+        dialog.ChooseUser(UserA().id);
         dialog.OnOK();
     });
     expect_stored("Assign User");
@@ -471,7 +506,7 @@ TEST_F(ItemBatchE2E, AssignUserAcrossTwoProductsOffersNoTransition) {
     WithDialog<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); }, [&](CAssignUserToItemsDialog& dialog) {
         EXPECT_FALSE(dialog.GetTransitions().IsWindowEnabled());
         EXPECT_EQ(dialog.GetTransitions().GetCount(), 0);
-        dialog.SetUserId(Batcher().id);
+        dialog.ChooseUser(Batcher().id);
         dialog.OnOK();
         EXPECT_EQ(dialog.GetTransitionId(), -1);
     });
@@ -674,16 +709,7 @@ TEST_F(ItemBatchE2E, RemoveFromSprintAndClearItemWatchAskFirst) {
         entry.SprintDefID = Seed().sprint;
         entry.ItemID = id;
         ASSERT_TRUE(Client().AddItemToSprint(entry));
-        auto item = Read(id);
-        CClientDataNotificationDefinition watch;
-        watch.WorkflowSchemaID = item->WorkflowSchemaID;
-        watch.WorkflowID = item->WorkflowID;
-        watch.ItemTypeID = item->ItemTypeID;
-        watch.ItemID = id;
-        watch.UserID = Batcher().id;
-        watch.NotificationSource = 1;
-        watch.UserDefinedWatchType = 0;
-        ASSERT_EQ(Client().AddItemWatch(watch), 0);
+        ASSERT_EQ(WatchItem(Client(), *Read(id), Batcher().id, 0), 0);
         ASSERT_NE(Read(id)->Watched, 0);
     }
     ASSERT_TRUE(frame_->LoadSprintCache());
@@ -833,6 +859,40 @@ TEST_F(ItemBatchE2E, AssignProductOffersActiveProductsWithASchemaAndFollowsThePr
     });
 }
 
+// Items that share their product, release and type find them chosen, and
+// OK on them leaves the items as they were: still planned for their target
+// release and sprint, the list still showing what the filter found.
+TEST_F(ItemBatchE2E, AssignProductOpensOnTheItemsOwnValuesAndTheseChangeNothing) {
+    LogInAs(Batcher());
+    const size_t type = 1;
+    std::vector<int64_t> ids;
+    for (const char* summary : {"Own product one", "Own product two"}) {
+        ids.push_back(NewItem(Server().p1, p1_release_2_, summary, type));
+        auto item = Read(ids.back());
+        item->TargetProductReleaseID = p1_release_2_;
+        ASSERT_EQ(Client().UpdateItem(*item, false), 0);
+    }
+    const std::unique_ptr<CClientDataItem> before = Read(ids[0]);
+    CManageItemsPanel& panel = OpenLoaded();
+    Select(panel, ids);
+    ASSERT_TRUE(panel.IsFilterApplied());
+    WithDialog<CAssignProductDialog>([&] { RunAssignProduct(panel); }, [&](CAssignProductDialog& dialog) {
+        const auto chosen = [](ui::ComboBox& list) { return list.GetItemData(list.GetCurSel()); };
+        EXPECT_EQ(chosen(dialog.GetProducts()), Server().p1);
+        EXPECT_EQ(chosen(dialog.GetReleases()), p1_release_2_);
+        EXPECT_EQ(chosen(dialog.GetItemTypes()), Server().Catalogue().item_type_ids[type]);
+        dialog.OnOK();
+    });
+    for (int64_t id : ids) {
+        const std::unique_ptr<CClientDataItem> after = Read(id);
+        EXPECT_EQ(after->TargetProductReleaseID, p1_release_2_);
+        EXPECT_EQ(after->ItemTypeID, Server().Catalogue().item_type_ids[type]);
+    }
+    EXPECT_EQ(Read(ids[0])->RecordLastModTimestamp, before->RecordLastModTimestamp);
+    EXPECT_TRUE(panel.IsFilterApplied());
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
 TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
     LogInAs(Batcher());
     const int64_t item = NewItem(Server().p1, Seed().releases[0], "Listed");
@@ -865,7 +925,7 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
             EXPECT_EQ(list.GetCurSel(), 0);
             EXPECT_TRUE(sorted(list, 1)) << ComboTexts(list);
             EXPECT_TRUE(list.IsWindowEnabled());
-            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled()) << "no user chosen yet";
             // The selector sits right above the list.
             ui::Rect selector = dialog.GetUserSelector().GetWindowRect();
             ui::Rect combo = list.GetWindowRect();
@@ -873,6 +933,8 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
             EXPECT_GT(selector.Height(), 0);
             EXPECT_EQ(selector.bottom, combo.top - 5);
             EXPECT_EQ(selector.left, combo.left);
+            dialog.ChooseUser(-1);
+            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
             dialog.OnOK();
             EXPECT_EQ(dialog.GetTransitionId(), -1);
             EXPECT_EQ(dialog.GetUserId(), -1);

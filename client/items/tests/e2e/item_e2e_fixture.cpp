@@ -138,6 +138,19 @@ void ItemE2ETest::SetUp() {
 
 int32_t ItemE2ETest::ClientPort() const { return server_->ClientPort(); }
 
+int32_t ItemE2ETest::WatchItem(CClientInterface& session, const CClientDataItem& item, int64_t user_id,
+                               int32_t watch_type) {
+    CClientDataNotificationDefinition watch;
+    watch.WorkflowSchemaID = item.WorkflowSchemaID;
+    watch.WorkflowID = item.WorkflowID;
+    watch.ItemTypeID = item.ItemTypeID;
+    watch.ItemID = item.ID;
+    watch.UserID = user_id;
+    watch.NotificationSource = 1;
+    watch.UserDefinedWatchType = watch_type;
+    return session.AddItemWatch(watch);
+}
+
 void ItemE2ETest::LogInAs(const SeededUser& user) {
     CreateFrameLoggedIn(user.name, user.password);
     ASSERT_TRUE(frame_->IsLoggedIn());

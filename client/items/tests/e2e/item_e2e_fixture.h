@@ -27,6 +27,9 @@
 #include "client/testing/client_frame_fixture.h"
 #include "testing/seeded_server.h"
 
+class CClientDataItem;
+class CClientInterface;
+
 struct SeededItems {
     int64_t category = -1;
     int64_t sprint = -1;
@@ -56,6 +59,10 @@ protected:
     static const SeededUser& Outsider() { return outsider_; }
     // The frame logged in as the user, its caches filled.
     void LogInAs(const SeededUser& user);
+    // The user's watch of one kind (0: any change) on the item, sent through
+    // a session of that user as the watch command sends it; the result.
+    static int32_t WatchItem(CClientInterface& session, const CClientDataItem& item, int64_t user_id,
+                             int32_t watch_type);
 
 private:
     static std::string SeedItems();

@@ -48,15 +48,7 @@ protected:
     void Watch(int64_t item_id, int32_t watch_type) {
         CClientDataItem item;
         ASSERT_EQ(frame_->GetClientInterface()->GetItem(item_id, item), 0);
-        CClientDataNotificationDefinition watch;
-        watch.WorkflowSchemaID = item.WorkflowSchemaID;
-        watch.WorkflowID = item.WorkflowID;
-        watch.ItemTypeID = item.ItemTypeID;
-        watch.ItemID = item_id;
-        watch.UserID = frame_->GetLoggedInUserId();
-        watch.NotificationSource = 1;
-        watch.UserDefinedWatchType = watch_type;
-        ASSERT_EQ(frame_->GetClientInterface()->AddItemWatch(watch), 0);
+        ASSERT_EQ(WatchItem(*frame_->GetClientInterface(), item, frame_->GetLoggedInUserId(), watch_type), 0);
     }
 
     static void Refresh(CManageMessagesPanel& inbox) {

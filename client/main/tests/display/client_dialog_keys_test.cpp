@@ -22,9 +22,11 @@
 #include "client/resources/item_watch_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
+#include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
+#include "foundation/text/owned_records.h"
 #include "testing/display/dialog_keys_journey.h"
 #include "testing/seeded_server.h"
 
@@ -777,6 +779,110 @@ TEST_F(ClientDialogKeys, EscapeInTheTemplateTextCancelsAndTabStaysTheEditors) {
         }
         ASSERT_TRUE(WaitForWindowGone("Edit Template"));
         EXPECT_EQ(stored(), before);
+    }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// OK on what a dialog only showed changes nothing the server holds: Edit
+// Item as it opened, Assign User to Items back on the item's own assignee
+// (OK grey until the user chose), and Assign Product as it opens on the
+// item's own values. The item keeps its record, its
+// modification time and its history.
+TEST_F(ClientDialogKeys, OkOnWhatTheItemDialogsOnlyShowedChangesNothing) {
+    // Each read logs B on anew, which ends B's earlier session.
+    const auto read = [&](CClientDataItem* item, int32_t* edits) {
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        ASSERT_TRUE(server_.ReadItems(server_.b, &items));
+        ASSERT_EQ(items.size(), 1u);
+        *item = *items.front();
+        COwnedRecords<CClientDataItemEditHistory> history;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        ASSERT_NE(reader, nullptr);
+        reader->GetItemEditHistory(item->ID, history.list());
+        *edits = history.GetCount();
+    };
+    CClientDataItem item;
+    int32_t edits = 0;
+    read(&item, &edits);
+    ASSERT_FALSE(HasFatalFailure());
+    // Assigned to A, due at 10:30 (UTC) and planned for release 2.0, as
+    // another user left it.
+    item.AssignedUserID = server_.a.id;
+    item.DueDate = item.RecordCreationTimestamp - item.RecordCreationTimestamp % 864'000'000'000 + 378'000'000'000;
+    item.TargetProductReleaseID = release2_;
+    std::unique_ptr<CClientInterface> owner = server_.LogOn(server_.b);
+    ASSERT_NE(owner, nullptr);
+    // The whole record: the list leaves the long texts out.
+    CClientDataItem whole;
+    ASSERT_EQ(owner->GetItem(item.ID, whole), 0);
+    whole.AssignedUserID = item.AssignedUserID;
+    whole.DueDate = item.DueDate;
+    whole.TargetProductReleaseID = item.TargetProductReleaseID;
+    ASSERT_EQ(owner->UpdateItem(whole, false), 0);
+    owner.reset();
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    CClientDataItem before;
+    read(&before, &edits);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto ok = [&](const std::string& title) {
+        ASSERT_TRUE(ClickButton(title, "OK"));
+        ASSERT_TRUE(WaitForWindowGone(title));
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> looks = {
+        {"Edit Item",
+         [&] {
+             OpenFromItemRow("Edit Item...", "Edit Item");
+             ASSERT_FALSE(HasFatalFailure());
+             ASSERT_TRUE(WaitForInputTaken());
+             SavePicture("edit-item-looked-at");
+             ok("Edit Item");
+         }},
+        {"Assign User to Items",
+         [&] {
+             const std::string title = "Assign User to Items";
+             OpenFromItemRow("Assign User...", title);
+             ASSERT_FALSE(HasFatalFailure());
+             EXPECT_FALSE(WaitForNode(title, "the item's assignee", Shown(server_.a.name)).qt.empty());
+             const ScreenNode grey = WaitForNode(title, "OK", Caption("OK"));
+             EXPECT_FALSE(grey.qt.empty());
+             EXPECT_FALSE(grey.enabled) << "OK before the user chose";
+             ASSERT_TRUE(ClickOn(title, "the user selector", WindowClass("CAssignUserSelectControl")));
+             ASSERT_FALSE(WaitForFramed("Select User").title.empty());
+             ASSERT_TRUE(ClickOn("Select User", "the user A", Shown(server_.a.name)));
+             ASSERT_TRUE(ClickButton("Select User", "OK"));
+             ASSERT_TRUE(WaitForWindowGone("Select User"));
+             ASSERT_TRUE(WaitUntil("OK enabled", [&](const ScreenState& state) {
+                 const ScreenWindow* window = state.Window(title);
+                 const ScreenNode* button = window != nullptr ? window->root.Find(Caption("OK")) : nullptr;
+                 return button != nullptr && button->enabled;
+             }));
+             SavePicture("assign-user-chosen-again");
+             ok(title);
+         }},
+        {"Assign Product",
+         [&] {
+             OpenFromItemRow("Assign Product...", "Assign Product");
+             ASSERT_FALSE(HasFatalFailure());
+             EXPECT_EQ(WaitForNode("Assign Product", "the release", ControlId(kAssignProductRelease)).text, "1.0");
+             ok("Assign Product");
+         }},
+    };
+    for (const auto& [title, look] : looks) {
+        SCOPED_TRACE(title);
+        Step(title);
+        look();
+        ASSERT_FALSE(HasFatalFailure());
+        CClientDataItem after;
+        int32_t edits_after = 0;
+        read(&after, &edits_after);
+        EXPECT_TRUE(after.IsEqual(before)) << "the item changed";
+        EXPECT_EQ(after.RecordLastModTimestamp, before.RecordLastModTimestamp);
+        EXPECT_EQ(after.DueDate, before.DueDate);
+        EXPECT_EQ(edits_after, edits) << "a history line";
     }
 
     Step("exit");

@@ -1,0 +1,251 @@
+// A look is not a change: each of the client's item dialogs, opened on a
+// fully filled item of the seeded server and left with OK, stores, records
+// and tells nothing. What the server holds is read back after each: the
+// record and its modification time, the edit and workflow history, the
+// comment, and the inbox of a user who watches the item for any change.
+// The inbox fills behind the server's notice timer, so each case ends with
+// a change of its own: once that one's inbox entry has come, an entry the
+// dialog caused would have come before it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/collaboration/edit_comment_dialog.h"
+#include "client/items/assign_product_dialog.h"
+#include "client/items/assign_user_to_items_dialog.h"
+#include "client/items/item_batch_commands.h"
+#include "client/items/manage_items_panel.h"
+#include "client/resources/comment_resource_ids.h"
+#include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/main_display.h"
+#include "client_protocol/client_activity_records.h"
+#include "client_protocol/client_planning_records.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/local_calendar.h"
+#include "item_dialog_fixture.h"
+
+namespace item_look_e2e_test {
+
+constexpr int64_t kHour = 36'000'000'000;
+// A watch that hears of every change of its item.
+constexpr int32_t kWatchAnyChange = 0;
+
+// What the server holds of an item and around it.
+struct Stored {
+    CClientDataItem item;
+    int32_t edits = 0;
+    int32_t steps = 0;
+    int32_t inbox = 0;
+    std::vector<std::string> comments;  // text and formatting of each
+};
+
+class ItemLookE2E : public ItemDialogTest {
+protected:
+    void SetUp() override {
+        ItemDialogTest::SetUp();
+        CMainDisplay::RegisterPanelCreator(
+            kCommandCreateAndViewItems,
+            [](CMainFrame* frame, int32_t, int32_t) -> std::unique_ptr<CTaskPanelContent> {
+                auto panel = std::make_unique<CManageItemsPanel>();
+                panel->SetMainFrame(frame);
+                return panel;
+            });
+        LogInAs(UserA());
+        watcher_ = Server().LogOn(UserB());
+        ASSERT_NE(watcher_, nullptr);
+    }
+
+    // A P1 item as the console leaves one: a summary in lower case, texts
+    // without formatting, a due date at 10:30, hours, category, target
+    // release and sprint, both users, a comment of A without formatting;
+    // B watches it.
+    int64_t FilledItem(const std::string& summary) {
+        const int64_t id = NewItem(summary);
+        std::unique_ptr<CClientDataItem> item = Fetch(id);
+        item->Summary = CBrixString(("console's " + Ansi(item->Summary)).c_str());
+        item->Description = CBrixString("what happened, in full");
+        item->StepsToReproduce = CBrixString("open it and look");
+        item->Resolution = CBrixString("not yet");
+        item->ItemCategoryID = Seed().category;
+        item->TargetProductReleaseID = Seed().releases[0];
+        item->AssignedUserID = UserB().id;
+        item->ResolutionUserID = UserA().id;
+        item->DueDate = StartOfDay(item->RecordCreationTimestamp) + 10 * kHour + 18'000'000'000;
+        item->EstimatedHours = 2.5;
+        EXPECT_EQ(Client().UpdateItem(*item, false), 0);
+        CClientDataSprintItemDefinition in_sprint;
+        in_sprint.SprintDefID = Seed().sprint;
+        in_sprint.ItemID = id;
+        EXPECT_TRUE(Client().AddItemToSprint(in_sprint));
+        CClientDataComment comment;
+        comment.ItemID = id;
+        comment.Text = CBrixString("a comment without formatting");
+        EXPECT_EQ(Client().AddItemComment(comment), 0);
+
+        EXPECT_EQ(WatchItem(*watcher_, *Fetch(id), UserB().id, kWatchAnyChange), 0);
+        return id;
+    }
+
+    int32_t InboxCount() {
+        COwnedRecords<CClientDataMessage, CBrixOptimizedMap> messages;
+        const int32_t status = watcher_->GetMessages(UserB().id, messages.map());
+        EXPECT_TRUE(status == 0 || status == 1) << status << " (1: an empty inbox)";
+        return messages.GetCount();
+    }
+
+    void Read(int64_t id, Stored* out) {
+        Stored& stored = *out;
+        EXPECT_EQ(Client().GetItem(id, stored.item), 0);
+        COwnedRecords<CClientDataItemEditHistory> edits;
+        Client().GetItemEditHistory(id, edits.list());
+        stored.edits = edits.GetCount();
+        COwnedRecords<CClientDataWorkflowHistory> steps;
+        Client().GetItemWorkflowHistory(id, steps.list());
+        stored.steps = steps.GetCount();
+        stored.inbox = InboxCount();
+        COwnedRecords<CClientDataComment, CBrixOptimizedMap> comments;
+        EXPECT_EQ(Client().GetItemComments(id, -1, comments.map(), 0), 0);
+        comments.ForEach([&](CClientDataComment& c) { stored.comments.push_back(Ansi(c.Text) + "|" + Ansi(c.TextTL)); });
+    }
+
+    // A change of another session's own, told to B: the inbox holds one
+    // entry more once the server told of it.
+    void ChangeAsMarker(int64_t id, int32_t inbox_before) {
+        std::unique_ptr<CClientDataItem> item = Fetch(id);
+        item->Summary = CBrixString(("marker of " + std::to_string(id)).c_str());
+        ASSERT_EQ(Client().UpdateItem(*item, true), 0);
+        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > inbox_before; }, 20000));
+    }
+
+    // The Manage Items panel listing the item, which alone is selected.
+    CManageItemsPanel& PanelWith(int64_t id) {
+        auto* panel = dynamic_cast<CManageItemsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+        if (panel == nullptr) {
+            frame_->MoveWindow(ui::Rect{0, 0, 1800, 800});
+            EXPECT_TRUE(frame_->GetMainDisplay().ShowPanel(kCommandCreateAndViewItems, 0));
+            ProcessEvents(20);
+            panel = dynamic_cast<CManageItemsPanel*>(frame_->GetMainDisplay().GetCurrentPanel());
+        }
+        EXPECT_NE(panel, nullptr);
+        panel->OnApplyFilter();
+        CManageItemsDisplay& grid = panel->GetGrid();
+        grid.DeselectAll();
+        CManageItemsDisplayEntry* entry = grid.FindEntryByItemId(id);
+        EXPECT_NE(entry, nullptr);
+        if (entry != nullptr) grid.ToggleEntrySelection(entry);
+        return *panel;
+    }
+
+    // Every shown value of the Edit Item dialog chosen again as a user
+    // would: each list's entry, the due date's day (at another hour, as the
+    // calendar gives it), both users and the blank transition.
+    void ChooseEveryShownValueAgain(CEditItemDialog& dialog) {
+        for (CClientComboBox* list : {&dialog.GetProductList(), &dialog.GetReleaseList(),
+                                      &dialog.GetTargetReleaseList(), &dialog.GetItemTypeList(),
+                                      &dialog.GetPriorityList(), &dialog.GetCategoryList(),
+                                      &dialog.GetTransitionList()}) {
+            list->SetCurSel(list->GetCurSel());
+            dialog.OnCommand(list->GetDlgCtrlID(), ui::CBN_SELCHANGE);
+        }
+        CAddItemDateSelection& due = dialog.GetDueDateField();
+        due.SetTime(StartOfDay(due.GetTime()) + 12 * kHour);
+        due.OnTimeSelected();
+        for (CEditItemUserFilterControlBase* users :
+             std::initializer_list<CEditItemUserFilterControlBase*>{&dialog.GetAssignedUserFilter(),
+                                                                   &dialog.GetResolvingUserFilter()}) {
+            users->SetSelectedUser(users->GetSelectedUser());
+            users->OnSelectionChanged(users->GetSelectedUser());
+        }
+    }
+
+    // Edit Comment opened on A's comment and left with OK.
+    void EditCommentUnchanged(CEditItemDialog& dialog) {
+        CEditItemCommentEditor& comments = dialog.GetCommentsView();
+        dialog.GetTabs().SelectTab(dialog.GetTabs().FindTabIdByWindow(&comments));
+        ASSERT_EQ(comments.GetEntryCount(), 1);
+        comments.GetEntry(0)->SetSelected(true);
+        WhileOpen<CEditCommentDialog>([&] { comments.OnCommand(kCommandEditComment, 0); },
+                                      [&](CEditCommentDialog& edit) {
+                                          ASSERT_TRUE(WaitForActive(&edit));
+                                          edit.OnCommand(ui::IDOK, 0);
+                                      });
+        EXPECT_FALSE(comments.IsModified());
+    }
+
+    std::unique_ptr<CClientInterface> watcher_;
+};
+
+TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresRecordsAndTellsNothing) {
+    const auto edit_item = [&](const std::function<void(CEditItemDialog&)>& look) {
+        return [this, look](int64_t id) {
+            const int32_t result = RunEdit(id, [&](CEditItemDialog& dialog) {
+                look(dialog);
+                dialog.OnOK();
+            });
+            EXPECT_EQ(result, ui::IDOK);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(int64_t)> open_and_ok;
+    } cases[] = {
+        {"Edit Item at once", edit_item([](CEditItemDialog&) {})},
+        {"Edit Item after visiting every tab",
+         edit_item([](CEditItemDialog& dialog) {
+             for (int32_t tab = 0; tab < dialog.GetTabs().GetTabCount(); ++tab) {
+                 dialog.GetTabs().SelectTab(tab);
+                 ProcessEvents(5);
+             }
+         })},
+        {"Edit Item after choosing every shown value again",
+         edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); })},
+        {"Edit Item after an unchanged Edit Comment",
+         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); })},
+        {"Assign User to Items on the item's own assignee",
+         [this](int64_t id) {
+             CManageItemsPanel& panel = PanelWith(id);
+             WhileOpen<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); },
+                                                 [&](CAssignUserToItemsDialog& dialog) {
+                                                     EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), UserB().id);
+                                                     dialog.ChooseUser(UserB().id);
+                                                     dialog.OnOK();
+                                                 });
+             EXPECT_TRUE(panel.IsFilterApplied());
+         }},
+        {"Assign Product as it opens",
+         [this](int64_t id) {
+             CManageItemsPanel& panel = PanelWith(id);
+             WhileOpen<CAssignProductDialog>([&] { RunAssignProduct(panel); },
+                                             [&](CAssignProductDialog& dialog) {
+                                                 dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                             });
+             EXPECT_TRUE(panel.IsFilterApplied());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t id = FilledItem(c.name);
+        Stored before;
+        Read(id, &before);
+        frame_->messages.clear();
+        c.open_and_ok(id);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        Stored after;
+        Read(id, &after);
+        EXPECT_TRUE(after.item.IsEqual(before.item)) << "the record, its modification time among it";
+        EXPECT_EQ(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
+        EXPECT_EQ(after.item.DueDate, before.item.DueDate);
+        EXPECT_EQ(after.item.EstimatedHours, before.item.EstimatedHours);
+        EXPECT_EQ(after.edits, before.edits);
+        EXPECT_EQ(after.steps, before.steps);
+        EXPECT_EQ(after.comments, before.comments);
+        ChangeAsMarker(id, before.inbox);
+        EXPECT_EQ(InboxCount(), before.inbox + 1) << "only the marker's entry";
+    }
+}
+
+}  // namespace item_look_e2e_test
