@@ -390,6 +390,9 @@ void CProductDefinitionEditor::ShowRefusal(int32_t result, const RefusalMessages
     } else if (result == 3) {
         ShowError(FormatMessageText(messages.exists, chosen_product.Name, chosen.Version,
                                     product.Name));
+    } else if (result == kResultLoop) {
+        ShowError(FormatMessageText(kStringDefinitionLoop, chosen_product.Name, chosen.Version,
+                                    product.Name, surface_.GetRelease()->Version));
     } else {
         ShowError(FormatMessageText(messages.failed, product.Name));
     }

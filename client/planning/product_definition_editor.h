@@ -78,7 +78,9 @@ private:
                           bool add_mode);
     void ShowError(const CBrixString& text);
     // The message of a refused add or update of a component: result 1 is
-    // no rights, 3 the release already in the tree, anything else failed.
+    // no rights, 3 the release already in the tree, kResultLoop a chosen
+    // release that holds the shown one, anything else failed.
+    static constexpr int32_t kResultLoop = 5;
     struct RefusalMessages {
         int32_t no_rights;
         int32_t exists;

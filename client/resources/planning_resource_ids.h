@@ -143,6 +143,7 @@ constexpr int32_t kStringAddDefinitionNoRights = 26028;
 constexpr int32_t kStringUpdateDefinitionExists = 26534;
 constexpr int32_t kStringUpdateDefinitionFailed = 26535;
 constexpr int32_t kStringUpdateDefinitionNoRights = 26536;
+constexpr int32_t kStringDefinitionLoop = 26937;
 constexpr int32_t kStringDeleteDefinitionQuestion = 26588;
 constexpr int32_t kStringDeleteDefinitionFailed = 26268;
 constexpr int32_t kStringDeleteDefinitionNoRights = 26269;

@@ -215,6 +215,8 @@ const StringTableEntry kStrings[] = {
      "You do not have sufficient rights to update the product release for '%s'."},
     {kStringUpdateDefinitionExists, "The product release '%s %s' already exists for '%s'."},
     {kStringUpdateDefinitionFailed, "An error occurred updating the product release for '%s'."},
+    {kStringDefinitionLoop,
+     "The product release '%s %s' holds '%s %s' already: a release cannot hold itself."},
     {kStringDeleteDefinitionQuestion,
      "Are you sure you want to delete the product definition '%s %s'?"},
     {kStringDeleteDefinitionNoRights,

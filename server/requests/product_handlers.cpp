@@ -323,6 +323,9 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProductDefinition(
                                                    definition.ParentProductReleaseID,
                                                    child_release_id, existing)) {
         status = kDefinitionDuplicate;
+    } else if (ReleaseHoldsRelease(GetDatabase(), child_release_id,
+                                   definition.ParentProductReleaseID)) {
+        status = kDefinitionLoop;
     } else if (GetDatabase().UpdateProductDefinition(definition_id, child_release_id)) {
         status = kDefinitionDone;
     }

@@ -172,6 +172,40 @@ TEST_F(DefinitionEditor, AnInactiveReleaseCanOnlyBePublished) {
     EXPECT_TRUE(bar->IsButtonEnabled(kCommandPublishDefinition));
 }
 
+// A release that holds the shown one already, chosen to be added or to
+// replace a component, is refused by the server (status 5); the user is told
+// why in words, and neither the server's tree nor the diagram changes.
+TEST_F(DefinitionEditor, AChosenReleaseThatHoldsTheShownOneIsRefusedAsALoop) {
+    Include(d1_, a1_);
+    Include(b3_, a1_);
+    CProductDefinitionEditor& editor = ShowInPanel(a1_);
+    ClickNode(editor, b2_);
+    const std::vector<std::pair<int64_t, int64_t>> tree{{-1, a1_}, {a1_, b2_}, {b2_, c3_}};
+    const struct {
+        int32_t command;
+        int64_t chosen;
+        const char* message;
+    } cases[] = {
+        {kCommandAddDefinition, d1_,
+         "The product release 'D 1' holds 'A 1' already: a release cannot hold itself."},
+        {kCommandEditDefinition, b3_,
+         "The product release 'B 3' holds 'A 1' already: a release cannot hold itself."},
+    };
+    for (const auto& c : cases) {
+        frame_->messages.clear();
+        Pick(editor, c.command, [&](CSelectProductReleaseDialog& dialog) {
+            ASSERT_TRUE(dialog.GetDisplay().SelectRelease(c.chosen));
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        ASSERT_EQ(frame_->messages.size(), 1u) << c.message;
+        EXPECT_EQ(frame_->messages[0].text, c.message);
+        EXPECT_EQ(frame_->messages[0].style, static_cast<uint32_t>(ui::MB_ICONERROR));
+        EXPECT_EQ(ServerTree(a1_), tree) << c.message;
+        EXPECT_EQ(editor.GetSurface().GetSelected()->GetReleaseId(), b2_);
+        EXPECT_EQ(editor.GetSurface().GetRoot()->GetChildren().size(), 1u);
+    }
+}
+
 // The frame's connection moved to a scripted server once the diagram is up:
 // each result of 169, 171 and 173 other than success shows its message and
 // leaves the diagram as it was.

@@ -14,6 +14,7 @@
 
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/client_records_util.h"
+#include "server/main/tests/database_seed.h"
 #include "server/main/tests/shared_server_suites.h"
 #include "testing/server_session_fixture.h"
 
@@ -57,24 +58,17 @@ protected:
             {product_, 3}, {other_product_, 3}, {hidden_product_, 3}, {retired_product_, 3}};
         const std::map<int64_t, int32_t> all = {
             {product_, 0}, {other_product_, 0}, {hidden_product_, 0}, {retired_product_, 0}};
-        const struct {
-            const char* name;
-            const std::map<int64_t, int32_t>* rights;
-            std::unique_ptr<CClientInterface>* client;
-        } users[] = {
-            {"cat-full", &full, &full_},
-            {"cat-read", &read, &read_only_},
-            {"cat-none", &none, &none_},
-            {"cat-all", &all, &all_},
-        };
-        for (const auto& user : users) {
-            const int64_t group =
-                fixture_->AddGroup(std::string(user.name) + "-group", *user.rights);
-            if (fixture_->AddUser(user.name, kPassword, group) == -1 ||
-                !(*user.client = fixture_->LogOn(user.name, kPassword))) {
-                setup_failure_ = std::string("no log-on for ") + user.name;
+        const std::pair<const char*, const std::map<int64_t, int32_t>*> users[] = {
+            {"cat-full", &full}, {"cat-read", &read}, {"cat-none", &none}, {"cat-all", &all}};
+        for (const auto& [name, rights] : users) {
+            const int64_t group = fixture_->AddGroup(std::string(name) + "-group", *rights);
+            if (fixture_->AddUser(name, kPassword, group) == -1) {
+                setup_failure_ = std::string("no account for ") + name;
                 return;
             }
+        }
+        if (!LogOnAll()) {
+            return;
         }
         // A product with an item is made inactive rather than deleted.
         CClientDataItem item;
@@ -86,11 +80,32 @@ protected:
         }
     }
 
-    static void TearDownTestSuite() {
+    // Each user's client logged on (again, after a restart); false with
+    // the reason in setup_failure_.
+    static bool LogOnAll() {
+        const std::pair<const char*, std::unique_ptr<CClientInterface>*> clients[] = {
+            {"cat-full", &full_},
+            {"cat-read", &read_only_},
+            {"cat-none", &none_},
+            {"cat-all", &all_}};
+        for (const auto& [name, client] : clients) {
+            if (!(*client = fixture_->LogOn(name, kPassword))) {
+                setup_failure_ = std::string("no log-on for ") + name;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static void LogOffAll() {
         full_.reset();
         read_only_.reset();
         none_.reset();
         all_.reset();
+    }
+
+    static void TearDownTestSuite() {
+        LogOffAll();
         StopServer();
     }
 
@@ -142,16 +157,24 @@ TEST_F(CatalogueReadTest, ReleasesComeWithTheirDefinitionsAndTheTreeEndsOnACycle
     ASSERT_TRUE(ledger1 != -1 && ledger2 != -1 && plugins != -1 && payroll != -1);
     int64_t ledger_holds_plugins = -1, plugins_hold_ledger = -1, plugins_hold_payroll = -1;
     ASSERT_EQ(all_->AddProductDefinition(product_, ledger1, plugins, &ledger_holds_plugins), 0);
-    // Ledger 1.0 under Plugins 5.0 is refused as a loop; a definition changed
-    // to name it is not checked, and the walk must end on the cycle it makes
-    // all the same (as on one an older database holds).
+    // Ledger 1.0 under Plugins 5.0 is refused as a loop, added or changed to;
+    // an older database may hold such a cycle all the same, written here
+    // while the server is down, and the walk must end on it.
     ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, ledger1, nullptr), 5);
     ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, ledger2, &plugins_hold_ledger),
               0);
-    ASSERT_EQ(all_->UpdateProductDefinition(plugins_hold_ledger, other_product_, ledger1), 0);
+    ASSERT_EQ(all_->UpdateProductDefinition(plugins_hold_ledger, other_product_, ledger1), 5);
     ASSERT_EQ(all_->AddProductDefinition(other_product_, plugins, payroll, &plugins_hold_payroll),
               0);
     ASSERT_TRUE(all_->SetProductReleaseActive(ledger2, false));
+    LogOffAll();
+    if (!SeedDatabase(*fixture_, [&](CKorvaneDatabaseInterface& db) {
+            return db.UpdateProductDefinition(plugins_hold_ledger, ledger1);
+        })) {
+        // The later tests find no server either.
+        setup_failure_ = "the cycle could not be written: " + fixture_->Failure();
+    }
+    ASSERT_TRUE(setup_failure_.empty() && LogOnAll()) << setup_failure_;
 
     {
         OwnedClientList<CClientDataProductRelease> releases;

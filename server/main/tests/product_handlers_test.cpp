@@ -305,12 +305,14 @@ TEST_F(ProductHandlersTest, DefinitionsChangeOnlyOnTheirOwnProduct) {
     EXPECT_EQ(member_->AddProductDefinition(full, release, child_a, nullptr), 0);
 }
 
-// A release is never its own ancestor: a definition whose child is the
-// release itself, or holds it anywhere below, is refused with its own status
-// and stores nothing, also where the way back runs through a release the
-// user cannot see. A child held twice is no loop.
+// A release is never its own ancestor: a definition added (169) or changed
+// (171) so that its child is the release itself, or holds it anywhere below,
+// is refused with its own status and stores nothing, also where the way back
+// runs through a release the user cannot see. A child held twice is no loop.
 TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
     constexpr int32_t kLoop = 5;
+    constexpr int32_t kAdd = COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION;
+    constexpr int32_t kChange = COMM_TRANSACTION_171_UPDATE_PRODUCT_DEFINITION;
     const int64_t full = products_[kFull];
     const int64_t lib = products_[kCommentOnly];
     const int64_t hidden = products_[kNone];
@@ -318,30 +320,45 @@ TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
     const int64_t middle = OwnerRelease(full, "loop-middle");
     const int64_t bottom = OwnerRelease(lib, "loop-bottom");
     const int64_t unseen = OwnerRelease(hidden, "loop-unseen");
-    ASSERT_EQ(owner_->AddProductDefinition(full, top, middle, nullptr), 0);
-    ASSERT_EQ(owner_->AddProductDefinition(full, middle, bottom, nullptr), 0);
+    const int64_t spare = OwnerRelease(lib, "loop-spare");
+    int64_t top_middle = -1;
+    int64_t middle_bottom = -1;
+    ASSERT_EQ(owner_->AddProductDefinition(full, top, middle, &top_middle), 0);
+    ASSERT_EQ(owner_->AddProductDefinition(full, middle, bottom, &middle_bottom), 0);
     ASSERT_EQ(owner_->AddProductDefinition(hidden, unseen, top, nullptr), 0);
 
     struct Case {
         const char* name;
+        int32_t request;
         CClientInterface* client;
         int64_t product;
-        int64_t parent;
+        int64_t target;  // the parent release (169) or the definition changed (171)
         int64_t child;
         int32_t status;
     } cases[] = {
-        {"its own child", member_.get(), full, top, top, kLoop},
-        {"the child of its child", member_.get(), full, middle, top, kLoop},
-        {"the child of its grandchild", owner_.get(), lib, bottom, top, kLoop},
-        {"the way back through a release the user cannot see", member_.get(), full, middle, unseen,
+        {"its own child", kAdd, member_.get(), full, top, top, kLoop},
+        {"the child of its child", kAdd, member_.get(), full, middle, top, kLoop},
+        {"the child of its grandchild", kAdd, owner_.get(), lib, bottom, top, kLoop},
+        {"the way back through a release the user cannot see", kAdd, member_.get(), full, middle,
+         unseen, kLoop},
+        {"a child held twice", kAdd, member_.get(), full, top, bottom, 0},
+        {"changed to its own child", kChange, member_.get(), full, top_middle, top, kLoop},
+        {"changed to a child that holds it", kChange, member_.get(), full, middle_bottom, top,
          kLoop},
-        {"a child held twice", member_.get(), full, top, bottom, 0},
+        {"changed to a child that holds it through a release the user cannot see", kChange,
+         member_.get(), full, middle_bottom, unseen, kLoop},
+        {"changed to a child that holds nothing of it", kChange, member_.get(), full, middle_bottom,
+         spare, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int64_t id = 99;
-        EXPECT_EQ(c.client->AddProductDefinition(c.product, c.parent, c.child, &id), c.status);
-        EXPECT_EQ(id != -1, c.status == 0);
+        if (c.request == kAdd) {
+            int64_t id = 99;
+            EXPECT_EQ(c.client->AddProductDefinition(c.product, c.target, c.child, &id), c.status);
+            EXPECT_EQ(id != -1, c.status == 0);
+        } else {
+            EXPECT_EQ(c.client->UpdateProductDefinition(c.target, c.product, c.child), c.status);
+        }
     }
 
     // What each release holds, read back: only the sound definitions.
@@ -358,8 +375,9 @@ TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
         }
     }
     EXPECT_EQ(held[top], (std::vector<int64_t>{middle, bottom}));
-    EXPECT_EQ(held[middle], std::vector<int64_t>{bottom});
+    EXPECT_EQ(held[middle], std::vector<int64_t>{spare});
     EXPECT_EQ(held[bottom], std::vector<int64_t>{});
+    EXPECT_EQ(held[spare], std::vector<int64_t>{});
     EXPECT_EQ(held[unseen], std::vector<int64_t>{top});
 }
 
