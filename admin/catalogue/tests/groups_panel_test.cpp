@@ -283,6 +283,8 @@ TEST_F(GroupsPanelTest, RightsOfAnInactiveProductAreDroppedOnOk) {
         EXPECT_EQ(FindRow(list, "Gone"), -1);
         list.SelectRow(FindRow(list, "Kept"));
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_READ_ONLY), 1);
+        // A change, so that OK stores.
+        d.CheckDlgButton(IDC_POLICY_EXPLICIT_LOGIN, d.IsDlgButtonChecked(IDC_POLICY_EXPLICIT_LOGIN) ? 0 : 1);
         d.OnCommand(IDC_POLICY_EXPLICIT_LOGIN, ui::BN_CLICKED);
         d.OnCommand(ui::IDOK, ui::BN_CLICKED);
     });
@@ -311,6 +313,58 @@ TEST_F(GroupsPanelTest, CancelAfterAChangeAsksFirst) {
     ASSERT_EQ(frame_->messages.size(), 2u);
     EXPECT_EQ(frame_->messages[0].text,
               "The policy has been updated.\n\nDo you want to save your changes?");
+    EXPECT_EQ(StoredRights(group), before);
+}
+
+// A look is no change: the level a product has chosen again, a box ticked
+// and unticked, and a level changed and changed back leave OK grey, and
+// Cancel asks nothing and sends nothing.
+TEST_F(GroupsPanelTest, SetPolicyWithNothingChangedKeepsOkGreyAndCancelAsksNothing) {
+    const int64_t a = AddProduct("A");
+    AddProduct("B");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    CAdminDataGroup stored;
+    stored.GroupID = group;
+    stored.Name = "Testers";
+    CKorvaneUserRightsManager rights;
+    rights.SetProductRights(a, kRightsReadOnly);
+    ASSERT_TRUE(reader_->SetGroupPolicy(stored, rights));
+    const auto before = StoredRights(group);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        ui::Window* ok = d.GetDlgItem(ui::IDOK);
+        const auto click = [&](int32_t id) {
+            if (id == IDC_POLICY_EXPLICIT_LOGIN || id == IDC_POLICY_CHANGE_PASSWORD) {
+                d.CheckDlgButton(id, d.IsDlgButtonChecked(id) != 0 ? 0 : 1);
+            }
+            d.OnCommand(id, ui::BN_CLICKED);
+        };
+        CAdminListDisplay& list = d.GetList();
+        list.SelectRow(FindRow(list, "A"));
+        click(IDC_POLICY_READ_ONLY);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "the level A has, chosen again";
+        for (int32_t box : {IDC_POLICY_EXPLICIT_LOGIN, IDC_POLICY_CHANGE_PASSWORD}) {
+            click(box);
+            EXPECT_TRUE(ok->IsWindowEnabled()) << box << " ticked";
+            click(box);
+            EXPECT_FALSE(ok->IsWindowEnabled()) << box << " back as it was";
+        }
+        list.SelectRow(FindRow(list, "B"));
+        click(IDC_POLICY_NONE);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "B's None, chosen again";
+        click(IDC_POLICY_FULL_CONTROL);
+        EXPECT_TRUE(ok->IsWindowEnabled());
+        click(IDC_POLICY_NONE);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "B's level changed back";
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1) << "OK's handler stores nothing";
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        EXPECT_FALSE(d.IsWindow() && d.GetResult() == -1) << "Cancel closes at once";
+    });
+    EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.front().text;
     EXPECT_EQ(StoredRights(group), before);
 }
 
@@ -398,6 +452,36 @@ TEST_F(GroupsPanelTest, EditGroupKeepsAnotherAdministratorsChange) {
     });
     EXPECT_TRUE(found);
     EXPECT_EQ(RowTexts(panel->GetList(), FindRow(panel->GetList(), "QA"))[1], "Night shift");
+}
+
+// A description's trailing blank is the record's: Edit Group sends it back
+// untouched when only the name changed, and with nothing changed OK stays
+// grey.
+TEST_F(GroupsPanelTest, EditGroupKeepsADescriptionsTrailingBlank) {
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "Night shift ", &group), 0);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    WhileOpen<CAddGroupDialog>([&] { panel->OnEditGroup(); },
+                               [&](CAddGroupDialog& d) {
+                                   EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("QA"));
+                                   EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                   if (d.IsWindow() && d.GetResult() == -1) {
+                                       ADD_FAILURE() << "the dialog stayed open";
+                                       d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+                                   }
+                               });
+    COwnedRecords<CAdminDataGroup> groups;
+    reader_->GetGroups(groups.list());
+    groups.ForEach([&](CAdminDataGroup& g) {
+        if (g.GroupID == group) {
+            EXPECT_EQ(std::string(CBrixString(g.Name).GetAnsi()), "QA");
+            EXPECT_EQ(std::string(CBrixString(g.Description).GetAnsi()), "Night shift ");
+        }
+    });
 }
 
 }  // namespace
