@@ -39,6 +39,15 @@ protected:
             levels[id] = rights.GetProductRights(id);
         return levels;
     }
+    // Stores the rights of the group "Testers" as another administrator.
+    bool StorePolicy(int64_t group_id, const std::map<int64_t, int32_t>& levels) {
+        CAdminDataGroup group;
+        group.GroupID = group_id;
+        group.Name = "Testers";
+        CKorvaneUserRightsManager rights;
+        for (const auto& [product, level] : levels) rights.SetProductRights(product, level);
+        return reader_->SetGroupPolicy(group, rights);
+    }
     // Runs Set Policy on the selected group and acts on the dialog, which
     // it must end.
     void RunPolicy(CManageGroupsPanel& panel, const std::function<void(CSetPolicyDialog&)>& act) {
@@ -267,13 +276,7 @@ TEST_F(GroupsPanelTest, RightsOfAnInactiveProductAreDroppedOnOk) {
     const int64_t gone = AddProduct("Gone");
     int64_t group_id = -1;
     ASSERT_EQ(reader_->AddGroup("Testers", "", &group_id), 0);
-    CAdminDataGroup group;
-    group.GroupID = group_id;
-    group.Name = "Testers";
-    CKorvaneUserRightsManager rights;
-    rights.SetProductRights(kept, 1);
-    rights.SetProductRights(gone, 0);
-    ASSERT_TRUE(reader_->SetGroupPolicy(group, rights));
+    ASSERT_TRUE(StorePolicy(group_id, {{kept, 1}, {gone, 0}}));
     ASSERT_TRUE(reader_->DeleteProduct(gone));
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
@@ -324,12 +327,7 @@ TEST_F(GroupsPanelTest, SetPolicyWithNothingChangedKeepsOkGreyAndCancelAsksNothi
     AddProduct("B");
     int64_t group = -1;
     ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
-    CAdminDataGroup stored;
-    stored.GroupID = group;
-    stored.Name = "Testers";
-    CKorvaneUserRightsManager rights;
-    rights.SetProductRights(a, kRightsReadOnly);
-    ASSERT_TRUE(reader_->SetGroupPolicy(stored, rights));
+    ASSERT_TRUE(StorePolicy(group, {{a, kRightsReadOnly}}));
     const auto before = StoredRights(group);
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
@@ -377,13 +375,7 @@ TEST_F(GroupsPanelTest, APolicyMergesAnotherAdministratorsChangeAndNeverOverwrit
     int64_t group = -1;
     ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
     const auto other_sets = [&](int32_t level_a, int32_t level_b) {
-        CAdminDataGroup stored;
-        stored.GroupID = group;
-        stored.Name = "Testers";
-        CKorvaneUserRightsManager rights;
-        rights.SetProductRights(a, level_a);
-        rights.SetProductRights(b, level_b);
-        ASSERT_TRUE(reader_->SetGroupPolicy(stored, rights));
+        ASSERT_TRUE(StorePolicy(group, {{a, level_a}, {b, level_b}}));
     };
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
