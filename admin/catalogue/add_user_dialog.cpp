@@ -49,7 +49,8 @@ bool CAddUserDialog::OnInitDialog() {
 
 bool CAddUserDialog::TakeTexts() {
     user_name_ = SentFieldText(name_edit_.GetWindowText(), shown_name_, loaded_name_);
-    full_name_ = SentFieldText(full_name_edit_.GetWindowText(), shown_full_name_, loaded_full_name_);
+    full_name_ =
+        SentFieldText(full_name_edit_.GetWindowText(), shown_full_name_, loaded_full_name_);
     return edited_ == nullptr || user_name_ != loaded_name_ || full_name_ != loaded_full_name_ ||
            !password_edit_.GetWindowText().IsEmpty();
 }
