@@ -1,16 +1,18 @@
 // A look is not a change: every edit dialog of the administrator, opened on
 // a fully filled record and left with OK, leaves the server as it was:
-// every record keeps its id, texts and modification time, and the member of
-// the edited group stays logged on.
+// every record keeps its id, texts and modification time, the settings files
+// are not written, and the member of the edited group stays logged on.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "admin/catalogue/add_administrator_dialog.h"
 #include "admin/catalogue/add_user_dialog.h"
 #include "admin/catalogue/group_dialogs.h"
 #include "admin/catalogue/manage_groups_panel.h"
@@ -162,6 +164,12 @@ protected:
             out << "user " << u.UserID << " " << text(u.UserName) << " " << text(u.FullName) << " "
                 << u.GroupID << " logged in " << u.LoggedIn << "\n";
         });
+        COwnedRecords<CAdminDataAdministrator> administrators;
+        EXPECT_TRUE(reader_->GetAdministrators(administrators.list()));
+        administrators.ForEach([&](CAdminDataAdministrator& a) {
+            out << "administrator " << text(a.UserName) << " " << a.MayEditAdministrators
+                << " logged on " << a.LoggedOn << "\n";
+        });
         COwnedRecords<CKorvaneDataNotificationDefinition> rules;
         EXPECT_TRUE(reader_->GetNotifications(rules.list(), scope_.schema_id, scope_.workflow_id,
                                               scope_.item_type_id, scope_.step_id));
@@ -169,6 +177,20 @@ protected:
             out << "rule " << r.ID << " " << r.NotificationType << " " << r.UserID << " "
                 << text(r.Email) << " " << r.RecordLastModTimestamp << "\n";
         });
+        return out.str();
+    }
+
+    // The server's settings files (administrators, users, groups and their
+    // policies), each with its size and modification time: a store
+    // rewrites its file whole.
+    std::string StoredSettingsFiles() const {
+        std::ostringstream out;
+        for (const auto& entry : std::filesystem::directory_iterator(server_.DataFolder())) {
+            if (entry.is_regular_file() && entry.path().extension() == ".cfg") {
+                out << entry.path().filename().string() << " " << entry.file_size() << " "
+                    << entry.last_write_time().time_since_epoch().count() << "\n";
+            }
+        }
         return out.str();
     }
 
@@ -282,15 +304,22 @@ TEST_F(UnchangedEditDialogsTest, OkOnAnUntouchedEditDialogChangesNothingOnTheSer
              return EditInPanel<CSetPolicyDialog>(ID_MANAGE_GROUPS, "Developers", ID_SET_GROUP_POLICY);
          }},
         {"Edit User", [&] { return EditInPanel<CAddUserDialog>(ID_MANAGE_USERS, "ann", ID_EDIT_USER); }},
+        {"Edit Administrator",
+         [&] {
+             return EditInPanel<CAddAdministratorDialog>(ID_MANAGE_ADMINISTRATORS, "reader",
+                                                         ID_EDIT_ADMINISTRATOR);
+         }},
         {"Edit Notification", [&] { return EditEachRule(); }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.dialog);
         const std::string records = StoredRecords();
+        const std::string files = StoredSettingsFiles();
         EXPECT_TRUE(edit.press_ok()) << "the dialog did not open";
         EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.front().text;
         frame_->messages.clear();
         EXPECT_EQ(StoredRecords(), records);
+        EXPECT_EQ(StoredSettingsFiles(), files);
     }
     EXPECT_NE(StoredRecords().find("'ann' 'Ann Lee ' " + std::to_string(group_) + " logged in 1"),
               std::string::npos)
