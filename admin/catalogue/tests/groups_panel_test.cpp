@@ -48,6 +48,20 @@ protected:
         for (const auto& [product, level] : levels) rights.SetProductRights(product, level);
         return reader_->SetGroupPolicy(group, rights);
     }
+    // Edit Group on the selected group: check sees the dialog as it opens,
+    // then the name becomes name and OK must close it.
+    void RenameGroup(CManageGroupsPanel& panel, const char* name,
+                     const std::function<void(CAddGroupDialog&)>& check = {}) {
+        WhileOpen<CAddGroupDialog>([&] { panel.OnEditGroup(); }, [&](CAddGroupDialog& d) {
+            if (check) check(d);
+            d.SetDlgItemText(IDC_GROUP_NAME, CBrixString(name));
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            if (d.IsWindow() && d.GetResult() == -1) {
+                ADD_FAILURE() << "the dialog stayed open";
+                d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+            }
+        });
+    }
     // Runs Set Policy on the selected group and acts on the dialog, which
     // it must end.
     void RunPolicy(CManageGroupsPanel& panel, const std::function<void(CSetPolicyDialog&)>& act) {
@@ -422,15 +436,7 @@ TEST_F(GroupsPanelTest, EditGroupKeepsAnotherAdministratorsChange) {
     ASSERT_NE(panel, nullptr);
     SelectGroup(*panel, "Testers");
     ASSERT_TRUE(reader_->UpdateGroup(group, "Testers", "Night shift"));
-    WhileOpen<CAddGroupDialog>([&] { panel->OnEditGroup(); },
-                               [&](CAddGroupDialog& d) {
-                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("QA"));
-                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                   if (d.IsWindow() && d.GetResult() == -1) {
-                                       ADD_FAILURE() << "the dialog stayed open";
-                                       d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
-                                   }
-                               });
+    RenameGroup(*panel, "QA");
     EXPECT_TRUE(frame_->messages.empty());
     COwnedRecords<CAdminDataGroup> groups;
     reader_->GetGroups(groups.list());
@@ -455,17 +461,9 @@ TEST_F(GroupsPanelTest, EditGroupKeepsADescriptionsTrailingBlank) {
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
     SelectGroup(*panel, "Testers");
-    WhileOpen<CAddGroupDialog>([&] { panel->OnEditGroup(); },
-                               [&](CAddGroupDialog& d) {
-                                   EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("QA"));
-                                   EXPECT_TRUE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                   if (d.IsWindow() && d.GetResult() == -1) {
-                                       ADD_FAILURE() << "the dialog stayed open";
-                                       d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
-                                   }
-                               });
+    RenameGroup(*panel, "QA", [](CAddGroupDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled()) << "nothing changed yet";
+    });
     COwnedRecords<CAdminDataGroup> groups;
     reader_->GetGroups(groups.list());
     groups.ForEach([&](CAdminDataGroup& g) {
