@@ -1,5 +1,7 @@
 #include "admin/catalogue/add_user_dialog.h"
 
+#include <utility>
+
 #include "admin/catalogue/admin_list_display.h"
 #include "admin/catalogue/field_text.h"
 #include "admin/resources/user_resource_ids.h"
@@ -36,6 +38,8 @@ bool CAddUserDialog::OnInitDialog() {
         loaded_full_name_ = edited_->FullName;
         name_edit_.SetWindowText(loaded_name_);
         full_name_edit_.SetWindowText(loaded_full_name_);
+        shown_name_ = name_edit_.GetWindowText();
+        shown_full_name_ = full_name_edit_.GetWindowText();
     }
     ApplyFieldRules();
     initialised_ = true;
@@ -43,16 +47,27 @@ bool CAddUserDialog::OnInitDialog() {
     return false;
 }
 
+bool CAddUserDialog::TakeTexts() {
+    user_name_ = SentFieldText(name_edit_.GetWindowText(), shown_name_, loaded_name_);
+    full_name_ =
+        SentFieldText(full_name_edit_.GetWindowText(), shown_full_name_, loaded_full_name_);
+    return edited_ == nullptr || user_name_ != loaded_name_ || full_name_ != loaded_full_name_ ||
+           !password_edit_.GetWindowText().IsEmpty();
+}
+
 void CAddUserDialog::ApplyFieldRules() {
     const bool passwords_match = password_edit_.GetWindowText() == confirm_edit_.GetWindowText();
-    ok_.EnableWindow(!TrimmedText(name_edit_.GetWindowText()).IsEmpty() &&
-                     !TrimmedText(full_name_edit_.GetWindowText()).IsEmpty() && passwords_match);
+    const bool changes = TakeTexts();
+    ok_.EnableWindow(!user_name_.IsEmpty() && !full_name_.IsEmpty() && passwords_match && changes);
     // Two masked fields look alike: the user is told why OK stays grey.
     SetDlgItemText(IDC_USER_PASSWORD_HINT, passwords_match
                                                ? CBrixString()
                                                : ui::Resources::String(IDS_PASSWORDS_DIFFER));
-    for (ui::Edit* field : {&name_edit_, &full_name_edit_}) {
-        if (IsLoneBlank(field->GetWindowText())) {
+    // A lone blank the user typed, never one the record holds.
+    for (auto [field, shown] : {std::pair{&name_edit_, &shown_name_},
+                                std::pair{&full_name_edit_, &shown_full_name_}}) {
+        const CBrixString text = field->GetWindowText();
+        if (IsLoneBlank(text) && text != *shown) {
             field->SetWindowText(CBrixString());
         }
     }
@@ -75,8 +90,7 @@ void CAddUserDialog::OnOK() {
     if (frame == nullptr || !ok_.IsWindowEnabled()) {
         return;
     }
-    user_name_ = TrimmedText(name_edit_.GetWindowText());
-    full_name_ = TrimmedText(full_name_edit_.GetWindowText());
+    TakeTexts();
     const CBrixString password = password_edit_.GetWindowText();
     frame->SetStatusTextById(edited_ == nullptr ? IDS_ADDING_USER : IDS_UPDATING_USER);
     SetCursorShape(ui::CursorShape::Wait);
@@ -104,6 +118,7 @@ void CAddUserDialog::OnOK() {
         return;
     }
     if (stay) {
+        ApplyFieldRules();
         name_edit_.SetFocus();
         return;
     }
@@ -132,9 +147,10 @@ int32_t CAddUserDialog::UpdateMerged(const CBrixString& password, bool* stay) {
         return 0;
     }
     if (!MergeStoredTextFields(*frame, *this, stored->UserName,
-                               {{&loaded_name_, stored->UserName, &user_name_, &name_edit_},
+                               {{&loaded_name_, stored->UserName, &user_name_, &name_edit_,
+                                 &shown_name_},
                                 {&loaded_full_name_, stored->FullName, &full_name_,
-                                 &full_name_edit_}})) {
+                                 &full_name_edit_, &shown_full_name_}})) {
         *stay = true;
         return 0;
     }

@@ -11,8 +11,10 @@
 // "Add User" and "Edit User": user name, full name, password and its
 // confirmation. OK is enabled while the name and the full name hold more
 // than blanks and the two password fields are equal, letter case
-// included; a name field holding a lone blank is emptied. On OK the dialog
-// sends its own request and closes only when the server took it.
+// included, and in an edit while a name differs from the record's or a
+// password is typed; a lone blank typed into a name field is emptied. On
+// OK the dialog sends its own request and closes only when the server took
+// it.
 //
 // The lists carry no passwords: the edit dialog opens with both password
 // fields empty, and an edit that leaves them empty keeps the password. An
@@ -24,7 +26,8 @@ public:
     // new names when the server stored them.
     CAddUserDialog(CMainFrame* frame, CAdminDataUser* edited, ui::Window* owner = nullptr);
 
-    // The texts as sent: the names trimmed, the password as typed.
+    // The texts as sent: typed names trimmed (untouched ones as the record
+    // holds them), the password as typed.
     const CBrixString& GetUserName() const { return user_name_; }
     const CBrixString& GetFullName() const { return full_name_; }
     // The id the server gave an added user; -1 otherwise.
@@ -37,6 +40,9 @@ public:
 
 private:
     void ApplyFieldRules();
+    // The names OK would send into user_name_ and full_name_; whether OK
+    // would change anything.
+    bool TakeTexts();
     void ShowFailure(int32_t message_id);
     // The edit's OK: reads the user again, merges and sends; the message to
     // show (0 for none) when it was not stored.
@@ -54,5 +60,8 @@ private:
     // The names as the edit began (or as last loaded from the server).
     CBrixString loaded_name_;
     CBrixString loaded_full_name_;
+    // What the edits showed for them.
+    CBrixString shown_name_;
+    CBrixString shown_full_name_;
     int64_t new_id_ = -1;
 };

@@ -123,6 +123,11 @@ void CManageAdministratorsPanel::OnEditAdministrator() {
     // The account is sent whole: another administrator's change of its
     // right since the list was read is kept, never overwritten unseen.
     bool may_edit = dialog.GetMayEditAdministrators();
+    // An edit that changes nothing sends nothing.
+    if (dialog.GetUserName() == old_name && dialog.GetPassword().IsEmpty() &&
+        may_edit == loaded_may_edit) {
+        return;
+    }
     COwnedRecords<CAdminDataAdministrator> accounts;
     server.GetAdministrators(accounts.list());
     if (!IsWindowAlive(self)) {

@@ -29,27 +29,39 @@ bool CNameDescriptionDialog::OnInitDialog() {
     GetInitialTexts(&loaded_name_, &loaded_description_);
     name_edit_.SetWindowText(loaded_name_);
     description_edit_.SetWindowText(loaded_description_);
-    ok_.EnableWindow(false);
-    ApplyFieldRules();
+    shown_name_ = name_edit_.GetWindowText();
+    shown_description_ = description_edit_.GetWindowText();
+    UpdateOkButton();
     initialised_ = true;
     name_edit_.SetFocus();
     return false;
 }
 
-void CNameDescriptionDialog::ApplyFieldRules() {
-    for (ui::Edit* field : {&name_edit_, &description_edit_}) {
-        if (IsLoneBlank(field->GetWindowText())) {
-            field->SetWindowText(CBrixString());
-        }
-    }
-    ok_.EnableWindow(!TrimmedText(name_edit_.GetWindowText()).IsEmpty());
+bool CNameDescriptionDialog::TakeTexts() {
+    name_ = SentFieldText(name_edit_.GetWindowText(), shown_name_, loaded_name_);
+    description_ =
+        SentFieldText(description_edit_.GetWindowText(), shown_description_, loaded_description_);
+    return name_ != loaded_name_ || description_ != loaded_description_;
+}
+
+void CNameDescriptionDialog::UpdateOkButton() {
+    const bool changed = TakeTexts();
+    ok_.EnableWindow(!name_.IsEmpty() && (add_mode_ || changed));
 }
 
 bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
     if (code == ui::EN_CHANGE &&
         (id == definition_.name_control || id == definition_.description_control)) {
         if (initialised_ && GetMainFrame() != nullptr) {
-            ApplyFieldRules();
+            // A lone blank the user typed, never one the record holds.
+            ui::Edit& field = id == definition_.name_control ? name_edit_ : description_edit_;
+            const CBrixString& shown =
+                id == definition_.name_control ? shown_name_ : shown_description_;
+            const CBrixString text = field.GetWindowText();
+            if (IsLoneBlank(text) && text != shown) {
+                field.SetWindowText(CBrixString());
+            }
+            UpdateOkButton();
         }
         return true;
     }
@@ -58,10 +70,9 @@ bool CNameDescriptionDialog::OnCommand(int32_t id, int32_t code) {
 
 void CNameDescriptionDialog::OnOK() {
     CMainFrame* frame = GetMainFrame();
-    name_ = TrimmedText(name_edit_.GetWindowText());
-    description_ = TrimmedText(description_edit_.GetWindowText());
-    // Enter reaches OK even while the button is disabled.
-    if (name_.IsEmpty() || frame == nullptr) {
+    const bool changed = TakeTexts();
+    // An edit that changes nothing sends nothing.
+    if (name_.IsEmpty() || frame == nullptr || (!add_mode_ && !changed)) {
         return;
     }
     frame->SetStatusTextById(add_mode_ ? definition_.adding_status : definition_.updating_status);
@@ -91,6 +102,7 @@ void CNameDescriptionDialog::OnOK() {
         return;
     }
     if (stay) {
+        UpdateOkButton();
         name_edit_.SetFocus();
         return;
     }
@@ -115,9 +127,9 @@ int32_t CNameDescriptionDialog::UpdateMerged(bool* stay) {
         return 0;
     }
     if (!MergeStoredTextFields(*frame, *this, stored_name,
-                               {{&loaded_name_, stored_name, &name_, &name_edit_},
+                               {{&loaded_name_, stored_name, &name_, &name_edit_, &shown_name_},
                                 {&loaded_description_, stored_description, &description_,
-                                 &description_edit_}})) {
+                                 &description_edit_, &shown_description_}})) {
         *stay = true;
         return 0;
     }

@@ -13,7 +13,8 @@
 
 // The add and edit dialog of a named record: a name, a description, OK,
 // Cancel and Help. OK stays disabled while the name holds nothing but
-// blanks, and a field holding a lone blank is emptied. On OK the dialog
+// blanks, and in an edit while neither text differs from the record's; a
+// field the user typed a lone blank into is emptied. On OK the dialog
 // sends its own request (under a status text and the wait cursor) and
 // closes only when the server took it; otherwise it says why and keeps the
 // focus in the name. An edit first reads the record again and merges what
@@ -25,7 +26,8 @@ public:
                            bool add_mode, ui::Window* owner);
 
     bool IsAddMode() const { return add_mode_; }
-    // The texts as sent (without leading and trailing white space).
+    // The texts as sent: typed ones without leading and trailing white
+    // space, untouched ones as the record holds them.
     const CBrixString& GetName() const { return name_; }
     const CBrixString& GetDescription() const { return description_; }
     // The id the server gave an added record; -1 otherwise.
@@ -50,7 +52,10 @@ protected:
     virtual bool SendUpdate(const CBrixString& name, const CBrixString& description) = 0;
 
 private:
-    void ApplyFieldRules();
+    // The texts OK would send into name_ and description_; whether they
+    // differ from the record's.
+    bool TakeTexts();
+    void UpdateOkButton();
     void ShowFailure(int32_t message_id);
     // The edit's OK: reads the record again, merges and sends; the message
     // to show (0 for none) when it was not stored.
@@ -67,6 +72,9 @@ private:
     // The texts as the edit began (or as last loaded from the server).
     CBrixString loaded_name_;
     CBrixString loaded_description_;
+    // What the edits showed for them.
+    CBrixString shown_name_;
+    CBrixString shown_description_;
     int64_t new_id_ = -1;
 };
 

@@ -237,9 +237,16 @@ void CSetPolicyDialog::ShowSelectedLevel() {
     updating_ = false;
 }
 
-void CSetPolicyDialog::MarkModified() {
-    modified_ = true;
-    ok_.EnableWindow(true);
+void CSetPolicyDialog::UpdateModified() {
+    const auto checked = [](const ui::Button& box) { return box.GetCheck() == ui::BST_CHECKED; };
+    bool modified = checked(explicit_login_) != loaded_explicit_login_ ||
+                    checked(change_password_) != loaded_change_password_;
+    for (int64_t product_id : ProductsOf(rights_, ProductsOf(loaded_rights_))) {
+        modified = modified || rights_.GetProductRights(product_id) !=
+                                   loaded_rights_.GetProductRights(product_id);
+    }
+    modified_ = modified;
+    ok_.EnableWindow(modified);
 }
 
 void CSetPolicyDialog::OnListSelectionChanged() {
@@ -258,7 +265,7 @@ void CSetPolicyDialog::SetSelectedLevel(int32_t level) {
         ShowSelectedLevel();
         list_.UpdateRow(*product);
         list_.Invalidate();
-        MarkModified();
+        UpdateModified();
     }
 }
 
@@ -272,14 +279,14 @@ bool CSetPolicyDialog::OnCommand(int32_t id, int32_t code) {
     switch (id) {
         case IDC_POLICY_EXPLICIT_LOGIN:
         case IDC_POLICY_CHANGE_PASSWORD:
-            MarkModified();
+            UpdateModified();
             return true;
         case ID_ENABLE_ALL:
         case ID_DISALLOW_ALL:
             if (!list_.GetRecords().IsEmpty()) {
                 list_.ApplyRightsToAll(id == ID_ENABLE_ALL ? kRightsFullControl : kRightsNone);
                 ShowSelectedLevel();
-                MarkModified();
+                UpdateModified();
             }
             return true;
         case ID_ENABLE_PRODUCT_ONLY:
@@ -366,6 +373,10 @@ CSetPolicyDialog::MergeOutcome CSetPolicyDialog::MergeStoredPolicy(CAdminDataGro
 void CSetPolicyDialog::OnOK() {
     CMainFrame* frame = GetMainFrame();
     if (frame != nullptr && group_ != nullptr) {
+        // OK is grey while nothing differs: its handler stores nothing either.
+        if (!modified_) {
+            return;
+        }
         CAdminDataGroup sent;
         sent.GroupID = group_->GroupID;
         sent.Name = group_->Name;

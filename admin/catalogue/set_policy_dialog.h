@@ -36,11 +36,12 @@ private:
 };
 
 // "Set Policy for <group>": the group's two log-in flags and its rights
-// level on every active product. OK (enabled by the first change) stores
-// the policy, leaving out the products no longer listed, after merging what
-// another administrator set meanwhile (stored_record_merge.h); Cancel after
-// a change asks first, and Yes keeps the dialog open. The window's place is
-// kept in the options (30).
+// level on every active product. OK (enabled while the policy differs from
+// the one the dialog read: a level chosen again or a box ticked and
+// unticked is no change) stores the policy, leaving out the products no
+// longer listed, after merging what another administrator set meanwhile
+// (stored_record_merge.h); Cancel with a change asks first, and Yes keeps
+// the dialog open. The window's place is kept in the options (30).
 class CSetPolicyDialog : public CAdminResizableDialog, public CAdminListOwner {
 public:
     // The group takes the new flags when the policy was stored.
@@ -48,6 +49,7 @@ public:
 
     CSetPolicyDisplay& GetList() { return list_; }
     CKorvaneUserRightsManager& GetRights() { return rights_; }
+    // Whether the rights or flags differ from those the dialog read.
     bool IsModified() const { return modified_; }
 
     // The selected product's level (an action of the level's radio button).
@@ -71,7 +73,9 @@ private:
     // and nothing is sent (kStay).
     MergeOutcome MergeStoredPolicy(CAdminDataGroup* sent);
     void ShowSelectedLevel();
-    void MarkModified();
+    // OK and the question of Cancel follow whether anything differs from
+    // the policy as read.
+    void UpdateModified();
     void StorePosition();
 
     CAdminDataGroup* group_;

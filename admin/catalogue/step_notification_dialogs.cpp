@@ -348,8 +348,16 @@ void CAddNotificationDialog::UpdateControls() {
     user_name_.EnableWindow(by_message);
     choose_user_.EnableWindow(by_message);
     address_.EnableWindow(!by_message);
-    ok_.EnableWindow(by_message ? user_ != nullptr
-                                : !TrimmedText(address_.GetWindowText()).IsEmpty());
+    const bool complete =
+        by_message ? user_ != nullptr : !TrimmedText(address_.GetWindowText()).IsEmpty();
+    ok_.EnableWindow(complete && (add_mode_ || ChosenTarget() != loaded_target_));
+}
+
+CAddNotificationDialog::Target CAddNotificationDialog::ChosenTarget() const {
+    if (ByMessage()) {
+        return {kNotifyByMessage, user_ != nullptr ? user_->UserID : -1, CBrixString()};
+    }
+    return {kNotifyByEmail, -1, TrimmedText(address_.GetWindowText())};
 }
 
 void CAddNotificationDialog::ChooseUser(int64_t user_id) {
@@ -411,6 +419,10 @@ void CAddNotificationDialog::OnOK() {
         return;
     }
     const CBrixString address = TrimmedText(address_.GetWindowText());
+    // An edit that changes nothing sends nothing.
+    if (!add_mode_ && ChosenTarget() == loaded_target_) {
+        return;
+    }
     SetCursorShape(ui::CursorShape::Wait);
     int32_t result = 3;
     if (rule_ != nullptr && manager_ != nullptr) {
@@ -459,7 +471,11 @@ void CAddNotificationDialog::OnOK() {
 
 CAddNotificationDialog::Target CAddNotificationDialog::TargetOf(
     const CKorvaneDataNotificationDefinition& rule) {
-    return {rule.NotificationType, rule.UserID, rule.Email};
+    // A way's other field says nothing, whatever it holds.
+    if (rule.NotificationType == kNotifyByEmail) {
+        return {kNotifyByEmail, -1, rule.Email};
+    }
+    return {rule.NotificationType, rule.UserID, CBrixString()};
 }
 
 int32_t CAddNotificationDialog::UpdateMerged() {

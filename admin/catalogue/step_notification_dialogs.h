@@ -94,8 +94,9 @@ private:
 
 // "Add Notification" / "Edit Notification": a user of the system or an
 // e-mail address to notify. OK follows the chosen way: a chosen user, or an
-// address. The dialog sends its own request; an address whose domain does
-// not resolve is refused before any request.
+// address; in an edit, only once that differs from whom the rule notified.
+// The dialog sends its own request; an address whose domain does not
+// resolve is refused before any request.
 class CAddNotificationDialog : public CAdminNonResizableDialog {
 public:
     // rule: filled and sent on OK; user: the rule's user in edit mode.
@@ -121,6 +122,8 @@ private:
     static constexpr int32_t kStayOpen = -1;
 
     bool ByMessage() const { return by_message_.GetCheck() == ui::BST_CHECKED; }
+    // Whom OK would make the rule notify.
+    Target ChosenTarget() const;
     void UpdateControls();
     void FillRule(const CBrixString& address);
     // The edit's OK: reads the rule again, merges another administrator's

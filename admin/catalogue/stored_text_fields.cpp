@@ -23,7 +23,9 @@ bool MergeStoredTextFields(CMainFrame& frame, ui::Window& owner, const CBrixStri
     if (frame.AskToLoadStoredRecord(&owner, name) && IsWindowAlive(self)) {
         for (const StoredTextField& field : fields) {
             *field.loaded = field.stored;
+            *field.shown = field.stored;
             field.edit->SetWindowText(field.stored);
+            *field.shown = field.edit->GetWindowText();
         }
     }
     return false;

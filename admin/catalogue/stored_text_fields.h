@@ -17,6 +17,7 @@ struct StoredTextField {
     CBrixString stored;   // as the server holds it now
     CBrixString* edited;  // this edit's text; becomes the merged one
     ui::Edit* edit;       // shows the stored text when that is loaded
+    CBrixString* shown;   // what the edit showed for the loaded text; renewed with it
 };
 
 // Merges the fields. True when they may be sent: each edited text is then

@@ -9,6 +9,7 @@
 #include "admin/shell/ui/message_text.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
+#include "foundation/time/date_text.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
@@ -202,7 +203,8 @@ bool CDatabaseBackupDialog::TakeTypedTimes() {
         picks.push_back(pick.get());
     }
     for (CDatabaseBackupTimePick* pick : picks) {
-        if (!pick->IsWindowEnabled()) {
+        // A field left as it showed keeps its time to the second.
+        if (!pick->IsWindowEnabled() || pick->GetWindowText() == FormatTimeOfDay(pick->GetTime())) {
             continue;
         }
         // A time that cannot be read is said so, never put back unseen.
@@ -249,6 +251,10 @@ void CDatabaseBackupDialog::OnOK() {
         return;
     }
     ReadControls();
+    if (!ChangesSettings()) {
+        EndDialog(ui::IDOK);
+        return;
+    }
     const ui::WindowHandle self = GetHandle();
     if (!StoreChangedSettings(IDS_BACKUP_SETTINGS_FAILED)) {
         if (!self.expired()) {
@@ -257,6 +263,16 @@ void CDatabaseBackupDialog::OnOK() {
         return;
     }
     EndDialog(ui::IDOK);
+}
+
+bool CDatabaseBackupDialog::ChangesSettings() const {
+    CKorvaneDataDatabaseBackupSettings compared;
+    compared.CopyFrom(settings_);
+    if (opening_.BaseFilename.IsEmpty() &&
+        compared.BaseFilename == ui::Resources::String(IDS_DEFAULT_BACKUP_NAME)) {
+        compared.BaseFilename.Empty();
+    }
+    return compared.IsDifferent(opening_);
 }
 
 bool CDatabaseBackupDialog::StoreChangedSettings(int32_t failure_id) {

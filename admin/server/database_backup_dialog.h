@@ -16,8 +16,10 @@
 // dialog only stores the schedule.
 //
 // Every comparison is against the settings as they were at opening, so OK
-// sends them only when they differ from those; and when Backup Now stored
-// changed settings, Cancel puts the opening settings back.
+// sends them only when they differ from those (the default base name shown
+// in place of none, and a time field left as it showed, are no change by
+// themselves); and when Backup Now stored changed settings, Cancel puts the
+// opening settings back.
 class CDatabaseBackupDialog : public CAdminNonResizableDialog {
 public:
     static constexpr int32_t kDayCount = CKorvaneDataDatabaseBackupSettings::kDayCount;
@@ -52,6 +54,9 @@ private:
     void CreateResultDisplay();
     void LoadControls();
     void ReadControls();
+    // Whether OK would store anything: the settings read from the controls
+    // differ from the opening ones by more than the default base name.
+    bool ChangesSettings() const;
     // Sends the settings when they differ from the opening ones, merged
     // first with what another administrator stored since the dialog read
     // them. False (told why, or offered the stored settings) when they

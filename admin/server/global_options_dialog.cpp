@@ -65,6 +65,13 @@ void CGlobalOptionsDialog::OnOK() {
     edited.remember_login_forbidden = IsDlgButtonChecked(IDC_GLOBAL_EXPLICIT_LOG_IN) != 0;
     edited.date_format =
         IsDlgButtonChecked(IDC_GLOBAL_DATE_MONTH_FIRST) != 0 ? kDateMonthFirst : kDateDayFirst;
+    // OK with nothing changed closes without a request.
+    if (edited.password_change_allowed == options_.password_change_allowed &&
+        edited.remember_login_forbidden == options_.remember_login_forbidden &&
+        edited.date_format == options_.date_format) {
+        EndDialog(ui::IDOK);
+        return;
+    }
     // The options are sent whole: what another administrator set since
     // this dialog read them is merged in, never overwritten unseen.
     CAdminInterface& server = frame->GetAdminInterface();

@@ -39,6 +39,29 @@ protected:
             levels[id] = rights.GetProductRights(id);
         return levels;
     }
+    // Stores the rights of the group "Testers" as another administrator.
+    bool StorePolicy(int64_t group_id, const std::map<int64_t, int32_t>& levels) {
+        CAdminDataGroup group;
+        group.GroupID = group_id;
+        group.Name = "Testers";
+        CKorvaneUserRightsManager rights;
+        for (const auto& [product, level] : levels) rights.SetProductRights(product, level);
+        return reader_->SetGroupPolicy(group, rights);
+    }
+    // Edit Group on the selected group: check sees the dialog as it opens,
+    // then the name becomes name and OK must close it.
+    void RenameGroup(CManageGroupsPanel& panel, const char* name,
+                     const std::function<void(CAddGroupDialog&)>& check = {}) {
+        WhileOpen<CAddGroupDialog>([&] { panel.OnEditGroup(); }, [&](CAddGroupDialog& d) {
+            if (check) check(d);
+            d.SetDlgItemText(IDC_GROUP_NAME, CBrixString(name));
+            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            if (d.IsWindow() && d.GetResult() == -1) {
+                ADD_FAILURE() << "the dialog stayed open";
+                d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+            }
+        });
+    }
     // Runs Set Policy on the selected group and acts on the dialog, which
     // it must end.
     void RunPolicy(CManageGroupsPanel& panel, const std::function<void(CSetPolicyDialog&)>& act) {
@@ -267,13 +290,7 @@ TEST_F(GroupsPanelTest, RightsOfAnInactiveProductAreDroppedOnOk) {
     const int64_t gone = AddProduct("Gone");
     int64_t group_id = -1;
     ASSERT_EQ(reader_->AddGroup("Testers", "", &group_id), 0);
-    CAdminDataGroup group;
-    group.GroupID = group_id;
-    group.Name = "Testers";
-    CKorvaneUserRightsManager rights;
-    rights.SetProductRights(kept, 1);
-    rights.SetProductRights(gone, 0);
-    ASSERT_TRUE(reader_->SetGroupPolicy(group, rights));
+    ASSERT_TRUE(StorePolicy(group_id, {{kept, 1}, {gone, 0}}));
     ASSERT_TRUE(reader_->DeleteProduct(gone));
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
@@ -283,6 +300,8 @@ TEST_F(GroupsPanelTest, RightsOfAnInactiveProductAreDroppedOnOk) {
         EXPECT_EQ(FindRow(list, "Gone"), -1);
         list.SelectRow(FindRow(list, "Kept"));
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_POLICY_READ_ONLY), 1);
+        // A change, so that OK stores.
+        d.CheckDlgButton(IDC_POLICY_EXPLICIT_LOGIN, d.IsDlgButtonChecked(IDC_POLICY_EXPLICIT_LOGIN) ? 0 : 1);
         d.OnCommand(IDC_POLICY_EXPLICIT_LOGIN, ui::BN_CLICKED);
         d.OnCommand(ui::IDOK, ui::BN_CLICKED);
     });
@@ -314,6 +333,53 @@ TEST_F(GroupsPanelTest, CancelAfterAChangeAsksFirst) {
     EXPECT_EQ(StoredRights(group), before);
 }
 
+// A look is no change: the level a product has chosen again, a box ticked
+// and unticked, and a level changed and changed back leave OK grey, and
+// Cancel asks nothing and sends nothing.
+TEST_F(GroupsPanelTest, SetPolicyWithNothingChangedKeepsOkGreyAndCancelAsksNothing) {
+    const int64_t a = AddProduct("A");
+    AddProduct("B");
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
+    ASSERT_TRUE(StorePolicy(group, {{a, kRightsReadOnly}}));
+    const auto before = StoredRights(group);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RunPolicy(*panel, [&](CSetPolicyDialog& d) {
+        ui::Window* ok = d.GetDlgItem(ui::IDOK);
+        const auto click = [&](int32_t id) {
+            if (id == IDC_POLICY_EXPLICIT_LOGIN || id == IDC_POLICY_CHANGE_PASSWORD) {
+                d.CheckDlgButton(id, d.IsDlgButtonChecked(id) != 0 ? 0 : 1);
+            }
+            d.OnCommand(id, ui::BN_CLICKED);
+        };
+        CAdminListDisplay& list = d.GetList();
+        list.SelectRow(FindRow(list, "A"));
+        click(IDC_POLICY_READ_ONLY);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "the level A has, chosen again";
+        for (int32_t box : {IDC_POLICY_EXPLICIT_LOGIN, IDC_POLICY_CHANGE_PASSWORD}) {
+            click(box);
+            EXPECT_TRUE(ok->IsWindowEnabled()) << box << " ticked";
+            click(box);
+            EXPECT_FALSE(ok->IsWindowEnabled()) << box << " back as it was";
+        }
+        list.SelectRow(FindRow(list, "B"));
+        click(IDC_POLICY_NONE);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "B's None, chosen again";
+        click(IDC_POLICY_FULL_CONTROL);
+        EXPECT_TRUE(ok->IsWindowEnabled());
+        click(IDC_POLICY_NONE);
+        EXPECT_FALSE(ok->IsWindowEnabled()) << "B's level changed back";
+        d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_TRUE(d.IsWindow() && d.GetResult() == -1) << "OK's handler stores nothing";
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+        EXPECT_FALSE(d.IsWindow() && d.GetResult() == -1) << "Cancel closes at once";
+    });
+    EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.front().text;
+    EXPECT_EQ(StoredRights(group), before);
+}
+
 // Two administrators on one group's policy: each one's change of another
 // product is kept; both changing one product is told before anything is
 // sent, nothing is overwritten, and Yes shows the stored policy.
@@ -323,13 +389,7 @@ TEST_F(GroupsPanelTest, APolicyMergesAnotherAdministratorsChangeAndNeverOverwrit
     int64_t group = -1;
     ASSERT_EQ(reader_->AddGroup("Testers", "", &group), 0);
     const auto other_sets = [&](int32_t level_a, int32_t level_b) {
-        CAdminDataGroup stored;
-        stored.GroupID = group;
-        stored.Name = "Testers";
-        CKorvaneUserRightsManager rights;
-        rights.SetProductRights(a, level_a);
-        rights.SetProductRights(b, level_b);
-        ASSERT_TRUE(reader_->SetGroupPolicy(stored, rights));
+        ASSERT_TRUE(StorePolicy(group, {{a, level_a}, {b, level_b}}));
     };
     CManageGroupsPanel* panel = OpenGroups();
     ASSERT_NE(panel, nullptr);
@@ -376,15 +436,7 @@ TEST_F(GroupsPanelTest, EditGroupKeepsAnotherAdministratorsChange) {
     ASSERT_NE(panel, nullptr);
     SelectGroup(*panel, "Testers");
     ASSERT_TRUE(reader_->UpdateGroup(group, "Testers", "Night shift"));
-    WhileOpen<CAddGroupDialog>([&] { panel->OnEditGroup(); },
-                               [&](CAddGroupDialog& d) {
-                                   d.SetDlgItemText(IDC_GROUP_NAME, CBrixString("QA"));
-                                   d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                   if (d.IsWindow() && d.GetResult() == -1) {
-                                       ADD_FAILURE() << "the dialog stayed open";
-                                       d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
-                                   }
-                               });
+    RenameGroup(*panel, "QA");
     EXPECT_TRUE(frame_->messages.empty());
     COwnedRecords<CAdminDataGroup> groups;
     reader_->GetGroups(groups.list());
@@ -398,6 +450,28 @@ TEST_F(GroupsPanelTest, EditGroupKeepsAnotherAdministratorsChange) {
     });
     EXPECT_TRUE(found);
     EXPECT_EQ(RowTexts(panel->GetList(), FindRow(panel->GetList(), "QA"))[1], "Night shift");
+}
+
+// A description's trailing blank is the record's: Edit Group sends it back
+// untouched when only the name changed, and with nothing changed OK stays
+// grey.
+TEST_F(GroupsPanelTest, EditGroupKeepsADescriptionsTrailingBlank) {
+    int64_t group = -1;
+    ASSERT_EQ(reader_->AddGroup("Testers", "Night shift ", &group), 0);
+    CManageGroupsPanel* panel = OpenGroups();
+    ASSERT_NE(panel, nullptr);
+    SelectGroup(*panel, "Testers");
+    RenameGroup(*panel, "QA", [](CAddGroupDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(ui::IDOK)->IsWindowEnabled()) << "nothing changed yet";
+    });
+    COwnedRecords<CAdminDataGroup> groups;
+    reader_->GetGroups(groups.list());
+    groups.ForEach([&](CAdminDataGroup& g) {
+        if (g.GroupID == group) {
+            EXPECT_EQ(std::string(CBrixString(g.Name).GetAnsi()), "QA");
+            EXPECT_EQ(std::string(CBrixString(g.Description).GetAnsi()), "Night shift ");
+        }
+    });
 }
 
 }  // namespace

@@ -285,6 +285,35 @@ TEST_F(BackupDialogScriptedTest, OkWithNothingChangedSendsNothingAndARefusedStor
               "An error occurred updating the backup settings for the database.");
 }
 
+// A look is no change: OK sends nothing for the default base name the
+// field shows in place of none, nor for a time field left as it showed
+// (the stored time's seconds included).
+TEST_F(BackupDialogScriptedTest, OkOnAnUntouchedScheduleSendsNeitherTheShownNameNorTheTimesMinute) {
+    struct Case {
+        const char* stored_name;
+        int64_t seconds;
+    };
+    for (const Case& each : {Case{"", 0}, Case{"kv.dat", 17}}) {
+        SCOPED_TRACE(each.stored_name);
+        const int64_t two = time_;
+        time_ += each.seconds * 10000000;
+        scripted_.SetReply(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS,
+                           {COMM_TRANSACTION_344_GET_BACKUP_SETTINGS_RESULT,
+                            Schedule(each.stored_name, "/srv/backups")});
+        time_ = two;
+        WhileShown<CDatabaseBackupDialog>(
+            [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+            [&](CDatabaseBackupDialog& dialog) {
+                EXPECT_FALSE(dialog.GetDlgItemText(IDC_BACKUP_BASE_NAME).IsEmpty());
+                EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_MONDAY_TIME));
+                dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                EXPECT_FALSE(dialog.IsWindow() && dialog.GetResult() == -1) << "OK closes";
+            });
+        EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 0u);
+    }
+    EXPECT_TRUE(frame_->messages.empty());
+}
+
 // The schedule is sent whole: what another administrator stored while the
 // dialog was open is kept beside this dialog's change, and a folder both
 // changed is told about with nothing sent.

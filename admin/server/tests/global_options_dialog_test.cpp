@@ -113,6 +113,22 @@ TEST_F(GlobalOptionsScriptedTest, WithoutTheServersOptionsOkStaysDisabledAndSend
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_61_SET_GLOBAL_OPTIONS), 0u);
 }
 
+// A look is no change: OK on the options as read closes without a request.
+TEST_F(GlobalOptionsScriptedTest, OkWithNothingChangedClosesAndSendsNothing) {
+    scripted_.SetReply(COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS,
+                       {COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT,
+                        ScriptedBody().U8(1).U8(0).I32(1)});
+    WhileShown<CGlobalOptionsDialog>(
+        [&] { RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand); },
+        [&](CGlobalOptionsDialog& dialog) {
+            EXPECT_TRUE(dialog.HasServerOptions());
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+        });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(CountRequests(COMM_TRANSACTION_61_SET_GLOBAL_OPTIONS), 0u);
+}
+
 TEST_F(GlobalOptionsScriptedTest, ARefusedSaveKeepsTheDialogOpenWithTheDisplayAlreadySwitched) {
     scripted_.SetReply(COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS,
                        {COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT,

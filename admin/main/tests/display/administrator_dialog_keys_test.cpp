@@ -22,6 +22,8 @@
 #include "admin/shell/admin_interface.h"
 #include "admin_protocol/admin_records.h"
 #include "admin_protocol/catalogue_records.h"
+#include "admin_protocol/user_rights_manager.h"
+#include "client_protocol/client_interface.h"
 #include "foundation/text/brix_list.h"
 #include "testing/display/dialog_keys_journey.h"
 #include "testing/server_session_fixture.h"
@@ -336,6 +338,84 @@ TEST_F(AdministratorDialogKeys, EnterWithOkGreyLeavesTheDialogOpen) {
         EXPECT_EQ(now, before) << "Enter with OK grey reached the server";
         before = now;
     }
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// A look is no change in Set Policy: the level a product has clicked
+// again, and a box ticked and unticked, leave OK grey; Cancel then asks
+// nothing, and the policy and its logged-on member stay as they were.
+TEST_F(AdministratorDialogKeys, SetPolicyClickedWithoutAChangeKeepsOkGreyAndCancelAsksNothing) {
+    int64_t product = -1;
+    ASSERT_EQ(Checker()->AddProduct(CBrixString("Tracker"), CBrixString(), &product), 0);
+    const auto stored_policy = [&] {
+        CAdminDataGroup group;
+        group.GroupID = group_;
+        group.Name = "Developers";
+        CKorvaneUserRightsManager rights;
+        EXPECT_TRUE(Checker()->GetGroupPolicy(group, rights));
+        return std::to_string(group.ExplicitLoginRequired) + std::to_string(group.MayChangePassword) + " " +
+               std::to_string(rights.GetProductRights(product));
+    };
+    {
+        CAdminDataGroup group;
+        group.GroupID = group_;
+        group.Name = "Developers";
+        CKorvaneUserRightsManager rights;
+        rights.SetProductRights(product, kRightsReadOnly);
+        ASSERT_TRUE(Checker()->SetGroupPolicy(group, rights));
+    }
+    const std::string before = stored_policy();
+    std::unique_ptr<CClientInterface> ann = server_.LogOn("ann", "Ann-Pass-1");
+    ASSERT_NE(ann, nullptr);
+    LaunchAndLogIn();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTask("Manage Users and Security", "Manage Security Groups");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickOn(kFrame, "the group Developers", Shown("Developers")));
+    const std::string policy = "Set Policy for Developers";
+    OpenByButton(kFrame, "Set Policy", policy);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto ok_enabled = [&](bool enabled) {
+        EXPECT_TRUE(WaitForInputTaken());
+        const ScreenState state = Screen();
+        const ScreenWindow* window = state.Window(policy);
+        const ScreenNode* ok = window != nullptr ? window->root.Find(Caption("OK")) : nullptr;
+        return ok != nullptr && ok->enabled == enabled;
+    };
+
+    Step("Read Only clicked again");
+    ASSERT_TRUE(ClickOn(policy, "the product Tracker", Shown("Tracker")));
+    ASSERT_FALSE(WaitForNode(policy, "Read Only checked", [](const ScreenNode& node) {
+                     return Caption("Read Only")(node) && node.checked.value_or(false);
+                 }).qt.empty());
+    ASSERT_TRUE(ClickButton(policy, "Read Only"));
+    EXPECT_TRUE(ok_enabled(false)) << "the level Tracker has turned OK on";
+    for (const std::string box : {"Require Explicit User Log In", "Allow Users to Change Their Passwords"}) {
+        Step(box + " ticked and unticked");
+        ASSERT_TRUE(ClickButton(policy, box));
+        EXPECT_TRUE(ok_enabled(true)) << "a change leaves OK grey";
+        ASSERT_TRUE(ClickButton(policy, box));
+        EXPECT_TRUE(ok_enabled(false)) << "the box back as it was leaves OK on";
+    }
+    SavePicture("nothing-changed");
+
+    Step("Cancel");
+    ASSERT_TRUE(ClickButton(policy, "Cancel"));
+    ASSERT_TRUE(WaitForWindowGone(policy));
+    ASSERT_TRUE(WaitForInputTaken());
+    EXPECT_EQ(Titled(Screen()), std::vector<std::string>{kFrame}) << "Cancel asked a question";
+    EXPECT_EQ(stored_policy(), before);
+    CBrixList users;
+    ASSERT_TRUE(Checker()->GetUsers(users, false));
+    bool logged_in = false;
+    for (CBrixListElement* e = users.GetHead(); e != nullptr; e = e->next) {
+        auto* user = static_cast<CAdminDataUser*>(e->value);
+        logged_in = logged_in || (user->UserName == CBrixString("ann") && user->LoggedIn);
+    }
+    DeleteAll<CAdminDataUser>(users);
+    EXPECT_TRUE(logged_in && ann->IsConnected()) << "the group's member was logged off";
 
     Step("exit");
     ExpectCleanExit(kFrame);
