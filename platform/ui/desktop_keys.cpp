@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -128,6 +129,16 @@ bool HandleDesktopKey(const KeyMessage& key) {
         if (focus == nullptr || focus->UsesKey(key)) return false;
         for (Window* window = focus; window != nullptr; window = window->GetParent()) {
             if (window->ShowAdjacentPage(step > 0)) return true;
+        }
+        // In a dialog the keys turn its tab strip from any of its controls.
+        Window* top = focus->GetTopLevel();
+        if (dynamic_cast<Dialog*>(top) == nullptr) return false;
+        for (QWidget* widget : top->GetWidget()->findChildren<QWidget*>()) {
+            Window* window = Window::FromWidget(widget);
+            if (window != nullptr && window->GetWidget() == widget && widget->isVisible() &&
+                window->ShowAdjacentPage(step > 0)) {
+                return true;
+            }
         }
         return false;
     }

@@ -13,8 +13,9 @@ class Window;
 //    (Window::OnContextMenuKey).
 //  - Ctrl+PageDown and Ctrl+PageUp, and Ctrl+Tab and Ctrl+Shift+Tab, show
 //    the next or previous page of the nearest tab strip around the
-//    keyboard (Window::ShowAdjacentPage), unless the focused window uses
-//    the key itself (Window::UsesKey: a text editor's Ctrl+Tab).
+//    keyboard (Window::ShowAdjacentPage), in a dialog of its first shown
+//    tab strip where none is around the keyboard, unless the focused
+//    window uses the key itself (Window::UsesKey: a text editor's Ctrl+Tab).
 //  - F6 and Shift+F6 move the keyboard to the next or previous pane of the
 //    window (Window::SetPane), tool bars included, in the order the panes
 //    stand in the window; a pane left gets the keyboard back where it was.

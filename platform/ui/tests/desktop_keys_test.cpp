@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/cursor.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing/gui_harness.h"
@@ -175,6 +176,28 @@ TEST_F(DesktopKeysTest, PageKeysTurnTheStripAroundTheKeyboardUnlessTheControlUse
     Key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(top_.pages.empty());
     EXPECT_EQ(pane_b_.keys, std::vector<uint32_t>{VK_TAB});
+}
+
+// In a dialog the page keys turn its strip from a field outside it too; a
+// frame's strip turns only around the keyboard (as tested above).
+TEST_F(DesktopKeysTest, InADialogThePageKeysTurnItsStripFromAnyField) {
+    static constexpr DialogItem kItems[] = {
+        {7201, ControlKind::Edit, "", 7, 7, 120, 12, WS_TABSTOP},
+        {IDOK, ControlKind::DefPushButton, "OK", 20, 60, 50, 14, 0},
+    };
+    static constexpr DialogTemplate kTemplate[] = {{7200, "Pages", 160, 90, 0, kItems, std::size(kItems)}};
+    Resources::RegisterDialogs(kTemplate, std::size(kTemplate));
+    Dialog dialog(7200);
+    ASSERT_TRUE(dialog.CreateModeless(&top_));
+    Recorder strip;
+    strip.has_pages = true;
+    ASSERT_TRUE(strip.CreateEx(&dialog, 7202, WS_CHILD | WS_VISIBLE, Rect{5, 40, 100, 60}));
+    ASSERT_TRUE(WaitForActive(&dialog));
+    dialog.GetDlgItem(7201)->SetFocus();
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    Key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(strip.pages, (std::vector<int>{1, -1}));
+    dialog.EndDialog(IDCANCEL);
 }
 
 TEST_F(DesktopKeysTest, F6MovesAlongThePanesToolBarsIncludedAndBackToWhereTheKeyboardWas) {
