@@ -425,8 +425,7 @@ bool CTextEditControl::PreTranslateKey(const ui::KeyMessage& key) {
 }
 
 bool CTextEditControl::UsesKey(const ui::KeyMessage& key) const {
-    return key.IsControl() && !key.IsAlt() &&
-           (key.key == ui::VK_TAB || key.key == ui::VK_PRIOR || key.key == ui::VK_NEXT);
+    return key.IsControl() && !key.IsAlt() && key.key == ui::VK_TAB;
 }
 
 bool CTextEditControl::HandleSysKeyDown(int32_t key) {
