@@ -146,7 +146,12 @@ TEST_F(ClientKeysAndBoard, KeysBoardAndChartAsAUserMeetsThem) {
     ASSERT_FALSE(WaitForWindow("Add Item", 10000).title.empty());
     ASSERT_TRUE(ChooseInList("Add Item", ControlId(kItemProductList), "P1"));
     ASSERT_TRUE(TypeInto("Add Item", "the summary", ControlId(kItemSummary), "Keys reach every field"));
-    // From the summary Tab goes on into the description, not to a button.
+    // From the summary Tab goes on to the tabs and into the description,
+    // not to a button.
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_FALSE(WaitForNode("Add Item", "the tabs with the focus", [](const ScreenNode& node) {
+                     return WindowClass("CTabControl")(node) && node.focus;
+                 }).qt.empty());
     ASSERT_TRUE(Key("Tab"));
     ASSERT_TRUE(WaitForFocusIn("Add Item", "the description", ControlId(kItemDescription)));
     ASSERT_TRUE(Type("Typed"));
