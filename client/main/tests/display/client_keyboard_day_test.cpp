@@ -211,7 +211,8 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ASSERT_TRUE(KeyboardOn("Add Item", "the summary", ControlId(kItemSummary)));
     ASSERT_TRUE(Type(kAdded));
     ASSERT_TRUE(PressUntil("shift+Tab", "Add Item", "the product", ControlId(kItemProductList), 20));
-    ASSERT_TRUE(Type("P1"));
+    // P1 is the list's first entry.
+    ASSERT_TRUE(Key("Home"));
     ASSERT_FALSE(WaitForNode("Add Item", "P1 chosen", [](const ScreenNode& node) {
                      return ControlId(kItemProductList)(node) && node.text == "P1";
                  }).qt.empty());
