@@ -132,6 +132,10 @@ void CAdminListDisplay::OnDeleteKey() {
     if (owner_ != nullptr) owner_->OnListDeleteKey();
 }
 
+void CAdminListDisplay::OnInsertKey() {
+    if (owner_ != nullptr) owner_->OnListInsertKey();
+}
+
 void CAdminListDisplay::OnEntryClicked() {
     if (owner_ != nullptr) owner_->OnListRowClicked();
 }

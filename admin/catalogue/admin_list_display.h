@@ -22,6 +22,7 @@ class CAdminListOwner {
 public:
     virtual ~CAdminListOwner() = default;
     virtual void OnListDeleteKey() {}
+    virtual void OnListInsertKey() {}
     virtual void OnListRowClicked() {}
     virtual void OnListSelectionChanged() {}
     virtual void OnListRowDoubleClicked() {}
@@ -31,7 +32,7 @@ public:
 
 // The list of every administrator panel and selection dialog: its columns,
 // row images and stored column layout come from its row of the list table.
-// Delete, Escape, a click, a double-click (and Enter) and a right-click go
+// Delete, Insert, Escape, a click, a double-click (and Enter) and a right-click go
 // to the owner; F5 reloads the list under the wait cursor.
 class CAdminListDisplay : public CAdminColumnViewControl {
 public:
@@ -67,6 +68,7 @@ public:
     bool LoadImages() override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void OnDeleteKey() override;
+    void OnInsertKey() override;
     void OnEntryClicked() override;
     void OnSelectionChanged() override;
     void OnEntryActivated() override;

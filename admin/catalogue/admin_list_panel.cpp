@@ -131,6 +131,13 @@ void CAdminListPanel::OnListSelectionChanged() {
 
 void CAdminListPanel::OnListDeleteKey() { OnCommand(GetDeleteCommand(), 0); }
 
+void CAdminListPanel::OnListInsertKey() {
+    bool enabled = false;
+    if (GetCommandState(GetAddCommand(), &enabled) && enabled) {
+        OnCommand(GetAddCommand(), 0);
+    }
+}
+
 void CAdminListPanel::OnListRowDoubleClicked() { OnCommand(GetEditCommand(), 0); }
 
 void CAdminListPanel::OnListRowRightClicked() { ShowContextMenuAtCursor(); }

@@ -46,6 +46,8 @@ public:
     // The command bar follows the selection.
     void OnListSelectionChanged() override;
     void OnListDeleteKey() override;
+    // Insert runs the panel's Add command while it is enabled.
+    void OnListInsertKey() override;
     void OnListRowDoubleClicked() override;
     void OnListRowRightClicked() override;
 
@@ -57,6 +59,7 @@ protected:
     // Whether a command of the panel is enabled; false when it is not one.
     virtual bool GetCommandState(int32_t command, bool* enabled) = 0;
     // The commands the keys and the double-click run.
+    virtual int32_t GetAddCommand() const = 0;
     virtual int32_t GetEditCommand() const = 0;
     virtual int32_t GetDeleteCommand() const = 0;
     // Drops the rows and the records.

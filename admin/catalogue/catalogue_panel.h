@@ -136,6 +136,7 @@ protected:
         return true;
     }
 
+    int32_t GetAddCommand() const override { return Traits::Kind().add_command; }
     int32_t GetEditCommand() const override { return Traits::Kind().edit_command; }
     int32_t GetDeleteCommand() const override { return Traits::Kind().delete_command; }
     void ReleaseRecords() override { list_.DeleteAllRecords(); }

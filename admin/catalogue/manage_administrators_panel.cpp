@@ -228,6 +228,10 @@ bool CManageAdministratorsPanel::GetCommandState(int32_t command, bool* enabled)
     }
 }
 
+int32_t CManageAdministratorsPanel::GetAddCommand() const {
+    return ID_ADD_ADMINISTRATOR;
+}
+
 int32_t CManageAdministratorsPanel::GetEditCommand() const {
     return ID_EDIT_ADMINISTRATOR;
 }

@@ -51,6 +51,7 @@ protected:
     void LoadRecords() override;
     bool RunCommand(int32_t command) override;
     bool GetCommandState(int32_t command, bool* enabled) override;
+    int32_t GetAddCommand() const override;
     int32_t GetEditCommand() const override;
     int32_t GetDeleteCommand() const override;
     void ReleaseRecords() override;

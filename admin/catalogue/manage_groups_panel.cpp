@@ -125,6 +125,10 @@ bool CManageGroupsPanel::GetCommandState(int32_t command, bool* enabled) {
     }
 }
 
+int32_t CManageGroupsPanel::GetAddCommand() const {
+    return ID_ADD_GROUP;
+}
+
 int32_t CManageGroupsPanel::GetEditCommand() const {
     return ID_EDIT_GROUP;
 }

@@ -373,6 +373,10 @@ bool CManageUsersPanel::GetCommandState(int32_t command, bool* enabled) {
     }
 }
 
+int32_t CManageUsersPanel::GetAddCommand() const {
+    return ID_ADD_USER;
+}
+
 int32_t CManageUsersPanel::GetEditCommand() const {
     return ID_EDIT_USER;
 }

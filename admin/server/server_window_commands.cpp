@@ -21,6 +21,16 @@ void RunModal(CMainFrame* frame) {
     dialog.DoModal();
 }
 
+// A restore that succeeded shows the default panel in place of the one the
+// keyboard was in: the keyboard goes to that panel's list, not to the main
+// display around it.
+void RunRestore(CMainFrame* frame) {
+    CDatabaseRestoreDialog dialog(frame);
+    if (dialog.DoModal() == ui::IDOK) {
+        frame->GetMainDisplay().FocusPanel();
+    }
+}
+
 // Each command: whether it needs the server, and how its window opens.
 struct ServerWindowCommand {
     int32_t command;
@@ -31,7 +41,7 @@ constexpr ServerWindowCommand kCommands[] = {
     {ID_GLOBAL_OPTIONS, true, RunModal<CGlobalOptionsDialog>},
     {ID_BACKUP_DATABASE, true, RunModal<CDatabaseBackupDialog>},
     {ID_DATABASE_INTEGRITY_ANALYSIS, true, RunModal<CDatabaseIntegrityAnalysisDialog>},
-    {ID_RESTORE_DATABASE, true, RunModal<CDatabaseRestoreDialog>},
+    {ID_RESTORE_DATABASE, true, RunRestore},
     {ID_APP_ABOUT, false, RunModal<CAboutDialog>},
 };
 

@@ -116,6 +116,10 @@ public:
     void OnLimitView();
     // F5: the current filter record again.
     void Requery() override;
+    // View's Refresh and F5 anywhere in the panel: the filter applied from
+    // the header before it has been, else the current one again.
+    bool CanRefresh() override { return IsLoggedIn(); }
+    void Refresh() override;
     // Message 1224: caches and workflows reloaded, the filter applied again.
     void RefreshAll();
 
@@ -213,8 +217,11 @@ public:
 
     // ---- Child controls, for the item commands and tests ----
     CManageItemsDisplay& GetGrid() { return grid_; }
-    // The keyboard given to the panel goes to the item grid.
-    ui::Window* GetKeyboardControl() override { return &grid_; }
+    // The keyboard given to the panel goes to the item grid, or to the
+    // header's first field while the grid is hidden (no filter applied).
+    ui::Window* GetKeyboardControl() override {
+        return grid_.IsWindowVisible() ? static_cast<ui::Window*>(&grid_) : &item_type_;
+    }
     CManageItemsViewHeader& GetHeader() { return header_; }
     CSplitterWindow& GetSplitter() { return splitter_; }
     CManageItemsPreviewPane* GetPreviewPane() { return preview_.get(); }
@@ -248,6 +255,9 @@ public:
     // ---- Window ----
     bool OnCommand(int32_t id, int32_t code) override;
     bool OnUpdateCommand(ui::CommandState& state) override;
+    // Insert adds an item and F5 refreshes from anywhere in the panel but
+    // a text field, where Insert switches between inserting and overwriting.
+    bool PreTranslateKey(const ui::KeyMessage& key) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
     int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;

@@ -70,6 +70,31 @@ void CManageItemsPanel::OnApplyFilter() {
     Invalidate();
 }
 
+void CManageItemsPanel::Refresh() {
+    if (filter_applied_) {
+        Requery();
+    } else {
+        OnApplyFilter();
+    }
+    RefreshToolBar();
+}
+
+bool CManageItemsPanel::PreTranslateKey(const ui::KeyMessage& key) {
+    if (key.message == ui::WM_KEYDOWN && key.modifiers == 0) {
+        if (key.key == ui::VK_INSERT && dynamic_cast<CEditField*>(ui::Window::GetFocus()) == nullptr) {
+            if (IsCommandEnabled(kCommandAddItem)) {
+                OnAddItem();
+            }
+            return true;
+        }
+        if (key.key == ui::VK_F5 && CanRefresh()) {
+            Refresh();
+            return true;
+        }
+    }
+    return CMainDisplayPanel::PreTranslateKey(key);
+}
+
 void CManageItemsPanel::Requery() {
     QueryItems();
     grid_.UpdateTotalsText();

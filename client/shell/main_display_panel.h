@@ -37,6 +37,10 @@ public:
     void ClosePanel() override;
     // Hook: what the panel keeps in the options when it closes.
     virtual void SaveSettings() {}
+    // What View's Refresh does in the panel, and whether it can now: by
+    // default nothing, and Refresh is grey.
+    virtual bool CanRefresh() { return false; }
+    virtual void Refresh() {}
 
 private:
     CMainFrame* frame_ = nullptr;

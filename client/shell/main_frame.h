@@ -154,6 +154,9 @@ public:
     // Asks, then removes every window position of the current section and
     // saves the options file.
     virtual void OnResetViewPositions();
+    // View's Refresh: the shown panel's, while logged in and the panel can.
+    bool CanRefreshPanel();
+    void RefreshPanel();
     // A new mail to customer support in the desktop's mail program.
     virtual bool OnMailSupport();
     void OnShowDefaultPanel();

@@ -3,6 +3,7 @@
 #include "client/resources/client_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/main_frame_resources.h"
+#include "client/shell/main_display_panel.h"
 #include "client/shell/main_frame.h"
 #include "desktop/ui/ui_utilities.h"
 #include "platform/ui/menu.h"
@@ -45,7 +46,8 @@ const FrameCommand kFrameCommands[] = {
     {kCommandLogOut, [](CMainFrame& frame) { frame.OnLogOut(); }, LoggedIn},
     {kCommandSetupNetwork, [](CMainFrame& frame) { frame.OnSetupNetwork(); }, Always},
     {kCommandChangePassword, [](CMainFrame& frame) { frame.OnChangePassword(); }, MayChangePassword},
-    {kCommandRefresh, nullptr, Always},
+    {kCommandRefresh, [](CMainFrame& frame) { frame.RefreshPanel(); },
+     [](CMainFrame& frame) { return frame.CanRefreshPanel(); }},
     {kCommandToggleStatusBar,
      [](CMainFrame& frame) {
          frame.ShowStatusBar(!frame.IsStatusBarVisible());
@@ -121,6 +123,25 @@ constexpr int32_t kSmallIconSize = 16;
 // ---- Views ----
 
 bool CMainFrame::CanClosePanels() { return main_display_.CanClose(); }
+
+namespace {
+
+CMainDisplayPanel* ShownPanel(CMainDisplay& display) {
+    return dynamic_cast<CMainDisplayPanel*>(display.GetCurrentPanel());
+}
+
+}  // namespace
+
+bool CMainFrame::CanRefreshPanel() {
+    CMainDisplayPanel* panel = ShownPanel(main_display_);
+    return IsLoggedIn() && panel != nullptr && panel->CanRefresh();
+}
+
+void CMainFrame::RefreshPanel() {
+    if (CanRefreshPanel()) {
+        ShownPanel(main_display_)->Refresh();
+    }
+}
 
 void CMainFrame::SetLoggedInView(bool logged_in) {
     if (!logged_in) {

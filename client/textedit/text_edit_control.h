@@ -184,6 +184,10 @@ public:
     // TAB types (or changes the bullet level) in an editable control instead
     // of moving the focus.
     bool PreTranslateKey(const ui::KeyMessage& key) override;
+    // Ctrl+Tab leaves the editor (Ctrl+Shift+Tab backwards): a tab strip
+    // around it does not take it. Ctrl+PageUp and Ctrl+PageDown turn the
+    // strip's pages as from any control.
+    bool UsesKey(const ui::KeyMessage& key) const override;
     // Repaints the whole control (the caret's saved copy is out of date).
     void RedrawControl();
 

@@ -424,6 +424,10 @@ bool CTextEditControl::PreTranslateKey(const ui::KeyMessage& key) {
     return CClientNativeDisplayControl::PreTranslateKey(key);
 }
 
+bool CTextEditControl::UsesKey(const ui::KeyMessage& key) const {
+    return key.IsControl() && !key.IsAlt() && key.key == ui::VK_TAB;
+}
+
 bool CTextEditControl::HandleSysKeyDown(int32_t key) {
     if (main_frame_ == nullptr || key != static_cast<int32_t>(ui::VK_BACK) ||
         !ui::IsAltKeyDown()) {

@@ -217,6 +217,8 @@ public:
 
     // ---- Hooks (empty by default) ----
     virtual void OnDeleteKey() {}
+    // Insert: the owner's command that adds a row, where it has one.
+    virtual void OnInsertKey() {}
     virtual void OnEntryClicked() {}
     virtual void OnEntryActivated() {}
     virtual void OnContextMenuRequested() {}
@@ -282,6 +284,9 @@ public:
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
     void OnLButtonDblClk(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
+    // The menu of the selected rows (the caret row when none is), opened
+    // under the caret row as a right click there opens it.
+    void OnContextMenuKey() override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     void OnMouseLeave() override;
     void OnKillFocus(ui::Window* newFocus) override;
@@ -292,7 +297,11 @@ public:
     // The row under a client point, -1 for none.
     int32_t HitTestEntry(ui::Point point) const;
     virtual bool SelectRange(int32_t row);
+    // Letters typed one soon after another (within kTypeAheadPauseMs) find
+    // the first row whose first column starts with all of them; the same
+    // letter again and again finds the first row with that letter.
     virtual bool TypeAhead(uint32_t character);
+    static constexpr int64_t kTypeAheadPauseMs = 1000;
     // Selects the caret row when no row is selected; false when a row was,
     // or there is none.
     bool SelectCaretRowIfNoneSelected();
@@ -349,6 +358,9 @@ private:
     bool horizontalShown_ = false;
     bool verticalShown_ = false;
     CBrixString requestText_;
+    // The letters typed so far, and when the last came.
+    QString typedPrefix_;
+    int64_t typedAtMs_ = 0;
     bool mouseMode_ = true;
     CColumnViewSeparatorColumn separatorColumn_;
     int32_t verticalScale_ = 1;

@@ -1,8 +1,11 @@
 // Column view: mouse, keyboard, header and the row requests.
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "desktop/ui/column_view_control.h"
+
+#include "platform/ui/cursor.h"
 #include "platform/ui/text.h"
 
 using Guard = std::lock_guard<CBrixLock>;
@@ -89,6 +92,23 @@ void CColumnViewControl::OnRButtonDown(uint32_t, ui::Point point) {
         InvalidateRows();
         OnSelectionChanged();
     }
+    OnContextMenuRequested();
+}
+
+void CColumnViewControl::OnContextMenuKey() {
+    if (!IsInputEnabled()) return;
+    mouseMode_ = false;
+    if (SelectCaretRowIfNoneSelected()) {
+        UpdateScrollPositions();
+        InvalidateRows();
+        OnSelectionChanged();
+    }
+    ui::Point point{GetRowsRect(false).left + 8, GetRowsRect(false).top};
+    if (CColumnViewControlEntry* entry = GetEntryAt(caretRow_); entry != nullptr && caretRow_ >= topRow_) {
+        point = ui::Point{GetRowsRect(false).left + 8, entry->GetRowRect().bottom};
+    }
+    ClientToScreen(point);
+    const ui::CursorPosOverride pointer(point);
     OnContextMenuRequested();
 }
 
@@ -256,6 +276,12 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         OnDeleteKey();
         handled = true;
         break;
+    case ui::VK_INSERT:
+        if (!IsCtrlHeld()) {
+            OnInsertKey();
+            handled = true;
+        }
+        break;
     case 'G':
     case kNumpad7:
         if (IsCtrlHeld()) {
@@ -299,22 +325,39 @@ void CColumnViewControl::OnChar(uint32_t character, uint32_t repeat, uint32_t fl
 bool CColumnViewControl::TypeAhead(uint32_t character) {
     Guard guard(lock_);
     if (display_.empty() || character < 0x20 || character == 0x7F) return false;
-    const QChar wanted = QChar(static_cast<char16_t>(character)).toUpper();
+    const QChar wanted = QChar(static_cast<char16_t>(character));
     if (!wanted.isPrint()) return false;
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (now - typedAtMs_ > kTypeAheadPauseMs) typedPrefix_.clear();
+    typedAtMs_ = now;
+    typedPrefix_.append(wanted);
+    // One letter typed again and again looks for that letter alone.
+    const bool one_letter = typedPrefix_.count(typedPrefix_.at(0)) == typedPrefix_.size();
+    const QString prefix = one_letter ? QString(wanted) : typedPrefix_;
     // Always from the first row: typing the same letter again finds the same row.
-    for (int32_t i = 0; i < GetDisplayCount(); ++i) {
-        const QString text = ui::ToQString(display_[i]->GetColumnText(0));
-        if (text.isEmpty() || text.at(0).toUpper() != wanted) continue;
-        DeselectAll();
-        caretRow_ = i;
-        EnsureVisible(i);
-        SelectRow(i);
-        OnCaretMoved();
-        UpdateScrollPositions();
-        InvalidateRows();
-        return true;
+    const auto first_row = [&](const QString& start) {
+        for (int32_t i = 0; i < GetDisplayCount(); ++i) {
+            if (ui::ToQString(display_[i]->GetColumnText(0)).startsWith(start, Qt::CaseInsensitive)) return i;
+        }
+        return -1;
+    };
+    int32_t found = first_row(prefix);
+    if (found < 0 && prefix.size() > 1) {
+        // Letters no row starts with: the last one begins a new search.
+        typedPrefix_ = QString(wanted);
+        found = first_row(typedPrefix_);
     }
-    return false;
+    if (found < 0) return false;
+    DeselectAll();
+    caretRow_ = found;
+    EnsureVisible(found);
+    SelectRow(found);
+    OnCaretMoved();
+    UpdateScrollPositions();
+    InvalidateRows();
+    return true;
 }
 
 // ---- Row requests ----

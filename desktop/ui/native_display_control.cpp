@@ -1,5 +1,7 @@
 #include "desktop/ui/native_display_control.h"
 
+#include <algorithm>
+
 #include "desktop/ui/ui_utilities.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_queue.h"
@@ -348,6 +350,14 @@ std::vector<ui::Window*> CNativeDisplayControl::GetChildControls() const {
     return live;
 }
 
+namespace {
+
+// A hidden child (the grid behind a box that stands in its place) cannot
+// take the keyboard any more than a greyed one.
+bool TakesTab(const ui::Window& window) { return window.IsWindowEnabled() && window.IsWindowVisible(); }
+
+}  // namespace
+
 ui::Window* CNativeDisplayControl::GetNextTabControl(ui::Window* from, bool backwards) {
     // Destroyed children cannot take the focus: they leave the order.
     PruneChildren();
@@ -376,13 +386,13 @@ ui::Window* CNativeDisplayControl::GetNextTabControl(ui::Window* from, bool back
     ui::Window* candidate = nullptr;
     if (!backwards) {
         candidate = i + 1 < n ? at(i + 1) : at(0);
-        while (!candidate->IsWindowEnabled() && i + 1 <= n - 1) {
+        while (!TakesTab(*candidate) && i + 1 <= n - 1) {
             ++i;
             candidate = i + 1 < n ? at(i + 1) : at(0);
         }
     } else {
         candidate = i - 1 >= 0 ? at(i - 1) : at(n - 1);
-        while (!candidate->IsWindowEnabled()) {
+        while (!TakesTab(*candidate)) {
             --i;
             if (i < 0) break;
             candidate = i - 1 >= 0 ? at(i - 1) : at(n - 1);
@@ -484,13 +494,23 @@ bool CNativeDisplayControl::PreTranslateKey(const ui::KeyMessage& key) {
         PostMessage(ui::WM_COMMAND, ui::MAKELONG(ui::ID_HELP, 0), 0);
         return true;
     }
-    if (key.key != ui::VK_TAB) {
+    // Ctrl+Tab is the desktop's (the pages of a tab strip around).
+    if (key.key != ui::VK_TAB || key.IsControl() || key.IsAlt()) {
         return false;
     }
     ui::Window* focus = ui::Window::GetFocus();
     ui::Window* next = GetNextTabControl(focus, key.IsShift());
     if (next == nullptr) {
         return false;
+    }
+    // Past its last control (its first, backwards) Tab leaves the control
+    // for what follows it in the window; only a window with nothing else
+    // to reach goes round its own controls.
+    const std::vector<ui::Window*> order = GetChildControls();
+    const auto place = [&order](const ui::Window* w) { return std::find(order.begin(), order.end(), w); };
+    const bool round = key.IsShift() ? place(next) >= place(focus) : place(next) <= place(focus);
+    if (round && FocusNextOutside(!key.IsShift())) {
+        return true;
     }
     if (next != focus) {
         next->SetFocus();

@@ -89,7 +89,7 @@ CTabControl::CTabControl() = default;
 CTabControl::~CTabControl() { RemoveAllTabs(); }
 
 bool CTabControl::CreateDefault(ui::Window* parent, const ui::Rect& rect) {
-    uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE;
+    uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP;
     if (border_) style |= ui::WS_BORDER;
     if (!CreateEx(parent, kControlId, style, rect)) return false;
     if (parent != nullptr && !parent->GetFont().IsNull()) SetFont(parent->GetFont());
@@ -300,19 +300,74 @@ void CTabControl::OnSize(int32_t type, int32_t cx, int32_t cy) {
 }
 
 void CTabControl::OnLButtonDown(uint32_t, ui::Point point) {
-    SetFocus();
     CTabControlTab* tab = HitTestTab(point);
-    if (tab == nullptr) return;
-    HideAllPages();
-    SelectTab(tab->GetId());
-    Invalidate();
+    if (tab != nullptr) {
+        HideAllPages();
+        SelectTab(tab->GetId());
+        Invalidate();
+    }
+    // A click hands the keyboard to the page shown.
+    ui::Window* page = GetCurrentTabWindow();
+    if (page != nullptr && page->IsWindow()) {
+        page->SetFocus();
+    } else {
+        SetFocus();
+    }
 }
 
 void CTabControl::OnSetFocus(ui::Window* oldFocus) {
     if (rebuilding_) return;
     ui::Window::OnSetFocus(oldFocus);
-    ui::Window* page = GetCurrentTabWindow();
-    if (page != nullptr && page->IsWindow()) page->SetFocus();
+    Invalidate();
+}
+
+void CTabControl::OnKillFocus(ui::Window* newFocus) {
+    ui::Window::OnKillFocus(newFocus);
+    Invalidate();
+}
+
+int32_t CTabControl::GetCurrentIndex() const {
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (current_ != nullptr && order_[i] == current_->GetId()) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void CTabControl::ShowTabAt(int32_t index) {
+    if (index < 0 || index >= GetTabCount() || index == GetCurrentIndex()) return;
+    HideAllPages();
+    SelectTab(order_[static_cast<size_t>(index)]);
+    Invalidate();
+}
+
+void CTabControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    const int32_t current = GetCurrentIndex();
+    switch (key) {
+    case ui::VK_LEFT: ShowTabAt(current - 1); return;
+    case ui::VK_RIGHT: ShowTabAt(current + 1); return;
+    case ui::VK_HOME: ShowTabAt(0); return;
+    case ui::VK_END: ShowTabAt(GetTabCount() - 1); return;
+    default: ui::Window::OnKeyDown(key, repeat, flags); return;
+    }
+}
+
+std::vector<ui::ShownPart> CTabControl::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    for (int32_t id : order_) {
+        const CTabControlTab* tab = FindTab(id);
+        parts.push_back(ui::ShownPart{tab->GetCaption(), tab->GetRect(), tab == current_});
+    }
+    return parts;
+}
+
+bool CTabControl::ShowAdjacentPage(bool forward) {
+    const int32_t count = GetTabCount();
+    if (count == 0 || !IsWindowVisible()) return false;
+    const int32_t step = forward ? 1 : count - 1;
+    ShowTabAt((std::max(GetCurrentIndex(), 0) + step) % count);
+    // The page that had the keyboard may be hidden now.
+    SetFocus();
+    return true;
 }
 
 void CTabControl::DrawLine(ui::DC& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui::COLORREF colour) {
@@ -402,5 +457,13 @@ void CTabControl::OnPaint(ui::DC& dc) {
     buffer.SelectFont(GetFont().IsNull() ? ui::GetDialogFont() : GetFont());
     DrawBody(buffer);
     DrawTabs(buffer);
+    if (HasFocus() && current_ != nullptr && !current_->GetCaption().IsEmpty()) {
+        ui::Rect caption = current_->GetRect();
+        caption.left += 5;
+        caption.top += 3;
+        caption.right -= 4;
+        caption.bottom -= 1;
+        buffer.DrawFocusRect(caption);
+    }
     dc.BitBlt(0, 0, client.Width(), client.Height(), buffer, 0, 0);
 }

@@ -102,13 +102,25 @@ public:
     void OnPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    // The strip is a stop in the Tab order: with the keyboard it frames the
+    // current tab's caption, and Left, Right, Home and End choose a tab.
     void OnSetFocus(ui::Window* oldFocus) override;
+    void OnKillFocus(ui::Window* newFocus) override;
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    // Ctrl+PageDown and the like: the next tab, round from the last, with
+    // the keyboard on the strip.
+    bool ShowAdjacentPage(bool forward) override;
+    // The tabs' captions, the current one selected.
+    std::vector<ui::ShownPart> GetShownParts() const override;
 
 protected:
     ui::Rect GetInnerRect() const;
     void DrawLine(ui::DC& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui::COLORREF colour);
     void DrawBody(ui::DC& dc);
     void DrawTabs(ui::DC& dc);
+    // Shows the tab at the place in the strip's order, pages hidden first.
+    void ShowTabAt(int32_t index);
+    int32_t GetCurrentIndex() const;
 
 private:
     std::map<int32_t, std::unique_ptr<CTabControlTab>> tabs_;

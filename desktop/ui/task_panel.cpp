@@ -192,6 +192,8 @@ void CTaskPanelGroup::DrawConnector(ui::DC& dc, const CTaskPanelGroup& sub) {
 // ---- Panel ----
 
 CTaskPanelBase::CTaskPanelBase() {
+    // F6 reaches the task panel as one pane of its window.
+    SetPane(true);
     animationTimer_.SetInterval(kAnimationPeriodMs);
     animationTimer_.SetCallback([this] { OnAnimationTimer(); });
     animationTimer_.Enable(false);

@@ -2,6 +2,18 @@
 
 #include "platform/ui/tool_bar.h"
 
+bool CTaskPanelControlBase::CreateToolBar(int32_t title_id, int32_t tool_bar_id, int32_t normal_id,
+                                          int32_t hot_id, int32_t disabled_id, int32_t position,
+                                          int32_t image_width) {
+    if (!CNativeDisplayControl::CreateToolBar(title_id, tool_bar_id, normal_id, hot_id, disabled_id, position,
+                                              image_width)) {
+        return false;
+    }
+    GetToolBar()->SetTabStop(true);
+    AddChildControl(GetToolBar());
+    return true;
+}
+
 bool CTaskPanelControlBase::FitToParent() {
     if (GetOwnerFrame() == nullptr || container_ == nullptr || !IsWindow()) {
         return false;

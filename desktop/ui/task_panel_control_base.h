@@ -13,12 +13,20 @@ class CClientInterface;
 // through which the container and the panel's children talk to it.
 class CTaskPanelControlBase : public CNativeDisplayControl {
 public:
-    CTaskPanelControlBase() { SetBorder(false); }
+    // A panel is a pane of its window (F6 reaches it).
+    CTaskPanelControlBase() {
+        SetBorder(false);
+        SetPane(true);
+    }
 
     void SetContainer(CTaskPanelHost* container) { container_ = container; }
     CTaskPanelHost* GetContainer() const { return container_; }
 
     bool FitToParent() override;
+    // A panel's command bar is one stop in the Tab order, before the
+    // panel's own controls.
+    bool CreateToolBar(int32_t title_id, int32_t tool_bar_id, int32_t normal_id, int32_t hot_id,
+                       int32_t disabled_id, int32_t position, int32_t image_width) override;
     ui::COLORREF GetBackgroundColour() override;
 
     virtual bool CanClose() { return true; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/command_bar.h"
+#include "platform/ui/desktop_keys.h"
 #include "platform/ui/display_probe.h"
 #include "platform/ui/font.h"
 #include "platform/ui/input_state.h"
@@ -96,6 +97,15 @@ bool Application::PreviewKey(QObject* receiver, QEvent* event) {
     if (key.key == 0) {
         return false;
     }
+    if (PreTranslate(widget, key)) {
+        return true;
+    }
+    // What no window took, the desktop may: before the focused window sees
+    // it, as a system's own keys come first.
+    return HandleDesktopKey(key);
+}
+
+bool Application::PreTranslate(QWidget* widget, const KeyMessage& key) {
     // Handles first: a window's pre-translation may destroy windows. Only
     // the windows inside the receiver's own top-level window take part: an
     // open drop-down list or menu is a window of its own above its owner,

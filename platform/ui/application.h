@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <cstdint>
 
+#include "platform/ui/key_codes.h"
+
 namespace ui {
 
 // The desktop programs' application object. On construction it loads the
@@ -42,7 +44,11 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // The windows' pre-translation, then the desktop's keys; true when
+    // either took the key.
     bool PreviewKey(QObject* receiver, QEvent* event);
+    // From the window of the widget up to its top-level window.
+    bool PreTranslate(QWidget* widget, const KeyMessage& key);
 };
 
 }  // namespace ui

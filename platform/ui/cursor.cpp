@@ -23,4 +23,10 @@ Point GetCursorPos() {
 
 void SetCursorPosSource(std::function<Point()> source) { Source() = std::move(source); }
 
+CursorPosOverride::CursorPosOverride(Point point) : previous_(Source()) {
+    Source() = [point] { return point; };
+}
+
+CursorPosOverride::~CursorPosOverride() { Source() = std::move(previous_); }
+
 }  // namespace ui

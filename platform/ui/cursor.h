@@ -11,4 +11,18 @@ namespace ui {
 Point GetCursorPos();
 void SetCursorPosSource(std::function<Point()> source);
 
+// While it lives, GetCursorPos answers the point: a menu asked for from the
+// keyboard opens where its owner, which places menus at the pointer, would
+// open it for a click there.
+class CursorPosOverride {
+public:
+    explicit CursorPosOverride(Point point);
+    ~CursorPosOverride();
+    CursorPosOverride(const CursorPosOverride&) = delete;
+    CursorPosOverride& operator=(const CursorPosOverride&) = delete;
+
+private:
+    std::function<Point()> previous_;
+};
+
 }  // namespace ui

@@ -30,6 +30,8 @@ constexpr uint32_t VK_F2 = 0x71;
 constexpr uint32_t VK_F3 = 0x72;
 constexpr uint32_t VK_F4 = 0x73;
 constexpr uint32_t VK_F5 = 0x74;
+constexpr uint32_t VK_F6 = 0x75;
+constexpr uint32_t VK_F10 = 0x79;
 constexpr uint32_t VK_F12 = 0x7B;
 constexpr uint32_t VK_APPS = 0x5D;
 

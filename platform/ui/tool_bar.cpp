@@ -1,8 +1,10 @@
 #include "platform/ui/tool_bar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
@@ -21,6 +23,7 @@ bool ToolBar::CreateControl(Window* parent, int32_t id, uint32_t style, const Re
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setFocusPolicy(Qt::NoFocus);
+    SetPane(true);
     return AttachWidget(bar, parent, id, style & ~WS_TABSTOP, rect);
 }
 
@@ -52,6 +55,7 @@ bool ToolBar::LoadToolBar(int32_t resource_id) {
         });
     }
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    PlaceTabStop();
     return true;
 }
 
@@ -139,9 +143,114 @@ std::vector<CommandState> ToolBar::GetShownStates() const {
 void ToolBar::ShowState(const CommandState& state) {
     QAction* action = FindAction(state.id);
     if (action == nullptr) return;
+    const bool was_enabled = action->isEnabled();
     action->setEnabled(state.enabled);
     action->setCheckable(state.checked || action->isCheckable());
     action->setChecked(state.checked);
+    if (tab_stop_ && was_enabled != state.enabled) PlaceTabStop();
+}
+
+std::vector<QWidget*> ToolBar::EnabledButtons() const {
+    std::vector<QWidget*> buttons;
+    QToolBar* bar = ToolBarOf(this);
+    if (bar == nullptr) return buttons;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled() || !action->data().isValid()) {
+            continue;
+        }
+        if (QWidget* button = bar->widgetForAction(action)) buttons.push_back(button);
+    }
+    return buttons;
+}
+
+void ToolBar::SetTabStop(bool on) {
+    tab_stop_ = on;
+    PlaceTabStop();
+}
+
+void ToolBar::PlaceTabStop() {
+    QToolBar* bar = ToolBarOf(this);
+    if (bar == nullptr) return;
+    const std::vector<QWidget*> buttons = EnabledButtons();
+    QWidget* stop = nullptr;
+    if (tab_stop_ && !buttons.empty()) {
+        QAction* last = FindAction(keyboard_command_);
+        QWidget* last_button = last != nullptr ? bar->widgetForAction(last) : nullptr;
+        stop = std::find(buttons.begin(), buttons.end(), last_button) != buttons.end() ? last_button
+                                                                                       : buttons.front();
+    }
+    // A click takes no keyboard (no button takes it by the mouse); Tab
+    // reaches the stop alone, and the keyboard given to the bar goes there.
+    bar->setFocusProxy(stop);
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || !action->data().isValid()) continue;
+        if (QWidget* button = bar->widgetForAction(action)) {
+            button->setFocusPolicy(button == stop ? Qt::TabFocus : Qt::NoFocus);
+        }
+    }
+}
+
+int32_t ToolBar::GetFocusedCommand() const {
+    QToolBar* bar = ToolBarOf(this);
+    QWidget* focus = QApplication::focusWidget();
+    if (bar == nullptr || focus == nullptr || focus->parentWidget() != bar) return 0;
+    for (QAction* action : bar->actions()) {
+        if (!action->isSeparator() && bar->widgetForAction(action) == focus) return action->data().toInt();
+    }
+    return 0;
+}
+
+void ToolBar::FocusButton(QWidget* button) {
+    QToolBar* bar = ToolBarOf(this);
+    if (bar == nullptr || button == nullptr) return;
+    for (QAction* action : bar->actions()) {
+        if (!action->isSeparator() && bar->widgetForAction(action) == button) {
+            keyboard_command_ = action->data().toInt();
+        }
+    }
+    PlaceTabStop();
+    button->setFocus(Qt::OtherFocusReason);
+}
+
+bool ToolBar::FocusPane() {
+    const std::vector<QWidget*> buttons = EnabledButtons();
+    if (buttons.empty() || !IsWindowVisible()) return false;
+    QAction* last = FindAction(keyboard_command_);
+    QWidget* last_button = last != nullptr ? ToolBarOf(this)->widgetForAction(last) : nullptr;
+    FocusButton(std::find(buttons.begin(), buttons.end(), last_button) != buttons.end() ? last_button
+                                                                                        : buttons.front());
+    return true;
+}
+
+bool ToolBar::PreTranslateKey(const KeyMessage& key) {
+    const int32_t command = GetFocusedCommand();
+    if (command == 0 || key.IsAlt() || key.IsControl()) return false;
+    const std::vector<QWidget*> buttons = EnabledButtons();
+    const auto at = std::find(buttons.begin(), buttons.end(), QApplication::focusWidget());
+    if (at == buttons.end()) return false;
+    const size_t index = static_cast<size_t>(at - buttons.begin());
+    switch (key.key) {
+    case VK_LEFT:
+    case VK_UP:
+        FocusButton(buttons[index == 0 ? buttons.size() - 1 : index - 1]);
+        return true;
+    case VK_RIGHT:
+    case VK_DOWN:
+        FocusButton(buttons[(index + 1) % buttons.size()]);
+        return true;
+    case VK_HOME:
+        FocusButton(buttons.front());
+        return true;
+    case VK_END:
+        FocusButton(buttons.back());
+        return true;
+    case VK_RETURN:
+    case VK_SPACE:
+        PressButton(command);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ToolBar::InsertControl(int32_t index, Window* control) {

@@ -14,6 +14,11 @@ namespace ui {
 // and disabled images. A button tells its command target (the parent by
 // default) OnCommand(id, 0); its state follows the target's
 // OnUpdateCommand (CommandBar).
+//
+// A tool bar is a pane (F6 reaches it) and, when asked, one stop in the Tab
+// order. A click never takes the keyboard from where it is; once a button
+// has it, Left and Right (Up and Down, Home and End) move it along the
+// enabled buttons, and Enter or Space presses the button.
 class ToolBar : public CommandBar {
 public:
     bool CreateControl(Window* parent, int32_t id, uint32_t style, const Rect& rect,
@@ -42,12 +47,31 @@ public:
     // A placed control's notification goes on to the command target.
     bool OnCommand(int32_t id, int32_t code) override;
 
+    // Makes the bar one stop in the Tab order (its button that last had the
+    // keyboard, else its first enabled one), or none.
+    void SetTabStop(bool on);
+    // The command of the button with the keyboard; 0 when none has it.
+    int32_t GetFocusedCommand() const;
+    // The keyboard to the button that last had it, else the first enabled.
+    bool FocusPane() override;
+    bool PreTranslateKey(const KeyMessage& key) override;
+
 protected:
     std::vector<CommandState> GetShownStates() const override;
     void ShowState(const CommandState& state) override;
 
 private:
     QAction* FindAction(int32_t command_id) const;
+    // The buttons of the enabled commands, in order.
+    std::vector<QWidget*> EnabledButtons() const;
+    // Gives the button the keyboard (and the bar's Tab stop).
+    void FocusButton(QWidget* button);
+    // Keeps the Tab stop on an enabled button.
+    void PlaceTabStop();
+
+    bool tab_stop_ = false;
+    // The button that last had the keyboard.
+    int32_t keyboard_command_ = 0;
 };
 
 }  // namespace ui

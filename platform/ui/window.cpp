@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/cursor.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"
 
@@ -862,6 +863,24 @@ bool Window::FocusNextOutside(bool forward) {
     return false;
 }
 
+bool Window::FocusPane() {
+    if (!IsWindow() || !frame_->isVisible() || !frame_->isEnabled()) {
+        return false;
+    }
+    if (client_->focusPolicy() != Qt::NoFocus) {
+        client_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    QWidget* root = frame_.data();
+    for (QWidget* w : TabChainOf(root->window())) {
+        if (IsWithin(w, root) && TakesTabFocus(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Window::Invalidate(bool) {
     if (IsWindow()) {
         client_->update();
@@ -950,6 +969,17 @@ void Window::OnMouseMove(uint32_t, Point) {}
 bool Window::OnMouseWheel(uint32_t, int32_t, Point) { return false; }
 void Window::OnMouseLeave() {}
 void Window::OnContextMenu(Window*, Point) {}
+
+void Window::OnContextMenuKey() {
+    if (!IsWindow()) return;
+    Point corner{0, 0};
+    ClientToScreen(corner);
+    const CursorPosOverride pointer(corner);
+    OnContextMenu(this, corner);
+}
+
+bool Window::ShowAdjacentPage(bool) { return false; }
+bool Window::UsesKey(const KeyMessage&) const { return false; }
 void Window::OnKeyDown(uint32_t, uint32_t, uint32_t) {}
 void Window::OnKeyUp(uint32_t, uint32_t, uint32_t) {}
 void Window::OnChar(uint32_t, uint32_t, uint32_t) {}

@@ -179,6 +179,16 @@ public:
     // outside this window and its children, as Tab would from its last (or
     // first) control; false when there is none.
     bool FocusNextOutside(bool forward);
+    // A pane is a part of a top-level window that F6 and Shift+F6 move the
+    // keyboard to and from (desktop_keys.h): a list with its fields, a task
+    // panel, a tool bar.
+    void SetPane(bool pane) { pane_ = pane; }
+    bool IsPane() const { return pane_; }
+    // Gives the pane the keyboard as F6 does when the pane had it never
+    // before: the window itself when it takes the keyboard (it may hand it
+    // on), else its first control that Tab would reach; false when nothing
+    // in it can take it.
+    virtual bool FocusPane();
 
     void Invalidate(bool erase = true);
     // Holds back (false) or lets through (true) repaints while many changes are made.
@@ -216,6 +226,19 @@ public:
     virtual void OnMouseLeave();
     // point in screen coordinates.
     virtual void OnContextMenu(Window* window, Point point);
+    // Shift+F10 or the Menu key while the window has the keyboard: its
+    // context menu, as a right click opens it. By default OnContextMenu at
+    // the window's top left corner, where GetCursorPos answers meanwhile
+    // (owners open their menus at the pointer).
+    virtual void OnContextMenuKey();
+    // A window with pages (a tab strip) shows the next page (the previous
+    // one when not forward), round from the last to the first, and keeps
+    // the keyboard on its tabs; false for a window without pages.
+    virtual bool ShowAdjacentPage(bool forward);
+    // Whether the window, having the keyboard, takes the key for itself
+    // where the desktop would give it a meaning (Ctrl+Tab, Ctrl+PageDown);
+    // false by default.
+    virtual bool UsesKey(const KeyMessage& key) const;
     // Local files dropped on a window that accepts them, in the order the
     // drop lists them; other dropped URLs are left out.
     virtual void OnDropFiles(const std::vector<CBrixString>& /*paths*/, Point /*point*/) {}
@@ -267,6 +290,7 @@ private:
     uint32_t style_ = 0;
     Font font_;
     bool destroying_ = false;
+    bool pane_ = false;
 };
 
 // The virtual key of a Qt key, 0 for keys the programs do not name.

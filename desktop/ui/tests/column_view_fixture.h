@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/ui/column_view_control.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/testing/gui_harness.h"
 
 // A list of plain text rows for the column view's tests, counting the hooks
@@ -17,6 +18,9 @@ public:
         int contextMenu = 0;
         int caretMoved = 0;
         int deleteKey = 0;
+        int insertKey = 0;
+        // Where the pointer was, as owners read it, when the menu was asked for.
+        ui::Point menuPointer;
     };
 
     bool inputEnabled = true;
@@ -25,7 +29,11 @@ public:
     void OnSelectionChanged() override { ++hooks.selectionChanged; }
     void OnEntryClicked() override { ++hooks.clicked; }
     void OnEntryActivated() override { ++hooks.activated; }
-    void OnContextMenuRequested() override { ++hooks.contextMenu; }
+    void OnContextMenuRequested() override {
+        ++hooks.contextMenu;
+        hooks.menuPointer = ui::GetCursorPos();
+    }
+    void OnInsertKey() override { ++hooks.insertKey; }
     void OnCaretMoved() override { ++hooks.caretMoved; }
     void OnDeleteKey() override { ++hooks.deleteKey; }
     bool IsInputEnabled() override { return inputEnabled; }

@@ -47,6 +47,35 @@ TEST_F(ColumnViewInputTest, ShiftClickExtendsFromTheNearestSelectedRowAbove) {
     EXPECT_EQ(list.hooks.clicked, clicked + 1);
 }
 
+// Shift+F10 and the Menu key ask for the menu of the selected rows, the
+// caret row selected first when none is, with the pointer, where owners
+// open their menus, under the caret row. Insert asks for the owner's Add.
+TEST_F(ColumnViewInputTest, TheMenuKeysAskForTheMenuUnderTheCaretRowAndInsertForAdd) {
+    list.SetMultipleSelection(true);
+    Show(12);
+    SetCursor(ui::Point{1, 1});
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    list.DeselectAll();
+    const int32_t caret = list.GetCaretRow();
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(list.hooks.contextMenu, 1);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{caret});
+    ui::Point under{0, list.GetEntryAt(caret)->GetRowRect().bottom};
+    list.ClientToScreen(under);
+    EXPECT_EQ(list.hooks.menuPointer.y, under.y);
+    EXPECT_EQ(ui::GetCursorPos(), (ui::Point{1, 1}));
+    // A selection of several rows stays the menu's.
+    list.SelectRow(5);
+    Key(Qt::Key_Menu);
+    EXPECT_EQ(list.hooks.contextMenu, 2);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{caret, 5}));
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(list.hooks.insertKey, 1);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(list.hooks.insertKey, 1);
+}
+
 TEST_F(ColumnViewInputTest, ClickBelowTheRowsChangesNothing) {
     Show(3);
     list.SelectRow(1);
@@ -144,6 +173,25 @@ TEST_F(ColumnViewInputTest, TypeAheadAlwaysStartsAtTheFirstRow) {
     EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
     Type("C");
     EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{3});
+}
+
+// A step picker's list: "Opened" typed finds Opened, not the row of its
+// last letter; letters no row starts with begin a new search.
+TEST_F(ColumnViewInputTest, TypeAheadMatchesTheLettersTypedSoFar) {
+    list.RemoveAllEntries();
+    for (const char* name : {"Assigned", "Declined", "Open", "Opened", "Resolved"}) list.AddRow({name});
+    list.RebuildDisplayListUnsorted();
+    list.RedrawWindow();
+    ASSERT_TRUE(WaitForActive(&parent));
+    list.SetFocus();
+    const struct {
+        const char* typed;
+        int32_t row;
+    } cases[] = {{"Opened", 3}, {"x", 3}, {"r", 4}, {"OPEN", 2}};
+    for (const auto& c : cases) {
+        Type(c.typed);
+        EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{c.row}) << c.typed;
+    }
 }
 
 TEST_F(ColumnViewInputTest, InputDisabledIgnoresClicksAndKeys) {

@@ -77,6 +77,52 @@ TEST_F(TabControlTest, SelectionAddAndRemove) {
     EXPECT_FALSE(tabs.RemoveTab(2));
 }
 
+// The strip is a stop in the Tab order; with the keyboard on it, or on a
+// page, the desktop's page keys and the arrows choose the tab.
+TEST_F(TabControlTest, TheKeyboardReachesTheStripAndTurnsItsPages) {
+    ui::Window field;
+    ASSERT_TRUE(field.CreateEx(&parent, 0, ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, ui::Rect{0, 305, 100, 320}));
+    ui::Window::SetTabOrder({&field, &tabs});
+    ASSERT_TRUE(tabs.AddTab(&first, "One", 1));
+    ASSERT_TRUE(tabs.AddTab(&second, "Two", 2));
+    ASSERT_TRUE(tabs.AddTab(&third, "Three", 3));
+    tabs.Relayout();
+    ASSERT_TRUE(WaitForActive(&parent));
+    field.SetFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(tabs.HasFocus());
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        ui::Window* page;
+    } keys[] = {
+        {Qt::Key_Right, Qt::NoModifier, &second},     {Qt::Key_End, Qt::NoModifier, &third},
+        {Qt::Key_Right, Qt::NoModifier, &third},      {Qt::Key_PageDown, Qt::ControlModifier, &first},
+        {Qt::Key_PageUp, Qt::ControlModifier, &third}, {Qt::Key_Tab, Qt::ControlModifier, &first},
+        {Qt::Key_Home, Qt::NoModifier, &first},       {Qt::Key_Left, Qt::NoModifier, &first},
+    };
+    for (const auto& each : keys) {
+        Key(each.key, each.modifiers);
+        EXPECT_EQ(tabs.GetCurrentTabWindow(), each.page) << each.key;
+        EXPECT_TRUE(each.page->IsWindowVisible());
+        EXPECT_TRUE(tabs.HasFocus());
+    }
+    // From a control on a page the strip turns too, and keeps the keyboard
+    // where the page that had it is hidden.
+    ui::Window on_page;
+    ASSERT_TRUE(on_page.CreateEx(&first, 0, ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, ui::Rect{0, 0, 5, 5}));
+    on_page.SetFocus();
+    ASSERT_TRUE(on_page.HasFocus());
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(tabs.GetCurrentTabWindow(), &second);
+    EXPECT_TRUE(tabs.HasFocus());
+    // A click on a tab shows its page and gives the page the keyboard.
+    const ui::Rect& r = tabs.FindTab(3)->GetRect();
+    Click(&tabs, ui::Point{r.left + 3, r.top + 3});
+    EXPECT_EQ(tabs.GetCurrentTabWindow(), &third);
+    EXPECT_FALSE(tabs.HasFocus());
+}
+
 TEST_F(TabControlTest, SortByCaptionRenumbers) {
     ASSERT_TRUE(tabs.AddTab(&first, "a10", 7));
     ASSERT_TRUE(tabs.AddTab(&second, CBrixString(u"Ärger"), 8));

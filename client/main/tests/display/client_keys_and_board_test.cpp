@@ -146,12 +146,20 @@ TEST_F(ClientKeysAndBoard, KeysBoardAndChartAsAUserMeetsThem) {
     ASSERT_FALSE(WaitForWindow("Add Item", 10000).title.empty());
     ASSERT_TRUE(ChooseInList("Add Item", ControlId(kItemProductList), "P1"));
     ASSERT_TRUE(TypeInto("Add Item", "the summary", ControlId(kItemSummary), "Keys reach every field"));
-    // From the summary Tab goes on into the description, not to a button.
+    // From the summary Tab goes on to the tabs and into the description,
+    // not to a button.
+    ASSERT_TRUE(Key("Tab"));
+    const NodeMatch tabs_focused = [](const ScreenNode& node) {
+        return node.focus && std::any_of(node.parts.begin(), node.parts.end(),
+                                         [](const ScreenNode& tab) { return tab.text == "Description"; });
+    };
+    ASSERT_FALSE(WaitForNode("Add Item", "the tabs with the focus", tabs_focused).qt.empty());
     ASSERT_TRUE(Key("Tab"));
     ASSERT_TRUE(WaitForFocusIn("Add Item", "the description", ControlId(kItemDescription)));
     ASSERT_TRUE(Type("Typed"));
     // Tab is text there; Ctrl+Tab leaves for the buttons, Shift+Tab comes
-    // back, Ctrl+Shift+Tab leaves for the summary.
+    // back, Ctrl+Shift+Tab leaves for the tabs and Shift+Tab on for the
+    // summary.
     ASSERT_TRUE(Key("Tab"));
     ASSERT_TRUE(WaitForFocusIn("Add Item", "the description after Tab", ControlId(kItemDescription)));
     ASSERT_TRUE(Key("ctrl+Tab"));
@@ -159,6 +167,8 @@ TEST_F(ClientKeysAndBoard, KeysBoardAndChartAsAUserMeetsThem) {
     ASSERT_TRUE(Key("shift+Tab"));
     ASSERT_TRUE(WaitForFocusIn("Add Item", "the description again", ControlId(kItemDescription)));
     ASSERT_TRUE(Key("ctrl+shift+Tab"));
+    ASSERT_FALSE(WaitForNode("Add Item", "the tabs with the focus again", tabs_focused).qt.empty());
+    ASSERT_TRUE(Key("shift+Tab"));
     ASSERT_TRUE(WaitForFocusIn("Add Item", "the summary", ControlId(kItemSummary)));
     SavePicture("add_item");
     ASSERT_TRUE(ClickButton("Add Item", "OK"));

@@ -1,0 +1,310 @@
+// KorvaneClient driven by the keyboard alone on a real display: log in,
+// open the items, leave the filter header by Tab, find by F5, add by
+// Insert, edit (the tabs by Ctrl+PageDown), move along the workflow and
+// plan into a sprint through the list's context menu (Shift+F10), and reach
+// the tool bar by F6, reading back what the server stored.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/resources/item_dialog_resource_ids.h"
+#include "client/resources/item_field_dialog_resource_ids.h"
+#include "client/resources/shell_dialog_resource_ids.h"
+#include "client_protocol/client_item_records.h"
+#include "client_protocol/client_planning_records.h"
+#include "foundation/text/owned_records.h"
+#include "foundation/time/file_time.h"
+#include "testing/display/display_journey.h"
+#include "testing/seeded_server.h"
+
+namespace {
+
+using platform::ScreenNode;
+using platform::ScreenState;
+using platform::ScreenWindow;
+
+constexpr char kFrame[] = "Korvane Client";
+constexpr char kLogIn[] = "Log In to Korvane Server";
+constexpr char kFound[] = "Found by the keyboard";
+constexpr char kAdded[] = "Added by the keyboard";
+constexpr char kSprint[] = "Keyboard Sprint";
+constexpr char kItemsTask[] = "Create and View Items";
+constexpr int64_t kDay = 864000000000LL;
+
+class ClientKeyboardDay : public DisplayJourney {
+protected:
+    void SetUp() override {
+        DisplayJourney::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(server_.Start()) << server_.Failure();
+        other_ = server_.LogOn(server_.b);
+        ASSERT_NE(other_, nullptr);
+        int64_t release = -1;
+        ASSERT_EQ(other_->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
+        CClientDataSprintDefinition sprint;
+        sprint.Name = CBrixString(kSprint);
+        sprint.ProductID = server_.p1;
+        sprint.TargetReleaseID = release;
+        sprint.StartTime = GetCurrentFileTime() - kDay;
+        sprint.EndTime = GetCurrentFileTime() + 7 * kDay;
+        ASSERT_EQ(other_->AddSprint(sprint), 0);
+        sprint_ = sprint.ID;
+        CClientDataItem item;
+        item.ProductID = server_.p1;
+        item.ItemTypeID = server_.Catalogue().item_type_ids[0];
+        item.ItemPriorityID = server_.Catalogue().priority_id;
+        item.Summary = CBrixString(kFound);
+        ASSERT_EQ(other_->AddItem(item), 0);
+    }
+
+    // What the server stores of an item.
+    struct Stored {
+        int64_t id = -1;
+        int64_t step = -1;
+    };
+    // The stored item with the summary; id -1 when none.
+    Stored FindStored(const std::string& summary) {
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        EXPECT_TRUE(server_.ReadItems(server_.b, &items));
+        for (const auto& item : items) {
+            if (CBrixString(item->Summary).GetAnsi() == summary) return Stored{item->ID, item->StepID};
+        }
+        return Stored{};
+    }
+
+    bool KeyboardOn(const std::string& title, const std::string& what, const NodeMatch& match) {
+        return !WaitForNode(title, what + " with the keyboard", [&](const ScreenNode& node) {
+                    return match(node) && node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
+                }).qt.empty();
+    }
+    // Whether a node that matches has the keyboard now.
+    bool HasKeyboard(const std::string& title, const NodeMatch& match) {
+        const ScreenState state = Screen();
+        const ScreenWindow* window = state.Window(title);
+        const ScreenNode* node = window != nullptr ? window->root.Find(match) : nullptr;
+        return node != nullptr && node->Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
+    }
+    // Presses the key until a node that matches has the keyboard, at most
+    // times times; false (with a failure) when it never did.
+    bool PressUntil(const std::string& key, const std::string& title, const std::string& what,
+                    const NodeMatch& match, int times) {
+        for (int press = 0; press < times; ++press) {
+            if (!Key(key) || !WaitForInputTaken()) return false;
+            if (HasKeyboard(title, match)) return true;
+        }
+        ADD_FAILURE() << key << " " << times << " times did not give " << what << " the keyboard";
+        return false;
+    }
+
+    // The open menu's entry, chosen by the arrow keys and Enter.
+    bool ChooseFromMenuByKeys(const std::string& entry) {
+        std::vector<ScreenNode> entries;
+        if (!WaitUntil("the menu offering \"" + entry + "\"", [&](const ScreenState& state) {
+                entries.clear();
+                for (const ScreenWindow& window : state.windows) {
+                    for (const ScreenNode* each : window.root.FindAll(
+                             [](const ScreenNode& node) { return node.qt == "menu-entry" && node.enabled; })) {
+                        entries.push_back(*each);
+                    }
+                }
+                return std::any_of(entries.begin(), entries.end(), [&](const ScreenNode& each) {
+                    return each.text == entry;
+                });
+            })) {
+            return false;
+        }
+        for (const ScreenNode& each : entries) {
+            if (!Key("Down")) return false;
+            if (each.text == entry) break;
+        }
+        return Key("Return");
+    }
+
+    // Esc closes the dialog; a question whether to throw away what it
+    // holds, where one comes, is answered Yes by its key.
+    void CloseByEscape(const std::string& title) {
+        ASSERT_TRUE(Key("Escape"));
+        bool asked = false;
+        ASSERT_TRUE(WaitUntil("\"" + title + "\" closed or a question over it", [&](const ScreenState& state) {
+            if (state.Window(title) == nullptr) return true;
+            asked = std::any_of(state.windows.begin(), state.windows.end(), [&](const ScreenWindow& window) {
+                return window.modal && window.title != title && window.root.Find(Caption("Yes")) != nullptr;
+            });
+            return asked;
+        }));
+        if (asked) {
+            ASSERT_TRUE(Key("y"));
+            ASSERT_TRUE(WaitForWindowGone(title));
+        }
+    }
+
+    // The task panel's task opened by its keys: the caret to the top, then
+    // down to the task, Enter.
+    void OpenTaskByKeys(const std::string& task) {
+        const NodeMatch panel = WindowClass("CMainTaskPanel");
+        ASSERT_TRUE(PressUntil("F6", kFrame, "the task panel", panel, 6));
+        const ScreenNode shown = WaitForNode(kFrame, "the task panel's tasks", panel);
+        ASSERT_FALSE(shown.qt.empty());
+        size_t index = 0;
+        while (index < shown.parts.size() && shown.parts[index].text != task) ++index;
+        ASSERT_LT(index, shown.parts.size()) << "no task " << task;
+        for (size_t press = 0; press < shown.parts.size(); ++press) ASSERT_TRUE(Key("Up"));
+        for (size_t press = 0; press < index; ++press) ASSERT_TRUE(Key("Down"));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, task));
+    }
+
+    SeededServer server_;
+    std::unique_ptr<CClientInterface> other_;
+    int64_t sprint_ = -1;
+};
+
+TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
+    ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+
+    Step("log in");
+    ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
+    ASSERT_TRUE(KeyboardOn(kLogIn, "the user name", ControlId(kLogInUserName)));
+    ASSERT_TRUE(Type(server_.a.name));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Type(SeededServer::kPassword));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone(kLogIn));
+    ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
+
+    Step("the items by the task panel's keys");
+    OpenTaskByKeys(kItemsTask);
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("Tab leaves the filter header");
+    const NodeMatch header_field = [](const ScreenNode& node) {
+        return node.qt == "QComboBox" && std::find(node.items.begin(), node.items.end(), "Defect") != node.items.end();
+    };
+    ASSERT_TRUE(PressUntil("F6", kFrame, "the header's Item Type", header_field, 6));
+    // A button of the items' tool bar (the ribbon's are others).
+    const NodeMatch tool_button = [](const ScreenNode& node) {
+        static const std::vector<std::string> kCaptions = {"Apply Filter", "Clear Filter", "Add Item", "Edit Item",
+                                                           "Publish to PDF"};
+        return node.qt == "QToolButton" &&
+               std::find(kCaptions.begin(), kCaptions.end(), node.text) != kCaptions.end();
+    };
+    // Round the header's fields and out of the panel, to the task panel.
+    ASSERT_TRUE(PressUntil("Tab", kFrame, "the task panel", WindowClass("CMainTaskPanel"), 40));
+    // The tool bar stands before the header's first field.
+    ASSERT_TRUE(PressUntil("F6", kFrame, "the header's Item Type again", header_field, 6));
+    ASSERT_TRUE(PressUntil("shift+Tab", kFrame, "a tool bar button", tool_button, 3));
+
+    Step("F5 applies the filter");
+    ASSERT_TRUE(Key("F5"));
+    ASSERT_FALSE(WaitForNode(kFrame, "the row found", [](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.find(kFound) != std::string::npos;
+                 }).qt.empty())
+        << "F5 did not apply the filter";
+
+    Step("Insert adds an item");
+    ASSERT_TRUE(Key("Insert"));
+    ASSERT_FALSE(WaitForFramed("Add Item").title.empty()) << "Insert did not open Add Item";
+    ASSERT_TRUE(KeyboardOn("Add Item", "the summary", ControlId(kItemSummary)));
+    ASSERT_TRUE(Type(kAdded));
+    ASSERT_TRUE(PressUntil("shift+Tab", "Add Item", "the product", ControlId(kItemProductList), 20));
+    // P1 is the list's first entry.
+    ASSERT_TRUE(Key("Home"));
+    ASSERT_FALSE(WaitForNode("Add Item", "P1 chosen", [](const ScreenNode& node) {
+                     return ControlId(kItemProductList)(node) && node.text == "P1";
+                 }).qt.empty());
+    // The description, past the tabs; Ctrl+Tab leaves it for OK.
+    ASSERT_TRUE(PressUntil("Tab", "Add Item", "the description", ControlId(kItemDescription), 20));
+    ASSERT_TRUE(Type("Typed with the keys alone."));
+    ASSERT_TRUE(Key("ctrl+Tab"));
+    ASSERT_TRUE(KeyboardOn("Add Item", "OK", ControlId(1)));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Add Item"));
+    ASSERT_TRUE(WaitUntil("the item stored", [&](const ScreenState&) {
+        return FindStored(kAdded).id != -1;
+    }));
+
+    Step("Enter edits it, Ctrl+PageDown turns its tabs");
+    // The keyboard came back to the tool bar, where Insert was pressed;
+    // F6 goes round the panes to the list.
+    const NodeMatch list = WindowClass("CManageItemsDisplay");
+    ASSERT_TRUE(PressUntil("F6", kFrame, "the item list", list, 4));
+    ASSERT_FALSE(WaitForNode(kFrame, "the added item's row selected", [](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.find(kAdded) != std::string::npos &&
+                            node.checked.value_or(false);
+                 }).qt.empty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_FALSE(WaitForFramed("Edit Item").title.empty()) << "Enter did not open Edit Item";
+    for (const char* tab : {"Comments", "Attachments", "History"}) {
+        SCOPED_TRACE(tab);
+        bool reached = false;
+        for (int press = 0; press < 10 && !reached; ++press) {
+            ASSERT_TRUE(Key("ctrl+Next"));
+            ASSERT_TRUE(WaitForInputTaken());
+            const ScreenState state = Screen();
+            const ScreenWindow* edit = state.Window("Edit Item");
+            reached = edit != nullptr && edit->root.Find([&](const ScreenNode& node) {
+                          return node.qt == "shown" && node.text == tab && node.checked.value_or(false);
+                      }) != nullptr;
+        }
+        EXPECT_TRUE(reached) << "Ctrl+PageDown never showed " << tab;
+        if (std::string(tab) == "History") SavePicture("edit-item-history");
+    }
+    CloseByEscape("Edit Item");
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("Shift+F10: along the workflow");
+    const int64_t added = FindStored(kAdded).id;
+    const int64_t first_step = FindStored(kAdded).step;
+    ASSERT_TRUE(KeyboardOn(kFrame, "the item list after Edit Item", list));
+    ASSERT_TRUE(Key("shift+F10"));
+    ASSERT_TRUE(ChooseFromMenuByKeys("Transition..."));
+    ASSERT_FALSE(WaitForFramed("Transition Items").title.empty());
+    ASSERT_TRUE(KeyboardOn("Transition Items", "the transition", ControlId(kTransitionItemsTransition)));
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Transition Items"));
+    ASSERT_TRUE(WaitUntil("the step moved on the server", [&](const ScreenState&) {
+        const Stored item = FindStored(kAdded);
+        return item.id == added && item.step != first_step;
+    }));
+
+    Step("the Menu key: into the sprint");
+    ASSERT_TRUE(KeyboardOn(kFrame, "the item list after Transition Items", list));
+    ASSERT_TRUE(Key("Menu"));
+    ASSERT_TRUE(ChooseFromMenuByKeys("Add to Sprint..."));
+    const ScreenWindow picker = WaitForFramed("Select Sprint");
+    ASSERT_FALSE(picker.title.empty()) << "Add to Sprint opened no sprint picker";
+    ASSERT_TRUE(Type("Key"));
+    ASSERT_FALSE(WaitForNode("Select Sprint", "the sprint selected", [](const ScreenNode& node) {
+                     return Shown(kSprint)(node) && node.checked.value_or(false);
+                 }).qt.empty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Select Sprint"));
+    ASSERT_TRUE(WaitUntil("the item in the sprint on the server", [&](const ScreenState&) {
+        COwnedRecords<CClientDataSprintItemDefinition> records;
+        bool planned = false;
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        if (reader == nullptr || !reader->GetSprintItems(records.list())) return false;
+        records.ForEach([&](CClientDataSprintItemDefinition& record) {
+            planned = planned || (record.SprintDefID == sprint_ && record.ItemID == added);
+        });
+        return planned;
+    }));
+
+    Step("F6 reaches the tool bar");
+    ASSERT_TRUE(PressUntil("F6", kFrame, "a tool bar button", tool_button, 6));
+    ASSERT_TRUE(Key("Home"));
+    ASSERT_FALSE(WaitForNode(kFrame, "Apply Filter with the keyboard", [](const ScreenNode& node) {
+                     return node.qt == "QToolButton" && node.text == "Apply Filter" && node.focus;
+                 }).qt.empty());
+    SavePicture("tool-bar");
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+}  // namespace
