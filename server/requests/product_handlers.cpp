@@ -319,6 +319,9 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProductDefinition(
     } else if (GetUserProductRights(user_id, definition.ParentProductID) != kRightsFullControl) {
         // The definition's own product decides, not the one the request names.
         status = kDefinitionRefused;
+    } else if (definition.ChildProductReleaseID == child_release_id) {
+        // The definition holds that release already: nothing to store.
+        status = kDefinitionDone;
     } else if (GetDatabase().FindProductDefinition(definition.ParentProductID,
                                                    definition.ParentProductReleaseID,
                                                    child_release_id, existing)) {

@@ -349,6 +349,8 @@ TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
          member_.get(), full, middle_bottom, unseen, kLoop},
         {"changed to a child that holds nothing of it", kChange, member_.get(), full, middle_bottom,
          spare, 0},
+        {"changed to the child it holds already (no change)", kChange, member_.get(), full,
+         top_middle, middle, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
