@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,9 @@ protected:
         client_port_ = KorvaneServerProcess::FindFreePort();
         admin_port_ = KorvaneServerProcess::FindFreePort();
         ASSERT_GT(client_port_ * admin_port_, 0);
-        CreateFrameFor("127.0.0.1:" + std::to_string(admin_port_));
+        // The frame points at the default server, as on a first start: the
+        // server placed into service is what Log In then offers.
+        CreateFrameFor(std::string());
         CAdminInterface& admin = frame_->GetAdminInterface();
         admin.SetInstallationFolder(KORVANE_SERVER_DIR);
         auto control = std::make_unique<CSystemServerServiceControl>(
@@ -61,6 +64,7 @@ protected:
     void WithDialog(const std::function<void(CManageLocalServerDialog&)>& act) {
         ServerDialogTest::WithDialog<CManageLocalServerDialog>(act);
     }
+    std::string PlacedAddress() const { return "127.0.0.1:" + std::to_string(admin_port_); }
     int ServerPid() const {
         return platform::PidFileHolder(common_ + "KorvaneServer.pid");
     }
@@ -85,6 +89,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheDialogAndStoppedAfte
     });
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].flags, 0x14u);
+    EXPECT_EQ(frame_->GetServerText(), CBrixString(PlacedAddress().c_str()));
     EXPECT_TRUE(admin.IsLocalServerServiceInstalled());
     EXPECT_TRUE(admin.IsLocalServerServiceRunning());
     EXPECT_FALSE(admin.CanPlaceLocalServerIntoService());
@@ -160,6 +165,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndSto
         }
     });
     ASSERT_TRUE(ribbon->ExecuteCommand(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+    EXPECT_EQ(frame_->GetServerText(), CBrixString(PlacedAddress().c_str()));
     ASSERT_TRUE(WaitUntil([&] { return frame_->IsLoggedIn(); }, kBoundMs));
     EXPECT_TRUE(asked_to_log_in);
     EXPECT_TRUE(frame_->messages.empty());
@@ -198,6 +204,42 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndSto
     EXPECT_EQ(frame_->messages.size(), 2u);
     EXPECT_FALSE(admin.IsLocalServerServiceInstalled());
     EXPECT_FALSE(enabled(ID_REMOVE_LOCAL_SERVER_FROM_SERVICE));
+}
+
+// A server placed into service on a database folder it cannot make runs
+// without a database: the administrator is told so, and why in the
+// server's own words, when it is placed and again at log-in.
+TEST_F(AdminLocalServerServiceTest, AServerWithoutItsDatabaseSaysWhyWhenPlacedAndAtLogIn) {
+    const std::string blocker = common_ + "a-file";
+    std::ofstream(blocker) << "not a folder";
+    const std::string folder = blocker + "/KorvaneDatabase/";
+    const std::string why = "The Korvane Server was unable to connect to the database: its folder " +
+                            folder + " cannot be made or claimed";
+    frame_->answers = {ui::IDYES};
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
+        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
+        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        dialog.SetDlgItemText(IDC_LOCAL_FOLDER, folder.c_str());
+        dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
+    });
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[1].text,
+              "The Korvane Server was placed into service and runs, but it reported errors as it "
+              "started; what they name will not work until they are mended.\n\nThe server "
+              "says:\n" + why);
+    EXPECT_EQ(frame_->messages[1].flags, 0x30u);
+    ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
+
+    frame_->messages.clear();
+    LogInThroughDialog("admin", kAdminPassword);
+    ASSERT_TRUE(frame_->IsLoggedIn());
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The Korvane Server runs without a database: log-ins work, but every request for "
+              "its data fails until the cause is mended and the server is started again.\n\nThe "
+              "server says:\n" + why);
+    EXPECT_EQ(frame_->messages[0].flags, 0x10u);
 }
 
 }  // namespace
