@@ -15,6 +15,7 @@
 #include "admin/shell/ui/manage_local_server_dialog.h"
 #include "admin_protocol/server_options.h"
 #include "platform/pid_file.h"
+#include "platform/program_launch.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -240,6 +241,32 @@ TEST_F(AdminLocalServerServiceTest, AServerWithoutItsDatabaseSaysWhyWhenPlacedAn
               "its data fails until the cause is mended and the server is started again.\n\nThe "
               "server says:\n" + why);
     EXPECT_EQ(frame_->messages[0].flags, 0x10u);
+}
+
+// Stop pressed for a server that ended since the dialog enabled the button
+// says so, rather than that the server failed to stop.
+TEST_F(AdminLocalServerServiceTest, StopForAServerThatHadAlreadyEndedSaysSo) {
+    frame_->answers = {ui::IDYES};
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
+        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
+        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
+    frame_->messages.clear();
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        ASSERT_TRUE(dialog.GetDlgItem(IDC_LOCAL_STOP)->IsWindowEnabled());
+        const int pid = ServerPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(platform::SendStopSignal(pid));
+        ASSERT_TRUE(WaitUntil([&] { return !platform::IsProcessAlive(pid); }, kBoundMs));
+        dialog.OnCommand(IDC_LOCAL_STOP, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_LOCAL_GROUP),
+                  CBrixString("Local Korvane Server (Not Running)"));
+    });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The server was not running: it had already stopped.");
 }
 
 }  // namespace
