@@ -65,6 +65,12 @@ protected:
     void WithDialog(const std::function<void(CManageLocalServerDialog&)>& act) {
         ServerDialogTest::WithDialog<CManageLocalServerDialog>(act);
     }
+    // The dialog's edits for this test's server, not yet applied.
+    void FillAddressAndPorts(CManageLocalServerDialog& dialog) const {
+        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
+        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
+        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+    }
     std::string PlacedAddress() const { return "127.0.0.1:" + std::to_string(admin_port_); }
     int ServerPid() const {
         return platform::PidFileHolder(common_ + "KorvaneServer.pid");
@@ -81,9 +87,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheDialogAndStoppedAfte
     // Edits not applied yet: Place into Service asks, Yes applies first.
     frame_->answers = {ui::IDYES};
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
-        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
-        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        FillAddressAndPorts(dialog);
         dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
         CBrixString caption = dialog.GetDlgItemText(IDC_LOCAL_GROUP);
         EXPECT_EQ(caption, CBrixString("Local Korvane Server (Running)"));
@@ -134,9 +138,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndSto
     CAdminInterface& admin = frame_->GetAdminInterface();
     frame_->SetServiceStateLifetimeMs(0);
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
-        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
-        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        FillAddressAndPorts(dialog);
         dialog.OnCommand(IDC_LOCAL_UPDATE, ui::BN_CLICKED);
     });
     ui::Ribbon* ribbon = frame_->GetRibbonBar();
@@ -218,9 +220,7 @@ TEST_F(AdminLocalServerServiceTest, AServerWithoutItsDatabaseSaysWhyWhenPlacedAn
                             folder + " cannot be made or claimed";
     frame_->answers = {ui::IDYES};
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
-        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
-        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        FillAddressAndPorts(dialog);
         dialog.SetDlgItemText(IDC_LOCAL_FOLDER, folder.c_str());
         dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
     });
@@ -248,9 +248,7 @@ TEST_F(AdminLocalServerServiceTest, AServerWithoutItsDatabaseSaysWhyWhenPlacedAn
 TEST_F(AdminLocalServerServiceTest, StopForAServerThatHadAlreadyEndedSaysSo) {
     frame_->answers = {ui::IDYES};
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
-        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
-        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        FillAddressAndPorts(dialog);
         dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
     });
     ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
