@@ -196,7 +196,21 @@ struct CAdminServerStatisticsLayout {
         io.I64(28, r.LastUserLoginTime);
         io.I32(36, r.UsersLoggedIn);
         // 40: reserved int32
-        return io.Finish(44 + AdminTexts(io, 44, r.HostAddress, r.DatabaseFolder, r.EmailServer));
+        const int64_t texts =
+            44 + AdminTexts(io, 44, r.HostAddress, r.DatabaseFolder, r.EmailServer);
+        // Added behind the texts every peer reads: an older administrator
+        // leaves it unread, and an older server's reply, which ends before
+        // it, reads as a server with its database.
+        if constexpr (Io::kReading) {
+            Io probe = io;
+            uint8_t first = 0;
+            probe.U8(texts, first);
+            if (!probe.Ok()) {
+                r.DatabaseUnavailable.Empty();
+                return io.Finish(texts);
+            }
+        }
+        return io.Finish(texts + AdminTexts(io, texts, r.DatabaseUnavailable));
     }
 };
 inline constexpr CAdminServerStatisticsLayout kAdminServerStatistics{};

@@ -64,4 +64,5 @@ void CAdminDataServerStatistics::Reset() {
     HostAddress.Empty();
     DatabaseFolder.Empty();
     EmailServer.Empty();
+    DatabaseUnavailable.Empty();
 }

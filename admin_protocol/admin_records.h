@@ -84,4 +84,7 @@ public:
     CBrixString HostAddress;
     CBrixString DatabaseFolder;
     CBrixString EmailServer;
+    // Why the server runs without a database, in its own words; empty while
+    // it has one (and from a server that does not tell).
+    CBrixString DatabaseUnavailable;
 };

@@ -117,6 +117,7 @@ bool PidFileServiceControl::IsListening() {
 
 bool PidFileServiceControl::Start() {
     last_start_error_.clear();
+    last_start_output_.clear();
     if (IsRunning()) {
         return true;
     }
@@ -143,6 +144,8 @@ bool PidFileServiceControl::Start() {
     // start won the pid file and has let it go again).
     WaitUntil([&] { return (IsRunning() && IsListening()) || !IsProcessAlive(launched); });
     if (IsRunning() && IsListening()) {
+        // A server that serves may still have said what it serves without.
+        last_start_output_ = ReadStartOutput();
         return true;
     }
     if (!IsProcessAlive(launched)) {

@@ -57,11 +57,15 @@ public:
     // What the program itself said when the last start failed; empty when
     // it said nothing, or the start did not fail.
     const std::string& GetLastStartError() const { return last_start_error_; }
+    // What the program had printed when its last start here counted as
+    // done; empty where its output goes elsewhere (systemd's journal).
+    const std::string& GetLastStartOutput() const { return last_start_output_; }
 
 protected:
     int time_limit_ms_ = kDefaultTimeLimitMs;
     int poll_interval_ms_ = kDefaultPollIntervalMs;
     std::string last_start_error_;
+    std::string last_start_output_;
 };
 
 // True when systemd is the running service manager (/run/systemd/system).

@@ -16,6 +16,14 @@ CSelectItemTypeDialog::CSelectItemTypeDialog(CMainFrame* frame, std::set<int64_t
     list_.SetExcludedIds(std::move(excluded));
 }
 
+void CSelectItemTypeDialog::LoadList() {
+    list_.RefreshList();
+    if (list_.GetDisplayCount() > 0) {
+        list_.SelectRow(0);
+        list_.SetCaretRow(0);
+    }
+}
+
 bool CSelectItemTypeDialog::HasChoice() {
     return !list_.GetRecords().IsEmpty() && list_.GetFirstSelectedRecord() != nullptr;
 }

@@ -42,6 +42,8 @@ public:
     void OnOK() override;
 
 protected:
+    // The first type is selected, so the keyboard starts on a row.
+    void LoadList() override;
     bool HasChoice() override;
     void ClearChoice() override;
 

@@ -46,6 +46,10 @@ bool CSelectRecordDialog::OnInitDialog() {
     }
     LayoutChildren();
     GrowToShowColumns(list, 2 * kMargin);
+    // Chosen while the list was still small: in view at its final size.
+    if (list.GetFirstSelectedRecordId() != -1) {
+        list.EnsureVisible(list.GetCaretRow());
+    }
     UpdateControls();
     list.SetFocus();
     return false;

@@ -8,7 +8,9 @@ CSelectUserDialog::CSelectUserDialog(CMainFrame* frame, int64_t preselected_user
     : CSelectRecordDialog({IDD_SELECT_USER, IDC_SELECT_USER_LIST,
                            kAdminOptionSelectUserDialogPosition, kHelpTopicSelectUser},
                           frame, owner),
-      preselected_user_id_(preselected_user_id) {}
+      preselected_user_id_(preselected_user_id) {
+    list_.SetGroups(&groups_);
+}
 
 void CSelectUserDialog::LoadList() {
     list_.RefreshList();

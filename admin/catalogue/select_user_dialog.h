@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "admin/catalogue/record_map.h"
 #include "admin/catalogue/select_record_dialog.h"
 #include "admin/catalogue/users_display.h"
 #include "foundation/text/brix_string.h"
@@ -31,6 +32,8 @@ protected:
     void ClearChoice() override;
 
 private:
+    // Groups by id, reloaded with the users, for the Group column.
+    CRecordMap<CAdminDataGroup> groups_;
     CSelectUserDisplay list_;
     int64_t preselected_user_id_;
     int64_t user_id_ = -1;

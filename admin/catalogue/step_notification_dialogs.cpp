@@ -458,7 +458,14 @@ void CAddNotificationDialog::OnOK() {
         }
         return;
     case 2:
-        frame->ShowMessageBox(this, ui::Resources::String(IDS_EMAIL_NOT_VALID), ui::MB_ICONERROR);
+        // A well-formed address is refused only for its domain: that is
+        // what the user can check.
+        frame->ShowMessageBox(this,
+                              IsWellFormedEmailAddress(address)
+                                  ? FormatMessageById(IDS_EMAIL_DOMAIN_NOT_FOUND,
+                                                      GetEmailDomain(address), address)
+                                  : ui::Resources::String(IDS_EMAIL_NOT_VALID),
+                              ui::MB_ICONERROR);
         address_.SetFocus();
         return;
     default:

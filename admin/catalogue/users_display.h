@@ -32,8 +32,8 @@ private:
     std::function<void()> refreshed_;
 };
 
-// The list of the Select User dialog: one row at a time, its own column
-// layout, and no group names.
+// The list of the Select User dialog: one row at a time and its own column
+// layout; the dialog gives it the groups that name each user's group.
 class CSelectUserDisplay : public CManageUsersDisplay {
 public:
     CSelectUserDisplay();

@@ -88,6 +88,8 @@ constexpr int32_t IDS_LOCAL_SERVER_STOP_FAILED = 6329;
 constexpr int32_t IDS_WAIT_MESSAGE = 6337;
 constexpr int32_t IDS_CONNECTION_WILL_CLOSE = 6339;
 constexpr int32_t IDS_DATABASE_UNAVAILABLE = 6340;
+constexpr int32_t IDS_SERVER_WITHOUT_DATABASE = 6935;
+constexpr int32_t IDS_SERVER_STARTED_WITH_ERRORS = 6936;
 
 // Bitmaps.
 constexpr int32_t IDB_TASK_PANEL = 1003;

@@ -166,6 +166,13 @@ const StringTableEntry kStrings[] = {
      "review the last logged backup or integrity analysis result. If the issue cannot be "
      "resolved directly a restoration of a previous database backup may need to be performed. "
      "Consult the Korvane Administrator help for more information."},
+    {IDS_SERVER_WITHOUT_DATABASE,
+     "The Korvane Server runs without a database: log-ins work, but every request for its "
+     "data fails until the cause is mended and the server is started again.\n\nThe server "
+     "says:\n%s"},
+    {IDS_SERVER_STARTED_WITH_ERRORS,
+     "The Korvane Server was placed into service and runs, but it reported errors as it "
+     "started; what they name will not work until they are mended.\n\nThe server says:\n%s"},
     // Commands: the description, a line feed, the caption.
     {ID_FIND, "Find text in the list\nFind"},
     {ID_LOG_IN, "Log in to the Korvane Server\nLog In"},

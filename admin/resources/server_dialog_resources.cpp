@@ -103,6 +103,7 @@ const StringTableEntry kStrings[] = {
     {IDS_SERVICE_CAPTION, "%s (%s)"},
     {IDS_SERVER_START_FAILED, "The server failed to start."},
     {IDS_SERVER_STOP_FAILED, "The server failed to stop."},
+    {IDS_SERVER_ALREADY_STOPPED, "The server was not running: it had already stopped."},
 };
 
 }  // namespace server_dialog_resources

@@ -128,6 +128,15 @@ const StringTableEntry kStrings[] = {
     {IDS_BACKUP_SETTINGS_FAILED, "An error occurred updating the backup settings for the database."},
     {IDS_BACKUP_TIME_NOT_VALID,
      "'%s' is not a time of day. Type the hours and minutes, such as 9:30 PM."},
+    {IDS_BACKUP_NAME_HOLDS_SEPARATOR,
+     "The backup file name '%s' holds a folder separator ('/' or '\\'). Type the file's name "
+     "alone: the backup is written into the backup folder."},
+    {IDS_BACKUP_NAME_HOLDS_PARENT_STEP,
+     "The backup file name '%s' holds '..', which would lead out of the backup folder. Type "
+     "the file's name alone."},
+    {IDS_BACKUP_NAME_HOLDS_CONTROL,
+     "The backup file name holds a tab, a line break or another control character. Type the "
+     "file's name alone."},
     {IDS_BACKUP_SCHEDULED,
      "A backup of the database has been scheduled to start and will begin shortly."},
     {IDS_ANALYSIS_ERRORS_FOUND,

@@ -253,6 +253,10 @@ const StringTableEntry kStrings[] = {
     {IDS_UPDATING_NOTIFICATION, "Updating notification..."},
     {IDS_NOTIFICATION_EXISTS, "The notification for '%s' already exists."},
     {IDS_EMAIL_NOT_VALID, "The e-mail address is not valid."},
+    {IDS_EMAIL_DOMAIN_NOT_FOUND,
+     "The domain '%s' of the e-mail address '%s' cannot be found from this computer: no mail "
+     "could reach it. Check the address's spelling, or this computer's network and name server "
+     "settings."},
     {IDS_NOTIFICATION_ERROR, "An error occurred processing the notification."},
     {IDS_DELETE_NOTIFICATION, "Are you sure you want to delete the notification for '%s'?"},
     {IDS_DELETE_NOTIFICATION_ERROR, "An error occurred deleting the notification for '%s'."},

@@ -7,6 +7,7 @@
 #include "admin/shell/stored_record_merge.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
+#include "foundation/files/file_name_check.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
 #include "foundation/time/date_text.h"
@@ -224,6 +225,30 @@ bool CDatabaseBackupDialog::TakeTypedTimes() {
     return true;
 }
 
+bool CDatabaseBackupDialog::TakeBaseName() {
+    ui::Window* field = GetDlgItem(IDC_BACKUP_BASE_NAME);
+    const CBrixString name = GetDlgItemText(IDC_BACKUP_BASE_NAME);
+    int32_t reason = 0;
+    switch (FindFileNameFault(name)) {
+    case EFileNameFault::kSeparator: reason = IDS_BACKUP_NAME_HOLDS_SEPARATOR; break;
+    case EFileNameFault::kParentStep: reason = IDS_BACKUP_NAME_HOLDS_PARENT_STEP; break;
+    case EFileNameFault::kControlCharacter: reason = IDS_BACKUP_NAME_HOLDS_CONTROL; break;
+    // An empty name keeps OK grey while the schedule is on; off, the server
+    // takes it.
+    case EFileNameFault::kEmpty:
+    case EFileNameFault::kNone: return true;
+    }
+    // Refused here, as typed: the server's refusal would say no more than
+    // that the settings were not stored.
+    const ui::WindowHandle self = GetHandle();
+    GetMainFrame()->ShowMessageBox(this, FormatMessageById(reason, name),
+                                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    if (!self.expired() && field != nullptr) {
+        field->SetFocus();
+    }
+    return false;
+}
+
 void CDatabaseBackupDialog::DisableForCommand() {
     for (const int32_t id : {static_cast<int32_t>(ui::IDOK), static_cast<int32_t>(ui::IDCANCEL),
                              static_cast<int32_t>(ui::ID_HELP), IDC_BACKUP_NOW, IDC_BACKUP_ENABLED,
@@ -242,7 +267,7 @@ void CDatabaseBackupDialog::OnOK() {
         EndDialog(ui::IDOK);
         return;
     }
-    if (!TakeTypedTimes()) {
+    if (!TakeTypedTimes() || !TakeBaseName()) {
         return;
     }
     DisableForCommand();
@@ -355,7 +380,7 @@ CBrixString CDatabaseBackupDialog::GetPermittedFolder() {
 
 void CDatabaseBackupDialog::OnBackupNow() {
     CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr && !TakeTypedTimes()) {
+    if (frame != nullptr && (!TakeTypedTimes() || !TakeBaseName())) {
         return;
     }
     DisableForCommand();

@@ -73,6 +73,9 @@ private:
     // Reads every enabled time field; false, with the user told and the
     // field focused, at the first that holds no time.
     bool TakeTypedTimes();
+    // False, with the user told why and the field focused, when the base
+    // name is none the server would take as one file in the backup folder.
+    bool TakeBaseName();
     void DisableForCommand();
     void EnableControl(int32_t id, bool enable);
     bool IsChecked(int32_t id) const { return IsDlgButtonChecked(id) != 0; }

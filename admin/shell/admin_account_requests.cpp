@@ -265,6 +265,7 @@ bool CAdminInterface::GetServerStatistics(CAdminDataServerStatistics& statistics
     statistics.HostAddress = read.HostAddress;
     statistics.DatabaseFolder = read.DatabaseFolder;
     statistics.EmailServer = read.EmailServer;
+    statistics.DatabaseUnavailable = read.DatabaseUnavailable;
     return true;
 }
 

@@ -124,6 +124,10 @@ public:
     bool RemoveServerService();
     // What this computer's server said when its last start failed.
     CBrixString GetLastServerStartError() { return service_control_->GetLastStartError(); }
+    // The errors it logged while its last start succeeded.
+    CBrixString GetLastServerStartComplaints() {
+        return service_control_->GetLastStartComplaints();
+    }
     bool CanPlaceLocalServerIntoService();
     bool CanOpenServiceManager(const CBrixString& host);
     ERemoteHostCheck CheckRemoteHost(const CBrixString& host);

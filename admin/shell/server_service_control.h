@@ -33,6 +33,9 @@ public:
     // What this computer's server said when its last start here failed;
     // empty when it said nothing.
     virtual CBrixString GetLastStartError() { return CBrixString(); }
+    // The errors this computer's server logged while its last start here
+    // succeeded; empty when it logged none, or its output is not at hand.
+    virtual CBrixString GetLastStartComplaints() { return CBrixString(); }
     // Resolves the host and looks at it before anything is asked there.
     virtual ERemoteHostCheck CheckRemoteHost(const CBrixString& /*host*/) {
         return ERemoteHostCheck::kNotAvailable;

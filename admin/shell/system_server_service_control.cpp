@@ -49,8 +49,12 @@ CRemoteHostProbe MakeSystemRemoteHostProbe() {
     return probe;
 }
 
-CBrixString ServerStartErrorText(const std::string& output) {
-    constexpr size_t kLastLines = 4;
+namespace {
+
+// The lines a server printed, each as it said it: the program's name and a
+// log line's category and event code taken off. *error tells, per line,
+// whether it logged an error event.
+std::vector<std::string> SaidLines(const std::string& output, std::vector<bool>* error) {
     std::vector<std::string> said;
     size_t start = 0;
     while (start < output.size()) {
@@ -67,8 +71,11 @@ CBrixString ServerStartErrorText(const std::string& output) {
                 line.erase(0, colon + 2);
             }
         }
-        // "<category>: event 0x<code>: <text>" of a log line.
+        // "<category>: event 0x<code>: <text>" of a log line; codes of
+        // errors begin with C.
         const size_t event = line.find(": event 0x");
+        const bool is_error = event != std::string::npos &&
+                              line.compare(event + 10, 1, "C") == 0;
         if (event != std::string::npos) {
             const size_t text = line.find(": ", event + 2);
             line.erase(0, text == std::string::npos ? line.size() : text + 2);
@@ -78,11 +85,33 @@ CBrixString ServerStartErrorText(const std::string& output) {
         }
         if (!line.empty()) {
             said.push_back(line);
+            error->push_back(is_error);
         }
     }
+    return said;
+}
+
+}  // namespace
+
+CBrixString ServerStartErrorText(const std::string& output) {
+    constexpr size_t kLastLines = 4;
+    std::vector<bool> errors;
+    const std::vector<std::string> said = SaidLines(output, &errors);
     std::string text;
     for (size_t i = said.size() > kLastLines ? said.size() - kLastLines : 0; i < said.size(); ++i) {
         text += (text.empty() ? "" : "\n") + said[i];
+    }
+    return CBrixString(text.c_str());
+}
+
+CBrixString ServerStartComplaintText(const std::string& output) {
+    std::vector<bool> errors;
+    const std::vector<std::string> said = SaidLines(output, &errors);
+    std::string text;
+    for (size_t i = 0; i < said.size(); ++i) {
+        if (errors[i]) {
+            text += (text.empty() ? "" : "\n") + said[i];
+        }
     }
     return CBrixString(text.c_str());
 }
@@ -179,6 +208,10 @@ bool CSystemServerServiceControl::StopServerService(const CBrixString& host) {
 
 CBrixString CSystemServerServiceControl::GetLastStartError() {
     return ServerStartErrorText(local_->GetLastStartError());
+}
+
+CBrixString CSystemServerServiceControl::GetLastStartComplaints() {
+    return ServerStartComplaintText(local_->GetLastStartOutput());
 }
 
 bool CSystemServerServiceControl::InstallServerService(bool start) {

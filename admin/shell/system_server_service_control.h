@@ -50,6 +50,11 @@ CRemoteHostProbe MakeSystemRemoteHostProbe();
 // line.
 CBrixString ServerStartErrorText(const std::string& output);
 
+// The errors a server that started logged while it started (its log lines
+// of error events, "event 0xC..."), in its own words, one a line: what it
+// runs without (a database it could not open).
+CBrixString ServerStartComplaintText(const std::string& output);
+
 class CSystemServerServiceControl : public CServerServiceControl {
 public:
     // program_path: the server program this installation places into service.
@@ -68,6 +73,7 @@ public:
     bool RemoveServerService() override;
     bool CanOpenServiceManager(const CBrixString& host) override;
     CBrixString GetLastStartError() override;
+    CBrixString GetLastStartComplaints() override;
 
     // This computer, not valid, or reachable with its service manager
     // answering.

@@ -91,12 +91,6 @@ TEST(AdminLayouts, EveryEntryReadsBackWhatItWrites) {
                                                             r.BaseFilename = "kv";
                                                             r.OutputPath = "/backups";
                                                         });
-    ExpectRoundTrip<CAdminDataServerStatistics>("statistics", kAdminServerStatistics, [](auto& r) {
-        r.AdminPort = 8306;
-        r.RequestCount = 1LL << 40;
-        r.UsersLoggedIn = 4;
-        r.EmailServer = "mail.example.org";
-    });
     ExpectRoundTrip<CKorvaneDataProduct>("product", kAdminProductEntry, [](auto& r) {
         r.ID = 11;
         r.ProductActive = false;
@@ -314,4 +308,40 @@ TEST(AdminLayouts, ListBodiesPutEachEntryAtItsStride) {
         delete g;
     }
     groups.RemoveAll();
+}
+
+// The statistics reply carries why the server runs without a database
+// behind the texts every peer reads: a reply that ends before it (an older
+// server's) reads as a server with its database, and one cut inside it is
+// refused.
+TEST(AdminLayouts, TheStatisticsReadWithOrWithoutTheDatabaseText) {
+    CAdminDataServerStatistics original;
+    original.AdminPort = 8306;
+    original.RequestCount = 1LL << 40;
+    original.UsersLoggedIn = 4;
+    original.EmailServer = "mail.example.org";
+    original.DatabaseUnavailable = "The Korvane Server was unable to connect to the database: why";
+    const Bytes bytes = Written(kAdminServerStatistics, original);
+    auto exact = Exact(bytes, bytes.size());
+    CAdminDataServerStatistics copy;
+    ASSERT_EQ(ReadBody(exact.get(), exact.get() + bytes.size(), kAdminServerStatistics, copy),
+              static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(Written(kAdminServerStatistics, copy), bytes);
+
+    // Where an older server's reply ends: before the added text.
+    const size_t older =
+        bytes.size() - static_cast<size_t>(MeasureBody(kAdminTexts, original.DatabaseUnavailable));
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        auto shorter = Exact(bytes, cut);
+        CAdminDataServerStatistics scratch;
+        scratch.DatabaseUnavailable = "left over";
+        const int32_t read = ReadBody(shorter.get(), shorter.get() + cut, kAdminServerStatistics, scratch);
+        if (cut == older) {
+            EXPECT_EQ(read, static_cast<int32_t>(older));
+            EXPECT_EQ(scratch.EmailServer, original.EmailServer);
+            EXPECT_TRUE(scratch.DatabaseUnavailable.IsEmpty());
+        } else {
+            EXPECT_EQ(read, -1) << cut;
+        }
+    }
 }

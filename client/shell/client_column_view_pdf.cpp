@@ -102,24 +102,26 @@ double CClientColumnViewControl::WritePDFCell(CPDFInterface& pdf, std::vector<do
                                               const CPDFCharMetrics*) {
     const int32_t columns = GetColumnCount();
     widths.assign(static_cast<size_t>(columns), 0.0);
-    std::vector<CBrixString> longest(static_cast<size_t>(columns));
+    for (int32_t column = 0; column < columns; ++column) {
+        widths[column] = pdf.MeasureText(GetColumn(column)->GetTitle()).width;
+    }
+    // Every line is measured: the line of most characters need not be the
+    // widest ("WWWW" against "iiiiii"), and a column as wide as that one
+    // let a wider cell run into the next.
     for (int32_t row = 0; row < GetDisplayCount(); ++row) {
         CColumnViewControlEntry* entry = GetEntryAt(row);
         for (int32_t column = 0; entry != nullptr && column < columns; ++column) {
-            // The longest line by characters; the first of equally long ones.
             for (const CBrixString& line : CellLines(entry->GetColumnText(column))) {
-                if (line.GetLength() > longest[column].GetLength()) {
-                    longest[column] = line;
+                if (!line.IsEmpty()) {
+                    widths[column] = std::max(widths[column], pdf.MeasureText(line).width);
                 }
             }
         }
     }
     double total = 0.0;
-    for (int32_t column = 0; column < columns; ++column) {
-        const double title = pdf.MeasureText(GetColumn(column)->GetTitle()).width;
-        const double cells = pdf.MeasureText(longest[column]).width;
-        widths[column] = std::max(title, cells) + kColumnPadding;
-        total += widths[column];
+    for (double& width : widths) {
+        width += kColumnPadding;
+        total += width;
     }
     return total;
 }

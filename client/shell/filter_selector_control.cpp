@@ -52,7 +52,10 @@ void CFilterSelectorControl::DrawDropButton(ui::DC& dc) {
 }
 
 void CFilterSelectorControl::OnLButtonDown(uint32_t, ui::Point point) {
-    if (GetClientRect().Contains(point)) ChooseSelection();
+    if (!GetClientRect().Contains(point)) return;
+    // The picker takes the place of the tooltip.
+    if (hover_ != nullptr) hover_->Stop();
+    ChooseSelection();
 }
 
 void CFilterSelectorControl::OnMouseMove(uint32_t, ui::Point point) {

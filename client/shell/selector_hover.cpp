@@ -33,8 +33,28 @@ void CSelectorHover::OnMouseMove(ui::Point point) {
     last_hover_point_ = ui::Point{};
 }
 
+bool CSelectorHover::IsOverActiveControl(ui::Point screen) const {
+    if (!control_->IsWindow() || !control_->IsWindowVisible() || !ui::IsTopLevelActive(control_)) {
+        return false;
+    }
+    control_->ScreenToClient(screen);
+    return control_->GetClientRect().Contains(screen);
+}
+
 void CSelectorHover::OnTick() {
     const ui::Point cursor = ui::GetCursorPos();
+    // The pointer left without a move over the control, or another window
+    // (the picker a click opened) came in front: the tooltip goes, and the
+    // watch ends until the next move over the control.
+    if (!IsOverActiveControl(cursor)) {
+        Stop();
+        StopTracking();
+        return;
+    }
+    // A tooltip on show is watched only for the pointer's leaving.
+    if (IsShown()) {
+        return;
+    }
     if (!tracking_) {
         tracking_ = true;
         tracked_ = cursor;
@@ -64,7 +84,10 @@ void CSelectorHover::OnHoverMessage(int64_t packed_point) {
         return;
     }
     // Only a tooltip that shows causes the move to be ignored.
-    if (Show(screen)) last_hover_point_ = point;
+    if (Show(screen)) {
+        last_hover_point_ = point;
+        timer_.Enable(true);
+    }
 }
 
 bool CSelectorHover::Show(ui::Point screen) {
@@ -92,4 +115,6 @@ bool CSelectorHover::Show(ui::Point screen) {
 void CSelectorHover::Stop() {
     timer_.Enable(false);
     if (IsShown()) tooltip_->Show(false);
+    // With the tooltip gone, a move to where it showed is a move again.
+    last_hover_point_ = ui::Point{};
 }

@@ -17,7 +17,9 @@ class Window;
 // control a timer watches the cursor; once it has rested at one screen point
 // for 1.5 seconds the control is sent message 1152 with that point, and the
 // control's handler shows the text in a tooltip 20 pixels below the cursor.
-// The next move to another point hides it. Timer, cursor and clock are all
+// The next move to another point hides it, and so does the pointer's
+// leaving the control or another window's coming in front (the timer keeps
+// watching while the tooltip shows). Timer, cursor and clock are all
 // read on the GUI thread (the layer's timer), so the tracking needs no lock.
 class CSelectorHover {
 public:
@@ -55,6 +57,9 @@ public:
 
 private:
     void StopTracking();
+    // Whether the screen point lies on the control while its window is the
+    // active one.
+    bool IsOverActiveControl(ui::Point screen) const;
     bool Show(ui::Point screen);
 
     ui::Window* control_;

@@ -428,6 +428,13 @@ bool CColumnViewControl::UpdateScrollBars(bool secondPass) {
         verticalShown_ = false;
         verticalBar_.ShowWindow(ui::SW_HIDE);
         verticalBar_.EnableWindow(false);
+        // Every row fits: none may stay scrolled out above the first shown
+        // (a list scrolled while small, then grown), where no bar or wheel
+        // could bring it back.
+        if (topRow_ != 0) {
+            topRow_ = 0;
+            ComputeLastFromTop();
+        }
     }
     verticalBar_.SetScrollRange(0, std::max(end, 0));
 

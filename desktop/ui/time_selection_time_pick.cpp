@@ -62,7 +62,7 @@ bool CTimeSelectionTimePick::HoldsTime() const {
 
 bool CTimeSelectionTimePick::AcceptsTypedText(const CBrixString& text) {
     CBrixString copy(text);
-    return ReadTypedTime(copy.GetAnsi()).state != ETypedTimeState::kInvalid;
+    return IsTimeShapedText(copy.GetAnsi());
 }
 
 bool CTimeSelectionTimePick::CreateControl(ui::Window* parent, int32_t id, uint32_t style,

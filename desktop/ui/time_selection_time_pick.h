@@ -7,9 +7,9 @@
 #include "platform/ui/edit.h"
 
 // A time-of-day field: the user types hours, minutes and am or pm ("930p",
-// "1215a", "1330"; ReadTypedTime), and only what is a time or the start of
-// one is taken; Enter (or the dialog's OK) reads the text into the stored
-// time, which is kept as a UTC file time.
+// "1215a", "1330"; ReadTypedTime), and only what has a time's shape is
+// taken (IsTimeShapedText); Enter (or the dialog's OK) reads the text into
+// the stored time, which is kept as a UTC file time.
 class CTimeSelectionTimePick : public ui::Edit {
 public:
     CTimeSelectionTimePick();
@@ -33,8 +33,8 @@ public:
     bool ParseText();
     // Whether the text shown is a whole time, which ParseText would take.
     bool HoldsTime() const;
-    // Whether the field takes text the user typed or pasted: a time or the
-    // start of one.
+    // Whether the field takes text the user typed or pasted: text with a
+    // time's shape, possible or not, so that what is typed is what OK reads.
     static bool AcceptsTypedText(const CBrixString& text);
 
     int64_t GetTime() const { return time_; }

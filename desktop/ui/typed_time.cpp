@@ -65,34 +65,69 @@ bool CanGrowIntoTime(const std::string& first, bool colon, const std::string& se
     }
 }
 
-}  // namespace
-
-TypedTime ReadTypedTime(const std::string& text) {
-    TypedTime result;
-    size_t at = 0;
+// A typed text cut into its parts: the digits, the colon and the digits
+// after it, and the letters after any blanks. complete is false when
+// something else follows.
+struct TimeParts {
     std::string first;
+    bool colon = false;
     std::string second;
+    bool digits_end_text = false;
+    std::string meridiem;
+    bool complete = false;
+};
+
+TimeParts CutTime(const std::string& text) {
+    TimeParts parts;
+    size_t at = 0;
     while (at < text.size() && IsDigit(text[at])) {
-        first += text[at++];
+        parts.first += text[at++];
     }
-    const bool colon = at < text.size() && text[at] == ':';
-    if (colon) {
+    parts.colon = at < text.size() && text[at] == ':';
+    if (parts.colon) {
         ++at;
         while (at < text.size() && IsDigit(text[at])) {
-            second += text[at++];
+            parts.second += text[at++];
         }
     }
-    const bool digits_end_text = at == text.size();
+    parts.digits_end_text = at == text.size();
     while (at < text.size() && text[at] == ' ') {
         ++at;
     }
-    std::string meridiem;
     while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) {
-        meridiem += static_cast<char>(std::tolower(static_cast<unsigned char>(text[at++])));
+        parts.meridiem += static_cast<char>(std::tolower(static_cast<unsigned char>(text[at++])));
     }
-    if (at != text.size() || (colon && first.empty()) ||
-        !(meridiem.empty() || meridiem == "a" || meridiem == "p" || meridiem == "am" ||
-          meridiem == "pm")) {
+    parts.complete = at == text.size();
+    return parts;
+}
+
+bool IsMeridiem(const std::string& letters) {
+    return letters.empty() || letters == "a" || letters == "p" || letters == "am" ||
+           letters == "pm";
+}
+
+}  // namespace
+
+bool IsTimeShapedText(const std::string& text) {
+    const TimeParts parts = CutTime(text);
+    if (!parts.complete || !IsMeridiem(parts.meridiem)) {
+        return false;
+    }
+    if (parts.first.empty()) {
+        return text.empty();
+    }
+    return parts.colon ? parts.first.size() <= 2 && parts.second.size() <= 2
+                       : parts.first.size() <= 4;
+}
+
+TypedTime ReadTypedTime(const std::string& text) {
+    TypedTime result;
+    const TimeParts parts = CutTime(text);
+    const std::string& first = parts.first;
+    const bool colon = parts.colon;
+    const std::string& second = parts.second;
+    const std::string& meridiem = parts.meridiem;
+    if (!parts.complete || (colon && first.empty()) || !IsMeridiem(meridiem)) {
         return result;
     }
     std::string hour;
@@ -109,7 +144,7 @@ TypedTime ReadTypedTime(const std::string& text) {
         }
         return result;
     }
-    if (digits_end_text && CanGrowIntoTime(first, colon, second)) {
+    if (parts.digits_end_text && CanGrowIntoTime(first, colon, second)) {
         result.state = ETypedTimeState::kIncomplete;
     }
     return result;

@@ -20,3 +20,10 @@ struct TypedTime {
 };
 
 TypedTime ReadTypedTime(const std::string& text);
+
+// Whether the text has a time's shape: up to four digits, or one or two
+// with a colon and up to two more, then blanks and the start of am or pm
+// after digits. A field takes every key that keeps this shape, so an
+// impossible time ("25:99") stays as typed for OK to refuse, never reduced
+// to another time by the keys it dropped ("259").
+bool IsTimeShapedText(const std::string& text);

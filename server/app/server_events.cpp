@@ -89,9 +89,13 @@ void ReportServerEventNamingFile(uint32_t event_id, const std::string& path) {
 }
 
 void ReportServerEventWithCause(uint32_t event_id, const std::string& cause) {
+    ReportServerEventText(event_id, ServerEventTextWithCause(event_id, cause));
+}
+
+std::string ServerEventTextWithCause(uint32_t event_id, const std::string& cause) {
     std::string text = GetServerEventText(event_id);
     if (!text.empty() && text.back() == '.') {
         text.pop_back();
     }
-    ReportServerEventText(event_id, text + ": " + cause);
+    return text + ": " + cause;
 }

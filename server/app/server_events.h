@@ -68,3 +68,5 @@ void ReportServerEventNamingFile(uint32_t event_id, const std::string& path);
 // period, ": ", the cause ("...TCP/IP socket: client port 8307 on
 // 127.0.0.1: Address already in use").
 void ReportServerEventWithCause(uint32_t event_id, const std::string& cause);
+// The event's text with its cause, as ReportServerEventWithCause logs it.
+std::string ServerEventTextWithCause(uint32_t event_id, const std::string& cause);

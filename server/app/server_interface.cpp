@@ -206,15 +206,18 @@ bool CKorvaneServerInterface::OpenDatabase() {
         folder = GetDefaultDatabaseFolder();
     }
     database_folder_taken_ = false;
+    std::string unavailable;
     if (!database_manager_.OpenDatabase(folder)) {
         int holder = 0;
         const DatabaseOpenFailure failure = database_manager_.GetOpenFailure(&holder);
         database_folder_taken_ = failure == DatabaseOpenFailure::kFolderHeldElsewhere;
-        ReportServerEventWithCause(kServerEventDatabaseUnavailable,
-                                   DescribeOpenFailure(failure, ToPathText(folder), holder));
-        return false;
+        unavailable = ServerEventTextWithCause(
+            kServerEventDatabaseUnavailable, DescribeOpenFailure(failure, ToPathText(folder), holder));
+        ReportServerEventText(kServerEventDatabaseUnavailable, unavailable);
     }
-    return true;
+    std::lock_guard<std::mutex> hold(database_unavailable_lock_);
+    database_unavailable_text_ = unavailable;
+    return unavailable.empty();
 }
 
 bool CKorvaneServerInterface::ReadMailSettings() {

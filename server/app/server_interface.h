@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "admin_protocol/server_options.h"
 #include "foundation/options/global_options.h"
@@ -111,6 +113,13 @@ public:
     // holds its folder.
     virtual bool OpenDatabase();
     bool IsDatabaseFolderTaken() const { return database_folder_taken_; }
+    // Why the last OpenDatabase failed, in the words of the log's event;
+    // empty after one that succeeded. The administrator reads it in the
+    // server properties while the server runs without a database.
+    std::string GetDatabaseUnavailableText() const {
+        std::lock_guard<std::mutex> hold(database_unavailable_lock_);
+        return database_unavailable_text_;
+    }
     // False when no SMTP server is configured.
     virtual bool ReadMailSettings();
     // Caps the connections of both listeners at what the open-file limit
@@ -245,6 +254,9 @@ private:
     int options_load_result_ = COptions::kLoadDefaults;
     bool configuration_existed_ = false;
     bool database_folder_taken_ = false;
+    // Guards database_unavailable_text_ only.
+    mutable std::mutex database_unavailable_lock_;
+    std::string database_unavailable_text_;
     CKorvaneServerRunSettings run_settings_;
     CKorvaneServerMailManager mail_manager_;
     CGlobalOptions global_options_;

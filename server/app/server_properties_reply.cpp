@@ -26,6 +26,11 @@ bool CKorvaneServerDatabaseInterfaceManager::ReplyServerProperties(
     statistics.HostAddress = GetLocalHostName();
     statistics.DatabaseFolder = GetDatabaseFolder();
     statistics.EmailServer = server_->GetSmtpServer();
+    // A server without a database serves log-ons and fails every change:
+    // the administrator is told why, in the words of the server's log.
+    if (!dispatcher_ || !dispatcher_->IsDatabaseOpen()) {
+        statistics.DatabaseUnavailable = CBrixString(server_->GetDatabaseUnavailableText().c_str());
+    }
     return SendLayoutReply(context, COMM_TRANSACTION_34_GET_SERVER_PROPERTIES_RESULT,
                            kAdminServerStatistics, statistics);
 }

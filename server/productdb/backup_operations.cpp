@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "foundation/files/file_name_check.h"
 #include "foundation/files/folders.h"
 #include "foundation/time/date_text.h"
 #include "foundation/time/file_time.h"
@@ -39,30 +40,13 @@ const char* const kIntegrityTexts[] = {
 
 }  // namespace
 
+// The administrator's program refuses the same names before sending them.
 bool CKorvaneDatabaseInterface::IsPlainFileName(const CBrixString& name) {
-    if (name.IsEmpty()) {
-        return false;
-    }
-    // Searched in the name's own width: a UTF-16 name must not slip a
-    // separator or ".." past an 8-bit search.
-    for (const char* forbidden : {"/", "\\", ".."}) {
-        if (name.Find(CBrixString(forbidden)) >= 0) {
-            return false;
-        }
-    }
-    return !HasControlCharacter(name);
+    return ::IsPlainFileName(name);
 }
 
 bool CKorvaneDatabaseInterface::HasControlCharacter(const CBrixString& text) {
-    const int32_t length = text.GetLength();
-    for (int32_t i = 0; i < length; ++i) {
-        const uint32_t c = text.IsWide() ? static_cast<const char16_t*>(text.GetBuffer())[i]
-                                         : static_cast<const unsigned char*>(text.GetBuffer())[i];
-        if (c < 0x20 || c == 0x7F) {
-            return true;
-        }
-    }
-    return false;
+    return ::HasControlCharacter(text);
 }
 
 CBrixString CKorvaneDatabaseInterface::MakeBackupFileName(const CBrixString& base_name,

@@ -47,10 +47,12 @@ TEST_F(SelectItemTypeDialogTest, ExcludedTypesAreNeverListedAndOkTakesTheSelecte
                       CAdminListDisplay& list = d.GetList();
                       EXPECT_EQ(list.GetDisplayCount(), static_cast<int32_t>(types.size()) - 1);
                       EXPECT_EQ(FindRow(list, "Defect"), -1);
-                      EXPECT_FALSE(OkEnabled(d)) << "nothing selected yet";
-                      list.SelectRow(0);
+                      // It opens on the first type, the keyboard's row.
+                      EXPECT_EQ(SelectedNames(list), std::vector<std::string>{RowTexts(list, 0)[0]});
+                      EXPECT_EQ(list.GetCaretRow(), 0);
                       EXPECT_TRUE(OkEnabled(d)) << "the selection enables OK";
-                      chosen = RowTexts(list, 0)[0];
+                      list.SelectRow(1);
+                      chosen = RowTexts(list, 1)[0];
                       d.OnCommand(ui::IDOK, ui::BN_CLICKED);
                   }),
               ui::IDOK);

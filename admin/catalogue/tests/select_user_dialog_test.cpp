@@ -40,12 +40,13 @@ TEST_F(SelectUserDialogTest, OpensOnThePreselectedUserAndOkTakesTheChoice) {
                       EXPECT_EQ(list.GetDisplayCount(), 2);
                       EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"bob"});
                       EXPECT_TRUE(OkEnabled(d));
-                      // The dialog keeps no groups: the group column stays
-                      // empty; nobody has logged in.
+                      // The group column names the user's group; nobody has
+                      // logged in.
                       EXPECT_EQ(RowTexts(list, FindRow(list, "bob")),
                                 (std::vector<std::string>{"bob", "Bob Baker",
                                                           RowTexts(list, FindRow(list, "bob"))[2],
-                                                          "Never Logged In", "0", "No", ""}));
+                                                          "Never Logged In", "0", "No", "Testers"}));
+                      EXPECT_EQ(RowTexts(list, FindRow(list, "ann"))[6], "") << "in no group";
                       d.OnCommand(ui::IDOK, ui::BN_CLICKED);
                   }),
               ui::IDOK);
@@ -83,6 +84,24 @@ TEST_F(SelectUserDialogTest, ADoubleClickConfirmsAndCancelLeavesNoChoice) {
     ASSERT_TRUE(frame_->GetAdministratorOptions()->GetWindowPosition(
         kAdminOptionSelectUserDialogPosition, &left, &top, &width, &height));
     EXPECT_EQ(width, 600) << "Cancel keeps the window's place too";
+}
+
+// The list is scrolled to the chosen user while it is still small, then
+// grows with the dialog: every user stays in reach, the chosen one in view.
+TEST_F(SelectUserDialogTest, EveryUserCanBeSeenWithTheChosenOneInView) {
+    for (const char* name : {"ann", "bob", "cat", "dan", "eve"}) {
+        AddUser(name, std::string(name) + " Lee");
+    }
+    const int64_t chosen = AddUser("fay", "Fay Lee");
+    CSelectUserDialog dialog(frame_.get(), chosen);
+    Run(dialog, [&](CSelectUserDialog& d) {
+        CAdminListDisplay& list = d.GetList();
+        ASSERT_EQ(list.GetDisplayCount(), 6);
+        EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"fay"});
+        EXPECT_EQ(list.GetTopRow(), 0) << "rows above the chosen one out of reach";
+        EXPECT_GE(list.GetVisibleRowCount(), 6) << "every user shown";
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
 }
 
 TEST_F(SelectUserDialogTest, WithoutUsersOkStaysDisabled) {

@@ -111,13 +111,20 @@ TEST_F(StepDialogsTest, AStepsRulesAreAddedCheckedAndDeleted) {
         EXPECT_EQ(d.GetList().GetDisplayCount(), 2);
         EXPECT_GE(FindRow(d.GetList(), "E-mail"), 0);
 
-        // The same user again; an address whose domain is missing.
+        // The same user again; an address whose domain is missing, and one
+        // whose domain does not resolve here.
         AddRule(d, [&](CAddNotificationDialog& add) { add.ChooseUser(ann); });
         AddRule(d, [&](CAddNotificationDialog& add) { ByAddress(add, "x@"); });
-        ASSERT_EQ(frame_->messages.size(), 2u);
+        AddRule(d, [&](CAddNotificationDialog& add) { ByAddress(add, "x@mail.nowhere.test"); });
+        ASSERT_EQ(frame_->messages.size(), 3u);
         EXPECT_EQ(frame_->messages[0].text, "The notification for 'Ann Lee' already exists.");
         EXPECT_EQ(frame_->messages[1].text, "The e-mail address is not valid.");
         EXPECT_EQ(frame_->messages[1].flags, kErrorFlags);
+        EXPECT_EQ(frame_->messages[2].text,
+                  "The domain 'mail.nowhere.test' of the e-mail address 'x@mail.nowhere.test' "
+                  "cannot be found from this computer: no mail could reach it. Check the "
+                  "address's spelling, or this computer's network and name server settings.");
+        EXPECT_EQ(frame_->messages[2].flags, kErrorFlags);
         EXPECT_EQ(ServerRules(scope), 2u);
         frame_->messages.clear();
 

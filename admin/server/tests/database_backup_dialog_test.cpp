@@ -171,6 +171,48 @@ TEST_F(BackupDialogTest, AFolderOutsideTheServersIsRefusedWithThePermittedOneNam
     });
 }
 
+// A base name the server would refuse is refused as typed, naming why, for
+// OK and Backup Now alike; nothing reaches the server.
+TEST_F(BackupDialogTest, ABaseNameThatIsNoPlainFileNameIsRefusedNamingWhy) {
+    const struct {
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        {"nightly/korvane.dat",
+         "The backup file name 'nightly/korvane.dat' holds a folder separator ('/' or '\\'). "
+         "Type the file's name alone: the backup is written into the backup folder."},
+        {"..korvane.dat",
+         "The backup file name '..korvane.dat' holds '..', which would lead out of the backup "
+         "folder. Type the file's name alone."},
+        {"korvane\tdb.dat",
+         "The backup file name holds a tab, a line break or another control character. Type the "
+         "file's name alone."},
+    };
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        Click(dialog.GetDlgItem(IDC_BACKUP_ENABLED), ui::Point{5, 5});
+        Click(dialog.GetDlgItem(IDC_BACKUP_MONDAY), ui::Point{5, 5});
+        dialog.SetDlgItemText(IDC_BACKUP_FOLDER, CBrixString(BackupFolder().c_str()));
+        for (const auto& c : cases) {
+            for (const int32_t command : {static_cast<int32_t>(ui::IDOK), IDC_BACKUP_NOW}) {
+                SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(command));
+                frame_->messages.clear();
+                dialog.SetDlgItemText(IDC_BACKUP_BASE_NAME, CBrixString(c.typed));
+                dialog.OnCommand(command, ui::BN_CLICKED);
+                EXPECT_TRUE(dialog.IsWindow() && dialog.GetResult() == -1) << "it stays open";
+                ASSERT_EQ(frame_->messages.size(), 1u);
+                EXPECT_EQ(frame_->messages[0].text, c.said);
+                EXPECT_EQ(dialog.GetDlgItemText(IDC_BACKUP_BASE_NAME), CBrixString(c.typed));
+                EXPECT_EQ(ui::Window::GetFocus(), dialog.GetDlgItem(IDC_BACKUP_BASE_NAME));
+            }
+        }
+        dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    std::unique_ptr<CAdminInterface> reader = ConnectSecondAdministrator();
+    CKorvaneDataDatabaseBackupSettings stored;
+    ASSERT_TRUE(reader->GetBackupSettings(stored));
+    EXPECT_FALSE(stored.Enabled) << "nothing was stored";
+}
+
 // A time field that holds no time is said so on OK, which keeps the dialog
 // open with that field focused, rather than put the old time back unseen.
 TEST_F(BackupDialogTest, OkWithAFieldThatHoldsNoTimeSaysSoAndStaysOpen) {

@@ -103,6 +103,34 @@ TEST(SystemServerServiceControlTest, TheSystemProbeCountsLoopbackAsThisComputer)
 
 namespace {
 
+// A server that started may have logged what it runs without: only its
+// error events are told, every one, in its own words.
+TEST(SystemServerServiceControlTest, AStartedServersErrorsAreToldInItsOwnWords) {
+    struct Case {
+        const char* printed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"KorvaneServer[7]: Startup and Shutdown: event 0x40020101: The Korvane Server started.\n"
+         "KorvaneServer listening on 127.0.0.1\n",
+         ""},
+        {"KorvaneServer[7]: Startup and Shutdown: event 0xC0020107: The Korvane Server was "
+         "unable to connect to the database: its folder /x/ cannot be made or claimed\n"
+         "KorvaneServer[7]: Startup and Shutdown: event 0x80020110: a warning\n"
+         "KorvaneServer[7]: Startup and Shutdown: event 0xC0020108: The Korvane Server was "
+         "unable to read KorvaneServerUserData.cfg.\n"
+         "KorvaneServer[7]: Startup and Shutdown: event 0x40020101: The Korvane Server started.\n",
+         "The Korvane Server was unable to connect to the database: its folder /x/ cannot be "
+         "made or claimed\nThe Korvane Server was unable to read KorvaneServerUserData.cfg."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        CBrixString said = ServerStartComplaintText(c.printed);
+        EXPECT_EQ(std::string(said.IsEmpty() ? "" : said.GetAnsi()), c.said);
+    }
+}
+
 TEST(SystemServerServiceControlTest, AFailedStartIsToldInTheServersOwnWords) {
     struct Case {
         const char* printed;

@@ -118,6 +118,25 @@ void CMainFrame::SetServerToLogInTo(const CBrixString& address) {
     log_in_at_start_ = true;
 }
 
+void CMainFrame::OfferLocalServerForLogIn() {
+    if (IsLoggedIn()) {
+        return;
+    }
+    CBrixString host = ReadServerConfigText(kServerOptionAddress);
+    // Listening on every interface, it is reached by this computer's name.
+    if (host.IsEmpty()) {
+        host = GetLocalHostName();
+    }
+    int32_t port = ReadServerConfigPort(kServerOptionAdministratorPort);
+    if (!IsValidPortNumber(port)) {
+        port = kDefaultAdministratorPort;
+    }
+    options_->SelectSharedSection();
+    options_->SetServerAddress(MakeHostAndPort(host, port));
+    options_->SaveOptions();
+    UpdateStatusBar();
+}
+
 bool CMainFrame::CanAutoLogIn() {
     if (login_guard_) {
         return false;
@@ -182,7 +201,16 @@ void CMainFrame::OnLogIn() {
         SetLoggedInView(true);
         main_display_.EnableTaskItem(IDS_GROUP_USERS, ID_MANAGE_ADMINISTRATORS,
                                      admin_interface_.MayEditAdministrators());
-        if (!admin_interface_.IsDatabaseAvailable()) {
+        // A server without a database says why in its properties; the
+        // availability request tells only of a failed backup.
+        CAdminDataServerStatistics statistics;
+        if (admin_interface_.GetServerStatistics(statistics) &&
+            !statistics.DatabaseUnavailable.IsEmpty()) {
+            ShowMessageBox(this,
+                           FormatMessageById(IDS_SERVER_WITHOUT_DATABASE,
+                                             statistics.DatabaseUnavailable),
+                           ui::MB_OK | ui::MB_ICONERROR);
+        } else if (!admin_interface_.IsDatabaseAvailable()) {
             ShowMessageById(IDS_DATABASE_UNAVAILABLE, ui::MB_ICONERROR);
         }
     }
@@ -316,6 +344,15 @@ int32_t CMainFrame::ShowServerStartFailure(ui::Window* owner, int32_t string_id)
         text.Append(said);
     }
     return ShowMessageBox(owner != nullptr ? owner : this, text, ui::MB_OK | ui::MB_ICONERROR);
+}
+
+void CMainFrame::ShowServerStartErrors(ui::Window* owner) {
+    const CBrixString said = admin_interface_.GetLastServerStartComplaints();
+    if (!said.IsEmpty()) {
+        ShowMessageBox(owner != nullptr ? owner : this,
+                       FormatMessageById(IDS_SERVER_STARTED_WITH_ERRORS, said),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    }
 }
 
 bool CMainFrame::AskToLoadStoredRecord(ui::Window* owner, const CBrixString& name) {

@@ -55,6 +55,10 @@ public:
     // the log-in opens at start even where this computer's server runs
     // outside its service.
     void SetServerToLogInTo(const CBrixString& address);
+    // After this computer's server was placed into service: Log In offers
+    // it, at the address and administrator port its configuration names.
+    // Nothing changes while logged in.
+    void OfferLocalServerForLogIn();
     bool IsLoggedIn();
     // Logged in to this computer's server (this computer, on the
     // administrator port its configuration names) while its service runs.
@@ -104,6 +108,10 @@ public:
     // A start of this computer's server that failed: the message, and below
     // it what the server itself said, when it said anything.
     int32_t ShowServerStartFailure(ui::Window* owner, int32_t string_id);
+    // After this computer's server was placed into service: the errors it
+    // logged as it started (a database it could not open), in its own
+    // words; nothing when it logged none.
+    void ShowServerStartErrors(ui::Window* owner);
     // A save found that another administrator changed the record named
     // name since the edit began, where this edit changed it too: says so
     // and asks whether to load the stored version; true for Yes.

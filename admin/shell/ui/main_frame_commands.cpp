@@ -147,6 +147,8 @@ void CMainFrame::OnPlaceLocalServerIntoService() {
         ShowServerStartFailure(this, IDS_PLACE_INTO_SERVICE_FAILED);
         return;
     }
+    OfferLocalServerForLogIn();
+    ShowServerStartErrors(this);
     AfterLocalServerStarted();
 }
 
@@ -198,8 +200,12 @@ void CMainFrame::OnStopLocalServer() {
     }
     SetStatusTextById(IDS_STOPPING_LOCAL_SERVER);
     const bool stopped = admin_interface_.StopServerService(CBrixString());
+    // A server that ended since Stop was enabled did not fail to stop.
+    const bool ended_before =
+        !stopped && !admin_interface_.IsLocalServerServiceRunning();
     ClearStatusText();
-    AfterLocalServerStopped(stopped, IDS_LOCAL_SERVER_STOP_FAILED);
+    AfterLocalServerStopped(stopped,
+                            ended_before ? IDS_SERVER_ALREADY_STOPPED : IDS_LOCAL_SERVER_STOP_FAILED);
 }
 
 void CMainFrame::OnRemoveLocalServerFromService() {

@@ -267,8 +267,12 @@ void CManageLocalServerDialog::OnStop() {
         }
         frame->LogOut();
     }
-    if (!frame->GetAdminInterface().StopServerService(CBrixString())) {
-        ShowError(IDS_SERVER_STOP_FAILED, CBrixString());
+    CAdminInterface& admin = frame->GetAdminInterface();
+    if (!admin.StopServerService(CBrixString())) {
+        // A server that ended since Stop was enabled did not fail to stop.
+        ShowError(admin.IsLocalServerServiceRunning() ? IDS_SERVER_STOP_FAILED
+                                                      : IDS_SERVER_ALREADY_STOPPED,
+                  CBrixString());
     }
     UpdateControls();
 }
@@ -279,6 +283,9 @@ void CManageLocalServerDialog::OnPlaceIntoService() {
     }
     if (!GetMainFrame()->GetAdminInterface().InstallServerService(true)) {
         GetMainFrame()->ShowServerStartFailure(this, IDS_PLACE_INTO_SERVICE_FAILED);
+    } else {
+        GetMainFrame()->OfferLocalServerForLogIn();
+        GetMainFrame()->ShowServerStartErrors(this);
     }
     UpdateControls();
 }

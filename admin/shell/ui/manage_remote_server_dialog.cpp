@@ -132,10 +132,15 @@ void CManageRemoteServerDialog::OnStart() {
 void CManageRemoteServerDialog::OnStop() {
     const CBrixString address = GetAddress();
     auto stopped = std::make_shared<bool>(false);
+    auto running = std::make_shared<bool>(true);
     if (connected_ &&
-        AskRemote([address, stopped](CAdminInterface& admin) { *stopped = admin.StopServerService(address); }) &&
+        AskRemote([address, stopped, running](CAdminInterface& admin) {
+            *stopped = admin.StopServerService(address);
+            // A server that ended since Stop was enabled did not fail to stop.
+            *running = !*stopped && admin.IsServerServiceRunning(address);
+        }) &&
         !*stopped) {
-        ShowError(IDS_SERVER_STOP_FAILED, CBrixString());
+        ShowError(*running ? IDS_SERVER_STOP_FAILED : IDS_SERVER_ALREADY_STOPPED, CBrixString());
     }
     UpdateControls();
 }

@@ -292,10 +292,35 @@ TEST_F(SelectorHoverTest, ARestOfOneAndAHalfSecondsShowsTheTextBelowTheCursor) {
     const ui::Rect shown = tooltip->GetWindowRect();
     EXPECT_EQ(shown.left, cursor_.x);
     EXPECT_EQ(shown.top, cursor_.y + 20);
-    EXPECT_FALSE(products_.GetHover()->IsTimerEnabled()) << "quiet until the next move";
+    EXPECT_TRUE(products_.GetHover()->IsTimerEnabled()) << "watching for the pointer's leaving";
 
     MouseMove(&products_, ui::Point{60, 12});
     EXPECT_FALSE(products_.GetHover()->IsShown());
+}
+
+// A tooltip goes when the pointer leaves without a move over the control
+// (from a picker that closed), and when a click opens the picker.
+TEST_F(SelectorHoverTest, TheTooltipGoesWithThePointerAndWhenThePickerOpens) {
+    products_.AddSelectedId(1);
+    products_.UpdateText();
+    ASSERT_TRUE(RestFor(1600));
+    ui::Point away{300, 200};
+    products_.ClientToScreen(away);
+    SetCursor(away);
+    EXPECT_TRUE(WaitUntil([&] { return !products_.GetHover()->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !products_.GetHover()->IsTimerEnabled(); }))
+        << "quiet until the next move over it";
+
+    SetCursor(cursor_);
+    ASSERT_TRUE(RestFor(1600));
+    products_.GetHover()->Stop();
+    ASSERT_TRUE(RestFor(1600));
+    ui::Window picker;
+    ASSERT_TRUE(picker.CreateEx(nullptr, 0, ui::WS_VISIBLE, ui::Rect{600, 100, 700, 200}));
+    ASSERT_TRUE(WaitForActive(&picker));
+    EXPECT_TRUE(WaitUntil([&] { return !products_.GetHover()->IsShown(); }))
+        << "another window in front";
+    picker.DestroyWindow();
 }
 
 TEST_F(SelectorHoverTest, NothingShowsForAnEmptyTextOrWhileAnotherWindowIsActive) {

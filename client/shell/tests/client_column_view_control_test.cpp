@@ -275,6 +275,28 @@ TEST_F(ClientColumnViewTest, PublishedNumbersAlignRight) {
     }
 }
 
+// Each published cell stays within its column: the widest line sets a
+// column's width, not the line of most characters (wide capitals beside
+// more narrow letters).
+TEST_F(ClientColumnViewTest, EachPublishedCellStaysWithinItsColumn) {
+    Fill({{"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Opened", "1"},
+          {"iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "Closed", "2"}});
+    bool published = false;
+    const std::string pdf = Publish(&published);
+    ASSERT_TRUE(published);
+    double wide_end = -1;
+    std::vector<double> kind_starts;
+    for (const pdf_readers::Word& word : pdf_readers::ReadWords(pdf)) {
+        if (word.text.rfind("WWWW", 0) == 0) wide_end = word.x_max;
+        if (word.text == "Opened" || word.text == "Closed" || word.text == "Kind") {
+            kind_starts.push_back(word.x_min);
+        }
+    }
+    ASSERT_GT(wide_end, 0);
+    ASSERT_EQ(kind_starts.size(), 3u);
+    for (double start : kind_starts) EXPECT_LT(wide_end, start) << "the name runs into Kind";
+}
+
 TEST_F(ClientColumnViewTest, WideColumnsWidenEveryPageAndKeepTheA4Proportion) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 250; ++i) rows.push_back({"row " + std::to_string(i), "k", "s"});

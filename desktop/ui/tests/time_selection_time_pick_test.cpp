@@ -58,11 +58,13 @@ TEST_F(TimePickTest, TypedTimesAreReadOnEnter) {
         {"930p", "09:30 PM"},
         {"1215a", "12:15 AM"},
         {"1330", "01:30 PM"},
-        // Keys that would make no time are not taken: the 7 (and "95" is
-        // no time), a fifth digit, the 0 of hour 24, letters but a and p.
+        // Keys that leave a time's shape are not taken: a fifth digit,
+        // letters but a and p. A shaped text that is no time ("975",
+        // hour 24) keeps the time, and is never read as another one.
         {"975", "01:30 PM"},
         {"12345", "12:34 AM"},
-        {"2400", "02:40 AM"},
+        {"2400", "12:34 AM"},
+        {"25:99", "12:34 AM"},
         {"1x2y0", "01:20 AM"},
     };
     for (const auto& c : cases) {

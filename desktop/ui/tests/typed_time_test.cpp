@@ -66,4 +66,32 @@ TEST(TypedTimeTest, TimesTheStartsOfTimesAndWhatNoTypingMends) {
     }
 }
 
+TEST(TypedTimeTest, ATimesShapeHoldsImpossibleTimesAsTyped) {
+    const struct {
+        const char* text;
+        bool shaped;
+    } cases[] = {
+        {"", true},
+        {"9", true},
+        {"25:99", true},  // no time, but kept for OK to refuse
+        {"2400", true},
+        {"9:30 pm", true},
+        {"11:02  P", true},
+        {"9 ", true},
+        {"12345", false},
+        {"123:4", false},
+        {"9:301", false},
+        {":30", false},
+        {"9:30 m", false},
+        {"9:30 pmx", false},
+        {"11:02 9", false},
+        {"9.30", false},
+        {" 930", false},
+        {"pm", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsTimeShapedText(c.text), c.shaped) << c.text;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "admin_protocol/server_options.h"
 #include "foundation/files/version_info.h"
+#include "server/main/tests/session_clients.h"
 #include "testing/server_process.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
@@ -203,7 +204,8 @@ TEST(KorvaneServerTest, AnEmptyListenAddressTakesEveryInterfaceAndStaysEmpty) {
 }
 
 // The event names the folder and what is wrong with it, so that the
-// administrator knows what to mend.
+// administrator knows what to mend; the server's properties tell the
+// administrator's program the same words.
 TEST(KorvaneServerTest, WithoutAUsableDatabaseFolderItLogsTheFailureAndStillListens) {
     struct Case {
         const char* name;
@@ -237,6 +239,17 @@ TEST(KorvaneServerTest, WithoutAUsableDatabaseFolderItLogsTheFailureAndStillList
         EXPECT_NE(line.find(server.DatabaseFolder()), std::string::npos) << line;
         EXPECT_NE(line.find(c.cause), std::string::npos) << line;
         EXPECT_TRUE(server.LogHasEvent(kStarted)) << server.Output();
+        {
+            int32_t result = -1;
+            auto administrator = LogOnAdministrator(server, kBuiltInAdministrator,
+                                                    FirstAdministratorPassword(server).c_str(),
+                                                    &result);
+            ASSERT_EQ(result, 0) << server.Output();
+            CAdminDataServerStatistics statistics;
+            ASSERT_TRUE(administrator->GetServerStatistics(statistics));
+            const std::string said = line.substr(line.find(": ", 6) + 2);
+            EXPECT_EQ(std::string(statistics.DatabaseUnavailable.GetAnsi()), said);
+        }
         ExpectCleanStop(server);
     }
 }

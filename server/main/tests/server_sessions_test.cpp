@@ -201,6 +201,7 @@ TEST_F(ServerSessionsTest, UsersLogOnToTheirAccountAndALaterLogOnEndsTheEarlierS
     EXPECT_GT(statistics.LastUserLoginTime, GetEpochFileTime());
     EXPECT_GT(statistics.StartTime, GetEpochFileTime());
     EXPECT_STREQ(statistics.DatabaseFolder.GetAnsi(), server_.DatabaseFolder().c_str());
+    EXPECT_TRUE(statistics.DatabaseUnavailable.IsEmpty()) << "the database is open";
 
     // Log-off ends the connection's own session, whatever id its body
     // names; the connection then has no session to log off or to act for.

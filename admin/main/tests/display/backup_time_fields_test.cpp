@@ -1,7 +1,8 @@
 // Backup Database's time fields at the keyboard on a real display, input
 // through the X server: Ctrl+A selects the field's text, only what can be a
-// time is taken as typed, Tab leaves the field, and OK with a field that
-// holds no time says so and keeps the dialog open.
+// time's shape is taken as typed, Tab leaves the field, and OK with a field
+// that holds no time (an impossible one too) says so and keeps the dialog
+// open; so does a base name the server would refuse.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,17 @@ TEST_F(BackupTimeFields, OnlyATimeIsTakenAndOkSaysWhenAFieldHoldsNone) {
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(TypeInto(kBackup, "the folder", ControlId(IDC_BACKUP_FOLDER), folder));
 
+    Step("a base name holding a folder separator");
+    ASSERT_TRUE(TypeInto(kBackup, "the base name", ControlId(IDC_BACKUP_BASE_NAME), "nightly/korvane.dat"));
+    ASSERT_TRUE(ClickButton(kBackup, "OK"));
+    const ScreenNode refused = WaitForMessage("'nightly/korvane.dat' holds a folder separator");
+    ASSERT_FALSE(refused.qt.empty());
+    Click(refused);
+    ASSERT_FALSE(WaitForNode(kBackup, "the base name focused, as typed", [](const ScreenNode& node) {
+                     return node.id == IDC_BACKUP_BASE_NAME && node.focus && node.text == "nightly/korvane.dat";
+                 }).qt.empty());
+    ASSERT_TRUE(TypeInto(kBackup, "the base name", ControlId(IDC_BACKUP_BASE_NAME), "korvane.dat"));
+
     Step("typing into the time");
     // Ctrl+A selects the shown time; of the keys after it only those that
     // keep the text a time, or the start of one, are taken.
@@ -101,15 +113,19 @@ TEST_F(BackupTimeFields, OnlyATimeIsTakenAndOkSaysWhenAFieldHoldsNone) {
                      return node.focus && node.id != IDC_BACKUP_DAILY_TIME && node.id != 0;
                  }).qt.empty());
 
-    Step("OK with no time");
-    ASSERT_TRUE(TypeInto(kBackup, "the daily time", ControlId(IDC_BACKUP_DAILY_TIME), "9:3"));
-    ASSERT_TRUE(ClickButton(kBackup, "OK"));
-    const ScreenNode ok = WaitForMessage("'9:3' is not a time of day");
-    ASSERT_FALSE(ok.qt.empty());
-    Click(ok);
-    ASSERT_FALSE(WaitForNode(kBackup, "the daily time focused, as typed", [](const ScreenNode& node) {
-                     return node.id == IDC_BACKUP_DAILY_TIME && node.focus && node.text == "9:3";
-                 }).qt.empty());
+    // The start of a time, and an impossible one kept as typed (never read
+    // as "259", 02:59), are both refused by OK.
+    for (const std::string typed : {"9:3", "25:99"}) {
+        Step("OK with no time: " + typed);
+        ASSERT_TRUE(TypeInto(kBackup, "the daily time", ControlId(IDC_BACKUP_DAILY_TIME), typed));
+        ASSERT_TRUE(ClickButton(kBackup, "OK"));
+        const ScreenNode ok = WaitForMessage("'" + typed + "' is not a time of day");
+        ASSERT_FALSE(ok.qt.empty());
+        Click(ok);
+        ASSERT_FALSE(WaitForNode(kBackup, "the daily time focused, as typed", [&](const ScreenNode& node) {
+                         return node.id == IDC_BACKUP_DAILY_TIME && node.focus && node.text == typed;
+                     }).qt.empty());
+    }
 
     Step("OK with a time");
     ASSERT_TRUE(Key("ctrl+a"));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "admin/shell/ui/manage_local_server_dialog.h"
 #include "admin_protocol/server_options.h"
 #include "platform/pid_file.h"
+#include "platform/program_launch.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -42,7 +44,9 @@ protected:
         client_port_ = KorvaneServerProcess::FindFreePort();
         admin_port_ = KorvaneServerProcess::FindFreePort();
         ASSERT_GT(client_port_ * admin_port_, 0);
-        CreateFrameFor("127.0.0.1:" + std::to_string(admin_port_));
+        // The frame points at the default server, as on a first start: the
+        // server placed into service is what Log In then offers.
+        CreateFrameFor(std::string());
         CAdminInterface& admin = frame_->GetAdminInterface();
         admin.SetInstallationFolder(KORVANE_SERVER_DIR);
         auto control = std::make_unique<CSystemServerServiceControl>(
@@ -61,6 +65,13 @@ protected:
     void WithDialog(const std::function<void(CManageLocalServerDialog&)>& act) {
         ServerDialogTest::WithDialog<CManageLocalServerDialog>(act);
     }
+    // The dialog's edits for this test's server, not yet applied.
+    void FillAddressAndPorts(CManageLocalServerDialog& dialog) const {
+        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
+        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
+        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+    }
+    std::string PlacedAddress() const { return "127.0.0.1:" + std::to_string(admin_port_); }
     int ServerPid() const {
         return platform::PidFileHolder(common_ + "KorvaneServer.pid");
     }
@@ -76,15 +87,14 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheDialogAndStoppedAfte
     // Edits not applied yet: Place into Service asks, Yes applies first.
     frame_->answers = {ui::IDYES};
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
-        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
-        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        FillAddressAndPorts(dialog);
         dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
         CBrixString caption = dialog.GetDlgItemText(IDC_LOCAL_GROUP);
         EXPECT_EQ(caption, CBrixString("Local Korvane Server (Running)"));
     });
     ASSERT_EQ(frame_->messages.size(), 1u);
     EXPECT_EQ(frame_->messages[0].flags, 0x14u);
+    EXPECT_EQ(frame_->GetServerText(), CBrixString(PlacedAddress().c_str()));
     EXPECT_TRUE(admin.IsLocalServerServiceInstalled());
     EXPECT_TRUE(admin.IsLocalServerServiceRunning());
     EXPECT_FALSE(admin.CanPlaceLocalServerIntoService());
@@ -128,9 +138,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndSto
     CAdminInterface& admin = frame_->GetAdminInterface();
     frame_->SetServiceStateLifetimeMs(0);
     WithDialog([&](CManageLocalServerDialog& dialog) {
-        dialog.SetDlgItemText(IDC_LOCAL_ADDRESS, "127.0.0.1");
-        dialog.SetDlgItemText(IDC_LOCAL_ADMIN_PORT, std::to_string(admin_port_).c_str());
-        dialog.SetDlgItemText(IDC_LOCAL_CLIENT_PORT, std::to_string(client_port_).c_str());
+        FillAddressAndPorts(dialog);
         dialog.OnCommand(IDC_LOCAL_UPDATE, ui::BN_CLICKED);
     });
     ui::Ribbon* ribbon = frame_->GetRibbonBar();
@@ -160,6 +168,7 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndSto
         }
     });
     ASSERT_TRUE(ribbon->ExecuteCommand(ID_PLACE_LOCAL_SERVER_INTO_SERVICE));
+    EXPECT_EQ(frame_->GetServerText(), CBrixString(PlacedAddress().c_str()));
     ASSERT_TRUE(WaitUntil([&] { return frame_->IsLoggedIn(); }, kBoundMs));
     EXPECT_TRUE(asked_to_log_in);
     EXPECT_TRUE(frame_->messages.empty());
@@ -198,6 +207,64 @@ TEST_F(AdminLocalServerServiceTest, PlacedIntoServiceFromTheRibbonItLogsInAndSto
     EXPECT_EQ(frame_->messages.size(), 2u);
     EXPECT_FALSE(admin.IsLocalServerServiceInstalled());
     EXPECT_FALSE(enabled(ID_REMOVE_LOCAL_SERVER_FROM_SERVICE));
+}
+
+// A server placed into service on a database folder it cannot make runs
+// without a database: the administrator is told so, and why in the
+// server's own words, when it is placed and again at log-in.
+TEST_F(AdminLocalServerServiceTest, AServerWithoutItsDatabaseSaysWhyWhenPlacedAndAtLogIn) {
+    const std::string blocker = common_ + "a-file";
+    std::ofstream(blocker) << "not a folder";
+    const std::string folder = blocker + "/KorvaneDatabase/";
+    const std::string why = "The Korvane Server was unable to connect to the database: its folder " +
+                            folder + " cannot be made or claimed";
+    frame_->answers = {ui::IDYES};
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        FillAddressAndPorts(dialog);
+        dialog.SetDlgItemText(IDC_LOCAL_FOLDER, folder.c_str());
+        dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
+    });
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[1].text,
+              "The Korvane Server was placed into service and runs, but it reported errors as it "
+              "started; what they name will not work until they are mended.\n\nThe server "
+              "says:\n" + why);
+    EXPECT_EQ(frame_->messages[1].flags, 0x30u);
+    ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
+
+    frame_->messages.clear();
+    LogInThroughDialog("admin", kAdminPassword);
+    ASSERT_TRUE(frame_->IsLoggedIn());
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The Korvane Server runs without a database: log-ins work, but every request for "
+              "its data fails until the cause is mended and the server is started again.\n\nThe "
+              "server says:\n" + why);
+    EXPECT_EQ(frame_->messages[0].flags, 0x10u);
+}
+
+// Stop pressed for a server that ended since the dialog enabled the button
+// says so, rather than that the server failed to stop.
+TEST_F(AdminLocalServerServiceTest, StopForAServerThatHadAlreadyEndedSaysSo) {
+    frame_->answers = {ui::IDYES};
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        FillAddressAndPorts(dialog);
+        dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
+    frame_->messages.clear();
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        ASSERT_TRUE(dialog.GetDlgItem(IDC_LOCAL_STOP)->IsWindowEnabled());
+        const int pid = ServerPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(platform::SendStopSignal(pid));
+        ASSERT_TRUE(WaitUntil([&] { return !platform::IsProcessAlive(pid); }, kBoundMs));
+        dialog.OnCommand(IDC_LOCAL_STOP, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_LOCAL_GROUP),
+                  CBrixString("Local Korvane Server (Not Running)"));
+    });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text, "The server was not running: it had already stopped.");
 }
 
 }  // namespace
