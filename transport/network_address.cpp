@@ -144,8 +144,12 @@ bool IsLocalInterfaceAddress(const CBrixString& text) {
     }
     int32_t parts[4] = {};
     ScanQuad(text, parts);
-    // Loopback is one of this computer's addresses too.
-    if (!IsUsableIPv4Address(text) && parts[0] != 127) {
+    // All of 127/8 reaches this computer, though its interface shows only
+    // 127.0.0.1.
+    if (parts[0] == 127) {
+        return true;
+    }
+    if (!IsUsableIPv4Address(text)) {
         return false;
     }
     std::vector<uint32_t> addresses;

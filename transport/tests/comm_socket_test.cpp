@@ -218,7 +218,8 @@ template <class Socket>
 class BasicClient {
 public:
     explicit BasicClient(int32_t port, CCommTransactionRouter* router = nullptr,
-                         const CCommSocketTimings& timings = ShortTimings()) {
+                         const CCommSocketTimings& timings = ShortTimings(),
+                         const char* host = "127.0.0.1") {
         manager.SetReplyWaitTimes(100, 200);
         socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
@@ -227,7 +228,7 @@ public:
             socket.SetRouter(router);
         }
         router_ = router;
-        connected = socket.Connect(CBrixString("127.0.0.1"), port);
+        connected = socket.Connect(CBrixString(host), port);
     }
     // The router, declared before the client, works on the client's manager:
     // it stops before the manager goes.
@@ -485,6 +486,51 @@ TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
     CCommSocketClient late;
     late.SetTransactionContextManager(&after.manager);
     EXPECT_FALSE(late.Connect(CBrixString("127.0.0.1"), port));
+}
+
+// A listener that counts the times it stopped listening unexpectedly.
+class LossCountingListener : public CCommSocketClient {
+public:
+    ~LossCountingListener() override { Teardown(); }
+    void OnListeningLost(int32_t) override { ++losses; }
+    std::atomic<int> losses{0};
+};
+
+// A listener on every interface, or on an address of 127/8 that no interface
+// shows, keeps its connections through many address checks: each connection
+// is checked by the address it came in on, and the listener, which works, is
+// never closed.
+TEST(SocketAddressCheckTest, WildcardAndLoopbackListenersKeepTheirConnections) {
+    const struct {
+        const char* listen;
+        const char* connect;
+        const char* bound;
+    } cases[] = {
+        {"0.0.0.0", "127.0.0.2", ""},
+        {"127.0.0.2", "127.0.0.2", "127.0.0.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listen);
+        CCommTransactionContextManager manager;
+        EchoRouter router;
+        router.SetTransactionContextManager(&manager);
+        LossCountingListener listener;
+        CCommSocketTimings timings = ShortTimings();
+        timings.address_check_period = 10;
+        listener.SetTimings(timings);
+        listener.SetTransactionContextManager(&manager);
+        listener.SetRouter(&router);
+        ASSERT_TRUE(listener.Listen(0, CBrixString(c.listen)));
+        EXPECT_EQ(listener.GetLocalAddressText(), CBrixString(c.bound));
+        Client client(listener.GetLocalPort(), nullptr, timings, c.connect);
+        ASSERT_TRUE(client.connected);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(client.socket.IsActive());
+        EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(40, 7)));
+        EXPECT_EQ(listener.GetAcceptedCount(), 1);
+        EXPECT_EQ(listener.losses, 0);
+        listener.Close();
+    }
 }
 
 TEST(SocketEdgeTest, ConnectRefusesInvalidPortsAndMissingListenersAndSaysWhere) {

@@ -57,7 +57,10 @@ TEST(NetworkAddress, ThisComputersNamesAndAddresses) {
     CBrixString upper(name);
     upper.MakeUpper();
     EXPECT_TRUE(IsLocalInterfaceAddress(upper));  // the name, without regard to case
-    EXPECT_TRUE(IsLocalInterfaceAddress("127.0.0.1"));
+    // Every address of 127/8 is this computer's, not only its interface's.
+    for (const char* loopback : {"127.0.0.1", "127.0.0.2", "127.255.255.254"}) {
+        EXPECT_TRUE(IsLocalInterfaceAddress(loopback)) << loopback;
+    }
     EXPECT_FALSE(IsLocalInterfaceAddress("0.0.0.0"));
     EXPECT_FALSE(IsLocalInterfaceAddress("127.000.0.1"));
     EXPECT_FALSE(IsLocalInterfaceAddress(""));
