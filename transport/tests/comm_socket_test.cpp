@@ -678,6 +678,22 @@ TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForPendingExchanges) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     releaser.join();
     manager.ReleaseContext(finished);
+
+    // A question sent without waiting (as for a peer's acknowledgement) on a
+    // connection that then went, unanswered: no answer can come, so nothing
+    // waits for it, and it ages out as a finished one does.
+    manager.SetIdleWait(100);
+    uint8_t* question = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* unanswered = manager.CreateContext(question, true);
+    ASSERT_NE(unanswered, nullptr);
+    unanswered->SetSocketId(7);
+    EXPECT_FALSE(manager.WaitUntilIdle());
+    manager.ReleaseSocketContexts(7);
+    EXPECT_TRUE(manager.WaitUntilIdle());
+    EXPECT_EQ(manager.GetContextCount(), 1);
+    manager.SetIdleLimit(-1);
+    EXPECT_EQ(manager.AgeContexts(), 1);
+    EXPECT_EQ(manager.GetContextCount(), 0);
 }
 
 TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnection) {
