@@ -630,7 +630,10 @@ void CCommSocket::SetConnected(bool connected) {
 }
 
 bool CCommSocket::IsLocalAddressValid() {
-    return local_address_.IsEmpty() || IsLocalInterfaceAddress(local_address_);
+    // Every address of 127/8 is this computer's, though no interface lists
+    // more than 127.0.0.1.
+    return local_address_.IsEmpty() || IsLoopbackAddress(local_address_) ||
+           IsLocalInterfaceAddress(local_address_);
 }
 
 bool CCommSocket::IsValidHeader(const void* header) {

@@ -135,6 +135,11 @@ bool ResolveSocketAddress(const CBrixString& text, int32_t port, PlatformIPv4End
     return true;
 }
 
+bool IsLoopbackAddress(const CBrixString& text) {
+    int32_t parts[4] = {};
+    return IsCanonicalDottedQuad(text) && ScanQuad(text, parts) && parts[0] == 127;
+}
+
 bool IsLocalInterfaceAddress(const CBrixString& text) {
     if (text.IsEmpty()) {
         return false;
@@ -144,12 +149,8 @@ bool IsLocalInterfaceAddress(const CBrixString& text) {
     }
     int32_t parts[4] = {};
     ScanQuad(text, parts);
-    // All of 127/8 reaches this computer, though its interface shows only
-    // 127.0.0.1.
-    if (parts[0] == 127) {
-        return true;
-    }
-    if (!IsUsableIPv4Address(text)) {
+    // Loopback is one of this computer's addresses too.
+    if (!IsUsableIPv4Address(text) && parts[0] != 127) {
         return false;
     }
     std::vector<uint32_t> addresses;

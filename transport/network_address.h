@@ -37,6 +37,9 @@ CBrixString GetLocalHostAddress();
 // not resolve.
 CBrixString ResolveHostAddress(const CBrixString& text);
 bool ResolveSocketAddress(const CBrixString& text, int32_t port, PlatformIPv4Endpoint* address);
-// An address of one of this computer's interfaces, any address of 127/8, or
-// this computer's host name. The wildcard 0.0.0.0 is none.
+// An address of one of this computer's interfaces (loopback included), or
+// this computer's host name.
 bool IsLocalInterfaceAddress(const CBrixString& text);
+// A dotted quad of 127/8: this computer, though its loopback interface shows
+// 127.0.0.1 alone.
+bool IsLoopbackAddress(const CBrixString& text);

@@ -57,14 +57,18 @@ TEST(NetworkAddress, ThisComputersNamesAndAddresses) {
     CBrixString upper(name);
     upper.MakeUpper();
     EXPECT_TRUE(IsLocalInterfaceAddress(upper));  // the name, without regard to case
-    // Every address of 127/8 is this computer's, not only its interface's.
-    for (const char* loopback : {"127.0.0.1", "127.0.0.2", "127.255.255.254"}) {
-        EXPECT_TRUE(IsLocalInterfaceAddress(loopback)) << loopback;
-    }
+    EXPECT_TRUE(IsLocalInterfaceAddress("127.0.0.1"));
     EXPECT_FALSE(IsLocalInterfaceAddress("0.0.0.0"));
     EXPECT_FALSE(IsLocalInterfaceAddress("127.000.0.1"));
     EXPECT_FALSE(IsLocalInterfaceAddress(""));
     EXPECT_FALSE(IsLocalInterfaceAddress("203.0.113.250"));  // a documentation address
+
+    for (const char* loopback : {"127.0.0.1", "127.0.0.2", "127.255.255.254"}) {
+        EXPECT_TRUE(IsLoopbackAddress(loopback)) << loopback;
+    }
+    for (const char* other : {"128.0.0.1", "0.0.0.0", "127.000.0.1", "localhost", ""}) {
+        EXPECT_FALSE(IsLoopbackAddress(other)) << other;
+    }
 
     EXPECT_EQ(ResolveHostAddress("10.20.30.40"), "10.20.30.40");
     EXPECT_TRUE(ResolveHostAddress("").IsEmpty());
