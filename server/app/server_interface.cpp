@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "client_protocol/clock_synchroniser.h"
 #include "foundation/files/folders.h"
@@ -352,14 +353,16 @@ bool CKorvaneServerInterface::BindSockets() {
 
 bool CKorvaneServerInterface::OpenSockets() {
     const CBrixString address = GetChosenListenAddress();
+    const std::pair<CCommSocket*, ListenerName> listeners[] = {
+        {&client_listener_, kClientListener},
+        {&admin_listener_, kAdministratorListener},
+    };
     bool open = true;
-    for (CCommSocket* listener : {static_cast<CCommSocket*>(&client_listener_),
-                                  static_cast<CCommSocket*>(&admin_listener_)}) {
+    for (const auto& [listener, name] : listeners) {
         ShareServerBounds(listener);
         if (!listener->StartAccepting()) {
-            ReportListenFailure(listener == &client_listener_ ? kClientListener
-                                                              : kAdministratorListener,
-                                listener->GetLocalPort(), address, listener->GetListenError());
+            ReportListenFailure(name, listener->GetLocalPort(), address,
+                                listener->GetListenError());
             open = false;
         }
     }
