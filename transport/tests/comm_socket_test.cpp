@@ -449,16 +449,22 @@ public:
     std::atomic<int> address_losses{0};
 };
 
+// A listener wired as a server wires its own before it listens.
+void WireListener(CCommSocket* listener, CCommTransactionContextManager* manager,
+                  CCommTransactionRouter* router, const CCommSocketTimings& timings) {
+    router->SetTransactionContextManager(manager);
+    listener->SetTimings(timings);
+    listener->SetTransactionContextManager(manager);
+    listener->SetRouter(router);
+}
+
 TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
     CCommTransactionContextManager manager;
     EchoRouter router;
-    router.SetTransactionContextManager(&manager);
     AddressLosingListener listener;
     CCommSocketTimings timings = ShortTimings();
     timings.listen_restart_period = 50;
-    listener.SetTimings(timings);
-    listener.SetTransactionContextManager(&manager);
-    listener.SetRouter(&router);
+    WireListener(&listener, &manager, &router, timings);
     ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
     const int32_t port = listener.GetLocalPort();
     listener.SetLocalAddressCheckPeriod(20);
@@ -513,13 +519,10 @@ TEST(SocketAddressCheckTest, WildcardAndLoopbackListenersKeepTheirConnections) {
         SCOPED_TRACE(c.listen);
         CCommTransactionContextManager manager;
         EchoRouter router;
-        router.SetTransactionContextManager(&manager);
         LossCountingListener listener;
         CCommSocketTimings timings = ShortTimings();
         timings.address_check_period = 10;
-        listener.SetTimings(timings);
-        listener.SetTransactionContextManager(&manager);
-        listener.SetRouter(&router);
+        WireListener(&listener, &manager, &router, timings);
         ASSERT_TRUE(listener.Listen(0, CBrixString(c.listen)));
         EXPECT_EQ(listener.GetLocalAddressText(), CBrixString(c.bound));
         Client client(listener.GetLocalPort(), nullptr, timings, c.connect);
