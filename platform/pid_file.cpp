@@ -65,6 +65,11 @@ PidFileLock::~PidFileLock() {
 }
 
 PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
+    return AcquireWithText(path, std::to_string(getpid()) + "\n", holder);
+}
+
+PidFileLockResult PidFileLock::AcquireWithText(const std::string& path, const std::string& text,
+                                               int* holder) {
     if (holder != nullptr) {
         *holder = 0;
     }
@@ -95,21 +100,33 @@ PidFileLockResult PidFileLock::Acquire(const std::string& path, int* holder) {
             close(fd);
             continue;
         }
-        const std::string text = std::to_string(getpid()) + "\n";
-        errno = 0;
-        if (ftruncate(fd, 0) != 0 || !WriteAll(fd, text)) {
-            // A write that took nothing leaves no errno: the device is full.
-            error_ = errno != 0 ? errno : ENOSPC;
+        path_ = path;
+        fd_ = fd;
+        if (!Rewrite(text)) {
+            fd_ = -1;
+            path_.clear();
             close(fd);
             return PidFileLockResult::kCannotOpen;
         }
-        path_ = path;
-        fd_ = fd;
         return PidFileLockResult::kLocked;
     }
     // Others kept replacing the file under us.
     error_ = EBUSY;
     return PidFileLockResult::kCannotOpen;
+}
+
+bool PidFileLock::Rewrite(const std::string& text) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    errno = 0;
+    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0 || !WriteAll(fd_, text)) {
+        // A write that took nothing leaves no errno: the device is full.
+        error_ = errno != 0 ? errno : ENOSPC;
+        return false;
+    }
+    return true;
 }
 
 void PidFileLock::Release() {

@@ -112,7 +112,12 @@ bool PidFileServiceControl::Remove() {
 }
 
 bool PidFileServiceControl::IsListening() {
-    return settings_.ports_file_path.empty() || PathExists(settings_.ports_file_path);
+    // The server holds its ports file from the start, empty until its
+    // listeners are open.
+    struct stat status;
+    return settings_.ports_file_path.empty() ||
+           (stat(NativePath(settings_.ports_file_path).c_str(), &status) == 0 &&
+            status.st_size > 0);
 }
 
 bool PidFileServiceControl::Start() {

@@ -11,6 +11,7 @@
 #include "admin_protocol/server_options.h"
 #include "foundation/options/site_secrets.h"
 #include "platform/child_process.h"
+#include "platform/host_names.h"
 #include "platform/program_launch.h"
 #include "platform/tcp_socket.h"
 
@@ -98,6 +99,7 @@ bool KorvaneServerProcess::Launch(const KorvaneServerProcessOptions& options) {
     }
     std::error_code ignored;
     std::filesystem::remove(PathInTemp(kPortsFileName), ignored);
+    host_ = options.listen_address.rfind("127.", 0) == 0 ? options.listen_address : "127.0.0.1";
     client_port_ = 0;
     administrator_port_ = 0;
 
@@ -170,7 +172,9 @@ bool KorvaneServerProcess::WaitUntilListening(int timeout_ms) {
             pid_ = -1;
             return false;
         }
-        if (ReadPortsFile() && CanConnect(client_port_) && CanConnect(administrator_port_) &&
+        uint32_t host = 0;
+        if (ReadPortsFile() && PlatformResolveIPv4(host_, &host) &&
+            CanConnect(client_port_, host) && CanConnect(administrator_port_, host) &&
             LogHasEvent(kStartedEvent)) {
             return true;
         }

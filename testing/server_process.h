@@ -71,6 +71,9 @@ public:
     // Launch, then WaitUntilListening.
     bool Start(const KorvaneServerProcessOptions& options = {});
 
+    // Where a client on this computer reaches it: the listen address when
+    // that is one of 127/8, else 127.0.0.1.
+    const std::string& Host() const { return host_; }
     // The ports announced by the server; 0 before it announced them.
     int ClientPort() const { return client_port_; }
     int AdministratorPort() const { return administrator_port_; }
@@ -104,6 +107,7 @@ private:
     bool ReadPortsFile();
 
     std::string root_;
+    std::string host_ = "127.0.0.1";
     int pid_ = -1;
     int client_port_ = 0;
     int administrator_port_ = 0;

@@ -110,7 +110,7 @@ bool ServerSessionFixture::KillAndRestart() {
 
 std::unique_ptr<CAdminInterface> ServerSessionFixture::LogOnAdministrator() {
     std::unique_ptr<CAdminInterface> admin = std::make_unique<PatientAdministrator>();
-    admin->SetServerHost(CBrixString("127.0.0.1"));
+    admin->SetServerHost(Text(server_.Host()));
     admin->SetServerPort(server_.AdministratorPort());
     if (admin->ConnectAndLogin(CBrixString(kDefaultAdministratorName),
                                CBrixString(kAdministratorPassword)) != 0) {
@@ -161,7 +161,7 @@ int64_t ServerSessionFixture::AddProduct(const std::string& name) {
 std::unique_ptr<CClientInterface> ServerSessionFixture::LogOn(const std::string& name,
                                                               const std::string& password) {
     std::unique_ptr<CClientInterface> client = std::make_unique<PatientClient>();
-    client->SetServerHost(CBrixString("127.0.0.1"));
+    client->SetServerHost(Text(server_.Host()));
     client->SetServerPort(server_.ClientPort());
     if (client->ConnectToServer(Text(name), Text(password)) != 0) {
         return nullptr;

@@ -34,6 +34,9 @@ public:
     // them again; launcher as in KorvaneServerProcessOptions.
     bool Start(const std::vector<std::string>& arguments = {},
                const std::vector<std::string>& launcher = {});
+    // Before Start: the address the server listens on in place of 127.0.0.1;
+    // clients reach it at Server().Host().
+    void SetListenAddress(const std::string& address) { options_.listen_address = address; }
     // Stops the server cleanly and starts it again on the same folders; the
     // administrator is logged on again, earlier client connections are gone.
     bool Restart();

@@ -131,6 +131,7 @@ int32_t CCommSocket::TickPeriod() const {
 
 void CCommSocket::ApplyTimings() {
     transaction_manager_.SetQueryDelay(timings_.query_delay);
+    SetLocalAddressCheckPeriod(timings_.address_check_period);
     // A server's replies must never wait for one peer to read.
     if (mode_ == kModeAccepted) {
         QueueSends(timings_.send_queue_bytes, timings_.send_queue_count, timings_.send_stall_limit);
@@ -204,7 +205,27 @@ bool CCommSocket::Connect(const CBrixString& host, int32_t port) {
     return true;
 }
 
+int CCommSocket::OpenListeningSocket(const CBrixString& address, int32_t port, int32_t* error) {
+    const int socket = PlatformTcpCreate();
+    if (socket < 0) {
+        *error = PlatformLastSocketError();
+        return -1;
+    }
+    CBrixString copy(address);
+    const std::string text = copy.IsEmpty() ? std::string() : std::string(copy.GetAnsi());
+    if (!PlatformTcpBindListen(socket, text, static_cast<uint16_t>(port))) {
+        *error = PlatformLastSocketError();
+        PlatformTcpClose(socket);
+        return -1;
+    }
+    return socket;
+}
+
 bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
+    return Bind(port, address) && StartAccepting();
+}
+
+bool CCommSocket::Bind(int32_t port, const CBrixString& address) {
     Close();
     SetCloseReason(0);
     listen_error_ = kSocketErrorNone;
@@ -216,54 +237,68 @@ bool CCommSocket::Listen(int32_t port, const CBrixString& address) {
     // An address that is not this computer's fails the bind (EADDRNOTAVAIL)
     // rather than give way to another: a server that listens elsewhere than
     // asked cannot be found where its users look.
-    CBrixString bind_address = address;
-    std::string text;
-    if (!bind_address.IsEmpty()) {
-        bind_address = ResolveHostAddress(bind_address);
+    CBrixString bind_address;
+    if (!address.IsEmpty()) {
+        bind_address = ResolveHostAddress(address);
         if (bind_address.IsEmpty()) {
             listen_error_ = kSocketErrorAddressUnavailable;
             return false;
         }
-        text = bind_address.GetAnsi();
+        // The wildcard is every interface, as no address is: it is no
+        // address of one, and must not be checked as one.
+        if (bind_address == CBrixString("0.0.0.0")) {
+            bind_address.Empty();
+        }
     }
-    const int socket = PlatformTcpCreate();
+    int32_t error = kSocketErrorNone;
+    const int socket = OpenListeningSocket(bind_address, port, &error);
     if (socket < 0) {
-        listen_error_ = PlatformLastSocketError();
-        return false;
-    }
-    if (!PlatformTcpBindListen(socket, text, static_cast<uint16_t>(port))) {
-        listen_error_ = PlatformLastSocketError();
-        PlatformTcpClose(socket);
+        listen_error_ = error;
         return false;
     }
     uint32_t local = 0;
     uint16_t local_port = 0;
     PlatformTcpLocalAddress(socket, &local, &local_port);
+    // Written here only, by the owner: a restart listens where they say.
     local_address_ = bind_address;
     local_port_ = local_port;
     mode_ = kModeListener;
     AttachSocket(socket);
-    SetConnected(true);
-    SetActive(true);
-    SetListening(true);
-    screener_ = new CCommRBLScreener(&rbl_manager_);
+    return true;
+}
+
+bool CCommSocket::StartAccepting() {
+    CLockHold hold(close_lock_);
+    if (mode_ != kModeListener || GetSocket() == kPlatformInvalidSocket || IsListening()) {
+        listen_error_ = kSocketErrorInvalid;
+        return false;
+    }
     if (!cleanup_timer_) {
         cleanup_timer_ = std::make_unique<CCommSocketTimer>(
             this, &CCommSocket::CleanUpAcceptedSockets, timings_.cleanup_period);
     }
     cleanup_timer_->SetPeriod(timings_.cleanup_period);
-    cleanup_timer_->Enable();
     if (!listen_restart_timer_) {
         listen_restart_timer_ = std::make_unique<CCommSocketTimer>(
             this, &CCommSocket::RestartListening, timings_.listen_restart_period);
     }
     listen_restart_timer_->SetPeriod(timings_.listen_restart_period);
-    listening_wanted_ = true;
-    if (!StartWatching(TickPeriod())) {
+    if (!WatchListener()) {
         listen_error_ = kSocketErrorOther;
         return false;
     }
     return true;
+}
+
+bool CCommSocket::WatchListener() {
+    SetConnected(true);
+    SetActive(true);
+    SetListening(true);
+    SetLocalAddressCheckPeriod(timings_.address_check_period);
+    screener_ = new CCommRBLScreener(&rbl_manager_);
+    cleanup_timer_->Enable();
+    listening_wanted_ = true;
+    return StartWatching(TickPeriod());
 }
 
 void CCommSocket::RestartListening() {
@@ -276,11 +311,19 @@ void CCommSocket::RestartListening() {
     if (restart_in_progress_) {
         return;
     }
-    // A copy: Listen closes first, and the close may clear the original.
-    const CBrixString address = local_address_;
     restart_in_progress_ = true;
-    if (Listen(local_port_, address) && IsActive()) {
+    // The old descriptor goes; the address and port stay as the owner's
+    // Bind stored them, which others read meanwhile.
+    Close();
+    SetCloseReason(0);
+    int32_t error = kSocketErrorNone;
+    const int socket = OpenListeningSocket(local_address_, local_port_, &error);
+    if (socket >= 0) {
+        AttachSocket(socket);
+    }
+    if (socket >= 0 && WatchListener() && IsActive()) {
         listen_restart_timer_->Disable();
+        OnListeningResumed();
     } else {
         Close();
         listening_wanted_ = true;
@@ -331,6 +374,7 @@ bool CCommSocket::OnSocketClosed() {
         manager->ReleaseSocketContexts(socket_id_);
     }
     if (mode_ == kModeListener && listening_wanted_ && listen_restart_timer_) {
+        OnListeningLost(GetCloseReason());
         restart_in_progress_ = false;
         listen_restart_timer_->Enable();
     }
@@ -447,8 +491,14 @@ bool CCommSocket::OnAccept(int socket, const CBrixString& address, int32_t port)
     accepted->address_key_ = key;
     accepted->peer_address_ = address;
     accepted->peer_port_ = port;
-    accepted->local_address_ = local_address_;
-    accepted->local_port_ = local_port_;
+    // The address the connection came in on, which a wildcard listener does
+    // not know: the one its address check must find among this computer's.
+    uint32_t local = 0;
+    uint16_t local_port = 0;
+    if (PlatformTcpLocalAddress(socket, &local, &local_port)) {
+        accepted->local_address_ = CBrixString(FormatIPv4Address(local).c_str());
+        accepted->local_port_ = local_port;
+    }
     accepted->timings_ = timings_;
     accepted->authentication_required_ = authentication_required_.load();
     accepted->strict_ = strict_.load();
@@ -580,7 +630,10 @@ void CCommSocket::SetConnected(bool connected) {
 }
 
 bool CCommSocket::IsLocalAddressValid() {
-    return local_address_.IsEmpty() || IsLocalInterfaceAddress(local_address_);
+    // Every address of 127/8 is this computer's, though no interface lists
+    // more than 127.0.0.1.
+    return local_address_.IsEmpty() || IsLoopbackAddress(local_address_) ||
+           IsLocalInterfaceAddress(local_address_);
 }
 
 bool CCommSocket::IsValidHeader(const void* header) {

@@ -53,6 +53,9 @@ struct CCommSocketTimings {
     int64_t keep_alive_silence = 30000;
     int32_t cleanup_period = 2000;
     int32_t listen_restart_period = 2000;
+    // How often a connection or listener makes sure the address it is bound
+    // to is still this computer's.
+    int32_t address_check_period = CCommSocketEventProcessor::kLocalAddressCheckPeriod;
     int32_t stall_timeout = 5000;
     // How often an accepted connection checks its authentication deadline.
     int32_t idle_wait = 3000;
@@ -174,10 +177,16 @@ public:
     virtual bool IsValidHeader(const void* header);
     virtual bool OnAcceptedSocketRemoved(CCommAcceptedSocket*) { return false; }
     virtual bool ReleaseHeldTransactions();
-    // An empty address listens on every interface; port 0 takes a free one.
-    // An address that is not this computer's fails; a failure leaves its
-    // cause in GetListenError.
+    // An empty address, or the wildcard 0.0.0.0, listens on every interface;
+    // port 0 takes a free one. An address that is not this computer's fails;
+    // a failure leaves its cause in GetListenError. Bind, then StartAccepting.
     virtual bool Listen(int32_t port, const CBrixString& address);
+    // Takes the address and port, and listens: from here on connections
+    // wait for the accepting that StartAccepting begins, so that an owner
+    // can claim its ports before it makes anything and serve once it is
+    // ready. Failures as Listen's.
+    bool Bind(int32_t port, const CBrixString& address);
+    bool StartAccepting();
     virtual bool ListenOnPort(int32_t port) { return Listen(port, CBrixString()); }
     // Connects and authenticates; after a failure GetConnectFailure says
     // where it stopped.
@@ -214,9 +223,14 @@ public:
     void CleanUpAcceptedSockets();
     void ReturnClosedAcceptedSockets();
     // While a listener that closed unexpectedly still wants to listen: listen
-    // again on its port until that works.
+    // again on its address and port until that works.
     void RestartListening();
     bool IsListeningWanted() const { return listening_wanted_; }
+    // A listener closed unexpectedly (its address is no longer this
+    // computer's, or the system ended it) and tries again; and it listens
+    // again. On the socket's I/O thread and the restart timer's thread.
+    virtual void OnListeningLost(int32_t /*reason*/) {}
+    virtual void OnListeningResumed() {}
 
     // The socket id of the listener that accepted this connection; -1 for
     // any other socket.
@@ -228,6 +242,8 @@ public:
     void SetAuthenticationRequired(bool required) { authentication_required_ = required; }
     void SetStrictAuthentication(bool strict) { strict_ = strict; }
     bool IsStrictAuthentication() const { return strict_; }
+    // The address and port the socket is bound to; for a listener, the
+    // address it was asked for (empty: every interface).
     int32_t GetLocalPort() const { return local_port_; }
     // Why the last Listen failed (a PlatformSocketErrorCode); 0 after one
     // that worked.
@@ -257,6 +273,12 @@ protected:
     void OnWake() override;
 
 private:
+    // A new descriptor bound to address (empty: every interface) and port,
+    // listening; -1 with *error set when that failed.
+    static int OpenListeningSocket(const CBrixString& address, int32_t port, int32_t* error);
+    // Watches the attached listening descriptor and accepts from it; under
+    // the close lock. The address and port stay those Bind stored.
+    bool WatchListener();
     bool DropUnsent(uint8_t* transaction, CCommTransactionContext* context);
     // Whether the calling thread may read its own replies (see
     // BeginOwnReading), which then come without a hand-off.

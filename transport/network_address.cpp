@@ -135,6 +135,11 @@ bool ResolveSocketAddress(const CBrixString& text, int32_t port, PlatformIPv4End
     return true;
 }
 
+bool IsLoopbackAddress(const CBrixString& text) {
+    int32_t parts[4] = {};
+    return IsCanonicalDottedQuad(text) && ScanQuad(text, parts) && parts[0] == 127;
+}
+
 bool IsLocalInterfaceAddress(const CBrixString& text) {
     if (text.IsEmpty()) {
         return false;

@@ -40,3 +40,6 @@ bool ResolveSocketAddress(const CBrixString& text, int32_t port, PlatformIPv4End
 // An address of one of this computer's interfaces (loopback included), or
 // this computer's host name.
 bool IsLocalInterfaceAddress(const CBrixString& text);
+// A dotted quad of 127/8: this computer, though its loopback interface shows
+// 127.0.0.1 alone.
+bool IsLoopbackAddress(const CBrixString& text);

@@ -138,6 +138,11 @@ bool CCommTransactionContext::IsChainFinished() const {
     return context == nullptr;
 }
 
+bool CCommTransactionContext::IsUnanswerable() const {
+    return !alive_ && !waiting_ && queued_in_ == nullptr && state_ == COMM_CONTEXT_NEW &&
+           reply_ == nullptr;
+}
+
 int32_t CCommTransactionContext::GetTransactionType() const {
     return request_ != nullptr ? TransactionHeader(request_)->type : 0;
 }

@@ -395,7 +395,10 @@ int32_t CCommTransactionContextManager::AgeContexts() {
     std::vector<CCommTransactionContext*> idle;
     for (auto& entry : contexts_) {
         CCommTransactionContext* context = entry.second;
-        if (context->queued_in_ == nullptr && context->IsChainFinished() &&
+        // An unanswerable request goes as a finished one does: after the
+        // limit, so that a sender still busy with it is long done.
+        if (context->queued_in_ == nullptr &&
+            (context->IsChainFinished() || context->IsUnanswerable()) &&
             MillisecondsBetween(context->last_touched_, now) > idle_limit_) {
             idle.push_back(context);
         }
@@ -486,7 +489,7 @@ CCommTransactionEndpoint* CCommTransactionContextManager::FindSocket(int32_t soc
 bool CCommTransactionContextManager::HasPendingContexts() {
     CLockHold hold(lock_);
     for (const auto& entry : contexts_) {
-        if (!entry.second->IsChainFinished()) {
+        if (!entry.second->IsChainFinished() && !entry.second->IsUnanswerable()) {
             return true;
         }
     }

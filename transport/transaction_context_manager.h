@@ -152,8 +152,8 @@ public:
         return socket_manager_.FindSocket(connection_id);
     }
     // Waits at most the idle wait (10 s unless changed) until no exchange is
-    // pending (every live context's chain finished); true when that happened
-    // in time.
+    // pending (every live context's chain finished, or unanswerable); true
+    // when that happened in time.
     bool WaitUntilIdle();
     bool HasPendingContexts();
     void SetIdleWait(uint32_t milliseconds) { idle_wait_ = milliseconds; }

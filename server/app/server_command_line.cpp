@@ -46,6 +46,27 @@ constexpr LimitOption kLimitOptions[] = {
      &CLogOnThrottleSettings::address_failures_per_minute},
 };
 
+// The options that take a whole number above 0 for one run setting.
+struct CountOption {
+    const char* name;
+    int32_t CKorvaneServerRunSettings::*field;
+};
+
+constexpr CountOption kCountOptions[] = {
+    {"--backup-check-ms", &CKorvaneServerRunSettings::backup_check_ms},
+    {"--password-hash-iterations", &CKorvaneServerRunSettings::password_hash_iterations},
+    {"--address-check-ms", &CKorvaneServerRunSettings::address_check_ms},
+};
+
+const CountOption* FindCountOption(const std::string& name) {
+    for (const CountOption& option : kCountOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 const LimitOption* FindLimitOption(const std::string& name) {
     for (const LimitOption& option : kLimitOptions) {
         if (name == option.name) {
@@ -89,11 +110,14 @@ const char* GetServerUsageText() {
            "                        data folder); restores are refused while it is given\n"
            "  --ports-file F        write the bound ports to F once listening, remove it at\n"
            "                        a clean stop; start-up fails when F cannot be written\n"
+           "                        or another server holds it\n"
            "  --pid-file F          hold a lock on F with this process's id while running;\n"
            "                        start-up fails when another process holds it or it\n"
            "                        cannot be written\n"
            "  --log-stderr          copy log entries to standard error\n"
            "  --backup-check-ms N   look at the backup schedule every N ms [60000]\n"
+           "  --address-check-ms N  make sure every N ms that each connection's address\n"
+           "                        is still this computer's [15000]\n"
            "  --password-hash-iterations N\n"
            "                        cost of the password hashes made in this run [100000]\n"
            "  --version             show the program's version\n"
@@ -158,11 +182,11 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
             continue;
         }
         const LimitOption* limit = FindLimitOption(name);
+        const CountOption* count_option = FindCountOption(name);
         const bool known = name == "--client-port" || name == "--admin-port" ||
                            name == "--listen-address" || name == "--database-folder" ||
                            name == "--ports-file" || name == "--pid-file" ||
-                           name == "--backup-check-ms" ||
-                           name == "--password-hash-iterations" || limit != nullptr;
+                           count_option != nullptr || limit != nullptr;
         if (!known) {
             *error = "unknown option " + arguments[i];
             return false;
@@ -188,15 +212,13 @@ bool ParseServerCommandLine(const std::vector<std::string>& arguments,
                 return false;
             }
             (client ? settings.has_client_port : settings.has_administrator_port) = true;
-        } else if (name == "--backup-check-ms" || name == "--password-hash-iterations") {
+        } else if (count_option != nullptr) {
             int64_t count = 0;
             if (!ReadWholeNumber(value, INT32_MAX, &count) || count == 0) {
                 *error = name + " needs a whole number above 0, not \"" + value + "\"";
                 return false;
             }
-            (name == "--backup-check-ms" ? settings.backup_check_ms
-                                         : settings.password_hash_iterations) =
-                static_cast<int32_t>(count);
+            settings.*count_option->field = static_cast<int32_t>(count);
         } else if (value.empty()) {
             *error = name + " needs a value";
             return false;

@@ -45,6 +45,10 @@ constexpr ServerEventText kServerEventTexts[] = {
      "The Korvane Server serves the database folder its command line names, not the configured "
      "one."},
     {kServerEventConnectionsRefused, "The Korvane Server refused connections."},
+    {kServerEventListenerLost,
+     "The Korvane Server stopped listening on a TCP/IP socket and listens again as soon as it "
+     "can."},
+    {kServerEventListenerResumed, "The Korvane Server listens on a TCP/IP socket again."},
 };
 
 }  // namespace
@@ -61,7 +65,9 @@ const char* GetServerEventText(uint32_t event_id) {
 int32_t GetServerEventCategory(uint32_t event_id) {
     return event_id == kServerEventNotificationMailFailed ||
                    event_id == kServerEventLogOnsRefused ||
-                   event_id == kServerEventConnectionsRefused
+                   event_id == kServerEventConnectionsRefused ||
+                   event_id == kServerEventListenerLost ||
+                   event_id == kServerEventListenerResumed
                ? kServerCategoryServerOperation
                : kServerCategoryStartupAndShutdown;
 }

@@ -39,6 +39,11 @@ enum : uint32_t {
     // Connections were refused with every place of the cap taken; at most
     // once a minute, naming the cap and the open-file limit.
     kServerEventConnectionsRefused = 0x80020120,
+    // A listener stopped listening while it served (its address is no longer
+    // this computer's) and tries again; and it listens again. Each names the
+    // listener, its port and address.
+    kServerEventListenerLost = 0x80020121,
+    kServerEventListenerResumed = 0x40020122,
 };
 
 enum : int32_t {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "client_protocol/clock_synchroniser.h"
 #include "foundation/files/folders.h"
@@ -238,19 +239,14 @@ bool CKorvaneServerInterface::ReadMailSettings() {
     return true;
 }
 
-bool CKorvaneServerInterface::OpenSockets() {
-    // Both are tried, so that the log names every port that is taken.
-    const bool client = OpenClientSocket();
-    const bool administrator = OpenAdministratorSocket();
-    return client && administrator;
-}
-
 namespace {
 
-// The listener's timings with the run's connection limits.
-CCommSocketTimings LimitedTimings(const CCommSocket& listener,
-                                  const CKorvaneServerConnectionLimits& limits) {
+// The listener's timings with the run's connection limits and periods.
+CCommSocketTimings RunTimings(const CCommSocket& listener,
+                              const CKorvaneServerRunSettings& settings) {
+    const CKorvaneServerConnectionLimits& limits = settings.limits;
     CCommSocketTimings timings = listener.GetTimings();
+    timings.address_check_period = settings.address_check_ms;
     timings.max_unadmitted = limits.max_connections_before_log_on;
     timings.max_unadmitted_per_address = limits.max_connections_per_address;
     timings.admission_deadline = limits.log_on_deadline_ms;
@@ -320,44 +316,60 @@ void CKorvaneServerInterface::ShareServerBounds(CCommSocket* listener) {
     listener->SetServerBounds(server_bounds_);
 }
 
-bool CKorvaneServerInterface::OpenClientSocket() {
+CBrixString CKorvaneServerInterface::GetChosenListenAddress() {
+    // An empty address means every IPv4 interface, on every start, and stays
+    // empty in the configuration.
     CBrixString address;
     if (run_settings_.has_listen_address) {
         address = run_settings_.listen_address;
     } else {
         options_.GetServerAddress(&address);
     }
-    const int32_t port =
-        run_settings_.has_client_port ? run_settings_.client_port : options_.GetClientListenPort();
-    client_listener_.SetTimings(LimitedTimings(client_listener_, run_settings_.limits));
-    ShareServerBounds(&client_listener_);
-    if (!client_listener_.Listen(port, address)) {
-        ReportListenFailure(kClientListener, port, address, client_listener_.GetListenError());
-        return false;
-    }
-    return true;
+    return address;
 }
 
-bool CKorvaneServerInterface::OpenAdministratorSocket() {
-    const int32_t port = run_settings_.has_administrator_port
-                             ? run_settings_.administrator_port
-                             : options_.GetAdministratorListenPort();
-    // Both listeners take the same address; an empty one means every IPv4
-    // interface, on every start, and stays empty in the configuration.
-    CBrixString address;
-    if (run_settings_.has_listen_address) {
-        address = run_settings_.listen_address;
-    } else {
-        options_.GetServerAddress(&address);
+bool CKorvaneServerInterface::BindSockets() {
+    const CBrixString address = GetChosenListenAddress();
+    const struct {
+        CCommSocket* listener;
+        ListenerName name;
+        int32_t port;
+    } listeners[] = {
+        {&client_listener_, kClientListener,
+         run_settings_.has_client_port ? run_settings_.client_port
+                                       : options_.GetClientListenPort()},
+        {&admin_listener_, kAdministratorListener,
+         run_settings_.has_administrator_port ? run_settings_.administrator_port
+                                              : options_.GetAdministratorListenPort()},
+    };
+    // Both are tried, so that the log names every port that is taken.
+    bool bound = true;
+    for (const auto& entry : listeners) {
+        entry.listener->SetTimings(RunTimings(*entry.listener, run_settings_));
+        if (!entry.listener->Bind(entry.port, address)) {
+            ReportListenFailure(entry.name, entry.port, address, entry.listener->GetListenError());
+            bound = false;
+        }
     }
-    admin_listener_.SetTimings(LimitedTimings(admin_listener_, run_settings_.limits));
-    ShareServerBounds(&admin_listener_);
-    if (!admin_listener_.Listen(port, address)) {
-        ReportListenFailure(kAdministratorListener, port, address,
-                            admin_listener_.GetListenError());
-        return false;
+    return bound;
+}
+
+bool CKorvaneServerInterface::OpenSockets() {
+    const CBrixString address = GetChosenListenAddress();
+    const std::pair<CCommSocket*, ListenerName> listeners[] = {
+        {&client_listener_, kClientListener},
+        {&admin_listener_, kAdministratorListener},
+    };
+    bool open = true;
+    for (const auto& [listener, name] : listeners) {
+        ShareServerBounds(listener);
+        if (!listener->StartAccepting()) {
+            ReportListenFailure(name, listener->GetLocalPort(), address,
+                                listener->GetListenError());
+            open = false;
+        }
     }
-    return true;
+    return open;
 }
 
 bool CKorvaneServerInterface::LoadGroups() {

@@ -72,6 +72,9 @@ struct CKorvaneServerRunSettings {
     // How often the scheduled backup looks at its schedule; shorter for
     // tests, which would otherwise wait minutes.
     int32_t backup_check_ms = 60 * 1000;
+    // How often each connection and listener makes sure its address is still
+    // this computer's; shorter for tests, which would otherwise wait 15 s.
+    int32_t address_check_ms = CCommSocketEventProcessor::kLocalAddressCheckPeriod;
     // The cost of the password hashes this run makes; hashes already stored
     // keep theirs. Tests, which make and check many, lower it.
     int32_t password_hash_iterations = CPasswordHasher::kDefaultIterations;
@@ -96,9 +99,10 @@ public:
     // "unsupported". Set it before WireMembers.
     void SetIncomingRouter(std::unique_ptr<CCommTransactionRouter> router);
 
-    // Start-up, in this order: the three file names, WireMembers,
-    // LoadAdministrators, OpenDatabase, ReadMailSettings, PlanConnections,
-    // OpenSockets, LoadGroups, LoadUsers, ResetStopEvent, WaitForStop.
+    // Start-up, in this order: the three file names, BindSockets,
+    // WireMembers, LoadAdministrators, OpenDatabase, ReadMailSettings,
+    // PlanConnections, OpenSockets, LoadGroups, LoadUsers, ResetStopEvent,
+    // WaitForStop.
     // Loads the configuration file; a missing or unreadable one leaves the
     // defaults (the load's result is kept for LoadAdministrators).
     void SetConfigurationFileName(const CBrixString& name);
@@ -127,11 +131,14 @@ public:
     // cap; false (logged, with how to raise the limit) when that is below a
     // useful number. Without it the connections are not capped.
     bool PlanConnections();
-    // True when both listeners opened: a server that half listens shows as
-    // running to its service manager while no client can reach it.
+    // Both listeners take their address and ports, before anything is made,
+    // so that a start that cannot serve where it was told leaves nothing
+    // behind; each failure is logged with its port, address and reason. True
+    // when both did: a server that half listens shows as running to its
+    // service manager while no client can reach it.
+    bool BindSockets();
+    // Both bound listeners accept; connections made meanwhile waited.
     virtual bool OpenSockets();
-    virtual bool OpenClientSocket();
-    virtual bool OpenAdministratorSocket();
     virtual bool LoadGroups();
     virtual bool LoadUsers();
     virtual void ResetStopEvent();
@@ -226,6 +233,9 @@ public:
 private:
     // Gives the listener the bounds its connections share with the other's.
     void ShareServerBounds(CCommSocket* listener);
+    // Where both listeners listen: the command line's address, else the
+    // configured one; empty for every interface.
+    CBrixString GetChosenListenAddress();
 
     CBrixString configuration_file_name_;
     CBrixString user_data_file_path_;

@@ -18,6 +18,9 @@ public:
     virtual bool StopListening();
     // The session of a connection that went away is logged off.
     bool OnAcceptedSocketRemoved(CCommAcceptedSocket* accepted) override;
+    // Logged, so that clients that cannot reach it are explained.
+    void OnListeningLost(int32_t reason) override;
+    void OnListeningResumed() override;
 
 private:
     CKorvaneServerInterface* server_ = nullptr;
@@ -37,6 +40,8 @@ public:
     // The administrator session of a connection that went away ends, and
     // with it the administration lock it held.
     bool OnAcceptedSocketRemoved(CCommAcceptedSocket* accepted) override;
+    void OnListeningLost(int32_t reason) override;
+    void OnListeningResumed() override;
 
 private:
     CKorvaneServerInterface* server_ = nullptr;

@@ -48,28 +48,26 @@ void SetExitCode(uint32_t code) {
 // A file the command line names that cannot be written or locked ends the
 // start: whatever waits for the ports file would wait forever, and the pid
 // file's lock is how others tell that the server runs.
-void ReportRunFileFailure(const std::string& what, const CBrixString& path,
+void ReportRunFileFailure(const std::string& what, const std::string& path,
                           const std::string& cause) {
-    ReportServerEventText(
-        kServerEventUnspecifiedError,
-        "The Korvane Server could not " + what + " " + ToPathText(path) + ": " + cause + ".");
+    ReportServerEventText(kServerEventUnspecifiedError,
+                          "The Korvane Server could not " + what + " " + path + ": " + cause + ".");
 }
 
 // "client <port>" and "administrator <port>" lines in the ports file, once
 // both listeners are open; false (logged) when it cannot be written.
 bool WritePortsFile(CKorvaneServerThreadContext* context) {
-    if (context->portsFile.IsEmpty()) {
+    platform::PidFileLock* ports_file = context->portsFile;
+    if (ports_file == nullptr) {
         return true;
     }
     CKorvaneServerInterface* server = context->server;
     const std::string text = "client " + std::to_string(server->GetClientListenPort()) +
                              "\nadministrator " +
                              std::to_string(server->GetAdministratorListenPort()) + "\n";
-    const uint32_t error = WriteFileAtomicallyInFolder(context->portsFile, text.data(),
-                                                       static_cast<int64_t>(text.size()), false);
-    if (error != 0) {
-        ReportRunFileFailure("write its ports file", context->portsFile,
-                             platform::ErrorText(static_cast<int>(error)));
+    if (!ports_file->Rewrite(text)) {
+        ReportRunFileFailure("write its ports file", ports_file->GetPath(),
+                             platform::ErrorText(ports_file->GetError()));
         return false;
     }
     return true;
@@ -86,22 +84,38 @@ void AnnounceListening(CKorvaneServerInterface* server) {
     std::fflush(stdout);
 }
 
-// Takes the pid file for the life of the process; false (logged) when
-// another server holds it or it cannot be written.
-bool LockPidFile(const CBrixString& path, platform::PidFileLock* lock) {
+// The files the command line names that tell whether and where the server
+// runs, each held for the life of the process, so that a second server
+// never writes or removes the first's: the pid file, with the process's id
+// from the start, and the ports file, empty until the listeners are open.
+struct RunFile {
+    const char* name;
+    bool holds_pid;
+};
+constexpr RunFile kPidFile = {"pid file", true};
+constexpr RunFile kPortsFile = {"ports file", false};
+
+// Takes a run file; false (logged) when another server holds it or it
+// cannot be written.
+bool LockRunFile(const RunFile& file, const CBrixString& path, platform::PidFileLock* lock) {
     int holder = 0;
-    const platform::PidFileLockResult result = lock->Acquire(ToPathText(path), &holder);
+    const std::string native = ToPathText(path);
+    const platform::PidFileLockResult result =
+        file.holds_pid ? lock->Acquire(native, &holder)
+                       : lock->AcquireWithText(native, std::string(), &holder);
     if (result == platform::PidFileLockResult::kLocked) {
         return true;
     }
     std::string cause = platform::ErrorText(lock->GetError());
+    std::string what = std::string(file.holds_pid ? "lock" : "write") + " its " + file.name;
     if (result == platform::PidFileLockResult::kHeldElsewhere) {
+        what = std::string("lock its ") + file.name;
         cause = "another server runs";
         if (holder > 0) {
             cause += " (process " + std::to_string(holder) + ")";
         }
     }
-    ReportRunFileFailure("lock its pid file", path, cause);
+    ReportRunFileFailure(what, native, cause);
     return false;
 }
 
@@ -201,9 +215,15 @@ uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
     server->SetConfigurationFileName(CBrixString(kServerOptionsFileName));
     server->SetUserDataFileName(CBrixString(kUsersFileName));
     server->SetGroupDataFileName(CBrixString(kGroupsFileName));
-    server->WireMembers();
-    server->LoadAdministrators();
-    uint32_t result = OpenForService(context);
+    // The listeners take their address and ports before anything is made: a
+    // start that cannot serve where it was told leaves no database or
+    // configuration behind. Connections wait until the server serves.
+    uint32_t result = server->BindSockets() ? 0u : static_cast<uint32_t>(kServerEventNoSocket);
+    if (result == 0) {
+        server->WireMembers();
+        server->LoadAdministrators();
+        result = OpenForService(context);
+    }
     if (result == 0) {
         server->LoadGroups();
         server->LoadUsers();
@@ -220,8 +240,8 @@ uint32_t ServerWorkerThread(CKorvaneServerThreadContext* context) {
         context->startupDone.Set();
         server->WaitForStop();
         // Its ports are served no more.
-        if (!context->portsFile.IsEmpty()) {
-            DeleteFile(context->portsFile);
+        if (context->portsFile != nullptr) {
+            context->portsFile->Release();
         }
         context->ReportEvent(kServerEventStopped);
         result = kServerEventStopped;
@@ -259,7 +279,7 @@ void ServiceControlHandler() {
     }
 }
 
-uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file,
+uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, platform::PidFileLock* ports_file,
                      const CKorvaneServerParts& parts) {
     auto server = std::make_unique<CKorvaneServerServiceInterface>();
     server->SetRunSettings(settings);
@@ -325,9 +345,15 @@ int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
     // Every connection takes a descriptor, as do the database's files: the
     // server may open as many as its hard limit allows.
     platform::RaiseOpenFileLimit();
-    // Released (and the file removed) when the program returns from here.
+    // Released (and the files removed) when the program returns from here.
     platform::PidFileLock pid_file;
-    if (!command_line.pid_file.IsEmpty() && !LockPidFile(command_line.pid_file, &pid_file)) {
+    if (!command_line.pid_file.IsEmpty() &&
+        !LockRunFile(kPidFile, command_line.pid_file, &pid_file)) {
+        return 1;
+    }
+    platform::PidFileLock ports_file;
+    if (!command_line.ports_file.IsEmpty() &&
+        !LockRunFile(kPortsFile, command_line.ports_file, &ports_file)) {
         return 1;
     }
     // Before anything reads or writes the configuration or the accounts.
@@ -342,7 +368,8 @@ int ServerProgramMain(int argc, char** argv, const CKorvaneServerParts& parts) {
         ReportServerEvent(kServerEventUnspecifiedError);
         return 1;
     }
-    const uint32_t code = ServiceMain(command_line.settings, command_line.ports_file, parts);
+    const uint32_t code = ServiceMain(command_line.settings,
+                                      ports_file.IsLocked() ? &ports_file : nullptr, parts);
     watcher.Stop();
     return code == kServerEventStopped ? 0 : 1;
 }

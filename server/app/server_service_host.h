@@ -8,6 +8,7 @@
 
 #include "foundation/sync/brix_event.h"
 #include "foundation/text/brix_string.h"
+#include "platform/pid_file.h"
 #include "server/app/server_interface.h"
 
 // The host around the server object: the program's entry, its main routine,
@@ -39,9 +40,9 @@ public:
     CBrixEvent workerEnded;
     std::thread workerThread;
     std::atomic<uint8_t> running{1};
-    // Once the listeners are open their ports are written here (when set);
-    // a clean stop removes the file.
-    CBrixString portsFile;
+    // The ports file the main routine locked, if any: once the listeners are
+    // open their ports are written in it; a clean stop removes it.
+    platform::PidFileLock* portsFile = nullptr;
 };
 
 // The server object as the program builds it: its events go to the log.
@@ -73,7 +74,7 @@ bool StartServerWorkerThread(CKorvaneServerThreadContext* context);
 void ServiceControlHandler();
 
 // Builds the server and runs it until it stops; returns the exit event code.
-uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, const CBrixString& ports_file,
+uint32_t ServiceMain(const CKorvaneServerRunSettings& settings, platform::PidFileLock* ports_file,
                      const CKorvaneServerParts& parts);
 
 // The program: command line, pid file, data folder, stop signals,

@@ -218,7 +218,8 @@ template <class Socket>
 class BasicClient {
 public:
     explicit BasicClient(int32_t port, CCommTransactionRouter* router = nullptr,
-                         const CCommSocketTimings& timings = ShortTimings()) {
+                         const CCommSocketTimings& timings = ShortTimings(),
+                         const char* host = "127.0.0.1") {
         manager.SetReplyWaitTimes(100, 200);
         socket.SetTimings(timings);
         socket.SetTransactionContextManager(&manager);
@@ -227,7 +228,7 @@ public:
             socket.SetRouter(router);
         }
         router_ = router;
-        connected = socket.Connect(CBrixString("127.0.0.1"), port);
+        connected = socket.Connect(CBrixString(host), port);
     }
     // The router, declared before the client, works on the client's manager:
     // it stops before the manager goes.
@@ -448,16 +449,22 @@ public:
     std::atomic<int> address_losses{0};
 };
 
+// A listener wired as a server wires its own before it listens.
+void WireListener(CCommSocket* listener, CCommTransactionContextManager* manager,
+                  CCommTransactionRouter* router, const CCommSocketTimings& timings) {
+    router->SetTransactionContextManager(manager);
+    listener->SetTimings(timings);
+    listener->SetTransactionContextManager(manager);
+    listener->SetRouter(router);
+}
+
 TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
     CCommTransactionContextManager manager;
     EchoRouter router;
-    router.SetTransactionContextManager(&manager);
     AddressLosingListener listener;
     CCommSocketTimings timings = ShortTimings();
     timings.listen_restart_period = 50;
-    listener.SetTimings(timings);
-    listener.SetTransactionContextManager(&manager);
-    listener.SetRouter(&router);
+    WireListener(&listener, &manager, &router, timings);
     ASSERT_TRUE(listener.Listen(0, CBrixString("127.0.0.1")));
     const int32_t port = listener.GetLocalPort();
     listener.SetLocalAddressCheckPeriod(20);
@@ -485,6 +492,48 @@ TEST(SocketListenRestartTest, ListenerClosedByAddressLossListensAgain) {
     CCommSocketClient late;
     late.SetTransactionContextManager(&after.manager);
     EXPECT_FALSE(late.Connect(CBrixString("127.0.0.1"), port));
+}
+
+// A listener that counts the times it stopped listening unexpectedly.
+class LossCountingListener : public CCommSocketClient {
+public:
+    ~LossCountingListener() override { Teardown(); }
+    void OnListeningLost(int32_t) override { ++losses; }
+    std::atomic<int> losses{0};
+};
+
+// A listener on every interface, or on an address of 127/8 that no interface
+// shows, keeps its connections through many address checks: each connection
+// is checked by the address it came in on, and the listener, which works, is
+// never closed.
+TEST(SocketAddressCheckTest, WildcardAndLoopbackListenersKeepTheirConnections) {
+    const struct {
+        const char* listen;
+        const char* connect;
+        const char* bound;
+    } cases[] = {
+        {"0.0.0.0", "127.0.0.2", ""},
+        {"127.0.0.2", "127.0.0.2", "127.0.0.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listen);
+        CCommTransactionContextManager manager;
+        EchoRouter router;
+        LossCountingListener listener;
+        CCommSocketTimings timings = ShortTimings();
+        timings.address_check_period = 10;
+        WireListener(&listener, &manager, &router, timings);
+        ASSERT_TRUE(listener.Listen(0, CBrixString(c.listen)));
+        EXPECT_EQ(listener.GetLocalAddressText(), CBrixString(c.bound));
+        Client client(listener.GetLocalPort(), nullptr, timings, c.connect);
+        ASSERT_TRUE(client.connected);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(client.socket.IsActive());
+        EXPECT_TRUE(Exchange(&client.socket, &client.manager, Pattern(40, 7)));
+        EXPECT_EQ(listener.GetAcceptedCount(), 1);
+        EXPECT_EQ(listener.losses, 0);
+        listener.Close();
+    }
 }
 
 TEST(SocketEdgeTest, ConnectRefusesInvalidPortsAndMissingListenersAndSaysWhere) {
@@ -632,6 +681,22 @@ TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForPendingExchanges) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     releaser.join();
     manager.ReleaseContext(finished);
+
+    // A question sent without waiting (as for a peer's acknowledgement) on a
+    // connection that then went, unanswered: no answer can come, so nothing
+    // waits for it, and it ages out as a finished one does.
+    manager.SetIdleWait(100);
+    uint8_t* question = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* unanswered = manager.CreateContext(question, true);
+    ASSERT_NE(unanswered, nullptr);
+    unanswered->SetSocketId(7);
+    EXPECT_FALSE(manager.WaitUntilIdle());
+    manager.ReleaseSocketContexts(7);
+    EXPECT_TRUE(manager.WaitUntilIdle());
+    EXPECT_EQ(manager.GetContextCount(), 1);
+    manager.SetIdleLimit(-1);
+    EXPECT_EQ(manager.AgeContexts(), 1);
+    EXPECT_EQ(manager.GetContextCount(), 0);
 }
 
 TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnection) {

@@ -63,6 +63,13 @@ TEST(NetworkAddress, ThisComputersNamesAndAddresses) {
     EXPECT_FALSE(IsLocalInterfaceAddress(""));
     EXPECT_FALSE(IsLocalInterfaceAddress("203.0.113.250"));  // a documentation address
 
+    for (const char* loopback : {"127.0.0.1", "127.0.0.2", "127.255.255.254"}) {
+        EXPECT_TRUE(IsLoopbackAddress(loopback)) << loopback;
+    }
+    for (const char* other : {"128.0.0.1", "0.0.0.0", "127.000.0.1", "localhost", ""}) {
+        EXPECT_FALSE(IsLoopbackAddress(other)) << other;
+    }
+
     EXPECT_EQ(ResolveHostAddress("10.20.30.40"), "10.20.30.40");
     EXPECT_TRUE(ResolveHostAddress("").IsEmpty());
     EXPECT_TRUE(ResolveHostAddress("no-such-host.invalid").IsEmpty());

@@ -13,7 +13,8 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(ParseServerCommandLine(
         {"--client-port", "0", "--admin-port=8400", "--listen-address", "127.0.0.1",
          "--database-folder=/srv/db/", "--ports-file", "/tmp/p", "--log-stderr",
-         "--pid-file=/run/k.pid", "--backup-check-ms=1000", "--password-hash-iterations", "1000"},
+         "--pid-file=/run/k.pid", "--backup-check-ms=1000", "--password-hash-iterations", "1000",
+         "--address-check-ms", "250"},
         &line, &error))
         << error;
     const CKorvaneServerRunSettings& settings = line.settings;
@@ -30,6 +31,7 @@ TEST(ServerCommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_FALSE(line.show_help);
     EXPECT_EQ(settings.backup_check_ms, 1000);
     EXPECT_EQ(settings.password_hash_iterations, 1000);
+    EXPECT_EQ(settings.address_check_ms, 250);
 }
 
 TEST(ServerCommandLineTest, ReadsTheConnectionLimits) {
@@ -79,6 +81,7 @@ TEST(ServerCommandLineTest, NothingGivenLeavesTheConfigurationInCharge) {
     EXPECT_TRUE(line.pid_file.IsEmpty());
     EXPECT_EQ(line.settings.backup_check_ms, 60 * 1000);
     EXPECT_EQ(line.settings.password_hash_iterations, CPasswordHasher::kDefaultIterations);
+    EXPECT_EQ(line.settings.address_check_ms, 15000);
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
@@ -107,6 +110,7 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--password-hash-iterations", "0"},
         {"--password-hash-iterations", "-100"},
         {"--password-hash-iterations"},
+        {"--address-check-ms", "0"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -521,6 +521,34 @@ TEST_F(AnsweredRequestsTest, AnsweredRequestsOfAUserWhoReadsNothingKeepNoMemory)
                 static_cast<long long>(memory.Peak() / 1024));
 }
 
+// A connection closed at its bound leaves the stop nothing to wait for: the
+// server's question for the acknowledgement its peer never gave goes with
+// the connection, and the clean stop that follows ends as promptly as any
+// (in well under a second; the bound here is for a loaded machine).
+class PromptStopTest : public LimitsSuite<PromptStopTest> {
+protected:
+    static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
+    static constexpr int kPromptStopMs = 5000;
+};
+
+TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
+    {
+        SilentReader silent;
+        ASSERT_TRUE(silent.LogOn(ClientPort(), "hoarder", kPassword));
+        RequestPusher pusher(&silent, big_item_, 3000);
+        EXPECT_TRUE(Eventually([&] { return !silent.IsActive(); }))
+            << "the connection that acknowledges nothing stays open";
+    }
+    KorvaneServerProcess& server = fixture_->Server();
+    ASSERT_TRUE(server.Stop());
+    int code = -1;
+    bool killed = true;
+    EXPECT_TRUE(server.WaitForExit(kPromptStopMs, &code, &killed))
+        << "the stop waits for what the closed connections left";
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0) << server.Output();
+}
+
 // One connection of the client library shared by threads that read an item
 // with a description of 6 MiB and threads that write descriptions of 6 MiB,
 // all at once, so that three replies read unacknowledged pass the bound of

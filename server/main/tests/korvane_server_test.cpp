@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "foundation/files/version_info.h"
 #include "server/main/tests/session_clients.h"
 #include "testing/server_process.h"
+#include "testing/server_session_fixture.h"
 #include "transport/comm_socket.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
@@ -31,6 +33,8 @@ constexpr char kDatabaseUnavailable[] = "0xC0020107";
 constexpr char kUsersFileUnreadable[] = "0xC0020108";
 constexpr char kGroupsFileUnreadable[] = "0xC0020109";
 constexpr char kDatabaseFolderFromCommandLine[] = "0x80020117";
+constexpr char kListenerLost[] = "0x80020121";
+constexpr char kListenerResumed[] = "0x40020122";
 // The file the server process fixture asks the server to write its ports to.
 constexpr char kPortsFile[] = "ports.txt";
 
@@ -395,7 +399,9 @@ TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReasonAndTheStartFails
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KorvaneServerProcess second;
-        KorvaneServerProcessOptions options = WithoutDatabase();
+        // A database folder it could make: a start that cannot listen makes
+        // none.
+        KorvaneServerProcessOptions options;
         options.ephemeral_ports = false;
         options.arguments = {
             "--client-port", c.client_taken ? std::to_string(first.ClientPort()) : "0",
@@ -425,6 +431,7 @@ TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReasonAndTheStartFails
             << second.Output();
         // No ports file tells of a port of 0.
         EXPECT_FALSE(std::filesystem::exists(second.PathInTemp("ports.txt")));
+        EXPECT_FALSE(std::filesystem::exists(second.DatabaseFolder())) << second.Output();
     }
     ExpectCleanStop(first);
 }
@@ -432,6 +439,8 @@ TEST(KorvaneServerTest, APortInUseIsNamedWithItsAddressAndReasonAndTheStartFails
 // A server that cannot serve where it was told, or cannot leave the files
 // that tell where and whether it runs, says so and ends with 1: a server
 // that runs elsewhere, or unseen, cannot be found by those who look for it.
+// It finds that out before it makes anything: a mistyped path leaves no
+// database or configuration behind.
 TEST(KorvaneServerTest, AStartThatCannotServeWhereItWasToldEndsNamingWhy) {
     KorvaneServerProcess server;
     WriteFile(server.PathInTemp("plain-file"), "not a folder");
@@ -464,10 +473,13 @@ TEST(KorvaneServerTest, AStartThatCannotServeWhereItWasToldEndsNamingWhy) {
          {"--pid-file", server.DataFolder()},
          "could not lock its pid file " + server.DataFolder() + ": Is a directory"},
     };
+    // A data folder of its own, which holds no configuration yet.
+    const std::string data_folder = server.PathInTemp("new-data/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KorvaneServerProcessOptions options = WithoutDatabase();
+        KorvaneServerProcessOptions options;
         options.arguments = c.arguments;
+        options.environment = {{"KORVANE_COMMON_DATA_DIR", data_folder}};
         ASSERT_TRUE(server.Launch(options));
         int code = -1;
         bool killed = true;
@@ -479,6 +491,51 @@ TEST(KorvaneServerTest, AStartThatCannotServeWhereItWasToldEndsNamingWhy) {
         EXPECT_EQ(server.Output().find("KorvaneServer listening"), std::string::npos)
             << server.Output();
         EXPECT_FALSE(std::filesystem::exists(server.PathInTemp(kPortsFile)));
+        EXPECT_FALSE(std::filesystem::exists(server.DatabaseFolder()));
+        EXPECT_FALSE(std::filesystem::exists(data_folder + "KorvaneServer.cfg"));
+    }
+}
+
+// A server on every interface, or on another address of 127/8, keeps the
+// users it serves: the address check finds the address each connection came
+// in on among this computer's, and the listeners, which work, are never
+// closed and opened again. The check runs every 50 ms here; the users wait
+// through many checks before they ask again.
+TEST(KorvaneServerTest, OnEveryInterfaceOrAnotherLoopbackAddressItKeepsItsUsers) {
+    const struct {
+        const char* address;
+        const char* announced;
+    } cases[] = {
+        {"0.0.0.0", "every interface (0.0.0.0)"},
+        {"127.0.0.2", "127.0.0.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        ServerSessionFixture fixture;
+        fixture.SetListenAddress(c.address);
+        ASSERT_TRUE(fixture.Start({"--address-check-ms", "50"})) << fixture.Failure();
+        KorvaneServerProcess& server = fixture.Server();
+        EXPECT_NE(server.Output().find(std::string("KorvaneServer listening on ") + c.announced +
+                                       ": client port"),
+                  std::string::npos)
+            << server.Output();
+        const int64_t user_id = fixture.AddUser("idle", "idle-secret", -1);
+        ASSERT_GE(user_id, 0);
+        std::unique_ptr<CClientInterface> client = fixture.LogOn("idle", "idle-secret");
+        ASSERT_NE(client, nullptr) << server.Output();
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(client->IsConnected()) << server.Output();
+        // Its inbox is empty, which is an answer too.
+        CBrixOptimizedMap messages;
+        EXPECT_NE(client->GetMessages(user_id, messages), CClientInterface::kNoReply)
+            << server.Output();
+        CAdminDataServerStatistics statistics;
+        EXPECT_TRUE(fixture.Admin().GetServerStatistics(statistics)) << server.Output();
+        // Each listener was bound once: none stopped listening or listened
+        // again.
+        EXPECT_EQ(CountEvents(server, kListenerLost), 0u) << server.Output();
+        EXPECT_EQ(CountEvents(server, kListenerResumed), 0u) << server.Output();
     }
 }
 
