@@ -54,7 +54,10 @@ public:
 
     // ---- Stamped row writes (lock held, pending row filled) ----
     int64_t InsertRowStamped(int32_t table_id);
-    bool CommitRowStamped(int32_t table_id);
+    // An update equal to what the row holds is no change: it is dropped
+    // unwritten, the row keeps its modification time, and the answer is
+    // still true. `changed` (when given) tells which it was.
+    bool CommitRowStamped(int32_t table_id, bool* changed = nullptr);
 
     // ---- Item-number lists ("12,15,20-30") ----
     static CBrixString JoinSingleItemNumbers(CBrixList& list);
@@ -241,8 +244,9 @@ public:
     bool GetItem(int64_t item_id, CClientDataItem& item);
     // Inserts the row and counts up everything the item points to.
     bool AddItem(CClientDataItem& item);
-    // Writes the row only; the caller moves the reference counts.
-    bool UpdateItem(const CClientDataItem& item);
+    // Writes the row only; the caller moves the reference counts. `changed`
+    // (when given) tells whether the row held other values.
+    bool UpdateItem(const CClientDataItem& item, bool* changed = nullptr);
     // Another item of the same release and type with the same summary (any case).
     bool FindDuplicateItemID(const CClientDataItem& item);
     bool SetItemTimestamps(int64_t item_id, int64_t creation_time, int64_t last_mod_time);
