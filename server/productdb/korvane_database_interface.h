@@ -348,6 +348,9 @@ public:
     // The user's charts in display order.
     bool GetDashboardCharts(int64_t user_id, CBrixList& charts);
     bool GetDashboardChartFilterIDs(int64_t chart_id, CBrixList& filter_ids);
+    // Both charts are stored with the same settings and filter ids (their
+    // ids, time stamps and places aside); false when one cannot be read.
+    bool ShowSameDashboardChart(int64_t chart_id, int64_t other_id);
 
     // ---- Saved item filters: names, counts and id references ----
     bool UpdateUserItemFilterName(const CClientDataUserItemFilter& filter);
@@ -568,7 +571,9 @@ public:
     // unplaced and so not shown) take their places, and only then does every
     // other chart of the dashboard go with its filter ids, so that a failure
     // at any point leaves the old charts or the new ones shown, nothing
-    // lost. False, with nothing changed, when a listed chart is not of the
+    // lost. A new chart that shows what a chart it replaces showed is no
+    // change: that chart keeps its id and takes the place, and the new one
+    // goes. False, with nothing changed, when a listed chart is not of the
     // user's dashboard, is listed twice or gets no place.
     bool PlaceDashboardCharts(int64_t user_id, const std::vector<CDashboardChartPlace>& places);
     // Every user column of the product tables that names the first user
