@@ -32,8 +32,8 @@ void ForEach(CBrixList& list, Each each) {
 // (step, box, kind flags) and transitions (transition, source, target), each
 // sorted.
 struct WorkflowDrawing {
-    std::vector<std::tuple<int64_t, int32_t, int32_t, int32_t, int32_t, bool, bool, bool, bool,
-                           bool>>
+    std::vector<
+        std::tuple<int64_t, int32_t, int32_t, int32_t, int32_t, bool, bool, bool, bool, bool>>
         steps;
     std::vector<std::tuple<int64_t, int64_t, int64_t>> transitions;
 
@@ -42,13 +42,11 @@ struct WorkflowDrawing {
 
 WorkflowDrawing DrawingOf(CBrixList& steps, CBrixList& transitions) {
     WorkflowDrawing drawing;
-    ForEach<CKorvaneDataWorkflowDefinitionStep>(
-        steps, [&](CKorvaneDataWorkflowDefinitionStep& s) {
-            drawing.steps.emplace_back(s.StepID, s.DrawingCoordLeft, s.DrawingCoordTop,
-                                       s.DrawingCoordRight, s.DrawingCoordBottom, s.EntryStep,
-                                       s.DeferStep, s.TerminalStep, s.ResolveStep,
-                                       s.InProgressStep);
-        });
+    ForEach<CKorvaneDataWorkflowDefinitionStep>(steps, [&](CKorvaneDataWorkflowDefinitionStep& s) {
+        drawing.steps.emplace_back(s.StepID, s.DrawingCoordLeft, s.DrawingCoordTop,
+                                   s.DrawingCoordRight, s.DrawingCoordBottom, s.EntryStep,
+                                   s.DeferStep, s.TerminalStep, s.ResolveStep, s.InProgressStep);
+    });
     ForEach<CKorvaneDataWorkflowDefinitionTransition>(
         transitions, [&](CKorvaneDataWorkflowDefinitionTransition& t) {
             drawing.transitions.emplace_back(t.TransitionID, t.SourceStepID, t.TargetStepID);

@@ -112,8 +112,8 @@ bool CKorvaneDatabaseInterface::ShowSameDashboardChart(int64_t chart_id, int64_t
     std::lock_guard<CBrixLock> hold(GetLock());
     ChartContent chart;
     ChartContent other;
-    return ReadChartContent(*this, chart_id, &chart) &&
-           ReadChartContent(*this, other_id, &other) && chart == other;
+    return ReadChartContent(*this, chart_id, &chart) && ReadChartContent(*this, other_id, &other) &&
+           chart == other;
 }
 
 bool CKorvaneDatabaseInterface::AddDashboard(CClientDataDashboardDef& dashboard) {

@@ -340,8 +340,8 @@ TEST_F(ServerSessionsTest, APolicyLogsItsGroupOffOnlyOnceAppliedAndOnlyWhenItCha
          false, false, kRightsReadOnly},
         {"another level", [&] { return administrator->SetGroupPolicy(held, more_rights); }, true,
          true, kRightsFullControl},
-        {"another flag", [&] { return administrator->SetGroupPolicy(stricter, more_rights); },
-         true, true, kRightsFullControl},
+        {"another flag", [&] { return administrator->SetGroupPolicy(stricter, more_rights); }, true,
+         true, kRightsFullControl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -96,8 +96,8 @@ class UnchangedUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string failure;
-        ASSERT_TRUE(SeedCatalogue(fixture_.Server().DatabaseFolder(), {"Widget"}, &catalogue_,
-                                  &failure))
+        ASSERT_TRUE(
+            SeedCatalogue(fixture_.Server().DatabaseFolder(), {"Widget"}, &catalogue_, &failure))
             << failure;
         ASSERT_TRUE(fixture_.Start()) << fixture_.Failure();
         const int64_t group = fixture_.AddGroup("makers", {{Widget(), 0}});
@@ -199,16 +199,17 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
              CBrixList products;
              Admin().GetProducts(products, false);
              auto read = TakeListed<CKorvaneDataProduct>(products, Widget());
-             return read != nullptr && Admin().UpdateProduct(Widget(), read->Name,
-                                                           read->Description,
-                                                           read->WorkflowSchemaID);
+             return read != nullptr &&
+                    Admin().UpdateProduct(Widget(), read->Name, read->Description,
+                                          read->WorkflowSchemaID);
          }},
         {"workflow", "KorvaneWorkflowDef", workflow,
          [&] {
              CBrixList workflows;
              Admin().GetWorkflowDefinitions(workflows, false);
              auto read = TakeListed<CKorvaneDataWorkflowDefinition>(workflows, workflow);
-             return read != nullptr && Admin().UpdateWorkflow(workflow, read->Name, read->Description);
+             return read != nullptr &&
+                    Admin().UpdateWorkflow(workflow, read->Name, read->Description);
          }},
         {"workflow schema", "KorvaneWorkflowSchema", schema,
          [&] {
@@ -265,7 +266,8 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
     };
     ASSERT_TRUE(ReadModificationTimes(fixture_, rows, &Resend::time_before)) << fixture_.Failure();
     LogOn();
-    const int32_t history_before[] = {EditHistoryLines(*ann_, item), EditHistoryLines(*ann_, edited)};
+    const int32_t history_before[] = {EditHistoryLines(*ann_, item),
+                                      EditHistoryLines(*ann_, edited)};
     const int32_t inbox_before[] = {InboxMessages(*wes_, item), InboxMessages(*wes_, edited)};
 
     for (Resend& row : rows) {

@@ -247,10 +247,9 @@ TEST_F(ItemTest, AnUpdateToTheStoredValuesWritesNothing) {
     };
     const Case cases[] = {
         {"every value as stored", [](CClientDataItem&) {}, false},
-        {"the same summary in wide form", [](CClientDataItem& i) { i.Summary.MakeWide(); },
-         false},
-        {"a text written in the other case",
-         [](CClientDataItem& i) { i.Summary = "STORED ONCE"; }, true},
+        {"the same summary in wide form", [](CClientDataItem& i) { i.Summary.MakeWide(); }, false},
+        {"a text written in the other case", [](CClientDataItem& i) { i.Summary = "STORED ONCE"; },
+         true},
         {"an empty text filled", [](CClientDataItem& i) { i.Resolution = "Fixed"; }, true},
         {"other hours", [](CClientDataItem& i) { i.EstimatedHours += 0.5; }, true},
         {"another flag", [](CClientDataItem& i) { i.ItemActive = 0; }, true},
