@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/sync/lock_hold.h"
 #include "server/engine/table_column.h"
+#include "server/engine/table_manager.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/operation_steps.h"
 
@@ -41,8 +43,18 @@ bool ReadChartContent(CKorvaneDatabaseInterface& db, int64_t chart_id, ChartCont
     const bool read = SelectRows(
         db, kChartTable, [&] { db.AddInt64Condition(kItemIDColumn, kNoSQLEqual, chart_id); },
         [&](CNoSQLDatabaseResults& r) {
-            bool cells_read = true;
-            for (CTableColumn* column : r.GetColumns()) {
+            // The table's own columns: the results add the row id as one.
+            std::vector<CTableColumn*> columns;
+            if (CTableManager* table = r.GetTable(); table != nullptr) {
+                CLockHold hold(table->GetLock());
+                for (CTableColumn* column = table->GetFirstColumn(); column != nullptr;
+                     column = table->GetNextColumn()) {
+                    columns.push_back(column);
+                }
+                table->EndColumnIteration();
+            }
+            bool cells_read = !columns.empty();
+            for (CTableColumn* column : columns) {
                 const CBrixString& name = column->GetName();
                 if (name == kItemIDColumn || name == kRecordCreationTimestamp ||
                     name == kRecordLastModTimestamp || name == "DisplayOrder") {

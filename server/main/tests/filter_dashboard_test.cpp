@@ -340,6 +340,9 @@ TEST_F(FilterDashboardTest, ADashboardSavedAsShownKeepsItsChartIds) {
         for (int32_t kind : kinds) {
             CClientDataDashboardChartDef chart;
             FillChart(chart, dashboard.ID, CDashboardChartPlace::kNotPlaced, kind);
+            // The times of its ranges as the client read them back.
+            chart.CreationStartTime = chart.CreationEndTime = 133000000000000000;
+            chart.ModifiedStartTime = chart.ModifiedEndTime = 133000000000000000;
             EXPECT_TRUE(dee->AddDashboardChart(chart));
             EXPECT_TRUE(AddChartId(*dee, dashboard.ID, chart.ID, 0, 100 + kind));
             places.push_back({chart.ID, static_cast<int32_t>(places.size())});
