@@ -13,6 +13,23 @@
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
 
+namespace {
+
+// Every product gets the same level from both rights lists (a product
+// without an entry has "None", as one with an entry at that level).
+bool GiveSameRights(CKorvaneUserRightsManager& a, CKorvaneUserRightsManager& b) {
+    for (CKorvaneUserRightsManager* side : {&a, &b}) {
+        for (int64_t product_id : side->GetProductIds()) {
+            if (a.GetProductRights(product_id) != b.GetProductRights(product_id)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CKorvaneServerIncomingRouter::OnGetGroups(CCommTransactionContext* context) {
     CBrixList records;
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();
@@ -161,11 +178,9 @@ bool CKorvaneServerIncomingRouter::OnSetPolicy(CCommTransactionContext* context)
     if (group == nullptr) {
         return context->ReplyBool(0);
     }
-    // Its members log on again under the new policy.
-    groups.DisconnectGroupUsers(group);
     // A rights block must lie inside the request and be a sound rights
-    // list; it is tried on a scratch manager first, so that a bad one
-    // changes nothing.
+    // list; it is read into a scratch manager first, so that a bad one
+    // changes nothing. Without a block the group has no rights.
     const int64_t room = (end - body) - CAdminPolicyRequestLayout::kBlock;
     const uint8_t* block = body + CAdminPolicyRequestLayout::kBlock;
     CKorvaneUserRightsManager scratch;
@@ -174,14 +189,24 @@ bool CKorvaneServerIncomingRouter::OnSetPolicy(CCommTransactionContext* context)
          !scratch.Deserialize(block, static_cast<uint32_t>(fields.BlockLength)))) {
         return context->ReplyBool(0);
     }
-    group->policy_flag_a = fields.ExplicitLoginRequired ? 1 : 0;
-    group->policy_flag_b = fields.MayChangePassword ? 1 : 0;
+    const uint8_t flag_a = fields.ExplicitLoginRequired ? 1 : 0;
+    const uint8_t flag_b = fields.MayChangePassword ? 1 : 0;
+    // The policy the group holds already is no change: nothing is written
+    // and nobody is logged off.
+    if (group->policy_flag_a == flag_a && group->policy_flag_b == flag_b &&
+        GiveSameRights(group->rights, scratch)) {
+        return context->ReplyBool(1);
+    }
+    group->policy_flag_a = flag_a;
+    group->policy_flag_b = flag_b;
     if (fields.RightsFollow) {
         group->rights.Deserialize(block, static_cast<uint32_t>(fields.BlockLength));
     } else {
         group->rights.RemoveAll();
     }
     groups.SaveGroups();
+    // Its members log on again under the new policy.
+    groups.DisconnectGroupUsers(group);
     return context->ReplyBool(1);
 }
 

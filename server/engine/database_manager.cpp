@@ -450,6 +450,20 @@ int64_t CDatabaseManager::InsertRow(int32_t table_id) {
     return table != nullptr ? table->InsertRow() : -1;
 }
 
+bool CDatabaseManager::PendingUpdateChangesRow(int32_t table_id) {
+    CLockHold hold(lock_);
+    CTableManager* table = FindTableByID(table_id);
+    return table == nullptr || table->PendingUpdateChangesRow();
+}
+
+void CDatabaseManager::DiscardPendingRow(int32_t table_id) {
+    CLockHold hold(lock_);
+    CTableManager* table = FindTableByID(table_id);
+    if (table != nullptr) {
+        table->DiscardPendingRow();
+    }
+}
+
 bool CDatabaseManager::CommitRowUpdate(int32_t table_id) {
     CLockHold hold(lock_);
     Stamp();

@@ -107,6 +107,10 @@ public:
     bool SetDoubleValue(int32_t table_id, const CBrixString& column, double value);
     bool SetTimestampValue(int32_t table_id, const CBrixString& column, int64_t value);
     int64_t InsertRow(int32_t table_id);
+    // See CTableManager: whether the begun update changes its row, and
+    // dropping it unwritten.
+    bool PendingUpdateChangesRow(int32_t table_id);
+    void DiscardPendingRow(int32_t table_id);
     bool CommitRowUpdate(int32_t table_id);
     bool DeleteRow(const CBrixString& table, int64_t row);
     bool DeleteRowInTable(CTableManager* table, int64_t row);

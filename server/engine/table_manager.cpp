@@ -22,6 +22,28 @@ bool SameBytes(const CBrixString& a, const CBrixString& b) {
            std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetByteLength())) == 0;
 }
 
+// Whether an update's value equals the stored one; texts by their
+// characters, whichever form each is held in.
+bool SameStoredValue(const CTableRowUpdateInfoValue& value,
+                     const CTableRowUpdateInfoValue& stored) {
+    switch (value.type) {
+        case kColumnText:
+            return value.text == stored.text;
+        case kColumnBoolean:
+            return value.boolean == stored.boolean;
+        case kColumnInt32:
+            return value.int32 == stored.int32;
+        case kColumnInt64:
+            return value.int64 == stored.int64;
+        case kColumnDouble:
+            return value.real == stored.real;
+        case kColumnFileTime:
+            return value.file_time == stored.file_time;
+        default:
+            return false;
+    }
+}
+
 bool IsPlainIndexName(const CBrixString& name) {
     CBrixString copy(name);
     const char* text = copy.GetAnsi();
@@ -813,6 +835,43 @@ int64_t CTableManager::InsertRow() {
     ChangeFoldedIndexes(pending_, row, true);
     pending_.ClearValues();
     return row;
+}
+
+bool CTableManager::PendingUpdateChangesRow() {
+    CLockHold hold(lock_);
+    const int64_t row = pending_.GetRowID();
+    if (pending_.GetBuffer() == nullptr || row == -1) {
+        return true;
+    }
+    // Only the columns the update sets are read back, texts included.
+    CInclusionMap set_columns;
+    for (auto* value = pending_.GetFirstValue(); value != nullptr;
+         value = pending_.GetNextValue()) {
+        if (value->changed && value->column != nullptr) {
+            set_columns.Add(value->column->GetID());
+        }
+    }
+    pending_.EndValueIteration();
+    previous_.ClearValues();
+    bool changes = !ReadRowInto(previous_, row, Unpack::kSome, 0, &set_columns);
+    for (auto* value = pending_.GetFirstValue(); value != nullptr && !changes;
+         value = pending_.GetNextValue()) {
+        if (!value->changed) {
+            continue;
+        }
+        const CTableRowUpdateInfoValue* stored =
+            value->column != nullptr ? previous_.FindValue(value->column->GetID()) : nullptr;
+        changes = stored == nullptr || !SameStoredValue(*value, *stored);
+    }
+    pending_.EndValueIteration();
+    previous_.ClearValues();
+    return changes;
+}
+
+void CTableManager::DiscardPendingRow() {
+    CLockHold hold(lock_);
+    pending_.ClearValues();
+    pending_.SetRowID(-1);
 }
 
 bool CTableManager::CommitRowUpdate() {

@@ -89,6 +89,12 @@ public:
     bool SetDoubleValue(const CBrixString& column, double value);
     bool SetTimestampValue(const CBrixString& column, int64_t value);
     int64_t InsertRow();
+    // True when the pending update sets a column to a value other than the
+    // row's: an update that writes back what is stored is no change. A row
+    // that cannot be read counts as changed, so that its commit fails.
+    bool PendingUpdateChangesRow();
+    // Drops the pending update; the row stays as stored.
+    void DiscardPendingRow();
     bool CommitRowUpdate();
     bool DeleteRow(int64_t row);
     bool ReadRowIntoPending(int64_t row);

@@ -315,7 +315,27 @@ bool CKorvaneDatabaseInterface::PlaceDashboardCharts(int64_t user_id,
             return false;
         }
     }
-    for (const CDashboardChartPlace& place : places) {
+    // A save sends every chart again, unplaced; one equal to a shown chart
+    // it would replace leaves that chart as it is, id and all.
+    std::vector<int64_t> replaced;
+    for (int64_t chart : charts) {
+        if (listed.count(chart) == 0) {
+            replaced.push_back(chart);
+        }
+    }
+    std::vector<CDashboardChartPlace> kept_places = places;
+    for (CDashboardChartPlace& place : kept_places) {
+        for (int64_t& old_chart : replaced) {
+            if (old_chart != -1 && ShowSameDashboardChart(place.chart_id, old_chart)) {
+                listed.erase(place.chart_id);
+                listed.insert(old_chart);
+                place.chart_id = old_chart;
+                old_chart = -1;
+                break;
+            }
+        }
+    }
+    for (const CDashboardChartPlace& place : kept_places) {
         if (!korvane_rows::UpdateStamped(*this, "KorvaneDashboardChartDef", place.chart_id,
                                          [&](int32_t table) {
                                              SetIntegerValue(table, "DisplayOrder", place.order);

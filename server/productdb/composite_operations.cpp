@@ -5,9 +5,12 @@
 // document and an item's change set. None of them is a transaction: a copy
 // that fails midway keeps what it already wrote.
 
+#include <algorithm>
 #include <mutex>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/text/owned_records.h"
 #include "server/productdb/korvane_database_interface.h"
@@ -23,6 +26,34 @@ void ForEach(CBrixList& list, Each each) {
     for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
         each(*static_cast<Record*>(e->value));
     }
+}
+
+// What a workflow drawing shows, without row ids and times: its steps
+// (step, box, kind flags) and transitions (transition, source, target), each
+// sorted.
+struct WorkflowDrawing {
+    std::vector<
+        std::tuple<int64_t, int32_t, int32_t, int32_t, int32_t, bool, bool, bool, bool, bool>>
+        steps;
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> transitions;
+
+    bool operator==(const WorkflowDrawing& other) const = default;
+};
+
+WorkflowDrawing DrawingOf(CBrixList& steps, CBrixList& transitions) {
+    WorkflowDrawing drawing;
+    ForEach<CKorvaneDataWorkflowDefinitionStep>(steps, [&](CKorvaneDataWorkflowDefinitionStep& s) {
+        drawing.steps.emplace_back(s.StepID, s.DrawingCoordLeft, s.DrawingCoordTop,
+                                   s.DrawingCoordRight, s.DrawingCoordBottom, s.EntryStep,
+                                   s.DeferStep, s.TerminalStep, s.ResolveStep, s.InProgressStep);
+    });
+    ForEach<CKorvaneDataWorkflowDefinitionTransition>(
+        transitions, [&](CKorvaneDataWorkflowDefinitionTransition& t) {
+            drawing.transitions.emplace_back(t.TransitionID, t.SourceStepID, t.TargetStepID);
+        });
+    std::sort(drawing.steps.begin(), drawing.steps.end());
+    std::sort(drawing.transitions.begin(), drawing.transitions.end());
+    return drawing;
 }
 
 void CopyReleaseFields(const CKorvaneDataProductRelease& from, CKorvaneDataProductRelease& to) {
@@ -216,6 +247,19 @@ bool CKorvaneDatabaseInterface::SetWorkflowGraph(int64_t workflow_id, CBrixList&
                                                  CBrixList& transitions) {
     if (workflow_id == -1) {
         return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    // The drawing it holds is no change: its rows keep their ids and times.
+    CBrixList stored_steps;
+    CBrixList stored_transitions;
+    GetWorkflowDefinitionSteps(workflow_id, stored_steps);
+    GetWorkflowDefinitionTransitions(workflow_id, stored_transitions);
+    const bool unchanged =
+        DrawingOf(steps, transitions) == DrawingOf(stored_steps, stored_transitions);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionStep>(stored_steps);
+    DeleteOwnedRecords<CKorvaneDataWorkflowDefinitionTransition>(stored_transitions);
+    if (unchanged) {
+        return steps.GetCount() > 0 || transitions.GetCount() > 0;
     }
     std::unordered_set<int64_t> kept_steps;
     ForEach<CKorvaneDataWorkflowDefinitionStep>(

@@ -1,6 +1,14 @@
 // Every user's dashboard: its charts, each with a flattened copy of its item
 // filter, and the filter's id lists as rows of their own.
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "foundation/sync/lock_hold.h"
+#include "server/engine/table_column.h"
+#include "server/engine/table_manager.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/operation_steps.h"
 
@@ -20,7 +28,105 @@ void ShownCharts(CKorvaneDatabaseInterface& db, int64_t dashboard_id) {
     db.AddIntegerCondition("DisplayOrder", kNoSQLGreaterOrEqual, 0);
 }
 
+// What a chart shows: each stored column but its id, time stamps and place
+// (texts apart, every other value as its 64 bits), and its filter ids as
+// (type, id) pairs, sorted.
+struct ChartContent {
+    std::vector<CBrixString> texts;
+    std::vector<int64_t> values;
+    std::vector<std::pair<int32_t, int64_t>> filter_ids;
+
+    bool operator==(const ChartContent& other) const = default;
+};
+
+bool ReadChartContent(CKorvaneDatabaseInterface& db, int64_t chart_id, ChartContent* content) {
+    const bool read = SelectRows(
+        db, kChartTable, [&] { db.AddInt64Condition(kItemIDColumn, kNoSQLEqual, chart_id); },
+        [&](CNoSQLDatabaseResults& r) {
+            // The table's own columns: the results add the row id as one.
+            std::vector<CTableColumn*> columns;
+            if (CTableManager* table = r.GetTable(); table != nullptr) {
+                CLockHold hold(table->GetLock());
+                for (CTableColumn* column = table->GetFirstColumn(); column != nullptr;
+                     column = table->GetNextColumn()) {
+                    columns.push_back(column);
+                }
+                table->EndColumnIteration();
+            }
+            bool cells_read = !columns.empty();
+            for (CTableColumn* column : columns) {
+                const CBrixString& name = column->GetName();
+                if (name == kItemIDColumn || name == kRecordCreationTimestamp ||
+                    name == kRecordLastModTimestamp || name == "DisplayOrder") {
+                    continue;
+                }
+                const int64_t id = column->GetID();
+                int64_t value = 0;
+                switch (column->GetType()) {
+                    case kColumnText: {
+                        CBrixString text;
+                        cells_read = r.GetStringValueByID(0, id, text) && cells_read;
+                        content->texts.push_back(text);
+                        continue;
+                    }
+                    case kColumnBoolean: {
+                        bool flag = false;
+                        cells_read = r.GetBooleanValueByID(0, id, flag) && cells_read;
+                        value = flag ? 1 : 0;
+                        break;
+                    }
+                    case kColumnInt32: {
+                        int32_t number = 0;
+                        cells_read = r.GetIntegerValueByID(0, id, number) && cells_read;
+                        value = number;
+                        break;
+                    }
+                    case kColumnDouble: {
+                        double real = 0.0;
+                        cells_read = r.GetDoubleValueByID(0, id, real) && cells_read;
+                        std::memcpy(&value, &real, sizeof value);
+                        break;
+                    }
+                    case kColumnFileTime:
+                        cells_read = r.GetTimestampValueByID(0, id, value) && cells_read;
+                        break;
+                    default:
+                        cells_read = r.GetInt64ValueByID(0, id, value) && cells_read;
+                        break;
+                }
+                content->values.push_back(value);
+            }
+            return cells_read;
+        });
+    if (!read) {
+        return false;
+    }
+    SelectRows(
+        db, kChartFilterIDTable,
+        [&] { db.AddInt64Condition("DashboardChartDefID", kNoSQLEqual, chart_id); },
+        [&](CNoSQLDatabaseResults& r) {
+            RowCells cells(db, kChartFilterIDTable);
+            for (cells.row = 0; cells.row < r.GetRowCount(); ++cells.row) {
+                std::pair<int32_t, int64_t> filter_id{0, -1};
+                cells.Int("FilterEntityType", filter_id.first);
+                cells.Int64("FilterEntityID", filter_id.second);
+                content->filter_ids.push_back(filter_id);
+            }
+            return true;
+        });
+    std::sort(content->filter_ids.begin(), content->filter_ids.end());
+    return true;
+}
+
 }  // namespace
+
+bool CKorvaneDatabaseInterface::ShowSameDashboardChart(int64_t chart_id, int64_t other_id) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    ChartContent chart;
+    ChartContent other;
+    return ReadChartContent(*this, chart_id, &chart) && ReadChartContent(*this, other_id, &other) &&
+           chart == other;
+}
 
 bool CKorvaneDatabaseInterface::AddDashboard(CClientDataDashboardDef& dashboard) {
     return InsertRecord(*this, kDashboardTable, dashboard,

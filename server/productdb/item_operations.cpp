@@ -102,9 +102,10 @@ bool CKorvaneDatabaseInterface::AddItem(CClientDataItem& item) {
     return true;
 }
 
-bool CKorvaneDatabaseInterface::UpdateItem(const CClientDataItem& item) {
+bool CKorvaneDatabaseInterface::UpdateItem(const CClientDataItem& item, bool* changed) {
     return korvane_rows::UpdateStamped(
-        *this, kItem, item.ID, [&](int32_t table_id) { SetItemColumns(*this, table_id, item); });
+        *this, kItem, item.ID, [&](int32_t table_id) { SetItemColumns(*this, table_id, item); },
+        changed);
 }
 
 bool CKorvaneDatabaseInterface::FindDuplicateItemID(const CClientDataItem& item) {

@@ -194,7 +194,15 @@ int64_t CKorvaneDatabaseInterface::InsertRowStamped(int32_t table_id) {
     return InsertRow(table_id);
 }
 
-bool CKorvaneDatabaseInterface::CommitRowStamped(int32_t table_id) {
+bool CKorvaneDatabaseInterface::CommitRowStamped(int32_t table_id, bool* changed) {
+    const bool changes = PendingUpdateChangesRow(table_id);
+    if (changed != nullptr) {
+        *changed = changes;
+    }
+    if (!changes) {
+        DiscardPendingRow(table_id);
+        return true;
+    }
     SetTimestampValue(table_id, kRecordLastModTimestamp, GetCurrentFileTime());
     return CommitRowUpdate(table_id);
 }

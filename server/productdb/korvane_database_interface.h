@@ -54,7 +54,10 @@ public:
 
     // ---- Stamped row writes (lock held, pending row filled) ----
     int64_t InsertRowStamped(int32_t table_id);
-    bool CommitRowStamped(int32_t table_id);
+    // An update equal to what the row holds is no change: it is dropped
+    // unwritten, the row keeps its modification time, and the answer is
+    // still true. `changed` (when given) tells which it was.
+    bool CommitRowStamped(int32_t table_id, bool* changed = nullptr);
 
     // ---- Item-number lists ("12,15,20-30") ----
     static CBrixString JoinSingleItemNumbers(CBrixList& list);
@@ -241,8 +244,9 @@ public:
     bool GetItem(int64_t item_id, CClientDataItem& item);
     // Inserts the row and counts up everything the item points to.
     bool AddItem(CClientDataItem& item);
-    // Writes the row only; the caller moves the reference counts.
-    bool UpdateItem(const CClientDataItem& item);
+    // Writes the row only; the caller moves the reference counts. `changed`
+    // (when given) tells whether the row held other values.
+    bool UpdateItem(const CClientDataItem& item, bool* changed = nullptr);
     // Another item of the same release and type with the same summary (any case).
     bool FindDuplicateItemID(const CClientDataItem& item);
     bool SetItemTimestamps(int64_t item_id, int64_t creation_time, int64_t last_mod_time);
@@ -344,6 +348,9 @@ public:
     // The user's charts in display order.
     bool GetDashboardCharts(int64_t user_id, CBrixList& charts);
     bool GetDashboardChartFilterIDs(int64_t chart_id, CBrixList& filter_ids);
+    // Both charts are stored with the same settings and filter ids (their
+    // ids, time stamps and places aside); false when one cannot be read.
+    bool ShowSameDashboardChart(int64_t chart_id, int64_t other_id);
 
     // ---- Saved item filters: names, counts and id references ----
     bool UpdateUserItemFilterName(const CClientDataUserItemFilter& filter);
@@ -564,7 +571,9 @@ public:
     // unplaced and so not shown) take their places, and only then does every
     // other chart of the dashboard go with its filter ids, so that a failure
     // at any point leaves the old charts or the new ones shown, nothing
-    // lost. False, with nothing changed, when a listed chart is not of the
+    // lost. A new chart that shows what a chart it replaces showed is no
+    // change: that chart keeps its id and takes the place, and the new one
+    // goes. False, with nothing changed, when a listed chart is not of the
     // user's dashboard, is listed twice or gets no place.
     bool PlaceDashboardCharts(int64_t user_id, const std::vector<CDashboardChartPlace>& places);
     // Every user column of the product tables that names the first user

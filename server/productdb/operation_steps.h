@@ -41,7 +41,8 @@ bool InsertRecord(CKorvaneDatabaseInterface& db, const char* table, Record& reco
 }
 
 // Row update of one row: the fill sets the changed columns, the commit
-// stamps "RecordLastModTimestamp". False when the row cannot be loaded.
+// stamps "RecordLastModTimestamp" unless the row holds those values already.
+// False when the row cannot be loaded.
 template <typename Fill>
 bool UpdateRow(CKorvaneDatabaseInterface& db, const char* table, int64_t row, Fill fill) {
     std::lock_guard<CBrixLock> hold(db.GetLock());

@@ -197,10 +197,12 @@ bool InsertStamped(CKorvaneDatabaseInterface& db, const char* table, Record& rec
     return true;
 }
 
-// Rewrites the listed columns of one row and its last-modification stamp;
-// false, writing nothing, when the row does not exist.
+// Rewrites the listed columns of one row and its last-modification stamp,
+// unless they hold those values already (`changed` tells which); false,
+// writing nothing, when the row does not exist.
 template <typename Fill>
-bool UpdateStamped(CKorvaneDatabaseInterface& db, const char* table, int64_t row_id, Fill fill) {
+bool UpdateStamped(CKorvaneDatabaseInterface& db, const char* table, int64_t row_id, Fill fill,
+                   bool* changed = nullptr) {
     if (row_id == -1) {
         return false;
     }
@@ -210,7 +212,7 @@ bool UpdateStamped(CKorvaneDatabaseInterface& db, const char* table, int64_t row
         return false;
     }
     fill(table_id);
-    return db.CommitRowStamped(table_id);
+    return db.CommitRowStamped(table_id, changed);
 }
 
 }  // namespace korvane_rows

@@ -68,8 +68,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProduct(CCommTransactionConte
     if (!database_.UpdateProduct(product)) {
         return context->ReplyBool(0);
     }
-    // The product's items follow it to its new schema; the product row is
-    // written either way.
+    // The product's items follow it to its new schema.
     if (schema_id != stored_schema_id) {
         database_.SetItemsWorkflowSchema(product_id, schema_id);
     }

@@ -152,8 +152,14 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     if (database_.FindDuplicateItemID(item)) {
         return SendInt32Reply(context, kReply, kItemRefused);
     }
-    if (!database_.UpdateItem(item)) {
+    bool changed = false;
+    if (!database_.UpdateItem(item, &changed)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
+    }
+    // An update that carries what is stored (an edit closed with nothing
+    // changed) is no edit: no history line, no notices, no activity.
+    if (!changed) {
+        return SendInt32Reply(context, kReply, kItemOk);
     }
     database_.GetReferenceManager().ChangeItemReferences(stored, item);
     // The arrival in the new workflow is recorded only once the move is

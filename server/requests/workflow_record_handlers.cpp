@@ -85,7 +85,8 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateWorkflow(CCommTransactionCont
     CBrixString name;
     CBrixString description;
     CKorvaneDataWorkflowDefinition workflow;
-    // The write stamps the row's last modification.
+    // A changed row is stamped with its last modification; one sent back as
+    // stored keeps it.
     bool updated = ReadCatalogueUpdate(context, &id, &name, &description) &&
                    IsCatalogueNameFree(database_.FindWorkflowID(name), id) &&
                    database_.GetWorkflow(id, workflow);

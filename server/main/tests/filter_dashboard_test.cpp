@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,47 @@ TEST_F(FilterDashboardTest, ASaveCutShortLeavesTheOldChartsAndThePlacingShowsOnl
     EXPECT_FALSE(place(*cid, {new_charts[0], new_charts[0]}));
     EXPECT_FALSE(place(*cid, {new_charts[1], old_charts[0]}));
     EXPECT_EQ(shown(*cid), (std::vector<int32_t>{5, 4}));
+}
+
+// A save sends every chart again: one that shows what a chart it replaces
+// showed keeps that chart, id and all, wherever it is placed now; only a
+// changed chart is new.
+TEST_F(FilterDashboardTest, ADashboardSavedAsShownKeepsItsChartIds) {
+    ASSERT_NE(fixture_->AddUser("dee", "pw-dee", -1), -1);
+    auto dee = fixture_->LogOn("dee", "pw-dee");
+    ASSERT_NE(dee, nullptr);
+    CClientDataDashboardDef dashboard;
+    ASSERT_TRUE(dee->AddDashboard(dashboard));
+    // Saves charts of the kinds as the client does (each added unplaced
+    // with a product id of its own, then all placed); the ids shown.
+    auto save = [&](std::vector<int32_t> kinds) {
+        std::vector<CDashboardChartPlace> places;
+        for (int32_t kind : kinds) {
+            CClientDataDashboardChartDef chart;
+            FillChart(chart, dashboard.ID, CDashboardChartPlace::kNotPlaced, kind);
+            // The times of its ranges as the client read them back.
+            chart.CreationStartTime = chart.CreationEndTime = 133000000000000000;
+            chart.ModifiedStartTime = chart.ModifiedEndTime = 133000000000000000;
+            EXPECT_TRUE(dee->AddDashboardChart(chart));
+            EXPECT_TRUE(AddChartId(*dee, dashboard.ID, chart.ID, 0, 100 + kind));
+            places.push_back({chart.ID, static_cast<int32_t>(places.size())});
+        }
+        EXPECT_TRUE(dee->PlaceDashboardCharts(places));
+        std::vector<int64_t> ids;
+        Charts charts;
+        dee->GetDashboardCharts(dee->GetLoggedInUserID(), charts.list());
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) { ids.push_back(chart.ID); });
+        return ids;
+    };
+    const std::vector<int64_t> first = save({1, 2});
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(save({1, 2}), first);
+    EXPECT_EQ(save({2, 1}), (std::vector<int64_t>{first[1], first[0]}));
+    const std::vector<int64_t> changed = save({2, 3});
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0], first[1]);
+    EXPECT_EQ(std::count(first.begin(), first.end(), changed[1]), 0);
+    EXPECT_EQ(dee->GetDashboardChartCount(dee->GetLoggedInUserID()), 2);
 }
 
 TEST_F(FilterDashboardTest, FiltersAndChartsOutlastARestart) {

@@ -492,6 +492,7 @@ TEST_F(ItemHandlersTest, WatchersAndAssigneesAreToldInTheirInboxes) {
     ASSERT_EQ(ada_->TransitionItem(id, step->id, nullptr), 0);
     ASSERT_EQ(ada_->UpdateItem(item, false), 0);  // no notify flag: nobody told
     ASSERT_EQ(ada_->GetItem(id, item), 0);
+    item.Description = "Watched and changed.";
     ASSERT_EQ(ada_->UpdateItem(item, true), 0);
     ASSERT_EQ(ada_->NotifyItemAssignmentChanged(id, fran_id_), 0);
     // An assignee without an account: nobody is told, not even watchers.
@@ -560,6 +561,7 @@ TEST_F(ItemHandlersTest, MailToWatchersWithoutAMailServerIsReportedAndMessagesSt
     ASSERT_EQ(Watch(*ada_, id, 0, -1), 0);
     CClientDataItem item;
     ASSERT_EQ(ada_->GetItem(id, item), 0);
+    item.Description = "Mailed about, and changed.";
     ASSERT_EQ(ada_->UpdateItem(item, true), 0);
     EXPECT_TRUE(env_->Server().LogHasEvent("0x80020110")) << env_->Server().Output();
     Inbox inbox;

@@ -282,6 +282,7 @@ TEST_F(ServerSessionsTest, AnEndedSessionsClientIsToldWhyBeforeItsConnectionClos
     group.GroupID = group_id;
     CKorvaneUserRightsManager rights;
     ASSERT_TRUE(administrator->GetGroupPolicy(group, rights));
+    ASSERT_TRUE(rights.SetProductRights(17, kRightsReadOnly));
     ASSERT_TRUE(administrator->SetGroupPolicy(group, rights));
     told(*third, kSessionEndRightsChanged);
 
@@ -290,6 +291,77 @@ TEST_F(ServerSessionsTest, AnEndedSessionsClientIsToldWhyBeforeItsConnectionClos
     fourth->Disconnect();
     EXPECT_FALSE(fourth->lost);
     EXPECT_EQ(fourth->GetSessionEndReason(), kSessionEndUnknown);
+}
+
+TEST_F(ServerSessionsTest, APolicyLogsItsGroupOffOnlyOnceAppliedAndOnlyWhenItChanged) {
+    auto administrator = Administrator();
+    int64_t group_id = -1;
+    ASSERT_NE(AddUserInGroup(*administrator, "hal", "hal-secret", "Night shift", &group_id), -1);
+    ASSERT_TRUE(administrator->AddAdministrator("ida", "ida-secret", false));
+    auto raw = RawAdministrator("ida", "ida-secret");
+    ASSERT_NE(raw, nullptr);
+    CAdminDataGroup held;
+    held.GroupID = group_id;
+    held.MayChangePassword = true;
+    CKorvaneUserRightsManager held_rights;
+    ASSERT_TRUE(held_rights.SetProductRights(17, kRightsReadOnly));
+    ASSERT_TRUE(administrator->SetGroupPolicy(held, held_rights));
+
+    // The same levels, one of them "None" written out.
+    CKorvaneUserRightsManager same_rights;
+    ASSERT_TRUE(same_rights.SetProductRights(18, kRightsNone));
+    ASSERT_TRUE(same_rights.SetProductRights(17, kRightsReadOnly));
+    CKorvaneUserRightsManager more_rights;
+    ASSERT_TRUE(more_rights.SetProductRights(17, kRightsFullControl));
+    CAdminDataGroup stricter;
+    stricter.GroupID = group_id;
+    stricter.MayChangePassword = true;
+    stricter.ExplicitLoginRequired = true;
+    // A rights block said to follow that the request does not hold.
+    CAdminPolicyFields cut;
+    cut.GroupID = group_id;
+    cut.RightsFollow = true;
+    cut.BlockLength = 4096;
+    struct Case {
+        const char* what;
+        std::function<bool()> send;
+        bool accepted;
+        bool logs_off;
+        int32_t level_after;
+    };
+    const Case cases[] = {
+        {"the policy it holds", [&] { return administrator->SetGroupPolicy(held, same_rights); },
+         true, false, kRightsReadOnly},
+        {"a request refused",
+         [&] {
+             return Exchange(*raw, BuildRequest(*raw, COMM_TRANSACTION_75_SET_POLICY,
+                                                kAdminPolicyRequest, cut))
+                        .Bool() == 1;
+         },
+         false, false, kRightsReadOnly},
+        {"another level", [&] { return administrator->SetGroupPolicy(held, more_rights); }, true,
+         true, kRightsFullControl},
+        {"another flag", [&] { return administrator->SetGroupPolicy(stricter, more_rights); }, true,
+         true, kRightsFullControl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t result = -1;
+        auto member = LogOnUser(server_, "hal", "hal-secret", &result);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(c.send(), c.accepted);
+        CGlobalOptions options;
+        if (c.logs_off) {
+            EXPECT_TRUE(Eventually([&] { return !member->GetGlobalOptions(&options); }));
+        } else {
+            EXPECT_TRUE(member->GetGlobalOptions(&options)) << "the member was logged off";
+        }
+        CAdminDataGroup stored;
+        stored.GroupID = group_id;
+        CKorvaneUserRightsManager stored_rights;
+        ASSERT_TRUE(administrator->GetGroupPolicy(stored, stored_rights));
+        EXPECT_EQ(stored_rights.GetProductRights(17), c.level_after);
+    }
 }
 
 TEST_F(ServerSessionsTest, AdministratorLogOnChecksThePasswordFirstAndBindsOneConnection) {

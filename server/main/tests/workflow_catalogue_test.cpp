@@ -179,6 +179,20 @@ TEST_F(WorkflowCatalogueTest, ADrawingIsStoredWholeAndHoldsItsStepsAndTransition
     EXPECT_EQ(transitions[1].source, doing);
     EXPECT_EQ(transitions[1].target, done);
 
+    // The same drawing saved again changes nothing: its rows keep their ids.
+    ASSERT_TRUE(Draw(workflow, {open, doing, done}, finish));
+    std::vector<DrawnStep> steps_again;
+    std::vector<DrawnTransition> transitions_again;
+    ASSERT_TRUE(ReadDrawing(workflow, &steps_again, &transitions_again));
+    ASSERT_EQ(steps_again.size(), steps.size());
+    ASSERT_EQ(transitions_again.size(), transitions.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps_again[i].row_id, steps[i].row_id);
+    }
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        EXPECT_EQ(transitions_again[i].row_id, transitions[i].row_id);
+    }
+
     // Use counts only when asked for them.
     EXPECT_EQ(StepUseCount(open, true), 1);
     EXPECT_EQ(StepUseCount(open, false), 0);

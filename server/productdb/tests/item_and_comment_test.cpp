@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "server/productdb/tests/catalogue_test_util.h"
@@ -232,6 +233,41 @@ TEST_F(ItemTest, TheFirstCreateAfterAnOpenReadsOnlyTheRowsItMatches) {
         ASSERT_TRUE(db_.AddItem(fresh));
         EXPECT_LE(items->GetRowsRead() - before, 10);
         items->RebuildIndexes();
+    }
+}
+
+// Only a value other than the stored one is a change: the row is then
+// written and stamped; otherwise it keeps its modification time.
+TEST_F(ItemTest, AnUpdateToTheStoredValuesWritesNothing) {
+    const int64_t id = Add("Stored once");
+    struct Case {
+        const char* what;
+        std::function<void(CClientDataItem&)> edit;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"every value as stored", [](CClientDataItem&) {}, false},
+        {"the same summary in wide form", [](CClientDataItem& i) { i.Summary.MakeWide(); }, false},
+        {"a text written in the other case", [](CClientDataItem& i) { i.Summary = "STORED ONCE"; },
+         true},
+        {"an empty text filled", [](CClientDataItem& i) { i.Resolution = "Fixed"; }, true},
+        {"other hours", [](CClientDataItem& i) { i.EstimatedHours += 0.5; }, true},
+        {"another flag", [](CClientDataItem& i) { i.ItemActive = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db_.SetItemTimestamps(id, 100, 200));
+        CClientDataItem item;
+        ASSERT_TRUE(db_.GetItem(id, item));
+        c.edit(item);
+        bool changed = !c.changes;
+        ASSERT_TRUE(db_.UpdateItem(item, &changed));
+        EXPECT_EQ(changed, c.changes);
+        CClientDataItem read;
+        ASSERT_TRUE(db_.GetItem(id, read));
+        EXPECT_EQ(read.RecordLastModTimestamp != 200, c.changes);
+        EXPECT_TRUE(read.Summary == item.Summary);
+        EXPECT_EQ(read.ItemActive, item.ItemActive);
     }
 }
 

@@ -312,6 +312,34 @@ TEST_F(ItemSideTablesTest, DashboardsWithoutChartsAndChartsWithoutIds) {
     FreeList<CClientDataDashboardChartDef>(charts);
 }
 
+// Charts that show the same are told apart from others by their settings
+// and filter ids alone: ids, time stamps and places do not count.
+TEST_F(ItemSideTablesTest, ChartsShowTheSameOnlyWithTheSameSettingsAndFilterIds) {
+    CClientDataDashboardDef dashboard;
+    dashboard.UserID = 9;
+    ASSERT_TRUE(db_.AddDashboard(dashboard));
+    auto add = [&](int32_t order, int32_t type, int64_t product) {
+        CClientDataDashboardChartDef chart;
+        chart.DashboardDefID = dashboard.ID;
+        chart.DisplayOrder = order;
+        chart.ChartType = type;
+        chart.ItemNumber = "1,4-9";
+        EXPECT_TRUE(db_.AddDashboardChart(chart));
+        CClientDataDashboardChartFilterID filter_id;
+        filter_id.DashboardDefID = dashboard.ID;
+        filter_id.DashboardChartDefID = chart.ID;
+        filter_id.FilterEntityType = 0;
+        filter_id.FilterEntityID = product;
+        EXPECT_TRUE(db_.AddDashboardChartFilterID(filter_id));
+        return chart.ID;
+    };
+    const int64_t shown = add(0, 2, 40);
+    EXPECT_TRUE(db_.ShowSameDashboardChart(add(-1, 2, 40), shown));
+    EXPECT_FALSE(db_.ShowSameDashboardChart(add(-1, 3, 40), shown));
+    EXPECT_FALSE(db_.ShowSameDashboardChart(add(-1, 2, 41), shown));
+    EXPECT_FALSE(db_.ShowSameDashboardChart(shown, 987654));
+}
+
 TEST_F(ItemSideTablesTest, DatabaseUsers) {
     EXPECT_TRUE(db_.AddDatabaseUser(7, "ann", "Ann"));
     EXPECT_TRUE(db_.AddDatabaseUser(7, "ann2", "Second row"));
