@@ -174,15 +174,27 @@ protected:
         return Server().Session().Admin().SetUserGroup(batcher_.id, lowered ? p2_readers_ : batch_group_);
     }
 
-    // The administrator saves the batch group's policy unchanged, which ends
-    // the sessions of its users.
+    // The administrator changes one product's level in the batch group's
+    // policy and puts it back, which ends the sessions of its users (a
+    // policy saved unchanged ends none).
     static bool EndBatchSessions() {
         CAdminDataGroup group;
         group.GroupID = batch_group_;
         group.Name = CBrixString("Batch editors");
         CKorvaneUserRightsManager policy;
         CAdminInterface& admin = Server().Session().Admin();
-        return admin.GetGroupPolicy(group, policy) && admin.SetGroupPolicy(group, policy);
+        if (!admin.GetGroupPolicy(group, policy) || policy.GetProductIds().empty()) {
+            return false;
+        }
+        const int64_t product = policy.GetProductIds().front();
+        const int32_t level = policy.GetProductRights(product);
+        policy.SetProductRights(product, level == kRightsReadOnly ? kRightsFullControl
+                                                                  : kRightsReadOnly);
+        if (!admin.SetGroupPolicy(group, policy)) {
+            return false;
+        }
+        policy.SetProductRights(product, level);
+        return admin.SetGroupPolicy(group, policy);
     }
 
     static std::string ComboTexts(ui::ComboBox& list) {
