@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
-#include "admin/shell/admin_interface.h"
-#include "admin_protocol/admin_records.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
@@ -89,8 +89,11 @@ protected:
         std::vector<std::string> texts;
         // A session of its own: reading the items logged B on again.
         std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
-        if (reader == nullptr || reader->GetItemComments(item, -1, comments.map(), 0) != 0) return texts;
-        comments.ForEach([&](CClientDataComment& each) { texts.push_back(CBrixString(each.Text).GetAnsi()); });
+        if (reader == nullptr || reader->GetItemComments(item, -1, comments.map(), 0) != 0) {
+            return texts;
+        }
+        comments.ForEach(
+            [&](CClientDataComment& each) { texts.push_back(CBrixString(each.Text).GetAnsi()); });
         return texts;
     }
     // Whether the server holds a session of the user, as its administrator
@@ -200,8 +203,8 @@ protected:
 
 TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     // A PDF published is opened through xdg-open, which writes down the file.
-    ASSERT_TRUE(LaunchWithUrlLog(KORVANE_CLIENT_BINARY,
-                                 {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+    ASSERT_TRUE(LaunchWithUrlLog(
+        KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
 
     Step("log in");
     ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
@@ -290,12 +293,16 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
         ASSERT_TRUE(reached) << "Ctrl+PageDown never showed " << tab;
         if (std::string(tab) == "Comments") {
             // From the strip into its page, then its menu's key.
-            ASSERT_TRUE(PressUntil("Tab", "Edit Item", "the comments", [](const ScreenNode& node) {
-                return node.cls == "CEditItemCommentEditor" && node.focus;
-            }, 6));
+            ASSERT_TRUE(PressUntil(
+                "Tab", "Edit Item", "the comments",
+                [](const ScreenNode& node) {
+                    return node.cls == "CEditItemCommentEditor" && node.focus;
+                },
+                6));
             ASSERT_TRUE(Key("shift+F10"));
             ASSERT_TRUE(ChooseFromMenuByKeys("&Add Comment..."));
-            ASSERT_FALSE(WaitForFramed("Add Comment").title.empty()) << "the menu did not open Add Comment";
+            ASSERT_FALSE(WaitForFramed("Add Comment").title.empty())
+                << "the menu did not open Add Comment";
             ASSERT_TRUE(Type(kComment));
             // Ctrl+Tab leaves the text for OK.
             ASSERT_TRUE(Key("ctrl+Tab"));
@@ -311,10 +318,13 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForWindowGone("Edit Item"));
     std::vector<std::string> comments;
-    ASSERT_TRUE(WaitUntil("the comment stored", [&](const ScreenState&) {
-        comments = StoredComments(FindStored(kAdded).id);
-        return comments.size() == 1 && comments[0].find(kComment) != std::string::npos;
-    })) << comments.size() << " comments, the first: " << (comments.empty() ? "" : comments[0]);
+    ASSERT_TRUE(WaitUntil("the comment stored",
+                          [&](const ScreenState&) {
+                              comments = StoredComments(FindStored(kAdded).id);
+                              return comments.size() == 1 &&
+                                     comments[0].find(kComment) != std::string::npos;
+                          }))
+        << comments.size() << " comments, the first: " << (comments.empty() ? "" : comments[0]);
 
     Step("Shift+F10: along the workflow");
     const int64_t added = FindStored(kAdded).id;
@@ -364,11 +374,15 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     SavePicture("tool-bar");
 
     Step("publish to PDF from the tool bar");
-    ASSERT_TRUE(PressUntil("Right", kFrame, "Publish to PDF", [](const ScreenNode& node) {
-        return node.qt == "QToolButton" && node.text == "Publish to PDF";
-    }, 10));
+    ASSERT_TRUE(PressUntil(
+        "Right", kFrame, "Publish to PDF",
+        [](const ScreenNode& node) {
+            return node.qt == "QToolButton" && node.text == "Publish to PDF";
+        },
+        10));
     ASSERT_TRUE(Key("Return"));
-    ASSERT_FALSE(WaitForFramed("Publish Items to PDF").title.empty()) << "Publish to PDF asked for no file";
+    ASSERT_FALSE(WaitForFramed("Publish Items to PDF").title.empty())
+        << "Publish to PDF asked for no file";
     // The chooser opens with the keyboard in its file name.
     const std::string pdf = UserFolder() + "/day.pdf";
     ASSERT_TRUE(Type(pdf));
@@ -386,9 +400,8 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ASSERT_TRUE(LoggedIn(server_.a));
     ASSERT_TRUE(Key("alt+q"));
     ASSERT_TRUE(ChooseFromMenuByKeys("Log &Out"));
-    ASSERT_TRUE(WaitUntil("the session gone on the server", [&](const ScreenState&) {
-        return !LoggedIn(server_.a);
-    }));
+    ASSERT_TRUE(WaitUntil("the session gone on the server",
+                          [&](const ScreenState&) { return !LoggedIn(server_.a); }));
 
     Step("exit");
     ExpectCleanExit(kFrame);
