@@ -650,6 +650,10 @@ void CCommentEditor::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
     CClientNativeDisplayControl::OnKeyDown(key, repeat, flags);
 }
 
+void CCommentEditor::OnContextMenuKey() {
+    ShowContextMenu(ui::Point{8, 8});
+}
+
 void CCommentEditor::ShowContextMenu(ui::Point point) {
     ui::Menu menu;
     if (frame_ == nullptr || without_commands_ || !menu.LoadMenu(kMenuPopups)) {

@@ -176,6 +176,9 @@ public:
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
     bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    // Shift+F10 and the Menu key: the menu a right-click shows, at the
+    // editor's corner, so that adding a comment needs no mouse.
+    void OnContextMenuKey() override;
     bool OnCommand(int32_t id, int32_t code) override;
     bool OnUpdateCommand(ui::CommandState& state) override;
 

@@ -11,6 +11,7 @@
 #include "admin/server/server_window_commands.h"
 #include "admin/server/tests/server_windows_fixture.h"
 #include "admin_protocol/server_options.h"
+#include "desktop/ui/task_panel_control_base.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 
@@ -81,6 +82,7 @@ TEST_F(BackupAndRestoreTest, BackupNowListClearRestoreAndAnalyse) {
     // own: this computer's service, configured beside the administrator,
     // keeps its folder.
     ASSERT_TRUE(frame_->GetMainDisplay().ShowPanel(kServerPropertiesCommand));
+    ASSERT_TRUE(WaitForActive(frame_.get()));
     frame_->GetAdminInterface().SetInstallationFolder(CBrixString(KORVANE_SERVER_DIR));
     const CBrixString service_folder("/var/lib/Korvane/KorvaneDatabase/");
     ASSERT_TRUE(WriteServerConfigText(kServerOptionDatabaseFolder, service_folder));
@@ -97,6 +99,13 @@ TEST_F(BackupAndRestoreTest, BackupNowListClearRestoreAndAnalyse) {
     EXPECT_EQ(frame_->messages[0].text,
               "Restore of '" + archive + "' Completed Successfully");
     EXPECT_EQ(frame_->GetMainDisplay().GetCurrentCommand(), CMainDisplay::kDefaultCommand);
+    // The default panel replaced the one the keyboard was in: the keyboard
+    // is in its list, not on the display around it.
+    auto* shown = dynamic_cast<CTaskPanelControlBase*>(frame_->GetMainDisplay().GetCurrentPanel());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetKeyboardControl(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return ui::Window::GetFocus() == shown->GetKeyboardControl(); }))
+        << "the keyboard is not in the default panel's list";
     EXPECT_EQ(ReadServerConfigText(kServerOptionDatabaseFolder), service_folder);
     CAdminDataServerStatistics statistics;
     ASSERT_TRUE(reader->GetServerStatistics(statistics));

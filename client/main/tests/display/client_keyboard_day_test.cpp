@@ -1,19 +1,25 @@
 // KorvaneClient driven by the keyboard alone on a real display: log in,
 // open the items, leave the filter header by Tab, find by F5, add by
-// Insert, edit (the tabs by Ctrl+PageDown), move along the workflow and
-// plan into a sprint through the list's context menu (Shift+F10), and reach
-// the tool bar by F6, reading back what the server stored.
+// Insert, edit (the tabs by Ctrl+PageDown) and comment, move along the
+// workflow and plan into a sprint through the list's context menu
+// (Shift+F10), publish to PDF from the tool bar reached by F6, and log out,
+// reading back what the server stored and the file written.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "admin/shell/admin_interface.h"
+#include "admin_protocol/admin_records.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
+#include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/text/owned_records.h"
@@ -32,6 +38,7 @@ constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr char kFound[] = "Found by the keyboard";
 constexpr char kAdded[] = "Added by the keyboard";
 constexpr char kSprint[] = "Keyboard Sprint";
+constexpr char kComment[] = "Commented by the keyboard";
 constexpr char kItemsTask[] = "Create and View Items";
 constexpr int64_t kDay = 864000000000LL;
 
@@ -74,6 +81,37 @@ protected:
             if (CBrixString(item->Summary).GetAnsi() == summary) return Stored{item->ID, item->StepID};
         }
         return Stored{};
+    }
+
+    // The texts of the item's comments the server stores.
+    std::vector<std::string> StoredComments(int64_t item) {
+        COwnedRecordMap<CClientDataComment> comments;
+        std::vector<std::string> texts;
+        // A session of its own: reading the items logged B on again.
+        std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
+        if (reader == nullptr || reader->GetItemComments(item, -1, comments.map(), 0) != 0) {
+            return texts;
+        }
+        comments.ForEach(
+            [&](CClientDataComment& each) { texts.push_back(CBrixString(each.Text).GetAnsi()); });
+        return texts;
+    }
+    // Whether the server holds a session of the user, as its administrator
+    // sees it.
+    bool LoggedIn(const SeededUser& user) {
+        CBrixList list;
+        bool in = false;
+        if (!server_.Session().Admin().GetUsers(list, false)) {
+            ADD_FAILURE() << "the users could not be read";
+            return false;
+        }
+        for (CBrixListElement* e = list.GetHead(); e != nullptr; e = e->next) {
+            auto* each = static_cast<CAdminDataUser*>(e->value);
+            in = in || (CBrixString(each->UserName).GetAnsi() == user.name && each->LoggedIn);
+            delete each;
+        }
+        list.RemoveAll();
+        return in;
     }
 
     bool KeyboardOn(const std::string& title, const std::string& what, const NodeMatch& match) {
@@ -164,7 +202,9 @@ protected:
 };
 
 TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
-    ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+    // A PDF published is opened through xdg-open, which writes down the file.
+    ASSERT_TRUE(LaunchWithUrlLog(
+        KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
 
     Step("log in");
     ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
@@ -227,7 +267,7 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
         return FindStored(kAdded).id != -1;
     }));
 
-    Step("Enter edits it, Ctrl+PageDown turns its tabs");
+    Step("Enter edits it, Ctrl+PageDown turns its tabs, Shift+F10 comments");
     // The keyboard came back to the tool bar, where Insert was pressed;
     // F6 goes round the panes to the list.
     const NodeMatch list = WindowClass("CManageItemsDisplay");
@@ -250,11 +290,41 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
                           return node.qt == "shown" && node.text == tab && node.checked.value_or(false);
                       }) != nullptr;
         }
-        EXPECT_TRUE(reached) << "Ctrl+PageDown never showed " << tab;
+        ASSERT_TRUE(reached) << "Ctrl+PageDown never showed " << tab;
+        if (std::string(tab) == "Comments") {
+            // From the strip into its page, then its menu's key.
+            ASSERT_TRUE(PressUntil(
+                "Tab", "Edit Item", "the comments",
+                [](const ScreenNode& node) {
+                    return node.cls == "CEditItemCommentEditor" && node.focus;
+                },
+                6));
+            ASSERT_TRUE(Key("shift+F10"));
+            ASSERT_TRUE(ChooseFromMenuByKeys("&Add Comment..."));
+            ASSERT_FALSE(WaitForFramed("Add Comment").title.empty())
+                << "the menu did not open Add Comment";
+            ASSERT_TRUE(Type(kComment));
+            // Ctrl+Tab leaves the text for OK.
+            ASSERT_TRUE(Key("ctrl+Tab"));
+            ASSERT_TRUE(KeyboardOn("Add Comment", "OK", ControlId(1)));
+            ASSERT_TRUE(Key("Return"));
+            ASSERT_TRUE(WaitForWindowGone("Add Comment"));
+            SavePicture("edit-item-comment");
+        }
         if (std::string(tab) == "History") SavePicture("edit-item-history");
     }
-    CloseByEscape("Edit Item");
-    ASSERT_FALSE(HasFatalFailure());
+    // OK keeps the comment.
+    ASSERT_TRUE(PressUntil("Tab", "Edit Item", "OK", ControlId(1), 40));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Edit Item"));
+    std::vector<std::string> comments;
+    ASSERT_TRUE(WaitUntil("the comment stored",
+                          [&](const ScreenState&) {
+                              comments = StoredComments(FindStored(kAdded).id);
+                              return comments.size() == 1 &&
+                                     comments[0].find(kComment) != std::string::npos;
+                          }))
+        << comments.size() << " comments, the first: " << (comments.empty() ? "" : comments[0]);
 
     Step("Shift+F10: along the workflow");
     const int64_t added = FindStored(kAdded).id;
@@ -302,6 +372,36 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
                      return node.qt == "QToolButton" && node.text == "Apply Filter" && node.focus;
                  }).qt.empty());
     SavePicture("tool-bar");
+
+    Step("publish to PDF from the tool bar");
+    ASSERT_TRUE(PressUntil(
+        "Right", kFrame, "Publish to PDF",
+        [](const ScreenNode& node) {
+            return node.qt == "QToolButton" && node.text == "Publish to PDF";
+        },
+        10));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_FALSE(WaitForFramed("Publish Items to PDF").title.empty())
+        << "Publish to PDF asked for no file";
+    // The chooser opens with the keyboard in its file name.
+    const std::string pdf = UserFolder() + "/day.pdf";
+    ASSERT_TRUE(Type(pdf));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Publish Items to PDF"));
+    ASSERT_TRUE(WaitUntil("the PDF opened", [&](const ScreenState&) {
+        return OpenedUrls().find("day.pdf") != std::string::npos;
+    }));
+    std::ifstream written(pdf, std::ios::binary);
+    std::string start(5, '\0');
+    written.read(start.data(), 5);
+    EXPECT_EQ(start, "%PDF-");
+
+    Step("log out by the application menu's key");
+    ASSERT_TRUE(LoggedIn(server_.a));
+    ASSERT_TRUE(Key("alt+q"));
+    ASSERT_TRUE(ChooseFromMenuByKeys("Log &Out"));
+    ASSERT_TRUE(WaitUntil("the session gone on the server",
+                          [&](const ScreenState&) { return !LoggedIn(server_.a); }));
 
     Step("exit");
     ExpectCleanExit(kFrame);
