@@ -273,8 +273,8 @@ TEST_F(AddItemDialogTest, StoresTheFileAsItWasAndThePictureOpaque) {
 }
 
 // Tab walks the fields as they are laid out, the due date made at opening
-// among them, and from the summary goes into the description, where Tab is
-// text: Ctrl+Tab and Ctrl+Shift+Tab leave it.
+// among them, and from the summary goes by the tab strip into the
+// description, where Tab is text: Ctrl+Tab and Ctrl+Shift+Tab leave it.
 TEST_F(AddItemDialogTest, TabFollowsTheLayoutAndCtrlTabLeavesTheDescription) {
     LogInAs(UserA());
     RunAdd([&](CAddItemDialog& dialog) {
@@ -285,7 +285,7 @@ TEST_F(AddItemDialogTest, TabFollowsTheLayoutAndCtrlTabLeavesTheDescription) {
             &dialog.GetItemTypeList(), &dialog.GetPriorityList(),    &dialog.GetCategoryList(),
             &dialog.GetProductList(),  &dialog.GetReleaseList(),     &dialog.GetTargetReleaseList(),
             &dialog.GetDueDateField(), &dialog.GetHoursField(),      &dialog.GetSummaryField(),
-            &description};
+            &dialog.GetTabs(),         &description};
         std::vector<ui::Window*> windows = fields;
         for (int32_t id : {ui::IDOK, ui::IDCANCEL, ui::ID_HELP}) windows.push_back(dialog.GetDlgItem(id));
         std::vector<ui::Window*> expected;
@@ -306,7 +306,8 @@ TEST_F(AddItemDialogTest, TabFollowsTheLayoutAndCtrlTabLeavesTheDescription) {
         const int32_t first_button = dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled() ? ui::IDOK : ui::IDCANCEL;
         EXPECT_EQ(after(Qt::Key_Tab, Qt::ControlModifier), first_button);
         EXPECT_EQ(after(Qt::Key_Backtab, Qt::ShiftModifier), kItemDescription);
-        EXPECT_EQ(after(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), kItemSummary);
+        EXPECT_EQ(after(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier),
+                  dialog.GetTabs().GetDlgCtrlID());
         EXPECT_EQ(Ansi(description.GetText()), "Steps   ");
     });
 }

@@ -138,7 +138,8 @@ TEST_F(EditItemDialogTest, ChosenTabsTakeTheFocus) {
 }
 
 // The header's controls made as the dialog opens, the user pickers among
-// them, take their places in the Tab order before the summary.
+// them, take their places in the Tab order before the summary; the tab
+// strip follows it, then the page.
 TEST_F(EditItemDialogTest, TabReachesEveryHeaderControlInItsPlace) {
     LogInAs(UserA());
     RunEdit(Seed().p1_items[0], [&](CEditItemDialog& dialog) {
@@ -150,7 +151,7 @@ TEST_F(EditItemDialogTest, TabReachesEveryHeaderControlInItsPlace) {
             &dialog.GetDueDateField(),        &dialog.GetHoursField(),
             &dialog.GetAssignedUserFilter(),  &dialog.GetResolvingUserFilter(),
             &dialog.GetTransitionList(),      &dialog.GetSummaryField(),
-            &dialog.GetDescriptionEditor()};
+            &dialog.GetTabs(),                &dialog.GetDescriptionEditor()};
         std::vector<ui::Window*> expected;
         for (size_t i = 1; i < fields.size(); ++i) {
             ASSERT_TRUE(fields[i]->IsWindowEnabled()) << fields[i]->GetDlgCtrlID();
