@@ -351,15 +351,6 @@ void CTabControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
     }
 }
 
-std::vector<ui::ShownPart> CTabControl::GetShownParts() const {
-    std::vector<ui::ShownPart> parts;
-    for (int32_t id : order_) {
-        const CTabControlTab* tab = FindTab(id);
-        parts.push_back(ui::ShownPart{tab->GetCaption(), tab->GetRect(), tab == current_});
-    }
-    return parts;
-}
-
 bool CTabControl::ShowAdjacentPage(bool forward) {
     const int32_t count = GetTabCount();
     if (count == 0 || !IsWindowVisible()) return false;

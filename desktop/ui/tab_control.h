@@ -110,8 +110,6 @@ public:
     // Ctrl+PageDown and the like: the next tab, round from the last, with
     // the keyboard on the strip.
     bool ShowAdjacentPage(bool forward) override;
-    // The tabs' captions, the current one selected.
-    std::vector<ui::ShownPart> GetShownParts() const override;
 
 protected:
     ui::Rect GetInnerRect() const;
