@@ -97,8 +97,6 @@ public:
     // The caption's size in the control's font; false without a window.
     bool GetTextExtent(const CBrixString& text, ui::Size& size) const;
 
-    // Each tab's caption where it is drawn, the current one selected.
-    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnPaint(ui::DC& dc) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
@@ -110,6 +108,8 @@ public:
     // Ctrl+PageDown and the like: the next tab, round from the last, with
     // the keyboard on the strip.
     bool ShowAdjacentPage(bool forward) override;
+    // Each tab's caption where it is drawn, the current one selected.
+    std::vector<ui::ShownPart> GetShownParts() const override;
 
 protected:
     ui::Rect GetInnerRect() const;
