@@ -8,6 +8,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"
 #include "platform/ui/text.h"
+#include "platform/ui/title_bar.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr int32_t kButtonGap = 12;
 // The sizes below count the title bar and frame, which the window manager
 // puts around the client area here: that much less is the client's.
 constexpr int32_t kCaptionAndFrameHeight = 30;
-// The title bar's icon and buttons beside the caption.
-constexpr int32_t kTitleBarRoom = 96;
 
 bool NeedsWideFont(const CBrixString& text) {
     const QString q = ui::ToQString(text);
@@ -88,6 +87,7 @@ CMessageBoxDialog::CMessageBoxDialog(const MessageBoxResources& resources, ui::W
     for (int32_t i = 0; i < 3; ++i) {
         BindControl(resources.buttons[i], &buttons_[i]);
     }
+    SetCloseBoxOnly();
 }
 
 int32_t CMessageBoxDialog::GetIconId() const {
@@ -196,9 +196,7 @@ bool CMessageBoxDialog::OnInitDialog() {
     }
     lines_height_ = std::max<int32_t>(static_cast<int32_t>(lines_.size()) * line_height, kIconSize);
     // A box narrower than its caption would show its own title cut.
-    ui::Font title_font;
-    title_font.Create(font_.GetLogFont().face, font_.GetLogFont().height, ui::FW_BOLD);
-    const int32_t title = title_font.GetTextWidth(ui::ToQString(caption_)) + kTitleBarRoom;
+    const int32_t title = ui::TitleBarWidth(ui::ToQString(caption_));
     const int32_t width = std::max({widest + 92, 250, std::min(title, kMaximumWidth)});
     const int32_t height =
         lines_height_ + 72 + buttons_[0].GetClientRect().Height() - kCaptionAndFrameHeight;

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xft/Xft.h>
 #include <X11/extensions/XTest.h>
 
 #include <sstream>
@@ -374,6 +375,37 @@ std::vector<std::string> XDisplay::StackedTitles() const {
         for (unsigned long i = 0; i < stacking.Count(); ++i) titles.push_back(WindowTitle(display_, windows[i]));
     }
     return titles;
+}
+
+std::vector<long> XDisplay::WindowLongs(int pid, const std::string& title, const std::string& property) const {
+    std::vector<long> values;
+    const Window found = FindClientWindow(pid, title);
+    if (found == None) return values;
+    const WindowProperty read(display_, found, property.c_str(), AnyPropertyType);
+    if (const long* items = read.Items<long>(32)) values.assign(items, items + read.Count());
+    return values;
+}
+
+std::vector<std::string> XDisplay::AllowedActions(int pid, const std::string& title) const {
+    std::vector<std::string> names;
+    for (const long atom : WindowLongs(pid, title, "_NET_WM_ALLOWED_ACTIONS")) {
+        if (char* name = XGetAtomName(display_, static_cast<Atom>(atom))) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+int32_t XDisplay::TextWidth(const std::string& font, const std::string& text) const {
+    if (display_ == nullptr) return -1;
+    XftFont* opened = XftFontOpenName(display_, DefaultScreen(display_), font.c_str());
+    if (opened == nullptr) return -1;
+    XGlyphInfo extents{};
+    XftTextExtentsUtf8(display_, opened, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
+                       &extents);
+    XftFontClose(display_, opened);
+    return extents.xOff;
 }
 
 }  // namespace platform

@@ -78,6 +78,17 @@ public:
     // The titles of the windows the window manager keeps, from the bottom
     // of its stack to the top (what covers what).
     std::vector<std::string> StackedTitles() const;
+    // A 32-bit property of the top-level window with the title that the
+    // process shows (the last mapped one when it shows several), as
+    // _MOTIF_WM_HINTS; empty when there is none.
+    std::vector<long> WindowLongs(int pid, const std::string& title, const std::string& property) const;
+    // What the window manager lets the user do with that window, by the
+    // action's name (_NET_WM_ACTION_MINIMIZE and the rest).
+    std::vector<std::string> AllowedActions(int pid, const std::string& title) const;
+    // The advance of the text in the font (a fontconfig pattern, as
+    // "sans:bold:size=8"), as the window manager draws it; -1 when the font
+    // cannot be opened.
+    int32_t TextWidth(const std::string& font, const std::string& text) const;
 
 private:
     void Flush() const;

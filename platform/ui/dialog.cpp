@@ -18,6 +18,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/text.h"
+#include "platform/ui/title_bar.h"
 
 namespace ui {
 
@@ -208,7 +209,7 @@ bool Dialog::Build(bool modal) {
     }
     QWidget* frame = GetWidget();
     QWidget* owner = owner_ != nullptr && owner_->IsWindow() ? owner_->GetWidget()->window() : nullptr;
-    frame->setParent(owner, Qt::Dialog);
+    frame->setParent(owner, close_box_only_ ? CloseBoxOnlyFlags() : Qt::WindowFlags(Qt::Dialog));
     frame->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     QPalette palette = GetClientWidget()->palette();
     palette.setColor(QPalette::Window, ToQColor(GetSysColor(COLOR_BTNFACE)));

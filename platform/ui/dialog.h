@@ -30,6 +30,9 @@ public:
     // Before the dialog opens: the template item id is created as this
     // control (the caller's object) instead of the layer's own class.
     void BindControl(int32_t id, Window* control);
+    // Before the dialog opens: its title bar has a close box alone, as a
+    // message box's has.
+    void SetCloseBoxOnly() { close_box_only_ = true; }
 
     // Runs the dialog modally; the value given to EndDialog, or -1 when the
     // template is missing or the window cannot be made.
@@ -77,6 +80,7 @@ private:
     std::vector<std::unique_ptr<Window>> owned_;
     QEventLoop* loop_ = nullptr;
     bool modeless_ = false;
+    bool close_box_only_ = false;
     bool ended_ = false;
     int64_t result_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/reply_wait_loop.h"
+#include "platform/ui/title_bar.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -190,6 +192,13 @@ int32_t QtServices::ShowMessageBox(Window* owner, const QString& text, const QSt
     QMessageBox box(OwnerWidget(owner));
     box.setText(text);
     box.setWindowTitle(caption);
+    box.setWindowFlags(CloseBoxOnlyFlags());
+    // A box narrower than its title would show it cut; the box sizes itself
+    // to its layout, which a spacer that wide widens.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()); grid != nullptr) {
+        grid->addItem(new QSpacerItem(TitleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const uint32_t icon = flags & 0xF0;
     box.setIcon(icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
                 : icon == MB_ICONINFORMATION ? QMessageBox::Information

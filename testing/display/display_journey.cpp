@@ -289,6 +289,44 @@ void DisplayJourney::ExpectFixedFrame(const std::string& title) {
         << "\"" << title << "\" has a resize handle under its buttons";
 }
 
+void DisplayJourney::ExpectCloseBoxOnly(const std::string& title) {
+    if (WaitForFramed(title).title.empty()) return;
+    // flags, functions, decorations, input mode, status.
+    const std::vector<long> motif = display_.WindowLongs(Current().pid, title, "_MOTIF_WM_HINTS");
+    constexpr long kDecorationsGiven = 1L << 1;
+    constexpr long kAllDecorations = 1L << 0;
+    constexpr long kMinimiseBox = 1L << 5;
+    constexpr long kMaximiseBox = 1L << 6;
+    ASSERT_GE(motif.size(), 3u) << "\"" << title << "\" has no Motif hints";
+    EXPECT_NE(motif[0] & kDecorationsGiven, 0) << "\"" << title << "\" leaves its decorations to the window manager";
+    EXPECT_EQ(motif[2] & (kAllDecorations | kMinimiseBox | kMaximiseBox), 0)
+        << "\"" << title << "\" asks for a minimise or maximise box";
+    const std::vector<std::string> allowed = display_.AllowedActions(Current().pid, title);
+    EXPECT_FALSE(allowed.empty()) << "the window manager allows \"" << title << "\" nothing";
+    // openbox keeps a minimise box whatever the hints say: only its
+    // maximise box and resize go by them (and by the fixed size).
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                               "_NET_WM_ACTION_RESIZE"}) {
+        EXPECT_EQ(std::count(allowed.begin(), allowed.end(), action), 0)
+            << "the window manager allows \"" << title << "\" " << action;
+    }
+}
+
+void DisplayJourney::ExpectWholeTitle(const platform::ScreenWindow& window) {
+    const int32_t text = display_.TextWidth(kTitleFont, window.title);
+    ASSERT_GT(text, 0) << "no font " << kTitleFont;
+    // The boxes are square, as high as the bar: the window's icon, the
+    // close box, and a minimise and a maximise box where they are allowed.
+    const int32_t box = window.root.rect.y - window.frame.y;
+    const std::vector<std::string> allowed = display_.AllowedActions(Current().pid, window.title);
+    const auto allows = [&](const char* action) { return std::count(allowed.begin(), allowed.end(), action) > 0; };
+    const int32_t boxes = 2 + (allows("_NET_WM_ACTION_MINIMIZE") ? 1 : 0) +
+                          (allows("_NET_WM_ACTION_MAXIMIZE_HORZ") ? 1 : 0);
+    EXPECT_GE(window.frame.w - boxes * box, text)
+        << "\"" << window.title << "\" (" << text << " pixels in " << kTitleFont << ") is cut in a frame "
+        << window.frame.w << " wide with " << boxes << " boxes of " << box;
+}
+
 bool DisplayJourney::BringToFront(const std::string& title) {
     if (WaitForWindow(title).title.empty()) return false;
     if (!display_.ActivateWindow(Current().pid, title)) {

@@ -128,6 +128,15 @@ protected:
     // has put its title bar on it) without the window manager's resize
     // handle, a strip with grips under its buttons.
     void ExpectFixedFrame(const std::string& title);
+    // A window with a close box alone in its title bar (a message box):
+    // its Motif hints ask for no minimise or maximise box, and the window
+    // manager lets the user neither minimise, maximise nor resize it.
+    void ExpectCloseBoxOnly(const std::string& title);
+    // The window manager's title font (openbox's own setting).
+    static constexpr char kTitleFont[] = "sans:bold:size=8";
+    // The shown window's title bar has room for its whole title, in the
+    // title font, beside the boxes the window manager puts there.
+    void ExpectWholeTitle(const platform::ScreenWindow& window);
     // Has the window manager raise the program's shown window with the
     // title, and waits until it is the active one; false (with a failure)
     // when it does not come.

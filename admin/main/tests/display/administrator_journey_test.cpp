@@ -313,6 +313,37 @@ TEST_F(AdministratorOnDisplay, AServerStopClosesTheDialogsBeforeTheMessage) {
     ExpectCleanExit(kFrame);
 }
 
+// A message box bears the program's name whole in its title bar, beside a
+// close box alone: no minimise or maximise box, and its size is its own.
+TEST_F(AdministratorOnDisplay, AMessageBoxShowsItsWholeTitleAndACloseBoxAlone) {
+    LaunchAndLogIn();
+
+    Step("the message");
+    ASSERT_TRUE(server_.Server().Stop());
+    ScreenWindow box;
+    ASSERT_TRUE(WaitUntil("the framed message box", [&](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            if (window.modal && window.placed && window.root.Find(Caption("OK")) != nullptr) {
+                box = window;
+                return true;
+            }
+        }
+        return false;
+    }));
+    ASSERT_EQ(box.title, kFrame);
+    // The last window shown with the title is the box.
+    ExpectCloseBoxOnly(kFrame);
+    ExpectWholeTitle(box);
+    SavePicture("message-box");
+
+    Step("exit");
+    Click(*box.root.Find(Caption("OK")));
+    EXPECT_FALSE(WaitForNode(kFrame, "nobody logged in", [](const ScreenNode& node) {
+                     return node.text == "<Not Logged In>";
+                 }).qt.empty());
+    ExpectCleanExit(kFrame);
+}
+
 // A picker opened from a dialog gives the keyboard back as it closes: to
 // the control that opened it, or to the dialog's first control where the
 // dialog window itself had it (a click on the dialog's tool bar leaves it
