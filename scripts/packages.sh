@@ -31,6 +31,7 @@ KORVANE_TEST_PACKAGES=(
     # our helper, xdotool from the run.sh test), and xprop to see the window
     # manager ready.
     xvfb openbox x11-utils xdotool libx11-dev libxtst-dev
+    libxft-dev  # text measured in the window manager's own font
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(
