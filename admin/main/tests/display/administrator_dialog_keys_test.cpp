@@ -105,9 +105,10 @@ protected:
         ASSERT_FALSE(WaitForFramed(title).title.empty()) << "\"" << button << "\" did not open \"" << title << "\"";
     }
 
-    // In the picker that opened with its list's keyboard and no row
-    // selected, Down selects the first row; its text.
-    std::string FirstRowChosenByDown(const std::string& title) {
+    // In the picker that opened with its list's keyboard, the first row
+    // selected: by Down where it opened with no row selected, or as it
+    // opened where it opens on its first row; its text.
+    std::string FirstRowChosen(const std::string& title, bool opens_on_first) {
         const auto rows = [&](const ScreenState& state) {
             std::vector<ScreenNode> shown;
             const ScreenWindow* window = state.Window(title);
@@ -118,16 +119,17 @@ protected:
             return shown;
         };
         std::string first;
-        EXPECT_TRUE(WaitUntil("the picker's rows, none selected", [&](const ScreenState& state) {
+        EXPECT_TRUE(WaitUntil("the picker's rows", [&](const ScreenState& state) {
             const std::vector<ScreenNode> shown = rows(state);
             if (shown.empty()) return false;
             first = shown.front().text;
+            if (opens_on_first) return true;
             for (const ScreenNode& row : shown) {
                 if (row.checked.value_or(false)) return false;
             }
             return true;
         }));
-        EXPECT_TRUE(Key("Down"));
+        if (!opens_on_first) EXPECT_TRUE(Key("Down"));
         EXPECT_TRUE(WaitUntil("the first row selected, and it alone", [&](const ScreenState& state) {
             const std::vector<ScreenNode> shown = rows(state);
             if (shown.empty() || !shown.front().checked.value_or(false)) return false;
@@ -215,8 +217,8 @@ protected:
 };
 
 // A picker's list has the keyboard: Down selects the row under the caret
-// (the first, unselected as the picker opens), even where the list has one
-// row, and Enter chooses it.
+// (the first, unselected as the picker opens; Select Item Type opens on its
+// first row), even where the list has one row, and Enter chooses it.
 TEST_F(AdministratorDialogKeys, APickersFirstRowIsChosenFromTheKeyboard) {
     LaunchAndLogIn();
     ASSERT_FALSE(HasFatalFailure());
@@ -227,17 +229,19 @@ TEST_F(AdministratorDialogKeys, APickersFirstRowIsChosenFromTheKeyboard) {
 
     struct Picker {
         std::string title;
-        int32_t button;  // in Add Workflow Schema
-        int32_t chosen;  // where Add Workflow Schema shows the choice
+        int32_t button;       // in Add Workflow Schema
+        int32_t chosen;       // where Add Workflow Schema shows the choice
+        bool opens_on_first;  // the picker selects its first row itself
     };
     // A fresh database has one workflow and several item types.
-    for (const Picker& picker : {Picker{"Select Workflow", IDC_CHOOSE_WORKFLOW, IDC_CHOSEN_WORKFLOW},
-                                 Picker{"Select Item Type", IDC_CHOOSE_ITEM_TYPE, IDC_CHOSEN_ITEM_TYPE}}) {
+    for (const Picker& picker :
+         {Picker{"Select Workflow", IDC_CHOOSE_WORKFLOW, IDC_CHOSEN_WORKFLOW, false},
+          Picker{"Select Item Type", IDC_CHOOSE_ITEM_TYPE, IDC_CHOSEN_ITEM_TYPE, true}}) {
         SCOPED_TRACE(picker.title);
         Step(picker.title + ": Down");
         ASSERT_TRUE(ClickOn("Add Workflow Schema", "the picker's button", ControlId(picker.button)));
         ASSERT_FALSE(WaitForFramed(picker.title).title.empty());
-        const std::string first = FirstRowChosenByDown(picker.title);
+        const std::string first = FirstRowChosen(picker.title, picker.opens_on_first);
         ASSERT_FALSE(HasFatalFailure());
 
         Step(picker.title + ": Enter");
@@ -256,7 +260,7 @@ TEST_F(AdministratorDialogKeys, APickersFirstRowIsChosenFromTheKeyboard) {
     ASSERT_TRUE(ClickOn(kFrame, "bob, in no group", Shown("bob")));
     OpenByButton(kFrame, "Select Group", "Select Group");
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(FirstRowChosenByDown("Select Group").rfind("Developers", 0), 0u);
+    EXPECT_EQ(FirstRowChosen("Select Group", false).rfind("Developers", 0), 0u);
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForWindowGone("Select Group"));
     EXPECT_TRUE(WaitUntil("bob in Developers on the server", [&](const ScreenState&) { return GroupOf("bob") == group_; }));

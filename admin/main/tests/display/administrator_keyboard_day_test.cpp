@@ -128,6 +128,9 @@ TEST_F(AdministratorKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
 
     Step("the groups by their key");
+    // Keys pressed while the program still waits for its log-in's replies
+    // are shut out, as a user's would be.
+    ASSERT_TRUE(WaitForInputTaken());
     ASSERT_TRUE(Key("ctrl+g"));
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Security Groups"));
     ASSERT_TRUE(KeyboardOn(kFrame, "the list", WindowClass(kGroupsList)));
