@@ -46,6 +46,11 @@ for _ in $(seq 1 600); do
     sleep 0.05
 done
 
+# fontconfig's caches, which the display tests load to measure text, live
+# until the process ends: they are no leak of ours.
+suppressions="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/display_leak_suppressions.txt"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions"
+
 set +e
 "$@"
 status=$?
