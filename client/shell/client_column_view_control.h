@@ -34,6 +34,9 @@ public:
 
     static constexpr double kPdfFontSize = 8.0;
     static constexpr double kPdfMinimumPageWidth = 595.0;
+    // A3's width: a wider table wraps its longest cells rather than make a
+    // page no printer takes.
+    static constexpr double kPdfMaximumPageWidth = 842.0;
     // The A4 proportion, 842 / 595.
     static constexpr double kPdfPageProportion = 1.4151260504201681;
 
@@ -130,6 +133,9 @@ private:
                    const CPDFCharMetrics* metrics, const platform::PdfRectangle& box,
                    bool* page_written);
     void StartPdfPage(CPDFInterface& pdf, PdfPosition& at, const platform::PdfRectangle& box);
+    // Narrows the measured widths to a page row of `available` points (no
+    // column below its title); their total.
+    double FitPdfWidths(CPDFInterface& pdf, std::vector<double>& widths, double available);
 
     CMainFrame* frame_ = nullptr;
 };

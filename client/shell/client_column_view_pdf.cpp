@@ -9,6 +9,7 @@
 #include "client/shell/client_column_view_control.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/pdf_char_metrics.h"
+#include "client/shell/pdf_table_fit.h"
 #include "desktop/pdf/pdf_interface.h"
 #include "desktop/pdf/pdf_page_number.h"
 #include "desktop/pdf/pdf_separator_rule.h"
@@ -126,6 +127,22 @@ double CClientColumnViewControl::WritePDFCell(CPDFInterface& pdf, std::vector<do
     return total;
 }
 
+double CClientColumnViewControl::FitPdfWidths(CPDFInterface& pdf, std::vector<double>& widths,
+                                              double available) {
+    std::vector<double> floors(widths.size(), 0.0);
+    for (int32_t column = 0; column < GetColumnCount() && column < static_cast<int32_t>(widths.size());
+         ++column) {
+        floors[column] = std::min(
+            widths[column], pdf.MeasureText(GetColumn(column)->GetTitle()).width + kColumnPadding);
+    }
+    widths = FitPdfColumns(widths, floors, available);
+    double total = 0.0;
+    for (double width : widths) {
+        total += width;
+    }
+    return total;
+}
+
 // ---- Blocks ----
 
 bool CClientColumnViewControl::WritePDFRow(CPDFInterface& pdf, platform::PdfContent* content,
@@ -195,10 +212,18 @@ bool CClientColumnViewControl::WriteRows(CPDFInterface& pdf, PdfPosition& at,
         if (has_separators && FindSeparatorLine(entry->GetId()) != nullptr) {
             DrawPDFLine(pdf, at.content, at.y, separator);
         }
+        // A cell wider than its fitted column goes on over more lines.
+        auto measure = [&pdf](const CBrixString& text) { return pdf.MeasureText(text).width; };
         std::vector<std::vector<CBrixString>> cells;
         size_t line_count = 1;
         for (int32_t column = 0; column < columns; ++column) {
-            cells.push_back(CellLines(entry->GetColumnText(column)));
+            std::vector<CBrixString> lines;
+            for (const CBrixString& line : CellLines(entry->GetColumnText(column))) {
+                for (CBrixString& part : WrapPdfLine(line, widths[column] - kColumnPadding, measure)) {
+                    lines.push_back(std::move(part));
+                }
+            }
+            cells.push_back(std::move(lines));
             line_count = std::max(line_count, cells.back().size());
         }
         double line_height = 0.0;
@@ -245,6 +270,7 @@ bool CClientColumnViewControl::WritePDFPages(CPDFInterface& pdf, PdfPosition& at
     GetPDFColumnLayout(pdf, metrics);
     std::vector<double> widths;
     WritePDFCell(pdf, widths, metrics);
+    FitPdfWidths(pdf, widths, (box.right - box.left) - 2.0 * kMargin);
     bool page_written = false;
     const bool ok = WriteRows(pdf, at, widths, metrics, box, &page_written);
     FreePDFCharMetrics(metrics);
@@ -270,7 +296,9 @@ bool CClientColumnViewControl::PublishToPDF(int32_t title_string_id, int32_t fai
         CPDFCharMetrics* metrics = AllocatePDFCharMetrics();
         GetPDFColumnLayout(pdf, metrics);
         std::vector<double> widths;
-        const double total = WritePDFCell(pdf, widths, metrics);
+        WritePDFCell(pdf, widths, metrics);
+        const double total =
+            FitPdfWidths(pdf, widths, kPdfMaximumPageWidth - 2.0 * kMargin);
 
         platform::PdfRectangle box;
         box.right = std::max(total + 2.0 * kMargin, kPdfMinimumPageWidth);

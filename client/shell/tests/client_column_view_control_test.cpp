@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/client_list_resources.h"
+#include "client/shell/pdf_table_fit.h"
 #include "desktop/pdf/testing/pdf_readers.h"
 #include "list_test_frame.h"
 #include "platform/ui/messages.h"
@@ -297,17 +300,101 @@ TEST_F(ClientColumnViewTest, EachPublishedCellStaysWithinItsColumn) {
     for (double start : kind_starts) EXPECT_LT(wide_end, start) << "the name runs into Kind";
 }
 
-TEST_F(ClientColumnViewTest, WideColumnsWidenEveryPageAndKeepTheA4Proportion) {
+// Wide columns widen every page, keeping A4's proportion, up to A3's width;
+// past it the widest columns give up width.
+TEST_F(ClientColumnViewTest, WideColumnsWidenEveryPageUpToA3AndKeepTheA4Proportion) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 250; ++i) rows.push_back({"row " + std::to_string(i), "k", "s"});
     Fill(rows);
-    list_.forced_pdf_widths = {300, 300, 300};
+    const struct {
+        std::vector<double> widths;
+        const char* size;
+    } cases[] = {
+        {{250, 250, 200}, "720 x 1018.89"},
+        {{300, 300, 300}, "842 x 1191.54"},
+        {{2000, 40, 40}, "842 x 1191.54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        list_.forced_pdf_widths = c.widths;
+        bool published = false;
+        const std::string pdf = Publish(&published);
+        ASSERT_TRUE(published);
+        const std::vector<std::string> sizes = PageSizes(pdf);
+        ASSERT_GE(sizes.size(), 2u);
+        for (const std::string& size : sizes) EXPECT_EQ(size, c.size);
+    }
+}
+
+// A cell too long for a printable page wraps within its column: every word
+// is published, on lines that stay left of the next column.
+TEST_F(ClientColumnViewTest, ALongCellWrapsWithinItsColumnOnAPrintablePage) {
+    std::string summary;
+    for (int i = 0; summary.size() < 261; ++i) summary += "word" + std::to_string(i) + " ";
+    Fill({{summary, "Opened", "1"}, {"short", "Closed", "2"}});
     bool published = false;
     const std::string pdf = Publish(&published);
     ASSERT_TRUE(published);
-    const std::vector<std::string> sizes = PageSizes(pdf);
-    ASSERT_GE(sizes.size(), 2u);
-    for (const std::string& size : sizes) EXPECT_EQ(size, "920 x 1301.92");
+    EXPECT_EQ(PageSizes(pdf), std::vector<std::string>{"842 x 1191.54"});
+    double kind_start = -1;
+    double summary_end = 0;
+    std::set<double> summary_lines;
+    std::string words;
+    for (const pdf_readers::Word& word : pdf_readers::ReadWords(pdf)) {
+        if (word.text == "Kind") kind_start = word.x_min;
+        if (word.text.rfind("word", 0) == 0) {
+            words += word.text + " ";
+            summary_end = std::max(summary_end, word.x_max);
+            summary_lines.insert(word.y_max);
+        }
+    }
+    EXPECT_EQ(words, summary);
+    ASSERT_GT(kind_start, 0);
+    EXPECT_LT(summary_end, kind_start);
+    EXPECT_GE(summary_lines.size(), 2u);
+}
+
+TEST(PdfTableFitTest, ColumnsGiveUpWidthTheWidestFirstAndNeverBelowTheirTitles) {
+    const struct {
+        std::vector<double> natural, floors;
+        double available;
+        std::vector<double> fitted;
+    } cases[] = {
+        {{100, 200}, {10, 10}, 400, {100, 200}},         // fits: unchanged
+        {{100, 500}, {10, 10}, 400, {100, 300}},         // the widest alone narrows
+        {{300, 500}, {10, 10}, 400, {200, 200}},         // both down to one cap
+        {{300, 500}, {10, 350}, 400, {50, 350}},         // a title's floor holds
+        {{300, 500}, {250, 350}, 400, {250, 350}},       // floors past the row
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> fitted = FitPdfColumns(c.natural, c.floors, c.available);
+        ASSERT_EQ(fitted.size(), c.fitted.size());
+        for (size_t i = 0; i < fitted.size(); ++i) EXPECT_NEAR(fitted[i], c.fitted[i], 0.01) << i;
+    }
+}
+
+TEST(PdfTableFitTest, ALineWrapsAtBlanksAndWithinAWordTooWideAlone) {
+    // Each character one point wide.
+    auto measure = [](const CBrixString& text) { return double(text.GetLength()); };
+    const struct {
+        const char* line;
+        double width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", 5, {""}},
+        {"fits", 5, {"fits"}},
+        {"one two three", 7, {"one two", "three"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"ab  cdefgh", 4, {"ab", "cdef", "gh"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        for (const CBrixString& line : WrapPdfLine(CBrixString(c.line), c.width, measure)) {
+            CBrixString copy(line);
+            lines.push_back(copy.IsEmpty() ? std::string() : copy.GetAnsi());
+        }
+        EXPECT_EQ(lines, c.lines) << c.line;
+    }
 }
 
 // Where no program opens PDF documents, the user is told where the
