@@ -46,9 +46,11 @@ bool CSelectRecordDialog::OnInitDialog() {
     }
     LayoutChildren();
     GrowToShowColumns(list, 2 * kMargin);
-    // Chosen while the list was still small: in view at its final size.
+    // Chosen while the list was still small: in view at its final size,
+    // scrolled from the top only as far as it needs.
     if (list.GetFirstSelectedRecordId() != -1) {
-        list.EnsureVisible(list.GetCaretRow());
+        list.SetTopRow(0);
+        list.ScrollIntoView(list.GetCaretRow());
     }
     UpdateControls();
     list.SetFocus();

@@ -167,6 +167,10 @@ void CSelectUserDialog::Fill() {
                                                         : id != -1 && id == selected_user_id_;
         if (chosen) {
             list_.SelectEntryById(entry->GetId());
+            // The keyboard starts at the first chosen user.
+            if (list_.GetSelectedCount() == 1) {
+                list_.SetCaretRow(row);
+            }
         }
     }
     list_.Unlock();

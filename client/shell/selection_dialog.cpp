@@ -49,6 +49,12 @@ bool CSelectionDialog::OnInitDialog() {
     LayoutControls();
     RestorePosition();
     GrowToShowColumns(*list, 2 * kSpacing);
+    // The choice made before, filled in while the list was still small, in
+    // view at its final size: scrolled from the top only as far as it needs.
+    if (CColumnViewControlEntry* chosen = list->GetFirstSelectedEntry()) {
+        list->SetTopRow(0);
+        list->ScrollIntoView(chosen->GetDisplayIndex());
+    }
     UpdateButtons();
     OrderTabsAsShown();
     // The keyboard starts in the list, where the choice is made.

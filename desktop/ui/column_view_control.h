@@ -170,6 +170,9 @@ public:
     int32_t GetVisibleRowCount() const;
     virtual bool IsCaretRowFullyVisible() const;
     virtual bool EnsureVisible(int32_t displayIndex);
+    // Scrolls as little as brings the row wholly into view: none when it
+    // is, to the bottom from below, to the top from above.
+    bool ScrollIntoView(int32_t displayIndex);
     void ComputeTopFromLast();
     void ComputeLastFromTop();
     int32_t CountRowsFromTop() const;

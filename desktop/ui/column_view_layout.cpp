@@ -419,6 +419,19 @@ bool CColumnViewControl::UpdateScrollBars(bool secondPass) {
         verticalBar_.ShowWindow(ui::SW_SHOW);
         verticalBar_.EnableWindow(true);
         end = count + 1 - CountRowsFromEnd();
+        // Scrolled past the point where the last row stands at the bottom
+        // (scrolled while the list was small, then grown): the empty rows
+        // below the last give way to rows above.
+        const int32_t top = topRow_;
+        const int32_t last = lastRow_;
+        lastRow_ = GetDisplayCount() - 1;
+        ComputeTopFromLast();
+        if (topRow_ < top) {
+            ComputeLastFromTop();
+        } else {
+            topRow_ = top;
+            lastRow_ = last;
+        }
         if (end > kMaxScrollRange) {
             verticalScale_ = end / kMaxScrollRange + 1;
             end /= verticalScale_;
@@ -486,6 +499,23 @@ bool CColumnViewControl::EnsureVisible(int32_t displayIndex) {
     }
     UpdateScrollBarsAndLayout();
     return scrolled;
+}
+
+bool CColumnViewControl::ScrollIntoView(int32_t displayIndex) {
+    Guard guard(lock_);
+    if (displayIndex < 0 || displayIndex >= GetDisplayCount()) return false;
+    const int32_t top = topRow_;
+    if (displayIndex < topRow_) {
+        topRow_ = displayIndex;
+    } else {
+        // The top that shows the row last: scrolled to it only from above.
+        lastRow_ = displayIndex;
+        ComputeTopFromLast();
+        topRow_ = std::max(topRow_, top);
+    }
+    ComputeLastFromTop();
+    UpdateScrollBarsAndLayout();
+    return topRow_ != top;
 }
 
 void CColumnViewControl::OnHScroll(int32_t code, int32_t position, ui::Window*) {

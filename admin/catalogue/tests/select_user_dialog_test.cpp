@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -100,6 +102,34 @@ TEST_F(SelectUserDialogTest, EveryUserCanBeSeenWithTheChosenOneInView) {
         EXPECT_EQ(SelectedNames(list), std::vector<std::string>{"fay"});
         EXPECT_EQ(list.GetTopRow(), 0) << "rows above the chosen one out of reach";
         EXPECT_GE(list.GetVisibleRowCount(), 6) << "every user shown";
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+}
+
+// A chosen user below the first screenful is selected and scrolled into
+// view only as far as it needs, with no empty rows after the last user.
+TEST_F(SelectUserDialogTest, AChosenUserFarDownIsScrolledOnlyIntoView) {
+    int64_t chosen = -1;
+    for (int i = 1; i <= 40; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "u%02d", i);
+        const int64_t id = AddUser(name, std::string("User ") + name);
+        if (i == 30) chosen = id;
+    }
+    CSelectUserDialog dialog(frame_.get(), chosen);
+    Run(dialog, [&](CSelectUserDialog& d) {
+        CAdminListDisplay& list = d.GetList();
+        ASSERT_EQ(SelectedNames(list), std::vector<std::string>{"u30"});
+        const int32_t row = FindRow(list, "u30");
+        const int32_t top = list.GetTopRow();
+        ASSERT_GT(top, 0) << "the test needs the chosen user below the first screenful";
+        // Wholly in view, scrolled up from the bottom rather than to the top.
+        EXPECT_FALSE(list.ScrollIntoView(row));
+        EXPECT_LT(top, row);
+        // No empty rows after the last user: showing the last one at the
+        // bottom scrolls no less far.
+        list.ScrollIntoView(list.GetDisplayCount() - 1);
+        EXPECT_LE(top, list.GetTopRow());
         d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
     });
 }

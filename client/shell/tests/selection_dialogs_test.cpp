@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -183,6 +184,39 @@ TEST_F(SelectionDialogsTest, TheLoggedInUserIsLeftOutWhenTheCallerAsks) {
     EXPECT_EQ(listed, (std::vector<std::string>{"erin", "finn", "gwen"}));
     EXPECT_EQ(result, ui::IDOK);
     EXPECT_EQ(dialog.GetSelectedUserId(), s_.erin);
+}
+
+// A chosen user below the first screenful is selected, has the keyboard
+// and is scrolled into view only as far as it needs, with no empty rows
+// after the last user.
+TEST_F(SelectionDialogsTest, AChosenUserFarDownIsSelectedAndScrolledOnlyIntoView) {
+    int64_t chosen = -1;
+    for (int i = 1; i <= 40; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "u%02d", i);
+        const int64_t id = AddUser(name, kPassword);
+        ASSERT_NE(id, -1);
+        if (i == 30) chosen = id;
+    }
+    CSelectUserDialog dialog(frame_.get());
+    dialog.SetFrame(frame_.get());
+    dialog.SetSelectedUserId(chosen);
+    Run<CSelectUserDialog>(dialog, [&](CSelectUserDialog& d) {
+        CColumnViewControl& list = d.GetDisplay();
+        EXPECT_EQ(SelectedObjectIds(list), std::vector<int64_t>{chosen});
+        const int32_t row = RowOf(list, "u30");
+        EXPECT_EQ(list.GetCaretRow(), row);
+        const int32_t top = list.GetTopRow();
+        ASSERT_GT(top, 0) << "the test needs the chosen user below the first screenful";
+        // Wholly in view, scrolled up from the bottom rather than to the top.
+        EXPECT_FALSE(list.ScrollIntoView(row));
+        EXPECT_LT(top, row);
+        // No empty rows after the last user: showing the last one at the
+        // bottom scrolls no less far.
+        list.ScrollIntoView(list.GetDisplayCount() - 1);
+        EXPECT_LE(top, list.GetTopRow());
+        d.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
 }
 
 TEST_F(SelectionDialogsTest, CheckedUsersHiddenByTheNameFilterStayInTheResult) {
