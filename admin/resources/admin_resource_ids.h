@@ -90,6 +90,7 @@ constexpr int32_t IDS_CONNECTION_WILL_CLOSE = 6339;
 constexpr int32_t IDS_DATABASE_UNAVAILABLE = 6340;
 constexpr int32_t IDS_SERVER_WITHOUT_DATABASE = 6935;
 constexpr int32_t IDS_SERVER_STARTED_WITH_ERRORS = 6936;
+constexpr int32_t IDS_SERVER_RUNS_WITH_ERRORS = 6937;
 
 // Bitmaps.
 constexpr int32_t IDB_TASK_PANEL = 1003;

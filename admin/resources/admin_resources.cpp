@@ -173,6 +173,9 @@ const StringTableEntry kStrings[] = {
     {IDS_SERVER_STARTED_WITH_ERRORS,
      "The Korvane Server was placed into service and runs, but it reported errors as it "
      "started; what they name will not work until they are mended.\n\nThe server says:\n%s"},
+    {IDS_SERVER_RUNS_WITH_ERRORS,
+     "The Korvane Server runs, but it reported errors as it started; what they name will not "
+     "work until they are mended.\n\nThe server says:\n%s"},
     // Commands: the description, a line feed, the caption.
     {ID_FIND, "Find text in the list\nFind"},
     {ID_LOG_IN, "Log in to the Korvane Server\nLog In"},

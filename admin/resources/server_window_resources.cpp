@@ -159,6 +159,7 @@ const StringTableEntry kStrings[] = {
     {IDS_PROPERTY_CLIENT_PORT, "Client Port Number:"},
     {IDS_PROPERTY_DATABASE_FOLDER, "Database Folder:"},
     {IDS_PROPERTIES_DATABASE_GROUP, "Korvane Server Connection Information"},
+    {IDS_PROPERTY_DATABASE_NOT_OPEN, "%s (not open: the server runs without a database)"},
     {IDS_PROPERTIES_USER_GROUP, "User Statistics"},
     {IDS_PROPERTY_HOST_NAME, "Server Host Name:"},
     {IDS_PROPERTY_LAST_LOG_IN, "Last User Log In:"},

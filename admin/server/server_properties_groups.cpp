@@ -56,7 +56,7 @@ std::vector<CServerPropertiesRow> CServerPropertiesDatabaseGroup::GetRows() cons
     const CAdminDataServerStatistics& figures = GetPanel()->GetStatistics();
     return {
         {IDS_PROPERTY_HOST_NAME, figures.HostAddress},
-        {IDS_PROPERTY_DATABASE_FOLDER, figures.DatabaseFolder},
+        {IDS_PROPERTY_DATABASE_FOLDER, GetPanel()->GetDatabaseFolderText()},
         {IDS_PROPERTY_EMAIL_SERVER, figures.EmailServer},
         {IDS_PROPERTY_ADMIN_PORT, NumberText(figures.AdminPort)},
         {IDS_PROPERTY_CLIENT_PORT, NumberText(figures.ClientPort)},

@@ -4,6 +4,7 @@
 
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
+#include "admin/shell/ui/message_text.h"
 #include "platform/ui/messages.h"
 
 CServerPropertiesPanel::CServerPropertiesPanel() : database_group_(this), user_group_(this) {
@@ -38,9 +39,17 @@ bool CServerPropertiesPanel::Refresh() {
     return read;
 }
 
+CBrixString CServerPropertiesPanel::GetDatabaseFolderText() const {
+    if (statistics_.DatabaseUnavailable.IsEmpty()) {
+        return statistics_.DatabaseFolder;
+    }
+    return FormatMessageById(IDS_PROPERTY_DATABASE_NOT_OPEN, statistics_.DatabaseFolder);
+}
+
 int32_t CServerPropertiesPanel::GetExtraWidth() {
     ui::Size extent;
-    if (statistics_.DatabaseFolder.IsEmpty() || !GetTextExtent(statistics_.DatabaseFolder, &extent)) {
+    const CBrixString folder = GetDatabaseFolderText();
+    if (folder.IsEmpty() || !GetTextExtent(folder, &extent)) {
         return 0;
     }
     return std::max(0, extent.cx - kFolderWidthAllowance);

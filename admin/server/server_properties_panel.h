@@ -42,6 +42,9 @@ public:
     void OnTick();
     // The width both boxes are widened by.
     int32_t GetExtraWidth();
+    // The database folder as shown: with a word that the server could not
+    // open it, when it runs without its database.
+    CBrixString GetDatabaseFolderText() const;
 
     const CAdminDataServerStatistics& GetStatistics() const { return statistics_; }
     CAdminDataServerStatistics& EditStatistics() { return statistics_; }

@@ -346,11 +346,11 @@ int32_t CMainFrame::ShowServerStartFailure(ui::Window* owner, int32_t string_id)
     return ShowMessageBox(owner != nullptr ? owner : this, text, ui::MB_OK | ui::MB_ICONERROR);
 }
 
-void CMainFrame::ShowServerStartErrors(ui::Window* owner) {
+void CMainFrame::ShowServerStartErrors(ui::Window* owner, int32_t string_id) {
     const CBrixString said = admin_interface_.GetLastServerStartComplaints();
     if (!said.IsEmpty()) {
         ShowMessageBox(owner != nullptr ? owner : this,
-                       FormatMessageById(IDS_SERVER_STARTED_WITH_ERRORS, said),
+                       FormatMessageById(string_id, said),
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
     }
 }

@@ -111,7 +111,7 @@ public:
     // After this computer's server was placed into service: the errors it
     // logged as it started (a database it could not open), in its own
     // words; nothing when it logged none.
-    void ShowServerStartErrors(ui::Window* owner);
+    void ShowServerStartErrors(ui::Window* owner, int32_t string_id);
     // A save found that another administrator changed the record named
     // name since the edit began, where this edit changed it too: says so
     // and asks whether to load the stored version; true for Yes.

@@ -148,7 +148,7 @@ void CMainFrame::OnPlaceLocalServerIntoService() {
         return;
     }
     OfferLocalServerForLogIn();
-    ShowServerStartErrors(this);
+    ShowServerStartErrors(this, IDS_SERVER_STARTED_WITH_ERRORS);
     AfterLocalServerStarted();
 }
 
@@ -162,6 +162,7 @@ void CMainFrame::OnStartLocalServer() {
         ShowServerStartFailure(this, IDS_LOCAL_SERVER_START_FAILED);
         return;
     }
+    ShowServerStartErrors(this, IDS_SERVER_RUNS_WITH_ERRORS);
     AfterLocalServerStarted();
 }
 

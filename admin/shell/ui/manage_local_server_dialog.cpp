@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin_protocol/server_options.h"
@@ -252,6 +253,9 @@ void CManageLocalServerDialog::OnStart() {
     }
     if (!GetMainFrame()->GetAdminInterface().StartServerService(CBrixString())) {
         GetMainFrame()->ShowServerStartFailure(this, IDS_SERVER_START_FAILED);
+    } else {
+        // A server that serves without its database says why as it starts.
+        GetMainFrame()->ShowServerStartErrors(this, IDS_SERVER_RUNS_WITH_ERRORS);
     }
     UpdateControls();
 }
@@ -285,7 +289,7 @@ void CManageLocalServerDialog::OnPlaceIntoService() {
         GetMainFrame()->ShowServerStartFailure(this, IDS_PLACE_INTO_SERVICE_FAILED);
     } else {
         GetMainFrame()->OfferLocalServerForLogIn();
-        GetMainFrame()->ShowServerStartErrors(this);
+        GetMainFrame()->ShowServerStartErrors(this, IDS_SERVER_STARTED_WITH_ERRORS);
     }
     UpdateControls();
 }

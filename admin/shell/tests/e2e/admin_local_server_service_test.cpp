@@ -9,6 +9,8 @@
 
 #include "admin/resources/admin_resource_ids.h"
 #include "admin/resources/server_dialog_resource_ids.h"
+#include "admin/resources/server_window_resource_ids.h"
+#include "admin/server/server_properties_panel.h"
 #include "admin/shell/system_server_service_control.h"
 #include "admin/shell/tests/e2e/server_dialog_test.h"
 #include "admin/shell/ui/login_dialog.h"
@@ -241,6 +243,49 @@ TEST_F(AdminLocalServerServiceTest, AServerWithoutItsDatabaseSaysWhyWhenPlacedAn
               "its data fails until the cause is mended and the server is started again.\n\nThe "
               "server says:\n" + why);
     EXPECT_EQ(frame_->messages[0].flags, 0x10u);
+}
+
+// Started again from the dialog, the server without its database says why
+// at once, and its properties say that the folder shown is not open.
+TEST_F(AdminLocalServerServiceTest, AServerStartedWithoutItsDatabaseSaysWhyAtStart) {
+    const std::string blocker = common_ + "a-file";
+    std::ofstream(blocker) << "not a folder";
+    const std::string folder = blocker + "/KorvaneDatabase/";
+    frame_->answers = {ui::IDYES};
+    WithDialog([&](CManageLocalServerDialog& dialog) {
+        FillAddressAndPorts(dialog);
+        dialog.SetDlgItemText(IDC_LOCAL_FOLDER, folder.c_str());
+        dialog.OnCommand(IDC_LOCAL_PLACE, ui::BN_CLICKED);
+        dialog.OnCommand(IDC_LOCAL_STOP, ui::BN_CLICKED);
+        ASSERT_EQ(dialog.GetDlgItemText(IDC_LOCAL_GROUP),
+                  CBrixString("Local Korvane Server (Not Running)"));
+        frame_->messages.clear();
+        dialog.OnCommand(IDC_LOCAL_START, ui::BN_CLICKED);
+    });
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "The Korvane Server runs, but it reported errors as it started; what they name "
+              "will not work until they are mended.\n\nThe server says:\nThe Korvane Server was "
+              "unable to connect to the database: its folder " + folder +
+                  " cannot be made or claimed");
+    EXPECT_EQ(frame_->messages[0].flags, 0x30u);
+    ASSERT_TRUE(WaitUntil([&] { return KorvaneServerProcess::CanConnect(admin_port_); }, kBoundMs));
+
+    LogInThroughDialog("admin", kAdminPassword);
+    ASSERT_TRUE(frame_->IsLoggedIn());
+    CMainDisplay& display = frame_->GetMainDisplay();
+    ASSERT_TRUE(display.ShowPanel(ID_SERVER_PROPERTIES));
+    auto* panel = dynamic_cast<CServerPropertiesPanel*>(display.GetCurrentPanel());
+    ASSERT_NE(panel, nullptr);
+    std::string shown;
+    for (const CServerPropertiesRow& row : panel->GetDatabaseGroup().GetRows()) {
+        if (row.label_id == IDS_PROPERTY_DATABASE_FOLDER) {
+            CBrixString value(row.value);
+            shown = value.GetAnsi();
+        }
+    }
+    EXPECT_EQ(shown, folder + " (not open: the server runs without a database)");
+    display.ResetToDefaultPanel();
 }
 
 // Stop pressed for a server that ended since the dialog enabled the button
