@@ -582,7 +582,9 @@ bool CTextEditControl::HandleKeyDown(int32_t key) {
                 const CTextEditDisplayLine* last = FindDisplayLine(last_line);
                 MoveCaret(last_line, last != nullptr ? last->text.GetLength() : 0);
             } else {
-                MoveCaret(caret.line, shift ? length - 1 : length);
+                // The caret after the last letter: a selection made so
+                // ends with it.
+                MoveCaret(caret.line, length);
             }
             extend(false);
             break;

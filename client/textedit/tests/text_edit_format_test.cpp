@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "client/textedit/tests/editor_fixture.h"
 #include "platform/ui/scripted_services.h"
 
@@ -193,6 +196,36 @@ TEST_F(FormatTest, ASelectionOverAWrappedLineKeepsItsCharacters) {
     for (int32_t i = 0; i < 10; ++i) {
         EXPECT_FALSE(IsBold(0, i)) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A text made elsewhere with bare line breaks is selected and formatted as
+// one with the editor's own: Shift+End from a line's start takes that line
+// alone, and Ctrl+B makes each of its letters bold.
+TEST_F(FormatTest, ShiftEndAndBoldTakeTheSameLineWhateverTheLineBreaks) {
+    std::vector<std::string> formatting;
+    for (const char* text : {"first line\r\nsecond one\r\nthird", "first line\nsecond one\nthird"}) {
+        SCOPED_TRACE(text);
+        SetText(text);
+        Caret(1, 4);
+        PressKey(Qt::Key_Home);
+        PressKey(Qt::Key_End, Qt::ShiftModifier);
+        const CBrixString selected = Control().GetSelectedStyledText();
+        EXPECT_EQ(std::string(CBrixString(selected).GetAnsi()), "second one");
+        int32_t first = 0, last = 0;
+        EXPECT_FALSE(Control().GetSelection().GetRangeInLine(0, DisplayLine(0)->text.GetLength(),
+                                                             &first, &last))
+            << "the line above is highlighted from " << first;
+        PressKey(Qt::Key_B, Qt::ControlModifier);
+        EXPECT_FALSE(IsBold(0, 9));
+        for (int32_t i = 0; i < 10; ++i) EXPECT_TRUE(IsBold(1, i)) << i;
+        EXPECT_FALSE(IsBold(2, 0));
+        formatting.push_back(Control().GetFormattingString().GetAnsi());
+    }
+    EXPECT_EQ(formatting[0], formatting[1]);
 }
 
 }  // namespace
