@@ -1,6 +1,8 @@
 #include "admin/workflow_editor/diagram_pane_control.h"
 
+#include "admin/catalogue/admin_list_display.h"
 #include "admin/shell/ui/main_frame.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 
 namespace {
@@ -35,6 +37,7 @@ bool CDiagramPaneControl::CreateCommandToolBar(int32_t title_id, int32_t tool_ba
     if (!CreateToolBar(title_id, tool_bar_id, normal_id, hot_id, disabled_id, 0, kButtonSize)) {
         return false;
     }
+    tool_bar_id_ = tool_bar_id;
     if (const ui::ToolBarResource* bar = ui::Resources::FindToolBar(tool_bar_id)) {
         for (size_t i = 0; i < bar->command_count; ++i) {
             if (bar->commands[i] != 0) {
@@ -43,6 +46,35 @@ bool CDiagramPaneControl::CreateCommandToolBar(int32_t title_id, int32_t tool_ba
         }
     }
     return true;
+}
+
+void CDiagramPaneControl::TrackCommandMenu(ui::Point screen) {
+    CMainFrame* frame = GetMainFrame();
+    const ui::ToolBarResource* bar =
+        tool_bar_id_ != 0 ? ui::Resources::FindToolBar(tool_bar_id_) : nullptr;
+    if (frame == nullptr || bar == nullptr) {
+        return;
+    }
+    ui::Menu menu;
+    for (size_t i = 0; i < bar->command_count; ++i) {
+        const int32_t command = bar->commands[i];
+        if (command == 0) {
+            if (!menu.IsEmpty()) {
+                menu.AppendSeparator();
+            }
+            continue;
+        }
+        bool enabled = false;
+        if (IsCommandEnabled(command, &enabled)) {
+            menu.AppendItem(command, ui::Resources::StringPart(command, 0));
+            menu.EnableMenuItem(command, enabled);
+        }
+    }
+    const ui::WindowHandle self = GetHandle();
+    const int32_t chosen = frame->TrackPopupMenu(menu, screen.x, screen.y, this);
+    if (chosen != 0 && IsWindowAlive(self)) {
+        OnCommand(chosen, 0);
+    }
 }
 
 void CDiagramPaneControl::ShowHelp(int32_t topic) {

@@ -11,6 +11,9 @@ class CDiagramPaneControl : public CAdminNativeDisplayControl {
 public:
     bool OnUpdateCommand(ui::CommandState& state) override;
     bool OnCommand(int32_t id, int32_t code) override;
+    // The tool bar's commands as a menu at the screen point (Shift+F10 in
+    // the drawing), each enabled as its button; the chosen one runs.
+    void TrackCommandMenu(ui::Point screen);
 
 protected:
     // The tool bar at the top with a caption on every button.
@@ -21,4 +24,7 @@ protected:
     virtual void RunCommand(int32_t command) = 0;
     // The frame's help on the topic, then a repaint.
     void ShowHelp(int32_t topic);
+
+private:
+    int32_t tool_bar_id_ = 0;
 };

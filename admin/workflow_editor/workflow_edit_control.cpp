@@ -233,6 +233,7 @@ bool CWorkflowEditControl::StartNewStep() {
 bool CWorkflowEditControl::StartNewTransition() {
     CancelPendingOperation();
     DeselectAll();
+    transition_candidate_ = nullptr;
     pending_transition_ = std::make_unique<CWorkflowEditEntityTransition>();
     pending_transition_->SetOwner(this);
     pending_transition_->SetDragging(true);
@@ -327,6 +328,7 @@ void CWorkflowEditControl::PlaceNewTransition() {
     t->RegisterWithSteps();
     t->Route();
     selection_ = nullptr;
+    transition_candidate_ = nullptr;
     AddTransition(std::move(pending_transition_));
     modified_ = true;
     ComputeExtent();
@@ -345,6 +347,7 @@ bool CWorkflowEditControl::CancelPendingOperation() {
         selection_->Detach();
         pending_step_.reset();
         pending_transition_.reset();
+        transition_candidate_ = nullptr;
     }
     selection_ = nullptr;
     DeselectAll();
@@ -871,6 +874,28 @@ void CWorkflowEditControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t fla
         return;
     case ui::VK_ESCAPE:
         CancelPendingOperation();
+        return;
+    case ui::VK_LEFT:
+    case ui::VK_UP:
+    case ui::VK_RIGHT:
+    case ui::VK_DOWN: {
+        const bool forward = key == ui::VK_RIGHT || key == ui::VK_DOWN;
+        if (pending_transition_ != nullptr) {
+            MoveTransitionCandidate(forward);
+        } else if (!IsSelectionPending()) {
+            SelectAdjacent(forward, true);
+        }
+        return;
+    }
+    case ui::VK_RETURN:
+        if (pending_step_ != nullptr) {
+            const ui::Rect& box = pending_step_->GetScreenRect();
+            PlaceNewStep(FindFreeSpot(ui::Size{box.Width(), box.Height()}));
+        } else if (pending_transition_ != nullptr) {
+            ChooseTransitionCandidate();
+        } else if (selection_ != nullptr) {
+            EditRequest(selection_);
+        }
         return;
     default:
         CAdminNativeDisplayControl::OnKeyDown(key, repeat, flags);

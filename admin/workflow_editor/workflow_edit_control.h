@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "admin/shell/ui/admin_native_display_control.h"
 #include "admin/workflow_editor/stored_diagram.h"
@@ -112,6 +113,26 @@ public:
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     bool OnMouseWheel(uint32_t flags, int32_t delta, ui::Point point) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+
+    // ---- The keyboard (workflow_edit_keys.cpp) ----
+    // Tab and Shift+Tab move the selection through the drawing; past its
+    // last (first) entity the keyboard goes on to the next control.
+    bool PreTranslateKey(const ui::KeyMessage& key) override;
+    // Shift+F10 and the Menu key: the commands of the pane's tool bar, under
+    // the selection.
+    void OnContextMenuKey() override;
+    // The entities in the order the keys visit them: the steps as they are
+    // read (by rows, then from the left), then the transitions where they
+    // can be selected.
+    std::vector<CWorkflowEditEntityBase*> GetKeyOrder() const;
+    // Selects the next (previous) entity, round from the end when wrap;
+    // false when there was none to select.
+    bool SelectAdjacent(bool forward, bool wrap);
+    // The centre of a spot in view where a box of that size overlaps no
+    // step: the first free one by rows from the top left.
+    ui::Point FindFreeSpot(ui::Size box) const;
+    // While a transition is drawn by keys: the step the arrows are on.
+    CWorkflowEditEntityStep* GetTransitionCandidate() const { return transition_candidate_; }
     void OnHScroll(int32_t code, int32_t position, ui::Window* bar) override;
     void OnVScroll(int32_t code, int32_t position, ui::Window* bar) override;
     bool LayoutInParent() override { return false; }
@@ -125,6 +146,12 @@ private:
     void PlaceNewStep(ui::Point point);
     void ClickWhileDrawingTransition(ui::Point point);
     void PlaceNewTransition();
+    void SelectByKey(CWorkflowEditEntityBase* entity);
+    // The arrows while a transition is drawn: the next step it may join.
+    bool MoveTransitionCandidate(bool forward);
+    // Enter while a transition is drawn: the candidate becomes its source,
+    // then its target.
+    void ChooseTransitionCandidate();
     bool DeleteStep(CWorkflowEditEntityStep* step);
     // The offset after a scroll code, clamped into the bar's range.
     int32_t ScrolledOffset(int32_t offset, int32_t code, int32_t position, bool vertical);
@@ -146,4 +173,5 @@ private:
     // A new step or transition is held here until it is placed.
     std::unique_ptr<CWorkflowEditEntityStep> pending_step_;
     std::unique_ptr<CWorkflowEditEntityTransition> pending_transition_;
+    CWorkflowEditEntityStep* transition_candidate_ = nullptr;
 };

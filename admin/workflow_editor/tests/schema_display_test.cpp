@@ -231,4 +231,32 @@ TEST_F(SchemaDisplayTest, ADoubleClickedStepOpensItsRulesAndShowsItsMarker) {
     EXPECT_TRUE(Enabled(kManageNotifications)) << "Open stays selected";
 }
 
+// With the keyboard alone: the arrows select a step (the arrows between
+// steps are passed over), Manage Notifications follows, and Enter opens the
+// step's rules as a double click does.
+TEST_F(SchemaDisplayTest, TheArrowsSelectAStepAndEnterOpensItsRules) {
+    CWorkflowSchemaWorkflowEditControl& surface = TabEditor(0).GetSurface();
+    surface.SetFocus();
+    ProcessEvents();
+    EXPECT_FALSE(Enabled(kManageNotifications));
+    Key(Qt::Key_Right, Qt::NoModifier, &surface);
+    ASSERT_NE(surface.GetSelection(), nullptr);
+    EXPECT_EQ(surface.GetSelection(), surface.GetSteps()[0].get()) << "Open reads first";
+    EXPECT_TRUE(Enabled(kManageNotifications));
+    Key(Qt::Key_Right, Qt::NoModifier, &surface);
+    Key(Qt::Key_Right, Qt::NoModifier, &surface);
+    EXPECT_EQ(surface.GetSelection(), surface.GetSteps()[0].get()) << "round past Done";
+
+    std::string caption;
+    auto rules = WhenOpen<CManageNotificationsDialog>([&](CManageNotificationsDialog& dialog) {
+        CBrixString text = dialog.GetWindowText();
+        caption = text.GetAnsi();
+        dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+    });
+    Key(Qt::Key_Return, Qt::NoModifier, &surface);
+    ProcessEvents();
+    rules.reset();
+    EXPECT_EQ(caption, "Manage Notifications for Open");
+}
+
 }  // namespace
