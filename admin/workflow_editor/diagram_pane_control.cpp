@@ -55,18 +55,16 @@ void CDiagramPaneControl::TrackCommandMenu(ui::Point screen) {
     if (frame == nullptr || bar == nullptr) {
         return;
     }
+    // The bar spaces every button apart: the menu lists them plainly, each
+    // under its caption.
     ui::Menu menu;
     for (size_t i = 0; i < bar->command_count; ++i) {
         const int32_t command = bar->commands[i];
-        if (command == 0) {
-            if (!menu.IsEmpty()) {
-                menu.AppendSeparator();
-            }
-            continue;
-        }
+        const CBrixString caption =
+            command != 0 ? ui::Resources::StringPart(command, 0) : CBrixString();
         bool enabled = false;
-        if (IsCommandEnabled(command, &enabled)) {
-            menu.AppendItem(command, ui::Resources::StringPart(command, 0));
+        if (!caption.IsEmpty() && IsCommandEnabled(command, &enabled)) {
+            menu.AppendItem(command, caption);
             menu.EnableMenuItem(command, enabled);
         }
     }

@@ -14,8 +14,9 @@
 
 namespace workflow_edit_keys {
 
-// The room kept between a step placed by keys and the steps around it.
-constexpr int32_t kSpotMargin = 20;
+// The room kept between a step placed by keys and the steps around it:
+// its name may widen it, and a transition's label goes between.
+constexpr int32_t kSpotMargin = 60;
 
 // Reading order: by rows of the drawing, then from the left.
 bool ReadsBefore(const CWorkflowEditEntityBase* a, const CWorkflowEditEntityBase* b) {
@@ -76,11 +77,11 @@ bool CWorkflowEditControl::SelectAdjacent(bool forward, bool wrap) {
 
 ui::Point CWorkflowEditControl::FindFreeSpot(ui::Size box) const {
     const ui::Rect view = GetClientRect();
-    const int32_t step_x = box.cx + workflow_edit_keys::kSpotMargin;
+    const int32_t step_x = box.cx + 2 * workflow_edit_keys::kSpotMargin;
     const int32_t step_y = box.cy + workflow_edit_keys::kSpotMargin;
     const auto free = [&](const ui::Rect& spot) {
         ui::Rect kept = spot;
-        kept.Inflate(workflow_edit_keys::kSpotMargin / 2, workflow_edit_keys::kSpotMargin / 2);
+        kept.Inflate(workflow_edit_keys::kSpotMargin, workflow_edit_keys::kSpotMargin / 2);
         for (const auto& step : GetSteps()) {
             if (!kept.Intersect(step->GetScreenRect()).IsEmpty()) {
                 return false;
@@ -89,9 +90,9 @@ ui::Point CWorkflowEditControl::FindFreeSpot(ui::Size box) const {
         return true;
     };
     // In view first; a full view gives a spot below everything drawn.
-    for (int32_t top = workflow_edit_keys::kSpotMargin; top + box.cy <= view.bottom;
+    for (int32_t top = workflow_edit_keys::kSpotMargin / 2; top + box.cy <= view.bottom;
          top += step_y) {
-        for (int32_t left = workflow_edit_keys::kSpotMargin; left + box.cx <= view.right;
+        for (int32_t left = workflow_edit_keys::kSpotMargin / 2; left + box.cx <= view.right;
              left += step_x) {
             const ui::Rect spot{left, top, left + box.cx, top + box.cy};
             if (free(spot)) {
