@@ -125,6 +125,11 @@ bool CManageNotificationsDialog::OnInitDialog() {
         GetToolBarControl().UpdateCommands();
     }
     Invalidate();
+    // The keyboard starts in the list, where Insert adds and Delete deletes.
+    if (list_.IsWindow()) {
+        list_.SetFocus();
+        return false;
+    }
     return true;
 }
 

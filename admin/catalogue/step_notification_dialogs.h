@@ -77,6 +77,7 @@ public:
 
     void OnListSelectionChanged() override;
     void OnListDeleteKey() override { OnDelete(); }
+    void OnListInsertKey() override { OnAdd(); }
     void OnListRowDoubleClicked() override { OnEdit(); }
     void OnListRowRightClicked() override;
 

@@ -42,6 +42,22 @@ protected:
         ASSERT_EQ(admin.AddWorkflowStep(CBrixString("Keyed Triage"), CBrixString(), &triage_), 0);
         ASSERT_EQ(admin.AddWorkflowStep(CBrixString("Keyed Fixed"), CBrixString(), &fixed_), 0);
         ASSERT_EQ(admin.AddWorkflowTransition(CBrixString("Keyed Resolve"), CBrixString(), &resolve_), 0);
+        // A schema whose one item type follows the basic workflow.
+        CBrixList workflows;
+        ASSERT_TRUE(admin.GetWorkflowDefinitions(workflows, false));
+        for (CBrixListElement* e = workflows.GetHead(); e != nullptr; e = e->next) {
+            auto* workflow = static_cast<CKorvaneDataWorkflowDefinition*>(e->value);
+            if (workflow->Name == CBrixString("Basic Workflow")) basic_ = workflow->ID;
+            delete workflow;
+        }
+        workflows.RemoveAll();
+        ASSERT_NE(basic_, -1);
+        CKorvaneDataItemType type;
+        type.Name = CBrixString("Keyed Type");
+        int64_t entry = -1;
+        ASSERT_EQ(admin.AddItemType(type, &type_), 0);
+        ASSERT_EQ(admin.AddWorkflowSchema(CBrixString("Keyed Schema"), CBrixString(), basic_, &schema_), 0);
+        ASSERT_EQ(admin.AddItemTypeToSchema(schema_, basic_, type_, &entry), 0);
         admin.Disconnect();
     }
 
@@ -136,26 +152,76 @@ protected:
         ASSERT_TRUE(WaitForWindowGone(picker));
     }
 
+    // Logs in by keys and waits for the first panel.
+    void LogInByKeys() {
+        ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
+                           {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
+        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
+        ASSERT_TRUE(WaitForNode(kLogIn, "the user name with the keyboard", [](const ScreenNode& node) {
+                        return ControlId(kLogInUser)(node) && node.focus;
+                    }).qt.size() > 0);
+        ASSERT_TRUE(Type("admin"));
+        ASSERT_TRUE(Key("Tab"));
+        ASSERT_TRUE(Type(ServerSessionFixture::kAdministratorPassword));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
+        ASSERT_TRUE(WaitForInputTaken());
+    }
+
+    // F6 (then Tab, when tab is set) until a window of the frame that
+    // matches has the keyboard.
+    void KeyboardTo(const std::string& what, const NodeMatch& match, const std::string& key = "F6") {
+        for (int press = 0; press < 10; ++press) {
+            const ScreenState state = Screen();
+            const ScreenWindow* frame = state.Window(kFrame);
+            if (frame != nullptr &&
+                frame->root.Find([&](const ScreenNode& node) { return node.focus && match(node); }) !=
+                    nullptr) {
+                return;
+            }
+            ASSERT_TRUE(Key(key));
+            ASSERT_TRUE(WaitForInputTaken());
+        }
+        FAIL() << key << " never gave " << what << " the keyboard";
+    }
+
+    // Whether the schema has a rule for any step of the basic workflow.
+    bool RuleStored() {
+        CAdminInterface checker;
+        checker.SetServerHost(CBrixString("127.0.0.1"));
+        checker.SetServerPort(server_.Server().AdministratorPort());
+        if (checker.ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)) !=
+            kAdminLoginSucceeded) {
+            return false;
+        }
+        CBrixList boxes;
+        CBrixList transitions;
+        bool stored = false;
+        if (checker.GetWorkflowDefinition(basic_, boxes, transitions)) {
+            for (CBrixListElement* s = boxes.GetHead(); s != nullptr; s = s->next) {
+                auto* step = static_cast<CKorvaneDataWorkflowDefinitionStep*>(s->value);
+                stored = stored || checker.HasStepNotifications(schema_, basic_, type_, step->StepID);
+                delete step;
+            }
+            for (CBrixListElement* t = transitions.GetHead(); t != nullptr; t = t->next) {
+                delete static_cast<CKorvaneDataWorkflowDefinitionTransition*>(t->value);
+            }
+        }
+        boxes.RemoveAll();
+        transitions.RemoveAll();
+        return stored;
+    }
+
     ServerSessionFixture server_;
     int64_t triage_ = -1, fixed_ = -1, resolve_ = -1;
+    int64_t basic_ = -1, type_ = -1, schema_ = -1;
 };
 
 TEST_F(AdministratorDiagramKeys, AWorkflowIsAddedDrawnAndSavedWithKeysOnly) {
-    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
-                       {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
-
     Step("log in");
-    ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-    ASSERT_TRUE(WaitForNode(kLogIn, "the user name with the keyboard", [](const ScreenNode& node) {
-                    return ControlId(kLogInUser)(node) && node.focus;
-                }).qt.size() > 0);
-    ASSERT_TRUE(Type("admin"));
-    ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(Type(ServerSessionFixture::kAdministratorPassword));
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForWindowGone(kLogIn));
-    ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
-    ASSERT_TRUE(WaitForInputTaken());
+    LogInByKeys();
+    ASSERT_FALSE(HasFatalFailure());
 
     Step("Insert adds a workflow");
     bool on_list = false;
@@ -240,6 +306,65 @@ TEST_F(AdministratorDiagramKeys, AWorkflowIsAddedDrawnAndSavedWithKeysOnly) {
         return steps == expected &&
                arrows == std::vector<std::vector<int64_t>>{{triage_, fixed_, resolve_}};
     }));
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// In a schema's drawing the arrows select a step, and Enter opens its
+// notification rules, where Insert adds one by keys.
+TEST_F(AdministratorDiagramKeys, ANotificationRuleIsMadeFromTheSchemasDrawingWithKeysOnly) {
+    Step("log in");
+    LogInByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("the schemas through the task panel");
+    KeyboardTo("the task panel", [](const ScreenNode& node) {
+        return node.Find(Shown("Manage Workflow Schemas")) != nullptr;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow Schemas"));
+    KeyboardTo("the schemas list", [](const ScreenNode& node) {
+        return node.Find(Shown("Keyed Schema")) != nullptr && node.cls != "CWorkflowSchemaWorkflowEditControl";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Type("Keyed"));
+    ASSERT_FALSE(WaitForNode(kFrame, "the schema's drawing", [](const ScreenNode& node) {
+                     return node.cls == "CWorkflowSchemaWorkflowEditControl" && !node.parts.empty();
+                 }).qt.empty());
+
+    Step("Tab into the drawing, the arrows to a step, Enter");
+    KeyboardTo("the schema's drawing", WindowClass("CWorkflowSchemaWorkflowEditControl"), "Tab");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Key("Right"));
+    ASSERT_FALSE(WaitForNode(kFrame, "a step lit", [](const ScreenNode& node) {
+                     return node.qt == "shown" && node.checked.value_or(false);
+                 }).qt.empty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil("the step's rules", [](const ScreenState& state) {
+        return std::any_of(state.windows.begin(), state.windows.end(), [](const ScreenWindow& window) {
+            return window.title.rfind("Manage Notifications for ", 0) == 0 && window.active;
+        });
+    }));
+
+    Step("Insert adds an e-mail rule");
+    ASSERT_TRUE(Key("Insert"));
+    ASSERT_FALSE(WaitForFramed("Add Notification").title.empty()) << "Insert did not open Add Notification";
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_FALSE(WaitForNode("Add Notification", "the address open for typing", [](const ScreenNode& node) {
+                     return ControlId(2039)(node) && node.enabled;
+                 }).qt.empty());
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_FALSE(WaitForNode("Add Notification", "the address with the keyboard", [](const ScreenNode& node) {
+                     return ControlId(2039)(node) && node.focus;
+                 }).qt.empty());
+    ASSERT_TRUE(Type("keys@localhost"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Add Notification"));
+    ASSERT_TRUE(WaitUntil("the rule stored", [&](const ScreenState&) { return RuleStored(); }));
+    ASSERT_TRUE(Key("Escape"));
 
     Step("exit");
     ExpectCleanExit(kFrame);
