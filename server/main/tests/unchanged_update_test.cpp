@@ -177,6 +177,8 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
     ASSERT_NE(edited, -1);
     int64_t release = -1;
     ASSERT_EQ(ann_->AddProductRelease(Widget(), "2.0", "The second", &release), 0);
+    int64_t renamed = -1;
+    ASSERT_EQ(ann_->AddProductRelease(Widget(), "3 0", "The third", &renamed), 0);
     int64_t workflow = -1;
     int64_t schema = -1;
     int64_t entry = -1;
@@ -281,6 +283,17 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
              return ann_->GetConversationDocument(topic.ID, read) &&
                     ann_->UpdateConversationTopic(read);
          }},
+        // A control character in place of a stored blank is a change.
+        {"release renamed", "KorvaneProductRelease", renamed,
+         [&] {
+             COwnedRecordMap<CClientDataProductRelease> releases;
+             const CClientDataProductRelease* read = nullptr;
+             return ann_->GetProductReleases(releases.map()) &&
+                    (read = releases.Lookup(renamed)) != nullptr &&
+                    ann_->UpdateProductRelease(read->ProductID, renamed, CBrixString(u"3\v0"),
+                                               read->Description) == 0;
+         },
+         true},
         // The same path with a change: it is stored, recorded and told.
         {"item changed", "KorvaneItem", edited,
          [&] {
