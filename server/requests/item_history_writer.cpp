@@ -60,15 +60,15 @@ bool CKorvaneServerDatabaseInterface::RecordItemEdit(const CClientDataItem& item
     if (notify) {
         NotifyItemUpdated(item.ID, user_id);
     }
-    edit_runs_.NoteRecorded(connection_id, user_id, item.ID, [server](int32_t connection,
-                                                                       int64_t user) {
-        CKorvaneServerUserManager& users = server->GetUserManager();
-        users.Lock();
-        const CKorvaneServerUser* account = users.FindUserByConnection(connection);
-        const bool live = account != nullptr && account->logged_on != 0 && account->id == user;
-        users.Unlock();
-        return live;
-    });
+    edit_runs_.NoteRecorded(
+        connection_id, user_id, item.ID, [server](int32_t connection, int64_t user) {
+            CKorvaneServerUserManager& users = server->GetUserManager();
+            users.Lock();
+            const CKorvaneServerUser* account = users.FindUserByConnection(connection);
+            const bool live = account != nullptr && account->logged_on != 0 && account->id == user;
+            users.Unlock();
+            return live;
+        });
     return true;
 }
 

@@ -21,8 +21,7 @@ TEST(ExactTextTest, TextsAreEqualOnlyCharacterForCharacter) {
         {"both forms, U+0085 for the blank", u"a\u0085b", "a b", false},
         {"both forms, another case", "a b", u"A b", false},
         {"a stray byte against the character of its number", "caf\xE9", u"caf\u00E9", false},
-        {"a lone surrogate against the replacement character", u"x\xD800", "x\xEF\xBF\xBD",
-         false},
+        {"a lone surrogate against the replacement character", u"x\xD800", "x\xEF\xBF\xBD", false},
         {"empty against a blank", "", u" ", false},
     };
     for (const auto& c : cases) {
