@@ -6,6 +6,7 @@
 
 #include "foundation/text/hash_bucket.h"
 #include "foundation/text/number_text.h"
+#include "server/engine/exact_text.h"
 #include "server/engine/no_sql_database_interface.h"
 #include "server/engine/table_manager.h"
 #include "server/engine/table_row_update_info.h"
@@ -717,17 +718,17 @@ bool CNoSQLEvaluator::TestValue(const CNoSQLWhereClauseSegment& segment,
             const CBrixString& c = segment.text;
             switch (op) {
                 case kNoSQLEqual:
-                    return r == c;
+                    return SameText(r, c);
                 case kNoSQLNotEqual:
-                    return r != c;
+                    return !SameText(r, c);
                 case kNoSQLLess:
                     return r.IsLessThan(c);
                 case kNoSQLGreater:
                     return r.IsGreaterThan(c);
                 case kNoSQLLessOrEqual:
-                    return r.IsLessThan(c) || r == c;
+                    return r.IsLessThan(c) || SameText(r, c);
                 case kNoSQLGreaterOrEqual:
-                    return r.IsGreaterThan(c) || r == c;
+                    return r.IsGreaterThan(c) || SameText(r, c);
                 case kNoSQLContains:
                     return r.Find(c) >= 0;
                 case kNoSQLContainedIn:

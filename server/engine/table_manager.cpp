@@ -10,25 +10,24 @@
 #include "foundation/text/brix_list.h"
 #include "foundation/text/owned_records.h"
 #include "server/engine/engine_file.h"
+#include "server/engine/exact_text.h"
 #include "server/engine/store_rewrite.h"
 
 namespace {
 
-bool SameBytes(const CBrixString& a, const CBrixString& b) {
-    if (a.IsWide() != b.IsWide() || a.GetByteLength() != b.GetByteLength()) {
-        return false;
-    }
-    return a.GetByteLength() == 0 ||
-           std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetByteLength())) == 0;
+// The bits of a number, so that a NaN equals the NaN stored and 0 and -0
+// differ, as the values written to disk do.
+bool SameNumberBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Whether an update's value equals the stored one; texts by their
-// characters, whichever form each is held in.
+// Whether an update's value equals the stored one: exactly what a commit
+// would write, texts by their characters whichever form each is held in.
 bool SameStoredValue(const CTableRowUpdateInfoValue& value,
                      const CTableRowUpdateInfoValue& stored) {
     switch (value.type) {
         case kColumnText:
-            return value.text == stored.text;
+            return SameText(value.text, stored.text);
         case kColumnBoolean:
             return value.boolean == stored.boolean;
         case kColumnInt32:
@@ -36,7 +35,7 @@ bool SameStoredValue(const CTableRowUpdateInfoValue& value,
         case kColumnInt64:
             return value.int64 == stored.int64;
         case kColumnDouble:
-            return value.real == stored.real;
+            return SameNumberBits(value.real, stored.real);
         case kColumnFileTime:
             return value.file_time == stored.file_time;
         default:
@@ -905,8 +904,13 @@ bool CTableManager::CommitRowUpdate() {
     bool ok = true;
     for (auto* value = pending_.GetFirstValue(); value != nullptr && ok;
          value = pending_.GetNextValue()) {
-        if (value->type != kColumnText ||
-            (value->TextUnread() ? !value->changed : SameBytes(value->text, value->stored_text))) {
+        if (value->type != kColumnText || (value->TextUnread() && !value->changed)) {
+            continue;
+        }
+        if (!value->TextUnread() && SameText(value->text, value->stored_text)) {
+            // The stored text stays, in the form it is held in, and the
+            // indexes key on that form.
+            value->text = value->stored_text;
             continue;
         }
         int64_t id = CTableRowUpdateInfoValue::kNoText;

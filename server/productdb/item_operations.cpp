@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "foundation/time/file_time.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/row_operations.h"
 
@@ -155,6 +156,15 @@ bool CKorvaneDatabaseInterface::SetItemTimestamps(int64_t item_id, int64_t creat
         }
     }
     return changed;
+}
+
+bool CKorvaneDatabaseInterface::TouchItem(int64_t item_id) {
+    if (item_id == -1) {
+        return false;
+    }
+    std::lock_guard<CBrixLock> hold(GetLock());
+    return korvane_rows::BeginOn(*this, kItem, {}, [&](ConditionChain& c) { c.ID(item_id); }) &&
+           SetTimestampColumnValue(kRecordLastModTimestamp, GetCurrentFileTime()) && Update();
 }
 
 int64_t CKorvaneDatabaseInterface::GetItemCount(bool all_items) {

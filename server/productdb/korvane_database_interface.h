@@ -250,6 +250,9 @@ public:
     // Another item of the same release and type with the same summary (any case).
     bool FindDuplicateItemID(const CClientDataItem& item);
     bool SetItemTimestamps(int64_t item_id, int64_t creation_time, int64_t last_mod_time);
+    // Stamps the item as changed now: for a change of what belongs to it
+    // (its files, its links) that leaves its own row as it was.
+    bool TouchItem(int64_t item_id);
     int64_t GetItemCount(bool all_items);
     bool GetProductItemTypeIDs(int64_t product_id, CBrixOptimizedMap& type_ids);
     // Condition builders of the item query: they join to what is there with

@@ -82,6 +82,12 @@ bool MayReadOwnerAttachments(S& self, int64_t user_id, int64_t item_id, int64_t 
            self.CanUserReadConversationGroup(user_id, group_id);
 }
 
+// A file of the item itself, not of one of its comments or of a document:
+// adding or removing it is an edit of the item.
+bool IsItemOwnFile(int64_t item_id, int64_t document_id, int64_t comment_id) {
+    return item_id != -1 && document_id == -1 && comment_id == -1;
+}
+
 // The attachment a request names: the last of its three ids. The owner it
 // names first (item, document) is not trusted: rights follow the stored one.
 bool ReadNamedAttachment(const CServerRequestBody& body, int64_t* reference_id) {
@@ -133,6 +139,10 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionC
             if (database_.AddExternalFileRef(reference)) {
                 status = kFileStatusDone;
                 reference_id = reference.ID;
+                if (IsItemOwnFile(reference.ItemID, reference.ConversationDocumentID,
+                                  reference.CommentID)) {
+                    RecordItemPartsEdit(reference.ItemID);
+                }
             } else {
                 // Bytes without a reference could never be reached again.
                 database_.DeleteBLOB(blob);
@@ -168,6 +178,11 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
         // The row goes first, so no reference ever points at freed bytes.
         status =
             database_.DeleteBLOB(reference.ExternalFileID) ? kFileStatusDone : kFileStatusFailed;
+        // Gone from the item all the same.
+        if (IsItemOwnFile(reference.ItemID, reference.ConversationDocumentID,
+                          reference.CommentID)) {
+            RecordItemPartsEdit(reference.ItemID);
+        }
     }
     return SendInt32Reply(context, COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, status);
 }

@@ -18,8 +18,6 @@ enum : int32_t {
     kItemNotAllowed = 3,
 };
 
-enum : int32_t { kEditAdded = 0, kEditUpdated = 1 };
-
 // The workflow the product's schema gives an item type, with its entry step.
 struct ItemWorkflow {
     int64_t schema_id = -1;
@@ -94,7 +92,7 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItem(CCommTransactionContext* co
                 status = kItemNotFound;
             } else {
                 AddItemEditHistoryEntry(item.ID, item.ProductID, item.ItemTypeID, user_id,
-                                        kEditAdded);
+                                        kItemEditAdded);
                 AddWorkflowHistoryEntry(item.ID, item.ProductID, item.WorkflowSchemaID,
                                         item.ItemTypeID, item.WorkflowID, -1, -1, item.StepID,
                                         user_id);
@@ -156,8 +154,9 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
     if (!database_.UpdateItem(item, &changed)) {
         return SendInt32Reply(context, kReply, kItemNotFound);
     }
-    // An update that carries what is stored (an edit closed with nothing
-    // changed) is no edit: no history line, no notices, no activity.
+    // An update that carries what is stored is no edit of the row: no
+    // history line, no notices. Files or links the same edit changed were
+    // recorded by their own requests.
     if (!changed) {
         return SendInt32Reply(context, kReply, kItemOk);
     }
@@ -170,10 +169,9 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateItem(CCommTransactionContext*
         NotifyItemTransitioned(item.ID, item.WorkflowSchemaID, item.ItemTypeID, item.WorkflowID,
                                item.StepID, user_id);
     }
-    AddItemEditHistoryEntry(item.ID, item.ProductID, item.ItemTypeID, user_id, kEditUpdated);
-    if (notify != 0) {
-        NotifyItemUpdated(item.ID, user_id);
-    }
+    // Once for the whole edit: the files and links Edit Item sent before
+    // this may have recorded it already.
+    RecordItemEdit(item, notify != 0);
     return SendInt32Reply(context, kReply, kItemOk);
 }
 

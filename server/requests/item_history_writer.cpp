@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "server/app/server_interface.h"
 #include "server/requests/server_database_interface.h"
 
 bool CKorvaneServerDatabaseInterface::AddWorkflowHistoryEntry(
@@ -41,4 +42,43 @@ bool CKorvaneServerDatabaseInterface::AddItemEditHistoryEntry(int64_t item_id, i
     entry.UserID = user_id;
     entry.EventType = event_type;
     return database_.AddItemEditHistory(entry);
+}
+
+bool CKorvaneServerDatabaseInterface::RecordItemEdit(const CClientDataItem& item, bool notify) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CKorvaneServerInterface* server = GetServer();
+    const int64_t user_id = session_.user_id;
+    const int32_t connection_id = session_.connection_id;
+    if (server == nullptr || item.ID == -1 || user_id == -1 ||
+        edit_runs_.HasRecorded(connection_id, user_id, item.ID)) {
+        return false;
+    }
+    if (!AddItemEditHistoryEntry(item.ID, item.ProductID, item.ItemTypeID, user_id,
+                                 kItemEditUpdated)) {
+        return false;
+    }
+    if (notify) {
+        NotifyItemUpdated(item.ID, user_id);
+    }
+    edit_runs_.NoteRecorded(
+        connection_id, user_id, item.ID, [server](int32_t connection, int64_t user) {
+            CKorvaneServerUserManager& users = server->GetUserManager();
+            users.Lock();
+            const CKorvaneServerUser* account = users.FindUserByConnection(connection);
+            const bool live = account != nullptr && account->logged_on != 0 && account->id == user;
+            users.Unlock();
+            return live;
+        });
+    return true;
+}
+
+bool CKorvaneServerDatabaseInterface::RecordItemPartsEdit(int64_t item_id) {
+    std::lock_guard<CBrixLock> hold(lock_);
+    CClientDataItem item;
+    if (!database_.TouchItem(item_id) || !database_.GetItem(item_id, item)) {
+        return false;
+    }
+    // The files and links of an item are told to all who watch it for any
+    // change, whoever sends them.
+    return RecordItemEdit(item, true);
 }

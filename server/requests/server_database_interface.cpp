@@ -119,6 +119,9 @@ bool CKorvaneServerDatabaseInterface::Dispatch(CCommTransactionContext* context)
     } else {
         result = (this->*entry->handler)(context);
     }
+    if (!CItemEditRuns::Continues(entry->type)) {
+        edit_runs_.End(session_.connection_id);
+    }
     session_ = CKorvaneServerRequestSession();
     return result;
 }

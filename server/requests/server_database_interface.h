@@ -12,10 +12,14 @@
 #include "server/app/server_backup_processor.h"
 #include "server/app/server_database_dispatcher.h"
 #include "server/productdb/korvane_database_interface.h"
+#include "server/requests/item_edit_runs.h"
 #include "server/requests/product_definition_tree.h"
 
 class CCommSMTPMailMessage;
 class CCommTransactionContext;
+
+// Event types of an item's edit history.
+enum : int32_t { kItemEditAdded = 0, kItemEditUpdated = 1 };
 
 // Who may send a request that reaches the dispatcher.
 enum CKorvaneServerRequestSenders : uint8_t {
@@ -78,12 +82,19 @@ public:
     bool LoadItemSprints(CBrixOptimizedMap& items, bool chart_records = false);
 
     // The workflow history (one entry per arrival of an item in a step) and
-    // the edit history (0 added, 1 updated). (item_history_writer.cpp)
+    // the edit history (kItemEditAdded, kItemEditUpdated). (item_history_writer.cpp)
     bool AddWorkflowHistoryEntry(int64_t item_id, int64_t product_id, int64_t schema_id,
                                  int64_t item_type_id, int64_t workflow_id, int64_t transition_id,
                                  int64_t source_step_id, int64_t target_step_id, int64_t user_id);
     bool AddItemEditHistoryEntry(int64_t item_id, int64_t product_id, int64_t item_type_id,
                                  int64_t user_id, int32_t event_type);
+    // Records a stored change of the item by the acting user as one edit,
+    // and tells its watchers when `notify`, unless this connection's run of
+    // requests has recorded the edit already (item_edit_runs.h).
+    bool RecordItemEdit(const CClientDataItem& item, bool notify);
+    // The same for a change of what belongs to the item (a file, a link),
+    // which leaves its row alone: the item is also stamped as changed.
+    bool RecordItemPartsEdit(int64_t item_id);
 
     // Telling people about an item: in-program messages to users, e-mail to
     // addresses, as each recipient's row asks. True when anyone was told.
@@ -358,6 +369,8 @@ private:
     // The scheduled backup; its tick takes `lock` and uses `database`.
     CKorvaneServerBackupProcessor backup_processor_{this};
     CKorvaneServerRequestSession session_;
+    // The items each connection's run of edit requests has recorded.
+    CItemEditRuns edit_runs_ GUARDED_BY(lock_);
     // Notification e-mails waiting for the end of the request; under `lock`.
     std::vector<CCommSMTPMailMessage*> pending_mail_ GUARDED_BY(lock_);
 };

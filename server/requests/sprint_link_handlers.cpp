@@ -393,8 +393,13 @@ bool CKorvaneServerDatabaseInterface::ProcessLinkItems(CCommTransactionContext* 
     bool linked = false;
     if (body.Read(kInt64Body, source, target) && source != target &&
         HasItemRightsLevel0(me, source) && HasItemRightsLevel0(me, target)) {
-        linked = GetDatabase().ItemLinkExists(source, target) ||
-                 GetDatabase().AddItemLink(source, target);
+        linked = GetDatabase().ItemLinkExists(source, target);
+        if (!linked && GetDatabase().AddItemLink(source, target)) {
+            linked = true;
+            // A link shows on both items: each has changed.
+            RecordItemPartsEdit(source);
+            RecordItemPartsEdit(target);
+        }
     }
     return context->ReplyBool(linked ? 1 : 0);
 }
@@ -411,6 +416,10 @@ bool CKorvaneServerDatabaseInterface::ProcessUnlinkItems(CCommTransactionContext
     const bool unlinked = body.Read(kInt64Body, source, target) &&
                           HasItemRightsLevel0(me, source) && HasItemRightsLevel0(me, target) &&
                           GetDatabase().DeleteItemLink(source, target);
+    if (unlinked) {
+        RecordItemPartsEdit(source);
+        RecordItemPartsEdit(target);
+    }
     return context->ReplyBool(unlinked ? 1 : 0);
 }
 

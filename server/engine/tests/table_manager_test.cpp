@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/engine/engine_file.h"
+#include "server/engine/exact_text.h"
 #include "server/engine/tests/engine_test_util.h"
 
 namespace {
@@ -438,4 +439,39 @@ TEST_F(TableTest, WritesLoadOnlyTheIndexesWhoseKeysTheyChange) {
         ASSERT_TRUE(table_.Open());
     }
     EXPECT_EQ(table_.VerifyIndexes(), 0);
+}
+
+// An update is judged by exactly the characters it holds: a control
+// character in place of a stored blank is a change, written and indexed as
+// sent; the stored characters sent in the other form are none.
+TEST_F(TableTest, AnUpdateIsJudgedAndWrittenByItsExactText) {
+    AddColumns();
+    const int64_t a = Insert("a b", false, 1, 100);
+    ASSERT_NE(a, -1);
+    const struct {
+        const char16_t* title;
+        bool changes;
+    } cases[] = {
+        {u"a b", false},        {u"a\vb", true},        {u"a\u0085b", true},
+        {u"a\x7f" u"b", true},  {u"a\x1b" u"b", true},  {u"a\fb", true},
+        {u"A b", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CBrixString(c.title).GetAnsi());
+        ASSERT_TRUE(table_.BeginUpdateRow(a));
+        ASSERT_TRUE(table_.SetStringValue("Title", CBrixString(c.title)));
+        EXPECT_EQ(table_.PendingUpdateChangesRow(), c.changes);
+        table_.DiscardPendingRow();
+    }
+
+    // The smallest real change is written and found under its own key.
+    ASSERT_TRUE(table_.BeginUpdateRow(a));
+    ASSERT_TRUE(table_.SetStringValue("Title", CBrixString(u"a\vb")));
+    ASSERT_TRUE(table_.PendingUpdateChangesRow());
+    ASSERT_TRUE(table_.CommitRowUpdate());
+    ASSERT_TRUE(table_.ReadRowIntoPending(a));
+    EXPECT_TRUE(SameText(Value("Title")->text, CBrixString(u"a\vb")));
+    const auto key = static_cast<int64_t>(CBrixString(u"a\vb").GetHash());
+    EXPECT_EQ(IndexRows("Title", key), (std::set<int64_t>{a}));
+    EXPECT_TRUE(IndexRows("Title", TextKey("a b")).empty());
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +137,33 @@ protected:
         return wes_->AddItemWatch(watch) == 0 ? item.ID : -1;
     }
 
+    // Edit Item's OK as the desktop sends it: the item read again, the
+    // requests for its files and links, then the item with `edit` applied.
+    bool EditItem(int64_t item_id, const std::function<bool()>& parts,
+                  const std::function<void(CClientDataItem&)>& edit) {
+        CClientDataItem read;
+        if (ann_->GetItem(item_id, read) != 0 || !parts()) {
+            return false;
+        }
+        edit(read);
+        return ann_->UpdateItem(read, true) == 0;
+    }
+    // A small file of ann's on the item; its id, or -1.
+    int64_t AttachFile(int64_t item_id) {
+        CClientDataItemExternalFileRef file;
+        file.ItemID = item_id;
+        file.DisplayFilename = "notes.txt";
+        static const char kBytes[] = "A file of notes.";
+        file.OriginalFileSize = sizeof kBytes - 1;
+        file.Data = new uint8_t[sizeof kBytes];
+        std::memcpy(file.Data, kBytes, sizeof kBytes);
+        return ann_->AddItemAttachment(file, false) == 0 ? file.ID : -1;
+    }
+    int64_t ModificationTime(int64_t item_id) {
+        CClientDataItem read;
+        return ann_->GetItem(item_id, read) == 0 ? read.RecordLastModTimestamp : -1;
+    }
+
     ServerSessionFixture fixture_;
     SeededCatalogue catalogue_;
     std::unique_ptr<CClientInterface> ann_;
@@ -148,6 +177,8 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
     ASSERT_NE(edited, -1);
     int64_t release = -1;
     ASSERT_EQ(ann_->AddProductRelease(Widget(), "2.0", "The second", &release), 0);
+    int64_t renamed = -1;
+    ASSERT_EQ(ann_->AddProductRelease(Widget(), "3 0", "The third", &renamed), 0);
     int64_t workflow = -1;
     int64_t schema = -1;
     int64_t entry = -1;
@@ -252,6 +283,17 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
              return ann_->GetConversationDocument(topic.ID, read) &&
                     ann_->UpdateConversationTopic(read);
          }},
+        // A control character in place of a stored blank is a change.
+        {"release renamed", "KorvaneProductRelease", renamed,
+         [&] {
+             COwnedRecordMap<CClientDataProductRelease> releases;
+             const CClientDataProductRelease* read = nullptr;
+             return ann_->GetProductReleases(releases.map()) &&
+                    (read = releases.Lookup(renamed)) != nullptr &&
+                    ann_->UpdateProductRelease(read->ProductID, renamed, CBrixString(u"3\v0"),
+                                               read->Description) == 0;
+         },
+         true},
         // The same path with a change: it is stored, recorded and told.
         {"item changed", "KorvaneItem", edited,
          [&] {
@@ -283,6 +325,162 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
     ASSERT_TRUE(ReadModificationTimes(fixture_, rows, &Resend::time_after)) << fixture_.Failure();
     for (const Resend& row : rows) {
         EXPECT_EQ(row.time_after != row.time_before, row.changes) << row.kind;
+    }
+}
+
+// A change of an item's files or links is an edit like any other: stored,
+// stamped, recorded once and told once, whether Edit Item sends it before
+// the item itself (one edit, however many requests carry it) or a console
+// or other peer sends it alone. A request that finds nothing to change
+// records nothing.
+TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
+    const auto same = [](CClientDataItem&) {};
+    const auto new_summary = [](CClientDataItem& i) { i.Summary += "!"; };
+    struct Row {
+        const char* what;
+        // Stored before the counts are taken: a file or link to remove.
+        std::function<bool(int64_t item, int64_t other)> prepare;
+        std::function<bool(int64_t item, int64_t other)> send;
+        // Edits recorded (and messages told) of the item and of the other.
+        int32_t item_edits;
+        int32_t other_edits;
+    };
+    int64_t file = -1;
+    const auto nothing = [](int64_t, int64_t) { return true; };
+    const auto attach_first = [&](int64_t item, int64_t) {
+        return (file = AttachFile(item)) != -1;
+    };
+    const auto link_first = [&](int64_t item, int64_t other) {
+        return ann_->LinkItems(item, other);
+    };
+    const Row rows[] = {
+        {"Edit Item with nothing changed", nothing,
+         [&](int64_t item, int64_t) { return EditItem(item, [] { return true; }, same); }, 0, 0},
+        {"Edit Item adding a file", nothing,
+         [&](int64_t item, int64_t) {
+             return EditItem(item, [&] { return AttachFile(item) != -1; }, same);
+         },
+         1, 0},
+        {"Edit Item removing a file", attach_first,
+         [&](int64_t item, int64_t) {
+             return EditItem(
+                 item, [&] { return ann_->DeleteItemAttachment(item, -1, file) == 0; }, same);
+         },
+         1, 0},
+        {"Edit Item removing a link", link_first,
+         [&](int64_t item, int64_t other) {
+             return EditItem(item, [&] { return ann_->UnlinkItems(item, other); }, same);
+         },
+         1, 1},
+        {"Edit Item removing a link, adding a file, changing the summary", link_first,
+         [&](int64_t item, int64_t other) {
+             return EditItem(
+                 item,
+                 [&] { return ann_->UnlinkItems(item, other) && AttachFile(item) != -1; },
+                 new_summary);
+         },
+         1, 1},
+        {"Edit Item changing the summary", nothing,
+         [&](int64_t item, int64_t) { return EditItem(item, [] { return true; }, new_summary); },
+         1, 0},
+        {"a file added, then the summary changed in a second edit", nothing,
+         [&](int64_t item, int64_t) {
+             return EditItem(item, [&] { return AttachFile(item) != -1; }, same) &&
+                    EditItem(item, [] { return true; }, new_summary);
+         },
+         2, 0},
+        {"a peer adding a file alone", nothing,
+         [&](int64_t item, int64_t) { return AttachFile(item) != -1; }, 1, 0},
+        {"a peer removing a file alone", attach_first,
+         [&](int64_t item, int64_t) { return ann_->DeleteItemAttachment(item, -1, file) == 0; },
+         1, 0},
+        {"a peer linking two items", nothing,
+         [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 1, 1},
+        {"a peer linking items already linked", link_first,
+         [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 0, 0},
+        {"a peer unlinking items not linked", nothing,
+         [&](int64_t item, int64_t other) { return !ann_->UnlinkItems(item, other); }, 0, 0},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = "Row " + std::to_string(++n);
+        const int64_t item = AddWatchedItem(name.c_str());
+        const int64_t other = AddWatchedItem((name + " other").c_str());
+        ASSERT_NE(item, -1);
+        ASSERT_NE(other, -1);
+        ASSERT_TRUE(row.prepare(item, other));
+        const int64_t ids[] = {item, other};
+        const int32_t expected[] = {row.item_edits, row.other_edits};
+        int32_t lines[2];
+        int32_t told[2];
+        int64_t stamped[2];
+        for (int i = 0; i < 2; ++i) {
+            lines[i] = EditHistoryLines(*ann_, ids[i]);
+            told[i] = InboxMessages(*wes_, ids[i]);
+            stamped[i] = ModificationTime(ids[i]);
+        }
+        ASSERT_TRUE(row.send(item, other));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(EditHistoryLines(*ann_, ids[i]) - lines[i], expected[i]) << i;
+            EXPECT_EQ(InboxMessages(*wes_, ids[i]) - told[i], expected[i]) << i;
+            EXPECT_EQ(ModificationTime(ids[i]) != stamped[i], expected[i] != 0) << i;
+        }
+    }
+}
+
+// The check that an item update changes nothing compares what the commit
+// would store: a control character in place of a stored blank is a change,
+// the same characters in the other form are not, and hours that are not a
+// number are the hours stored.
+TEST_F(UnchangedUpdateTest, AnUpdateIsJudgedByExactlyWhatItWouldStore) {
+    const int64_t item = AddWatchedItem("a b");
+    ASSERT_NE(item, -1);
+    struct Row {
+        const char* what;
+        std::function<void(CClientDataItem&)> edit;
+        bool changes;
+    };
+    const auto summary = [](const char16_t* text) {
+        return [text](CClientDataItem& i) { i.Summary = CBrixString(text); };
+    };
+    const Row rows[] = {
+        {"the stored summary in wide form", summary(u"a b"), false},
+        {"a vertical tab for the blank", summary(u"a\vb"), true},
+        {"U+0085 for the blank", summary(u"a\u0085b"), true},
+        {"delete for the blank", summary(u"a\x7f" u"b"), true},
+        {"escape for the blank", summary(u"a\x1b" u"b"), true},
+        {"form feed for the blank", summary(u"a\fb"), true},
+        {"hours that are not a number",
+         [](CClientDataItem& i) { i.EstimatedHours = std::numeric_limits<double>::quiet_NaN(); },
+         true},
+        {"the same hours sent again", [](CClientDataItem&) {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each row starts from the 8-bit summary the blanking took for equal.
+        CClientDataItem read;
+        ASSERT_EQ(ann_->GetItem(item, read), 0);
+        read.Summary = "a b";
+        ASSERT_EQ(ann_->UpdateItem(read, true), 0);
+        const int32_t lines = EditHistoryLines(*ann_, item);
+        const int32_t told = InboxMessages(*wes_, item);
+        ASSERT_EQ(ann_->GetItem(item, read), 0);
+        row.edit(read);
+        ASSERT_EQ(ann_->UpdateItem(read, true), 0);
+        EXPECT_EQ(EditHistoryLines(*ann_, item) - lines, row.changes ? 1 : 0);
+        EXPECT_EQ(InboxMessages(*wes_, item) - told, row.changes ? 1 : 0);
+        // What was sent is what is stored, character for character.
+        CClientDataItem stored;
+        ASSERT_EQ(ann_->GetItem(item, stored), 0);
+        CBrixString sent(read.Summary);
+        CBrixString back(stored.Summary);
+        sent.MakeWide();
+        back.MakeWide();
+        ASSERT_EQ(back.GetByteLength(), sent.GetByteLength());
+        EXPECT_EQ(std::memcmp(sent.GetBuffer(), back.GetBuffer(),
+                              static_cast<size_t>(sent.GetByteLength())), 0);
+        EXPECT_EQ(std::memcmp(&stored.EstimatedHours, &read.EstimatedHours, sizeof(double)), 0);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "client/items/attachments_control.h"
 #include "client/items/item_link_editor.h"
 #include "client/items/item_update.h"
+#include "client/resources/item_detail_resource_ids.h"
 #include "client/textedit/image_layout_manager_entry.h"
 #include "client/textedit/text_edit_display_entry_image.h"
 #include "client/textedit/text_editor.h"
@@ -324,6 +325,64 @@ TEST_F(ItemUpdateTest, FailuresAfterTheStoreAreReportedOnceAndTheDialogCloses) {
               ItemSaveOutcome::kClose);
     EXPECT_STREQ(CBrixString(Fetch(id)->Summary).GetAnsi(), "Stored anyway");
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"An error occurred updating the item for 'P1'."}));
+}
+
+// However many requests OK sends for one edit (the links it removes, the
+// files it adds, the item), the edit is one history line and one message to
+// each watcher. (A look that changes nothing is ItemLookE2E's.)
+TEST_F(ItemUpdateTest, AnEditOfFilesAndLinksIsOneLineAndOneMessage) {
+    LogInAs(UserA());
+    std::unique_ptr<CClientInterface> b = Server().LogOn(UserB());
+    ASSERT_NE(b, nullptr);
+    const auto count = [&](int64_t id, int32_t* lines, int32_t* told) {
+        COwnedRecords<CClientDataItemEditHistory> edits;
+        Client().GetItemEditHistory(id, edits.list());
+        *lines = edits.GetCount();
+        COwnedRecords<CClientDataMessage, CBrixOptimizedMap> messages;
+        b->GetMessages(UserB().id, messages.map());
+        *told = 0;
+        messages.ForEach([&](CClientDataMessage& m) { *told += m.ItemID == id ? 1 : 0; });
+    };
+    const struct {
+        const char* what;
+        bool add_file;
+        bool unlink;
+        bool new_summary;
+        int32_t edits;
+    } rows[] = {
+        {"a file added", true, false, false, 1},
+        {"a link removed", false, true, false, 1},
+        {"a link removed, a file added and the summary changed", true, true, true, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int64_t id = NewItem(row.what);
+        const int64_t other = NewItem(std::string(row.what) + ", linked");
+        ASSERT_TRUE(Client().LinkItems(id, other));
+        ASSERT_EQ(WatchItem(*b, *Fetch(id), UserB().id, 0), 0);
+        Open(id);
+        int32_t lines = 0;
+        int32_t told = 0;
+        count(id, &lines, &told);
+        if (row.add_file) {
+            ASSERT_TRUE(controls_->attachments.AddFile(
+                CBrixString(WriteFile("one.txt", "one edit").c_str())));
+        }
+        if (row.unlink) {
+            ASSERT_TRUE(controls_->links.GetDisplay().SelectEntryWithId(other));
+            frame_->answers.push_back(ui::IDYES);
+            ASSERT_TRUE(controls_->links.OnCommand(kCommandUnlinkItems, 0));
+        }
+        EXPECT_EQ(PressOk([&](CClientDataItem& item) {
+                      if (row.new_summary) item.Summary += "!";
+                  }),
+                  ItemSaveOutcome::kClose);
+        int32_t lines_after = 0;
+        int32_t told_after = 0;
+        count(id, &lines_after, &told_after);
+        EXPECT_EQ(lines_after - lines, row.edits);
+        EXPECT_EQ(told_after - told, row.edits);
+    }
 }
 
 }  // namespace
