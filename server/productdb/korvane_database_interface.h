@@ -51,6 +51,15 @@ public:
     bool TableExists(const CBrixString& table);
     // Adds the defined columns an existing table lacks; true when one was added.
     bool CompleteTable(const KorvaneTableDefinition& table);
+    // A column of a table: its name, its id in result rows, its kind.
+    struct TableColumnInfo {
+        CBrixString name;
+        int64_t id = -1;
+        int32_t type = 0;
+    };
+    // The table's columns in the order they were added (the stamps first);
+    // none when there is no such table.
+    std::vector<TableColumnInfo> GetTableColumns(const CBrixString& table);
 
     // ---- Stamped row writes (lock held, pending row filled) ----
     int64_t InsertRowStamped(int32_t table_id);
