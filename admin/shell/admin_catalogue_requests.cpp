@@ -347,10 +347,9 @@ bool CAdminInterface::RemoveItemTypeFromSchema(int64_t schema_id, int64_t schema
         return false;
     }
     bool answered = false;
-    const bool removed =
-        SendAndAck(NewAdminRequest(*this, COMM_TRANSACTION_121_REMOVE_SCHEMA_ENTRY, 0, kAdminIds,
-                                   schema_id, schema_entry_id),
-                   &answered);
+    const bool removed = SendAndAck(NewAdminRequest(*this, COMM_TRANSACTION_121_REMOVE_SCHEMA_ENTRY,
+                                                    0, kAdminIds, schema_id, schema_entry_id),
+                                    &answered);
     if (refused != nullptr) {
         *refused = answered && !removed;
     }

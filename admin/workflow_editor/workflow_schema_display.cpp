@@ -275,12 +275,11 @@ void CWorkflowSchemaWorkflowDisplay::OnDeleteItemType() {
     if (!removed) {
         // The server keeps an entry that items use, whatever in-use value
         // this display read: items may have come since.
-        frame->ShowMessageBox(
-            this,
-            FormatMessageById(refused ? IDS_ITEM_TYPE_IN_SCHEMA_IN_USE
-                                      : IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR,
-                              item_type, schema_name),
-            kSchemaErrorFlags);
+        frame->ShowMessageBox(this,
+                              FormatMessageById(refused ? IDS_ITEM_TYPE_IN_SCHEMA_IN_USE
+                                                        : IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR,
+                                                item_type, schema_name),
+                              kSchemaErrorFlags);
         return;
     }
     schema->RemoveWorkflowEntry(item_type_id);

@@ -33,15 +33,23 @@ TEST(UserRightsManagerTest, SameRightsOverTheUnionOfProducts) {
         bool same;
     } cases[] = {
         {"both empty", {}, {}, true},
-        {"equal entries in another order", {{1, kRightsReadOnly}, {2, kRightsFullControl}},
-         {{2, kRightsFullControl}, {1, kRightsReadOnly}}, true},
-        {"an entry at None against no entry", {{1, kRightsReadOnly}, {2, kRightsNone}},
-         {{1, kRightsReadOnly}}, true},
+        {"equal entries in another order",
+         {{1, kRightsReadOnly}, {2, kRightsFullControl}},
+         {{2, kRightsFullControl}, {1, kRightsReadOnly}},
+         true},
+        {"an entry at None against no entry",
+         {{1, kRightsReadOnly}, {2, kRightsNone}},
+         {{1, kRightsReadOnly}},
+         true},
         {"one level differs", {{1, kRightsReadOnly}}, {{1, kRightsCommentOnly}}, false},
-        {"a product only the first names", {{1, kRightsReadOnly}, {2, kRightsFullControl}},
-         {{1, kRightsReadOnly}}, false},
-        {"a product only the second names", {{1, kRightsReadOnly}},
-         {{1, kRightsReadOnly}, {2, kRightsCommentOnly}}, false},
+        {"a product only the first names",
+         {{1, kRightsReadOnly}, {2, kRightsFullControl}},
+         {{1, kRightsReadOnly}},
+         false},
+        {"a product only the second names",
+         {{1, kRightsReadOnly}},
+         {{1, kRightsReadOnly}, {2, kRightsCommentOnly}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,7 +214,8 @@ TEST_F(SchemaDisplayTest, AnItemTypeThatItemsUseIsKeptWithAMessageThatSaysSo) {
     reader_->GetWorkflowSchemas(schemas.list(), -1);
     int32_t entries = -1;
     schemas.ForEach([&](CKorvaneDataWorkflowSchemaDefinition& s) {
-        if (s.ID == schema_) entries = s.Entries.GetCount();
+        if (s.ID == schema_)
+            entries = s.Entries.GetCount();
     });
     EXPECT_EQ(entries, 2) << "the server kept Task's entry";
 }

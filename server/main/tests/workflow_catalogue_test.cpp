@@ -15,8 +15,8 @@
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/record_lists.h"
-#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/server_session_fixture.h"
 
 namespace {
 
@@ -413,8 +413,9 @@ TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEnt
     ASSERT_EQ(Admin().CopyWorkflowSchema(old_schema, CBrixString("Move Target"), &new_schema), 0);
     const int64_t product = AddProductWithSchema(Admin(), "Moved Product", catalogue);
     ASSERT_GE(product, 0);
-    ASSERT_GE(fixture_->AddUser("mover", "mover-secret", fixture_->AddGroup("Movers", {{product, 0}})),
-              0);
+    ASSERT_GE(
+        fixture_->AddUser("mover", "mover-secret", fixture_->AddGroup("Movers", {{product, 0}})),
+        0);
     {
         std::unique_ptr<CClientInterface> mover = fixture_->LogOn("mover", "mover-secret");
         ASSERT_TRUE(mover);
@@ -441,8 +442,8 @@ TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEnt
     EXPECT_EQ(EntryCounts(old_schema), unused);
     EXPECT_EQ(EntryCounts(new_schema), used);
     bool refused = false;
-    EXPECT_FALSE(Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[first_type],
-                                                  &refused));
+    EXPECT_FALSE(
+        Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[first_type], &refused));
     EXPECT_TRUE(refused);
     EXPECT_EQ(EntryCounts(new_schema), used) << "the entry the items use is still there";
 
