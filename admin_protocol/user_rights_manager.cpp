@@ -78,6 +78,17 @@ std::vector<int64_t> CKorvaneUserRightsManager::GetProductIds() {
     return ids;
 }
 
+bool CKorvaneUserRightsManager::GivesSameRights(CKorvaneUserRightsManager& other) {
+    for (CKorvaneUserRightsManager* side : {this, &other}) {
+        for (int64_t product_id : side->GetProductIds()) {
+            if (GetProductRights(product_id) != other.GetProductRights(product_id)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 CKorvaneUserRightsManagerProduct* CKorvaneUserRightsManager::BeginIteration() {
     return static_cast<CKorvaneUserRightsManagerProduct*>(entries_.GetFirst());
 }

@@ -53,6 +53,9 @@ public:
 
     // The products that have an entry, in the order of the entries.
     std::vector<int64_t> GetProductIds();
+    // Whether both give every product the same level: a product without an
+    // entry has kRightsNone, as one with an entry at that level has.
+    bool GivesSameRights(CKorvaneUserRightsManager& other);
 
     // One walk at a time, under the lock throughout.
     CKorvaneUserRightsManagerProduct* BeginIteration() REQUIRES(lock_);

@@ -239,14 +239,10 @@ void CSetPolicyDialog::ShowSelectedLevel() {
 
 void CSetPolicyDialog::UpdateModified() {
     const auto checked = [](const ui::Button& box) { return box.GetCheck() == ui::BST_CHECKED; };
-    bool modified = checked(explicit_login_) != loaded_explicit_login_ ||
-                    checked(change_password_) != loaded_change_password_;
-    for (int64_t product_id : ProductsOf(rights_, ProductsOf(loaded_rights_))) {
-        modified = modified || rights_.GetProductRights(product_id) !=
-                                   loaded_rights_.GetProductRights(product_id);
-    }
-    modified_ = modified;
-    ok_.EnableWindow(modified);
+    modified_ = checked(explicit_login_) != loaded_explicit_login_ ||
+                checked(change_password_) != loaded_change_password_ ||
+                !rights_.GivesSameRights(loaded_rights_);
+    ok_.EnableWindow(modified_);
 }
 
 void CSetPolicyDialog::OnListSelectionChanged() {

@@ -44,6 +44,9 @@ const StringTableEntry kStrings[] = {
     {IDS_DELETING_ITEM_TYPE_FROM_SCHEMA, "Deleting item type from workflow schema..."},
     {IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR,
      "An error occurred deleting the item type '%s' from the schema '%s'."},
+    {IDS_ITEM_TYPE_IN_SCHEMA_IN_USE,
+     "The item type '%s' cannot be deleted from the schema '%s'.\n\nThere are items that are "
+     "using it."},
     {IDS_DELETE_ITEM_TYPE_FROM_SCHEMA,
      "Are you sure you want to delete the item type '%s' from the schema '%s'?"},
     {IDS_DELETE_DIAGRAM_STEP, "Are you sure you want to delete the step '%s'?"},

@@ -338,10 +338,22 @@ int32_t CAdminInterface::AddItemTypeToSchema(int64_t schema_id, int64_t workflow
     return result;
 }
 
-bool CAdminInterface::RemoveItemTypeFromSchema(int64_t schema_id, int64_t schema_entry_id) {
-    return schema_id != -1 && schema_entry_id != -1 &&
-           AcknowledgedAdminRequest(*this, COMM_TRANSACTION_121_REMOVE_SCHEMA_ENTRY, kAdminIds,
-                                    schema_id, schema_entry_id);
+bool CAdminInterface::RemoveItemTypeFromSchema(int64_t schema_id, int64_t schema_entry_id,
+                                               bool* refused) {
+    if (refused != nullptr) {
+        *refused = false;
+    }
+    if (schema_id == -1 || schema_entry_id == -1) {
+        return false;
+    }
+    bool answered = false;
+    const bool removed = SendAndAck(NewAdminRequest(*this, COMM_TRANSACTION_121_REMOVE_SCHEMA_ENTRY,
+                                                    0, kAdminIds, schema_id, schema_entry_id),
+                                    &answered);
+    if (refused != nullptr) {
+        *refused = answered && !removed;
+    }
+    return removed;
 }
 
 bool CAdminInterface::GetNotifications(CBrixList& list, int64_t schema_id, int64_t workflow_id,

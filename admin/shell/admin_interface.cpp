@@ -134,16 +134,22 @@ uint8_t* CAdminInterface::SendAndWait(uint8_t* transaction,
     return context->GetReply();
 }
 
-bool CAdminInterface::SendAndAck(uint8_t* transaction) {
+bool CAdminInterface::SendAndAck(uint8_t* transaction, bool* answered) {
+    if (answered != nullptr) {
+        *answered = false;
+    }
     CCommTransactionContext* context = nullptr;
     const uint8_t* reply = SendAndWait(transaction, &context);
     if (reply == nullptr) {
         return false;
     }
     uint8_t value = 0;
-    const bool result = ReadBoolResult(reply, &value) && value != 0;
+    const bool read = ReadBoolResult(reply, &value);
     ReleaseReply(context);
-    return result;
+    if (answered != nullptr) {
+        *answered = read;
+    }
+    return read && value != 0;
 }
 
 void CAdminInterface::ReleaseReply(CCommTransactionContext* reply_context) {

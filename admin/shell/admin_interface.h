@@ -97,7 +97,8 @@ public:
     // caller reads the reply and releases the context with ReleaseReply.
     uint8_t* SendAndWait(uint8_t* transaction, CCommTransactionContext** reply_context);
     // The result byte of the transport's boolean reply; false for any other.
-    bool SendAndAck(uint8_t* transaction);
+    // `answered` (when given) tells whether such a reply came at all.
+    bool SendAndAck(uint8_t* transaction, bool* answered = nullptr);
     void ReleaseReply(CCommTransactionContext* reply_context);
     CCommTransactionContextManager* GetTransactionContextManager() { return &context_manager_; }
     CAdminInterfaceSocket* GetSocket() { return socket_; }
@@ -237,7 +238,10 @@ public:
                                int64_t* schema_id);
     int32_t AddItemTypeToSchema(int64_t schema_id, int64_t workflow_id, int64_t item_type_id,
                                 int64_t* entry_id);
-    bool RemoveItemTypeFromSchema(int64_t schema_id, int64_t schema_entry_id);
+    // `refused` (when given) tells that the server answered and kept the
+    // entry: it keeps one that items use.
+    bool RemoveItemTypeFromSchema(int64_t schema_id, int64_t schema_entry_id,
+                                  bool* refused = nullptr);
 
     // Step notification rules (CKorvaneDataNotificationDefinition).
     bool GetNotifications(CBrixList& list, int64_t schema_id, int64_t workflow_id,

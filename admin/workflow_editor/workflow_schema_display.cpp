@@ -260,20 +260,26 @@ void CWorkflowSchemaWorkflowDisplay::OnDeleteItemType() {
     }
     const int64_t item_type_id = entry->entry->ItemTypeID;
     bool removed = false;
+    bool refused = false;
     {
         CWaitCursorScope wait(this);
         frame->SetStatusTextById(IDS_DELETING_ITEM_TYPE_FROM_SCHEMA);
         // The server takes the entry's own id.
-        removed = frame->GetAdminInterface().RemoveItemTypeFromSchema(schema->ID, entry->entry->ID);
+        removed = frame->GetAdminInterface().RemoveItemTypeFromSchema(schema->ID, entry->entry->ID,
+                                                                      &refused);
         frame->ClearStatusText();
     }
     if (!IsWindowAlive(self)) {
         return;
     }
     if (!removed) {
-        frame->ShowMessageBox(
-            this, FormatMessageById(IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR, item_type, schema_name),
-            kSchemaErrorFlags);
+        // The server keeps an entry that items use, whatever in-use value
+        // this display read: items may have come since.
+        frame->ShowMessageBox(this,
+                              FormatMessageById(refused ? IDS_ITEM_TYPE_IN_SCHEMA_IN_USE
+                                                        : IDS_DELETE_ITEM_TYPE_FROM_SCHEMA_ERROR,
+                                                item_type, schema_name),
+                              kSchemaErrorFlags);
         return;
     }
     schema->RemoveWorkflowEntry(item_type_id);

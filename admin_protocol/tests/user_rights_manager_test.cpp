@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +20,50 @@ TEST(UserRightsManagerTest, ProductWithoutEntryHasNoRights) {
     EXPECT_FALSE(rights.RemoveProduct(7));
     EXPECT_EQ(rights.GetProductRights(7), kRightsNone);
     EXPECT_FALSE(rights.RemoveAll());
+}
+
+// Levels are compared over the union of both sides' products, a missing
+// entry reading as "None"; a product only one side names counts either way.
+TEST(UserRightsManagerTest, SameRightsOverTheUnionOfProducts) {
+    using Levels = std::vector<std::pair<int64_t, int32_t>>;
+    const struct {
+        const char* name;
+        Levels a;
+        Levels b;
+        bool same;
+    } cases[] = {
+        {"both empty", {}, {}, true},
+        {"equal entries in another order",
+         {{1, kRightsReadOnly}, {2, kRightsFullControl}},
+         {{2, kRightsFullControl}, {1, kRightsReadOnly}},
+         true},
+        {"an entry at None against no entry",
+         {{1, kRightsReadOnly}, {2, kRightsNone}},
+         {{1, kRightsReadOnly}},
+         true},
+        {"one level differs", {{1, kRightsReadOnly}}, {{1, kRightsCommentOnly}}, false},
+        {"a product only the first names",
+         {{1, kRightsReadOnly}, {2, kRightsFullControl}},
+         {{1, kRightsReadOnly}},
+         false},
+        {"a product only the second names",
+         {{1, kRightsReadOnly}},
+         {{1, kRightsReadOnly}, {2, kRightsCommentOnly}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKorvaneUserRightsManager a;
+        CKorvaneUserRightsManager b;
+        for (const auto& [product, level] : c.a) {
+            a.SetProductRights(product, level);
+        }
+        for (const auto& [product, level] : c.b) {
+            b.SetProductRights(product, level);
+        }
+        EXPECT_EQ(a.GivesSameRights(b), c.same);
+        EXPECT_EQ(b.GivesSameRights(a), c.same);
+    }
 }
 
 TEST(UserRightsManagerTest, SerialisedFormAndRoundTrip) {

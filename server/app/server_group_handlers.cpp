@@ -13,23 +13,6 @@
 #include "server/app/server_interface.h"
 #include "server/app/session_transactions.h"
 
-namespace {
-
-// Every product gets the same level from both rights lists (a product
-// without an entry has "None", as one with an entry at that level).
-bool GiveSameRights(CKorvaneUserRightsManager& a, CKorvaneUserRightsManager& b) {
-    for (CKorvaneUserRightsManager* side : {&a, &b}) {
-        for (int64_t product_id : side->GetProductIds()) {
-            if (a.GetProductRights(product_id) != b.GetProductRights(product_id)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 bool CKorvaneServerIncomingRouter::OnGetGroups(CCommTransactionContext* context) {
     CBrixList records;
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();
@@ -194,7 +177,7 @@ bool CKorvaneServerIncomingRouter::OnSetPolicy(CCommTransactionContext* context)
     // The policy the group holds already is no change: nothing is written
     // and nobody is logged off.
     if (group->policy_flag_a == flag_a && group->policy_flag_b == flag_b &&
-        GiveSameRights(group->rights, scratch)) {
+        group->rights.GivesSameRights(scratch)) {
         return context->ReplyBool(1);
     }
     group->policy_flag_a = flag_a;

@@ -6,13 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/sync/lock_hold.h"
 #include "server/engine/table_column.h"
-#include "server/engine/table_manager.h"
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/operation_steps.h"
 
 using namespace productdb_steps;
+using TableColumnInfo = CKorvaneDatabaseInterface::TableColumnInfo;
 
 namespace {
 
@@ -44,25 +43,17 @@ bool ReadChartContent(CKorvaneDatabaseInterface& db, int64_t chart_id, ChartCont
         db, kChartTable, [&] { db.AddInt64Condition(kItemIDColumn, kNoSQLEqual, chart_id); },
         [&](CNoSQLDatabaseResults& r) {
             // The table's own columns: the results add the row id as one.
-            std::vector<CTableColumn*> columns;
-            if (CTableManager* table = r.GetTable(); table != nullptr) {
-                CLockHold hold(table->GetLock());
-                for (CTableColumn* column = table->GetFirstColumn(); column != nullptr;
-                     column = table->GetNextColumn()) {
-                    columns.push_back(column);
-                }
-                table->EndColumnIteration();
-            }
+            const std::vector<TableColumnInfo> columns = db.GetTableColumns(kChartTable);
             bool cells_read = !columns.empty();
-            for (CTableColumn* column : columns) {
-                const CBrixString& name = column->GetName();
+            for (const TableColumnInfo& column : columns) {
+                const CBrixString& name = column.name;
                 if (name == kItemIDColumn || name == kRecordCreationTimestamp ||
                     name == kRecordLastModTimestamp || name == "DisplayOrder") {
                     continue;
                 }
-                const int64_t id = column->GetID();
+                const int64_t id = column.id;
                 int64_t value = 0;
-                switch (column->GetType()) {
+                switch (column.type) {
                     case kColumnText: {
                         CBrixString text;
                         cells_read = r.GetStringValueByID(0, id, text) && cells_read;

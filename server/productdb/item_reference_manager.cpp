@@ -3,10 +3,12 @@
 #include <mutex>
 
 #include "server/productdb/korvane_database_interface.h"
+#include "server/productdb/row_operations.h"
 
 namespace {
 
 const char* const kCountColumn = "NumberItemReferences";
+const char* const kSchemaEntryTable = "KorvaneWorkflowSchemaDef";
 
 // Reads the count of the first matching row (0 when none), then writes the
 // changed count into every matching row; conditions are added by `match`.
@@ -81,10 +83,25 @@ bool CKorvaneDBSItemReferenceManager::ChangeSchemaDefinitionReferenceCount(int64
         return false;
     }
     CKorvaneDatabaseInterface& db = *owner_;
-    return ChangeCount(db, "KorvaneWorkflowSchemaDef", increment, [&] {
+    return ChangeCount(db, kSchemaEntryTable, increment, [&] {
         return db.AddInt64Condition("WorkflowSchemaID", 0, schema_id) && db.AddLogicalOperator(0) &&
                db.AddInt64Condition("ItemTypeID", 0, item_type_id);
     });
+}
+
+bool CKorvaneDBSItemReferenceManager::RecountSchemaDefinitionReferences(int64_t schema_id,
+                                                                        int64_t item_type_id) {
+    if (owner_ == nullptr || schema_id == -1 || item_type_id == -1) {
+        return false;
+    }
+    CKorvaneDatabaseInterface& db = *owner_;
+    const auto schema_and_type = [&](korvane_rows::ConditionChain& c) {
+        c.Int64("WorkflowSchemaID", schema_id).Int64("ItemTypeID", item_type_id);
+    };
+    std::lock_guard<CBrixLock> hold(db.GetLock());
+    const int64_t items = korvane_rows::CountRows(db, "KorvaneItem", schema_and_type);
+    return korvane_rows::BeginOn(db, kSchemaEntryTable, {}, schema_and_type) &&
+           db.SetInt64ColumnValue(kCountColumn, items) && db.Update();
 }
 
 void CKorvaneDBSItemReferenceManager::ChangeItemReferences(const CClientDataItem& before,

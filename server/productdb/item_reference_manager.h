@@ -29,6 +29,10 @@ public:
     // Every schema entry of that schema and item type.
     bool ChangeSchemaDefinitionReferenceCount(int64_t schema_id, int64_t item_type_id,
                                               bool increment);
+    // Every schema entry of that schema and item type takes the number of
+    // items in the schema with that type: the items say what is used, so a
+    // count gone wrong before is right again. False when no entry matches.
+    bool RecountSchemaDefinitionReferences(int64_t schema_id, int64_t item_type_id);
     // An item changed from `before` to `after`: each count moves from what
     // the item named to what it names now, and only where the id changed,
     // so an update that keeps its product, type and schema writes no count.

@@ -186,6 +186,23 @@ bool CKorvaneDatabaseInterface::CompleteTable(const KorvaneTableDefinition& tabl
     return added > 0;
 }
 
+std::vector<CKorvaneDatabaseInterface::TableColumnInfo> CKorvaneDatabaseInterface::GetTableColumns(
+    const CBrixString& table) {
+    std::lock_guard<CBrixLock> hold(GetLock());
+    std::vector<TableColumnInfo> columns;
+    CTableManager* found = FindTable(table);
+    if (found == nullptr) {
+        return columns;
+    }
+    CLockHold table_hold(found->GetLock());
+    for (CTableColumn* column = found->GetFirstColumn(); column != nullptr;
+         column = found->GetNextColumn()) {
+        columns.push_back({column->GetName(), column->GetID(), column->GetType()});
+    }
+    found->EndColumnIteration();
+    return columns;
+}
+
 int64_t CKorvaneDatabaseInterface::InsertRowStamped(int32_t table_id) {
     // One reading, so that the two stamps of a new row are equal.
     const int64_t now = GetCurrentFileTime();

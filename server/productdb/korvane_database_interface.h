@@ -51,6 +51,15 @@ public:
     bool TableExists(const CBrixString& table);
     // Adds the defined columns an existing table lacks; true when one was added.
     bool CompleteTable(const KorvaneTableDefinition& table);
+    // A column of a table: its name, its id in result rows, its kind.
+    struct TableColumnInfo {
+        CBrixString name;
+        int64_t id = -1;
+        int32_t type = 0;
+    };
+    // The table's columns in the order they were added (the stamps first);
+    // none when there is no such table.
+    std::vector<TableColumnInfo> GetTableColumns(const CBrixString& table);
 
     // ---- Stamped row writes (lock held, pending row filled) ----
     int64_t InsertRowStamped(int32_t table_id);
@@ -111,6 +120,9 @@ public:
     bool AddProduct(const CBrixString& name, const CBrixString& description, int64_t& new_id);
     bool UpdateProduct(const CKorvaneDataProduct& product);
     int64_t FindProductID(const CBrixString& name);
+    // Moves every item of the product to the schema; the counts of the
+    // schema entries the items leave and come to are read again from the
+    // items. True when an item row was written.
     bool SetItemsWorkflowSchema(int64_t product_id, int64_t schema_id);
     // Item references plus releases plus definitions naming it as parent.
     int32_t GetProductUseCount(int64_t product_id);
@@ -177,8 +189,12 @@ public:
     // Also deletes the schema's entries and its notification definitions.
     bool DeleteWorkflowSchema(int64_t schema_id);
     int32_t GetWorkflowSchemaProductCount(int64_t schema_id);
-    // Also deletes the notification definitions of that entry.
+    // Also deletes the notification definitions of that entry. An entry that
+    // stored items use is kept (false), whatever its count says.
     bool DeleteWorkflowSchemaDefinition(int64_t schema_id, int64_t entry_id);
+    // Whether an item in the schema has the item type, and so uses the
+    // schema's entry for it.
+    bool IsSchemaItemTypeUsed(int64_t schema_id, int64_t item_type_id);
     int64_t FindWorkflowSchemaDefinitionID(int64_t schema_id, int64_t workflow_id,
                                            int64_t item_type_id);
     bool GetWorkflowSchemaDefinition(int64_t entry_id,

@@ -3,6 +3,8 @@
 
 #include <limits>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "server/productdb/korvane_database_interface.h"
 #include "server/productdb/row_operations.h"
@@ -93,12 +95,38 @@ bool CKorvaneDatabaseInterface::SetItemsWorkflowSchema(int64_t product_id, int64
         return false;
     }
     std::lock_guard<CBrixLock> hold(GetLock());
-    if (!korvane_rows::BeginOn(*this, "KorvaneItem", {},
-                               [&](ConditionChain& c) { c.Int64("ProductID", product_id); }) ||
+    // The schema entries the moving items leave and those they come to:
+    // their counts follow the items within this hold of the lock.
+    std::set<std::pair<int64_t, int64_t>> entries;  // (schema id, item type id)
+    const auto of_product = [&](ConditionChain& c) { c.Int64("ProductID", product_id); };
+    if (!korvane_rows::BeginOn(*this, "KorvaneItem", {"WorkflowSchemaID", "ItemTypeID"},
+                               of_product) ||
+        !Select()) {
+        return false;
+    }
+    CNoSQLDatabaseResults& results = GetResults();
+    const int64_t schema_column = GetColumnID("KorvaneItem", "WorkflowSchemaID");
+    const int64_t type_column = GetColumnID("KorvaneItem", "ItemTypeID");
+    for (int32_t row = 0; row < results.GetRowCount(); ++row) {
+        int64_t item_schema_id = -1;
+        int64_t item_type_id = -1;
+        results.GetInt64ValueByID(row, schema_column, item_schema_id);
+        results.GetInt64ValueByID(row, type_column, item_type_id);
+        if (item_schema_id != schema_id) {
+            entries.emplace(item_schema_id, item_type_id);
+            entries.emplace(schema_id, item_type_id);
+        }
+    }
+    results.RemoveAll();
+    if (!korvane_rows::BeginOn(*this, "KorvaneItem", {}, of_product) ||
         !SetInt64ColumnValue("WorkflowSchemaID", schema_id)) {
         return false;
     }
-    return Update();
+    const bool moved = Update();
+    for (const auto& [entry_schema_id, item_type_id] : entries) {
+        references_.RecountSchemaDefinitionReferences(entry_schema_id, item_type_id);
+    }
+    return moved;
 }
 
 int32_t CKorvaneDatabaseInterface::GetProductUseCount(int64_t product_id) {

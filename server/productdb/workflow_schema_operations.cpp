@@ -56,7 +56,9 @@ int32_t CKorvaneDatabaseInterface::GetWorkflowSchemaProductCount(int64_t schema_
 bool CKorvaneDatabaseInterface::DeleteWorkflowSchemaDefinition(int64_t schema_id,
                                                                int64_t entry_id) {
     std::lock_guard<CBrixLock> hold(GetLock());
-    if (schema_id == -1 || entry_id == -1) {
+    CKorvaneDataWorkflowSchemaWorkflowDefinition entry;
+    if (schema_id == -1 || entry_id == -1 || !GetWorkflowSchemaDefinition(entry_id, entry) ||
+        IsSchemaItemTypeUsed(entry.WorkflowSchemaID, entry.ItemTypeID)) {
         return false;
     }
     const bool deleted = DeleteRowByID(kEntry, entry_id);
@@ -64,6 +66,13 @@ bool CKorvaneDatabaseInterface::DeleteWorkflowSchemaDefinition(int64_t schema_id
         c.Int64("WorkflowSchemaID", schema_id).Int64("WorkflowSchemaDefID", entry_id);
     });
     return deleted;
+}
+
+bool CKorvaneDatabaseInterface::IsSchemaItemTypeUsed(int64_t schema_id, int64_t item_type_id) {
+    return schema_id != -1 && item_type_id != -1 &&
+           korvane_rows::AnyRow(*this, "KorvaneItem", [&](ConditionChain& c) {
+               c.Int64("WorkflowSchemaID", schema_id).Int64("ItemTypeID", item_type_id);
+           });
 }
 
 int64_t CKorvaneDatabaseInterface::FindWorkflowSchemaDefinitionID(int64_t schema_id,

@@ -1,6 +1,8 @@
 // Products, workflow steps and workflow transitions as the administrator
 // lists, adds, changes and deletes them.
 
+#include <mutex>
+
 #include "admin_protocol/admin_account_layouts.h"
 #include "admin_protocol/admin_catalogue_layouts.h"
 #include "server/app/request_reply.h"
@@ -55,6 +57,9 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProduct(CCommTransactionConte
     CBrixString name;
     CBrixString description;
     CKorvaneDataProduct product;
+    // One hold of the database lock: no request sees the product on its new
+    // schema while its items, or their schema entries' counts, are on the old.
+    std::lock_guard<CBrixLock> hold(database_.GetLock());
     if (!body.Read(kAdminUpdateProduct, product_id, schema_id, name, description) ||
         product_id == -1 || name.IsEmpty() ||
         !IsCatalogueNameFree(database_.FindProductID(name), product_id) ||
@@ -68,7 +73,8 @@ bool CKorvaneServerDatabaseInterface::ProcessUpdateProduct(CCommTransactionConte
     if (!database_.UpdateProduct(product)) {
         return context->ReplyBool(0);
     }
-    // The product's items follow it to its new schema.
+    // The product's items follow it to its new schema, and the counts of
+    // the schema entries follow the items.
     if (schema_id != stored_schema_id) {
         database_.SetItemsWorkflowSchema(product_id, schema_id);
     }

@@ -290,6 +290,14 @@ TEST_F(AdminCatalogueRequests, EachRequestCarriesItsFields) {
          [](CAdminInterface& a) { return a.AddItemTypeToSchema(6, 8, 2, nullptr); }, 1},
         {"remove item type from schema", 121, ScriptedBody().I64(6).I64(12), Ack(),
          [](CAdminInterface& a) { return a.RemoveItemTypeFromSchema(6, 12); }, 1},
+        // Removed 1, refused by the server 2.
+        {"schema entry kept by the server", 121, ScriptedBody().I64(6).I64(12), Ack(0),
+         [](CAdminInterface& a) {
+             bool refused = false;
+             const bool removed = a.RemoveItemTypeFromSchema(6, 12, &refused);
+             return (removed ? 1 : 0) + (refused ? 2 : 0);
+         },
+         2},
         {"rules",
          124,
          ScriptedBody().I64(6).I64(8).I64(2).I64(7),

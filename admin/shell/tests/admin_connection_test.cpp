@@ -215,7 +215,12 @@ const FailureCase kFailureCases[] = {
     {"AddItemTypeToSchema",
      [](CAdminInterface& a) { return a.AddItemTypeToSchema(1, 2, 3, nullptr); }, 2},
     {"RemoveItemTypeFromSchema",
-     [](CAdminInterface& a) { return a.RemoveItemTypeFromSchema(1, 2); }, 0},
+     [](CAdminInterface& a) {
+         // Without an answer nothing was refused either.
+         bool refused = true;
+         return a.RemoveItemTypeFromSchema(1, 2, &refused) || refused;
+     },
+     0},
     {"GetNotifications",
      [](CAdminInterface& a) {
          CBrixList l;

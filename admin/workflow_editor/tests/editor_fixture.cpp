@@ -199,15 +199,22 @@ bool EditorTest::SaveDrawing(int64_t workflow_id,
 
 int64_t EditorTest::MakeItemIn(int64_t workflow_id) {
     COwnedRecords<CKorvaneDataItemType> types;
-    COwnedRecords<CKorvaneDataItemPriority> priorities;
     reader_->GetItemTypes(types.list());
-    reader_->GetItemPriorities(priorities.list());
     const int64_t type_id = FirstIdOf(types);
-    int64_t schema = -1, entry = -1, product = -1, group_id = -1, user_id = -1;
+    int64_t schema = -1, entry = -1;
     if (reader_->AddWorkflowSchema("Item Schema", "", workflow_id, &schema) != 0 ||
-        reader_->AddItemTypeToSchema(schema, workflow_id, type_id, &entry) != 0 ||
-        reader_->AddProduct("Item Product", "", &product) != 0 ||
-        !reader_->UpdateProduct(product, "Item Product", "", schema) ||
+        reader_->AddItemTypeToSchema(schema, workflow_id, type_id, &entry) != 0) {
+        return -1;
+    }
+    return MakeItemOf(schema, type_id);
+}
+
+int64_t EditorTest::MakeItemOf(int64_t schema_id, int64_t item_type_id) {
+    COwnedRecords<CKorvaneDataItemPriority> priorities;
+    reader_->GetItemPriorities(priorities.list());
+    int64_t product = -1, group_id = -1, user_id = -1;
+    if (reader_->AddProduct("Item Product", "", &product) != 0 ||
+        !reader_->UpdateProduct(product, "Item Product", "", schema_id) ||
         reader_->AddGroup("Makers", "", &group_id) != 0) {
         return -1;
     }
@@ -228,7 +235,7 @@ int64_t EditorTest::MakeItemIn(int64_t workflow_id) {
     maker_ = std::move(client);
     CClientDataItem item;
     item.ProductID = product;
-    item.ItemTypeID = type_id;
+    item.ItemTypeID = item_type_id;
     item.ItemPriorityID = FirstIdOf(priorities);
     item.ItemCategoryID = -1;
     item.Summary = CBrixString("An item");

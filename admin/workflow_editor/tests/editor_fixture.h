@@ -45,6 +45,9 @@ protected:
     // workflow, made through the client protocol (it starts at the entry
     // step); its id or -1.
     int64_t MakeItemIn(int64_t workflow_id);
+    // An item of the item type in a new product on the schema, made as
+    // MakeItemIn makes its item (once per test); its id or -1.
+    int64_t MakeItemOf(int64_t schema_id, int64_t item_type_id);
     int32_t StepItemCount(int64_t workflow_id, int64_t step_id);
 
     // Shows the workflows panel afresh (it loads the catalogues as it

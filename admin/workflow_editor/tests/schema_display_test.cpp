@@ -196,6 +196,30 @@ TEST_F(SchemaDisplayTest, ItemTypesAreRemovedAndAddedFromTheToolBar) {
     EXPECT_FALSE(Enabled(kAddItemType));
 }
 
+// The display offers Delete Item Type by the in-use value it read; an item
+// made since keeps the entry on the server, and the message says why.
+TEST_F(SchemaDisplayTest, AnItemTypeThatItemsUseIsKeptWithAMessageThatSaysSo) {
+    Manager().SelectTab(Manager().GetEntries()[1]->tab_id);
+    ProcessEvents();
+    ASSERT_NE(MakeItemOf(schema_, task_), -1);
+    frame_->answers = {ui::IDYES, ui::IDOK};
+    Run(kDeleteItemType);
+    ASSERT_EQ(frame_->messages.size(), 2u);
+    EXPECT_EQ(frame_->messages[1].text,
+              "The item type 'Task' cannot be deleted from the schema 'S1'.\n\n"
+              "There are items that are using it.");
+    EXPECT_EQ(frame_->messages[1].flags, 16u);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Bug", "Task"}));
+    COwnedRecords<CKorvaneDataWorkflowSchemaDefinition> schemas;
+    reader_->GetWorkflowSchemas(schemas.list(), -1);
+    int32_t entries = -1;
+    schemas.ForEach([&](CKorvaneDataWorkflowSchemaDefinition& s) {
+        if (s.ID == schema_)
+            entries = s.Entries.GetCount();
+    });
+    EXPECT_EQ(entries, 2) << "the server kept Task's entry";
+}
+
 TEST_F(SchemaDisplayTest, ADoubleClickedStepOpensItsRulesAndShowsItsMarker) {
     CWorkflowSchemaWorkflowEditControl& surface = TabEditor(0).GetSurface();
     // An arrow does nothing.

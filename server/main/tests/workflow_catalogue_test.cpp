@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "server/engine/no_sql_where_clause.h"
+#include "server/main/tests/catalogue_setup.h"
+#include "server/main/tests/database_seed.h"
 #include "server/main/tests/record_lists.h"
-#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/server_session_fixture.h"
 
 namespace {
 
@@ -124,6 +130,29 @@ protected:
             return 0;
         });
         return count;
+    }
+
+    // The schema's entries as the administrator lists them: item type ->
+    // entry id, and item type -> the count of items the entry holds.
+    std::map<int64_t, int64_t> EntryIds(int64_t schema_id) { return ReadEntries(schema_id, false); }
+    std::map<int64_t, int64_t> EntryCounts(int64_t schema_id) {
+        return ReadEntries(schema_id, true);
+    }
+    std::map<int64_t, int64_t> ReadEntries(int64_t schema_id, bool counts) {
+        CBrixList schemas;
+        EXPECT_TRUE(Admin().GetWorkflowSchemas(schemas, -1));
+        std::map<int64_t, int64_t> entries;
+        TakeRecords<CKorvaneDataWorkflowSchemaDefinition>(schemas, [&](auto& schema) {
+            if (schema.ID == schema_id) {
+                for (CBrixListElement* e = schema.Entries.GetHead(); e != nullptr; e = e->next) {
+                    const auto* entry =
+                        static_cast<CKorvaneDataWorkflowSchemaWorkflowDefinition*>(e->value);
+                    entries[entry->ItemTypeID] = counts ? entry->NumberItemReferences : entry->ID;
+                }
+            }
+            return 0;
+        });
+        return entries;
     }
 
     struct Rule {
@@ -368,4 +397,91 @@ TEST_F(WorkflowCatalogueTest, SchemasRouteItemTypesAndTakeTheirStepNotifications
         EXPECT_NE(s.id, copy);
     }
     EXPECT_TRUE(spare_offered);
+}
+
+// A product moved to another schema takes its items' counts from the entries
+// they leave to those they come to; the server keeps an entry that items use,
+// judged by the items, so a count gone wrong (as an older program left it)
+// deletes nothing, and the next move reads it right again.
+TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEntriesItUses) {
+    CTestCatalogue catalogue;
+    ASSERT_TRUE(SetUpTestCatalogue(Admin(), "Move", 2, &catalogue));
+    const int64_t first_type = catalogue.item_type_ids[0];
+    const int64_t second_type = catalogue.item_type_ids[1];
+    const int64_t old_schema = catalogue.schema_id;
+    int64_t new_schema = -1;
+    ASSERT_EQ(Admin().CopyWorkflowSchema(old_schema, CBrixString("Move Target"), &new_schema), 0);
+    const int64_t product = AddProductWithSchema(Admin(), "Moved Product", catalogue);
+    ASSERT_GE(product, 0);
+    ASSERT_GE(
+        fixture_->AddUser("mover", "mover-secret", fixture_->AddGroup("Movers", {{product, 0}})),
+        0);
+    {
+        std::unique_ptr<CClientInterface> mover = fixture_->LogOn("mover", "mover-secret");
+        ASSERT_TRUE(mover);
+        const char* summaries[] = {"First moving item", "Second moving item", "Third moving item"};
+        const int64_t types[] = {first_type, first_type, second_type};
+        for (int i = 0; i < 3; ++i) {
+            CClientDataItem item;
+            item.Summary = CBrixString(summaries[i]);
+            item.ProductID = product;
+            item.ItemTypeID = types[i];
+            ASSERT_EQ(mover->AddItem(item), 0) << summaries[i];
+        }
+    }
+    using Counts = std::map<int64_t, int64_t>;
+    const Counts used{{first_type, 2}, {second_type, 1}};
+    const Counts unused{{first_type, 0}, {second_type, 0}};
+    ASSERT_EQ(EntryCounts(old_schema), used);
+    ASSERT_EQ(EntryCounts(new_schema), unused);
+    const auto move_to = [&](int64_t schema) {
+        return Admin().UpdateProduct(product, CBrixString("Moved Product"), CBrixString(), schema);
+    };
+
+    ASSERT_TRUE(move_to(new_schema));
+    EXPECT_EQ(EntryCounts(old_schema), unused);
+    EXPECT_EQ(EntryCounts(new_schema), used);
+    bool refused = false;
+    EXPECT_FALSE(
+        Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[first_type], &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(EntryCounts(new_schema), used) << "the entry the items use is still there";
+
+    // The counts an older program left after the same move: the entries the
+    // items use read 0, those they left stay "in use".
+    const std::pair<int64_t, Counts> older[] = {{old_schema, used}, {new_schema, unused}};
+    ASSERT_TRUE(SeedDatabase(*fixture_, [&](CKorvaneDatabaseInterface& db) {
+        for (const auto& [schema, counts] : older) {
+            for (const auto& [type, count] : counts) {
+                if (!db.BeginQuery() || !db.SetTable("KorvaneWorkflowSchemaDef") ||
+                    !db.AddInt64Condition("WorkflowSchemaID", kNoSQLEqual, schema) ||
+                    !db.AddLogicalOperator(kNoSQLAnd) ||
+                    !db.AddInt64Condition("ItemTypeID", kNoSQLEqual, type) ||
+                    !db.SetInt64ColumnValue("NumberItemReferences", count) || !db.Update()) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    })) << fixture_->Failure();
+    ASSERT_EQ(EntryCounts(new_schema), unused);
+    for (int64_t type : {first_type, second_type}) {
+        refused = false;
+        EXPECT_FALSE(
+            Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[type], &refused))
+            << type;
+        EXPECT_TRUE(refused) << type;
+    }
+    EXPECT_EQ(EntryCounts(new_schema).size(), 2u);
+
+    // Moves read the counts from the items, whatever the entries held.
+    ASSERT_TRUE(move_to(old_schema));
+    EXPECT_EQ(EntryCounts(old_schema), used);
+    EXPECT_EQ(EntryCounts(new_schema), unused);
+    ASSERT_TRUE(move_to(new_schema));
+    EXPECT_EQ(EntryCounts(old_schema), unused);
+    EXPECT_EQ(EntryCounts(new_schema), used);
+    // Entries no item uses go.
+    EXPECT_TRUE(Admin().RemoveItemTypeFromSchema(old_schema, EntryIds(old_schema)[first_type]));
+    EXPECT_EQ(EntryCounts(old_schema), (Counts{{second_type, 0}}));
 }

@@ -305,14 +305,55 @@ TEST_F(ItemTest, CountsTimestampsAndTheProductsItemTypes) {
     EXPECT_EQ(read.RecordCreationTimestamp, kCreated);
     EXPECT_EQ(read.RecordLastModTimestamp, kChanged);
 
-    // Moving the product's items to another schema touches nothing else.
+    // Moving the product's items to another schema takes their schema
+    // entries' counts along and touches nothing else.
     const int64_t other_schema = NewSchema("Other schema");
+    const int64_t other_entry = NewEntry(other_schema, workflow_, type_);
+    const int64_t other_kind_entry = NewEntry(other_schema, workflow_, other_type_);
+    ASSERT_EQ(Refs("KorvaneWorkflowSchemaDef", entry_), 3);
     EXPECT_FALSE(db_.SetItemsWorkflowSchema(product_, -1));
     ASSERT_TRUE(db_.SetItemsWorkflowSchema(product_, other_schema));
     ASSERT_TRUE(db_.GetItem(first, read));
     EXPECT_EQ(read.WorkflowSchemaID, other_schema);
     EXPECT_EQ(read.WorkflowID, workflow_);
-    EXPECT_EQ(Refs("KorvaneWorkflowSchemaDef", entry_), 3);
+    EXPECT_EQ(Refs("KorvaneWorkflowSchemaDef", entry_), 0);
+    EXPECT_EQ(Refs("KorvaneWorkflowSchemaDef", other_entry), 3);
+    EXPECT_EQ(Refs("KorvaneWorkflowSchemaDef", other_kind_entry), 1);
+    EXPECT_EQ(Refs("KorvaneProduct", product_), 4);
+    EXPECT_EQ(Refs("KorvaneItemType", type_), 3);
+}
+
+// Whether a schema entry may go is asked of the items, not of its count: a
+// count gone wrong either way, as an older database may hold, decides
+// nothing.
+TEST_F(ItemTest, ASchemaEntryThatItemsUseIsKeptWhateverItsCount) {
+    const int64_t other_entry = NewEntry(schema_, workflow_, other_type_);
+    const int64_t spare_entry = NewEntry(schema_, workflow_, NewItemType("Spare kind"));
+    Add("Uses the first kind");
+    const int64_t other_item = Add("Uses the other kind", -1, other_type_);
+    const auto set_count = [&](int64_t entry_id, int64_t count) {
+        ASSERT_TRUE(db_.BeginQuery() && db_.SetTable("KorvaneWorkflowSchemaDef") &&
+                    db_.AddInt64Condition(kItemIDColumn, 0, entry_id) &&
+                    db_.SetInt64ColumnValue("NumberItemReferences", count) && db_.Update());
+    };
+    set_count(entry_, 0);
+    set_count(spare_entry, 2);
+    CKorvaneDataWorkflowSchemaWorkflowDefinition entry;
+
+    EXPECT_TRUE(db_.IsSchemaItemTypeUsed(schema_, type_));
+    EXPECT_FALSE(db_.DeleteWorkflowSchemaDefinition(schema_, entry_));
+    EXPECT_TRUE(db_.GetWorkflowSchemaDefinition(entry_, entry));
+    EXPECT_FALSE(db_.DeleteWorkflowSchemaDefinition(schema_, other_entry));
+    EXPECT_TRUE(db_.GetWorkflowSchemaDefinition(other_entry, entry));
+
+    EXPECT_TRUE(db_.DeleteWorkflowSchemaDefinition(schema_, spare_entry));
+    EXPECT_FALSE(db_.GetWorkflowSchemaDefinition(spare_entry, entry));
+
+    // Its last item gone, the entry goes too.
+    ASSERT_TRUE(db_.DeleteItem(other_item));
+    EXPECT_FALSE(db_.IsSchemaItemTypeUsed(schema_, other_type_));
+    EXPECT_TRUE(db_.DeleteWorkflowSchemaDefinition(schema_, other_entry));
+    EXPECT_FALSE(db_.GetWorkflowSchemaDefinition(other_entry, entry));
 }
 
 TEST_F(ItemTest, FilterConditionsJoinWithAndAfterTheFirst) {

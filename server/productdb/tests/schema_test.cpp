@@ -210,8 +210,17 @@ TEST_F(TableSchemaTest, EveryDefinitionFileHoldsItsColumnsInOrderWithTypesAndInd
             EXPECT_EQ(actual[c].volatile_index, expected[c].volatile_index);
             EXPECT_EQ(actual[c].has_index_file, expected[c].has_index_file);
         }
+        // The open database lists the same columns, with the ids results use.
+        auto listed = db_.GetTableColumns(CBrixString(golden.name));
+        ASSERT_EQ(listed.size(), expected.size());
+        for (size_t c = 0; c < expected.size(); ++c) {
+            EXPECT_EQ(std::string(listed[c].name.GetAnsi()), expected[c].name);
+            EXPECT_EQ(listed[c].type, expected[c].type);
+            EXPECT_EQ(listed[c].id, db_.GetColumnID(CBrixString(golden.name), listed[c].name));
+        }
     }
     EXPECT_FALSE(folder_.Exists("Table_39.dat"));
+    EXPECT_TRUE(db_.GetTableColumns(CBrixString("KorvaneNoSuchTable")).empty());
 }
 
 TEST_F(TableSchemaTest, DefiningAnExistingTableChangesNothing) {
