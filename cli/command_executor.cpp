@@ -938,8 +938,8 @@ std::string UsersNotAsked(const std::vector<NamedUser>& users, size_t from) {
     if (from >= users.size()) {
         return std::string();
     }
-    return JoinedClauses(QuotedNames(users, from)) +
-           (users.size() - from == 1 ? " was" : " were") + " never asked to join it";
+    return JoinedClauses(QuotedNames(users, from)) + (users.size() - from == 1 ? " was" : " were") +
+           " never asked to join it";
 }
 
 // The same users as a set: a name matches a user whatever its letter case,
@@ -964,13 +964,18 @@ int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<Na
         return kExecuteSuccess;
     }
     std::vector<std::string> done = {changed};
-    processor_->SetProgress(StepsTold(done, "", "its users were not set"),
-                            replaced ? StepsTold(done, "its users were removed",
-                                                 "the new ones were not added")
-                                     : StepsTold(done, "", "its users were not set"));
+    processor_->SetProgress(
+        StepsTold(done, "", "its users were not set"),
+        replaced ? StepsTold(done, "its users were removed", "the new ones were not added")
+                 : StepsTold(done, "", "its users were not set"));
     // The clearing answers no also where there was no user to clear: users
     // still listed say that it was refused.
     if (!client_->ClearSprintUsers(sprint_id)) {
+        if (client_->IsConnected()) {
+            // Answered: the clearing is no longer in flight.
+            const std::string kept = StepsTold(done, "", "its users were not set");
+            processor_->SetProgress(kept, kept);
+        }
         CBrixList left;
         const bool some_left = client_->GetSprintUsers(sprint_id, left);
         left.RemoveAllKeys();
@@ -986,18 +991,23 @@ int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<Na
     // named with the others, and the rest are still added.
     std::vector<std::string> joined;
     std::vector<std::string> refused;
-    auto confirmed = [&] {
+    // The cause of a refusal names the refused users itself.
+    auto confirmed = [&](bool with_refused) {
         std::vector<std::string> clauses = done;
         if (!joined.empty()) {
             clauses.push_back(JoinedClauses(joined) + " joined it");
+        }
+        if (with_refused && !refused.empty()) {
+            clauses.push_back(JoinedClauses(refused) + (refused.size() == 1 ? " was" : " were") +
+                              " refused");
         }
         return clauses;
     };
     for (size_t i = 0; i < users.size(); ++i) {
         const std::string name = Quoted(users[i].name);
-        processor_->SetProgress(StepsTold(confirmed(), "", UsersNotAsked(users, i)),
-                                StepsTold(confirmed(), name + " joined it",
-                                          UsersNotAsked(users, i + 1)));
+        processor_->SetProgress(
+            StepsTold(confirmed(false), "", UsersNotAsked(users, i)),
+            StepsTold(confirmed(true), name + " joined it", UsersNotAsked(users, i + 1)));
         const bool added = client_->AddSprintUser(sprint_id, users[i].id);
         if (!added && !client_->IsConnected()) {
             return Fail(kExecuteFailed, RefusedCause("add a user to the sprint"));
@@ -1007,7 +1017,8 @@ int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<Na
     if (refused.empty()) {
         return kExecuteSuccess;
     }
-    processor_->SetProgress(StepsTold(confirmed(), "", ""), StepsTold(confirmed(), "", ""));
+    const std::string stored = StepsTold(confirmed(false), "", "");
+    processor_->SetProgress(stored, stored);
     std::string names;
     for (const std::string& name : refused) {
         names += (names.empty() ? "" : ", ") + name;
@@ -1084,9 +1095,6 @@ int32_t CommandExecution::UpdateSprint() {
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
-        return failed;
-    }
     // Users the sprint has already are not sent again: their clearing and
     // adding, cut between, would leave it with none.
     std::vector<int64_t> stored_users;
@@ -1102,6 +1110,11 @@ int32_t CommandExecution::UpdateSprint() {
         }
     }
     const bool users_change = !users.empty() && !SameUsers(users, stored_users);
+    if (users_change) {
+        if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
+            return failed;
+        }
+    }
     std::string changed = "the sprint " + Quoted(sprint.Name) + " was changed";
     if (sprint.Name != Field(kFieldNewSprintName)) {
         changed += " (now " + Quoted(Field(kFieldNewSprintName)) + ")";
@@ -1304,8 +1317,9 @@ void CommandExecution::NoteMadeGroups(const std::vector<CBrixString>& made,
     if (!made.empty()) {
         done.push_back(MadeGroupsClause(made));
     }
-    processor_->SetProgress(done.empty() ? std::string() : StepsTold(done, "", what + " was not added"),
-                            done.empty() ? std::string() : StepsTold(done, what + " was added", ""));
+    processor_->SetProgress(
+        done.empty() ? std::string() : StepsTold(done, "", what + " was not added"),
+        done.empty() ? std::string() : StepsTold(done, what + " was added", ""));
 }
 
 GroupMakeNotice CommandExecution::TellMakingGroups(const std::string& what) {
@@ -1342,9 +1356,9 @@ int32_t CommandExecution::AddConversationGroup() {
     int64_t parent = -1;
     if (Has(kFieldParentPath)) {
         std::vector<CBrixString> made;
-        parent = processor_->ResolveConversationGroupId(Field(kFieldParentPath), true, nullptr,
-                                                        &made,
-                                                        TellMakingGroups("the group " + Quoted(name)));
+        parent =
+            processor_->ResolveConversationGroupId(Field(kFieldParentPath), true, nullptr, &made,
+                                                   TellMakingGroups("the group " + Quoted(name)));
         if (parent < 0) {
             return Fail(kExecuteFailed, GroupPathCause(Position(kFieldParentPath),
                                                        Field(kFieldParentPath), parent, true));

@@ -91,10 +91,10 @@ public:
     // missing on the way are made (without product or description), and -1
     // says one could not be; made (when given) receives the path of each
     // group made, in order, and before_make (when given) is told before each
-    // is asked for, with the paths made so far and the path to make. Without, -1 says one is missing and group (when
-    // given) receives the record of the group found. Nothing is made for a
-    // path with a blank level, nor at a level whose name two groups carry or
-    // whose listing went unanswered.
+    // is asked for, with the paths made so far and the path to make. Without,
+    // -1 says one is missing and group (when given) receives the record of
+    // the group found. Nothing is made for a path with a blank level, nor at
+    // a level whose name two groups carry or whose listing went unanswered.
     int64_t ResolveConversationGroupId(const CBrixString& path, bool make_missing,
                                        CClientDataConversationGroup* group = nullptr,
                                        std::vector<CBrixString>* made = nullptr,

@@ -540,8 +540,8 @@ TEST_F(CommandExecutionTest, ACutCommandSaysWhatItStored) {
                 server_.CloseConnections();
             }
         });
-        std::vector<std::string> args = {"-login", "127.0.0.1",
-                                         std::to_string(server_.GetPort()), "alice", "secret"};
+        std::vector<std::string> args = {"-login", "127.0.0.1", std::to_string(server_.GetPort()),
+                                         "alice", "secret"};
         args.insert(args.end(), c.command.begin(), c.command.end());
         const ProgramOutcome run = RunCommandLineProgram(
             KVCOMMANDLINE_PATH, args, {{"KORVANE_PASSWORD", ""}, {"KORVANE_PASSWORD_FILE", ""}},

@@ -45,7 +45,6 @@ sockaddr_in Loopback(int port) {
 
 }  // namespace cutting_relay
 
-
 CuttingRelay::CuttingRelay(int server_port, int32_t request_type, int occurrence, CutPoint point)
     : server_port_(server_port),
       request_type_(request_type),
@@ -136,7 +135,7 @@ void CuttingRelay::Pump(Link* link, bool from_client) {
         }
         transaction.resize(COMM_TRANSACTION_HEADER_SIZE + static_cast<size_t>(header.body_length));
         if (!cutting_relay::ReadAll(from, transaction.data() + COMM_TRANSACTION_HEADER_SIZE,
-                     static_cast<size_t>(header.body_length))) {
+                                    static_cast<size_t>(header.body_length))) {
             break;
         }
         if (from_client && header.reply_flag == 0 && header.type == request_type_) {
