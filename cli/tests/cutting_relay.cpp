@@ -1,46 +1,30 @@
 #include "cutting_relay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstring>
 
+#include "platform/tcp_socket.h"
 #include "transport/transaction_header.h"
 
 namespace cutting_relay {
 
-bool ReadAll(int fd, uint8_t* buffer, size_t length) {
-    size_t got = 0;
+constexpr uint32_t kLoopback = 0x7f000001;
+
+// Blocks until length bytes came; false when the peer closed or failed.
+bool ReadAll(int fd, uint8_t* buffer, int64_t length) {
+    int64_t got = 0;
     while (got < length) {
-        const ssize_t n = recv(fd, buffer + got, length - got, 0);
-        if (n <= 0) {
+        int32_t error = kSocketErrorNone;
+        const int64_t n = PlatformTcpReceive(fd, buffer + got, length - got, &error);
+        if (n > 0) {
+            got += n;
+            continue;
+        }
+        PlatformSocketReadiness ready;
+        if (n == 0 || error != kSocketErrorWouldBlock || PlatformTcpWait(fd, -1, -1, &ready) < 0) {
             return false;
         }
-        got += static_cast<size_t>(n);
     }
     return true;
-}
-
-bool WriteAll(int fd, const uint8_t* buffer, size_t length) {
-    size_t sent = 0;
-    while (sent < length) {
-        const ssize_t n = send(fd, buffer + sent, length - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
 }
 
 }  // namespace cutting_relay
@@ -53,60 +37,59 @@ CuttingRelay::CuttingRelay(int server_port, int32_t request_type, int occurrence
 
 CuttingRelay::~CuttingRelay() {
     stopping_ = true;
-    if (listener_ >= 0) {
-        shutdown(listener_, SHUT_RDWR);
-    }
+    PlatformTcpShutdown(listener_, false);
     if (acceptor_.joinable()) {
         acceptor_.join();
     }
     {
         std::lock_guard<std::mutex> hold(mutex_);
         for (Link* link : links_) {
-            shutdown(link->client, SHUT_RDWR);
-            shutdown(link->server, SHUT_RDWR);
+            PlatformTcpShutdown(link->client, false);
+            PlatformTcpShutdown(link->server, false);
         }
     }
     for (std::thread& thread : threads_) {
         thread.join();
     }
     for (Link* link : links_) {
-        close(link->client);
-        close(link->server);
+        PlatformTcpClose(link->client);
+        PlatformTcpClose(link->server);
         delete link;
     }
-    if (listener_ >= 0) {
-        close(listener_);
-    }
+    PlatformTcpClose(listener_);
 }
 
 bool CuttingRelay::Start() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = cutting_relay::Loopback(0);
-    socklen_t size = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        listen(listener_, 4) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    listener_ = PlatformTcpCreate();
+    uint32_t address = 0;
+    uint16_t port = 0;
+    if (!PlatformTcpBindListen(listener_, "127.0.0.1", 0) ||
+        !PlatformTcpLocalAddress(listener_, &address, &port)) {
         return false;
     }
-    port_ = ntohs(address.sin_port);
+    port_ = port;
     acceptor_ = std::thread([this] { Accept(); });
     return true;
 }
 
 void CuttingRelay::Accept() {
     while (!stopping_) {
-        const int client = accept(listener_, nullptr, nullptr);
-        if (client < 0) {
-            return;
+        PlatformSocketReadiness ready;
+        if (PlatformTcpWait(listener_, -1, 50, &ready) <= 0 || !ready.readable || stopping_) {
+            continue;
         }
-        const int server = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = cutting_relay::Loopback(server_port_);
-        if (server < 0 ||
-            connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(client);
-            if (server >= 0) {
-                close(server);
-            }
+        uint32_t address = 0;
+        uint16_t port = 0;
+        const int client = PlatformTcpAccept(listener_, &address, &port);
+        if (client < 0) {
+            continue;
+        }
+        const int server = PlatformTcpCreate();
+        int32_t error = kSocketErrorNone;
+        if (!PlatformTcpConnect(server, cutting_relay::kLoopback,
+                                static_cast<uint16_t>(server_port_), 5000, &error)) {
+            PlatformTcpClose(client);
+            PlatformTcpClose(server);
             continue;
         }
         std::lock_guard<std::mutex> hold(mutex_);
@@ -119,8 +102,8 @@ void CuttingRelay::Accept() {
 
 void CuttingRelay::CutLink(Link* link) {
     cut_ = true;
-    shutdown(link->client, SHUT_RDWR);
-    shutdown(link->server, SHUT_RDWR);
+    PlatformTcpShutdown(link->client, false);
+    PlatformTcpShutdown(link->server, false);
 }
 
 void CuttingRelay::Pump(Link* link, bool from_client) {
@@ -135,7 +118,7 @@ void CuttingRelay::Pump(Link* link, bool from_client) {
         }
         transaction.resize(COMM_TRANSACTION_HEADER_SIZE + static_cast<size_t>(header.body_length));
         if (!cutting_relay::ReadAll(from, transaction.data() + COMM_TRANSACTION_HEADER_SIZE,
-                                    static_cast<size_t>(header.body_length))) {
+                                    header.body_length)) {
             break;
         }
         if (from_client && header.reply_flag == 0 && header.type == request_type_) {
@@ -153,11 +136,13 @@ void CuttingRelay::Pump(Link* link, bool from_client) {
             CutLink(link);
             break;
         }
-        if (!cutting_relay::WriteAll(to, transaction.data(), transaction.size())) {
+        int32_t error = kSocketErrorNone;
+        if (!PlatformTcpSendAll(to, transaction.data(), static_cast<int64_t>(transaction.size()),
+                                &error)) {
             break;
         }
         transaction.resize(COMM_TRANSACTION_HEADER_SIZE);
     }
     // One side gone: the other goes too, as a real connection would.
-    shutdown(to, SHUT_RDWR);
+    PlatformTcpShutdown(to, false);
 }
