@@ -7,6 +7,18 @@
 CCommandEntryBase::CCommandEntryBase(const CommandKeywordDefinition* definition)
     : definition_(definition) {}
 
+namespace {
+
+// A required parameter of blanks alone names nothing, as an empty one.
+bool IsMissing(const CBrixString& text) {
+    CBrixString trimmed = text;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    return trimmed.IsEmpty();
+}
+
+}  // namespace
+
 bool CCommandEntryBase::Unescape(CBrixString& text) {
     if (text.IsEmpty()) {
         return false;
@@ -44,7 +56,7 @@ bool CCommandEntryBase::IsValid() {
     }
     for (int32_t f = 0; f < kFieldCount; ++f) {
         if ((definition_->required & FieldBit(static_cast<CommandField>(f))) != 0 &&
-            fields_[f].IsEmpty()) {
+            IsMissing(fields_[f])) {
             return false;
         }
     }
@@ -81,7 +93,7 @@ std::string CCommandEntryBase::GetInvalidCause() const {
         if (field == kFieldNone) {
             break;
         }
-        if ((definition_->required & FieldBit(field)) != 0 && fields_[field].IsEmpty()) {
+        if ((definition_->required & FieldBit(field)) != 0 && IsMissing(fields_[field])) {
             const int shift = port_given_ && field != kFieldServer ? 1 : 0;
             return "parameter " + std::to_string(position + 1 + shift) + " (" +
                    CommandFieldName(field) + ") is missing";

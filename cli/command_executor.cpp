@@ -220,7 +220,8 @@ private:
     // The group at the path of the group path field (made where missing
     // when make_missing, what was made going to made); below 0, with the
     // cause left, when there is no one group.
-    int64_t ResolveGroupPath(bool make_missing, std::vector<CBrixString>* made = nullptr);
+    int64_t ResolveGroupPath(bool make_missing, std::vector<CBrixString>* made = nullptr,
+                             const GroupMakeNotice& before_make = nullptr);
     // kExecuteSuccess when the path field is left out or each of its levels
     // holds a name, else the failure with its cause: checked before any
     // request, so that no level of it is made in vain.
@@ -229,8 +230,12 @@ private:
     // (parameter number) with its cause.
     int32_t CheckGroupNameAddressable(int32_t number, const CBrixString& name);
     // The progress of a command that made the groups of a path on its way
-    // to adding what (the group or topic it names), when it made any.
+    // to adding what (the group or topic it names), when it made any, told
+    // before what is asked for.
     void NoteMadeGroups(const std::vector<CBrixString>& made, const std::string& what);
+    // The progress told before each group of a path is asked for, on the way
+    // to adding what.
+    GroupMakeNotice TellMakingGroups(const std::string& what);
     // The sprint (parameter 1) of a product (2) and its release (3).
     int32_t JudgeSprint(int64_t product, int64_t release, int64_t sprint);
 
@@ -897,26 +902,58 @@ std::string JoinedClauses(const std::vector<std::string>& clauses) {
     return text;
 }
 
-// What a sprint command stored on the way to setting the sprint's users:
-// "the sprint "S" was added and "bob" joined it, but its other users were
-// not set"; done: no user is left to set.
-std::string SprintUsersProgress(const std::string& changed, bool removed, const std::string& joined,
-                                bool done) {
-    std::vector<std::string> clauses = {changed};
-    if (removed) {
-        clauses.push_back("its users were removed");
+// What a command of several requests left when it stopped: the steps its
+// replies confirmed, the step whose reply was lost (not known: the server
+// may have stored it) and what it never asked for. "the sprint "S" was
+// added and "bob" joined it, but whether "carol" joined it is not known".
+std::string StepsTold(const std::vector<std::string>& done, const std::string& unknown,
+                      const std::string& unasked) {
+    std::vector<std::string> rest;
+    if (!unknown.empty()) {
+        rest.push_back("whether " + unknown + " is not known");
     }
-    if (!joined.empty()) {
-        clauses.push_back(joined + " joined it");
+    if (!unasked.empty()) {
+        rest.push_back(unasked);
     }
-    std::string text = JoinedClauses(clauses);
-    if (done) {
+    std::string text = JoinedClauses(done);
+    if (rest.empty()) {
         return text;
     }
-    const char* rest = !joined.empty() ? "its other users were not set"
-                       : removed       ? "the new ones were not set"
-                                       : "its users were not set";
-    return text + (clauses.size() > 1 ? ", but " : " but ") + rest;
+    if (!text.empty()) {
+        text += done.size() > 1 ? ", but " : " but ";
+    }
+    return text + JoinedClauses(rest);
+}
+
+std::vector<std::string> QuotedNames(const std::vector<NamedUser>& users, size_t from) {
+    std::vector<std::string> names;
+    for (size_t i = from; i < users.size(); ++i) {
+        names.push_back(Quoted(users[i].name));
+    }
+    return names;
+}
+
+// The users a sprint command never asked to add, from the index on.
+std::string UsersNotAsked(const std::vector<NamedUser>& users, size_t from) {
+    if (from >= users.size()) {
+        return std::string();
+    }
+    return JoinedClauses(QuotedNames(users, from)) + (users.size() - from == 1 ? " was" : " were") +
+           " never asked to join it";
+}
+
+// The same users as a set: a name matches a user whatever its letter case,
+// and order does not count.
+bool SameUsers(const std::vector<NamedUser>& users, std::vector<int64_t> stored) {
+    std::vector<int64_t> named;
+    for (const NamedUser& user : users) {
+        named.push_back(user.id);
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    std::sort(stored.begin(), stored.end());
+    stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+    return named == stored;
 }
 
 }  // namespace
@@ -926,10 +963,19 @@ int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<Na
     if (users.empty()) {
         return kExecuteSuccess;
     }
-    processor_->SetProgress(SprintUsersProgress(changed, false, std::string(), false));
+    std::vector<std::string> done = {changed};
+    processor_->SetProgress(
+        StepsTold(done, "", "its users were not set"),
+        replaced ? StepsTold(done, "its users were removed", "the new ones were not added")
+                 : StepsTold(done, "", "its users were not set"));
     // The clearing answers no also where there was no user to clear: users
     // still listed say that it was refused.
     if (!client_->ClearSprintUsers(sprint_id)) {
+        if (client_->IsConnected()) {
+            // Answered: the clearing is no longer in flight.
+            const std::string kept = StepsTold(done, "", "its users were not set");
+            processor_->SetProgress(kept, kept);
+        }
         CBrixList left;
         const bool some_left = client_->GetSprintUsers(sprint_id, left);
         left.RemoveAllKeys();
@@ -938,27 +984,48 @@ int32_t CommandExecution::SetSprintUsers(int64_t sprint_id, const std::vector<Na
                                                      COMM_TRANSACTION_301_CLEAR_SPRINT_USERS));
         }
     }
+    if (replaced) {
+        done.push_back("its users were removed");
+    }
     // Each user was checked; one refused now (its rights changed since) is
     // named with the others, and the rest are still added.
-    std::string joined;
-    std::string refused;
-    for (const NamedUser& user : users) {
-        processor_->SetProgress(SprintUsersProgress(changed, replaced, joined, false));
-        const bool added = client_->AddSprintUser(sprint_id, user.id);
+    std::vector<std::string> joined;
+    std::vector<std::string> refused;
+    // The cause of a refusal names the refused users itself.
+    auto confirmed = [&](bool with_refused) {
+        std::vector<std::string> clauses = done;
+        if (!joined.empty()) {
+            clauses.push_back(JoinedClauses(joined) + " joined it");
+        }
+        if (with_refused && !refused.empty()) {
+            clauses.push_back(JoinedClauses(refused) + (refused.size() == 1 ? " was" : " were") +
+                              " refused");
+        }
+        return clauses;
+    };
+    for (size_t i = 0; i < users.size(); ++i) {
+        const std::string name = Quoted(users[i].name);
+        processor_->SetProgress(
+            StepsTold(confirmed(false), "", UsersNotAsked(users, i)),
+            StepsTold(confirmed(true), name + " joined it", UsersNotAsked(users, i + 1)));
+        const bool added = client_->AddSprintUser(sprint_id, users[i].id);
         if (!added && !client_->IsConnected()) {
-            // The progress says who joined; the rest were never asked.
             return Fail(kExecuteFailed, RefusedCause("add a user to the sprint"));
         }
-        std::string& list = added ? joined : refused;
-        list += (list.empty() ? "" : ", ") + Quoted(user.name);
+        (added ? joined : refused).push_back(name);
     }
     if (refused.empty()) {
         return kExecuteSuccess;
     }
-    processor_->SetProgress(SprintUsersProgress(changed, replaced, joined, true));
+    const std::string stored = StepsTold(confirmed(false), "", "");
+    processor_->SetProgress(stored, stored);
+    std::string names;
+    for (const std::string& name : refused) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
     return Fail(kExecuteFailed,
                 RefusedCause("add a user to the sprint", COMM_TRANSACTION_300_ADD_SPRINT_USER) +
-                    ": " + refused);
+                    ": " + names);
 }
 
 int32_t CommandExecution::AddSprint() {
@@ -986,6 +1053,11 @@ int32_t CommandExecution::AddSprint() {
     // change from moving the end into another day.
     sprint.EndTime = EndOfDay(StartOfDay(now) + 14 * kFileTimeDay + kFileTimeDay / 2);
     sprint.CreationUserID = client_->GetLoggedInUserID();
+    if (!users.empty()) {
+        processor_->SetProgress(std::string(),
+                                StepsTold({}, "the sprint " + Quoted(sprint.Name) + " was added",
+                                          "its users were not set"));
+    }
     if (const int32_t status = client_->AddSprint(sprint); status != 0) {
         return Sent(status, COMM_TRANSACTION_290_ADD_SPRINT, "add the sprint");
     }
@@ -1023,8 +1095,25 @@ int32_t CommandExecution::UpdateSprint() {
     if (const int32_t failed = Judge(lookups); failed != kExecuteSuccess) {
         return failed;
     }
-    if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
-        return failed;
+    // Users the sprint has already are not sent again: their clearing and
+    // adding, cut between, would leave it with none.
+    std::vector<int64_t> stored_users;
+    if (!users.empty()) {
+        CBrixList listed;
+        client_->GetSprintUsers(sprint_id, listed);
+        for (int32_t i = 0; i < listed.GetCount(); ++i) {
+            stored_users.push_back(*static_cast<int64_t*>(listed.GetAt(i)));
+        }
+        listed.RemoveAllKeys();
+        if (!client_->IsConnected()) {
+            return Fail(kExecuteFailed, RefusedCause("read the sprint's users"));
+        }
+    }
+    const bool users_change = !users.empty() && !SameUsers(users, stored_users);
+    if (users_change) {
+        if (const int32_t failed = CheckSprintUsers(product, users); failed != kExecuteSuccess) {
+            return failed;
+        }
     }
     std::string changed = "the sprint " + Quoted(sprint.Name) + " was changed";
     if (sprint.Name != Field(kFieldNewSprintName)) {
@@ -1037,10 +1126,17 @@ int32_t CommandExecution::UpdateSprint() {
     if (new_release >= 0) {
         sprint.TargetReleaseID = new_release;
     }
+    if (users_change) {
+        processor_->SetProgress(std::string(),
+                                StepsTold({}, changed, "its users were left as they were"));
+    }
     if (const int32_t status = client_->UpdateSprint(sprint); status != 0) {
         return Sent(status, COMM_TRANSACTION_292_UPDATE_SPRINT, "change the sprint");
     }
-    return SetSprintUsers(sprint_id, users, changed, true);
+    if (!users_change) {
+        return kExecuteSuccess;
+    }
+    return SetSprintUsers(sprint_id, users, changed, !stored_users.empty());
 }
 
 int32_t CommandExecution::DeleteSprint() {
@@ -1172,9 +1268,10 @@ int64_t CommandExecution::ResolveGroupProduct(Lookups* lookups) {
                         [&](auto& name) { return processor_->ResolveProductId(name, true); });
 }
 
-int64_t CommandExecution::ResolveGroupPath(bool make_missing, std::vector<CBrixString>* made) {
-    const int64_t group_id =
-        processor_->ResolveConversationGroupId(Field(kFieldGroupPath), make_missing, nullptr, made);
+int64_t CommandExecution::ResolveGroupPath(bool make_missing, std::vector<CBrixString>* made,
+                                           const GroupMakeNotice& before_make) {
+    const int64_t group_id = processor_->ResolveConversationGroupId(
+        Field(kFieldGroupPath), make_missing, nullptr, made, before_make);
     if (group_id < 0) {
         Fail(kExecuteFailed, GroupPathCause(1, Field(kFieldGroupPath), group_id, make_missing));
     }
@@ -1200,18 +1297,42 @@ int32_t CommandExecution::CheckGroupNameAddressable(int32_t number, const CBrixS
                                     " holds / or \\, which separate the levels of a group path");
 }
 
-void CommandExecution::NoteMadeGroups(const std::vector<CBrixString>& made,
-                                      const std::string& what) {
-    if (made.empty()) {
-        return;
-    }
+namespace {
+
+// "the group "A" was made", "the groups "A" and "A/B" were made".
+std::string MadeGroupsClause(const std::vector<CBrixString>& made) {
     std::vector<std::string> paths;
     for (const CBrixString& path : made) {
         paths.push_back(Quoted(path));
     }
-    processor_->SetProgress((made.size() == 1 ? "the group " : "the groups ") +
-                            JoinedClauses(paths) + (made.size() == 1 ? " was" : " were") +
-                            " made but " + what + " was not added");
+    return (made.size() == 1 ? "the group " : "the groups ") + JoinedClauses(paths) +
+           (made.size() == 1 ? " was" : " were") + " made";
+}
+
+}  // namespace
+
+void CommandExecution::NoteMadeGroups(const std::vector<CBrixString>& made,
+                                      const std::string& what) {
+    std::vector<std::string> done;
+    if (!made.empty()) {
+        done.push_back(MadeGroupsClause(made));
+    }
+    processor_->SetProgress(
+        done.empty() ? std::string() : StepsTold(done, "", what + " was not added"),
+        done.empty() ? std::string() : StepsTold(done, what + " was added", ""));
+}
+
+GroupMakeNotice CommandExecution::TellMakingGroups(const std::string& what) {
+    return [this, what](const std::vector<CBrixString>& made, const CBrixString& next) {
+        std::vector<std::string> done;
+        if (!made.empty()) {
+            done.push_back(MadeGroupsClause(made));
+        }
+        const std::string unasked = what + " was not added";
+        processor_->SetProgress(
+            done.empty() ? std::string() : StepsTold(done, "", unasked),
+            StepsTold(done, "the group " + Quoted(next) + " was made", unasked));
+    };
 }
 
 int32_t CommandExecution::AddConversationGroup() {
@@ -1236,12 +1357,13 @@ int32_t CommandExecution::AddConversationGroup() {
     if (Has(kFieldParentPath)) {
         std::vector<CBrixString> made;
         parent =
-            processor_->ResolveConversationGroupId(Field(kFieldParentPath), true, nullptr, &made);
-        NoteMadeGroups(made, "the group " + Quoted(name));
+            processor_->ResolveConversationGroupId(Field(kFieldParentPath), true, nullptr, &made,
+                                                   TellMakingGroups("the group " + Quoted(name)));
         if (parent < 0) {
             return Fail(kExecuteFailed, GroupPathCause(Position(kFieldParentPath),
                                                        Field(kFieldParentPath), parent, true));
         }
+        NoteMadeGroups(made, "the group " + Quoted(name));
     }
     if (processor_->AddConversationGroupPath(parent, product, name, Field(kFieldDescription)) ==
         -1) {
@@ -1314,11 +1436,11 @@ int32_t CommandExecution::AddConversationTopic() {
         // The groups missing on the path are made, as for a new group's
         // parent.
         std::vector<CBrixString> made;
-        group_id = ResolveGroupPath(true, &made);
-        NoteMadeGroups(made, "the topic " + Quoted(title));
+        group_id = ResolveGroupPath(true, &made, TellMakingGroups("the topic " + Quoted(title)));
         if (group_id < 0) {
             return kExecuteFailed;
         }
+        NoteMadeGroups(made, "the topic " + Quoted(title));
     }
     CClientDataConversationDocument topic;
     topic.Type = 0;

@@ -23,7 +23,9 @@ constexpr CommandFieldSet Set(std::initializer_list<CommandField> fields) {
 #define NEW_ITEM_SET                                                          \
     kFieldNewRelease, kFieldNewPriority, kFieldNewCategory, kFieldNewSummary, \
         kFieldNewDescription, kFieldNewStepsToReproduce, kFieldNewResolution
-#define GROUP_SET kFieldGroupName, kFieldDescription, kFieldProduct, kFieldParentPath
+// Trimmed group fields: a parent path keeps its blanks, so that a blank one is
+// refused as a blank level rather than taken for the top level.
+#define GROUP_TRIMMED kFieldGroupName, kFieldDescription, kFieldProduct
 
 // What each field is called in the usage and in causes, in CommandField order.
 constexpr const char* kFieldNames[] = {
@@ -162,15 +164,15 @@ constexpr CommandKeywordDefinition kTable[] = {
      Set({ITEM_SET, kFieldSprintName}), 0, R::kNone},
     {kCommandAddConversationGroup, "addconversationgroup",
      {kFieldGroupName, kFieldDescription, kFieldProduct, kFieldParentPath, kFieldNone},
-     Set({kFieldGroupName}), Set({GROUP_SET}), Set({kFieldDescription}), R::kNone},
+     Set({kFieldGroupName}), Set({GROUP_TRIMMED}), Set({kFieldDescription}), R::kNone},
     {kCommandUpdateConversationGroup, "updateconversationgroup",
      {kFieldGroupName, kFieldProduct, kFieldParentPath, kFieldNewGroupName, kFieldNewDescription,
       kFieldNone},
-     Set({kFieldGroupName}), Set({GROUP_SET, kFieldNewGroupName, kFieldNewDescription}),
+     Set({kFieldGroupName}), Set({GROUP_TRIMMED, kFieldNewGroupName, kFieldNewDescription}),
      Set({kFieldNewDescription}), R::kNone},
     {kCommandDeleteConversationGroup, "deleteconversationgroup",
      {kFieldGroupName, kFieldParentPath, kFieldNone},
-     Set({kFieldGroupName}), Set({GROUP_SET}), 0, R::kNone},
+     Set({kFieldGroupName}), Set({GROUP_TRIMMED}), 0, R::kNone},
     {kCommandAddConversationTopic, "addconversationtopic",
      {kFieldGroupPath, kFieldTopicTitle, kFieldNone},
      Set({kFieldGroupPath, kFieldTopicTitle}), Set({kFieldGroupPath, kFieldTopicTitle}), 0,
@@ -196,7 +198,7 @@ constexpr CommandKeywordDefinition kTable[] = {
 #undef SECOND_ITEM
 #undef ADD_ITEM_SET
 #undef NEW_ITEM_SET
-#undef GROUP_SET
+#undef GROUP_TRIMMED
 
 constexpr int32_t kTableCount = static_cast<int32_t>(sizeof(kTable) / sizeof(kTable[0]));
 static_assert(kTableCount == kCommandLast, "one row per command type");

@@ -48,6 +48,7 @@ bool CCommandProcessor::RunCommands(CCommandLineParser* parser) {
     for (int32_t index = 0; index < parser->GetCommandCount(); ++index) {
         cause_.clear();
         progress_.clear();
+        progress_if_cut_.clear();
         CCommandEntryBase* made = nullptr;
         int32_t created = generator_.CreateCommandEntry(index, parser, &made);
         std::unique_ptr<CCommandEntryBase> entry(made);
@@ -72,7 +73,8 @@ bool CCommandProcessor::RunCommands(CCommandLineParser* parser) {
             type != kCommandLogout) {
             reason = kTextNotLoggedIn;
         }
-        if (failed && was_connected && !client->IsConnected() && !connection_command) {
+        const bool cut = failed && was_connected && !client->IsConnected() && !connection_command;
+        if (cut) {
             // A lookup or request that failed on the way says less than this.
             cause_ = "the connection to the server was lost";
         }
@@ -85,13 +87,15 @@ bool CCommandProcessor::RunCommands(CCommandLineParser* parser) {
             all_succeeded = false;
             ++failed_commands_;
             std::string cause = cause_.empty() ? "the command failed" : cause_;
-            if (!progress_.empty()) {
-                cause += "; " + progress_;
+            const std::string& progress = cut ? progress_if_cut_ : progress_;
+            if (!progress.empty()) {
+                cause += "; " + progress;
             }
             WriteFailureCause(name, cause);
         }
         // A command file's commands leave nothing to the command that ran it.
         progress_.clear();
+        progress_if_cut_.clear();
     }
     return all_succeeded;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ class CClientDataSprintDefinition;
 // through the owner's client connection and reports one line per command.
 // The name resolvers turn the texts of the commands into ids; every
 // resolution asks the server anew.
+// Told before a group of a path is asked for: the paths made so far and the
+// path of the group to make.
+using GroupMakeNotice =
+    std::function<void(const std::vector<CBrixString>& made, const CBrixString& next)>;
+
 class CCommandProcessor {
 public:
     explicit CCommandProcessor(CCommandLineInterface* owner);
@@ -44,11 +50,16 @@ public:
 
     // Why the command being run failed, in words for standard error.
     void SetFailureCause(std::string cause) { cause_ = std::move(cause); }
-    // What the command being run has stored so far and what it has not done
-    // yet ("the sprint "S" was added but its users were not set"): its
-    // requests are no transaction, so a command cut or refused after its
-    // first change says what it left.
-    void SetProgress(std::string progress) { progress_ = std::move(progress); }
+    // What the command being run has stored so far, as its replies confirmed,
+    // and what it has not done ("the sprint "S" was added but its users were
+    // not set"); cut: the same should the connection be lost before the next
+    // reply, which names the request in flight as not known ("... but whether
+    // "bob" joined it is not known"). Its requests are no transaction, so a
+    // command cut or refused after its first change says what it left.
+    void SetProgress(std::string stored, std::string cut) {
+        progress_ = std::move(stored);
+        progress_if_cut_ = std::move(cut);
+    }
     // The commands that failed so far, those of command files included.
     int32_t GetFailedCount() const { return failed_commands_; }
 
@@ -79,13 +90,15 @@ public:
     // Walks the path from the top level. With make_missing the groups
     // missing on the way are made (without product or description), and -1
     // says one could not be; made (when given) receives the path of each
-    // group made, in order. Without, -1 says one is missing and group (when
-    // given) receives the record of the group found. Nothing is made for a
-    // path with a blank level, nor at a level whose name two groups carry or
-    // whose listing went unanswered.
+    // group made, in order, and before_make (when given) is told before each
+    // is asked for, with the paths made so far and the path to make. Without,
+    // -1 says one is missing and group (when given) receives the record of
+    // the group found. Nothing is made for a path with a blank level, nor at
+    // a level whose name two groups carry or whose listing went unanswered.
     int64_t ResolveConversationGroupId(const CBrixString& path, bool make_missing,
                                        CClientDataConversationGroup* group = nullptr,
-                                       std::vector<CBrixString>* made = nullptr);
+                                       std::vector<CBrixString>* made = nullptr,
+                                       const GroupMakeNotice& before_make = nullptr);
     int64_t AddConversationGroupPath(int64_t parent_id, int64_t product_id, const CBrixString& name,
                                      const CBrixString& description);
     CBrixString MakeUniqueAttachmentName(int64_t item_id, const CBrixString& name);
@@ -101,5 +114,6 @@ private:
     std::vector<platform::FileIdentity> running_files_;
     std::string cause_;
     std::string progress_;
+    std::string progress_if_cut_;
     int32_t failed_commands_ = 0;
 };

@@ -9,7 +9,10 @@ bool SplitGroupPath(const CBrixString& path, std::vector<CBrixString>* levels) {
     text.ReplaceAnsi("\\", "/");
     CBrixList names;
     SplitText(text, "/", names);
-    bool whole = names.GetCount() > 0;
+    // A path that ends in a separator ends in an empty level, which the
+    // split leaves out.
+    const int32_t length = text.GetLength();
+    bool whole = names.GetCount() > 0 && text.Find(CBrixString("/"), length - 1) < 0;
     for (int32_t i = 0; i < names.GetCount(); ++i) {
         CBrixString name = *static_cast<CBrixString*>(names.GetAt(i));
         name.TrimLeft();

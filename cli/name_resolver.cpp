@@ -296,9 +296,11 @@ int64_t CCommandProcessor::ResolveConversationTopicId(int64_t group_id, const CB
 
 int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, bool make_missing,
                                                       CClientDataConversationGroup* group,
-                                                      std::vector<CBrixString>* made) {
+                                                      std::vector<CBrixString>* made,
+                                                      const GroupMakeNotice& before_make) {
     CCommandClientInterface* client = GetClientInterface();
     std::vector<CBrixString> levels;
+    std::vector<CBrixString> made_here;
     // The whole path is read before anything is made: a level that could
     // be neither found nor made would leave the levels above it made.
     if (client == nullptr || !SplitGroupPath(path, &levels)) {
@@ -334,10 +336,14 @@ int64_t CCommandProcessor::ResolveConversationGroupId(const CBrixString& path, b
         }
         // A group just made holds none: the rest of the path is made without
         // looking.
+        if (before_make) {
+            before_make(made_here, walked);
+        }
         current = AddConversationGroupPath(current, -1, name, CBrixString());
         if (current == -1) {
             return kNameNotFound;
         }
+        made_here.push_back(walked);
         if (made != nullptr) {
             made->push_back(walked);
         }

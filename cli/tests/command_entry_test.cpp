@@ -269,8 +269,10 @@ TEST_F(CommandEntryTest, TrimmingFollowsTheCommand) {
     EXPECT_EQ(Field(release, kFieldProduct), "P ");
     EXPECT_EQ(Field(release, kFieldRelease), "R ");
 
+    // Kept blanks make no name: a required one of blanks alone is missing.
     Made blank_release = Create({"-addrelease", "P", "  "});
-    EXPECT_EQ(blank_release.result, kCreationValid) << "blanks are a release name here";
+    EXPECT_EQ(blank_release.result, kCreationInvalid);
+    EXPECT_EQ(blank_release.entry->GetInvalidCause(), "parameter 2 (release) is missing");
 
     Made sprint = Create({"-updatesprint", "S ", "P ", "R ", "N ", "R2 ", "D "});
     ASSERT_EQ(sprint.result, kCreationValid);

@@ -35,7 +35,8 @@ int64_t ReadI64(const std::vector<uint8_t>& body, size_t offset) {
 
 // The answers of the fixed world. Product 1 "Alpha" (active) with releases
 // "R1" (10) and "Dup"/"DUP" (14, 15), item type "Defect" (20), the items
-// "Login" (60) and "Login page" (61), the sprint "S1" (95) on R1 and the
+// "Login" (60) and "Login page" (61), the sprint "S1" (95) on R1 with the
+// user carol, and the
 // attachment "plan.txt" (97) of item 60; product 2 "Beta" (inactive) with
 // release "R1" (13); products 3 and 4 both called "Twin"; product 5 "Gamma"
 // with release "G1" (16), a child of Alpha R1 under definition 500. The
@@ -86,6 +87,9 @@ ScriptedReply World(const ScriptedRequest& request) {
             return {198, AttachmentsReply({{97, "plan.txt", 60}})};
         case 298:
             return {299, SprintsReply({{95, "S1", 1}})};
+        case 302:
+            // carol (51) is the one user of S1.
+            return {303, ScriptedBody().I32(1).I64(51)};
         case 313:
             return {314, LinksReply({})};
         case 319:
@@ -433,8 +437,12 @@ TEST_F(CommandExecutionTest, RequestBodiesCarryTheResolvedIds) {
 }
 
 // A connection lost between the steps of a command that sends several
-// changes: the cause names what was stored before the cut. The scripted
-// server leaves the request of the cut unanswered and closes the connection.
+// changes: the cause names what the replies confirmed as stored, the step
+// whose reply was lost as not known, and what was never sent. The scripted
+// server leaves the request of the cut unanswered and closes the connection;
+// whether a real server stored it or not, the words are the same
+// (KVCommandLineTest.ACutCommandSaysWhatItStoredAgainstTheServer reads both
+// back).
 TEST_F(CommandExecutionTest, ACutCommandSaysWhatItStored) {
     const std::string lost = "the connection to the server was lost";
     struct Cut {
@@ -446,54 +454,69 @@ TEST_F(CommandExecutionTest, ACutCommandSaysWhatItStored) {
         Cut cut;
         std::string cause;
     } cases[] = {
-        // Cut at the first change: nothing is known to be stored.
-        {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"}, {290, 1}, "addsprint: " + lost},
+        {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
+         {290, 1},
+         "addsprint: " + lost +
+             "; whether the sprint \"S2\" was added is not known and its users were not set"},
         {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
          {301, 1},
          "addsprint: " + lost + "; the sprint \"S2\" was added but its users were not set"},
         {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
          {300, 1},
-         "addsprint: " + lost + "; the sprint \"S2\" was added but its users were not set"},
+         "addsprint: " + lost +
+             "; the sprint \"S2\" was added but whether \"bob\" joined it is not known and "
+             "\"carol\" was never asked to join it"},
         {{"-addsprint", "S2", "Alpha", "R1", "", "bob, carol"},
          {300, 2},
          "addsprint: " + lost +
-             "; the sprint \"S2\" was added and \"bob\" joined it, but its other users were not "
-             "set"},
+             "; the sprint \"S2\" was added and \"bob\" joined it, but whether \"carol\" joined "
+             "it is not known"},
         {{"-updatesprint", "S1", "Alpha", "R1", "S1b", "", "", "bob, carol"},
          {292, 1},
-         "updatesprint: " + lost},
+         "updatesprint: " + lost +
+             "; whether the sprint \"S1\" was changed (now \"S1b\") is not known and its users "
+             "were left as they were"},
         {{"-updatesprint", "S1", "Alpha", "R1", "S1b", "", "", "bob, carol"},
          {301, 1},
          "updatesprint: " + lost +
-             "; the sprint \"S1\" was changed (now \"S1b\") but its users were not set"},
+             "; the sprint \"S1\" was changed (now \"S1b\") but whether its users were removed "
+             "is not known and the new ones were not added"},
         {{"-updatesprint", "S1", "Alpha", "R1", "S1", "", "New words", "bob, carol"},
          {300, 1},
          "updatesprint: " + lost +
-             "; the sprint \"S1\" was changed and its users were removed, but the new ones were "
-             "not set"},
+             "; the sprint \"S1\" was changed and its users were removed, but whether \"bob\" "
+             "joined it is not known and \"carol\" was never asked to join it"},
         {{"-updatesprint", "S1", "Alpha", "R1", "S1b", "", "", "bob, carol"},
          {300, 2},
          "updatesprint: " + lost +
              "; the sprint \"S1\" was changed (now \"S1b\"), its users were removed and \"bob\" "
-             "joined it, but its other users were not set"},
+             "joined it, but whether \"carol\" joined it is not known"},
         // Groups made on the way to what the command adds.
         {{"-addconversationgroup", "Child", "", "", "Team/New/Deeper"},
          {315, 1},
-         "addconversationgroup: " + lost},
+         "addconversationgroup: " + lost +
+             "; whether the group \"Team/New\" was made is not known and the group \"Child\" "
+             "was not added"},
         {{"-addconversationgroup", "Child", "", "", "Team/New/Deeper"},
          {315, 2},
          "addconversationgroup: " + lost +
-             "; the group \"Team/New\" was made but the group \"Child\" was not added"},
+             "; the group \"Team/New\" was made but whether the group \"Team/New/Deeper\" was "
+             "made is not known and the group \"Child\" was not added"},
         {{"-addconversationgroup", "Child", "", "", "Team/New/Deeper"},
          {315, 3},
          "addconversationgroup: " + lost +
-             "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but the group "
-             "\"Child\" was not added"},
+             "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but whether the "
+             "group \"Child\" was added is not known"},
+        {{"-addconversationtopic", "Team/New/Deeper", "T1"},
+         {315, 1},
+         "addconversationtopic: " + lost +
+             "; whether the group \"Team/New\" was made is not known and the topic \"T1\" was "
+             "not added"},
         {{"-addconversationtopic", "Team/New/Deeper", "T1"},
          {321, 1},
          "addconversationtopic: " + lost +
-             "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but the topic \"T1\" "
-             "was not added"},
+             "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but whether the "
+             "topic \"T1\" was added is not known"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "client_protocol/client_item_filter.h"
 #include "client_protocol/client_item_records.h"
 #include "client_protocol/client_planning_records.h"
+#include "cutting_relay.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/text/owned_records.h"
 #include "testing/catalogue_seed.h"
@@ -205,6 +207,69 @@ protected:
 ServerSessionFixture* KVCommandLineTest::fixture_ = nullptr;
 SeededCatalogue KVCommandLineTest::catalogue_;
 bool KVCommandLineTest::ready_ = false;
+
+// The sprints and conversation groups whose names hold tag, as a user reads
+// them: "sprint S: alice bob", "group A/B", "topic A/B/T", a line each.
+std::string ReadTagged(CClientInterface* client, const std::string& tag) {
+    std::map<int64_t, std::string> names;
+    COwnedRecordMap<CClientDataUser> users;
+    client->GetClientUsers(users.map());
+    users.ForEach([&](CClientDataUser& user) { names[user.ID] = user.FullName.GetAnsi(); });
+    std::vector<std::string> lines;
+    COwnedRecordMap<CClientDataSprintDefinition> sprints;
+    client->GetSprints(sprints.map());
+    sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
+        const std::string name = sprint.Name.GetAnsi();
+        if (name.find(tag) == std::string::npos) {
+            return;
+        }
+        CBrixList listed;
+        client->GetSprintUsers(sprint.ID, listed);
+        std::vector<std::string> joined;
+        for (int32_t i = 0; i < listed.GetCount(); ++i) {
+            joined.push_back(names[*static_cast<int64_t*>(listed.GetAt(i))]);
+        }
+        listed.RemoveAllKeys();
+        std::sort(joined.begin(), joined.end());
+        std::string line = "sprint " + name + ":";
+        for (const std::string& user : joined) {
+            line += " " + user;
+        }
+        lines.push_back(line);
+    });
+    std::function<void(int64_t, const std::string&)> walk = [&](int64_t parent,
+                                                                const std::string& path) {
+        COwnedRecordMap<CClientDataConversationGroup> groups;
+        client->GetConversationGroups(parent, groups.map());
+        groups.ForEach([&](CClientDataConversationGroup& group) {
+            const std::string here = path + group.Name.GetAnsi();
+            if (here.find(tag) != std::string::npos) {
+                lines.push_back("group " + here);
+                COwnedRecordMap<CClientDataConversationDocument> topics;
+                client->GetConversationTopics(group.ID, topics.map(), true);
+                topics.ForEach([&](CClientDataConversationDocument& topic) {
+                    lines.push_back("topic " + here + "/" + topic.Title.GetAnsi());
+                });
+            }
+            walk(group.ID, here + "/");
+        });
+    };
+    walk(-1, "");
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Each "{}" of the text becomes tag.
+std::string Tagged(std::string text, const std::string& tag) {
+    for (size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
+        text.replace(at, 2, tag);
+    }
+    return text;
+}
 
 TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
     const std::string attachment = fixture_->Server().PathInTemp("plan.txt");
@@ -931,6 +996,33 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          Login({"-addconversationtopic", "NewT//X", "T1"}),
          {"addconversationtopic << Failed (" + failed + ") >>"},
          {"addconversationtopic: parameter 1: the group path \"NewT//X\" has an empty level"}},
+        // Every level alike, the last included.
+        {"a new group's parent path with a trailing empty level",
+         Login({"-addconversationgroup", "Child", "", "", "NewQ/"}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 4: the group path \"NewQ/\" has an empty level"}},
+        {"a new group's parent path of a blank",
+         Login({"-addconversationgroup", "Child", "", "", " "}),
+         {"addconversationgroup << Failed (" + failed + ") >>"},
+         {"addconversationgroup: parameter 4: the group path \" \" has an empty level"}},
+        {"a new topic's group path with a trailing blank level",
+         Login({"-addconversationtopic", "NewT2/ ", "T1"}),
+         {"addconversationtopic << Failed (" + failed + ") >>"},
+         {"addconversationtopic: parameter 1: the group path \"NewT2/\" has an empty level"}},
+        {"a topic's group path with a trailing empty level",
+         Login({"-deleteconversationtopic", "Team U\\", "Hello U"}),
+         {"deleteconversationtopic << Failed (" + failed + ") >>"},
+         {"deleteconversationtopic: parameter 1: the group path \"Team U\\\" has an empty "
+          "level"}},
+        // A name of blanks is missing, as an empty one.
+        {"a new release named with blanks",
+         Login({"-addrelease", "Alpha", "  "}),
+         {"addrelease << Failed (Invalid Parameter) >>"},
+         {"addrelease: parameter 2 (release) is missing"}},
+        {"a release renamed to blanks",
+         Login({"-updaterelease", "Alpha", "Undo", " "}),
+         {"updaterelease << Failed (Invalid Parameter) >>"},
+         {"updaterelease: parameter 3 (new release) is missing"}},
         // A group no path could name again.
         {"a group name holding /",
          Login({"-addconversationgroup", "a/b"}),
@@ -969,6 +1061,21 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
         EXPECT_EQ(outcome.exit_code, c.exit_code);
         EXPECT_EQ(ReadState(), before);
     }
+}
+
+// The other side of the refused blank levels and names: blanks around the
+// name of a level are no level of their own, and a release name that holds
+// more than blanks is stored.
+TEST_F(KVCommandLineTest, BlanksAroundANameAreNoLevel) {
+    const ProgramOutcome outcome =
+        Run({"-addconversationgroup", "Child", "", "", " Lvl1 / Lvl2 ", "-addconversationtopic",
+             "Lvl1/Lvl2/Child ", "Talk", "-addrelease", "Alpha", " R 9 "});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    auto reader = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(ReadTagged(reader.get(), "Lvl1"),
+              "group Lvl1\ngroup Lvl1/Lvl2\ngroup Lvl1/Lvl2/Child\ntopic Lvl1/Lvl2/Child/Talk\n");
+    EXPECT_NE(ReadState().find("  R 9  1 "), std::string::npos) << "stored as given";
 }
 
 // A parameter left out of a command that changes something keeps what is
@@ -1054,6 +1161,198 @@ TEST_F(KVCommandLineTest, AUserNamedTwiceJoinsASprintOnce) {
     ASSERT_EQ(joined["Plan T1"].size(), 1u);
     ASSERT_EQ(joined["Plan T2"].size(), 2u);
     EXPECT_NE(joined["Plan T2"][0], joined["Plan T2"][1]);
+}
+
+// A connection lost at each step of a command that sends several changes,
+// twice: before the request reaches the server and after the server stored
+// it, its reply lost. The console cannot tell the two apart, so its cause is
+// the same, and true for both: what is read back after each differs only by
+// the step in flight.
+TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
+    AddRelease("Cuts");
+    const std::string lost = "the connection to the server was lost; ";
+    struct Case {
+        std::vector<std::string> before;  // run first, uncut
+        std::vector<std::string> command;
+        int32_t request;
+        int occurrence;
+        std::string cause;
+        std::string stored_if_cut_before;
+        std::string stored_if_cut_after;
+    } cases[] = {
+        {{},
+         {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
+         290,
+         1,
+         "whether the sprint \"N{}\" was added is not known and its users were not set",
+         "",
+         "sprint N{}:\n"},
+        {{},
+         {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
+         301,
+         1,
+         "the sprint \"N{}\" was added but its users were not set",
+         "sprint N{}:\n",
+         "sprint N{}:\n"},
+        {{},
+         {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
+         300,
+         1,
+         "the sprint \"N{}\" was added but whether \"alice\" joined it is not known and \"bob\" "
+         "was never asked to join it",
+         "sprint N{}:\n",
+         "sprint N{}: alice\n"},
+        {{},
+         {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
+         300,
+         2,
+         "the sprint \"N{}\" was added and \"alice\" joined it, but whether \"bob\" joined it is "
+         "not known",
+         "sprint N{}: alice\n",
+         "sprint N{}: alice bob\n"},
+        {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
+         {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}b", "", "", "alice,bob"},
+         292,
+         1,
+         "whether the sprint \"U{}\" was changed (now \"U{}b\") is not known and its users were "
+         "left as they were",
+         "sprint U{}: carol\n",
+         "sprint U{}b: carol\n"},
+        {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
+         {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}b", "", "", "alice,bob"},
+         301,
+         1,
+         "the sprint \"U{}\" was changed (now \"U{}b\") but whether its users were removed is "
+         "not known and the new ones were not added",
+         "sprint U{}b: carol\n",
+         "sprint U{}b:\n"},
+        {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
+         {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}", "", "", "alice,bob"},
+         300,
+         1,
+         "the sprint \"U{}\" was changed and its users were removed, but whether \"alice\" "
+         "joined it is not known and \"bob\" was never asked to join it",
+         "sprint U{}:\n",
+         "sprint U{}: alice\n"},
+        {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
+         {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}", "", "", "alice,bob"},
+         300,
+         2,
+         "the sprint \"U{}\" was changed, its users were removed and \"alice\" joined it, but "
+         "whether \"bob\" joined it is not known",
+         "sprint U{}: alice\n",
+         "sprint U{}: alice bob\n"},
+        {{"-addconversationgroup", "G{}"},
+         {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
+         315,
+         1,
+         "whether the group \"G{}/New\" was made is not known and the group \"Child\" was not "
+         "added",
+         "group G{}\n",
+         "group G{}\ngroup G{}/New\n"},
+        {{"-addconversationgroup", "G{}"},
+         {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
+         315,
+         2,
+         "the group \"G{}/New\" was made but whether the group \"G{}/New/Deeper\" was made is "
+         "not known and the group \"Child\" was not added",
+         "group G{}\ngroup G{}/New\n",
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n"},
+        {{"-addconversationgroup", "G{}"},
+         {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
+         315,
+         3,
+         "the groups \"G{}/New\" and \"G{}/New/Deeper\" were made but whether the group "
+         "\"Child\" was added is not known",
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n",
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\ngroup G{}/New/Deeper/Child\n"},
+        {{"-addconversationgroup", "G{}"},
+         {"-addconversationtopic", "G{}/NQ", "T"},
+         315,
+         1,
+         "whether the group \"G{}/NQ\" was made is not known and the topic \"T\" was not added",
+         "group G{}\n",
+         "group G{}\ngroup G{}/NQ\n"},
+        {{"-addconversationgroup", "G{}"},
+         {"-addconversationtopic", "G{}/NQ", "T"},
+         321,
+         1,
+         "the group \"G{}/NQ\" was made but whether the topic \"T\" was added is not known",
+         "group G{}\ngroup G{}/NQ\n",
+         "group G{}\ngroup G{}/NQ\ntopic G{}/NQ/T\n"},
+    };
+    auto reader = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(reader, nullptr);
+    int row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        for (const auto point :
+             {CuttingRelay::CutPoint::kBeforeServer, CuttingRelay::CutPoint::kAfterServer}) {
+            const bool after = point == CuttingRelay::CutPoint::kAfterServer;
+            const std::string tag = "cut" + std::to_string(row) + (after ? "a" : "b");
+            SCOPED_TRACE(tag + ": " + c.cause);
+            std::vector<std::string> before;
+            for (const std::string& word : c.before) {
+                before.push_back(Tagged(word, tag));
+            }
+            if (!before.empty()) {
+                ASSERT_EQ(Run(before).exit_code, 0);
+            }
+            CuttingRelay relay(fixture_->Server().ClientPort(), c.request, c.occurrence, point);
+            ASSERT_TRUE(relay.Start());
+            std::vector<std::string> args = {"-login", "127.0.0.1", std::to_string(relay.Port()),
+                                             "alice", kPassword};
+            for (const std::string& word : c.command) {
+                args.push_back(Tagged(word, tag));
+            }
+            const ProgramOutcome outcome = RunRaw(args);
+            EXPECT_TRUE(relay.HasCut());
+            EXPECT_EQ(outcome.exit_code, 255) << outcome.output;
+            EXPECT_EQ(outcome.errors,
+                      std::vector<std::string>{"KVCommandLine: " + c.command[0].substr(1) + ": " +
+                                               lost + Tagged(c.cause, tag)})
+                << outcome.output;
+            EXPECT_EQ(ReadTagged(reader.get(), tag),
+                      Tagged(after ? c.stored_if_cut_after : c.stored_if_cut_before, tag));
+        }
+    }
+}
+
+// Users named as the sprint has them already, in another order or letter
+// case, are not sent again: a connection lost between their clearing and
+// their adding would leave the sprint with none. Other users are.
+TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
+    AddRelease("Same");
+    ASSERT_EQ(Run({"-addsprint", "Same1", "Alpha", "Same", "", "alice,bob"}).exit_code, 0);
+    auto reader = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(reader, nullptr);
+    const struct {
+        const char* users;
+        bool sent;
+        const char* stored;
+    } cases[] = {
+        {"BOB, alice", false, "sprint Same1: alice bob\n"},
+        {"bob,alice,Bob", false, "sprint Same1: alice bob\n"},
+        {"bob", true, "sprint Same1: bob\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.users);
+        // The clearing cut: a command that sends it fails.
+        CuttingRelay relay(fixture_->Server().ClientPort(), 301, 1,
+                           CuttingRelay::CutPoint::kAfterServer);
+        ASSERT_TRUE(relay.Start());
+        const ProgramOutcome outcome =
+            RunRaw({"-login", "127.0.0.1", std::to_string(relay.Port()), "alice", kPassword,
+                    "-updatesprint", "Same1", "Alpha", "Same", "Same1", "", "", c.users});
+        EXPECT_EQ(relay.HasCut(), c.sent);
+        EXPECT_EQ(outcome.exit_code, c.sent ? 255 : 0) << outcome.output;
+        if (c.sent) {
+            ASSERT_EQ(Run({"-updatesprint", "Same1", "Alpha", "Same", "Same1", "", "", c.users})
+                          .exit_code,
+                      0);
+        }
+        EXPECT_EQ(ReadTagged(reader.get(), "Same1"), c.stored);
+    }
 }
 
 // "\n" starts a new line in every description, as the usage says.
