@@ -323,7 +323,8 @@ private:
     bool TextMatches(const CBrixString& haystack, const CBrixString& needle, bool caseSensitive) const;
     void SetFindHit(int32_t row, int32_t column);
     bool IsCtrlOrShiftHeld() const;
-    bool IsCtrlHeld() const;
+    // The modifier keys of the key being handled (ui::KEY_CONTROL and kin).
+    uint32_t HeldModifiers() const;
 
     std::map<int32_t, std::unique_ptr<CColumnViewControlEntry>> entries_;
     std::vector<CColumnViewControlEntry*> display_;
