@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
 #include "testing/display/display_journey.h"
@@ -37,6 +38,10 @@ protected:
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         std::unique_ptr<CClientInterface> other = server_.LogOn(server_.b);
         ASSERT_NE(other, nullptr);
+        // Add Item opens only for a product with a release.
+        int64_t release = -1;
+        ASSERT_EQ(other->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release),
+                  0);
         for (const char* summary : kSummaries) {
             CClientDataItem item;
             item.ProductID = server_.p1;
@@ -190,19 +195,25 @@ TEST_F(ClientListKeys, ABoxKeepsTheDesktopKeysAndATreeOpensItsMenuByKey) {
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Create and View Items"));
     ASSERT_TRUE(ClickButton(kFrame, "Add Item"));
     ASSERT_FALSE(WaitForFramed("Add Item").title.empty());
+    // The tab Add Item shows: its strip is self-drawn, its tabs shown parts.
     const auto shown_tab = [&]() {
         const ScreenState state = Screen();
         const ScreenWindow* dialog = state.Window("Add Item");
-        const ScreenNode* tab = dialog != nullptr ? dialog->root.Find([](const ScreenNode& node) {
-            return node.qt == "tab" && node.checked.value_or(false);
-        })
-                                                  : nullptr;
+        const NodeMatch shown = [](const ScreenNode& node) {
+            return node.qt == "shown" && node.checked.value_or(false) &&
+                   (node.text == "Description" || node.text == "Steps To Reproduce" ||
+                    node.text == "Attachments");
+        };
+        const ScreenNode* tab = dialog == nullptr ? nullptr : dialog->root.Find(shown);
         return tab != nullptr ? tab->text : std::string();
     };
     ASSERT_TRUE(
         WaitUntil("Add Item's tabs", [&](const ScreenState&) { return !shown_tab().empty(); }));
     const std::string first_tab = shown_tab();
+    // Something typed, which Escape asks whether to throw away.
+    ASSERT_TRUE(ClickOn("Add Item", "the description", ControlId(kItemDescription)));
     ASSERT_TRUE(Type("Typed"));
+    ASSERT_TRUE(WaitForInputTaken());
     ASSERT_TRUE(Key("Escape"));
     const auto question_up = [](const ScreenState& state) {
         return std::any_of(state.windows.begin(), state.windows.end(),
