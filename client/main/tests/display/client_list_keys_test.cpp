@@ -13,6 +13,7 @@
 
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
+#include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "testing/display/display_journey.h"
 #include "testing/seeded_server.h"
@@ -27,6 +28,7 @@ constexpr char kFrame[] = "Korvane Client";
 constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr char kItemsList[] = "CManageItemsDisplay";
 constexpr char kMarker[] = "Row keys";
+constexpr char kGroup[] = "Design Talk";
 const char* const kSummaries[] = {"Row keys alpha", "Row keys bravo", "Row keys charlie"};
 
 class ClientListKeys : public DisplayJourney {
@@ -38,6 +40,11 @@ protected:
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         std::unique_ptr<CClientInterface> other = server_.LogOn(server_.b);
         ASSERT_NE(other, nullptr);
+        CClientDataConversationGroup group;
+        group.Name = CBrixString(kGroup);
+        group.ParentGroupID = -1;
+        group.ProductID = server_.p1;
+        ASSERT_TRUE(other->AddConversationGroup(group));
         // Add Item opens only for a product with a release.
         int64_t release = -1;
         ASSERT_EQ(other->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release),
@@ -241,20 +248,30 @@ TEST_F(ClientListKeys, ABoxKeepsTheDesktopKeysAndATreeOpensItsMenuByKey) {
     Step("Shift+F10 in the conversations tree");
     ASSERT_TRUE(ClickOn(kFrame, "the task Collaborate", Shown("Collaborate")));
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Collaborate"));
-    const ScreenNode tree =
-        WaitForNode(kFrame, "the conversations tree", WindowClass("CNavigationDisplay"));
-    ASSERT_FALSE(tree.qt.empty());
-    Click(tree);
+    // The group's entry chosen by a click; the keys open its menu under it.
+    const ScreenNode group = WaitForNode(
+        kFrame, "the group in the tree",
+        [](const ScreenNode& node) { return node.text == kGroup && node.qt != "shown"; });
+    ASSERT_FALSE(group.qt.empty());
+    Click(group);
     ASSERT_TRUE(WaitForInputTaken());
     ASSERT_TRUE(Key("shift+F10"));
-    ASSERT_TRUE(WaitUntil("the tree's menu", [](const ScreenState& state) {
-        return MenuOffers(state, "&Add Group...");
+    ASSERT_TRUE(WaitUntil("the group's menu under its entry", [&](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            const ScreenNode* entry = window.root.Find([](const ScreenNode& node) {
+                return node.qt == "menu-entry" && node.text == "&Edit Group..." && node.enabled;
+            });
+            if (entry != nullptr) {
+                return entry->rect.y >= group.rect.y + group.rect.h - 2 &&
+                       entry->rect.y <= group.rect.y + group.rect.h + 40;
+            }
+        }
+        return false;
     }));
     SavePicture("tree-menu");
     ASSERT_TRUE(Key("Escape"));
-    ASSERT_TRUE(WaitUntil("the menu closed", [](const ScreenState& state) {
-        return !MenuOffers(state, "&Add Group...");
-    }));
+    ASSERT_TRUE(
+        WaitUntil("the menu closed", [](const ScreenState& state) { return !AnyMenu(state); }));
 
     Step("the Menu key in the task panel");
     bool on_panel = false;
