@@ -2,7 +2,7 @@
 // move the highlighted row with the caret, so that the menu the keyboard
 // opens and the command chosen in it act on the row the user sees, read
 // back from the server; a tree opens its menu from the keyboard; the
-// desktop's keys pressed in a message box stay in it.
+// desktop's keys pressed in a file chooser Qt draws stay in it.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
@@ -190,14 +189,15 @@ TEST_F(ClientListKeys, TheMenuOfTheRowTheArrowsReachedDeletesThatRowAlone) {
     ExpectCleanExit(kFrame);
 }
 
-// The keys of a message box over a dialog with tabs are the box's: they
-// neither turn the dialog's tabs nor open its menu. A tree opens the menu a
-// right click opens from the keyboard.
-TEST_F(ClientListKeys, ABoxKeepsTheDesktopKeysAndATreeOpensItsMenuByKey) {
+// The desktop's keys pressed in a file chooser Qt draws over a dialog with
+// tabs are the chooser's: they leave the dialog's tabs alone, and the Menu
+// key opens the chooser's field's own menu. A tree and the task panel open
+// the menu a right click opens from the keyboard.
+TEST_F(ClientListKeys, AChooserKeepsTheDesktopKeysAndATreeOpensItsMenuByKey) {
     LogIn();
     ASSERT_FALSE(HasFatalFailure());
 
-    Step("a question over Add Item");
+    Step("the file chooser over Add Item's attachments");
     ASSERT_TRUE(ClickOn(kFrame, "the task Create and View Items", Shown("Create and View Items")));
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Create and View Items"));
     ASSERT_TRUE(ClickButton(kFrame, "Add Item"));
@@ -214,35 +214,49 @@ TEST_F(ClientListKeys, ABoxKeepsTheDesktopKeysAndATreeOpensItsMenuByKey) {
         const ScreenNode* tab = dialog == nullptr ? nullptr : dialog->root.Find(shown);
         return tab != nullptr ? tab->text : std::string();
     };
-    ASSERT_TRUE(
-        WaitUntil("Add Item's tabs", [&](const ScreenState&) { return !shown_tab().empty(); }));
-    const std::string first_tab = shown_tab();
-    // Something typed, which Escape asks whether to throw away.
-    ASSERT_TRUE(ClickOn("Add Item", "the description", ControlId(kItemDescription)));
-    ASSERT_TRUE(Type("Typed"));
-    ASSERT_TRUE(WaitForInputTaken());
-    ASSERT_TRUE(Key("Escape"));
-    const auto question_up = [](const ScreenState& state) {
+    ASSERT_TRUE(ClickOn("Add Item", "the tab Attachments", Shown("Attachments")));
+    ASSERT_TRUE(WaitUntil("the attachments shown",
+                          [&](const ScreenState&) { return shown_tab() == "Attachments"; }));
+    ASSERT_TRUE(ClickButton("Add Item", "Add Attachment"));
+    const auto chooser_up = [](const ScreenState& state) {
         return std::any_of(state.windows.begin(), state.windows.end(),
                            [](const ScreenWindow& window) {
-                               return window.modal && window.title != "Add Item" &&
-                                      window.root.Find(Caption("No")) != nullptr;
+                               return window.root.Find([](const ScreenNode& node) {
+                                   return node.qt == "QFileDialog";
+                               }) != nullptr;
                            });
     };
-    ASSERT_TRUE(WaitUntil("the question whether to close", question_up));
+    ASSERT_TRUE(WaitUntil("the file chooser", chooser_up));
+    SavePicture("chooser");
 
-    Step("the desktop keys in the question");
-    for (const char* key : {"ctrl+Next", "ctrl+Tab", "shift+F10", "Menu"}) {
+    Step("the desktop keys in the chooser");
+    for (const char* key : {"ctrl+Next", "ctrl+Prior", "ctrl+Tab"}) {
         ASSERT_TRUE(Key(key));
         ASSERT_TRUE(WaitForInputTaken());
-        const ScreenState state = Screen();
-        ASSERT_TRUE(question_up(state)) << key << " closed the question";
-        EXPECT_FALSE(AnyMenu(state)) << key << " opened a menu";
-        EXPECT_EQ(shown_tab(), first_tab) << key << " turned Add Item's tabs behind the question";
-        if (AnyMenu(state))
-            ASSERT_TRUE(Key("Escape"));
+        ASSERT_TRUE(chooser_up(Screen())) << key << " closed the chooser";
+        EXPECT_EQ(shown_tab(), "Attachments")
+            << key << " turned Add Item's tabs behind the chooser";
     }
-    ASSERT_TRUE(Key("y"));
+    // The chooser's file-name field has the keyboard; the Menu key opens
+    // its own edit menu.
+    ASSERT_TRUE(Key("Menu"));
+    ASSERT_TRUE(WaitUntil("the file-name field's edit menu", [](const ScreenState& state) {
+        for (const ScreenWindow& window : state.windows) {
+            if (window.root.Find([](const ScreenNode& node) {
+                    return node.qt == "menu-entry" && node.text.find("Select All") == 0;
+                }) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitUntil("the field's menu closed",
+                          [](const ScreenState& state) { return !AnyMenu(state); }));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitUntil("the chooser closed",
+                          [&](const ScreenState& state) { return !chooser_up(state); }));
+    ASSERT_TRUE(ClickButton("Add Item", "Cancel"));
     ASSERT_TRUE(WaitForWindowGone("Add Item"));
 
     Step("Shift+F10 in the conversations tree");
