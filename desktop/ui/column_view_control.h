@@ -284,8 +284,9 @@ public:
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
     void OnLButtonDblClk(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
-    // The menu of the selected rows (the caret row when none is), opened
-    // under the caret row as a right click there opens it.
+    // The menu a right click on the caret row opens, under that row: the
+    // selected rows' where the caret row is one of them, else the caret
+    // row's alone.
     void OnContextMenuKey() override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     void OnMouseLeave() override;

@@ -157,14 +157,17 @@ TEST_F(AdministratorListKeys, TheMenuOfTheRowTheArrowsReachedDeletesThatRowAlone
         return false;
     }));
     ASSERT_TRUE(Key("d"));
-    ASSERT_TRUE(WaitUntil("the question naming u01", [](const ScreenState& state) {
-        return std::any_of(
-            state.windows.begin(), state.windows.end(), [](const ScreenWindow& window) {
-                return window.modal && window.root.Find([](const ScreenNode& node) {
-                    return node.text == "Are you sure you want to delete user 'u01'?";
-                }) != nullptr;
-            });
-    }));
+    ASSERT_TRUE(
+        WaitUntil("the question naming u01 with the keyboard", [](const ScreenState& state) {
+            return !state.waiting &&
+                   std::any_of(
+                       state.windows.begin(), state.windows.end(), [](const ScreenWindow& window) {
+                           return window.modal && window.root.Find([](const ScreenNode& node) {
+                               return node.text == "Are you sure you want to delete user 'u01'?";
+                           }) != nullptr &&
+                                  window.active && window.placed;
+                       });
+        }));
     ASSERT_TRUE(Key("y"));
     ASSERT_TRUE(WaitUntil("u01 gone on the server", [&](const ScreenState&) {
         return StoredUsers() == std::vector<std::string>{"al", "bo", "cy", "zed"};

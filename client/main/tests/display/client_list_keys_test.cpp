@@ -170,15 +170,18 @@ TEST_F(ClientListKeys, TheMenuOfTheRowTheArrowsReachedDeletesThatRowAlone) {
         return MenuOffers(state, "&Delete Item");
     }));
     ASSERT_TRUE(Key("d"));
-    ASSERT_TRUE(WaitUntil("the question naming one item", [](const ScreenState& state) {
-        return std::any_of(state.windows.begin(), state.windows.end(),
-                           [](const ScreenWindow& window) {
-                               return window.modal && window.root.Find([](const ScreenNode& node) {
-                                   return node.text.find("delete item ") != std::string::npos &&
-                                          node.text.find("for product 'P1'") != std::string::npos;
-                               }) != nullptr;
-                           });
-    }));
+    ASSERT_TRUE(
+        WaitUntil("the question naming one item with the keyboard", [](const ScreenState& state) {
+            return !state.waiting &&
+                   std::any_of(
+                       state.windows.begin(), state.windows.end(), [](const ScreenWindow& window) {
+                           return window.modal && window.root.Find([](const ScreenNode& node) {
+                               return node.text.find("delete item ") != std::string::npos &&
+                                      node.text.find("for product 'P1'") != std::string::npos;
+                           }) != nullptr &&
+                                  window.active && window.placed;
+                       });
+        }));
     ASSERT_TRUE(Key("y"));
     std::vector<std::string> left(std::begin(kSummaries), std::end(kSummaries));
     left.erase(std::find(left.begin(), left.end(), chosen));
