@@ -10,6 +10,7 @@
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/time/date_text.h"
 #include "platform/ui/font.h"
 #include "platform/ui/messages.h"
@@ -298,9 +299,10 @@ void CManageUsersPanel::OnDeleteUser() {
     if (frame == nullptr || users.empty() || !lock_.MayChangeAccounts(frame, this)) {
         return;
     }
+    const CBrixString question = DeleteQuestion(IDS_DELETE_USER_QUESTION, users.front().second,
+                                                IDS_DELETE_USERS_QUESTION, users.size());
     const ui::WindowHandle self = GetHandle();
-    if (frame->ShowMessageBox(this, ui::Resources::String(IDS_DELETE_USERS_QUESTION),
-                              kQuestionFlags) != ui::IDYES ||
+    if (frame->ShowMessageBox(this, question, kQuestionFlags) != ui::IDYES ||
         !IsWindowAlive(self)) {
         return;
     }

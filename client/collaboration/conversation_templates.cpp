@@ -11,6 +11,7 @@
 #include "client/shell/display_fitting.h"
 #include "client/shell/main_frame.h"
 #include "client_protocol/client_interface.h"
+#include "desktop/ui/delete_question.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -165,8 +166,10 @@ void CConversationTemplatesControl::OnEditTemplate() {
 void CConversationTemplatesControl::OnDeleteTemplates() {
     const std::vector<int64_t> ids = SelectedObjectIds(list_);
     if (!IsCommandEnabled(kCommandDeleteTemplates) || ids.empty()) return;
-    if (frame_->ShowMessageBox(this, ui::Resources::String(kStringDeleteTemplatesQuestion),
-                               ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2) != ui::IDYES) {
+    const CBrixString question =
+        DeleteSelectedQuestion(list_, kStringDeleteTemplateQuestion, kStringDeleteTemplatesQuestion);
+    if (frame_->ShowMessageBox(this, question, ui::MB_YESNO | ui::MB_ICONERROR | ui::MB_DEFBUTTON2) !=
+        ui::IDYES) {
         return;
     }
     CClientInterface* client = frame_->GetClientInterface();

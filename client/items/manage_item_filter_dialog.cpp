@@ -6,6 +6,7 @@
 #include "client/shell/application_options.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/message_text.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/time/date_text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
@@ -230,8 +231,9 @@ bool CManageItemFilterDialog::DeleteFilters() {
     if (frame == nullptr || panel_ == nullptr || selected.empty()) {
         return false;
     }
-    if (frame->ShowMessageBox(this, ui::Resources::String(kStringConfirmDeleteFilters),
-                              ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
+    const CBrixString question =
+        DeleteSelectedQuestion(list_, kStringConfirmDeleteFilter, kStringConfirmDeleteFilters);
+    if (frame->ShowMessageBox(this, question, ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
         return false;
     }
     for (CColumnViewControlEntry* entry : selected) {

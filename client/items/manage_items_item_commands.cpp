@@ -110,7 +110,8 @@ void CManageItemsPanel::OnDeleteItem() {
     }
     CBrixString question;
     if (ids.size() > 1) {
-        question = ui::Resources::String(kStringDeleteItemsQuestion);
+        const CBrixString format = ui::Resources::String(kStringDeleteItemsQuestion);
+        question.Format(&format, static_cast<int32_t>(ids.size()));
     } else {
         const CClientDataItem* record = FindItemRecord(ids[0]);
         const CClientDataProduct* product = record != nullptr ? frame->FindProduct(record->ProductID) : nullptr;

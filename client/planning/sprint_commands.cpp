@@ -8,6 +8,7 @@
 #include "client/shell/main_frame.h"
 #include "client/shell/trimmed_text.h"
 #include "client_protocol/client_planning_records.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/time/local_calendar.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
@@ -204,8 +205,9 @@ void CManageSprintsControl::OnDeleteSprints() {
     if (frame_ == nullptr || !frame_->IsLoggedIn() || ids.empty()) {
         return;
     }
-    if (frame_->ShowMessageBox(this, ui::Resources::String(kStringDeleteSprintsQuestion),
-                               ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
+    const CBrixString question =
+        DeleteSelectedQuestion(list_, kStringDeleteSprintQuestion, kStringDeleteSprintsQuestion);
+    if (frame_->ShowMessageBox(this, question, ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
         return;
     }
     bool failed = false;

@@ -65,6 +65,7 @@ constexpr int32_t kCommandDeleteTemplates = 24059;
 constexpr int32_t kCommandEditTemplate = 24060;
 constexpr int32_t kStringDeleteTemplatesFailed = 26270;
 constexpr int32_t kStringDeleteTemplatesQuestion = 26271;
+constexpr int32_t kStringDeleteTemplateQuestion = 26622;
 
 // Add Template / Edit Template.
 constexpr int32_t kDialogTemplate = 23019;

@@ -70,7 +70,8 @@ const StringTableEntry kStrings[] = {
     {kCommandAddTemplate, "Add Template\nAdd a new template"},
     {kCommandEditTemplate, "Edit Template\nEdit the selected template"},
     {kCommandDeleteTemplates, "Delete Template\nDelete the selected templates"},
-    {kStringDeleteTemplatesQuestion, "Are you sure you want to delete the selected templates?"},
+    {kStringDeleteTemplateQuestion, "Are you sure you want to delete the template '%s'?"},
+    {kStringDeleteTemplatesQuestion, "Are you sure you want to delete the %ld selected templates?"},
     {kStringDeleteTemplatesFailed, "An error occurred deleting the selected templates."},
     // The template dialog.
     {kStringDiscardNewTemplate,

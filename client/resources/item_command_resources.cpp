@@ -13,7 +13,7 @@ const StringTableEntry kStrings[] = {
     {kStringDeleteItemNoRights,
      "You do not have sufficient rights to delete item %I64d for product '%s'.\n\nContact your "
      "systems administrator to ensure you have proper rights to this product."},
-    {kStringDeleteItemsQuestion, "Are you sure you want to delete the selected items?"},
+    {kStringDeleteItemsQuestion, "Are you sure you want to delete the %ld selected items?"},
     {kStringLinkItemsQuestion, "Do you want to link the selected items?"},
     {kStringLinkItemsFailed, "An error occurred linking the selected items."},
     {kStringItemsLinked, "The %ld selected items have been successfully linked."},

@@ -25,6 +25,7 @@ constexpr int32_t kBitmapItemFilterRows = 21031;
 constexpr int32_t kStringFilterNameExists = 26011;
 constexpr int32_t kStringDeleteFilterFailed = 26266;
 constexpr int32_t kStringConfirmDeleteFilters = 26267;
+constexpr int32_t kStringConfirmDeleteFilter = 26621;
 constexpr int32_t kStringRenamedFilterExists = 26279;
 constexpr int32_t kStringFilterCreated = 26374;
 constexpr int32_t kStringFilterDescription = 26375;

@@ -83,7 +83,8 @@ const ui::DialogTemplate kDialogs[] = {
 const StringTableEntry kStrings[] = {
     {kStringFilterNameExists, "The filter name '%s' already exists."},
     {kStringRenamedFilterExists, "The filter name '%s' already exists."},
-    {kStringConfirmDeleteFilters, "Are you sure you want to delete the selected item filters?"},
+    {kStringConfirmDeleteFilter, "Are you sure you want to delete the item filter '%s'?"},
+    {kStringConfirmDeleteFilters, "Are you sure you want to delete the %ld selected item filters?"},
     {kStringDeleteFilterFailed, "An error occurred deleting the item filter '%s'."},
     {kStringFilterName, "Name"},
     {kStringFilterDescription, "Description"},

@@ -93,6 +93,7 @@ constexpr int32_t kStringAddSprintFailed = 26609;
 constexpr int32_t kStringCopySprintFailed = 26611;
 constexpr int32_t kStringDeleteSprintsFailed = 26612;
 constexpr int32_t kStringDeleteSprintsQuestion = 26613;
+constexpr int32_t kStringDeleteSprintQuestion = 26620;
 constexpr int32_t kStringUpdateSprintExists = 26614;
 constexpr int32_t kStringUpdateSprintFailed = 26615;
 constexpr int32_t kBitmapSprintToolBar = 21049;

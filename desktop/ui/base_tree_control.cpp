@@ -452,6 +452,21 @@ void CBaseTreeControl::OnTreeRightClick(ui::Point point) {
     ShowEntryContextMenu(entry, screen);
 }
 
+void CBaseTreeControl::OnContextMenuKey() {
+    if (!IsEnabled()) return;
+    CBaseTreeControlEntry* entry = LookupEntry(GetSelectedItem());
+    ui::Point point{8, 0};
+    ui::Rect rect;
+    if (entry != nullptr && EnsureVisible(entry->GetItem()) &&
+        GetItemRect(entry->GetItem(), &rect, true)) {
+        point = ui::Point{rect.left + 8, rect.bottom};
+    }
+    ClientToScreen(point);
+    // Owners open the menu at the pointer, as for a right click there.
+    const ui::CursorPosOverride pointer(point);
+    ShowEntryContextMenu(entry, point);
+}
+
 void CBaseTreeControl::OnTreeSelectionChanged(ui::TreeItem item) {
     if (!IsEnabled() || deleting_) return;
     CBaseTreeControlEntry* entry = LookupEntry(item);

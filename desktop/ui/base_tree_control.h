@@ -140,6 +140,10 @@ public:
     virtual bool InitGradients();
     virtual bool DeleteGradients();
 
+    // Shift+F10 and the Menu key: the menu a right click opens, under the
+    // selected entry.
+    void OnContextMenuKey() override;
+
     // ---- Tree notifications ----
     void OnTreeClick(ui::Point point) override;
     void OnTreeRightClick(ui::Point point) override;

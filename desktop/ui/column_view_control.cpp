@@ -547,9 +547,9 @@ void CColumnViewControl::InvalidateRows() {
     if (IsWindow() && redraw_) Invalidate(false);
 }
 
-bool CColumnViewControl::IsCtrlHeld() const {
+uint32_t CColumnViewControl::HeldModifiers() const {
     uint32_t modifiers = 0;
-    return ui::Application::GetDispatchModifiers(&modifiers) && (modifiers & ui::KEY_CONTROL) != 0;
+    return ui::Application::GetDispatchModifiers(&modifiers) ? modifiers : 0;
 }
 
 bool CColumnViewControl::IsCtrlOrShiftHeld() const {

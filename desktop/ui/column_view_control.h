@@ -287,8 +287,9 @@ public:
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
     void OnLButtonDblClk(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
-    // The menu of the selected rows (the caret row when none is), opened
-    // under the caret row as a right click there opens it.
+    // The menu a right click on the caret row opens, under that row: the
+    // selected rows' where the caret row is one of them, else the caret
+    // row's alone.
     void OnContextMenuKey() override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     void OnMouseLeave() override;
@@ -326,7 +327,8 @@ private:
     bool TextMatches(const CBrixString& haystack, const CBrixString& needle, bool caseSensitive) const;
     void SetFindHit(int32_t row, int32_t column);
     bool IsCtrlOrShiftHeld() const;
-    bool IsCtrlHeld() const;
+    // The modifier keys of the key being handled (ui::KEY_CONTROL and kin).
+    uint32_t HeldModifiers() const;
 
     std::map<int32_t, std::unique_ptr<CColumnViewControlEntry>> entries_;
     std::vector<CColumnViewControlEntry*> display_;

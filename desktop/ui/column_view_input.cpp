@@ -1,10 +1,10 @@
 // Column view: mouse, keyboard, header and the row requests.
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 
 #include "desktop/ui/column_view_control.h"
 
+#include "foundation/time/steady_time.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/text.h"
 
@@ -98,7 +98,18 @@ void CColumnViewControl::OnRButtonDown(uint32_t, ui::Point point) {
 void CColumnViewControl::OnContextMenuKey() {
     if (!IsInputEnabled()) return;
     mouseMode_ = false;
-    if (SelectCaretRowIfNoneSelected()) {
+    // As a right click on the caret row: a row the caret stands on alone
+    // becomes the selection, so the menu's commands act on the row it
+    // opens under. Checked rows of a list of check boxes stay as they are.
+    const bool caretAlone = !AreCheckBoxesShown() && GetEntryAt(caretRow_) != nullptr &&
+                            !GetEntryAt(caretRow_)->selected_;
+    if (caretAlone) {
+        Guard guard(lock_);
+        DeselectAll();
+        EnsureVisible(caretRow_);
+        SelectRowLocked(caretRow_);
+    }
+    if (caretAlone || SelectCaretRowIfNoneSelected()) {
         UpdateScrollPositions();
         InvalidateRows();
         OnSelectionChanged();
@@ -140,18 +151,34 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     if (!IsInputEnabled()) return;
     const int32_t visible = GetVisibleRowCount();
     const int32_t count = GetDisplayCount();
+    const uint32_t held = HeldModifiers();
+    const bool control = (held & ui::KEY_CONTROL) != 0;
     bool handled = false;
-    // Caret selection: single-selection lists select the caret row; lists
-    // of several selected rows only move the caret.
-    auto caretSelection = [this] {
-        if (!multipleSelection_) {
-            DeselectAll();
-            SelectRow(caretRow_);
+    // The selection follows the caret, so that the row the keyboard is on
+    // is the row a command acts on. In a list of several selected rows Ctrl
+    // moves the caret alone and Shift reaches out to it as a Shift click does;
+    // in a list of check boxes the caret moves alone.
+    auto caretSelection = [&] {
+        if (multipleSelection_ && (control || AreCheckBoxesShown())) return;
+        if (multipleSelection_ && (held & ui::KEY_SHIFT) != 0) {
+            SelectRange(caretRow_);
+            OnSelectionChanged();
+            return;
         }
+        DeselectAll();
+        SelectRow(caretRow_);
     };
-    // In a list of check boxes the caret moves alone, and Space checks or
-    // clears its row.
+    // In a list of check boxes Space checks or clears the caret row.
     if (AreCheckBoxesShown() && key == ui::VK_SPACE) {
+        if (caretRow_ >= 0 && caretRow_ < count) {
+            mouseMode_ = false;
+            ToggleRowSelection(caretRow_);
+            InvalidateRows();
+        }
+        return;
+    }
+    // Ctrl+Space adds the caret row to the selection or takes it out.
+    if (key == ui::VK_SPACE && control && multipleSelection_) {
         if (caretRow_ >= 0 && caretRow_ < count) {
             mouseMode_ = false;
             ToggleRowSelection(caretRow_);
@@ -162,8 +189,8 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
     // With nothing selected, the first Up, Down or Space selects the caret
     // row where it stands (a list of one row included): the caret row
     // shows no selection, and moving first would pass it by.
-    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) && !AreCheckBoxesShown() &&
-        SelectCaretRowIfNoneSelected()) {
+    if ((key == ui::VK_UP || key == ui::VK_DOWN || key == ui::VK_SPACE) && !control &&
+        !AreCheckBoxesShown() && SelectCaretRowIfNoneSelected()) {
         mouseMode_ = false;
         OnCaretMoved();
         UpdateScrollPositions();
@@ -191,10 +218,7 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
             lastRow_ = topRow_;
             ComputeTopFromLast();
             caretRow_ = topRow_;
-            // Page Up replaces a selection of several rows too.
-            DeselectAll();
-            SelectRowLocked(caretRow_);
-            if (!multipleSelection_) OnSelectionChanged();
+            caretSelection();
             OnCaretMoved();
             handled = true;
         }
@@ -277,14 +301,15 @@ void CColumnViewControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags
         handled = true;
         break;
     case ui::VK_INSERT:
-        if (!IsCtrlHeld()) {
+        // Shift+Insert pastes and Ctrl+Insert copies: only Insert alone adds.
+        if (held == 0) {
             OnInsertKey();
             handled = true;
         }
         break;
     case 'G':
     case kNumpad7:
-        if (IsCtrlHeld()) {
+        if (control) {
             Guard guard(lock_);
             CColumnViewControlEntry* entry = GetFirstSelectedEntry();
             if (entry != nullptr) {
@@ -327,9 +352,7 @@ bool CColumnViewControl::TypeAhead(uint32_t character) {
     if (display_.empty() || character < 0x20 || character == 0x7F) return false;
     const QChar wanted = QChar(static_cast<char16_t>(character));
     if (!wanted.isPrint()) return false;
-    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now = SteadyMilliseconds();
     if (now - typedAtMs_ > kTypeAheadPauseMs) typedPrefix_.clear();
     typedAtMs_ = now;
     typedPrefix_.append(wanted);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/ui/task_panel_control_container.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/text.h"
 
@@ -621,6 +622,19 @@ void CTaskPanelBase::OnLButtonUp(uint32_t, ui::Point) {
 }
 
 void CTaskPanelBase::OnRButtonDown(uint32_t, ui::Point) { ShowContextMenu(); }
+
+void CTaskPanelBase::OnContextMenuKey() {
+    // The menu a right click opens, under the place the keyboard is on.
+    ui::Point point{margin_, 0};
+    const std::vector<Place> places = ShownPlaces();
+    if (!places.empty()) {
+        const ui::Rect rect = PlaceRect(places[CaretIndex(places)]);
+        point = ui::Point{rect.left + 8, std::clamp(rect.bottom, 0, GetClientRect().Height())};
+    }
+    ClientToScreen(point);
+    const ui::CursorPosOverride pointer(point);
+    ShowContextMenu();
+}
 
 void CTaskPanelBase::OnMouseMove(uint32_t, ui::Point point) {
     SetCursorShape(ui::CursorShape::Arrow);

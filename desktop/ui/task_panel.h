@@ -180,6 +180,9 @@ public:
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
     void OnLButtonUp(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;
+    // Shift+F10 and the Menu key: the right click's menu, under the
+    // keyboard's place.
+    void OnContextMenuKey() override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void OnSetFocus(ui::Window* old_focus) override;

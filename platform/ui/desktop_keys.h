@@ -8,7 +8,9 @@ class Window;
 
 // The keys the desktop gives every window of both programs, whatever has
 // the keyboard. Application hands a key here once no window took it in its
-// pre-translation, before the focused window sees it:
+// pre-translation, before the focused window sees it. They act only within
+// the top-level window that has the keyboard: in a window Qt draws itself
+// (a message box, a file chooser) they are that window's own.
 //  - Shift+F10 and the Menu key open the focused window's context menu
 //    (Window::OnContextMenuKey).
 //  - Ctrl+PageDown and Ctrl+PageUp, and Ctrl+Tab and Ctrl+Shift+Tab, show

@@ -337,12 +337,31 @@ TEST_F(UsersPanelTest, DeletingStopsAtTheFirstFailure) {
     frame_->answers.push_back(ui::IDYES);
     panel->OnDeleteUser();
     EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{"Are you sure you want to delete the selected users?",
+              (std::vector<std::string>{"Are you sure you want to delete the 3 selected users?",
                                         "An error occurred deleting user 'bob'."}));
     EXPECT_EQ(ServerUser("ann"), nullptr);
     EXPECT_NE(ServerUser("cat"), nullptr);
     EXPECT_EQ(FindRow(list, "ann"), -1);
     EXPECT_NE(FindRow(list, "cat"), -1);
+}
+
+// The question names the one user it deletes; No keeps the user.
+TEST_F(UsersPanelTest, TheDeleteQuestionNamesTheOneUserItDeletes) {
+    AddUser("ann");
+    AddUser("bob");
+    CManageUsersPanel* panel = OpenUsers();
+    ASSERT_NE(panel, nullptr);
+    frame_->messages.clear();
+    SelectNames(panel->GetList(), {"bob"});
+    frame_->answers.push_back(ui::IDNO);
+    panel->OnDeleteUser();
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"Are you sure you want to delete user 'bob'?"});
+    EXPECT_NE(ServerUser("bob"), nullptr);
+    frame_->answers.push_back(ui::IDYES);
+    panel->OnDeleteUser();
+    EXPECT_EQ(ServerUser("bob"), nullptr);
+    EXPECT_NE(ServerUser("ann"), nullptr);
 }
 
 TEST_F(UsersPanelTest, TheAccountEditLockOfAnotherAdministratorIsReportedAndThePanelOpens) {

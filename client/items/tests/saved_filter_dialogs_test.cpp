@@ -267,7 +267,7 @@ TEST_F(SavedFilterDialogsTest, DeleteStopsAtTheFirstFailureAndReportsItByName) {
         d.OnCommand(kManageFiltersDelete, ui::BN_CLICKED);
         ASSERT_EQ(frame_->messages.size(), 2u);
         EXPECT_EQ(frame_->messages[0].text,
-                  "Are you sure you want to delete the selected item filters?");
+                  "Are you sure you want to delete the 3 selected item filters?");
         EXPECT_EQ(frame_->messages[0].style, ui::MB_YESNO | ui::MB_ICONERROR);
         EXPECT_EQ(frame_->messages[1].text,
                   "An error occurred deleting the item filter 'B second'.");
@@ -276,6 +276,8 @@ TEST_F(SavedFilterDialogsTest, DeleteStopsAtTheFirstFailureAndReportsItByName) {
         // No keeps everything; Yes deletes what is left and refreshes.
         SelectRows(d, {2});
         d.OnCommand(kManageFiltersDelete, ui::BN_CLICKED);
+        EXPECT_EQ(frame_->messages.back().text,
+                  "Are you sure you want to delete the item filter 'C third'?");
         EXPECT_EQ(SavedNames(), std::vector<std::string>{"C third"});
         frame_->answers.push_back(ui::IDYES);
         d.OnCommand(kManageFiltersDelete, ui::BN_CLICKED);

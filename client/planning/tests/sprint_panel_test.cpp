@@ -220,6 +220,8 @@ TEST_F(SprintPanel, AddEditCopyAndDeleteReachTheServer) {
     control.GetDisplay().SelectAll();
     frame_->answers.push_back(ui::IDYES);
     control.OnCommand(kCommandDeleteSprints, 0);
+    EXPECT_EQ(frame_->messages.back().text,
+              "Are you sure you want to delete the 2 selected sprints?");
     EXPECT_EQ(control.GetDisplay().GetDisplayCount(), 0);
     frame_->LoadSprintCache();
     EXPECT_EQ(frame_->GetFirstSprint(), nullptr);

@@ -72,7 +72,11 @@ TEST_F(ColumnViewInputTest, TheMenuKeysAskForTheMenuUnderTheCaretRowAndInsertFor
     EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{caret, 5}));
     Key(Qt::Key_Insert);
     EXPECT_EQ(list.hooks.insertKey, 1);
-    Key(Qt::Key_Insert, Qt::ControlModifier);
+    // Ctrl+Insert copies and Shift+Insert pastes: neither adds.
+    for (const Qt::KeyboardModifiers held :
+         {Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier}) {
+        Key(Qt::Key_Insert, held);
+    }
     EXPECT_EQ(list.hooks.insertKey, 1);
 }
 
@@ -97,7 +101,11 @@ TEST_F(ColumnViewInputTest, RightClickKeepsAMultipleSelectionAndAsksForTheMenu) 
     EXPECT_EQ(list.hooks.contextMenu, 2);
 }
 
-TEST_F(ColumnViewInputTest, PageUpReplacesAMultipleSelectionWhileArrowsOnlyMoveTheCaret) {
+// The selection follows the caret in a list of several selected rows too,
+// so that the row the keyboard is on is the row a command acts on; Ctrl
+// moves the caret alone, Ctrl+Space adds or takes out its row, and Shift
+// reaches out to it as a Shift click does.
+TEST_F(ColumnViewInputTest, ArrowsMoveTheSelectionWithTheCaretAndCtrlMovesTheCaretAlone) {
     list.SetMultipleSelection(true);
     Show(100);
     list.SetTopRow(30);
@@ -105,17 +113,46 @@ TEST_F(ColumnViewInputTest, PageUpReplacesAMultipleSelectionWhileArrowsOnlyMoveT
     list.SelectRow(33);
     list.SelectRow(36);
     Key(Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{36});
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     EXPECT_EQ(list.GetCaretRow(), 34);
-    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{33, 36}));
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{34});
     EXPECT_FALSE(list.IsMouseMode());
 
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(list.GetCaretRow(), 36);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{34});
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{34, 36}));
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{34});
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int32_t>{34, 35, 36, 37}));
+    Key(Qt::Key_End);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{99});
+
     Key(Qt::Key_PageUp);
-    EXPECT_LT(list.GetTopRow(), 30);
+    EXPECT_LT(list.GetTopRow(), 99);
     EXPECT_EQ(list.GetCaretRow(), list.GetTopRow());
     EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{list.GetTopRow()});
-    EXPECT_EQ(list.hooks.caretMoved, 4);
+    EXPECT_EQ(list.hooks.caretMoved, 8);
+}
+
+// The menu keys after the caret moved alone open the menu of the caret
+// row, as a right click there does, not of the rows left highlighted.
+TEST_F(ColumnViewInputTest, TheMenuKeyAfterCtrlArrowsIsTheCaretRowsMenu) {
+    list.SetMultipleSelection(true);
+    Show(8);
+    list.SelectRow(1);
+    list.SetCaretRow(1);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(list.SelectedRows(), std::vector<int32_t>{1});
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(list.hooks.contextMenu, 1);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int32_t>{3});
 }
 
 TEST_F(ColumnViewInputTest, SingleSelectionFollowsTheCaret) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <iterator>
@@ -198,6 +200,39 @@ TEST_F(DesktopKeysTest, InADialogThePageKeysTurnItsStripFromAnyField) {
     Key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(strip.pages, (std::vector<int>{1, -1}));
     dialog.EndDialog(IDCANCEL);
+}
+
+// A window Qt draws above one of ours (a message box, a file chooser) is
+// no window of ours: the desktop keys pressed in it reach neither the
+// window behind it nor its strip, and its field keeps them.
+TEST_F(DesktopKeysTest, KeysInAWindowQtDrawsAboveOursStayInIt) {
+    top_.has_pages = true;
+    QDialog box(pane_b_.GetWidget());
+    auto* field = new QLineEdit(&box);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return box.isActiveWindow(); }));
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {Qt::Key_F10, Qt::ShiftModifier},  {Qt::Key_Menu, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::ControlModifier}, {Qt::Key_PageDown, Qt::ControlModifier},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::to_string(each.key) + " " + std::to_string(each.modifiers));
+        Key(each.key, each.modifiers);
+        EXPECT_TRUE(pane_b_.menus.empty());
+        EXPECT_TRUE(top_.pages.empty());
+    }
+    // Behind the box, in the window that has the keyboard again, they act.
+    box.hide();
+    ASSERT_TRUE(WaitForActive(&top_));
+    pane_b_.SetFocus();
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(top_.pages, std::vector<int>{1});
 }
 
 TEST_F(DesktopKeysTest, F6MovesAlongThePanesToolBarsIncludedAndBackToWhereTheKeyboardWas) {

@@ -410,7 +410,7 @@ TEST_F(ConversationTemplates, ListCommandsFollowTheSelection) {
     // Delete asks with No as default; No keeps them.
     list.OnCommand(kCommandDeleteTemplates, 0);
     ASSERT_EQ(frame_->messages.size(), 1u);
-    EXPECT_EQ(frame_->messages[0].text, Text(ui::Resources::String(kStringDeleteTemplatesQuestion)));
+    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the 3 selected templates?");
     EXPECT_NE(frame_->messages[0].style & ui::MB_DEFBUTTON2, 0u);
     EXPECT_EQ(TaggedTitles(tag).size(), 3u);
 

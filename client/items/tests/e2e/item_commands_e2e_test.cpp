@@ -51,7 +51,7 @@ TEST_F(ItemCommandsE2E, DeleteStopsAtTheFirstRefusedItemAndRefillsTheGrid) {
     ProcessEvents(10);
 
     ASSERT_EQ(frame_->messages.size(), 2u);
-    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the selected items?");
+    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the 3 selected items?");
     EXPECT_EQ(frame_->messages[0].style, 0x124u);
     const std::string number = std::to_string(Read(second)->ItemNumber);
     EXPECT_EQ(frame_->messages[1].text, "You do not have sufficient rights to delete item " + number +
