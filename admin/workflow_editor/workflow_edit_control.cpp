@@ -97,7 +97,9 @@ bool CWorkflowEditControl::LoadDefinition(int64_t workflow_id) {
                 GetSchemaId(), workflow_id, GetItemTypeId(), record.StepID));
         }
         step->SetName(owner_->GetStepName(record.StepID));
-        step->FitToName();
+        // The stored box as it is, whatever the name measures in this font:
+        // a save writes back what was loaded.
+        step->MeasureName();
         // A repeated step id would hide the first step under the same key.
         loaded = InsertStep(std::move(step)) && loaded;
     });
@@ -153,6 +155,13 @@ bool CWorkflowEditControl::SaveDefinition() {
         record->TransitionID = t->GetTransitionId();
         transitions.list().AddTail(record);
     }
+    // A drawing brought back to what is stored (a step moved and moved
+    // back) is no change: the stored records keep their ids.
+    CStoredDiagram drawn(steps.list(), transitions.list());
+    if (drawn == loaded_diagram_) {
+        modified_ = false;
+        return true;
+    }
     CWaitCursorScope wait(this);
     if (!frame->GetAdminInterface().SaveWorkflowDefinition(workflow_id, steps.list(),
                                                            transitions.list())) {
@@ -161,7 +170,7 @@ bool CWorkflowEditControl::SaveDefinition() {
     // The removed steps stay until their items have moved (the editor
     // forgets them once the reassignment went through too).
     modified_ = false;
-    loaded_diagram_ = CStoredDiagram(steps.list(), transitions.list());
+    loaded_diagram_ = drawn;
     return true;
 }
 

@@ -9,8 +9,36 @@ void CAddItemTabManager::OnTabSelected(CTabControlTab* tab) {
     }
 }
 
+CAddItemTextEditor::Held CAddItemTextEditor::HeldNow() {
+    CTextEditControl& edit = GetEditControl();
+    const int64_t plain = edit.GetFonts().GetDefaultFontId();
+    Held held;
+    const int32_t count = edit.GetDocumentLineCount();
+    for (int32_t line = 0; line < count; ++line) {
+        const CTextEditString* text = edit.GetDocumentLineText(line);
+        if (text == nullptr) continue;
+        held.lines.push_back(*text);
+        for (int32_t i = 0; i < text->GetLength(); ++i) {
+            const int64_t font = text->GetFontId(i);
+            held.fonts.push_back(font == plain ? CTextEditString::kNoFont : font);
+        }
+        std::array<int32_t, 4> marks{-1, -1, -1, -1};
+        ui::COLORREF colour = 0;
+        edit.GetLineBullet(line, &marks[0], &marks[1]);
+        if (edit.GetLineRule(line, &marks[2], &colour)) marks[3] = static_cast<int32_t>(colour);
+        held.line_marks.push_back(marks);
+    }
+    held.layout = edit.GetImageLayoutText();
+    return held;
+}
+
+void CAddItemTextEditor::SetChanged(bool changed) {
+    changed_ = changed;
+    if (!changed) shown_ = HeldNow();
+}
+
 void CAddItemTextEditor::OnModified() {
-    changed_ = true;
+    changed_ = !(HeldNow() == shown_);
     if (owner_ != nullptr) {
         owner_->OnContentChanged();
     }
