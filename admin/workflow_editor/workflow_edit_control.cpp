@@ -97,9 +97,9 @@ bool CWorkflowEditControl::LoadDefinition(int64_t workflow_id) {
                 GetSchemaId(), workflow_id, GetItemTypeId(), record.StepID));
         }
         step->SetName(owner_->GetStepName(record.StepID));
-        // The stored box as it is, whatever the name measures in this font:
-        // a save writes back what was loaded.
-        step->MeasureName();
+        step->FitToName();
+        step->KeepStoredBox(ui::Rect{record.DrawingCoordLeft, record.DrawingCoordTop,
+                                     record.DrawingCoordRight, record.DrawingCoordBottom});
         // A repeated step id would hide the first step under the same key.
         loaded = InsertStep(std::move(step)) && loaded;
     });
@@ -131,7 +131,7 @@ bool CWorkflowEditControl::SaveDefinition() {
         auto* record = new CKorvaneDataWorkflowDefinitionStep;
         record->WorkflowID = workflow_id;
         record->StepID = step->GetStepId();
-        const ui::Rect& box = step->GetDrawingRect();
+        const ui::Rect box = step->GetBoxToStore();
         record->DrawingCoordLeft = box.left;
         record->DrawingCoordTop = box.top;
         record->DrawingCoordRight = box.right;

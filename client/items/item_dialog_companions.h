@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "client/items/attachments_control.h"
@@ -44,13 +45,16 @@ public:
     void SetChanged(bool changed);
 
 private:
+    // A font as it draws: face, size, bold, underline, italic, strike-out
+    // and colour, whatever its id in the editor's table.
+    using FontLook = std::tuple<CBrixString, int32_t, bool, bool, bool, bool, uint32_t>;
     // What the editor holds: each line's characters, bullet and rule, each
-    // character's font (-1 for the plain default, however it is spelt),
+    // character's font (a character without one has the default font's),
     // and the picture layout.
     struct Held {
         std::vector<CBrixString> lines;
         std::vector<std::array<int32_t, 4>> line_marks;
-        std::vector<int64_t> fonts;
+        std::vector<FontLook> fonts;
         CBrixString layout;
         bool operator==(const Held& other) const = default;
     };

@@ -116,8 +116,8 @@ TEST_F(WorkflowEditorTest, ADrawnWorkflowIsSavedReopenedAndEdited) {
 
 // A drawing brought back to what is stored is no change: a step moved and
 // moved back, saved, leaves every stored record (its id among it) as it
-// was, the narrower stored box of a long name too; a step moved for good is
-// stored at its new place.
+// was, the narrower stored box of a long name shown wider too; a step moved
+// for good is stored at its new place, and the untouched box as stored.
 TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
     const int64_t awaiting = AddStep("Awaiting Customer Reply");
     ASSERT_TRUE(SaveDrawing(workflow_, {{open_, {63, 75, 138, 125}}, {awaiting, {263, 75, 338, 125}}},
@@ -161,8 +161,8 @@ TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
 }
 
 // A name wider than the 75-pixel box widens the box about its centre, with
-// 12 pixels either side, wherever the user sets the name: a placed step and
-// an exchanged one. A box read from the server keeps its stored size.
+// 12 pixels either side, wherever the name is set: a placed step, an
+// exchanged one, and one read from a narrower stored box.
 TEST_F(WorkflowEditorTest, ABoxIsAsWideAsItsStepsName) {
     const int64_t awaiting = AddStep("Awaiting Customer Reply");
     const int64_t approval = AddStep("Awaiting Final Approval");
@@ -182,9 +182,7 @@ TEST_F(WorkflowEditorTest, ABoxIsAsWideAsItsStepsName) {
 
     panel_ = OpenWorkflowsPanel("WF2");
     ASSERT_NE(panel_, nullptr);
-    ASSERT_NE(Surface().FindStep(awaiting), nullptr);
-    EXPECT_EQ(Surface().FindStep(awaiting)->GetDrawingRect(), (ui::Rect{100, 20, 175, 70})) << "as stored";
-    EXPECT_FALSE(Editor().IsModified());
+    expect_fitted(awaiting, 137, "read from a 75-pixel box");
 
     panel_ = OpenWorkflowsPanel("WF1");
     ASSERT_NE(panel_, nullptr);

@@ -171,13 +171,15 @@ protected:
         }
     }
 
-    // Keys typed at the end of the description, as a user types them.
+    // Keys typed at the end of the description's first line, as a user
+    // types them.
     void TypeInDescription(CEditItemDialog& dialog, const std::function<void()>& keys) {
         CAddItemTextEditor& description = dialog.GetDescriptionEditor();
         dialog.GetTabs().SelectTab(dialog.GetTabs().FindTabIdByWindow(&description));
         ASSERT_TRUE(WaitForActive(&dialog));
         description.GetEditControl().SetFocus();
-        Key(Qt::Key_End, Qt::ControlModifier);
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        Key(Qt::Key_End);
         keys();
         ProcessEvents(5);
     }
@@ -391,7 +393,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
         Stored after;
         Read(id, &after);
-        EXPECT_TRUE(after.item.IsEqual(before.item)) << "the record, its modification time among it";
+        EXPECT_TRUE(after.item.IsEqual(before.item)) << "the record, its modification time among it"
+           ;
         EXPECT_EQ(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
         EXPECT_EQ(after.item.DueDate, before.item.DueDate);
         EXPECT_EQ(after.item.EstimatedHours, before.item.EstimatedHours);
