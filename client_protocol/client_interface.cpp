@@ -207,7 +207,8 @@ int32_t CClientInterface::ChangePassword(const CBrixString& new_password) {
     password.ZeroBuffer();
     CClientReply reply(this);
     uint8_t value = 0;
-    if (!Exchange(request, COMM_TRANSACTION_7_BOOL_RESULT, &reply) || !reply.Read(kFlagBody, value)) {
+    if (!Exchange(request, COMM_TRANSACTION_7_BOOL_RESULT, &reply) ||
+        !reply.Read(kFlagBody, value)) {
         return 0;
     }
     return value;

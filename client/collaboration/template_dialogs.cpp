@@ -59,7 +59,9 @@ CAddTemplateDialog::CAddTemplateDialog(CMainFrame* frame, int32_t template_id)
 
 CAddTemplateDialog::~CAddTemplateDialog() { editor_.SetOwnerDialog(nullptr); }
 
-CBrixString CAddTemplateDialog::GetTitle() const { return TrimmedText(title_.GetText()); }
+CBrixString CAddTemplateDialog::GetTitle() const {
+    return TrimmedText(title_.GetText());
+}
 
 bool CAddTemplateDialog::CanSave() { return !GetTitle().IsEmpty() && editor_.HasContent(); }
 

@@ -15,11 +15,14 @@ CAssignProductDialog::CAssignProductDialog(ui::Window* parent)
 // A list the items share no value of opens on no choice.
 void CAssignProductDialog::FillControls() {
     FillProducts();
-    if (!SelectEntryById(products_, product_id_)) products_.SetCurSel(-1);
+    if (!SelectEntryById(products_, product_id_))
+        products_.SetCurSel(-1);
     FillReleases();
-    if (!SelectEntryById(releases_, product_release_id_)) releases_.SetCurSel(-1);
+    if (!SelectEntryById(releases_, product_release_id_))
+        releases_.SetCurSel(-1);
     FillItemTypes();
-    if (!SelectEntryById(item_types_, item_type_id_)) item_types_.SetCurSel(-1);
+    if (!SelectEntryById(item_types_, item_type_id_))
+        item_types_.SetCurSel(-1);
 }
 
 void CAssignProductDialog::FillProducts() {
@@ -58,7 +61,8 @@ void CAssignProductDialog::UpdateOKButton() {
     const int64_t product = GetSelectedId(products_);
     const int64_t release = GetSelectedId(releases_);
     const int64_t type = GetSelectedId(item_types_);
-    const bool shown = product == shown_product_id_ && release == shown_release_id_ && type == shown_item_type_id_;
+    const bool shown =
+        product == shown_product_id_ && release == shown_release_id_ && type == shown_item_type_id_;
     EnableOK(product != -1 && release != -1 && type != -1 && !shown);
 }
 
@@ -78,7 +82,8 @@ bool CAssignProductDialog::OnCommand(int32_t id, int32_t code) {
 }
 
 void CAssignProductDialog::OnOK() {
-    if (!IsOKAllowed()) return;
+    if (!IsOKAllowed())
+        return;
     product_id_ = GetSelectedId(products_);
     product_release_id_ = GetSelectedId(releases_);
     item_type_id_ = GetSelectedId(item_types_);

@@ -10,7 +10,8 @@ CAssignTargetReleaseDialog::CAssignTargetReleaseDialog(ui::Window* parent)
 
 void CAssignTargetReleaseDialog::FillControls() {
     FillActiveReleases(releases_, product_id_);
-    if (!SelectEntryById(releases_, current_release_id_)) releases_.SetCurSel(-1);
+    if (!SelectEntryById(releases_, current_release_id_))
+        releases_.SetCurSel(-1);
 }
 
 void CAssignTargetReleaseDialog::UpdateOKButton() {
@@ -19,7 +20,8 @@ void CAssignTargetReleaseDialog::UpdateOKButton() {
 }
 
 void CAssignTargetReleaseDialog::OnOK() {
-    if (!IsOKAllowed()) return;
+    if (!IsOKAllowed())
+        return;
     target_release_id_ = GetSelectedId(releases_);
     EndDialog(ui::IDOK);
 }

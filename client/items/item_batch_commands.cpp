@@ -231,13 +231,15 @@ bool AskUser(CManageItemsPanel& panel, const CClientDataItem* first, FieldChange
 // An item already holding the chosen value is left as it is: items of a
 // mixed selection may.
 int32_t StoreDueDate(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
-    if (record.DueDate == change.due_date) return kResultUnchanged;
+    if (record.DueDate == change.due_date)
+        return kResultUnchanged;
     record.DueDate = change.due_date;
     return client.UpdateItem(record, true);
 }
 
 int32_t StoreTargetRelease(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
-    if (record.TargetProductReleaseID == change.target_release) return kResultUnchanged;
+    if (record.TargetProductReleaseID == change.target_release)
+        return kResultUnchanged;
     record.TargetProductReleaseID = change.target_release;
     return client.UpdateItem(record, true);
 }
@@ -252,7 +254,8 @@ int32_t StoreTransition(CClientInterface& client, CClientDataItem& record, const
 }
 
 int32_t StoreItemType(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
-    if (record.ItemTypeID == change.item_type) return kResultUnchanged;
+    if (record.ItemTypeID == change.item_type)
+        return kResultUnchanged;
     record.WorkflowID = change.workflow;
     record.ItemTypeID = change.item_type;
     record.StepID = change.entry_step;

@@ -14,23 +14,31 @@ CAddItemTextEditor::Held CAddItemTextEditor::HeldNow() {
     const CTextFontManager& table = edit.GetFonts();
     const auto look_of = [&](int64_t id) {
         const CTextFontDefinitionEntry* font = table.GetFont(id);
-        if (font == nullptr) font = table.GetDefaultFont();
+        if (font == nullptr)
+            font = table.GetDefaultFont();
         return font == nullptr ? FontLook{}
-                               : FontLook{font->face_name, font->size,      font->bold,
-                                          font->underline, font->italic,    font->strike_out,
+                               : FontLook{font->face_name,
+                                          font->size,
+                                          font->bold,
+                                          font->underline,
+                                          font->italic,
+                                          font->strike_out,
                                           static_cast<uint32_t>(font->colour)};
     };
     Held held;
     const int32_t count = edit.GetDocumentLineCount();
     for (int32_t line = 0; line < count; ++line) {
         const CTextEditString* text = edit.GetDocumentLineText(line);
-        if (text == nullptr) continue;
+        if (text == nullptr)
+            continue;
         held.lines.push_back(*text);
-        for (int32_t i = 0; i < text->GetLength(); ++i) held.fonts.push_back(look_of(text->GetFontId(i)));
+        for (int32_t i = 0; i < text->GetLength(); ++i)
+            held.fonts.push_back(look_of(text->GetFontId(i)));
         std::array<int32_t, 4> marks{-1, -1, -1, -1};
         ui::COLORREF colour = 0;
         edit.GetLineBullet(line, &marks[0], &marks[1]);
-        if (edit.GetLineRule(line, &marks[2], &colour)) marks[3] = static_cast<int32_t>(colour);
+        if (edit.GetLineRule(line, &marks[2], &colour))
+            marks[3] = static_cast<int32_t>(colour);
         held.line_marks.push_back(marks);
     }
     held.layout = edit.GetImageLayoutText();
@@ -39,7 +47,8 @@ CAddItemTextEditor::Held CAddItemTextEditor::HeldNow() {
 
 void CAddItemTextEditor::SetChanged(bool changed) {
     changed_ = changed;
-    if (!changed) shown_ = HeldNow();
+    if (!changed)
+        shown_ = HeldNow();
 }
 
 void CAddItemTextEditor::OnModified() {

@@ -22,7 +22,8 @@ bool CItemFieldDialog::OnInitDialog() {
 }
 
 bool CItemFieldDialog::OnCommand(int32_t id, int32_t code) {
-    if (code == ui::CBN_SELCHANGE) UpdateOKButton();
+    if (code == ui::CBN_SELCHANGE)
+        UpdateOKButton();
     return CClientNonResizableDialog::OnCommand(id, code);
 }
 

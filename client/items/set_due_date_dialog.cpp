@@ -33,7 +33,8 @@ void CSetDueDateDialog::FillControls() {
 void CSetDueDateDialog::UpdateOKButton() {
     // The field shows the day alone: another time on the shown day is no
     // other date.
-    const bool shown_day = current_due_date_ > 0 && StartOfDay(date_.GetTime()) == StartOfDay(current_due_date_);
+    const bool shown_day =
+        current_due_date_ > 0 && StartOfDay(date_.GetTime()) == StartOfDay(current_due_date_);
     EnableOK(date_.IsWindow() && date_.HasTime() && !shown_day);
 }
 

@@ -20,10 +20,13 @@ void CTransitionItemsDialog::FillControls() {
     transitions_list_.SetCurSel(-1);
 }
 
-void CTransitionItemsDialog::UpdateOKButton() { EnableOK(GetSelectedId(transitions_list_) != -1); }
+void CTransitionItemsDialog::UpdateOKButton() {
+    EnableOK(GetSelectedId(transitions_list_) != -1);
+}
 
 void CTransitionItemsDialog::OnOK() {
-    if (!IsOKAllowed()) return;
+    if (!IsOKAllowed())
+        return;
     transition_id_ = GetSelectedId(transitions_list_);
     EndDialog(ui::IDOK);
 }

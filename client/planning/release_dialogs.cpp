@@ -229,8 +229,8 @@ void CAddProductReleaseDialog::ChooseProduct() {
 }
 
 bool CAddProductReleaseDialog::ChangesNothing() const {
-    return edited_ != nullptr && product_id_ == edited_->ProductID && version_ == edited_->Version &&
-           description_ == edited_->Description;
+    return edited_ != nullptr && product_id_ == edited_->ProductID &&
+           version_ == edited_->Version && description_ == edited_->Description;
 }
 
 int32_t CAddProductReleaseDialog::Send() {

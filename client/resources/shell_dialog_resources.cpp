@@ -103,7 +103,8 @@ const StringTableEntry kStrings[] = {
      "The new password for '%s' is the same as the current one. The password was not changed."},
     {kStringConnectionLost,
      "The network connection with the Korvane Server closed unexpectedly.\n\nThe server may have "
-     "stopped or become unreachable, or it ended your session: an administrator changed your access "
+     "stopped or become unreachable, or it ended your session: an administrator changed your "
+     "access "
      "rights or logged you out, or you logged in from another place. Log in again when the server "
      "is available."},
     {kStringAlreadyLoggedIn, "The client '%s' is already logged in to '%s'."},

@@ -7,5 +7,6 @@ CBrixString GetTrimmedText(const ui::Window* control) {
 }
 
 void EmptyLoneBlank(ui::Window* edit) {
-    if (edit != nullptr && IsLoneBlank(edit->GetWindowText())) edit->SetWindowText(CBrixString());
+    if (edit != nullptr && IsLoneBlank(edit->GetWindowText()))
+        edit->SetWindowText(CBrixString());
 }

@@ -22,7 +22,8 @@ bool IsLoneBlank(const CBrixString& text);
 
 // The text OK sends for a field: loaded while typed is still shown (what the
 // field held once loaded was put in it), else typed trimmed.
-CBrixString SentFieldText(const CBrixString& typed, const CBrixString& shown, const CBrixString& loaded);
+CBrixString SentFieldText(const CBrixString& typed, const CBrixString& shown,
+                          const CBrixString& loaded);
 
 // What a dialog put in a text field and what the field then held.
 struct ShownFieldText {

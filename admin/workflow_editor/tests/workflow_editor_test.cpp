@@ -120,7 +120,8 @@ TEST_F(WorkflowEditorTest, ADrawnWorkflowIsSavedReopenedAndEdited) {
 // for good is stored at its new place, and the untouched box as stored.
 TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
     const int64_t awaiting = AddStep("Awaiting Customer Reply");
-    ASSERT_TRUE(SaveDrawing(workflow_, {{open_, {63, 75, 138, 125}}, {awaiting, {263, 75, 338, 125}}},
+    ASSERT_TRUE(SaveDrawing(workflow_,
+                            {{open_, {63, 75, 138, 125}}, {awaiting, {263, 75, 338, 125}}},
                             {{open_, awaiting, finish_}}));
     const auto stored = [&] {
         COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
@@ -128,8 +129,8 @@ TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
         EXPECT_TRUE(reader_->GetWorkflowDefinition(workflow_, steps.list(), transitions.list()));
         std::vector<std::vector<int64_t>> rows;
         steps.ForEach([&](CKorvaneDataWorkflowDefinitionStep& s) {
-            rows.push_back({s.ID, s.StepID, s.DrawingCoordLeft, s.DrawingCoordTop, s.DrawingCoordRight,
-                            s.DrawingCoordBottom});
+            rows.push_back({s.ID, s.StepID, s.DrawingCoordLeft, s.DrawingCoordTop,
+                            s.DrawingCoordRight, s.DrawingCoordBottom});
         });
         transitions.ForEach([&](CKorvaneDataWorkflowDefinitionTransition& t) {
             rows.push_back({t.ID, t.TransitionID, t.SourceStepID, t.TargetStepID});
@@ -145,7 +146,8 @@ TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
     Drag(&Surface(), {100, 180}, {100, 100});
     ProcessEvents();
     ASSERT_EQ(Surface().FindStep(open_)->GetDrawingRect(), (ui::Rect{63, 75, 138, 125}));
-    if (Editor().IsModified()) Press(Editor(), kSave);
+    if (Editor().IsModified())
+        Press(Editor(), kSave);
     EXPECT_FALSE(Editor().IsModified());
     EXPECT_EQ(stored(), before);
 

@@ -317,7 +317,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              auto* panel = ShowPanel<CManageProductDefinitionPanel>(kCommandProductDefinitions);
              panel->GetControl().GetDisplay().SelectRelease(release);
              return DeleteLastCharacter<CAddProductReleaseDialog>(
-                 [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); }, kAddReleaseDescription);
+                 [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); },
+                 kAddReleaseDescription);
          },
          COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE},
         {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
@@ -333,7 +334,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
              EXPECT_TRUE(panel->GetControl().GetDisplay().SelectEntryById(sprint.ID));
              return DeleteLastCharacter<CAddSprintDialog>(
-                 [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); }, kAddSprintDescription);
+                 [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); },
+                 kAddSprintDescription);
          },
          COMM_TRANSACTION_292_UPDATE_SPRINT},
         {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
@@ -392,7 +394,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
         EXPECT_EQ(look.stored(), before);
         EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.back().text;
         frame_->messages.clear();
-        if (!look.change) continue;
+        if (!look.change)
+            continue;
 
         SCOPED_TRACE("the blank at the end deleted");
         const std::string text_before = look.text();

@@ -92,7 +92,8 @@ TEST_F(SprintPanel, TheDialogOffersFullControlProductsAndOrdersItsDates) {
         // A sprint's dates are days: no time of day is shown or asked for.
         for (CAddSprintDateSelection* field : {&d.GetStartField(), &d.GetEndField()}) {
             EXPECT_TRUE(field->IsDateOnly());
-            EXPECT_EQ(Text(field->GetTimeText()).find(':'), std::string::npos) << Text(field->GetTimeText());
+            EXPECT_EQ(Text(field->GetTimeText()).find(':'), std::string::npos)
+                << Text(field->GetTimeText());
         }
         d.SetDlgItemText(kAddSprintName, CBrixString(" "));
         d.UpdateControls();

@@ -40,19 +40,22 @@ TEST_F(FieldTextTest, AFieldHoldingWhatItShowedSendsTheStoredTextAndAnyEditTheTr
         std::string (*edit)(const std::string& shown);
         const char* sent;
     } cases[] = {
-        {"untouched, CRLF and a blank after the last line", "first line\r\nsecond line \r\n", nullptr,
-         "first line\r\nsecond line \r\n"},
-        {"a letter typed and erased", "one\r\ntwo", [](const std::string& s) { return s; }, "one\r\ntwo"},
+        {"untouched, CRLF and a blank after the last line", "first line\r\nsecond line \r\n",
+         nullptr, "first line\r\nsecond line \r\n"},
+        {"a letter typed and erased", "one\r\ntwo", [](const std::string& s) { return s; },
+         "one\r\ntwo"},
         {"the stored trailing blank deleted", "Spring sprint ",
          [](const std::string& s) { return s.substr(0, s.size() - 1); }, "Spring sprint"},
-        {"a blank typed at the end", "Importer", [](const std::string& s) { return s + " "; }, "Importer"},
-        {"a word changed", "old text \n", [](const std::string&) { return std::string("new text \n"); },
-         "new text"},
+        {"a blank typed at the end", "Importer", [](const std::string& s) { return s + " "; },
+         "Importer"},
+        {"a word changed", "old text \n",
+         [](const std::string&) { return std::string("new text \n"); }, "new text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ShownFieldText shown = ShowFieldText(&edit_, CBrixString(c.stored));
-        if (c.edit != nullptr) edit_.SetWindowText(CBrixString(c.edit(Bytes(edit_.GetWindowText())).c_str()));
+        if (c.edit != nullptr)
+            edit_.SetWindowText(CBrixString(c.edit(Bytes(edit_.GetWindowText())).c_str()));
         EXPECT_EQ(Bytes(SentFieldText(&edit_, shown)), c.sent);
     }
 }

@@ -26,13 +26,13 @@
 #include "client/items/transition_items_dialog.h"
 #include "client/main/filter_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
-#include "client/shell/select_user_dialog.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/main_display.h"
+#include "client/shell/select_user_dialog.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "client/shell/main_display.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/date_text.h"
@@ -762,42 +762,45 @@ TEST_F(ItemBatchE2E, SetDueDateOpensOnTheSharedDateAndOkWaitsForAnotherDay) {
     const int64_t now = 133'600'000'123'450'000;
     const int64_t stored = StartOfDay(now) + 13 * kHour + 37 * 600'000'000LL;
     SetNow(now);
-    RunDialog<CSetDueDateDialog>([](CSetDueDateDialog&) {}, [&](CSetDueDateDialog& dialog) {
-        CSetDueDateSelection& field = dialog.GetDateField();
-        EXPECT_TRUE(field.IsDateOnly());
-        EXPECT_FALSE(field.HasTime());
-        EXPECT_EQ(std::string(field.GetTimeText().GetAnsi()), "");
-        EXPECT_EQ(field.GetTime(), now) << "where the calendar starts";
-        EXPECT_FALSE(dialog.GetDlgItem(kSetDueDatePlaceholder)->IsWindowVisible());
-        // The field stands where the placeholder was.
-        const ui::Rect rect = field.GetWindowRect();
-        EXPECT_TRUE(field.IsWindowVisible());
-        EXPECT_EQ(rect.left, dialog.GetDlgItem(kSetDueDatePlaceholder)->GetWindowRect().left);
-        EXPECT_GT(rect.Height(), 0);
-        EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-        dialog.OnOK();
-        ASSERT_TRUE(dialog.IsModalRunning()) << "OK ended the dialog without a date";
-        field.SetTime(now);
-        field.OnTimeSelected();
-        EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-        dialog.OnOK();
-        EXPECT_EQ(dialog.GetDueDate(), now);
-    });
-    RunDialog<CSetDueDateDialog>([&](CSetDueDateDialog& dialog) { dialog.SetCurrentDueDate(stored); },
-                                 [&](CSetDueDateDialog& dialog) {
-                                     CSetDueDateSelection& field = dialog.GetDateField();
-                                     EXPECT_EQ(field.GetTime(), stored);
-                                     EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-                                     // The shown day at another hour is no other date.
-                                     field.SetTime(StartOfDay(stored));
-                                     field.OnTimeSelected();
-                                     EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-                                     field.SetTime(StartOfDay(stored) + kDay);
-                                     field.OnTimeSelected();
-                                     EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-                                     dialog.OnOK();
-                                     EXPECT_EQ(dialog.GetDueDate(), StartOfDay(stored) + kDay);
-                                 });
+    RunDialog<CSetDueDateDialog>(
+        [](CSetDueDateDialog&) {},
+        [&](CSetDueDateDialog& dialog) {
+            CSetDueDateSelection& field = dialog.GetDateField();
+            EXPECT_TRUE(field.IsDateOnly());
+            EXPECT_FALSE(field.HasTime());
+            EXPECT_EQ(std::string(field.GetTimeText().GetAnsi()), "");
+            EXPECT_EQ(field.GetTime(), now) << "where the calendar starts";
+            EXPECT_FALSE(dialog.GetDlgItem(kSetDueDatePlaceholder)->IsWindowVisible());
+            // The field stands where the placeholder was.
+            const ui::Rect rect = field.GetWindowRect();
+            EXPECT_TRUE(field.IsWindowVisible());
+            EXPECT_EQ(rect.left, dialog.GetDlgItem(kSetDueDatePlaceholder)->GetWindowRect().left);
+            EXPECT_GT(rect.Height(), 0);
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            dialog.OnOK();
+            ASSERT_TRUE(dialog.IsModalRunning()) << "OK ended the dialog without a date";
+            field.SetTime(now);
+            field.OnTimeSelected();
+            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            dialog.OnOK();
+            EXPECT_EQ(dialog.GetDueDate(), now);
+        });
+    RunDialog<CSetDueDateDialog>(
+        [&](CSetDueDateDialog& dialog) { dialog.SetCurrentDueDate(stored); },
+        [&](CSetDueDateDialog& dialog) {
+            CSetDueDateSelection& field = dialog.GetDateField();
+            EXPECT_EQ(field.GetTime(), stored);
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            // The shown day at another hour is no other date.
+            field.SetTime(StartOfDay(stored));
+            field.OnTimeSelected();
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            field.SetTime(StartOfDay(stored) + kDay);
+            field.OnTimeSelected();
+            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            dialog.OnOK();
+            EXPECT_EQ(dialog.GetDueDate(), StartOfDay(stored) + kDay);
+        });
 }
 
 // ---- The rule of Change Item Type ----
@@ -962,10 +965,13 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
                                           EXPECT_GE(transitions, 1);
                                           EXPECT_TRUE(sorted(list, 0)) << ComboTexts(list);
                                           EXPECT_EQ(list.GetCurSel(), -1);
-                                          EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                          EXPECT_FALSE(
+                                              dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
                                           list.SetCurSel(0);
-                                          dialog.OnCommand(kTransitionItemsTransition, ui::CBN_SELCHANGE);
-                                          EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                          dialog.OnCommand(kTransitionItemsTransition,
+                                                           ui::CBN_SELCHANGE);
+                                          EXPECT_TRUE(
+                                              dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
                                           dialog.OnOK();
                                           EXPECT_EQ(dialog.GetTransitionId(), list.GetItemData(0));
                                       });

@@ -66,9 +66,8 @@ protected:
     }
 
     // A P1 item as the console leaves one: a summary in lower case, texts
-    // without formatting strings, a description of two lines, a due date at 10:30, hours, category, target
-    // release and sprint, both users, a comment of A without formatting;
-    // B watches it.
+    // without formatting strings, a description of two lines, a due date at 10:30, hours, category,
+    // target release and sprint, both users, a comment of A without formatting; B watches it.
     int64_t FilledItem(const std::string& summary) {
         const int64_t id = NewItem(summary);
         std::unique_ptr<CClientDataItem> item = Fetch(id);
@@ -125,7 +124,8 @@ protected:
     void ChangeAsMarker(int64_t id, int32_t inbox_before) {
         std::unique_ptr<CClientDataItem> item = Fetch(id);
         // Each marker's own text: a summary set again would be no change.
-        item->Summary = CBrixString(("marker " + std::to_string(++markers_) + " of " + std::to_string(id)).c_str());
+        item->Summary = CBrixString(
+            ("marker " + std::to_string(++markers_) + " of " + std::to_string(id)).c_str());
         ASSERT_EQ(Client().UpdateItem(*item, true), 0);
         EXPECT_TRUE(WaitUntil([&] { return InboxCount() > inbox_before; }, 20000));
     }
@@ -202,10 +202,12 @@ protected:
     // nothing; then Cancel.
     template <class D>
     static void PressGreyOk(D& dialog) {
-        EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled()) << "OK on what the dialog showed";
+        EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled())
+            << "OK on what the dialog showed";
         dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
         EXPECT_TRUE(dialog.IsModalRunning()) << "a grey OK ended the dialog";
-        if (dialog.IsModalRunning()) dialog.EndDialog(ui::IDCANCEL);
+        if (dialog.IsModalRunning())
+            dialog.EndDialog(ui::IDCANCEL);
     }
 
     // The list's entry carrying the id chosen as a user would; false when
@@ -223,7 +225,8 @@ protected:
 
     // Runs the batch command on the item alone and acts on its dialog D.
     template <class D>
-    void InBatchDialog(int64_t id, void (*run)(CManageItemsPanel&), const std::function<void(D&)>& act) {
+    void InBatchDialog(int64_t id, void (*run)(CManageItemsPanel&),
+                       const std::function<void(D&)>& act) {
         CManageItemsPanel& panel = PanelWith(id);
         WhileOpen<D>([&] { run(panel); }, act);
     }
@@ -236,7 +239,9 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
     const SeededCatalogue& catalogue = Server().Catalogue();
     // A second release of P1 to move a target release to.
     int64_t other_release = -1;
-    ASSERT_EQ(Client().AddProductRelease(Server().p1, CBrixString("1.1"), CBrixString(), &other_release), 0);
+    ASSERT_EQ(
+        Client().AddProductRelease(Server().p1, CBrixString("1.1"), CBrixString(), &other_release),
+        0);
     ASSERT_TRUE(frame_->ReloadProductReleaseCache());
     const int64_t other_type = catalogue.item_type_ids[1];
     const auto* transition = catalogue.FirstTransitionFrom(catalogue.entry_step_id);
@@ -273,9 +278,11 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
          }),
          {}},
         {"Edit Item after choosing every shown value again",
-         edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); }), {}},
+         edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); }),
+         {}},
         {"Edit Item after an unchanged Edit Comment",
-         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); }), {}},
+         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); }),
+         {}},
         {"Edit Item after a letter typed and erased in the description",
          edit_item([this](CEditItemDialog& dialog) {
              TypeInDescription(dialog, [] {
@@ -283,7 +290,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                  Key(Qt::Key_Backspace);
              });
          }),
-         {edit_item([this](CEditItemDialog& dialog) { TypeInDescription(dialog, [] { Type("x"); }); }),
+         {edit_item(
+              [this](CEditItemDialog& dialog) { TypeInDescription(dialog, [] { Type("x"); }); }),
           [](const Stored& before, const Stored& after) {
               EXPECT_NE(Ansi(after.item.Description), Ansi(before.item.Description));
               EXPECT_NE(Ansi(after.item.Description).find('x'), std::string::npos);
@@ -302,16 +310,16 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
          {}},
         {"Assign Product as it opens",
          [this](int64_t id) {
-             InBatchDialog<CAssignProductDialog>(id, RunAssignProduct, [](CAssignProductDialog& dialog) {
-                 PressGreyOk(dialog);
-             });
+             InBatchDialog<CAssignProductDialog>(
+                 id, RunAssignProduct, [](CAssignProductDialog& dialog) { PressGreyOk(dialog); });
          },
          {[this](int64_t id) {
-              InBatchDialog<CAssignProductDialog>(id, RunAssignProduct, [&](CAssignProductDialog& dialog) {
-                  const int64_t type = Server().Catalogue().item_type_ids[1];
-                  ASSERT_TRUE(Choose(dialog, dialog.GetItemTypes(), type));
-                  dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
-              });
+              InBatchDialog<CAssignProductDialog>(
+                  id, RunAssignProduct, [&](CAssignProductDialog& dialog) {
+                      const int64_t type = Server().Catalogue().item_type_ids[1];
+                      ASSERT_TRUE(Choose(dialog, dialog.GetItemTypes(), type));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
           },
           [&](const Stored& before, const Stored& after) {
               EXPECT_EQ(after.item.ItemTypeID, other_type);
@@ -337,50 +345,55 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           }}},
         {"Assign Target Release as it opens",
          [this](int64_t id) {
-             InBatchDialog<CAssignTargetReleaseDialog>(id, RunAssignTargetRelease,
-                                                       [this](CAssignTargetReleaseDialog& dialog) {
-                                                           ui::ComboBox& list = dialog.GetReleases();
-                                                           ASSERT_GE(list.GetCurSel(), 0);
-                                                           EXPECT_EQ(list.GetItemData(list.GetCurSel()),
-                                                                     Seed().releases[0]);
-                                                           PressGreyOk(dialog);
-                                                       });
+             InBatchDialog<CAssignTargetReleaseDialog>(
+                 id, RunAssignTargetRelease, [this](CAssignTargetReleaseDialog& dialog) {
+                     ui::ComboBox& list = dialog.GetReleases();
+                     ASSERT_GE(list.GetCurSel(), 0);
+                     EXPECT_EQ(list.GetItemData(list.GetCurSel()), Seed().releases[0]);
+                     PressGreyOk(dialog);
+                 });
          },
          {[&](int64_t id) {
-              InBatchDialog<CAssignTargetReleaseDialog>(id, RunAssignTargetRelease,
-                                                        [&](CAssignTargetReleaseDialog& dialog) {
-                                                            ASSERT_TRUE(Choose(dialog, dialog.GetReleases(),
-                                                                               other_release));
-                                                            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                                        });
+              InBatchDialog<CAssignTargetReleaseDialog>(
+                  id, RunAssignTargetRelease, [&](CAssignTargetReleaseDialog& dialog) {
+                      ASSERT_TRUE(Choose(dialog, dialog.GetReleases(), other_release));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
           },
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.TargetProductReleaseID, other_release);
           }}},
         {"Change Item Type as it opens",
          [this](int64_t id) {
-             InBatchDialog<CChangeItemTypeDialog>(id, RunChangeItemType,
-                                                  [](CChangeItemTypeDialog& dialog) { PressGreyOk(dialog); });
+             InBatchDialog<CChangeItemTypeDialog>(
+                 id, RunChangeItemType, [](CChangeItemTypeDialog& dialog) { PressGreyOk(dialog); });
          },
          {[&](int64_t id) {
-              InBatchDialog<CChangeItemTypeDialog>(id, RunChangeItemType, [&](CChangeItemTypeDialog& dialog) {
-                  ASSERT_TRUE(Choose(dialog, dialog.GetItemTypes(), other_type));
-                  dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
-              });
+              InBatchDialog<CChangeItemTypeDialog>(
+                  id, RunChangeItemType, [&](CChangeItemTypeDialog& dialog) {
+                      ASSERT_TRUE(Choose(dialog, dialog.GetItemTypes(), other_type));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
           },
-          [&](const Stored&, const Stored& after) { EXPECT_EQ(after.item.ItemTypeID, other_type); }}},
+          [&](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.ItemTypeID, other_type);
+          }}},
         {"Transition Items as it opens",
          [this](int64_t id) {
-             InBatchDialog<CTransitionItemsDialog>(id, RunTransitionItems,
-                                                   [](CTransitionItemsDialog& dialog) { PressGreyOk(dialog); });
+             InBatchDialog<CTransitionItemsDialog>(
+                 id, RunTransitionItems,
+                 [](CTransitionItemsDialog& dialog) { PressGreyOk(dialog); });
          },
          {[&](int64_t id) {
-              InBatchDialog<CTransitionItemsDialog>(id, RunTransitionItems, [&](CTransitionItemsDialog& dialog) {
-                  ASSERT_TRUE(Choose(dialog, dialog.GetTransitions(), transition->id));
-                  dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
-              });
+              InBatchDialog<CTransitionItemsDialog>(
+                  id, RunTransitionItems, [&](CTransitionItemsDialog& dialog) {
+                      ASSERT_TRUE(Choose(dialog, dialog.GetTransitions(), transition->id));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
           },
-          [&](const Stored&, const Stored& after) { EXPECT_EQ(after.item.StepID, transition->target_step_id); },
+          [&](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.StepID, transition->target_step_id);
+          },
           true}},
     };
     for (const auto& c : cases) {
@@ -393,8 +406,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
         Stored after;
         Read(id, &after);
-        EXPECT_TRUE(after.item.IsEqual(before.item)) << "the record, its modification time among it"
-           ;
+        EXPECT_TRUE(after.item.IsEqual(before.item))
+            << "the record, its modification time among it";
         EXPECT_EQ(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
         EXPECT_EQ(after.item.DueDate, before.item.DueDate);
         EXPECT_EQ(after.item.EstimatedHours, before.item.EstimatedHours);
@@ -403,7 +416,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         EXPECT_EQ(after.comments, before.comments);
         ChangeAsMarker(id, before.inbox);
         EXPECT_EQ(InboxCount(), before.inbox + 1) << "only the marker's entry";
-        if (!c.change.make) continue;
+        if (!c.change.make)
+            continue;
 
         SCOPED_TRACE("the smallest change");
         Read(id, &before);
@@ -415,7 +429,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         EXPECT_EQ(after.edits, before.edits + (c.change.is_step ? 0 : 1)) << "recorded once";
         EXPECT_EQ(after.steps, before.steps + (c.change.is_step ? 1 : 0)) << "recorded once";
         EXPECT_EQ(after.comments, before.comments);
-        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000)) << "the watcher told";
+        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
+            << "the watcher told";
         ChangeAsMarker(id, before.inbox + 1);
         EXPECT_EQ(InboxCount(), before.inbox + 2) << "told once, then the marker";
     }

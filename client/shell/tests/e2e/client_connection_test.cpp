@@ -147,9 +147,10 @@ TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWork
             dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
             EXPECT_EQ(dialog.GetResult(), -1);
             ASSERT_EQ(frame_->messages.size(), 1u);
-            EXPECT_EQ(frame_->messages[0].text,
-                      "The new password for 'dana' is the same as the current one. The password was not "
-                      "changed.");
+            EXPECT_EQ(
+                frame_->messages[0].text,
+                "The new password for 'dana' is the same as the current one. The password was not "
+                "changed.");
             EXPECT_EQ(frame_->messages[0].style, static_cast<uint32_t>(ui::MB_ICONINFORMATION));
             EXPECT_EQ(ReadUsersFile(), users_before) << "the users file was written";
             EXPECT_FALSE(frame_->GetRememberedPassword().IsEmpty()) << "still the password";
