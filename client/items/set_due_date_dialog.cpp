@@ -27,6 +27,9 @@ void CSetDueDateDialog::FillControls() {
         } else {
             date_.ShowNoDate(due_date_);
         }
+        ui::Window::SetTabOrder({&date_, GetDlgItem(ui::IDOK), GetDlgItem(ui::IDCANCEL),
+                                 GetDlgItem(ui::ID_HELP)});
+        date_.SetFocus();
     }
 }
 

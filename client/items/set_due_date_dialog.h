@@ -41,6 +41,8 @@ public:
 
 protected:
     void FillControls() override;
+    // The date field takes the focus: Enter there with OK grey does nothing.
+    bool TakesFirstFocus() const override { return false; }
 
 private:
     CSetDueDateSelection date_{this};
