@@ -196,16 +196,22 @@ int32_t CClientInterface::StatusExchange(uint8_t* request, int32_t expected_type
     return status;
 }
 
-bool CClientInterface::ChangePassword(const CBrixString& new_password) {
+int32_t CClientInterface::ChangePassword(const CBrixString& new_password) {
     if (!IsConnected()) {
-        return false;
+        return 0;
     }
     CBrixString password = new_password;
     int64_t user_id = logged_in_user_id_;
     uint8_t* request = BuildRequest(COMM_TRANSACTION_62_CHANGE_PASSWORD, kChangePasswordRequest,
                                     user_id, password);
     password.ZeroBuffer();
-    return SendAndAck(request);
+    CClientReply reply(this);
+    uint8_t value = 0;
+    if (!Exchange(request, COMM_TRANSACTION_7_BOOL_RESULT, &reply) ||
+        !reply.Read(kFlagBody, value)) {
+        return 0;
+    }
+    return value;
 }
 
 bool CClientInterface::GetGlobalOptions(CGlobalOptions* options) {

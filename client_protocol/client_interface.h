@@ -86,7 +86,9 @@ public:
     // The byte of a boolean reply; false for any other reply or none.
     bool SendAndAck(uint8_t* request);
 
-    bool ChangePassword(const CBrixString& new_password);
+    // The server's flag (kPasswordAlreadySet: the password the account has
+    // already); 0 when refused or not connected.
+    int32_t ChangePassword(const CBrixString& new_password);
     bool GetGlobalOptions(CGlobalOptions* options);
 
     // Attachment data. Buffers given out by Compress, Encipher and Decipher

@@ -42,6 +42,9 @@ struct CChangePasswordRequestLayout {
     }
 };
 inline constexpr CChangePasswordRequestLayout kChangePasswordRequest{};
+// The answer's flag: 1 changed, 0 refused, and this value when the account
+// has that password already (nothing is changed).
+inline constexpr uint8_t kPasswordAlreadySet = 2;
 
 // The server-wide policies: two flags and the date format.
 struct CGlobalOptionsReplyLayout {

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "admin/catalogue/admin_list_display.h"
-#include "admin/catalogue/field_text.h"
+#include "admin/catalogue/stored_text_fields.h"
 #include "admin/resources/user_resource_ids.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
-#include "admin/catalogue/stored_text_fields.h"
+#include "desktop/ui/field_text.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"

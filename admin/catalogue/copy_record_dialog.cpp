@@ -1,8 +1,8 @@
 #include "admin/catalogue/copy_record_dialog.h"
 
-#include "admin/catalogue/field_text.h"
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/ui/message_text.h"
+#include "desktop/ui/field_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 

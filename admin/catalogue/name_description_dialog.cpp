@@ -1,10 +1,10 @@
 #include "admin/catalogue/name_description_dialog.h"
 
 #include "admin/catalogue/admin_list_display.h"
-#include "admin/catalogue/field_text.h"
 #include "admin/catalogue/stored_text_fields.h"
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
+#include "desktop/ui/field_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/services.h"

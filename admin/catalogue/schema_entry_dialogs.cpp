@@ -1,10 +1,10 @@
 #include "admin/catalogue/schema_entry_dialogs.h"
 
-#include "admin/catalogue/field_text.h"
-#include "admin/catalogue/workflow_picker_dialog.h"
 #include "admin/catalogue/select_item_type_dialog.h"
+#include "admin/catalogue/workflow_picker_dialog.h"
 #include "admin/resources/workflow_resource_ids.h"
 #include "admin/shell/ui/message_text.h"
+#include "desktop/ui/field_text.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"

@@ -1,6 +1,5 @@
 #include "admin/catalogue/step_notification_dialogs.h"
 
-#include "admin/catalogue/field_text.h"
 #include "admin/catalogue/select_user_dialog.h"
 #include "admin/resources/list_panel_resource_ids.h"
 #include "admin/resources/workflow_resource_ids.h"
@@ -9,6 +8,7 @@
 #include "admin/shell/ui/main_frame.h"
 #include "admin/shell/ui/message_text.h"
 #include "admin_protocol/host_checks.h"
+#include "desktop/ui/field_text.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"

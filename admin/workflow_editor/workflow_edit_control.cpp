@@ -98,6 +98,8 @@ bool CWorkflowEditControl::LoadDefinition(int64_t workflow_id) {
         }
         step->SetName(owner_->GetStepName(record.StepID));
         step->FitToName();
+        step->KeepStoredBox(ui::Rect{record.DrawingCoordLeft, record.DrawingCoordTop,
+                                     record.DrawingCoordRight, record.DrawingCoordBottom});
         // A repeated step id would hide the first step under the same key.
         loaded = InsertStep(std::move(step)) && loaded;
     });
@@ -129,7 +131,7 @@ bool CWorkflowEditControl::SaveDefinition() {
         auto* record = new CKorvaneDataWorkflowDefinitionStep;
         record->WorkflowID = workflow_id;
         record->StepID = step->GetStepId();
-        const ui::Rect& box = step->GetDrawingRect();
+        const ui::Rect box = step->GetBoxToStore();
         record->DrawingCoordLeft = box.left;
         record->DrawingCoordTop = box.top;
         record->DrawingCoordRight = box.right;
@@ -153,6 +155,13 @@ bool CWorkflowEditControl::SaveDefinition() {
         record->TransitionID = t->GetTransitionId();
         transitions.list().AddTail(record);
     }
+    // A drawing brought back to what is stored (a step moved and moved
+    // back) is no change: the stored records keep their ids.
+    CStoredDiagram drawn(steps.list(), transitions.list());
+    if (drawn == loaded_diagram_) {
+        modified_ = false;
+        return true;
+    }
     CWaitCursorScope wait(this);
     if (!frame->GetAdminInterface().SaveWorkflowDefinition(workflow_id, steps.list(),
                                                            transitions.list())) {
@@ -161,7 +170,7 @@ bool CWorkflowEditControl::SaveDefinition() {
     // The removed steps stay until their items have moved (the editor
     // forgets them once the reassignment went through too).
     modified_ = false;
-    loaded_diagram_ = CStoredDiagram(steps.list(), transitions.list());
+    loaded_diagram_ = drawn;
     return true;
 }
 

@@ -68,7 +68,24 @@ void CWorkflowEditEntityStep::ResetRect() {
     screen_rect_ = ui::Rect{0, 0, 75, 50};
 }
 
+void CWorkflowEditEntityStep::KeepStoredBox(const ui::Rect& stored) {
+    stored_box_ = stored;
+    loaded_box_ = GetDrawingRect();
+}
+
+ui::Rect CWorkflowEditEntityStep::GetBoxToStore() const {
+    const ui::Rect& shown = GetDrawingRect();
+    if (stored_box_.IsEmpty() || shown.Width() != loaded_box_.Width() ||
+        shown.Height() != loaded_box_.Height()) {
+        return shown;
+    }
+    ui::Rect box = stored_box_;
+    box.Offset(shown.left - loaded_box_.left, shown.top - loaded_box_.top);
+    return box;
+}
+
 bool CWorkflowEditEntityStep::ResetToCentre() {
+    stored_box_ = ui::Rect{};
     CBrixBBox box;
     if (!GetBoundingBox(&box)) {
         return false;

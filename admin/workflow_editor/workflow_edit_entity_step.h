@@ -41,6 +41,14 @@ public:
     // False without a name or owner.
     bool FitToName();
 
+    // The box as the server stores it, for a step read from there: the box
+    // shown may be wider to fit the name. A save writes the stored box,
+    // moved as the shown box was, so that a look changes nothing; a step
+    // exchanged for another (ResetToCentre) forgets it.
+    void KeepStoredBox(const ui::Rect& stored);
+    // The box a save writes.
+    ui::Rect GetBoxToStore() const;
+
     // Outward normal of a side.
     static CBrixVector GetSideNormal(int32_t side);
     // The first edge (top, right, bottom, left) the segment crosses.
@@ -69,6 +77,10 @@ private:
     bool DrawName(ui::DC* dc, const ui::Rect& box);
 
     int64_t step_id_ = -1;
+    // The stored box and the shown box it came with; empty for a step the
+    // user placed or exchanged.
+    ui::Rect stored_box_;
+    ui::Rect loaded_box_;
     ui::COLORREF outline_colour_ = ui::RGB(34, 34, 255);
     ui::COLORREF highlighted_outline_colour_ = ui::RGB(255, 0, 0);
     std::vector<CWorkflowEditEntityTransition*> transitions_;

@@ -42,8 +42,8 @@ bool CAddConversationGroupDialog::OnInitDialog() {
     const bool result = CClientNonResizableDialog::OnInitDialog();
     if (frame_ != nullptr) frame_->ReloadProductCache();
     SetWindowText(ui::Resources::String(caption_id_));
-    SetDlgItemText(kGroupName, name_);
-    SetDlgItemText(kGroupDescription, description_);
+    shown_name_ = ShowFieldText(GetDlgItem(kGroupName), name_);
+    shown_description_ = ShowFieldText(GetDlgItem(kGroupDescription), description_);
     FillProducts();
     CheckDlgButton(kGroupPrivate, 0);
     if (!add_mode_) {
@@ -87,8 +87,8 @@ bool CAddConversationGroupDialog::FillProducts() {
 
 void CAddConversationGroupDialog::LoadGroup() {
     if (group_ == nullptr || frame_ == nullptr) return;
-    SetDlgItemText(kGroupName, group_->Name);
-    SetDlgItemText(kGroupDescription, group_->Description);
+    shown_name_ = ShowFieldText(GetDlgItem(kGroupName), group_->Name);
+    shown_description_ = ShowFieldText(GetDlgItem(kGroupDescription), group_->Description);
     product_id_ = group_->ProductID;
     // A product not offered leaves the empty entry shown; the id stays.
     if (ui::ComboBox* list = GetProductList()) {
@@ -101,8 +101,8 @@ void CAddConversationGroupDialog::LoadGroup() {
 }
 
 void CAddConversationGroupDialog::ReadFields() {
-    name_ = GetTrimmedText(GetDlgItem(kGroupName));
-    description_ = GetTrimmedText(GetDlgItem(kGroupDescription));
+    name_ = SentFieldText(GetDlgItem(kGroupName), shown_name_);
+    description_ = SentFieldText(GetDlgItem(kGroupDescription), shown_description_);
     if (add_mode_) add_at_root_ = IsChecked(kGroupAddAtRoot);
     private_ = IsChecked(kGroupPrivate);
 }

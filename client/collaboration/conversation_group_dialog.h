@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/field_text.h"
 #include "foundation/text/brix_string.h"
 
 class CClientDataConversationGroup;
@@ -64,8 +65,11 @@ private:
 
     CMainFrame* frame_;
     int32_t caption_id_;
+    // The texts as SentFieldText reads them.
     CBrixString name_;
     CBrixString description_;
+    ShownFieldText shown_name_;
+    ShownFieldText shown_description_;
     bool initialised_ = false;
     bool add_mode_ = true;
     bool product_selectable_ = true;

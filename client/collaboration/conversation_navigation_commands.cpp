@@ -14,7 +14,6 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/shell_text.h"
-#include "client/shell/trimmed_text.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -154,8 +153,8 @@ void CConversationNavigationControl::OnEditGroupCommand() {
     changed.ParentGroupID = group->ParentGroupID;
     changed.CreationUserID = group->CreationUserID;
     changed.Type = group->Type;
-    changed.Name = KeepUntouchedText(dialog.GetName(), group->Name);
-    changed.Description = KeepUntouchedText(dialog.GetDescription(), group->Description);
+    changed.Name = dialog.GetName();
+    changed.Description = dialog.GetDescription();
     changed.ProductID = dialog.GetProductId();
     // OK after a look sends nothing.
     if (changed.Name == group->Name && changed.Description == group->Description &&
@@ -296,7 +295,7 @@ void CConversationNavigationControl::OnEditTopicTitleCommand() {
         return;
     }
     const CBrixString previous = topic->Title;
-    if (KeepUntouchedText(dialog.GetTitle(), previous) == previous) {
+    if (dialog.GetTitle() == previous) {
         return;  // the title as it was: nothing to send
     }
     topic->Title = dialog.GetTitle();

@@ -51,10 +51,8 @@ bool CAddConversationTopicDialog::OnInitDialog() {
     if (!template_choice_ || !FillTemplates()) {
         if (ui::Window* list = GetTemplateList()) list->EnableWindow(false);
     }
-    SetDlgItemText(kTopicTitle, title_);
-    if (!add_mode_ && topic_ != nullptr && frame_ != nullptr) {
-        SetDlgItemText(kTopicTitle, topic_->Title);
-    }
+    const bool edits = !add_mode_ && topic_ != nullptr && frame_ != nullptr;
+    shown_title_ = ShowFieldText(GetDlgItem(kTopicTitle), edits ? topic_->Title : title_);
     UpdateControls();
     RestoreDialogPosition(frame_, *this, PositionOption());
     initialised_ = true;
@@ -88,10 +86,9 @@ const CClientDataConversationDocument* CAddConversationTopicDialog::GetSelectedT
 void CAddConversationTopicDialog::UpdateControls() {
     if (frame_ == nullptr) return;
     ui::Window* ok = GetDlgItem(ui::IDOK);
-    title_ = GetTrimmedText(GetDlgItem(kTopicTitle));
+    title_ = SentFieldText(GetDlgItem(kTopicTitle), shown_title_);
     if (ok != nullptr) ok->EnableWindow(!title_.IsEmpty());
-    ui::Window* edit = GetDlgItem(kTopicTitle);
-    if (edit != nullptr && edit->GetWindowText() == CBrixString(" ")) edit->SetWindowText(CBrixString());
+    EmptyLoneBlank(GetDlgItem(kTopicTitle));
 }
 
 bool CAddConversationTopicDialog::OnCommand(int32_t id, int32_t code) {
@@ -104,7 +101,7 @@ bool CAddConversationTopicDialog::OnCommand(int32_t id, int32_t code) {
 
 void CAddConversationTopicDialog::OnOK() {
     if (frame_ != nullptr) {
-        title_ = GetTrimmedText(GetDlgItem(kTopicTitle));
+        title_ = SentFieldText(GetDlgItem(kTopicTitle), shown_title_);
         const CClientDataConversationDocument* chosen = template_choice_ ? GetSelectedTemplate() : nullptr;
         if (chosen != nullptr) template_id_ = chosen->ID;
     }

@@ -4,6 +4,7 @@
 
 #include "client_protocol/client_conversation_records.h"
 #include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/field_text.h"
 #include "foundation/text/brix_string.h"
 #include "foundation/text/owned_records.h"
 
@@ -56,7 +57,9 @@ protected:
 private:
     CMainFrame* frame_;
     int32_t caption_id_;
+    // The title as SentFieldText reads it.
     CBrixString title_;
+    ShownFieldText shown_title_;
     COwnedRecordMap<CClientDataConversationDocument> templates_;
     bool initialised_ = false;
     bool add_mode_ = true;

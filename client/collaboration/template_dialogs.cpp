@@ -59,7 +59,9 @@ CAddTemplateDialog::CAddTemplateDialog(CMainFrame* frame, int32_t template_id)
 
 CAddTemplateDialog::~CAddTemplateDialog() { editor_.SetOwnerDialog(nullptr); }
 
-CBrixString CAddTemplateDialog::GetTitle() const { return TrimText(title_.GetText()); }
+CBrixString CAddTemplateDialog::GetTitle() const {
+    return TrimmedText(title_.GetText());
+}
 
 bool CAddTemplateDialog::CanSave() { return !GetTitle().IsEmpty() && editor_.HasContent(); }
 
@@ -364,7 +366,7 @@ bool CEditTemplateDialog::IsChanged() {
     std::set<int64_t> shown;
     CollectPictureIds(shown);
     return stored == nullptr || editor_.GetEditControl().modified ||
-           GetTitle() != TrimText(stored->Title) || shown != stored_pictures_;
+           GetTitle() != TrimmedText(stored->Title) || shown != stored_pictures_;
 }
 
 void CEditTemplateDialog::OnOK() {

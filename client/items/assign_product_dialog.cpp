@@ -12,13 +12,17 @@ CAssignProductDialog::CAssignProductDialog(ui::Window* parent)
     BindControl(kAssignProductItemType, &item_types_);
 }
 
+// A list the items share no value of opens on no choice.
 void CAssignProductDialog::FillControls() {
     FillProducts();
-    SelectEntryById(products_, product_id_);
+    if (!SelectEntryById(products_, product_id_))
+        products_.SetCurSel(-1);
     FillReleases();
-    SelectEntryById(releases_, product_release_id_);
+    if (!SelectEntryById(releases_, product_release_id_))
+        releases_.SetCurSel(-1);
     FillItemTypes();
-    SelectEntryById(item_types_, item_type_id_);
+    if (!SelectEntryById(item_types_, item_type_id_))
+        item_types_.SetCurSel(-1);
 }
 
 void CAssignProductDialog::FillProducts() {
@@ -54,8 +58,12 @@ void CAssignProductDialog::FillItemTypes() {
 }
 
 void CAssignProductDialog::UpdateOKButton() {
-    EnableOK(products_.GetCount() > 0 && GetSelectedId(products_) != -1 && GetSelectedId(releases_) != -1 &&
-             GetSelectedId(item_types_) != -1);
+    const int64_t product = GetSelectedId(products_);
+    const int64_t release = GetSelectedId(releases_);
+    const int64_t type = GetSelectedId(item_types_);
+    const bool shown =
+        product == shown_product_id_ && release == shown_release_id_ && type == shown_item_type_id_;
+    EnableOK(product != -1 && release != -1 && type != -1 && !shown);
 }
 
 bool CAssignProductDialog::OnCommand(int32_t id, int32_t code) {
@@ -74,6 +82,8 @@ bool CAssignProductDialog::OnCommand(int32_t id, int32_t code) {
 }
 
 void CAssignProductDialog::OnOK() {
+    if (!IsOKAllowed())
+        return;
     product_id_ = GetSelectedId(products_);
     product_release_id_ = GetSelectedId(releases_);
     item_type_id_ = GetSelectedId(item_types_);

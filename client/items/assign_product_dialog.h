@@ -26,9 +26,9 @@ public:
 
     // ---- Inputs: what the items share, selected at opening ----
     void SetCurrentValues(int64_t product_id, int64_t product_release_id, int64_t item_type_id) {
-        product_id_ = product_id;
-        product_release_id_ = product_release_id;
-        item_type_id_ = item_type_id;
+        product_id_ = shown_product_id_ = product_id;
+        product_release_id_ = shown_release_id_ = product_release_id;
+        item_type_id_ = shown_item_type_id_ = item_type_id;
     }
 
     // ---- Results after IDOK ----
@@ -62,4 +62,7 @@ private:
     int64_t product_id_ = -1;
     int64_t product_release_id_ = -1;
     int64_t item_type_id_ = -1;
+    int64_t shown_product_id_ = -1;
+    int64_t shown_release_id_ = -1;
+    int64_t shown_item_type_id_ = -1;
 };

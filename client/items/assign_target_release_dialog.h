@@ -6,14 +6,17 @@
 #include "desktop/ui/client_combo_box.h"
 
 // Assign Target Release (23022): one active release of the given product,
-// from the frame's cache. Without a product the list stays empty and OK
-// disabled.
+// from the frame's cache. It opens on the items' shared target release, or
+// on none, and OK is enabled once another release is chosen. Without a
+// product the list stays empty and OK disabled.
 class CAssignTargetReleaseDialog : public CItemFieldDialog {
 public:
     explicit CAssignTargetReleaseDialog(ui::Window* parent);
 
     // ---- Input ----
     void SetProductId(int64_t product_id) { product_id_ = product_id; }
+    // The target release the items share, shown at opening; -1 for none.
+    void SetCurrentReleaseId(int64_t release_id) { current_release_id_ = release_id; }
     // ---- Result after IDOK ----
     int64_t GetTargetReleaseId() const { return target_release_id_; }
 
@@ -28,5 +31,6 @@ protected:
 private:
     CClientComboBox releases_;
     int64_t product_id_ = -1;
+    int64_t current_release_id_ = -1;
     int64_t target_release_id_ = -1;
 };

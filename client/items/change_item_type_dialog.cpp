@@ -20,12 +20,16 @@ void CChangeItemTypeDialog::FillControls() {
             }
         }
     }
-    item_types_.SetCurSel(0);
+    item_types_.SetCurSel(-1);
 }
 
-void CChangeItemTypeDialog::UpdateOKButton() { EnableOK(item_types_.GetCount() > 0); }
+void CChangeItemTypeDialog::UpdateOKButton() {
+    EnableOK(GetSelectedId(item_types_) != -1);
+}
 
 void CChangeItemTypeDialog::OnOK() {
+    if (!IsOKAllowed())
+        return;
     item_type_id_ = GetSelectedId(item_types_);
     EndDialog(ui::IDOK);
 }

@@ -9,8 +9,9 @@
 #include "desktop/ui/client_combo_box.h"
 
 // Change Item Type (23024): one of the product's item types other than the
-// current one, in the server's order. Without both inputs, or when the
-// server does not answer, nothing is offered and OK stays disabled.
+// current one, in the server's order, none chosen at opening; OK is enabled
+// once one is. Without both inputs, or when the server does not answer,
+// nothing is offered and OK stays disabled.
 class CChangeItemTypeDialog : public CItemFieldDialog {
 public:
     explicit CChangeItemTypeDialog(ui::Window* parent);

@@ -150,6 +150,7 @@ int64_t SharedValue(CManageItemsPanel& panel, int64_t CClientDataItem::*field) {
 bool AskDueDate(CManageItemsPanel& panel, const CClientDataItem*, FieldChange* change) {
     CSetDueDateDialog dialog(&panel);
     dialog.SetMainFrame(panel.GetMainFrame());
+    dialog.SetCurrentDueDate(SharedValue(panel, &CClientDataItem::DueDate));
     if (dialog.DoModal() != ui::IDOK) return false;
     change->due_date = dialog.GetDueDate();
     return true;
@@ -159,6 +160,7 @@ bool AskTargetRelease(CManageItemsPanel& panel, const CClientDataItem* first, Fi
     CAssignTargetReleaseDialog dialog(&panel);
     dialog.SetMainFrame(panel.GetMainFrame());
     dialog.SetProductId(FirstValue(first, &CClientDataItem::ProductID));
+    dialog.SetCurrentReleaseId(SharedValue(panel, &CClientDataItem::TargetProductReleaseID));
     if (dialog.DoModal() != ui::IDOK) return false;
     change->target_release = dialog.GetTargetReleaseId();
     return change->target_release != -1;
@@ -226,12 +228,18 @@ bool AskUser(CManageItemsPanel& panel, const CClientDataItem* first, FieldChange
 
 // ---- The changes ----
 
+// An item already holding the chosen value is left as it is: items of a
+// mixed selection may.
 int32_t StoreDueDate(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
+    if (record.DueDate == change.due_date)
+        return kResultUnchanged;
     record.DueDate = change.due_date;
     return client.UpdateItem(record, true);
 }
 
 int32_t StoreTargetRelease(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
+    if (record.TargetProductReleaseID == change.target_release)
+        return kResultUnchanged;
     record.TargetProductReleaseID = change.target_release;
     return client.UpdateItem(record, true);
 }
@@ -246,6 +254,8 @@ int32_t StoreTransition(CClientInterface& client, CClientDataItem& record, const
 }
 
 int32_t StoreItemType(CClientInterface& client, CClientDataItem& record, const FieldChange& change) {
+    if (record.ItemTypeID == change.item_type)
+        return kResultUnchanged;
     record.WorkflowID = change.workflow;
     record.ItemTypeID = change.item_type;
     record.StepID = change.entry_step;

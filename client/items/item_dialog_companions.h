@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <tuple>
+#include <vector>
 
 #include "client/items/attachments_control.h"
 #include "client/items/item_link_editor.h"
@@ -26,7 +29,11 @@ private:
     CAddItemDialog* owner_;
 };
 
-// A rich text of the item; every change counts as the user's.
+// A rich text of the item. It is changed while it holds other than what it
+// held once the dialog loaded it: other characters, another font on one of
+// them, other pictures. A letter typed and erased is no change, and neither
+// is the editor's own form of the stored text (its line breaks, a
+// formatting string that spells out the plain default).
 class CAddItemTextEditor : public CTextEditor {
 public:
     explicit CAddItemTextEditor(CAddItemDialog* owner) : owner_(owner) {}
@@ -34,11 +41,28 @@ public:
     // The tab control places the editor.
     bool LayoutInParent() override { return false; }
     bool IsChanged() const { return changed_; }
-    void SetChanged(bool changed) { changed_ = changed; }
+    // False: what the editor holds now is what it shows unchanged.
+    void SetChanged(bool changed);
 
 private:
+    // A font as it draws: face, size, bold, underline, italic, strike-out
+    // and colour, whatever its id in the editor's table.
+    using FontLook = std::tuple<CBrixString, int32_t, bool, bool, bool, bool, uint32_t>;
+    // What the editor holds: each line's characters, bullet and rule, each
+    // character's font (a character without one has the default font's),
+    // and the picture layout.
+    struct Held {
+        std::vector<CBrixString> lines;
+        std::vector<std::array<int32_t, 4>> line_marks;
+        std::vector<FontLook> fonts;
+        CBrixString layout;
+        bool operator==(const Held& other) const = default;
+    };
+    Held HeldNow();
+
     CAddItemDialog* owner_;
     bool changed_ = false;
+    Held shown_;
 };
 
 // The item's files: Delete asks the owner to remove the selected ones.

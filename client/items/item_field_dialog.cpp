@@ -21,6 +21,12 @@ bool CItemFieldDialog::OnInitDialog() {
     return TakesFirstFocus();
 }
 
+bool CItemFieldDialog::OnCommand(int32_t id, int32_t code) {
+    if (code == ui::CBN_SELCHANGE)
+        UpdateOKButton();
+    return CClientNonResizableDialog::OnCommand(id, code);
+}
+
 void CItemFieldDialog::OnHelp() {
     if (frame_ != nullptr) {
         frame_->ShowHelpTopic(help_topic_);
@@ -32,6 +38,12 @@ void CItemFieldDialog::EnableOK(bool enabled) {
     if (ui::Window* ok = GetDlgItem(ui::IDOK)) {
         ok->EnableWindow(enabled);
     }
+}
+
+bool CItemFieldDialog::IsOKAllowed() {
+    UpdateOKButton();
+    const ui::Window* ok = GetDlgItem(ui::IDOK);
+    return ok != nullptr && ok->IsWindowEnabled();
 }
 
 int64_t CItemFieldDialog::GetSelectedId(const ui::ComboBox& list) {

@@ -15,6 +15,10 @@ class ComboBox;
 // the frame and the dialog's inputs, runs it modally and reads its results
 // after IDOK; ids are -1 where nothing was given or chosen. Each combo box
 // entry carries its record's id as item data.
+//
+// A dialog opens on the value the items share, or on no choice where they
+// share none, and OK stays grey until it holds another value: OK on what the
+// dialog only showed would store a default.
 class CItemFieldDialog : public CClientNonResizableDialog {
 public:
     CItemFieldDialog(int32_t template_id, ui::Window* parent, int32_t help_topic);
@@ -29,6 +33,8 @@ public:
     void OnHelp() override;
     // Enables OK by the dialog's rule.
     virtual void UpdateOKButton() {}
+    // A list's new choice updates OK.
+    bool OnCommand(int32_t id, int32_t code) override;
 
 protected:
     virtual void FillControls() {}
@@ -36,6 +42,9 @@ protected:
     // dialog placed it in FillControls.
     virtual bool TakesFirstFocus() const { return true; }
     void EnableOK(bool enabled);
+    // OK's state by the dialog's rule, brought up to date: an OK the rule
+    // keeps grey (Enter, a test's press) ends nothing.
+    bool IsOKAllowed();
     // The id the selected entry carries; -1 for no selection or no data.
     static int64_t GetSelectedId(const ui::ComboBox& list);
     // An entry carrying the id; its index.

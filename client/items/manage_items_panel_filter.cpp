@@ -476,8 +476,8 @@ bool CManageItemsPanel::BuildItemFilter(CClientDataItemFilter* filter) {
         if (users_[role] != -1) *UserField(*filter, role) = users_[role];
     }
     filter->ItemNumber = item_number_.GetText();
-    filter->Text = TrimText(content_text_.GetText());
-    filter->Filename = TrimText(file_name_.GetText());
+    filter->Text = TrimmedText(content_text_.GetText());
+    filter->Filename = TrimmedText(file_name_.GetText());
     filter->Text.MakeAnsi();
     filter->Filename.MakeAnsi();
     for (int32_t i = 0; i < kNegationCount; ++i) {
@@ -599,8 +599,8 @@ void CManageItemsPanel::SaveFilterSettings() {
         options->SetLargeInteger(kUserOptions[role], users_[role]);
     }
     options->SetManageItemsText85(item_number_.GetText());
-    options->SetManageItemsText86(TrimText(content_text_.GetText()));
-    options->SetManageItemsText87(TrimText(file_name_.GetText()));
+    options->SetManageItemsText86(TrimmedText(content_text_.GetText()));
+    options->SetManageItemsText87(TrimmedText(file_name_.GetText()));
     for (int32_t i = 0; i < kNegationCount; ++i) {
         options->SetBoolean(kNegationOptions[i], toggles_[i].IsNotEqual());
     }

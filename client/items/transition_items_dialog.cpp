@@ -17,12 +17,16 @@ void CTransitionItemsDialog::FillControls() {
             AddEntry(transitions_list_, transition->Name, transition->ID);
         }
     }
-    transitions_list_.SetCurSel(0);
+    transitions_list_.SetCurSel(-1);
 }
 
-void CTransitionItemsDialog::UpdateOKButton() { EnableOK(transitions_list_.GetCount() > 0); }
+void CTransitionItemsDialog::UpdateOKButton() {
+    EnableOK(GetSelectedId(transitions_list_) != -1);
+}
 
 void CTransitionItemsDialog::OnOK() {
+    if (!IsOKAllowed())
+        return;
     transition_id_ = GetSelectedId(transitions_list_);
     EndDialog(ui::IDOK);
 }

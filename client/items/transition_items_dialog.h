@@ -9,7 +9,8 @@
 #include "desktop/ui/client_combo_box.h"
 
 // Transition Items (23057): one of the transitions the server offers for
-// the given item (the first of those selected), by name. OK needs one.
+// the given item (the first of those selected), by name, none chosen at
+// opening. OK needs one.
 class CTransitionItemsDialog : public CItemFieldDialog {
 public:
     explicit CTransitionItemsDialog(ui::Window* parent);

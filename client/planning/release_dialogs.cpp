@@ -4,7 +4,6 @@
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/select_catalogue_dialog.h"
-#include "client/shell/trimmed_text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 
@@ -51,8 +50,8 @@ bool CReleaseDialog::OnInitDialog() {
         frame_->ReloadProductCache();
     }
     LoadStart();
-    SetDlgItemText(resources_.version, version_);
-    SetDlgItemText(resources_.description, description_);
+    shown_version_ = ShowFieldText(GetDlgItem(resources_.version), version_);
+    shown_description_ = ShowFieldText(GetDlgItem(resources_.description), description_);
     UpdateOkState();
     initialised_ = true;
     return result;
@@ -85,8 +84,8 @@ void CReleaseDialog::ReadFields() {
             SetDlgItemText(id, CBrixString());
         }
     }
-    version_ = GetTrimmedText(GetDlgItem(resources_.version));
-    description_ = GetTrimmedText(GetDlgItem(resources_.description));
+    version_ = SentFieldText(GetDlgItem(resources_.version), shown_version_);
+    description_ = SentFieldText(GetDlgItem(resources_.description), shown_description_);
 }
 
 void CReleaseDialog::UpdateOkState() {
@@ -231,17 +230,13 @@ void CAddProductReleaseDialog::ChooseProduct() {
 
 bool CAddProductReleaseDialog::ChangesNothing() const {
     return edited_ != nullptr && product_id_ == edited_->ProductID &&
-           KeepUntouchedText(version_, edited_->Version) == edited_->Version &&
-           KeepUntouchedText(description_, edited_->Description) == edited_->Description;
+           version_ == edited_->Version && description_ == edited_->Description;
 }
 
 int32_t CAddProductReleaseDialog::Send() {
     CClientInterface* connection = frame_->GetClientInterface();
     if (edited_ != nullptr) {
-        // A field the user left as shown goes back as stored.
-        return connection->UpdateProductRelease(
-            product_id_, edited_->ID, KeepUntouchedText(version_, edited_->Version),
-            KeepUntouchedText(description_, edited_->Description));
+        return connection->UpdateProductRelease(product_id_, edited_->ID, version_, description_);
     }
     return connection->AddProductRelease(product_id_, version_, description_, &new_release_id_);
 }

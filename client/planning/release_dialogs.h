@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "desktop/ui/client_non_resizable_dialog.h"
+#include "desktop/ui/field_text.h"
 #include "desktop/ui/static_field.h"
 #include "foundation/text/brix_string.h"
 
@@ -28,7 +29,8 @@ struct ReleaseDialogResources {
 };
 
 // What the add, edit and copy dialogs share: a version and a description,
-// read trimmed (a lone blank empties its field), and the product, shown in
+// read as SentFieldText reads them (a lone blank empties its field), and the
+// product, shown in
 // black or as a red prompt. OK stays disabled until a version and a product
 // are there; OK sends the request, closes only when the server accepted it
 // and otherwise says why, with the focus back in the version. A product gone
@@ -71,9 +73,13 @@ protected:
     bool initialised_ = false;
 
 private:
-    // Reads both edits trimmed; a field of one blank is emptied.
+    // Reads both edits against what the dialog put in them; a field of one
+    // blank is emptied.
     void ReadFields();
     int32_t MessageFor(int32_t result) const;
+
+    ShownFieldText shown_version_;
+    ShownFieldText shown_description_;
 };
 
 // Add Product Release, and with a release given, Edit Product Release (the

@@ -6,7 +6,7 @@
 #include "platform/ui/text.h"
 
 CBrixString MakeSingleLineText(const CBrixString& text) {
-    QString line = ui::ToQString(TrimText(text));
+    QString line = ui::ToQString(TrimmedText(text));
     line.remove(QChar('\r'));
     line.remove(QChar('\n'));
     line.remove(QChar('\t'));

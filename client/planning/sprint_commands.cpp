@@ -6,7 +6,6 @@
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
 #include "client/shell/main_frame.h"
-#include "client/shell/trimmed_text.h"
 #include "client_protocol/client_planning_records.h"
 #include "desktop/ui/delete_question.h"
 #include "foundation/time/local_calendar.h"
@@ -30,13 +29,11 @@ void FillFromDialog(CClientDataSprintDefinition& sprint, const CAddSprintDialog&
     sprint.CreationUserID = user_id;
 }
 
-// The dialog's results over the stored sprint: a text the user left as
-// shown and a day he did not move keep their stored values, so that an OK
-// after a look compares equal to the record.
+// The dialog's results over the stored sprint: a day the user did not move
+// keeps its stored time (the dialog gives back texts left as shown as
+// stored), so that an OK after a look compares equal to the record.
 void KeepUntouchedFields(CClientDataSprintDefinition& changed,
                          const CClientDataSprintDefinition& stored) {
-    changed.Name = KeepUntouchedText(changed.Name, stored.Name);
-    changed.Description = KeepUntouchedText(changed.Description, stored.Description);
     if (changed.StartTime == StartOfDay(stored.StartTime)) {
         changed.StartTime = stored.StartTime;
     }

@@ -8,7 +8,6 @@
 #include "client/shell/client_options.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/select_user_dialog.h"
-#include "client/shell/trimmed_text.h"
 #include "client_protocol/client_planning_records.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/combo_box.h"
@@ -97,17 +96,21 @@ bool CAddSprintDialog::OnInitDialog() {
     }
     SetWindowText(ui::Resources::String(caption_id_));
     const int64_t now = GetCurrentFileTime();
+    // A sprint runs from the start of its first day to the end of its last:
+    // the fields show, and their calendars ask for, the day alone.
     start_field_.Create(this, kStartFieldId);
     start_field_.ReplaceDialogItem(kAddSprintStartDate);
+    start_field_.SetDateOnly(true);
     start_field_.SetTime(now);
     end_field_.Create(this, kEndFieldId);
     end_field_.ReplaceDialogItem(kAddSprintEndDate);
+    end_field_.SetDateOnly(true);
     end_field_.SetTime(AddDays(now, 14));
     members_.SetMainFrame(frame_);
     members_.CreateDefault(this, ui::Rect{kSpacing, 0, kSpacing + 100, 100});
     members_.SetDlgCtrlID(kMemberListId);
-    SetDlgItemText(kAddSprintName, name_);
-    SetDlgItemText(kAddSprintDescription, description_);
+    shown_name_ = ShowFieldText(GetDlgItem(kAddSprintName), name_);
+    shown_description_ = ShowFieldText(GetDlgItem(kAddSprintDescription), description_);
     FillProducts();
     if (record_ != nullptr && !new_sprint_) {
         LoadFromRecord();
@@ -196,8 +199,8 @@ void CAddSprintDialog::TakeSelectedRelease() {
 }
 
 void CAddSprintDialog::LoadFromRecord() {
-    SetDlgItemText(kAddSprintName, record_->Name);
-    SetDlgItemText(kAddSprintDescription, record_->Description);
+    shown_name_ = ShowFieldText(GetDlgItem(kAddSprintName), record_->Name);
+    shown_description_ = ShowFieldText(GetDlgItem(kAddSprintDescription), record_->Description);
     product_id_ = record_->ProductID;
     release_id_ = record_->TargetReleaseID;
     ui::ComboBox* products = GetProductList();
@@ -254,8 +257,8 @@ void CAddSprintDialog::ReadTexts() {
             SetDlgItemText(id, CBrixString());
         }
     }
-    name_ = GetTrimmedText(GetDlgItem(kAddSprintName));
-    description_ = GetTrimmedText(GetDlgItem(kAddSprintDescription));
+    name_ = SentFieldText(GetDlgItem(kAddSprintName), shown_name_);
+    description_ = SentFieldText(GetDlgItem(kAddSprintDescription), shown_description_);
 }
 
 void CAddSprintDialog::OrderDates() {

@@ -5,6 +5,7 @@
 
 #include "client/shell/selection_dialog.h"
 #include "desktop/ui/client_resizable_dialog.h"
+#include "desktop/ui/field_text.h"
 #include "desktop/ui/time_selection_control.h"
 #include "foundation/text/brix_string.h"
 
@@ -51,7 +52,7 @@ public:
     void SetName(const CBrixString& name) { name_ = name; }
     void SetDescription(const CBrixString& description) { description_ = description; }
 
-    // ---- Results ----
+    // ---- Results (the texts as SentFieldText reads them) ----
     const CBrixString& GetName() const { return name_; }
     const CBrixString& GetDescription() const { return description_; }
     int64_t GetProductId() const { return product_id_; }
@@ -101,6 +102,8 @@ private:
     CAddSprintUserDisplay members_;
     CBrixString name_;
     CBrixString description_;
+    ShownFieldText shown_name_;
+    ShownFieldText shown_description_;
     bool initialised_ = false;
     bool new_sprint_ = true;
     int64_t product_id_ = -1;

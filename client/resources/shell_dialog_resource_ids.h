@@ -43,6 +43,7 @@ constexpr int32_t kHelpTopicChangePassword = 1012;
 // Texts.
 constexpr int32_t kStringPasswordChangeFailed = 26052;
 constexpr int32_t kStringPasswordChanged = 26053;
+constexpr int32_t kStringPasswordAlreadySet = 26054;
 constexpr int32_t kStringConnectionLost = 26219;
 constexpr int32_t kStringAlreadyLoggedIn = 26335;
 constexpr int32_t kStringLogInIncorrect = 26336;

@@ -99,9 +99,12 @@ const DialogTemplate kDialogs[] = {
 const StringTableEntry kStrings[] = {
     {kStringPasswordChangeFailed, "An error occurred changing the password for '%s'."},
     {kStringPasswordChanged, "The password for '%s' was changed successfully."},
+    {kStringPasswordAlreadySet,
+     "The new password for '%s' is the same as the current one. The password was not changed."},
     {kStringConnectionLost,
      "The network connection with the Korvane Server closed unexpectedly.\n\nThe server may have "
-     "stopped or become unreachable, or it ended your session: an administrator changed your access "
+     "stopped or become unreachable, or it ended your session: an administrator changed your "
+     "access "
      "rights or logged you out, or you logged in from another place. Log in again when the server "
      "is available."},
     {kStringAlreadyLoggedIn, "The client '%s' is already logged in to '%s'."},

@@ -3,6 +3,7 @@
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client/shell/shell_text.h"
+#include "client_protocol/client_session_layouts.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 
@@ -49,10 +50,18 @@ void CClientChangePasswordDialog::OnOK() {
     cancel_.EnableWindow(false);
     new_password_.EnableWindow(false);
     confirm_password_.EnableWindow(false);
-    const bool changed = frame_->GetConnection().ChangePassword(password);
+    const int32_t answer = frame_->GetConnection().ChangePassword(password);
     password.ZeroBuffer();
     const CBrixString user_name = frame_->GetRememberedUserName();
-    if (changed) {
+    if (answer == kPasswordAlreadySet) {
+        // Nothing changed: the dialog stays for another password.
+        frame_->ShowMessageBox(this, FormatShellText(kStringPasswordAlreadySet, user_name),
+                               ui::MB_ICONINFORMATION);
+        UpdateControls();
+        new_password_.SetFocus();
+        return;
+    }
+    if (answer != 0) {
         // A remembered password is the old one now; it is saved with the
         // next change of the options file.
         frame_->SetRememberedPassword(CBrixString());

@@ -294,6 +294,7 @@ bool CKorvaneServerIncomingRouter::OnChangePassword(CCommTransactionContext* con
     // The global setting, and the policy of the account's group, must let
     // users change their password.
     bool allowed = server_->GetGlobalOptions().password_change_allowed;
+    bool same = false;
     CKorvaneServerGroupManager& groups = server_->GetGroupManager();
     CKorvaneServerUserManager& users = server_->GetUserManager();
     if (allowed) {
@@ -303,8 +304,11 @@ bool CKorvaneServerIncomingRouter::OnChangePassword(CCommTransactionContext* con
         CKorvaneServerGroup* group =
             account != nullptr ? groups.FindGroupById(account->group_id) : nullptr;
         allowed = account != nullptr && (group == nullptr || group->policy_flag_b != 0);
+        // The password the account has already: the users file stays as it
+        // is, and the user is told.
+        same = allowed && CPasswordHasher::Verify(account->password, password);
     }
-    const bool changed = allowed && users.SetUserPassword(id, password);
+    const bool changed = allowed && !same && users.SetUserPassword(id, password);
     password.ZeroBuffer();
-    return context->ReplyBool(changed ? 1 : 0);
+    return context->ReplyBool(same ? kPasswordAlreadySet : changed ? 1 : 0);
 }

@@ -8,6 +8,8 @@
 #include "admin/workflow_editor/tests/editor_fixture.h"
 #include "admin/workflow_editor/workflow_edit_entity_step.h"
 #include "admin/workflow_editor/workflow_edit_entity_transition.h"
+#include "admin_protocol/catalogue_records.h"
+#include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -110,6 +112,54 @@ TEST_F(WorkflowEditorTest, ADrawnWorkflowIsSavedReopenedAndEdited) {
     EXPECT_TRUE(Surface().GetRemovedSteps().empty()) << "forgotten once saved";
     EXPECT_EQ(SavedArrows(workflow_),
               (std::vector<std::vector<int64_t>>{{review_, done_, finish_}}));
+}
+
+// A drawing brought back to what is stored is no change: a step moved and
+// moved back, saved, leaves every stored record (its id among it) as it
+// was, the narrower stored box of a long name shown wider too; a step moved
+// for good is stored at its new place, and the untouched box as stored.
+TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
+    const int64_t awaiting = AddStep("Awaiting Customer Reply");
+    ASSERT_TRUE(SaveDrawing(workflow_,
+                            {{open_, {63, 75, 138, 125}}, {awaiting, {263, 75, 338, 125}}},
+                            {{open_, awaiting, finish_}}));
+    const auto stored = [&] {
+        COwnedRecords<CKorvaneDataWorkflowDefinitionStep> steps;
+        COwnedRecords<CKorvaneDataWorkflowDefinitionTransition> transitions;
+        EXPECT_TRUE(reader_->GetWorkflowDefinition(workflow_, steps.list(), transitions.list()));
+        std::vector<std::vector<int64_t>> rows;
+        steps.ForEach([&](CKorvaneDataWorkflowDefinitionStep& s) {
+            rows.push_back({s.ID, s.StepID, s.DrawingCoordLeft, s.DrawingCoordTop,
+                            s.DrawingCoordRight, s.DrawingCoordBottom});
+        });
+        transitions.ForEach([&](CKorvaneDataWorkflowDefinitionTransition& t) {
+            rows.push_back({t.ID, t.TransitionID, t.SourceStepID, t.TargetStepID});
+        });
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto before = stored();
+    panel_ = OpenWorkflowsPanel("WF1");
+    ASSERT_NE(panel_, nullptr);
+    Drag(&Surface(), {100, 100}, {100, 180});
+    ProcessEvents();
+    Drag(&Surface(), {100, 180}, {100, 100});
+    ProcessEvents();
+    ASSERT_EQ(Surface().FindStep(open_)->GetDrawingRect(), (ui::Rect{63, 75, 138, 125}));
+    if (Editor().IsModified())
+        Press(Editor(), kSave);
+    EXPECT_FALSE(Editor().IsModified());
+    EXPECT_EQ(stored(), before);
+
+    Drag(&Surface(), {100, 100}, {100, 180});
+    ProcessEvents();
+    Press(Editor(), kSave);
+    const std::vector<SavedBox> boxes = SavedBoxes(workflow_);
+    ASSERT_EQ(boxes.size(), 2u);
+    const SavedBox& open = boxes[0].step_id == open_ ? boxes[0] : boxes[1];
+    EXPECT_EQ(open.box, (ui::Rect{63, 155, 138, 205}));
+    const SavedBox& awaiting_box = boxes[0].step_id == awaiting ? boxes[0] : boxes[1];
+    EXPECT_EQ(awaiting_box.box, (ui::Rect{263, 75, 338, 125})) << "the untouched box as stored";
 }
 
 // A name wider than the 75-pixel box widens the box about its centre, with

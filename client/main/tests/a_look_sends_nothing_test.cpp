@@ -2,7 +2,9 @@
 // server and closed with OK, nothing changed: the client sends no request
 // that could change anything, and the server holds the record as before
 // (same texts, times and ids). What the server does with an update equal to
-// what it holds is its own affair; the client never asks.
+// what it holds is its own affair; the client never asks. The other way, the
+// smallest change a user makes to a text (the blank at its end deleted) is
+// sent once and stored.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include "client/testing/seeded_client_fixture.h"
 #include "client_protocol/client_planning_records.h"
 #include "client_protocol/client_transactions.h"
+#include "desktop/ui/field_text.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/messages.h"
@@ -65,12 +68,14 @@ protected:
         return sent;
     }
 
+    // The panel shown, the frame's caches read anew before it opens (a
+    // panel that shows already keeps the records it lists).
     template <class Panel>
     Panel* ShowPanel(int32_t command) {
-        frame_->ReloadProductCache();
-        frame_->ReloadProductReleaseCache();
-        frame_->LoadSprintCache();
         if (frame_->GetMainDisplay().GetCurrentCommand() != command) {
+            frame_->ReloadProductCache();
+            frame_->ReloadProductReleaseCache();
+            frame_->LoadSprintCache();
             EXPECT_TRUE(frame_->GetMainDisplay().ShowPanel(command, 0));
         }
         ProcessEvents();
@@ -89,6 +94,27 @@ protected:
             dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
         });
         ProcessEvents();
+    }
+
+    // Opens dialog D through open, deletes the last character of the text
+    // field (a blank the record's text ends in) and presses OK; what the
+    // field then held, read trimmed, is what the server should store.
+    template <class D>
+    std::string DeleteLastCharacter(const std::function<void()>& open, int32_t field) {
+        std::string typed;
+        WhileOpen<D>(open, [&](D& dialog) {
+            ProcessEvents();
+            CBrixString text = dialog.GetDlgItemText(field);
+            EXPECT_GT(text.GetLength(), 0);
+            text.Truncate(text.GetLength() - 1);
+            dialog.SetDlgItemText(field, text);
+            dialog.OnCommand(field, ui::EN_CHANGE);
+            typed = Bytes(TrimmedText(dialog.GetDlgItemText(field)));
+            MarkSent();
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        });
+        ProcessEvents();
+        return typed;
     }
 
     // The Collaborate panel's navigation control with the root group's
@@ -133,6 +159,33 @@ protected:
                    ? "gone"
                    : Bytes(release->Version) + "|" + Bytes(release->Description) + "|" +
                          std::to_string(release->ProductID) + "|" + std::to_string(release->Active);
+    }
+
+    std::string ReleaseDescription(int64_t id) {
+        COwnedRecordMap<CClientDataProductRelease> releases;
+        EXPECT_TRUE(client_->GetProductReleases(releases.map()));
+        const CClientDataProductRelease* release = releases.Lookup(id);
+        return release != nullptr ? Bytes(release->Description) : "gone";
+    }
+
+    std::string SprintDescription(int64_t id) {
+        COwnedRecordMap<CClientDataSprintDefinition> sprints;
+        EXPECT_TRUE(client_->GetSprints(sprints.map()));
+        const CClientDataSprintDefinition* s = sprints.Lookup(id);
+        return s != nullptr ? Bytes(s->Description) : "gone";
+    }
+
+    std::string GroupDescription(int64_t id) {
+        COwnedRecordMap<CClientDataConversationGroup> groups;
+        EXPECT_TRUE(client_->GetConversationGroups(-1, groups.map()));
+        const CClientDataConversationGroup* g = groups.Lookup(id);
+        return g != nullptr ? Bytes(g->Description) : "gone";
+    }
+
+    std::string TopicTitle(int64_t id) {
+        CClientDataConversationDocument document;
+        EXPECT_TRUE(client_->GetConversationDocument(id, document));
+        return Bytes(document.Title);
     }
 
     std::string StoredSprint(int64_t id) {
@@ -198,21 +251,28 @@ protected:
     std::map<int32_t, int64_t> marked_;
 };
 
-// One dialog of the table: what the server holds of its record, and the
-// look (the dialog opened on the record, OK pressed).
+// One dialog of the table: what the server holds of its record, the look
+// (the dialog opened on the record, OK pressed) and, where the dialog edits
+// a text, the smallest change of it: that text as stored, and the change,
+// which gives back what it should be stored as.
 struct Look {
     const char* dialog;
     std::function<std::string()> stored;
     std::function<void()> look;
+    std::function<std::string()> text = nullptr;
+    std::function<std::string()> change = nullptr;
+    // The request the change goes by.
+    int32_t update = 0;
 };
 
 TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeepsTheRecord) {
-    // Fully filled records; texts end in a blank, as the console may store
-    // them, and the sprint's times are not at the start or end of a day.
-    const int64_t release = AddRelease("4.2", "The spring line ");
+    // Fully filled records; texts end in a blank and have CRLF line breaks,
+    // as the console stores them, and the sprint's times are not at the
+    // start or end of a day.
+    const int64_t release = AddRelease("4.2", "The spring line\r\nand its fixes ");
     CClientDataSprintDefinition sprint;
     sprint.Name = CBrixString("Spring sprint");
-    sprint.Description = CBrixString("Ship the importer ");
+    sprint.Description = CBrixString("Ship the importer\r\nthen test it ");
     sprint.ProductID = seeded_.p1;
     sprint.TargetReleaseID = release;
     sprint.StartTime = GetCurrentFileTime() - 3 * kDay;
@@ -222,13 +282,13 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
     ASSERT_TRUE(client_->AddSprintUser(sprint.ID, seeded_.b.id));
     CClientDataConversationGroup group;
     group.Name = CBrixString("Importer");
-    group.Description = CBrixString("Talk about the importer ");
+    group.Description = CBrixString("Talk about the importer\r\nand its fields ");
     group.ParentGroupID = -1;
     group.ProductID = seeded_.p1;
     ASSERT_TRUE(client_->AddConversationGroup(group));
     CClientDataConversationDocument topic;
     topic.Type = 0;
-    topic.Title = CBrixString("Field mapping");
+    topic.Title = CBrixString("Field mapping ");
     topic.Text = CBrixString("Which field goes where.\r\n");
     topic.ParentGroupID = group.ID;
     topic.UserID = frame_->GetLoggedInUserId();
@@ -251,7 +311,16 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              panel->GetControl().GetDisplay().SelectRelease(release);
              PressOk<CAddProductReleaseDialog>(
                  [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); });
-         }},
+         },
+         [&] { return ReleaseDescription(release); },
+         [&] {
+             auto* panel = ShowPanel<CManageProductDefinitionPanel>(kCommandProductDefinitions);
+             panel->GetControl().GetDisplay().SelectRelease(release);
+             return DeleteLastCharacter<CAddProductReleaseDialog>(
+                 [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); },
+                 kAddReleaseDescription);
+         },
+         COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE},
         {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
          [&] {
              auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
@@ -259,21 +328,44 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              ASSERT_TRUE(panel->GetControl().GetDisplay().SelectEntryById(sprint.ID));
              PressOk<CAddSprintDialog>(
                  [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); });
-         }},
+         },
+         [&] { return SprintDescription(sprint.ID); },
+         [&] {
+             auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
+             EXPECT_TRUE(panel->GetControl().GetDisplay().SelectEntryById(sprint.ID));
+             return DeleteLastCharacter<CAddSprintDialog>(
+                 [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); },
+                 kAddSprintDescription);
+         },
+         COMM_TRANSACTION_292_UPDATE_SPRINT},
         {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID);
              ASSERT_NE(control, nullptr);
              PressOk<CAddConversationGroupDialog>(
                  [&] { control->OnCommand(kCommandEditConversationGroup, 0); });
-         }},
+         },
+         [&] { return GroupDescription(group.ID); },
+         [&] {
+             CConversationNavigationControl* control = SelectConversation(group.ID);
+             return DeleteLastCharacter<CAddConversationGroupDialog>(
+                 [&] { control->OnCommand(kCommandEditConversationGroup, 0); }, kGroupDescription);
+         },
+         COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP},
         {"Edit Topic Title", [&] { return StoredDocument(topic.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
              ASSERT_NE(control, nullptr);
              PressOk<CAddConversationTopicDialog>(
                  [&] { control->OnCommand(kCommandEditConversationTopic, 0); });
-         }},
+         },
+         [&] { return TopicTitle(topic.ID); },
+         [&] {
+             CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
+             return DeleteLastCharacter<CAddConversationTopicDialog>(
+                 [&] { control->OnCommand(kCommandEditConversationTopic, 0); }, kTopicTitle);
+         },
+         COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC},
         {"Edit Chart", [&] { return StoredCharts(); },
          [&] {
              dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
@@ -300,6 +392,20 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
         look.look();
         EXPECT_EQ(SentSinceMark(), (std::map<int32_t, int64_t>{}));
         EXPECT_EQ(look.stored(), before);
+        EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.back().text;
+        frame_->messages.clear();
+        if (!look.change)
+            continue;
+
+        SCOPED_TRACE("the blank at the end deleted");
+        const std::string text_before = look.text();
+        marked_.clear();
+        const std::string typed = look.change();
+        EXPECT_NE(typed, text_before);
+        const std::map<int32_t, int64_t> sent = SentSinceMark();
+        const auto update = sent.find(look.update);
+        EXPECT_TRUE(update != sent.end() && update->second == 1) << "one update";
+        EXPECT_EQ(look.text(), typed);
         EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.back().text;
         frame_->messages.clear();
     }

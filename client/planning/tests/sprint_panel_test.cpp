@@ -89,6 +89,12 @@ TEST_F(SprintPanel, TheDialogOffersFullControlProductsAndOrdersItsDates) {
         EXPECT_EQ(ComboTexts(d, kAddSprintProduct), (std::vector<std::string>{"P1", "P2"}));
         EXPECT_EQ(d.GetStartField().GetTime(), now);
         EXPECT_EQ(d.GetEndField().GetTime(), now + 14 * kDay);
+        // A sprint's dates are days: no time of day is shown or asked for.
+        for (CAddSprintDateSelection* field : {&d.GetStartField(), &d.GetEndField()}) {
+            EXPECT_TRUE(field->IsDateOnly());
+            EXPECT_EQ(Text(field->GetTimeText()).find(':'), std::string::npos)
+                << Text(field->GetTimeText());
+        }
         d.SetDlgItemText(kAddSprintName, CBrixString(" "));
         d.UpdateControls();
         EXPECT_EQ(Text(d.GetDlgItemText(kAddSprintName)), "");

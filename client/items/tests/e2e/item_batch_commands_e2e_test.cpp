@@ -26,21 +26,23 @@
 #include "client/items/transition_items_dialog.h"
 #include "client/main/filter_pickers.h"
 #include "client/planning/select_sprint_dialog.h"
-#include "client/shell/select_user_dialog.h"
 #include "client/resources/client_list_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
+#include "client/shell/main_display.h"
+#include "client/shell/select_user_dialog.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_planning_records.h"
-#include "client/shell/main_display.h"
 #include "foundation/text/brix_list.h"
 #include "foundation/text/owned_records.h"
 #include "foundation/time/date_text.h"
+#include "foundation/time/local_calendar.h"
 #include "item_e2e_fixture.h"
 
 namespace {
 
 constexpr int64_t kDay = 864'000'000'000;
+constexpr int64_t kHour = 36'000'000'000;
 
 class ItemBatchE2E : public ItemE2ETest {
 public:
@@ -752,23 +754,53 @@ TEST_F(ItemBatchE2E, RemoveFromSprintAndClearItemWatchAskFirst) {
     }
 }
 
-TEST_F(ItemBatchE2E, SetDueDateStartsOnTheMomentTheDialogWasMade) {
+// Without a shared date the field shows none (its calendar starts on the
+// moment the dialog was made) and OK waits for a date; on a shared date OK
+// waits for another day.
+TEST_F(ItemBatchE2E, SetDueDateOpensOnTheSharedDateAndOkWaitsForAnotherDay) {
     LogInAs(Batcher());
     const int64_t now = 133'600'000'123'450'000;
+    const int64_t stored = StartOfDay(now) + 13 * kHour + 37 * 600'000'000LL;
     SetNow(now);
-    RunDialog<CSetDueDateDialog>([](CSetDueDateDialog&) {}, [&](CSetDueDateDialog& dialog) {
-        EXPECT_TRUE(dialog.GetDateField().IsDateOnly());
-        EXPECT_EQ(dialog.GetDateField().GetTime(), now);
-        EXPECT_FALSE(dialog.GetDlgItem(kSetDueDatePlaceholder)->IsWindowVisible());
-        // The field stands where the placeholder was.
-        const ui::Rect field = dialog.GetDateField().GetWindowRect();
-        EXPECT_TRUE(dialog.GetDateField().IsWindowVisible());
-        EXPECT_EQ(field.left, dialog.GetDlgItem(kSetDueDatePlaceholder)->GetWindowRect().left);
-        EXPECT_GT(field.Height(), 0);
-        EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
-        dialog.OnOK();
-        EXPECT_EQ(dialog.GetDueDate(), now);
-    });
+    RunDialog<CSetDueDateDialog>(
+        [](CSetDueDateDialog&) {},
+        [&](CSetDueDateDialog& dialog) {
+            CSetDueDateSelection& field = dialog.GetDateField();
+            EXPECT_TRUE(field.IsDateOnly());
+            EXPECT_FALSE(field.HasTime());
+            EXPECT_EQ(std::string(field.GetTimeText().GetAnsi()), "");
+            EXPECT_EQ(field.GetTime(), now) << "where the calendar starts";
+            EXPECT_FALSE(dialog.GetDlgItem(kSetDueDatePlaceholder)->IsWindowVisible());
+            // The field stands where the placeholder was.
+            const ui::Rect rect = field.GetWindowRect();
+            EXPECT_TRUE(field.IsWindowVisible());
+            EXPECT_EQ(rect.left, dialog.GetDlgItem(kSetDueDatePlaceholder)->GetWindowRect().left);
+            EXPECT_GT(rect.Height(), 0);
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            dialog.OnOK();
+            ASSERT_TRUE(dialog.IsModalRunning()) << "OK ended the dialog without a date";
+            field.SetTime(now);
+            field.OnTimeSelected();
+            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            dialog.OnOK();
+            EXPECT_EQ(dialog.GetDueDate(), now);
+        });
+    RunDialog<CSetDueDateDialog>(
+        [&](CSetDueDateDialog& dialog) { dialog.SetCurrentDueDate(stored); },
+        [&](CSetDueDateDialog& dialog) {
+            CSetDueDateSelection& field = dialog.GetDateField();
+            EXPECT_EQ(field.GetTime(), stored);
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            // The shown day at another hour is no other date.
+            field.SetTime(StartOfDay(stored));
+            field.OnTimeSelected();
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            field.SetTime(StartOfDay(stored) + kDay);
+            field.OnTimeSelected();
+            EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            dialog.OnOK();
+            EXPECT_EQ(dialog.GetDueDate(), StartOfDay(stored) + kDay);
+        });
 }
 
 // ---- The rule of Change Item Type ----
@@ -835,6 +867,11 @@ TEST_F(ItemBatchE2E, ChangeItemTypeWithOnlyTheCurrentTypeOffersNothing) {
             ui::ComboBox& list = dialog.GetItemTypes();
             EXPECT_EQ(list.GetCount(), static_cast<int32_t>(Server().Catalogue().item_type_ids.size()) - 1);
             for (int32_t i = 0; i < list.GetCount(); ++i) EXPECT_NE(list.GetItemData(i), only);
+            // None chosen yet: OK would store a default.
+            EXPECT_EQ(list.GetCurSel(), -1);
+            EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+            list.SetCurSel(0);
+            dialog.OnCommand(kChangeItemTypeType, ui::CBN_SELCHANGE);
             EXPECT_TRUE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
             dialog.OnOK();
             EXPECT_EQ(dialog.GetItemTypeId(), list.GetItemData(0));
@@ -872,8 +909,9 @@ TEST_F(ItemBatchE2E, AssignProductOffersActiveProductsWithASchemaAndFollowsThePr
 }
 
 // Items that share their product, release and type find them chosen, and
-// OK on them leaves the items as they were: still planned for their target
-// release and sprint, the list still showing what the filter found.
+// OK stays grey on them: the items stay as they were, still planned for
+// their target release and sprint, the list still showing what the filter
+// found.
 TEST_F(ItemBatchE2E, AssignProductOpensOnTheItemsOwnValuesAndTheseChangeNothing) {
     LogInAs(Batcher());
     const size_t type = 1;
@@ -893,7 +931,12 @@ TEST_F(ItemBatchE2E, AssignProductOpensOnTheItemsOwnValuesAndTheseChangeNothing)
         EXPECT_EQ(chosen(dialog.GetProducts()), Server().p1);
         EXPECT_EQ(chosen(dialog.GetReleases()), p1_release_2_);
         EXPECT_EQ(chosen(dialog.GetItemTypes()), Server().Catalogue().item_type_ids[type]);
+        EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
         dialog.OnOK();
+        ASSERT_TRUE(dialog.IsModalRunning()) << "OK on the shown values ended the dialog";
+        // Ended with OK all the same, the walk leaves items holding the
+        // values alone.
+        dialog.EndDialog(ui::IDOK);
     });
     for (int64_t id : ids) {
         const std::unique_ptr<CClientDataItem> after = Read(id);
@@ -921,7 +964,14 @@ TEST_F(ItemBatchE2E, TransitionsAreListedByNameWithABlankFirstForAssignUser) {
                                           transitions = list.GetCount();
                                           EXPECT_GE(transitions, 1);
                                           EXPECT_TRUE(sorted(list, 0)) << ComboTexts(list);
-                                          EXPECT_EQ(list.GetCurSel(), 0);
+                                          EXPECT_EQ(list.GetCurSel(), -1);
+                                          EXPECT_FALSE(
+                                              dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
+                                          list.SetCurSel(0);
+                                          dialog.OnCommand(kTransitionItemsTransition,
+                                                           ui::CBN_SELCHANGE);
+                                          EXPECT_TRUE(
+                                              dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled());
                                           dialog.OnOK();
                                           EXPECT_EQ(dialog.GetTransitionId(), list.GetItemData(0));
                                       });

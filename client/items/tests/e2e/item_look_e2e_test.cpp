@@ -1,11 +1,12 @@
 // A look is not a change: each of the client's item dialogs, opened on a
 // fully filled item of the seeded server and left with OK, stores, records
-// and tells nothing. What the server holds is read back after each: the
-// record and its modification time, the edit and workflow history, the
-// comment, and the inbox of a user who watches the item for any change.
-// The inbox fills behind the server's notice timer, so each case ends with
-// a change of its own: once that one's inbox entry has come, an entry the
-// dialog caused would have come before it.
+// and tells nothing; the smallest real change through the same dialog is
+// stored, recorded once and told once. What the server holds is read back
+// after each: the record and its modification time, the edit and workflow
+// history, the comment, and the inbox of a user who watches the item for any
+// change. The inbox fills behind the server's notice timer, so each case
+// ends with a change of its own: once that one's inbox entry has come, an
+// entry the dialog caused would have come before it.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,13 @@
 
 #include "client/collaboration/edit_comment_dialog.h"
 #include "client/items/assign_product_dialog.h"
+#include "client/items/assign_target_release_dialog.h"
 #include "client/items/assign_user_to_items_dialog.h"
+#include "client/items/change_item_type_dialog.h"
 #include "client/items/item_batch_commands.h"
 #include "client/items/manage_items_panel.h"
+#include "client/items/set_due_date_dialog.h"
+#include "client/items/transition_items_dialog.h"
 #include "client/resources/comment_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/shell/main_display.h"
@@ -31,6 +36,7 @@
 namespace item_look_e2e_test {
 
 constexpr int64_t kHour = 36'000'000'000;
+constexpr int64_t kDay = 24 * kHour;
 // A watch that hears of every change of its item.
 constexpr int32_t kWatchAnyChange = 0;
 
@@ -60,14 +66,15 @@ protected:
     }
 
     // A P1 item as the console leaves one: a summary in lower case, texts
-    // without formatting, a due date at 10:30, hours, category, target
-    // release and sprint, both users, a comment of A without formatting;
-    // B watches it.
+    // without formatting strings, a description of two lines, a due date at 10:30, hours, category,
+    // target release and sprint, both users, a comment of A without formatting; B watches it.
     int64_t FilledItem(const std::string& summary) {
         const int64_t id = NewItem(summary);
         std::unique_ptr<CClientDataItem> item = Fetch(id);
         item->Summary = CBrixString(("console's " + Ansi(item->Summary)).c_str());
-        item->Description = CBrixString("what happened, in full");
+        // Line breaks as the console stores them, and a blank after the
+        // last line.
+        item->Description = CBrixString("what happened,\r\nin full \r\n");
         item->StepsToReproduce = CBrixString("open it and look");
         item->Resolution = CBrixString("not yet");
         item->ItemCategoryID = Seed().category;
@@ -116,7 +123,9 @@ protected:
     // entry more once the server told of it.
     void ChangeAsMarker(int64_t id, int32_t inbox_before) {
         std::unique_ptr<CClientDataItem> item = Fetch(id);
-        item->Summary = CBrixString(("marker of " + std::to_string(id)).c_str());
+        // Each marker's own text: a summary set again would be no change.
+        item->Summary = CBrixString(
+            ("marker " + std::to_string(++markers_) + " of " + std::to_string(id)).c_str());
         ASSERT_EQ(Client().UpdateItem(*item, true), 0);
         EXPECT_TRUE(WaitUntil([&] { return InboxCount() > inbox_before; }, 20000));
     }
@@ -162,6 +171,19 @@ protected:
         }
     }
 
+    // Keys typed at the end of the description's first line, as a user
+    // types them.
+    void TypeInDescription(CEditItemDialog& dialog, const std::function<void()>& keys) {
+        CAddItemTextEditor& description = dialog.GetDescriptionEditor();
+        dialog.GetTabs().SelectTab(dialog.GetTabs().FindTabIdByWindow(&description));
+        ASSERT_TRUE(WaitForActive(&dialog));
+        description.GetEditControl().SetFocus();
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        Key(Qt::Key_End);
+        keys();
+        ProcessEvents(5);
+    }
+
     // Edit Comment opened on A's comment and left with OK.
     void EditCommentUnchanged(CEditItemDialog& dialog) {
         CEditItemCommentEditor& comments = dialog.GetCommentsView();
@@ -176,10 +198,55 @@ protected:
         EXPECT_FALSE(comments.IsModified());
     }
 
+    // A field dialog whose OK the opening keeps grey: pressed, it ends
+    // nothing; then Cancel.
+    template <class D>
+    static void PressGreyOk(D& dialog) {
+        EXPECT_FALSE(dialog.GetDlgItem(ui::IDOK)->IsWindowEnabled())
+            << "OK on what the dialog showed";
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_TRUE(dialog.IsModalRunning()) << "a grey OK ended the dialog";
+        if (dialog.IsModalRunning())
+            dialog.EndDialog(ui::IDCANCEL);
+    }
+
+    // The list's entry carrying the id chosen as a user would; false when
+    // the list holds none.
+    static bool Choose(CItemFieldDialog& dialog, ui::ComboBox& list, int64_t id) {
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            if (list.GetItemData(i) == id) {
+                list.SetCurSel(i);
+                dialog.OnCommand(list.GetDlgCtrlID(), ui::CBN_SELCHANGE);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Runs the batch command on the item alone and acts on its dialog D.
+    template <class D>
+    void InBatchDialog(int64_t id, void (*run)(CManageItemsPanel&),
+                       const std::function<void(D&)>& act) {
+        CManageItemsPanel& panel = PanelWith(id);
+        WhileOpen<D>([&] { run(panel); }, act);
+    }
+
     std::unique_ptr<CClientInterface> watcher_;
+    int32_t markers_ = 0;
 };
 
-TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresRecordsAndTellsNothing) {
+TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChangeIsStoredOnce) {
+    const SeededCatalogue& catalogue = Server().Catalogue();
+    // A second release of P1 to move a target release to.
+    int64_t other_release = -1;
+    ASSERT_EQ(
+        Client().AddProductRelease(Server().p1, CBrixString("1.1"), CBrixString(), &other_release),
+        0);
+    ASSERT_TRUE(frame_->ReloadProductReleaseCache());
+    const int64_t other_type = catalogue.item_type_ids[1];
+    const auto* transition = catalogue.FirstTransitionFrom(catalogue.entry_step_id);
+    ASSERT_NE(transition, nullptr);
+
     const auto edit_item = [&](const std::function<void(CEditItemDialog&)>& look) {
         return [this, look](int64_t id) {
             const int32_t result = RunEdit(id, [&](CEditItemDialog& dialog) {
@@ -189,22 +256,46 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresRecordsAndTellsNothing) {
             EXPECT_EQ(result, ui::IDOK);
         };
     };
+    // How the change shows in what the server holds; which history records
+    // it (an edit, or a workflow step).
+    struct Change {
+        std::function<void(int64_t)> make;
+        std::function<void(const Stored& before, const Stored& after)> expect;
+        bool is_step = false;
+    };
     const struct {
         const char* name;
         std::function<void(int64_t)> open_and_ok;
+        Change change;
     } cases[] = {
-        {"Edit Item at once", edit_item([](CEditItemDialog&) {})},
+        {"Edit Item at once", edit_item([](CEditItemDialog&) {}), {}},
         {"Edit Item after visiting every tab",
          edit_item([](CEditItemDialog& dialog) {
              for (int32_t tab = 0; tab < dialog.GetTabs().GetTabCount(); ++tab) {
                  dialog.GetTabs().SelectTab(tab);
                  ProcessEvents(5);
              }
-         })},
+         }),
+         {}},
         {"Edit Item after choosing every shown value again",
-         edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); })},
+         edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); }),
+         {}},
         {"Edit Item after an unchanged Edit Comment",
-         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); })},
+         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); }),
+         {}},
+        {"Edit Item after a letter typed and erased in the description",
+         edit_item([this](CEditItemDialog& dialog) {
+             TypeInDescription(dialog, [] {
+                 Type("x");
+                 Key(Qt::Key_Backspace);
+             });
+         }),
+         {edit_item(
+              [this](CEditItemDialog& dialog) { TypeInDescription(dialog, [] { Type("x"); }); }),
+          [](const Stored& before, const Stored& after) {
+              EXPECT_NE(Ansi(after.item.Description), Ansi(before.item.Description));
+              EXPECT_NE(Ansi(after.item.Description).find('x'), std::string::npos);
+          }}},
         {"Assign User to Items on the item's own assignee",
          [this](int64_t id) {
              CManageItemsPanel& panel = PanelWith(id);
@@ -215,16 +306,95 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresRecordsAndTellsNothing) {
                                                      dialog.OnOK();
                                                  });
              EXPECT_TRUE(panel.IsFilterApplied());
-         }},
+         },
+         {}},
         {"Assign Product as it opens",
          [this](int64_t id) {
-             CManageItemsPanel& panel = PanelWith(id);
-             WhileOpen<CAssignProductDialog>([&] { RunAssignProduct(panel); },
-                                             [&](CAssignProductDialog& dialog) {
-                                                 dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                             });
-             EXPECT_TRUE(panel.IsFilterApplied());
-         }},
+             InBatchDialog<CAssignProductDialog>(
+                 id, RunAssignProduct, [](CAssignProductDialog& dialog) { PressGreyOk(dialog); });
+         },
+         {[this](int64_t id) {
+              InBatchDialog<CAssignProductDialog>(
+                  id, RunAssignProduct, [&](CAssignProductDialog& dialog) {
+                      const int64_t type = Server().Catalogue().item_type_ids[1];
+                      ASSERT_TRUE(Choose(dialog, dialog.GetItemTypes(), type));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
+          },
+          [&](const Stored& before, const Stored& after) {
+              EXPECT_EQ(after.item.ItemTypeID, other_type);
+              EXPECT_EQ(after.item.ProductID, before.item.ProductID);
+          }}},
+        {"Set Due Date as it opens",
+         [this](int64_t id) {
+             InBatchDialog<CSetDueDateDialog>(id, RunSetDueDate, [](CSetDueDateDialog& dialog) {
+                 EXPECT_TRUE(dialog.GetDateField().HasTime()) << "the stored date shown";
+                 PressGreyOk(dialog);
+             });
+         },
+         {[this](int64_t id) {
+              InBatchDialog<CSetDueDateDialog>(id, RunSetDueDate, [](CSetDueDateDialog& dialog) {
+                  CSetDueDateSelection& field = dialog.GetDateField();
+                  field.SetTime(field.GetTime() + kDay);
+                  field.OnTimeSelected();
+                  dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+              });
+          },
+          [](const Stored& before, const Stored& after) {
+              EXPECT_EQ(after.item.DueDate, before.item.DueDate + kDay);
+          }}},
+        {"Assign Target Release as it opens",
+         [this](int64_t id) {
+             InBatchDialog<CAssignTargetReleaseDialog>(
+                 id, RunAssignTargetRelease, [this](CAssignTargetReleaseDialog& dialog) {
+                     ui::ComboBox& list = dialog.GetReleases();
+                     ASSERT_GE(list.GetCurSel(), 0);
+                     EXPECT_EQ(list.GetItemData(list.GetCurSel()), Seed().releases[0]);
+                     PressGreyOk(dialog);
+                 });
+         },
+         {[&](int64_t id) {
+              InBatchDialog<CAssignTargetReleaseDialog>(
+                  id, RunAssignTargetRelease, [&](CAssignTargetReleaseDialog& dialog) {
+                      ASSERT_TRUE(Choose(dialog, dialog.GetReleases(), other_release));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
+          },
+          [&](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.TargetProductReleaseID, other_release);
+          }}},
+        {"Change Item Type as it opens",
+         [this](int64_t id) {
+             InBatchDialog<CChangeItemTypeDialog>(
+                 id, RunChangeItemType, [](CChangeItemTypeDialog& dialog) { PressGreyOk(dialog); });
+         },
+         {[&](int64_t id) {
+              InBatchDialog<CChangeItemTypeDialog>(
+                  id, RunChangeItemType, [&](CChangeItemTypeDialog& dialog) {
+                      ASSERT_TRUE(Choose(dialog, dialog.GetItemTypes(), other_type));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
+          },
+          [&](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.ItemTypeID, other_type);
+          }}},
+        {"Transition Items as it opens",
+         [this](int64_t id) {
+             InBatchDialog<CTransitionItemsDialog>(
+                 id, RunTransitionItems,
+                 [](CTransitionItemsDialog& dialog) { PressGreyOk(dialog); });
+         },
+         {[&](int64_t id) {
+              InBatchDialog<CTransitionItemsDialog>(
+                  id, RunTransitionItems, [&](CTransitionItemsDialog& dialog) {
+                      ASSERT_TRUE(Choose(dialog, dialog.GetTransitions(), transition->id));
+                      dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                  });
+          },
+          [&](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.StepID, transition->target_step_id);
+          },
+          true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +406,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresRecordsAndTellsNothing) {
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
         Stored after;
         Read(id, &after);
-        EXPECT_TRUE(after.item.IsEqual(before.item)) << "the record, its modification time among it";
+        EXPECT_TRUE(after.item.IsEqual(before.item))
+            << "the record, its modification time among it";
         EXPECT_EQ(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
         EXPECT_EQ(after.item.DueDate, before.item.DueDate);
         EXPECT_EQ(after.item.EstimatedHours, before.item.EstimatedHours);
@@ -245,6 +416,23 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresRecordsAndTellsNothing) {
         EXPECT_EQ(after.comments, before.comments);
         ChangeAsMarker(id, before.inbox);
         EXPECT_EQ(InboxCount(), before.inbox + 1) << "only the marker's entry";
+        if (!c.change.make)
+            continue;
+
+        SCOPED_TRACE("the smallest change");
+        Read(id, &before);
+        c.change.make(id);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        Read(id, &after);
+        c.change.expect(before, after);
+        EXPECT_GT(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
+        EXPECT_EQ(after.edits, before.edits + (c.change.is_step ? 0 : 1)) << "recorded once";
+        EXPECT_EQ(after.steps, before.steps + (c.change.is_step ? 1 : 0)) << "recorded once";
+        EXPECT_EQ(after.comments, before.comments);
+        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
+            << "the watcher told";
+        ChangeAsMarker(id, before.inbox + 1);
+        EXPECT_EQ(InboxCount(), before.inbox + 2) << "told once, then the marker";
     }
 }
 

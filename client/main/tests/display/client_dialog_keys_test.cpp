@@ -787,8 +787,8 @@ TEST_F(ClientDialogKeys, EscapeInTheTemplateTextCancelsAndTabStaysTheEditors) {
 
 // OK on what a dialog only showed changes nothing the server holds: Edit
 // Item as it opened, Assign User to Items back on the item's own assignee
-// (OK grey until the user chose), and Assign Product as it opens on the
-// item's own values. The item keeps its record, its
+// (OK grey until the user chose), and Enter at once in the field dialogs
+// that open on the item's own values or on no choice, OK grey. The item keeps its record, its
 // modification time and its history.
 TEST_F(ClientDialogKeys, OkOnWhatTheItemDialogsOnlyShowedChangesNothing) {
     // Each read logs B on anew, which ends B's earlier session.
@@ -832,6 +832,20 @@ TEST_F(ClientDialogKeys, OkOnWhatTheItemDialogsOnlyShowedChangesNothing) {
         ASSERT_TRUE(ClickButton(title, "OK"));
         ASSERT_TRUE(WaitForWindowGone(title));
     };
+    // A field dialog opens on the item's own value, or on no choice, with
+    // OK grey: Enter at once leaves it open; Cancel then closes it.
+    const auto enter_at_once = [&](const std::string& title) {
+        const ScreenNode grey = WaitForNode(title, "OK", Caption("OK"));
+        ASSERT_FALSE(grey.qt.empty());
+        EXPECT_FALSE(grey.enabled) << "OK on what the dialog showed";
+        ASSERT_TRUE(WaitForInputTaken());
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForInputTaken());
+        EXPECT_NE(Screen().Window(title), nullptr) << "Enter ended the dialog";
+        SavePicture(title + " after Enter");
+        CancelDialog(title);
+        ASSERT_TRUE(WaitForWindowGone(title));
+    };
     const std::vector<std::pair<std::string, std::function<void()>>> looks = {
         {"Edit Item",
          [&] {
@@ -868,7 +882,35 @@ TEST_F(ClientDialogKeys, OkOnWhatTheItemDialogsOnlyShowedChangesNothing) {
              OpenFromItemRow("Assign Product...", "Assign Product");
              ASSERT_FALSE(HasFatalFailure());
              EXPECT_EQ(WaitForNode("Assign Product", "the release", ControlId(kAssignProductRelease)).text, "1.0");
-             ok("Assign Product");
+             enter_at_once("Assign Product");
+         }},
+        {"Set Due Date",
+         [&] {
+             OpenFromItemRow("Set Due Date...", "Set Due Date");
+             ASSERT_FALSE(HasFatalFailure());
+             enter_at_once("Set Due Date");
+         }},
+        {"Assign Target Release",
+         [&] {
+             OpenFromItemRow("Assign Target Release...", "Assign Target Release");
+             ASSERT_FALSE(HasFatalFailure());
+             EXPECT_EQ(WaitForNode("Assign Target Release", "the release",
+                                   ControlId(kAssignTargetReleaseRelease))
+                           .text,
+                       "2.0");
+             enter_at_once("Assign Target Release");
+         }},
+        {"Change Item Type",
+         [&] {
+             OpenFromItemRow("Change Item Type...", "Change Item Type");
+             ASSERT_FALSE(HasFatalFailure());
+             enter_at_once("Change Item Type");
+         }},
+        {"Transition Items",
+         [&] {
+             OpenFromItemRow("Transition...", "Transition Items");
+             ASSERT_FALSE(HasFatalFailure());
+             enter_at_once("Transition Items");
          }},
     };
     for (const auto& [title, look] : looks) {

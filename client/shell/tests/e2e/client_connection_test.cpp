@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,11 @@ protected:
     static std::string Text(CBrixString text) {
         text.MakeAnsi();
         return text.GetAnsi();
+    }
+    // The server's users file as it is now; empty when unreadable.
+    std::string ReadUsersFile() const {
+        std::ifstream file(server_.DataFolder() + "/KorvaneServerUserData.cfg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     static bool IsEnabled(ui::Dialog& dialog, int32_t id) {
         ui::Window* control = dialog.GetDlgItem(id);
@@ -132,6 +139,23 @@ TEST_F(ClientConnectionTest, ChangePasswordFollowsThePolicyAndTheNewPasswordWork
             // The remembered password fills both boxes.
             EXPECT_EQ(Text(dialog.GetDlgItemText(kChangePasswordNew)), kPassword);
             EXPECT_TRUE(IsEnabled(dialog, ui::IDOK));
+
+            // The password the account has: said so, the users file left
+            // as it is, the dialog open for another.
+            const std::string users_before = ReadUsersFile();
+            ASSERT_FALSE(users_before.empty());
+            dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+            EXPECT_EQ(dialog.GetResult(), -1);
+            ASSERT_EQ(frame_->messages.size(), 1u);
+            EXPECT_EQ(
+                frame_->messages[0].text,
+                "The new password for 'dana' is the same as the current one. The password was not "
+                "changed.");
+            EXPECT_EQ(frame_->messages[0].style, static_cast<uint32_t>(ui::MB_ICONINFORMATION));
+            EXPECT_EQ(ReadUsersFile(), users_before) << "the users file was written";
+            EXPECT_FALSE(frame_->GetRememberedPassword().IsEmpty()) << "still the password";
+            frame_->messages.clear();
+
             dialog.SetDlgItemText(kChangePasswordNew, CBrixString(changed.c_str()));
             EXPECT_FALSE(IsEnabled(dialog, ui::IDOK)) << "the boxes differ";
             dialog.SetDlgItemText(kChangePasswordConfirm, CBrixString(changed.c_str()));
