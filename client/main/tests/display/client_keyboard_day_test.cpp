@@ -242,8 +242,7 @@ protected:
     // Edit Item on the selected row, its Comments tab, the keyboard in the
     // comments.
     void OpenTheCommentsByKeys() {
-        const NodeMatch list = WindowClass("CManageItemsDisplay");
-        ASSERT_TRUE(PressUntil("F6", kFrame, "the item list", list, 6));
+        ASSERT_TRUE(KeyboardOn(kFrame, "the item list", WindowClass("CManageItemsDisplay")));
         ASSERT_TRUE(Key("Return"));
         ASSERT_FALSE(WaitForFramed("Edit Item").title.empty()) << "Enter did not open Edit Item";
         bool reached = false;
@@ -482,20 +481,31 @@ TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
     CClientDataItem item;
     item.ProductID = server_.p1;
     item.ProductReleaseID = release_;
-    item.AssignedUserID = server_.c.id;
     item.ItemTypeID = server_.Catalogue().item_type_ids[0];
     item.ItemPriorityID = server_.Catalogue().priority_id;
     item.Summary = CBrixString(kReleased);
+    item.Description = CBrixString("Made for the pickers.");
     ASSERT_EQ(other_->AddItem(item), 0);
     {
-        // A's own comment, for A to edit and delete.
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        ASSERT_TRUE(server_.ReadItems(server_.b, &items));
+        // An item is assigned once it is made; A's own comment is for A to
+        // edit and delete.
         std::unique_ptr<CClientInterface> a = server_.LogOn(server_.a);
         ASSERT_NE(a, nullptr);
+        for (const auto& each : items) {
+            if (each->ID != item.ID) continue;
+            // The list's records leave the texts out.
+            each->Description = item.Description;
+            each->AssignedUserID = server_.c.id;
+            ASSERT_EQ(a->UpdateItem(*each, false), 0);
+        }
         CClientDataComment comment;
         comment.ItemID = item.ID;
         comment.Text = CBrixString(kSeeded);
         ASSERT_EQ(a->AddItemComment(comment), 0);
     }
+    ASSERT_EQ(StoredAssignee(kReleased), server_.c.id);
     ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
     LogInAndOpenTheItems();
     ASSERT_FALSE(HasFatalFailure());
@@ -529,8 +539,11 @@ TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
     }
 
     Step("Assign User to Items: its picker by Space");
+    // Tab forward from the header's last picker reaches the list.
     const NodeMatch list = WindowClass("CManageItemsDisplay");
-    ASSERT_TRUE(PressUntil("F6", kFrame, "the item list", list, 6));
+    ASSERT_TRUE(PressUntil("Tab", kFrame, "the item list", list, 20));
+    // Space selects the caret's row, the only one.
+    ASSERT_TRUE(Key("space"));
     ASSERT_FALSE(WaitForNode(kFrame, "the released row selected", [&](const ScreenNode& node) {
                      return row(kReleased)(node) && node.checked.value_or(false);
                  }).qt.empty());
@@ -559,7 +572,7 @@ TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Key("Down"));
     ASSERT_FALSE(WaitForNode("Edit Item", "the comment's Edit in the tool bar", [](const ScreenNode& node) {
-                     return node.qt == "QToolButton" && node.text == "Edit Comment" && node.enabled;
+                     return node.qt == "QToolButton" && node.text == "Edit" && node.enabled;
                  }).qt.empty())
         << "Down selected no comment";
     SavePicture("comment-selected");
@@ -572,6 +585,9 @@ TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
     ASSERT_TRUE(KeyboardOn("Edit Comment", "OK", ControlId(1)));
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForWindowGone("Edit Comment"));
+    ASSERT_FALSE(WaitForNode("Edit Item", "OK enabled by the edit", [](const ScreenNode& node) {
+                     return ControlId(1)(node) && node.enabled;
+                 }).qt.empty());
     ASSERT_TRUE(PressUntil("Tab", "Edit Item", "OK", ControlId(1), 40));
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForWindowGone("Edit Item"));
