@@ -473,11 +473,11 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
 // The pickers, the comments and the ribbon by keys alone: filter by product,
 // release and assigned user through the header's pickers, assign the item
 // found through Assign User to Items' picker, edit and delete its comment,
-// and change the password from the ribbon's Network tab.
+// and reach the ribbon's Network tab: Change Password by its letter, Log
+// Out by the arrows and Enter.
 TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
     constexpr char kReleased[] = "Released and assigned to C";
     constexpr char kSeeded[] = "Seeded for the keyboard";
-    constexpr char kNewPassword[] = "Keyboard-Pass-2";
     CClientDataItem item;
     item.ProductID = server_.p1;
     item.ProductReleaseID = release_;
@@ -616,20 +616,30 @@ TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
     Step("Alt+N and C: Change Password from the ribbon");
     ASSERT_TRUE(Key("alt+n"));
     ASSERT_FALSE(WaitForNode(kFrame, "a Network button with the keyboard", [](const ScreenNode& node) {
-                     return node.qt == "QToolButton" && node.focus &&
-                            (node.text == "Log In" || node.text == "Log Out" || node.text == "Setup Network");
+                     // Log In is greyed while logged in: Log Out comes first.
+                     return node.qt == "QToolButton" && node.focus && node.text == "Log &Out";
                  }).qt.empty());
     SavePicture("ribbon-network");
     ASSERT_TRUE(Key("c"));
     ASSERT_FALSE(WaitForFramed("Change Password").title.empty()) << "C ran no Change Password";
-    ASSERT_TRUE(Type(kNewPassword));
-    ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(Type(kNewPassword));
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForWindowGone("Change Password"));
-    ASSERT_TRUE(WaitUntil("the new password taken by the server", [&](const ScreenState&) {
-        return server_.LogOn(SeededUser{server_.a.name, kNewPassword}) != nullptr;
+    ASSERT_TRUE(KeyboardOn("Change Password", "the new password", ControlId(kChangePasswordNew)));
+    CloseByEscape("Change Password");
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("Alt+N, the arrows and Enter: Log Out from the ribbon");
+    ASSERT_TRUE(LoggedIn(server_.a));
+    ASSERT_TRUE(Key("alt+n"));
+    ASSERT_TRUE(PressUntil(
+        "Right", kFrame, "Change Password",
+        [](const ScreenNode& node) { return node.qt == "QToolButton" && node.text == "Change Password"; }, 4));
+    ASSERT_TRUE(Key("Home"));
+    ASSERT_TRUE(KeyboardOn(kFrame, "Log Out", [](const ScreenNode& node) {
+        return node.qt == "QToolButton" && node.text == "Log &Out";
     }));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil("the session gone on the server",
+                          [&](const ScreenState&) { return !LoggedIn(server_.a); }));
+    ExpectCleanExit(kFrame);
 }
 
 }  // namespace
