@@ -568,6 +568,11 @@ void CCommentEditor::OnPaint(ui::DC& dc) {
         memory->SelectBrush(brush);
         memory->SelectPen(pen);
     }
+    // The focus frame lies under the entries: it shows in the gaps around
+    // them.
+    if (HasFocus()) {
+        memory->DrawFocusRect(ui::Rect{content.left + 1, content.top + 1, content.right - 1, content.bottom - 1});
+    }
     const int32_t saved = memory->SaveDC();
     memory->IntersectClipRect(
         ui::Rect{content.left, content.top, content.right, content.bottom - kEntryGap});
@@ -618,6 +623,39 @@ void CCommentEditor::SelectAt(ui::Point point, bool add) {
     Invalidate();
 }
 
+bool CCommentEditor::SelectByKey(uint32_t key) {
+    const auto count = static_cast<int32_t>(entries_.size());
+    if (count == 0) return false;
+    int32_t selected = -1;
+    for (int32_t i = 0; i < count && selected < 0; ++i) {
+        if (entries_[static_cast<size_t>(i)]->IsSelected()) selected = i;
+    }
+    int32_t next = 0;
+    switch (key) {
+    case ui::VK_UP: next = selected < 0 ? count - 1 : std::max(selected - 1, 0); break;
+    case ui::VK_DOWN: next = selected < 0 ? 0 : std::min(selected + 1, count - 1); break;
+    case ui::VK_HOME: next = 0; break;
+    case ui::VK_END: next = count - 1; break;
+    default: return false;
+    }
+    ClearSelection();
+    CCommentEditorEntry* entry = entries_[static_cast<size_t>(next)].get();
+    entry->SetSelected(true);
+    // Scrolled only as far as the whole band shows with the gaps around it
+    // (its top when it is taller than the view).
+    ui::Rect band = entry->GetEntryRect();
+    band.top -= kEntryGap;
+    band.bottom += kEntryGap;
+    const ui::Rect content = GetContentRect();
+    int32_t offset = vertical_offset_;
+    if (band.bottom - offset > content.bottom) offset = band.bottom - content.bottom;
+    if (band.top - offset < content.top) offset = band.top - content.top;
+    if (offset != vertical_offset_) ScrollVerticallyTo(offset);
+    RefreshToolBar();
+    Invalidate();
+    return true;
+}
+
 void CCommentEditor::OnLButtonDown(uint32_t flags, ui::Point point) {
     CClientNativeDisplayControl::OnLButtonDown(flags, point);
     SetFocus();
@@ -639,6 +677,12 @@ void CCommentEditor::OnRButtonDown(uint32_t flags, ui::Point point) {
 void CCommentEditor::OnSetFocus(ui::Window* old_focus) {
     CClientNativeDisplayControl::OnSetFocus(old_focus);
     RefreshToolBar();
+    Invalidate(false);
+}
+
+void CCommentEditor::OnKillFocus(ui::Window* new_focus) {
+    CClientNativeDisplayControl::OnKillFocus(new_focus);
+    Invalidate(false);
 }
 
 void CCommentEditor::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
@@ -647,6 +691,7 @@ void CCommentEditor::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
         OnDeleteComment();
         return;
     }
+    if (!ui::IsControlKeyDown() && !ui::IsShiftKeyDown() && SelectByKey(key)) return;
     CClientNativeDisplayControl::OnKeyDown(key, repeat, flags);
 }
 

@@ -154,6 +154,10 @@ public:
     void SelectAt(ui::Point point, bool add);
     void ClearSelection();
     int32_t GetSelectedCount() const;
+    // The keys: Up and Down select the comment above or below the selected
+    // one alone, Home and End the first and the last, each scrolled into
+    // view; false for other keys.
+    bool SelectByKey(uint32_t key);
 
     // Text extent in the editor's font.
     bool MeasureHeaderText(const CBrixString& text, ui::Size* size);
@@ -171,6 +175,7 @@ public:
     void OnHScroll(int32_t code, int32_t pos, ui::Window* bar) override;
     void OnVScroll(int32_t code, int32_t pos, ui::Window* bar) override;
     void OnSetFocus(ui::Window* old_focus) override;
+    void OnKillFocus(ui::Window* new_focus) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
     void OnLButtonDblClk(uint32_t flags, ui::Point point) override;
     void OnRButtonDown(uint32_t flags, ui::Point point) override;

@@ -69,9 +69,18 @@ void CNegateFilterControl::DrawState(ui::DC& dc) {
 }
 
 void CNegateFilterControl::OnLButtonDown(uint32_t, ui::Point point) {
-    if (!GetClientRect().Contains(point)) {
+    if (GetClientRect().Contains(point)) Flip();
+}
+
+void CNegateFilterControl::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
+    if (key == ui::VK_SPACE) {
+        Flip();
         return;
     }
+    CClientNativeDisplayControl::OnKeyDown(key, repeat, flags);
+}
+
+void CNegateFilterControl::Flip() {
     not_equal_ = !not_equal_;
     Redraw();
     NotifyOwner();

@@ -22,7 +22,8 @@ public:
     virtual void OnNegateToggleChanged(CNegateFilterControl* toggle) = 0;
 };
 
-// The 16 x 16 equal / not equal toggle beside a selector: a click flips it
+// The 16 x 16 equal / not equal toggle beside a selector: a click (Space
+// while it has the keyboard) flips it
 // and tells the host; it shows the header behind it with a green plus
 // (equal) or a red minus (not equal), and a fixed tooltip on hover.
 class CNegateFilterControl : public CClientNativeDisplayControl {
@@ -55,10 +56,13 @@ public:
     void OnPaint(ui::DC& dc) override;
     virtual void DrawState(ui::DC& dc);
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
 
 private:
+    void Flip();
+
     CNegateFilterHost* host_ = nullptr;
     const CViewHeaderPanelGroup* group_ = nullptr;
     bool not_equal_ = false;

@@ -204,6 +204,8 @@ bool CManageSprintsControl::CreateIn(ui::Window* parent, int32_t id) {
     if (!Create(parent, id)) {
         return false;
     }
+    // The list inside takes the keyboard; the control is no stop.
+    ModifyStyle(ui::WS_TABSTOP, 0);
     if (frame_ == nullptr) {
         return true;
     }
@@ -226,6 +228,11 @@ bool CManageSprintsControl::CreateIn(ui::Window* parent, int32_t id) {
     list_.SetRedraw(true);
     Redraw();
     return true;
+}
+
+void CManageSprintsControl::OnSetFocus(ui::Window* old_focus) {
+    CClientNativeDisplayControl::OnSetFocus(old_focus);
+    if (list_.IsWindow() && list_.IsWindowVisible()) list_.SetFocus();
 }
 
 void CManageSprintsControl::OnSize(int32_t type, int32_t cx, int32_t cy) {

@@ -108,6 +108,8 @@ public:
     // The window with the list filling it, loaded.
     bool CreateIn(ui::Window* parent, int32_t id);
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    // The list takes the keyboard.
+    void OnSetFocus(ui::Window* old_focus) override;
     void OnClose() override;
 
 private:

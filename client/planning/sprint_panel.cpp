@@ -4,6 +4,7 @@
 #include "client/shell/display_fitting.h"
 #include "client/shell/main_frame.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_styles.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ bool CManageSprintsPanel::Create(ui::Window* parent, int32_t id) {
     if (!CMainDisplayPanel::Create(parent, id)) {
         return false;
     }
+    // The list takes the keyboard given to the panel; the panel is no stop.
+    ModifyStyle(ui::WS_TABSTOP, 0);
     if (GetMainFrame() == nullptr) {
         return true;
     }

@@ -13,6 +13,7 @@ public:
     CManageSprintsControl& GetControl() { return control_; }
     bool OnCommand(int32_t id, int32_t code) override;
     void OnSize(int32_t type, int32_t cx, int32_t cy) override;
+    ui::Window* GetKeyboardControl() override { return &control_.GetDisplay(); }
 
 private:
     CManageSprintsControl control_;

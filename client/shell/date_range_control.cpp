@@ -103,3 +103,8 @@ void CDateRangeControl::OnLButtonDown(uint32_t, ui::Point point) {
         SelectRange();
     }
 }
+
+bool CDateRangeControl::OpenPicker() {
+    SelectRange();
+    return true;
+}

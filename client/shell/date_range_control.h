@@ -9,7 +9,8 @@
 class CMainFrame;
 
 // A one-line field that shows a date range ("start to end") with a drop
-// icon; a click opens the Select Date Range dialog. Times are UTC file times,
+// icon; a click, or the keys of a drop-down list, open the Select Date
+// Range dialog. Times are UTC file times,
 // shown in local time. The filter headers derive from it and pass every
 // accepted range on to their filter (OnRangeChanged).
 class CDateRangeControl : public CNativeDisplayControl {
@@ -43,6 +44,7 @@ public:
 
     void OnPaint(ui::DC& dc) override;
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    bool OpenPicker() override;
 
 private:
     ui::ImageList icons_;

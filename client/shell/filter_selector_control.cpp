@@ -52,10 +52,14 @@ void CFilterSelectorControl::DrawDropButton(ui::DC& dc) {
 }
 
 void CFilterSelectorControl::OnLButtonDown(uint32_t, ui::Point point) {
-    if (!GetClientRect().Contains(point)) return;
+    if (GetClientRect().Contains(point)) OpenPicker();
+}
+
+bool CFilterSelectorControl::OpenPicker() {
     // The picker takes the place of the tooltip.
     if (hover_ != nullptr) hover_->Stop();
     ChooseSelection();
+    return true;
 }
 
 void CFilterSelectorControl::OnMouseMove(uint32_t, ui::Point point) {

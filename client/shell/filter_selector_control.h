@@ -13,8 +13,8 @@ class CMainFrame;
 class CServerDataCaches;
 
 // A small self-drawn control that shows one filter criterion as a line of
-// text with an icon at its right end; a click anywhere on it opens the
-// criterion's selection dialog, and resting the mouse on it shows the whole
+// text with an icon at its right end; a click anywhere on it, or the keys
+// of a drop-down list, open the criterion's selection dialog, and resting the mouse on it shows the whole
 // text in a tooltip. The frame reference, set before the control is
 // created, gives the names (the frame's caches) and is the dialogs' parent.
 // Subclasses hold the selection and report its changes to their owner
@@ -55,6 +55,7 @@ public:
     virtual void DrawSelectionText(ui::DC& dc);
     virtual void DrawDropButton(ui::DC& dc);
     void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    bool OpenPicker() override;
     void OnMouseMove(uint32_t flags, ui::Point point) override;
     int64_t OnMessage(uint32_t message, uint64_t w, int64_t l) override;
     // Opens the dialog and takes its choice.

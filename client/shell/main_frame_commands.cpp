@@ -258,7 +258,10 @@ bool CMainFrame::OnMailSupport() {
 
 // ---- Messages ----
 
-void CMainFrame::OnShowDefaultPanel() { main_display_.ShowDefaultPanel(); }
+// After log-in the keyboard starts in the panel shown.
+void CMainFrame::OnShowDefaultPanel() {
+    if (main_display_.ShowDefaultPanel()) main_display_.FocusPanel();
+}
 
 void CMainFrame::OnShowItemsPanel() { main_display_.ShowItemsPanel(); }
 

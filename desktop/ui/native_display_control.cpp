@@ -13,6 +13,13 @@ constexpr uint32_t kControlStyle = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSI
                                    ui::WS_CLIPCHILDREN | ui::WS_TABSTOP;
 constexpr uint32_t kStaticEdgeBit = 0x1000;
 
+// The keys that open a drop-down list open a self-drawn field's picker.
+bool OpensPicker(const ui::KeyMessage& key) {
+    if (key.IsControl() || key.IsShift()) return false;
+    if (key.IsAlt()) return key.key == ui::VK_DOWN;
+    return key.key == ui::VK_SPACE || key.key == ui::VK_F4;
+}
+
 int64_t KeyOf(const ui::Window* window) {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(window->GetWidget()));
 }
@@ -192,11 +199,15 @@ void CNativeDisplayControl::PaintFieldBuffered(ui::DC& dc, const std::function<v
     }
     COffScreenDeviceContext* buffer = GetOffScreenDC();
     buffer->bound_window = this;
+    paints_field_ = true;
     buffer->background_colour = IsWindowEnabled() ? GetBackgroundColour() : kDisabledFieldColour;
     if (buffer->Create() && buffer->FillGradient(false)) {
         BeginBufferedDraw();
         draw();
         const ui::Rect client = GetClientRect();
+        if (HasFocus()) {
+            buffer->GetDC()->DrawFocusRect(ui::Rect{1, 1, client.right - 1, client.bottom - 1});
+        }
         dc.BitBlt(0, 0, client.Width(), client.Height(), *buffer->GetDC(), 0, 0);
     }
     buffer->Release();
@@ -486,7 +497,20 @@ bool CNativeDisplayControl::OnCommand(int32_t id, int32_t code) {
     return ui::Window::OnCommand(id, code);
 }
 
+void CNativeDisplayControl::OnSetFocus(ui::Window* old_focus) {
+    if (paints_field_) Invalidate(false);
+    ui::Window::OnSetFocus(old_focus);
+}
+
+void CNativeDisplayControl::OnKillFocus(ui::Window* new_focus) {
+    if (paints_field_) Invalidate(false);
+    ui::Window::OnKillFocus(new_focus);
+}
+
 bool CNativeDisplayControl::PreTranslateKey(const ui::KeyMessage& key) {
+    if (OpensPicker(key) && HasFocus() && IsWindowEnabled() && OpenPicker()) {
+        return true;
+    }
     if (key.message != ui::WM_KEYDOWN) {
         return false;
     }

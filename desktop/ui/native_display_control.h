@@ -44,7 +44,12 @@ public:
     // The control font; null when there is none.
     virtual const ui::Font* OnGetFont() const;
     void OnClose() override;
+    // A field with a picker opens it on Space, F4 and Alt+Down, as a
+    // drop-down list opens (OpenPicker).
     bool PreTranslateKey(const ui::KeyMessage& key) override;
+    // A field painted by PaintFieldBuffered shows whether it has the keyboard.
+    void OnSetFocus(ui::Window* old_focus) override;
+    void OnKillFocus(ui::Window* new_focus) override;
     // Help (F1) that the control does not answer itself is asked of the
     // self-drawn window that holds it, up to the panel, or of the dialog
     // it sits in.
@@ -52,6 +57,9 @@ public:
 
     // ---- Operations ----
     virtual bool Redraw();
+    // Opens the field's picker as its drop-down keys ask; false (the key
+    // goes on) for a control without one.
+    virtual bool OpenPicker() { return false; }
     virtual bool Create(ui::Window* parent, int32_t id);
     virtual bool CreateDefault(ui::Window* parent);
     virtual bool SetStaticEdge();
@@ -81,7 +89,7 @@ public:
     // Paints the client area of a field through the off-screen buffer: its
     // gradient on the background colour (kDisabledFieldColour while
     // disabled), `draw` into the buffer after BeginBufferedDraw, then the
-    // buffer onto dc.
+    // buffer onto dc. A field with the keyboard shows a focus frame.
     void PaintFieldBuffered(ui::DC& dc, const std::function<void()>& draw);
     virtual bool SelectControlFont();
     virtual bool SetFontFace(const CBrixString& face, int32_t height);
@@ -140,6 +148,7 @@ private:
     bool border_ = true;
     bool white_frame_ = true;
     bool bottom_line_ = false;
+    bool paints_field_ = false;
     std::vector<ChildEntry> children_;
     ui::SizeWatch parent_watch_;
 };

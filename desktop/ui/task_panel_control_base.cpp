@@ -41,5 +41,14 @@ void CTaskPanelControlBase::OnSetFocus(ui::Window* old_focus) {
     if (control != nullptr && control->IsWindow() && control->IsWindowVisible() &&
         control->IsWindowEnabled()) {
         control->SetFocus();
+        return;
+    }
+    // A panel without a list of its own gives the keyboard to its first
+    // control: the panel itself shows no mark of it.
+    for (ui::Window* child : GetChildControls()) {
+        if (child->IsWindowVisible() && child->IsWindowEnabled() && child != GetToolBar()) {
+            child->SetFocus();
+            return;
+        }
     }
 }

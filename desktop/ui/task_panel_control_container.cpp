@@ -11,7 +11,8 @@ CTaskPanelControlContainer::~CTaskPanelControlContainer() {
 
 bool CTaskPanelControlContainer::Create(ui::Window* parent, int32_t id) {
     if (parent == nullptr || frame_ == nullptr) return false;
-    return CreateEx(parent, id, ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, ui::Rect{});
+    // A container shows nothing of its own to type into: Tab passes it by.
+    return CreateEx(parent, id, ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{});
 }
 
 bool CTaskPanelControlContainer::Relayout() {

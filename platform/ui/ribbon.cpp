@@ -1,6 +1,7 @@
 #include "platform/ui/ribbon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -128,6 +129,36 @@ private:
     std::function<void()> fit_;
 };
 
+// Alt with a tab's letter: once the tab bar made the tab current, the tab
+// takes the keyboard.
+class TabLetterWatch : public QObject {
+public:
+    TabLetterWatch(QTabBar* tabs, std::function<void()> enter) : QObject(tabs), enter_(std::move(enter)) {
+        tabs->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return false;
+        watched->event(event);
+        enter_();
+        return true;
+    }
+
+private:
+    std::function<void()> enter_;
+};
+
+// The letter a caption marks with '&', else its first letter.
+QChar CaptionLetter(const QString& caption) {
+    for (qsizetype at = caption.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < caption.size();
+         at = caption.indexOf(QLatin1Char('&'), at + 2)) {
+        if (caption.at(at + 1) != QLatin1Char('&')) return caption.at(at + 1).toUpper();
+    }
+    const QString plain = WithoutMarks(caption).trimmed();
+    return plain.isEmpty() ? QChar() : plain.at(0).toUpper();
+}
+
 }  // namespace
 
 void Ribbon::SetCommandCaptionLine(int32_t line) { caption_line_ = line == 1 ? 1 : 0; }
@@ -185,6 +216,11 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
     width_watch_ = new WidthWatch(container, [self, container] {
         if (const auto anchor = self.lock(); anchor && anchor->window) {
             static_cast<Ribbon*>(anchor->window)->FitGroups(container->width());
+        }
+    });
+    letter_watch_ = new TabLetterWatch(tabs_, [self] {
+        if (const auto anchor = self.lock(); anchor && anchor->window) {
+            static_cast<Ribbon*>(anchor->window)->FocusCurrentTab();
         }
     });
     return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
@@ -562,6 +598,123 @@ int32_t Ribbon::GetLeastWidth() {
 
 int32_t Ribbon::GetHeight() const {
     return IsWindow() && GetWidget()->isVisible() ? GetWidget()->sizeHint().height() : 0;
+}
+
+
+std::vector<QAbstractButton*> Ribbon::KeyboardControls() const {
+    std::vector<QAbstractButton*> found;
+    QWidget* page = pages_ != nullptr ? pages_->currentWidget() : nullptr;
+    if (page == nullptr) return found;
+    for (QAbstractButton* control : page->findChildren<QAbstractButton*>()) {
+        if (control->property(kCommand).isValid() && control->isEnabled() && control->isVisibleTo(page)) {
+            found.push_back(control);
+        }
+    }
+    return found;
+}
+
+bool Ribbon::FocusCurrentTab() {
+    if (pages_ == nullptr) return false;
+    // The buttons show what the commands can do now.
+    UpdateCommands();
+    const std::vector<QAbstractButton*> controls = KeyboardControls();
+    if (controls.empty()) return false;
+    if (minimized_ && !ArePagesShown()) ShowPages(true);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !pages_->isAncestorOf(focus)) keyboard_before_ = focus;
+    FocusControl(controls.front());
+    return true;
+}
+
+void Ribbon::FocusControl(QAbstractButton* control) {
+    // Keyboard focus, so that the style marks it.
+    control->setFocus(Qt::ShortcutFocusReason);
+}
+
+int32_t Ribbon::GetFocusedCommand() const {
+    auto* control = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (control == nullptr || pages_ == nullptr || !pages_->isAncestorOf(control)) return 0;
+    return control->property(kCommand).toInt();
+}
+
+void Ribbon::LeaveTab() {
+    QWidget* back = keyboard_before_;
+    keyboard_before_ = nullptr;
+    if (back != nullptr && back->isVisible() && back->isEnabled()) {
+        back->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && pages_->isAncestorOf(focus)) {
+        focus->clearFocus();
+    }
+}
+
+QAbstractButton* Ribbon::ControlForLetter(QChar letter, QAbstractButton* from, bool* only) const {
+    const std::vector<QAbstractButton*> controls = KeyboardControls();
+    const auto start = std::find(controls.begin(), controls.end(), from);
+    const size_t first = start == controls.end() ? 0 : static_cast<size_t>(start - controls.begin()) + 1;
+    QAbstractButton* found = nullptr;
+    int32_t matches = 0;
+    for (size_t step = 0; step < controls.size(); ++step) {
+        QAbstractButton* control = controls[(first + step) % controls.size()];
+        const QVariant caption = control->property(kCaption);
+        if (CaptionLetter(caption.isValid() ? caption.toString() : control->text()) != letter) continue;
+        if (found == nullptr) found = control;
+        ++matches;
+    }
+    *only = matches == 1;
+    return found;
+}
+
+bool Ribbon::PreTranslateKey(const KeyMessage& key) {
+    if (GetFocusedCommand() == 0 || key.IsControl() || key.IsAlt()) return false;
+    auto* control = static_cast<QAbstractButton*>(QApplication::focusWidget());
+    const std::vector<QAbstractButton*> controls = KeyboardControls();
+    const auto at = std::find(controls.begin(), controls.end(), control);
+    if (at == controls.end()) {
+        LeaveTab();
+        return true;
+    }
+    const size_t index = static_cast<size_t>(at - controls.begin());
+    const size_t count = controls.size();
+    switch (key.key) {
+    case VK_LEFT:
+    case VK_UP:
+        FocusControl(controls[(index + count - 1) % count]);
+        return true;
+    case VK_RIGHT:
+    case VK_DOWN:
+        FocusControl(controls[(index + 1) % count]);
+        return true;
+    case VK_HOME:
+        FocusControl(controls.front());
+        return true;
+    case VK_END:
+        FocusControl(controls.back());
+        return true;
+    case VK_RETURN:
+    case VK_SPACE:
+        // The command's window gets the keyboard back before it runs.
+        LeaveTab();
+        control->click();
+        return true;
+    case VK_ESCAPE:
+    case VK_TAB:
+        LeaveTab();
+        if (minimized_ && ArePagesShown()) ShowPages(false);
+        return true;
+    default:
+        break;
+    }
+    const bool letter = (key.key >= 'A' && key.key <= 'Z') || (key.key >= '0' && key.key <= '9');
+    if (!letter || key.IsShift()) return false;
+    bool only = false;
+    QAbstractButton* found = ControlForLetter(QChar(static_cast<char16_t>(key.key)), control, &only);
+    if (found != nullptr && only) {
+        LeaveTab();
+        found->click();
+    } else if (found != nullptr) {
+        FocusControl(found);
+    }
+    return true;
 }
 
 }  // namespace ui

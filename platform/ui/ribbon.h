@@ -21,6 +21,12 @@ namespace ui {
 // target (the parent by default) OnCommand(id, 0); the commands' states
 // follow the target's OnUpdateCommand (CommandBar).
 //
+// Alt with a tab's marked letter makes the tab current and gives the
+// keyboard to its first button: the arrows, Home and End move it along the
+// tab's buttons, Enter or Space runs the one it is on, a letter runs the
+// button whose caption it marks or starts (moving to the next of several),
+// and Esc or Tab gives the keyboard back to where it was.
+//
 // Groups give way as a narrow window needs, from the right-hand group of a
 // tab to the left: first their buttons' captions break between words onto
 // two lines, then their buttons with pictures show the picture alone, the
@@ -95,6 +101,13 @@ public:
     // lines, 2 pictures alone; -1 for no such group.
     int32_t GetGroupNarrowing(int32_t tab, int32_t group) const;
 
+    // Gives the keyboard to the current tab's first enabled button, as Alt
+    // and the tab's letter do; false when it has none.
+    bool FocusCurrentTab();
+    // The command of the button that has the keyboard; 0 when none has.
+    int32_t GetFocusedCommand() const;
+    bool PreTranslateKey(const KeyMessage& key) override;
+
 protected:
     std::vector<CommandState> GetShownStates() const override;
     void ShowState(const CommandState& state) override;
@@ -112,6 +125,13 @@ private:
     int32_t PageWidth(int32_t tab, const std::vector<int32_t>& narrowings) const;
     std::vector<int32_t> PageNarrowings(int32_t tab, int32_t width) const;
     void Narrow(int32_t tab, const std::vector<int32_t>& narrowings);
+    // The current tab's buttons and check boxes that can run, in order.
+    std::vector<QAbstractButton*> KeyboardControls() const;
+    void FocusControl(QAbstractButton* control);
+    // Gives the keyboard back to where it was before the tab took it.
+    void LeaveTab();
+    // The next control after `from` that the letter marks or starts.
+    QAbstractButton* ControlForLetter(QChar letter, QAbstractButton* from, bool* only) const;
 
     // Guarded: the widgets go with the window, which may be destroyed
     // before this object.
@@ -123,6 +143,9 @@ private:
     QPointer<QAbstractButton> app_button_;
     // Fits the groups whenever the ribbon's width changes.
     QPointer<QObject> width_watch_;
+    // Hears the tabs' Alt letters.
+    QPointer<QObject> letter_watch_;
+    QPointer<QWidget> keyboard_before_;
     Menu app_menu_;
     bool quick_below_ = false;
     bool minimized_ = false;

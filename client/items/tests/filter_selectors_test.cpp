@@ -218,6 +218,55 @@ TEST_F(FilterSelectorsTest, SelectorsPaintTheirBackgroundTextAndIcon) {
     }
 }
 
+TEST_F(FilterSelectorsTest, TheKeysOfADropDownListOpenAFocusedPickerThatShowsAFocusFrame) {
+    ScriptedSingle<CUserFilterControl> user;
+    Place(user, ui::Rect{10, 10, 210, 32});
+    ScriptedSet<CProductFilterControl> products;
+    Place(products, ui::Rect{10, 40, 210, 62});
+    ASSERT_TRUE(WaitForActive(&parent_));
+    // The frame's first dot, at (1,1) of the client area, past the border.
+    const auto frame_dot = [&] {
+        ProcessEvents();
+        return PixelAt(Grab(&user), 2, 2);
+    };
+    const auto focus = [&](ui::Window& control) {
+        control.SetFocus();
+        return WaitUntil([&] { return control.HasFocus(); });
+    };
+    ASSERT_TRUE(focus(user));
+    KeepImage(Grab(&user), "focused");
+    const ui::COLORREF focused = frame_dot();
+    ASSERT_TRUE(focus(products));
+    EXPECT_EQ(frame_dot(), kWhite) << "the frame goes with the keyboard";
+    EXPECT_NE(focused, kWhite) << "a focus frame marks the field with the keyboard";
+    ASSERT_TRUE(focus(user));
+
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int runs;
+    };
+    const Press presses[] = {
+        {Qt::Key_Space, Qt::NoModifier, 1}, {Qt::Key_F4, Qt::NoModifier, 2},
+        {Qt::Key_Down, Qt::AltModifier, 3}, {Qt::Key_Down, Qt::NoModifier, 3},
+        {Qt::Key_F4, Qt::ControlModifier, 3}, {Qt::Key_A, Qt::NoModifier, 3},
+    };
+    user.script = {true, {40}};
+    for (const Press& press : presses) {
+        Key(press.key, press.modifiers);
+        EXPECT_EQ(user.script.runs, press.runs) << press.key << " " << press.modifiers.toInt();
+    }
+    EXPECT_EQ(Text(user), "Dana");
+    EXPECT_EQ(products.script.runs, 0) << "only the field with the keyboard opens";
+    user.EnableWindow(false);
+    ASSERT_TRUE(focus(products));
+    products.script = {true, {3}};
+    Key(Qt::Key_Space);
+    EXPECT_EQ(products.script.runs, 1);
+    EXPECT_EQ(Text(products), "Gamma");
+    EXPECT_EQ(user.script.runs, 3);
+}
+
 TEST_F(FilterSelectorsTest, TheToggleShowsTheHeaderBehindItAndFlipsOnEveryClick) {
     Host host;
     ASSERT_TRUE(host.CreateEx(&parent_, 0, ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{0, 0, 300, 60}));
@@ -243,10 +292,20 @@ TEST_F(FilterSelectorsTest, TheToggleShowsTheHeaderBehindItAndFlipsOnEveryClick)
     }
     ProcessEvents();
     EXPECT_EQ(PixelAt(Grab(&toggle), 7, 7), ui::RGB(200, 40, 40)) << "the red minus of not equal";
+    // Space flips the toggle that has the keyboard.
+    ASSERT_TRUE(WaitForActive(&parent_));
+    toggle.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return toggle.HasFocus(); }));
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(toggle.IsNotEqual());
+    EXPECT_EQ(host.flips, 4);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(toggle.IsNotEqual());
+    EXPECT_EQ(host.flips, 5);
     ASSERT_TRUE(toggle.Deactivate());
     EXPECT_FALSE(toggle.IsNotEqual());
     EXPECT_FALSE(toggle.IsWindowVisible());
-    EXPECT_EQ(host.flips, 3);
+    EXPECT_EQ(host.flips, 5);
 }
 
 // The cursor and the clock are the test's; the timer ticks every 10 ms.

@@ -344,6 +344,66 @@ TEST_F(MainFrameTest, AMinimisedRibbonOpensTheCommandsOfTheTabClicked) {
     EXPECT_EQ(pages->currentIndex(), 1);
 }
 
+// Alt and a tab's letter give the keyboard to the tab's buttons; the
+// arrows, Home, End and letters move it, Enter and a letter that starts one
+// button alone run, Esc gives the keyboard back.
+TEST_F(MainFrameTest, AltAndATabsLetterBringEveryButtonOfTheTabWithinTheKeyboardsReach) {
+    DemoFrame demo;
+    Ribbon* ribbon = demo.frame.GetRibbon();
+    const int32_t tab = ribbon->AddTab(CBrixString("&Server"));
+    const int32_t group = ribbon->AddGroup(tab, CBrixString("Local"));
+    // Refresh is greyed: the keys pass it by.
+    for (int32_t command : {kPlace, kRefresh, kAssignments, kDescribed, kIntegrity}) {
+        ASSERT_TRUE(ribbon->AddButton(tab, group, command));
+    }
+    ASSERT_TRUE(WaitForActive(&demo.frame));
+    demo.view.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return demo.view.HasFocus(); }));
+    QToolButton* place = nullptr;
+    for (QToolButton* button : ribbon->GetWidget()->findChildren<QToolButton*>()) {
+        if (button->text().startsWith(QStringLiteral("Place"))) place = button;
+    }
+    ASSERT_NE(place, nullptr);
+    const QImage unmarked = place->grab().toImage();
+
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t focused;  // 0: the view has the keyboard again
+        std::vector<int32_t> ran;
+    };
+    const Press presses[] = {
+        {Qt::Key_S, Qt::AltModifier, kPlace, {}},
+        {Qt::Key_Right, Qt::NoModifier, kAssignments, {}},
+        {Qt::Key_End, Qt::NoModifier, kIntegrity, {}},
+        {Qt::Key_Right, Qt::NoModifier, kPlace, {}},
+        {Qt::Key_Left, Qt::NoModifier, kIntegrity, {}},
+        {Qt::Key_Home, Qt::NoModifier, kPlace, {}},
+        // Two captions start with M: the letter moves to the next.
+        {Qt::Key_M, Qt::NoModifier, kAssignments, {}},
+        {Qt::Key_M, Qt::NoModifier, kDescribed, {}},
+        {Qt::Key_Return, Qt::NoModifier, 0, {kDescribed}},
+        {Qt::Key_S, Qt::AltModifier, kPlace, {kDescribed}},
+        {Qt::Key_D, Qt::NoModifier, 0, {kDescribed, kIntegrity}},
+        {Qt::Key_S, Qt::AltModifier, kPlace, {kDescribed, kIntegrity}},
+        {Qt::Key_Escape, Qt::NoModifier, 0, {kDescribed, kIntegrity}},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.key);
+        Key(press.key, press.modifiers);
+        ProcessEvents();
+        EXPECT_EQ(ribbon->GetSelectedTab(), tab);
+        EXPECT_EQ(ribbon->GetFocusedCommand(), press.focused);
+        EXPECT_EQ(demo.view.commands, press.ran);
+        if (press.focused == 0) EXPECT_TRUE(demo.view.HasFocus());
+        if (press.focused == kPlace) {
+            const QImage marked = place->grab().toImage();
+            KeepImage(marked, "ribbon-button-focused");
+            EXPECT_NE(marked, unmarked) << "the button with the keyboard shows a focus mark";
+        }
+    }
+}
+
 TEST_F(MainFrameTest, ABarInAnyWindowFollowsItsTargetWithoutBeingAsked) {
     // A panel-like window of its own with a tool bar whose target it is, as
     // panes and dialogs carry them: nobody calls UpdateCommands.

@@ -217,4 +217,44 @@ TEST_F(AdministratorKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ExpectCleanExit(kFrame);
 }
 
+// Alt and the Server tab's letter give the keyboard to the tab's buttons:
+// End reaches its last, Manage User Assignments, and Enter runs it.
+TEST_F(AdministratorKeyboardDay, AltSAndTheArrowsReachTheServerTabsButtons) {
+    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
+                       {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
+    Step("log in");
+    ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
+    ASSERT_TRUE(KeyboardOn(kLogIn, "the user name", ControlId(kLogInUser)));
+    ASSERT_TRUE(Type("admin"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(Type(ServerSessionFixture::kAdministratorPassword));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone(kLogIn));
+    ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
+    ASSERT_TRUE(WaitForInputTaken());
+
+    Step("Alt+S: the Server tab's first button");
+    ASSERT_TRUE(Key("alt+s"));
+    ASSERT_TRUE(WaitUntil("a Server button with the keyboard", [&](const ScreenState&) {
+        return !FocusedToolButton().empty();
+    }));
+    SavePicture("server-tab");
+    Step("End and Enter: Manage User Assignments");
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(WaitUntil("Manage User Assignments with the keyboard", [&](const ScreenState&) {
+        // A narrow ribbon breaks the caption onto two lines.
+        std::string caption = FocusedToolButton();
+        std::replace(caption.begin(), caption.end(), '\n', ' ');
+        return caption == "Manage User Assignments";
+    }));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_FALSE(WaitForFramed("Manage User Assignments").title.empty()) << "Enter ran no Manage User Assignments";
+    SavePicture("manage-user-assignments");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForWindowGone("Manage User Assignments"));
+
+    Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
 }  // namespace

@@ -179,6 +179,60 @@ TEST_F(CommentEditorTest, ClicksSelectAndCtrlClickTogglesOneEntry) {
     EXPECT_EQ(selected(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(CommentEditorTest, ArrowsHomeAndEndSelectOneEntryScrolledIntoView) {
+    CCommentEditor& editor = Open();
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserA().id, i + 1, "text")));
+    }
+    // The middle entry is taller than the window: the last lies below it.
+    CBrixImage image;
+    ASSERT_TRUE(image.Create(10, 900));
+    CImageLayoutManagerEntry layout;
+    layout.image_key = 7;
+    ASSERT_TRUE(editor.GetEntry(1)->GetEditControl().AddPictureCopy(layout, image));
+    Show();
+    ASSERT_TRUE(WaitForActive(host_.get()));
+    editor.SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return editor.HasFocus(); }));
+    auto selected = [&] {
+        std::vector<bool> flags;
+        for (int32_t i = 0; i < editor.GetEntryCount(); ++i)
+            flags.push_back(editor.GetEntry(i)->IsSelected());
+        return flags;
+    };
+    // Whether the entry's band shows whole, or from its top when it is
+    // taller than the view.
+    auto shown = [&](int32_t index) {
+        const ui::Rect band = editor.GetEntry(index)->GetEntryRect();
+        const ui::Rect view = editor.GetContentRect();
+        const int32_t top = band.top - editor.GetVerticalOffset();
+        const bool taller = band.Height() > view.Height() - 2 * CCommentEditor::kEntryGap;
+        return top >= view.top && (taller || top + band.Height() <= view.bottom);
+    };
+    EXPECT_FALSE(Enabled(kCommandEditComment));
+    struct Press {
+        int key;
+        std::vector<bool> selection;
+    };
+    const Press presses[] = {
+        {Qt::Key_Down, {true, false, false}}, {Qt::Key_Down, {false, true, false}},
+        {Qt::Key_Down, {false, false, true}}, {Qt::Key_Down, {false, false, true}},
+        {Qt::Key_Home, {true, false, false}}, {Qt::Key_Up, {true, false, false}},
+        {Qt::Key_End, {false, false, true}},  {Qt::Key_Up, {false, true, false}},
+    };
+    for (const Press& press : presses) {
+        Key(press.key);
+        EXPECT_EQ(selected(), press.selection) << press.key;
+        const auto at = std::find(press.selection.begin(), press.selection.end(), true);
+        EXPECT_TRUE(shown(static_cast<int32_t>(at - press.selection.begin()))) << press.key;
+        EXPECT_TRUE(Enabled(kCommandEditComment)) << "one own comment selected";
+    }
+    Key(Qt::Key_End);
+    EXPECT_GT(editor.GetVerticalOffset(), 0);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(editor.GetVerticalOffset(), 0);
+}
+
 TEST_F(CommentEditorTest, EditAndDeleteFollowTheSelectionAndItsAuthors) {
     CCommentEditor& editor = Open();
     ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserA().id, 1, "mine")));

@@ -16,6 +16,7 @@
 
 #include "admin/shell/admin_interface.h"
 #include "admin_protocol/admin_records.h"
+#include "client/resources/filter_header_resource_ids.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         other_ = server_.LogOn(server_.b);
         ASSERT_NE(other_, nullptr);
-        int64_t release = -1;
+        int64_t& release = release_;
         ASSERT_EQ(other_->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
         CClientDataSprintDefinition sprint;
         sprint.Name = CBrixString(kSprint);
@@ -196,9 +197,82 @@ protected:
         ASSERT_TRUE(WaitForTaskChosen(kFrame, task));
     }
 
+    // Logs in as A by the keys and opens the items by the task panel's.
+    void LogInAndOpenTheItems() {
+        Step("log in");
+        ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
+        ASSERT_TRUE(KeyboardOn(kLogIn, "the user name", ControlId(kLogInUserName)));
+        ASSERT_TRUE(Type(server_.a.name));
+        ASSERT_TRUE(Key("Tab"));
+        ASSERT_TRUE(Type(SeededServer::kPassword));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
+        Step("the items by the task panel's keys");
+        OpenTaskByKeys(kItemsTask);
+    }
+
+    // Whether the control shows the text as its whole line.
+    static NodeMatch Showing(int32_t control, const std::string& text) {
+        return [control, text](const ScreenNode& node) {
+            return ControlId(control)(node) &&
+                   node.Find([&](const ScreenNode& each) { return each.qt == "shown" && each.text == text; }) !=
+                       nullptr;
+        };
+    }
+
+    // Tab to the picker, open it by the key, pick the row typed and take it
+    // by Enter; the picker then shows the row's name.
+    void PickByKeys(int32_t control, const std::string& key, const std::string& dialog, const std::string& row) {
+        SCOPED_TRACE(dialog);
+        ASSERT_TRUE(PressUntil("Tab", kFrame, dialog + "'s picker", ControlId(control), 12));
+        SavePicture("picker-focused-" + std::to_string(control));
+        ASSERT_TRUE(Key(key));
+        ASSERT_FALSE(WaitForFramed(dialog).title.empty()) << key << " opened no " << dialog;
+        ASSERT_TRUE(Type(row));
+        ASSERT_FALSE(WaitForNode(dialog, row + " selected", [&](const ScreenNode& node) {
+                         return node.qt == "shown" && node.text.rfind(row, 0) == 0 && node.checked.value_or(false);
+                     }).qt.empty());
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForWindowGone(dialog));
+        ASSERT_FALSE(WaitForNode(kFrame, "the picker showing " + row, Showing(control, row)).qt.empty());
+        ASSERT_TRUE(KeyboardOn(kFrame, "the picker again", ControlId(control)));
+    }
+
+    // Edit Item on the selected row, its Comments tab, the keyboard in the
+    // comments.
+    void OpenTheCommentsByKeys() {
+        ASSERT_TRUE(KeyboardOn(kFrame, "the item list", WindowClass("CManageItemsDisplay")));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_FALSE(WaitForFramed("Edit Item").title.empty()) << "Enter did not open Edit Item";
+        bool reached = false;
+        for (int press = 0; press < 10 && !reached; ++press) {
+            ASSERT_TRUE(Key("ctrl+Next"));
+            ASSERT_TRUE(WaitForInputTaken());
+            const ScreenState state = Screen();
+            const ScreenWindow* edit = state.Window("Edit Item");
+            reached = edit != nullptr && edit->root.Find([&](const ScreenNode& node) {
+                          return node.qt == "shown" && node.text == "Comments" && node.checked.value_or(false);
+                      }) != nullptr;
+        }
+        ASSERT_TRUE(reached) << "Ctrl+PageDown never showed the comments";
+        ASSERT_TRUE(PressUntil("Tab", "Edit Item", "the comments", WindowClass("CEditItemCommentEditor"), 6));
+    }
+
+    // The item's stored fields: its assigned user.
+    int64_t StoredAssignee(const std::string& summary) {
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        EXPECT_TRUE(server_.ReadItems(server_.b, &items));
+        for (const auto& item : items) {
+            if (CBrixString(item->Summary).GetAnsi() == summary) return item->AssignedUserID;
+        }
+        return -2;
+    }
+
     SeededServer server_;
     std::unique_ptr<CClientInterface> other_;
     int64_t sprint_ = -1;
+    int64_t release_ = -1;
 };
 
 TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
@@ -206,18 +280,7 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ASSERT_TRUE(LaunchWithUrlLog(
         KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
 
-    Step("log in");
-    ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
-    ASSERT_TRUE(KeyboardOn(kLogIn, "the user name", ControlId(kLogInUserName)));
-    ASSERT_TRUE(Type(server_.a.name));
-    ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(Type(SeededServer::kPassword));
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForWindowGone(kLogIn));
-    ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
-
-    Step("the items by the task panel's keys");
-    OpenTaskByKeys(kItemsTask);
+    LogInAndOpenTheItems();
     ASSERT_FALSE(HasFatalFailure());
 
     Step("Tab leaves the filter header");
@@ -404,6 +467,178 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
                           [&](const ScreenState&) { return !LoggedIn(server_.a); }));
 
     Step("exit");
+    ExpectCleanExit(kFrame);
+}
+
+// The pickers, the comments and the ribbon by keys alone: filter by product,
+// release and assigned user through the header's pickers, assign the item
+// found through Assign User to Items' picker, edit and delete its comment,
+// and reach the ribbon's Network tab: Change Password by its letter, Log
+// Out by the arrows and Enter.
+TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
+    constexpr char kReleased[] = "Released and assigned to C";
+    constexpr char kSeeded[] = "Seeded for the keyboard";
+    CClientDataItem item;
+    item.ProductID = server_.p1;
+    item.ProductReleaseID = release_;
+    item.ItemTypeID = server_.Catalogue().item_type_ids[0];
+    item.ItemPriorityID = server_.Catalogue().priority_id;
+    item.Summary = CBrixString(kReleased);
+    item.Description = CBrixString("Made for the pickers.");
+    ASSERT_EQ(other_->AddItem(item), 0);
+    {
+        std::vector<std::unique_ptr<CClientDataItem>> items;
+        ASSERT_TRUE(server_.ReadItems(server_.b, &items));
+        // An item is assigned once it is made; A's own comment is for A to
+        // edit and delete.
+        std::unique_ptr<CClientInterface> a = server_.LogOn(server_.a);
+        ASSERT_NE(a, nullptr);
+        for (const auto& each : items) {
+            if (each->ID != item.ID) continue;
+            // The list's records leave the texts out.
+            each->Description = item.Description;
+            each->AssignedUserID = server_.c.id;
+            ASSERT_EQ(a->UpdateItem(*each, false), 0);
+        }
+        CClientDataComment comment;
+        comment.ItemID = item.ID;
+        comment.Text = CBrixString(kSeeded);
+        ASSERT_EQ(a->AddItemComment(comment), 0);
+    }
+    ASSERT_EQ(StoredAssignee(kReleased), server_.c.id);
+    ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+    LogInAndOpenTheItems();
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("the header's pickers by Space, F4 and Alt+Down");
+    const NodeMatch header_field = [](const ScreenNode& node) {
+        return node.qt == "QComboBox" && std::find(node.items.begin(), node.items.end(), "Defect") != node.items.end();
+    };
+    ASSERT_TRUE(PressUntil("F6", kFrame, "the header's Item Type", header_field, 6));
+    PickByKeys(kControlProduct, "space", "Select Product", "P1");
+    ASSERT_FALSE(HasFatalFailure());
+    PickByKeys(kControlProductRelease, "F4", "Select Product Release", "1.0");
+    ASSERT_FALSE(HasFatalFailure());
+    PickByKeys(kControlAssignedTo, "alt+Down", "Select User", server_.c.name);
+    ASSERT_FALSE(HasFatalFailure());
+    SavePicture("pickers-chosen");
+
+    Step("F5 finds the item of P1, 1.0 and C alone");
+    ASSERT_TRUE(Key("F5"));
+    const auto row = [](const std::string& summary) {
+        return [summary](const ScreenNode& node) {
+            return node.qt == "shown" && node.text.find(summary) != std::string::npos;
+        };
+    };
+    ASSERT_FALSE(WaitForNode(kFrame, "the released row", row(kReleased)).qt.empty());
+    {
+        const ScreenState state = Screen();
+        const ScreenWindow* frame = state.Window(kFrame);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->root.Find(row(kFound)), nullptr) << "the filter let the item without the release through";
+    }
+
+    Step("Assign User to Items: its picker by Space");
+    // Tab forward from the header's last picker reaches the list.
+    const NodeMatch list = WindowClass("CManageItemsDisplay");
+    ASSERT_TRUE(PressUntil("Tab", kFrame, "the item list", list, 20));
+    // Space selects the caret's row, the only one.
+    ASSERT_TRUE(Key("space"));
+    ASSERT_FALSE(WaitForNode(kFrame, "the released row selected", [&](const ScreenNode& node) {
+                     return row(kReleased)(node) && node.checked.value_or(false);
+                 }).qt.empty());
+    ASSERT_TRUE(Key("shift+F10"));
+    ASSERT_TRUE(ChooseFromMenuByKeys("Assign User..."));
+    ASSERT_FALSE(WaitForFramed("Assign User to Items").title.empty());
+    ASSERT_TRUE(KeyboardOn("Assign User to Items", "the user picker", WindowClass("CAssignUserSelectControl")));
+    SavePicture("assign-user-picker");
+    ASSERT_TRUE(Key("space"));
+    ASSERT_FALSE(WaitForFramed("Select User").title.empty()) << "Space opened no Select User";
+    ASSERT_TRUE(Type(server_.b.name));
+    ASSERT_FALSE(WaitForNode("Select User", "B selected", [&](const ScreenNode& node) {
+                     return node.qt == "shown" && node.text.rfind(server_.b.name, 0) == 0 &&
+                            node.checked.value_or(false);
+                 }).qt.empty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Select User"));
+    ASSERT_TRUE(KeyboardOn("Assign User to Items", "the user picker again", WindowClass("CAssignUserSelectControl")));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Assign User to Items"));
+    ASSERT_TRUE(WaitUntil("B assigned on the server",
+                          [&](const ScreenState&) { return StoredAssignee(kReleased) == server_.b.id; }));
+
+    Step("a comment selected by Down, edited from the menu");
+    OpenTheCommentsByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_FALSE(WaitForNode("Edit Item", "the comment's Edit in the tool bar", [](const ScreenNode& node) {
+                     return node.qt == "QToolButton" && node.text == "Edit" && node.enabled;
+                 }).qt.empty())
+        << "Down selected no comment";
+    SavePicture("comment-selected");
+    ASSERT_TRUE(Key("shift+F10"));
+    ASSERT_TRUE(ChooseFromMenuByKeys("&Edit Comment..."));
+    ASSERT_FALSE(WaitForFramed("Edit Comment").title.empty());
+    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(Type(" and edited"));
+    ASSERT_TRUE(Key("ctrl+Tab"));
+    ASSERT_TRUE(KeyboardOn("Edit Comment", "OK", ControlId(1)));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Edit Comment"));
+    ASSERT_FALSE(WaitForNode("Edit Item", "OK enabled by the edit", [](const ScreenNode& node) {
+                     return ControlId(1)(node) && node.enabled;
+                 }).qt.empty());
+    ASSERT_TRUE(PressUntil("Tab", "Edit Item", "OK", ControlId(1), 40));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Edit Item"));
+    std::vector<std::string> comments;
+    ASSERT_TRUE(WaitUntil("the edit stored", [&](const ScreenState&) {
+        comments = StoredComments(item.ID);
+        return comments.size() == 1 && comments[0].find(std::string(kSeeded) + " and edited") != std::string::npos;
+    })) << comments.size() << " comments, the first: " << (comments.empty() ? "" : comments[0]);
+
+    Step("the comment selected by Down, deleted by Delete");
+    OpenTheCommentsByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Delete"));
+    ASSERT_TRUE(WaitUntil("the question whether to delete", [](const ScreenState& state) {
+        return std::any_of(state.windows.begin(), state.windows.end(), [](const ScreenWindow& window) {
+            return window.modal && window.title != "Edit Item" && window.root.Find(Caption("Yes")) != nullptr;
+        });
+    }));
+    ASSERT_TRUE(Key("y"));
+    ASSERT_TRUE(PressUntil("Tab", "Edit Item", "OK", ControlId(1), 40));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForWindowGone("Edit Item"));
+    ASSERT_TRUE(WaitUntil("the deletion stored", [&](const ScreenState&) { return StoredComments(item.ID).empty(); }));
+
+    Step("Alt+N and C: Change Password from the ribbon");
+    ASSERT_TRUE(Key("alt+n"));
+    ASSERT_FALSE(WaitForNode(kFrame, "a Network button with the keyboard", [](const ScreenNode& node) {
+                     // Log In is greyed while logged in: Log Out comes first.
+                     return node.qt == "QToolButton" && node.focus && node.text == "Log &Out";
+                 }).qt.empty());
+    SavePicture("ribbon-network");
+    ASSERT_TRUE(Key("c"));
+    ASSERT_FALSE(WaitForFramed("Change Password").title.empty()) << "C ran no Change Password";
+    ASSERT_TRUE(KeyboardOn("Change Password", "the new password", ControlId(kChangePasswordNew)));
+    CloseByEscape("Change Password");
+    ASSERT_FALSE(HasFatalFailure());
+
+    Step("Alt+N, the arrows and Enter: Log Out from the ribbon");
+    ASSERT_TRUE(LoggedIn(server_.a));
+    ASSERT_TRUE(Key("alt+n"));
+    ASSERT_TRUE(PressUntil(
+        "Right", kFrame, "Change Password",
+        [](const ScreenNode& node) { return node.qt == "QToolButton" && node.text == "Change Password"; }, 4));
+    ASSERT_TRUE(Key("Home"));
+    ASSERT_TRUE(KeyboardOn(kFrame, "Log Out", [](const ScreenNode& node) {
+        return node.qt == "QToolButton" && node.text == "Log &Out";
+    }));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil("the session gone on the server",
+                          [&](const ScreenState&) { return !LoggedIn(server_.a); }));
     ExpectCleanExit(kFrame);
 }
 
