@@ -699,6 +699,34 @@ TEST(ConnectionBookkeepingTest, WaitUntilIdleWaitsOnlyForPendingExchanges) {
     EXPECT_EQ(manager.GetContextCount(), 0);
 }
 
+// What a stop waits for: the requests it received answered and the threads
+// that wait for replies done, not the answer to a question of its own that
+// nobody waits for, though its connection lives.
+TEST(ConnectionBookkeepingTest, WaitUntilAnsweredWaitsNotForOurOwnUnwaitedQuestions) {
+    CCommTransactionContextManager manager;
+    manager.SetIdleWait(100);
+    uint8_t* question = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* asked = manager.CreateContext(question, true);
+    ASSERT_NE(asked, nullptr);
+    asked->SetSocketId(7);
+    EXPECT_FALSE(manager.WaitUntilIdle());
+    EXPECT_TRUE(manager.WaitUntilAnswered());
+
+    uint8_t* received = manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE, 1, -1);
+    CCommTransactionContext* request = manager.CreateContext(received, false);
+    ASSERT_NE(request, nullptr);
+    request->SetState(COMM_CONTEXT_REQUEST_HANDLED);
+    EXPECT_FALSE(manager.WaitUntilAnswered()) << "a request received is answered before a stop";
+    request->SetState(COMM_CONTEXT_FINISHED);
+    EXPECT_TRUE(manager.WaitUntilAnswered());
+
+    asked->SetWaiting(true);
+    EXPECT_FALSE(manager.WaitUntilAnswered()) << "a thread waits for the answer";
+    asked->SetWaiting(false);
+    manager.ReleaseContext(asked);
+    manager.ReleaseContext(request);
+}
+
 TEST(ConnectionBookkeepingTest, AnswersNeedAContextAndABufferAndFindTheirConnection) {
     CCommTransactionContextManager manager;
     CCommSocketClient socket;
