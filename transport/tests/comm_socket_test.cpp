@@ -1600,7 +1600,9 @@ TEST(DescriptorTest, AListenerOutOfDescriptorsWaitsInsteadOfSpinning) {
     CCommTransactionContextManager manager;
     EchoRouter router;
     CCommSocketClient listener;
-    ASSERT_TRUE(ListenWith(&listener, &manager, &router));
+    // The waiting connections never authenticate: the short deadline would
+    // close the first taken before a busy machine has taken the last.
+    ASSERT_TRUE(ListenWith(&listener, &manager, &router, BulkTimings()));
     // Every call the listener takes has been made once before descriptors
     // run out: the sanitizers open files the first time they check one.
     {
