@@ -1,15 +1,21 @@
 // Round trip of a small transaction beside a plain TCP ping-pong of the same
-// size over loopback, and the throughput of a 20 MiB body.
+// size over loopback, the throughput of a 20 MiB body, and what a server's
+// side allocates for a peer that reads none of its replies.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "transport/comm_socket.h"
 #include "transport/comm_transaction_router.h"
+#include "transport/server_bounds.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_context_manager.h"
 #include "transport/transaction_header.h"
@@ -18,22 +24,34 @@ namespace {
 
 constexpr int32_t kSmallBody = 64;
 
+// Echoes each request's body, or answers with a body of answer_size zeros.
 class EchoRouter : public CCommTransactionRouter {
 public:
+    explicit EchoRouter(int32_t answer_size = -1) : answer_size_(answer_size) {}
     ~EchoRouter() override { Shutdown(); }
     bool HandleRequest(CCommTransactionContext* context) override {
         const uint8_t* request = context->GetRequest();
-        const int32_t length = GetTransactionLength(request);
-        uint8_t* reply = GetTransactionContextManager()->AllocateReply(length, request);
+        const int32_t body = answer_size_ >= 0
+                                 ? answer_size_
+                                 : GetTransactionLength(request) - COMM_TRANSACTION_HEADER_SIZE;
+        uint8_t* reply = GetTransactionContextManager()->AllocateReply(
+            COMM_TRANSACTION_HEADER_SIZE + body, request);
         if (reply == nullptr) {
             return false;
         }
         TransactionHeader(reply)->type = TransactionHeader(request)->type + 1;
         TransactionHeader(reply)->compress_flag = TransactionHeader(request)->compress_flag;
-        std::memcpy(TransactionBody(reply), TransactionBody(request),
-                    static_cast<size_t>(length - COMM_TRANSACTION_HEADER_SIZE));
+        if (answer_size_ >= 0) {
+            std::memset(TransactionBody(reply), 0, static_cast<size_t>(body));
+        } else {
+            std::memcpy(TransactionBody(reply), TransactionBody(request),
+                        static_cast<size_t>(body));
+        }
         return context->SendReply(reply);
     }
+
+private:
+    const int32_t answer_size_;
 };
 
 // A listener and one authenticated client in this process.
@@ -166,5 +184,73 @@ void BM_TransactionThroughput20MiB(benchmark::State& state) {
                             static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_TransactionThroughput20MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A peer asks for replies of 128 KiB many times over and reads none of
+// them, its system taking little, against a server ceiling of 8 MiB: every
+// copy of a reply counts against the ceiling, so what the server's side
+// allocates grows by little more than the ceiling before the peer is given
+// up. The allocator's own count, sampled as the replies pile up; its peak
+// depends on the scheduling of the threads (a reply or two past the ceiling
+// on an idle machine, more beside load), an uncounted copy nearly doubles it.
+void BM_ReplyCeilingHeapPeak(benchmark::State& state) {
+    constexpr int64_t kCeiling = 8 << 20;
+    constexpr int32_t kReply = 128 << 10;
+    constexpr int kRequests = 192;
+    int64_t worst = 0;
+    int64_t held_peak = 0;
+    for (auto _ : state) {
+        CCommTransactionContextManager server_manager;
+        CCommTransactionContextManager client_manager;
+        EchoRouter router(kReply);
+        router.SetTransactionContextManager(&server_manager);
+        CCommSocketClient listener;
+        auto bounds = std::make_shared<CCommServerBounds>(0, kCeiling);
+        listener.SetServerBounds(bounds);
+        listener.SetTransactionContextManager(&server_manager);
+        listener.SetRouter(&router);
+        listener.Listen(0, CBrixString("127.0.0.1"));
+        CCommSocketClient reader;
+        reader.SetTransactionContextManager(&client_manager);
+        if (!reader.Connect(CBrixString("127.0.0.1"), listener.GetLocalPort())) {
+            state.SkipWithError("no connection");
+            break;
+        }
+        PlatformTcpSetReceiveBuffer(reader.GetSocket(), 4096);
+        reader.PauseReading();
+        const int64_t start = platform::HeapBytesInUse();
+        int64_t peak = 0;
+        auto sample = [&] { peak = std::max(peak, platform::HeapBytesInUse() - start); };
+        for (int i = 0; i < kRequests; ++i) {
+            uint8_t* request =
+                client_manager.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 40, 1, -1);
+            TransactionHeader(request)->type = 100;
+            // Plain, as is its reply: each copy takes its 128 KiB.
+            TransactionHeader(request)->compress_flag = 0;
+            CCommTransactionContext* context = nullptr;
+            if (!reader.SendTransaction(request, &context, false, nullptr)) {
+                break;
+            }
+            sample();
+        }
+        // Until the held bytes stay alike for a while: every reply made, or
+        // the peer given up.
+        int64_t last = -1;
+        for (int settled = 0; settled < 20;) {
+            sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const int64_t held = bounds->GetHeldBytes();
+            settled = held == last ? settled + 1 : 0;
+            last = held;
+        }
+        worst = std::max(worst, peak);
+        held_peak = std::max(held_peak, bounds->GetPeakHeldBytes());
+        reader.Close();
+        listener.Close();
+    }
+    state.counters["heap_peak_KiB"] = static_cast<double>(worst >> 10);
+    state.counters["bounds_peak_KiB"] = static_cast<double>(held_peak >> 10);
+    state.counters["ceiling_KiB"] = static_cast<double>(kCeiling >> 10);
+}
+BENCHMARK(BM_ReplyCeilingHeapPeak)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

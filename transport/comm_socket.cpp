@@ -688,6 +688,11 @@ void CCommSocket::OnQueuedBytesChanged(int64_t delta) {
     }
 }
 
+void CCommSocket::GiveUpForServer() {
+    given_up_by_server_ = true;
+    ForceClose();
+}
+
 void CCommSocket::HoldBackForServer() {
     held_by_server_ = true;
     WakeIoThread();
@@ -767,8 +772,9 @@ bool CCommSocket::SendTransaction(uint8_t* transaction, CCommTransactionContext*
     }
     CCommTransactionContextManager* manager = manager_;
     // Usable, not "connected": the answer to a request that arrived while the
-    // connection was being given up must still reach the peer.
-    if (manager == nullptr || !IsActive() ||
+    // connection was being given up must still reach the peer; unless the
+    // server's bounds gave it up, whose holdings must not grow meanwhile.
+    if (manager == nullptr || !IsActive() || given_up_by_server_ ||
         TransactionHeader(transaction)->format != COMM_TRANSACTION_FORMAT) {
         return DropUnsent(transaction, *context);
     }

@@ -156,6 +156,10 @@ public:
     // total is back under the ceiling; from any thread.
     void HoldBackForServer();
     bool IsHeldBackByServer() const { return held_by_server_; }
+    // The server's bounds give the connection up: it is closed, and nothing
+    // more is sent or kept for it meanwhile, so that its holdings stop
+    // growing at once.
+    void GiveUpForServer();
     bool IsAdmitted() const { return admitted_; }
 
     bool Close() override;
@@ -381,6 +385,7 @@ private:
     std::shared_ptr<CCommServerBounds> bounds_;
     bool takes_kept_places_ = false;
     std::atomic<bool> held_by_server_{false};
+    std::atomic<bool> given_up_by_server_{false};
     // The bytes waiting in the outgoing queue.
     std::atomic<int64_t> queued_for_peer_{0};
     // Makes UpdateSendHold's look at the held replies and its hold one step,

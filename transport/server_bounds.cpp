@@ -62,6 +62,13 @@ bool CCommServerBounds::IsOverflowing() {
     return max_connections_ > 0 && GetConnectionCount() >= max_connections_ + kOverflow;
 }
 
+void CCommServerBounds::AddHeld(int64_t bytes) {
+    const int64_t held = held_bytes_ += bytes;
+    int64_t peak = peak_held_bytes_.load();
+    while (held > peak && !peak_held_bytes_.compare_exchange_weak(peak, held)) {
+    }
+}
+
 void CCommServerBounds::Enforce() {
     if (!IsOverCeiling()) {
         return;
@@ -85,7 +92,7 @@ void CCommServerBounds::Enforce() {
         return;
     }
     if (most->IsHeldBackByServer()) {
-        most->ForceClose();
+        most->GiveUpForServer();
     } else {
         most->HoldBackForServer();
     }

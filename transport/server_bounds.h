@@ -57,8 +57,10 @@ public:
     // A newcomer was refused at the cap.
     void NoteRefusal();
 
-    void AddHeld(int64_t bytes) { held_bytes_ += bytes; }
+    void AddHeld(int64_t bytes);
     int64_t GetHeldBytes() const { return held_bytes_; }
+    // The most the connections ever held together.
+    int64_t GetPeakHeldBytes() const { return peak_held_bytes_; }
     int64_t GetMaxHeldBytes() const { return max_held_bytes_; }
     bool IsOverCeiling() const { return max_held_bytes_ > 0 && held_bytes_ > max_held_bytes_; }
     // After a connection's holdings grew: past the ceiling, the connection
@@ -72,6 +74,7 @@ private:
     int32_t kept_places_ = 0;
     RefusalReporter reporter_;
     std::atomic<int64_t> held_bytes_{0};
+    std::atomic<int64_t> peak_held_bytes_{0};
     // Guards connections_. Taken under a connection's send lock at most, and
     // before the locks of the connections it looks at (their requests',
     // sequencing and interest locks); nothing takes it under those.

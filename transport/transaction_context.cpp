@@ -138,9 +138,12 @@ bool CCommTransactionContext::IsChainFinished() const {
     return context == nullptr;
 }
 
+bool CCommTransactionContext::IsUnwaitedQuestion() const {
+    return !waiting_ && queued_in_ == nullptr && state_ == COMM_CONTEXT_NEW && reply_ == nullptr;
+}
+
 bool CCommTransactionContext::IsUnanswerable() const {
-    return !alive_ && !waiting_ && queued_in_ == nullptr && state_ == COMM_CONTEXT_NEW &&
-           reply_ == nullptr;
+    return !alive_ && IsUnwaitedQuestion();
 }
 
 int32_t CCommTransactionContext::GetTransactionType() const {

@@ -46,10 +46,11 @@ public:
     // This context and every one reached by next-in-chain links are finished
     // and have no waiting thread.
     bool IsChainFinished() const;
-    // A request of ours that nobody waits for, whose connection has gone
-    // before an answer came: no answer can come any more, and nothing else
-    // will finish it (the question that asks a peer for its
-    // acknowledgement, when the peer never answered).
+    // A request of ours that nobody waits for and that no answer reached yet
+    // (the question that asks a peer for its acknowledgement).
+    bool IsUnwaitedQuestion() const;
+    // Such a request whose connection has gone before an answer came: no
+    // answer can come any more, and nothing else will finish it.
     bool IsUnanswerable() const;
     int32_t GetTransactionType() const;
     int32_t GetReplyType() const;

@@ -486,10 +486,12 @@ CCommTransactionEndpoint* CCommTransactionContextManager::FindSocket(int32_t soc
     return socket_manager_.FindSocket(socket_id);
 }
 
-bool CCommTransactionContextManager::HasPendingContexts() {
+bool CCommTransactionContextManager::HasPendingContexts(bool unwaited_questions) {
     CLockHold hold(lock_);
     for (const auto& entry : contexts_) {
-        if (!entry.second->IsChainFinished() && !entry.second->IsUnanswerable()) {
+        const CCommTransactionContext* context = entry.second;
+        if (!context->IsChainFinished() && !context->IsUnanswerable() &&
+            (unwaited_questions || !context->IsUnwaitedQuestion())) {
             return true;
         }
     }
@@ -497,13 +499,21 @@ bool CCommTransactionContextManager::HasPendingContexts() {
 }
 
 bool CCommTransactionContextManager::WaitUntilIdle() {
+    return WaitWhilePending(true);
+}
+
+bool CCommTransactionContextManager::WaitUntilAnswered() {
+    return WaitWhilePending(false);
+}
+
+bool CCommTransactionContextManager::WaitWhilePending(bool unwaited_questions) {
     // Finished exchanges stay until they age out and are no reason to wait;
     // the manager is looked at again every slice.
     constexpr auto kSlice = std::chrono::milliseconds(20);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(idle_wait_.load());
     for (;;) {
-        if (!HasPendingContexts()) {
+        if (!HasPendingContexts(unwaited_questions)) {
             return true;
         }
         const auto now = std::chrono::steady_clock::now();

@@ -155,7 +155,15 @@ public:
     // pending (every live context's chain finished, or unanswerable); true
     // when that happened in time.
     bool WaitUntilIdle();
-    bool HasPendingContexts();
+    // The same wait for what a stop finishes: every request received
+    // answered and every waiting thread done. A question of ours that nobody
+    // waits for (one asking a peer for its acknowledgement) is no reason to
+    // wait even while its connection lives: the stop needs no answer to it,
+    // and a silent peer would hold the stop for the whole wait.
+    bool WaitUntilAnswered();
+    // unwaited_questions: whether a question nobody waits for counts while
+    // its connection lives.
+    bool HasPendingContexts(bool unwaited_questions = true);
     void SetIdleWait(uint32_t milliseconds) { idle_wait_ = milliseconds; }
 
     // Signalled whenever no context is live.
@@ -177,6 +185,7 @@ public:
     }
 
 private:
+    bool WaitWhilePending(bool unwaited_questions);
     void FillContextCache();
     void ReleaseLocked(CCommTransactionContext* context) REQUIRES(lock_);
     void UpdateNoContextsEvent() REQUIRES(lock_);

@@ -422,7 +422,9 @@ bool CKorvaneServerInterface::Shutdown() {
     // New mail gets its attempt, but a stop never waits long for a slow
     // mail server.
     mail_manager_.Stop();
-    context_manager_.WaitUntilIdle();
+    // The replies owed go out; the server's own questions to its peers need
+    // no answer now, and a peer that keeps silent must not hold the stop.
+    context_manager_.WaitUntilAnswered();
     const bool client_closed = client_listener_.Close();
     const bool administrator_closed = admin_listener_.Close();
     client_listener_.SetTransactionContextManager(nullptr);

@@ -549,6 +549,49 @@ TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
     EXPECT_EQ(code, 0) << server.Output();
 }
 
+// A peer that reads its replies but answers nothing leaves the server's
+// question for its acknowledgement unanswered on a connection that stays:
+// the stop sends the replies it owes and waits for no answer of the peer.
+// A stop that waited would end no sooner than its idle wait of 10 s, as this
+// peer never answers; one that ends before that did not wait.
+class SilentPeerStopTest : public LimitsSuite<SilentPeerStopTest> {
+protected:
+    static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
+    static constexpr int kBeforeTheIdleWaitMs = 9000;
+};
+
+// Counts the server's questions for its acknowledgement, answering none.
+class QuestionedSilentReader : public SilentReader {
+public:
+    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
+        const bool silenced = SilentReader::HandleMissingTransactionQuery(context);
+        questions += silenced ? 1 : 0;
+        return silenced;
+    }
+    std::atomic<int32_t> questions{0};
+};
+
+TEST_F(SilentPeerStopTest, AStopWhileAPeerLeavesTheServersQuestionUnansweredIsPrompt) {
+    QuestionedSilentReader silent;
+    ASSERT_TRUE(silent.LogOn(ClientPort(), "hoarder", kPassword));
+    // Past half the bound of 1024 unacknowledged replies the server asks;
+    // short of the bound it holds nothing back and keeps the connection.
+    for (int i = 0; i < 700; ++i) {
+        ASSERT_TRUE(silent.RequestItem(small_item_)) << "request " << i;
+    }
+    ASSERT_TRUE(Eventually([&] { return silent.questions.load() > 0; }))
+        << "the server never asked for the acknowledgement";
+    ASSERT_TRUE(silent.IsActive());
+    KorvaneServerProcess& server = fixture_->Server();
+    ASSERT_TRUE(server.Stop());
+    int code = -1;
+    bool killed = true;
+    EXPECT_TRUE(server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed))
+        << "the stop waits for the silent peer's answer";
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(code, 0) << server.Output();
+}
+
 // One connection of the client library shared by threads that read an item
 // with a description of 6 MiB and threads that write descriptions of 6 MiB,
 // all at once, so that three replies read unacknowledged pass the bound of
