@@ -33,7 +33,9 @@ public:
     void Keep(QObject* receiver, QEvent* event);
     bool IsEmpty() const { return kept_.empty(); }
     // True for a kept key while it is being delivered.
-    bool IsDelivering(const QEvent* event) const { return event != nullptr && event == delivering_; }
+    bool IsDelivering(const QEvent* event) const {
+        return event != nullptr && event == delivering_;
+    }
     // Delivers what is kept, oldest first, until it is all delivered, held()
     // is true before the next (a delivered key started a wait: the rest
     // comes after it) or no window has the keyboard (the rest waits for

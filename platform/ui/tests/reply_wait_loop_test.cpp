@@ -52,7 +52,9 @@ public:
         ++keys;
         if (ReplyWaitLoop::Instance().IsWaiting()) ++keys_while_waiting;
     }
-    void OnChar(uint32_t character, uint32_t, uint32_t) override { typed += static_cast<char>(character); }
+    void OnChar(uint32_t character, uint32_t, uint32_t) override {
+        typed += static_cast<char>(character);
+    }
     void OnClose() override {
         ++closes;
         if (ReplyWaitLoop::Instance().IsWaiting()) ++closes_while_waiting;
@@ -71,7 +73,9 @@ public:
 
 class ReplyWaitLoopTest : public testing::GuiTest {
 protected:
-    static void SetUpTestSuite() { Resources::RegisterDialogs(kFieldTemplate, std::size(kFieldTemplate)); }
+    static void SetUpTestSuite() {
+        Resources::RegisterDialogs(kFieldTemplate, std::size(kFieldTemplate));
+    }
 
     void SetUp() override {
         GuiTest::SetUp();
