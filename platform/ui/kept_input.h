@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     // refused for now.
     void Keep(QObject* receiver, QEvent* event);
     bool IsEmpty() const { return kept_.empty(); }
+    size_t Count() const { return kept_.size(); }
     // True for a kept key while it is being delivered.
     bool IsDelivering(const QEvent* event) const {
         return event != nullptr && event == delivering_;

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/ui_timer_core.h"
@@ -35,6 +37,24 @@ bool IsUserInput(QEvent::Type type) {
         return false;
     }
 }
+
+// Receives the posted turns of the kept input's delivery.
+class KeptDeliveryEvents : public QObject {
+public:
+    explicit KeptDeliveryEvents(std::function<void()> deliver) : deliver_(std::move(deliver)) {}
+    static QEvent::Type Type() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() == Type()) deliver_();
+    }
+
+private:
+    std::function<void()> deliver_;
+};
 
 }  // namespace
 
@@ -184,14 +204,16 @@ void ReplyWaitLoop::PostKeptDelivery() {
         return;
     }
     kept_delivery_posted_ = true;
-    QMetaObject::invokeMethod(
-        application,
-        [this] {
-            kept_delivery_posted_ = false;
-            // A wait that runs now delivers them after it.
-            kept_.Deliver([this] { return IsWaiting(); });
-        },
-        Qt::QueuedConnection);
+    // Behind the messages posted meanwhile, as input comes after posted
+    // messages: a dialog that opened as the wait ended puts the keyboard
+    // where its keys belong before they come.
+    static KeptDeliveryEvents* events = new KeptDeliveryEvents([this] {
+        kept_delivery_posted_ = false;
+        // A wait that runs now delivers them after it.
+        kept_.Deliver([this] { return IsWaiting(); });
+    });
+    QCoreApplication::postEvent(events, new QEvent(KeptDeliveryEvents::Type()),
+                                Qt::LowEventPriority);
 }
 
 }  // namespace ui

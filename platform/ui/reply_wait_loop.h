@@ -50,6 +50,8 @@ public:
     // release (a window that took the mouse capture at the press would
     // otherwise keep it, and eat the next click somewhere else).
     bool Pass(QObject* receiver, QEvent* event);
+    // The key presses, releases and closes kept for after a wait.
+    size_t KeptInputCount() const { return kept_.Count(); }
     // A timer whose tick came during a wait.
     void Defer(const std::shared_ptr<UiTimerCore>& timer);
 

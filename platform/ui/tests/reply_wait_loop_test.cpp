@@ -25,12 +25,26 @@ namespace {
 constexpr int32_t kHeldRequest = 40;
 constexpr uint32_t kPosted = WM_USER + 100;
 
-// A dialog with a field, which a command opens once its reply is in.
+// A dialog with two fields, which a command opens once its reply is in.
 constexpr int32_t kFieldDialog = 23070;
+constexpr int32_t kFirstField = 22189;
 constexpr int32_t kField = 22190;
 constexpr DialogItem kFieldItems[] = {
-    {kField, ControlKind::Edit, "", 7, 7, 120, 12, WS_TABSTOP},
-    {IDCANCEL, ControlKind::PushButton, "Cancel", 75, 30, 50, 14, 0},
+    {kFirstField, ControlKind::Edit, "", 7, 7, 120, 12, WS_TABSTOP},
+    {kField, ControlKind::Edit, "", 7, 22, 120, 12, WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, "Cancel", 75, 40, 50, 14, 0},
+};
+
+// Puts the keyboard on its second field by a posted message, as a dialog
+// does whose first field is not where the user starts.
+class NoteDialog : public Dialog {
+public:
+    NoteDialog() : Dialog(kFieldDialog) {}
+    bool OnInitDialog() override {
+        Dialog::OnInitDialog();
+        PostTask(GetHandle(), [this] { GetDlgItem(kField)->SetFocus(); });
+        return true;
+    }
 };
 constexpr DialogTemplate kFieldTemplate[] = {
     {kFieldDialog, "Add Note", 140, 50, 0, kFieldItems, std::size(kFieldItems)},
@@ -263,7 +277,8 @@ TEST_F(ReplyWaitLoopTest, KeysTypedDuringAWaitComeAfterItInOrder) {
 
 // A command that waits for a reply and then opens a dialog: what the user
 // typed meanwhile lands in the dialog's field, which has the keyboard once
-// the wait is over, though the keys came to the window below.
+// the wait is over and the dialog's own posted messages have run, though
+// the keys came to the window below.
 TEST_F(ReplyWaitLoopTest, KeysTypedDuringAWaitGoToTheDialogItsCommandOpens) {
     Witness frame;
     ASSERT_TRUE(frame.CreateEx(nullptr, 0, WS_VISIBLE | WS_TABSTOP, Rect{0, 0, 80, 60}));
@@ -272,16 +287,19 @@ TEST_F(ReplyWaitLoopTest, KeysTypedDuringAWaitGoToTheDialogItsCommandOpens) {
     QTimer::singleShot(20, [&] { Type("Note", &frame); });
     QTimer::singleShot(200, [&] { release_.set_value(); });
     ASSERT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
-    Dialog dialog(kFieldDialog);
+    NoteDialog dialog;
     std::string field;
+    std::string dialog_first_field;
     QTimer::singleShot(0, [&] {
         WaitUntil([&] { return dialog.GetDlgItem(kField)->GetWindowText().GetLength() >= 4; });
         field = dialog.GetDlgItem(kField)->GetWindowText().GetAnsi();
+        dialog_first_field = dialog.GetDlgItem(kFirstField)->GetWindowText().GetAnsi();
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
     EXPECT_EQ(field, "Note");
     EXPECT_EQ(frame.typed, "");
+    EXPECT_EQ(dialog_first_field, "");
 }
 
 // The close box (or Alt+F4) used during a wait closes the window once the
