@@ -14,11 +14,14 @@ namespace {
 
 // The top-level window keys reach now: an open pop-up (a list, a menu),
 // else the modal window that shuts out the others (the window manager may
-// not have activated it yet), else the active window; null when none.
-QWidget* KeyboardWindow() {
+// not have activated it yet), else the active window, else the window the
+// key came to while it shows (the window system gave it the keyboard);
+// null when none.
+QWidget* KeyboardWindow(QWidget* came_to) {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return came_to != nullptr && came_to->isVisible() ? came_to : nullptr;
 }
 
 }  // namespace
@@ -38,8 +41,8 @@ bool KeptInput::IsKept(const QObject* receiver, const QEvent* event) {
 
 void KeptInput::Keep(QObject* receiver, QEvent* event) {
     Entry entry;
+    entry.window = static_cast<QWidget*>(receiver)->window();
     if (event->type() == QEvent::Close) {
-        entry.closed = static_cast<QWidget*>(receiver);
         // Refused: the window stays until the close is made.
         event->ignore();
     } else {
@@ -53,7 +56,7 @@ void KeptInput::Deliver(const std::function<bool()>& held) {
     while (!kept_.empty() && !held()) {
         Entry& next = kept_.front();
         if (next.key == nullptr) {
-            const QPointer<QWidget> closed = next.closed;
+            const QPointer<QWidget> closed = next.window;
             kept_.pop_front();
             // Not under a dialog or a wait that runs on top of the window's
             // handlers: those unwind first.
@@ -62,7 +65,7 @@ void KeptInput::Deliver(const std::function<bool()>& held) {
             });
             continue;
         }
-        QWidget* window = KeyboardWindow();
+        QWidget* window = KeyboardWindow(next.window);
         QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
         if (handle == nullptr) return;
         // Taken off first: the keys typed while this one is handled (in a

@@ -47,7 +47,8 @@ public:
 private:
     struct Entry {
         std::unique_ptr<QEvent> key;  // null: a close
-        QPointer<QWidget> closed;
+        // The window closed, or the one the key came to.
+        QPointer<QWidget> window;
     };
 
     std::deque<Entry> kept_;
