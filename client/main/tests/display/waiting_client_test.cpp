@@ -5,7 +5,6 @@
 // held still for the wait, so that the input is sure to meet it.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
+#include "platform/program_launch.h"
 #include "testing/display/display_journey.h"
 #include "testing/seeded_server.h"
 
@@ -34,9 +34,9 @@ constexpr char kTyped[] = "typed at once";
 // The server's process stopped while it lives: requests wait for replies.
 class HeldServer {
 public:
-    explicit HeldServer(int pid) : pid_(pid) { held_ = pid_ > 0 && kill(pid_, SIGSTOP) == 0; }
+    explicit HeldServer(int pid) : pid_(pid) { held_ = pid_ > 0 && platform::PauseProcess(pid_); }
     ~HeldServer() {
-        if (held_) kill(pid_, SIGCONT);
+        if (held_) platform::ResumeProcess(pid_);
     }
     HeldServer(const HeldServer&) = delete;
     HeldServer& operator=(const HeldServer&) = delete;
