@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test with CTest, then the race
-# check of the back end (scripts/tsan.sh). Arguments go to CTest
-# (scripts/test.sh -R SocketTest) and leave the race check out.
+# UndefinedBehaviorSanitizer) and runs every test with CTest (the display tests
+# last, on two processors), then the race check of the back end
+# (scripts/tsan.sh). Arguments go to CTest (scripts/test.sh -R SocketTest) and
+# leave the race check out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -28,6 +29,22 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZ
 # while anything else ran.
 cmake --build "$build" -j "$jobs"
 
+# The first two processors this run may use ("0,1" on most machines).
+first_two_processors() {
+    local list cpus=() part
+    list=$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status)
+    IFS=, read -ra parts <<<"$list"
+    for part in "${parts[@]}"; do
+        if [[ $part == *-* ]]; then
+            for ((cpu = ${part%-*}; cpu <= ${part#*-} && ${#cpus[@]} < 2; ++cpu)); do cpus+=("$cpu"); done
+        elif [ "${#cpus[@]}" -lt 2 ]; then
+            cpus+=("$part")
+        fi
+    done
+    local IFS=,
+    echo "${cpus[*]}"
+}
+
 source "$root/scripts/scratch_space.sh"
 korvane_scratch_space korvane-test "$build/tmp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -46,7 +63,11 @@ setsid bash "$root/scripts/tsan.sh" --build-beside >"$build/tsan_build.log" 2>&1
 race_build=$!
 trap 'kill -- -"$race_build" 2>/dev/null || true; rm -rf "$TMPDIR"' EXIT
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs") || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" -LE display) || status=$?
+# The display tests, both programs side by side on two processors whatever
+# the machine: a large one then meets the load a two-processor one meets.
+(cd "$build" && taskset -c "$(first_two_processors)" ctest --output-on-failure -j 2 -L display) ||
+    status=$?
 if ! wait "$race_build"; then
     cat "$build/tsan_build.log"
     echo "the race build failed" >&2

@@ -171,6 +171,8 @@ std::optional<ScreenState> ScreenProbe::Screen() {
     if (!reply) return std::nullopt;
     ScreenState state;
     state.waiting = reply->value(QLatin1String("waiting")).toBool();
+    state.keyboard_ready = reply->value(QLatin1String("keyboard_ready")).toBool();
+    state.kept_input = reply->value(QLatin1String("kept_input")).toInteger();
     for (const QJsonValue& value : reply->value(QLatin1String("windows")).toArray()) {
         const QJsonObject object = value.toObject();
         ScreenWindow window;

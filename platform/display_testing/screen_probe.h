@@ -70,8 +70,17 @@ struct ScreenWindow {
 
 struct ScreenState {
     std::vector<ScreenWindow> windows;
-    // The program waits for a server's reply, and drops input meanwhile.
+    // The program waits for a server's reply, and drops clicks meanwhile
+    // (keys it keeps for after the wait).
     bool waiting = false;
+    // Keys typed now reach the window meant for them: one of the program's
+    // windows is active, and no modal window shuts it out (a modal window
+    // the window manager has not yet activated would have the keys
+    // dropped).
+    bool keyboard_ready = false;
+    // Key presses and releases, and closes, the program keeps until it can
+    // take them (after a wait).
+    int64_t kept_input = 0;
 
     // The shown window with the title; null when none.
     const ScreenWindow* Window(const std::string& title) const;

@@ -221,6 +221,13 @@ QJsonObject Screen() {
     QJsonObject screen;
     screen[QStringLiteral("windows")] = windows;
     screen[QStringLiteral("waiting")] = ReplyWaitLoop::Instance().IsWaiting();
+    screen[QStringLiteral("kept_input")] =
+        static_cast<qint64>(ReplyWaitLoop::Instance().KeptInputCount());
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* modal = QApplication::activeModalWidget();
+    screen[QStringLiteral("keyboard_ready")] =
+        QApplication::activePopupWidget() != nullptr ||
+        (active != nullptr && (modal == nullptr || modal == active));
     return screen;
 }
 

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/ui_timer_core.h"
@@ -35,6 +37,24 @@ bool IsUserInput(QEvent::Type type) {
         return false;
     }
 }
+
+// Receives the posted turns of the kept input's delivery.
+class KeptDeliveryEvents : public QObject {
+public:
+    explicit KeptDeliveryEvents(std::function<void()> deliver) : deliver_(std::move(deliver)) {}
+    static QEvent::Type Type() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() == Type()) deliver_();
+    }
+
+private:
+    std::function<void()> deliver_;
+};
 
 }  // namespace
 
@@ -77,7 +97,8 @@ void ReplyWaitLoop::DisallowInput(QWidget* widget) {
 }
 
 bool ReplyWaitLoop::Admits(QObject* receiver, const QEvent* event) const {
-    if (depth_ == 0 || !IsUserInput(event->type())) {
+    // No event: whether the receiver's window takes input now.
+    if (depth_ == 0 || (event != nullptr && !IsUserInput(event->type()))) {
         return true;
     }
     auto* widget = qobject_cast<QWidget*>(receiver);
@@ -96,7 +117,27 @@ bool ReplyWaitLoop::Admits(QObject* receiver, const QEvent* event) const {
 }
 
 bool ReplyWaitLoop::Pass(QObject* receiver, QEvent* event) {
+    if (kept_.IsDelivering(event)) {
+        return true;
+    }
     const QEvent::Type type = event->type();
+    if (KeptInput::IsKept(receiver, event)) {
+        // A close is not input to the window, but it must not run the
+        // window's handlers under the code that waits either.
+        const bool shut_out = type == QEvent::Close ? depth_ > 0 && !Admits(receiver, nullptr)
+                                                    : !Admits(receiver, event);
+        // Behind kept input, newer input waits its turn.
+        if (shut_out || (depth_ == 0 && !kept_.IsEmpty())) {
+            kept_.Keep(receiver, event);
+            if (depth_ == 0) PostKeptDelivery();
+            return false;
+        }
+    }
+    if (depth_ == 0 && !kept_.IsEmpty() &&
+        (type == QEvent::WindowActivate || type == QEvent::ApplicationActivate)) {
+        // Kept keys that found no window with the keyboard may find it now.
+        PostKeptDelivery();
+    }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
     const int button =
@@ -137,6 +178,9 @@ void ReplyWaitLoop::RunDeferred() {
     for (HeldEvent& each : held) {
         if (each.receiver) QCoreApplication::postEvent(each.receiver, each.event.release());
     }
+    if (!kept_.IsEmpty()) {
+        PostKeptDelivery();
+    }
     // From the event loop, once the code that waited has gone on.
     for (const std::weak_ptr<UiTimerCore>& tick : ticks) {
         QMetaObject::invokeMethod(
@@ -152,6 +196,24 @@ void ReplyWaitLoop::RunDeferred() {
             },
             Qt::QueuedConnection);
     }
+}
+
+void ReplyWaitLoop::PostKeptDelivery() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (kept_delivery_posted_ || application == nullptr) {
+        return;
+    }
+    kept_delivery_posted_ = true;
+    // Behind the messages posted meanwhile, as input comes after posted
+    // messages: a dialog that opened as the wait ended puts the keyboard
+    // where its keys belong before they come.
+    static KeptDeliveryEvents* events = new KeptDeliveryEvents([this] {
+        kept_delivery_posted_ = false;
+        // A wait that runs now delivers them after it.
+        kept_.Deliver([this] { return IsWaiting(); });
+    });
+    QCoreApplication::postEvent(events, new QEvent(KeptDeliveryEvents::Type()),
+                                Qt::LowEventPriority);
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/kept_input.h"
 #include "transport/reply_wait_pump.h"
 
 #include <QEvent>
@@ -22,7 +23,9 @@ class UiTimerCore;
 // messages arrive, while user input is shut out except for the windows on
 // the allow-list (the wait dialog). Timer ticks that fall due meanwhile are
 // held back and run once each after the outermost wait, so that no request
-// starts inside another's wait.
+// starts inside another's wait. Keys typed and closes asked for during the
+// wait are kept and delivered in order after it (kept_input.h); clicks are
+// dropped.
 class ReplyWaitLoop : public CCommReplyWaitPump {
 public:
     // The GUI thread's loop; ui::Application installs it for that thread.
@@ -38,14 +41,17 @@ public:
     // Input to the top-level window of widget goes through during waits.
     void AllowInput(QWidget* widget);
     void DisallowInput(QWidget* widget);
-    // Whether the event may reach receiver now. Input shut out by a wait
-    // is dropped, except the release of a mouse button whose press went
+    // Whether the event may reach receiver now. Keys and a window's close
+    // shut out by a wait are kept for after it, and so are those that come
+    // while kept ones still wait for their turn. Other input shut out is
+    // dropped, except the release of a mouse button whose press went
     // through: that one is held back and delivered once no wait runs (a
     // wait that follows holds it again), so that no press goes without its
-    // release (a window that
-    // took the mouse capture at the press would otherwise keep it, and eat
-    // the next click somewhere else).
+    // release (a window that took the mouse capture at the press would
+    // otherwise keep it, and eat the next click somewhere else).
     bool Pass(QObject* receiver, QEvent* event);
+    // The key presses, releases and closes kept for after a wait.
+    size_t KeptInputCount() const { return kept_.Count(); }
     // A timer whose tick came during a wait.
     void Defer(const std::shared_ptr<UiTimerCore>& timer);
 
@@ -59,6 +65,9 @@ private:
     ~ReplyWaitLoop();
     bool Admits(QObject* receiver, const QEvent* event) const;
     void RunDeferred();
+    // Delivers the kept input from the event loop, once the code that
+    // waited has gone on.
+    void PostKeptDelivery();
 
     int32_t depth_ = 0;
     int32_t sub_slice_ms_ = 10;
@@ -68,6 +77,8 @@ private:
     // not yet.
     int pressed_buttons_ = 0;
     std::vector<HeldEvent> held_;
+    KeptInput kept_;
+    bool kept_delivery_posted_ = false;
     // Held while a wait runs.
     std::unique_ptr<ModalLoopScope> modal_scope_;
 };

@@ -487,11 +487,18 @@ bool DisplayJourney::WaitForClicksTaken() {
     return true;
 }
 
-bool DisplayJourney::Key(const std::string& combination) {
-    return WaitForClicksTaken() && display_.Key(combination);
+bool DisplayJourney::WaitForKeyboard() {
+    return WaitUntil("the keyboard on the window meant for the keys",
+                     [](const ScreenState& state) { return state.keyboard_ready; });
 }
 
-bool DisplayJourney::Type(const std::string& text) { return WaitForClicksTaken() && display_.Type(text); }
+bool DisplayJourney::Key(const std::string& combination) {
+    return WaitForClicksTaken() && WaitForKeyboard() && display_.Key(combination);
+}
+
+bool DisplayJourney::Type(const std::string& text) {
+    return WaitForClicksTaken() && WaitForKeyboard() && display_.Type(text);
+}
 
 bool DisplayJourney::ClickOn(const std::string& window_title, const std::string& what,
                              const NodeMatch& match) {

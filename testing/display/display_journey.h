@@ -167,6 +167,10 @@ protected:
     // Clicks the field, selects its text and types the new one.
     bool TypeInto(const std::string& window_title, const std::string& what, const NodeMatch& match,
                   const std::string& text);
+    // Keys go out once the program's window meant for them has the
+    // keyboard: a dialog the window manager has not yet activated would
+    // have them dropped (the windows it shuts out have the keyboard until
+    // then). Keys typed while the program waits for a reply it keeps.
     bool Key(const std::string& combination);
     bool Type(const std::string& text);
     // Waits until the window manager has framed the dialog, types each
@@ -207,6 +211,9 @@ protected:
 private:
     // Two idle updates of the current program, counted from now.
     bool WaitForIdleUpdates();
+    // Waits until keys typed now reach the current program's window meant
+    // for them (ScreenState::keyboard_ready).
+    bool WaitForKeyboard();
     // Clicks (2: a double click) into a window of the current program (the
     // one with the title, when given), which keys sent later wait for.
     void ClickInProgram(int32_t x, int32_t y, int32_t button, int clicks,

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <cstring>
 #include <functional>
 #include <future>
 
+#include "platform/ui/dialog.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/testing/gui_harness.h"
 #include "platform/ui/ui_timer.h"
@@ -20,6 +25,31 @@ namespace {
 constexpr int32_t kHeldRequest = 40;
 constexpr uint32_t kPosted = WM_USER + 100;
 
+// A dialog with two fields, which a command opens once its reply is in.
+constexpr int32_t kFieldDialog = 23070;
+constexpr int32_t kFirstField = 22189;
+constexpr int32_t kField = 22190;
+constexpr DialogItem kFieldItems[] = {
+    {kFirstField, ControlKind::Edit, "", 7, 7, 120, 12, WS_TABSTOP},
+    {kField, ControlKind::Edit, "", 7, 22, 120, 12, WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, "Cancel", 75, 40, 50, 14, 0},
+};
+
+// Puts the keyboard on its second field by a posted message, as a dialog
+// does whose first field is not where the user starts.
+class NoteDialog : public Dialog {
+public:
+    NoteDialog() : Dialog(kFieldDialog) {}
+    bool OnInitDialog() override {
+        Dialog::OnInitDialog();
+        PostTask(GetHandle(), [this] { GetDlgItem(kField)->SetFocus(); });
+        return true;
+    }
+};
+constexpr DialogTemplate kFieldTemplate[] = {
+    {kFieldDialog, "Add Note", 140, 50, 0, kFieldItems, std::size(kFieldItems)},
+};
+
 // A window that notes whether things reached it during a wait.
 class Witness : public Window {
 public:
@@ -32,16 +62,35 @@ public:
         return 0;
     }
     void OnLButtonDown(uint32_t, Point) override { ++clicks; }
-    void OnKeyDown(uint32_t, uint32_t, uint32_t) override { ++keys; }
+    void OnKeyDown(uint32_t, uint32_t, uint32_t) override {
+        ++keys;
+        if (ReplyWaitLoop::Instance().IsWaiting()) ++keys_while_waiting;
+    }
+    void OnChar(uint32_t character, uint32_t, uint32_t) override {
+        typed += static_cast<char>(character);
+    }
+    void OnClose() override {
+        ++closes;
+        if (ReplyWaitLoop::Instance().IsWaiting()) ++closes_while_waiting;
+        Window::OnClose();
+    }
 
     int paints_while_waiting = 0;
     int posts_while_waiting = 0;
     int clicks = 0;
     int keys = 0;
+    int keys_while_waiting = 0;
+    std::string typed;
+    int closes = 0;
+    int closes_while_waiting = 0;
 };
 
 class ReplyWaitLoopTest : public testing::GuiTest {
 protected:
+    static void SetUpTestSuite() {
+        Resources::RegisterDialogs(kFieldTemplate, std::size(kFieldTemplate));
+    }
+
     void SetUp() override {
         GuiTest::SetUp();
         ASSERT_TRUE(server_.Start());
@@ -116,6 +165,9 @@ TEST_F(ReplyWaitLoopTest, PaintsAndPostsGoOnWhileInputAndTimerTicksWait) {
     ProcessEvents();
     EXPECT_EQ(ticks, before + 1);  // several fell due; one runs
     timer.Enable(false);
+    // The key was kept; the click was not.
+    EXPECT_EQ(witness.keys, 1);
+    EXPECT_EQ(witness.clicks, 0);
 
     // Input goes through again once the wait is over.
     Click(&witness, Point{5, 5});
@@ -200,6 +252,80 @@ TEST_F(ReplyWaitLoopTest, AReleaseDuringAWaitComesAfterItAndTheNextClickGoesWher
     Click(&other, Point{5, 5});
     EXPECT_EQ(other.clicks, 1);
     EXPECT_EQ(panel.clicks, 1);
+}
+
+// Keys typed while a reply is awaited come after it, in the order typed,
+// and so do those typed after it while the kept ones wait their turn.
+TEST_F(ReplyWaitLoopTest, KeysTypedDuringAWaitComeAfterItInOrder) {
+    Witness window;
+    ASSERT_TRUE(window.CreateEx(nullptr, 0, WS_VISIBLE | WS_TABSTOP, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(&window));
+    window.SetFocus();
+    QTimer::singleShot(20, [&] {
+        EXPECT_TRUE(ReplyWaitLoop::Instance().IsWaiting());
+        Type("wai");
+    });
+    QTimer::singleShot(200, [&] { release_.set_value(); });
+    EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+    EXPECT_EQ(window.typed, "");  // not under the code that waited
+    Type("t!");
+    ProcessEvents();
+    EXPECT_EQ(window.typed, "wait!");
+    EXPECT_EQ(window.keys, 5);
+    EXPECT_EQ(window.keys_while_waiting, 0);
+}
+
+// A command that waits for a reply and then opens a dialog: what the user
+// typed meanwhile lands in the dialog's field, which has the keyboard once
+// the wait is over and the dialog's own posted messages have run, though
+// the keys came to the window below.
+TEST_F(ReplyWaitLoopTest, KeysTypedDuringAWaitGoToTheDialogItsCommandOpens) {
+    Witness frame;
+    ASSERT_TRUE(frame.CreateEx(nullptr, 0, WS_VISIBLE | WS_TABSTOP, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(&frame));
+    frame.SetFocus();
+    QTimer::singleShot(20, [&] { Type("Note", &frame); });
+    QTimer::singleShot(200, [&] { release_.set_value(); });
+    ASSERT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+    NoteDialog dialog;
+    std::string field;
+    std::string dialog_first_field;
+    QTimer::singleShot(0, [&] {
+        WaitUntil([&] { return dialog.GetDlgItem(kField)->GetWindowText().GetLength() >= 4; });
+        field = dialog.GetDlgItem(kField)->GetWindowText().GetAnsi();
+        dialog_first_field = dialog.GetDlgItem(kFirstField)->GetWindowText().GetAnsi();
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(field, "Note");
+    EXPECT_EQ(frame.typed, "");
+    EXPECT_EQ(dialog_first_field, "");
+}
+
+// The close box (or Alt+F4) used during a wait closes the window once the
+// wait is over, never under the code that waits.
+TEST_F(ReplyWaitLoopTest, ACloseAskedForDuringAWaitHappensAfterIt) {
+    auto* window = new Witness;
+    ASSERT_TRUE(window->CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(window));
+    const WindowHandle handle = window->GetHandle();
+    int closes_while_waiting = 0;
+    QTimer::singleShot(20, [&] {
+        // As the window manager asks: through the top-level window.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->GetWidget()->window()->windowHandle(), &close);
+        closes_while_waiting = window->closes;
+    });
+    QTimer::singleShot(200, [&] { release_.set_value(); });
+    EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+    EXPECT_EQ(closes_while_waiting, 0);
+    ASSERT_FALSE(handle.expired());
+    EXPECT_TRUE(window->IsWindow());
+    EXPECT_TRUE(window->GetWidget()->isVisible()) << "the window went before its close ran";
+    ASSERT_TRUE(WaitUntil([&] { return window->closes == 1; }));
+    EXPECT_EQ(window->closes_while_waiting, 0);
+    EXPECT_FALSE(window->IsWindow());
+    delete window;
 }
 
 }  // namespace
