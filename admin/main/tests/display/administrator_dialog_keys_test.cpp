@@ -129,7 +129,9 @@ protected:
             }
             return true;
         }));
-        if (!opens_on_first) EXPECT_TRUE(Key("Down"));
+        if (!opens_on_first) {
+            EXPECT_TRUE(Key("Down"));
+        }
         EXPECT_TRUE(WaitUntil("the first row selected, and it alone", [&](const ScreenState& state) {
             const std::vector<ScreenNode> shown = rows(state);
             if (shown.empty() || !shown.front().checked.value_or(false)) return false;
