@@ -120,6 +120,7 @@ bool CKorvaneServerDatabaseInterface::Dispatch(CCommTransactionContext* context)
         result = (this->*entry->handler)(context);
     }
     if (!CItemEditRuns::Continues(entry->type)) {
+        std::lock_guard<CBrixLock> hold(lock_);
         edit_runs_.End(session_.connection_id);
     }
     session_ = CKorvaneServerRequestSession();
