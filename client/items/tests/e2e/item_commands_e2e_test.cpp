@@ -190,6 +190,8 @@ TEST_F(ItemCommandsE2E, SetDueDateFromTheMenuStopsAtTheRefusedItem) {
             ProcessEvents(100);
         },
         [&](CSetDueDateDialog& dialog) {
+            // No date shared: OK waits for one chosen.
+            dialog.GetDateField().SetTime(133'500'000'000'000'000);
             dialog.OnOK();
             chosen = dialog.GetDueDate();
         });
