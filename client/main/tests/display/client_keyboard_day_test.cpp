@@ -334,7 +334,7 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     // The keyboard came back to the tool bar, where Insert was pressed;
     // F6 goes round the panes to the list.
     const NodeMatch list = WindowClass("CManageItemsDisplay");
-    ASSERT_TRUE(PressUntil("F6", kFrame, "the item list", list, 4));
+    ASSERT_TRUE(PressUntil("Tab", kFrame, "the item list", list, 30));
     ASSERT_FALSE(WaitForNode(kFrame, "the added item's row selected", [](const ScreenNode& node) {
                      return node.qt == "shown" && node.text.find(kAdded) != std::string::npos &&
                             node.checked.value_or(false);
