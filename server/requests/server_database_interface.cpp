@@ -1,7 +1,6 @@
 #include "server/requests/server_database_interface.h"
 
-#include <mutex>
-
+#include "foundation/sync/lock_hold.h"
 #include "server/app/server_interface.h"
 #include "transport/transaction_context.h"
 #include "transport/transaction_header.h"
@@ -120,7 +119,7 @@ bool CKorvaneServerDatabaseInterface::Dispatch(CCommTransactionContext* context)
         result = (this->*entry->handler)(context);
     }
     if (!CItemEditRuns::Continues(entry->type)) {
-        std::lock_guard<CBrixLock> hold(lock_);
+        CLockHold<CBrixLock> hold(lock_);
         edit_runs_.End(session_.connection_id);
     }
     session_ = CKorvaneServerRequestSession();
