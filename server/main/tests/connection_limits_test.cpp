@@ -563,6 +563,9 @@ protected:
 // Counts the server's questions for its acknowledgement, answering none.
 class QuestionedSilentReader : public SilentReader {
 public:
+    // Closed before its own part goes, as the socket's thread may still
+    // call into it.
+    ~QuestionedSilentReader() override { Teardown(); }
     bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
         const bool silenced = SilentReader::HandleMissingTransactionQuery(context);
         questions += silenced ? 1 : 0;
