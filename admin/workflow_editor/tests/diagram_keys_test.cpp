@@ -42,6 +42,16 @@ protected:
         auto answer = AnswerPicker<CSelectStepDialog>(name);
         PressKey(Qt::Key_Return);
     }
+    // Add Transition: the arrows choose the source, Enter takes it, then
+    // the target; the picker names the transition.
+    void DrawTransitionByKeys(const std::string& name) {
+        Press(Editor(), kAddTransition);
+        PressKey(Qt::Key_Right);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Right);
+        auto answer = AnswerPicker<CSelectTransitionDialog>(name);
+        PressKey(Qt::Key_Return);
+    }
     std::string SelectedName() {
         CWorkflowEditEntityBase* selected = Surface().GetSelection();
         if (selected == nullptr) return "(none)";
@@ -62,16 +72,7 @@ TEST_F(DiagramKeysTest, StepsAndATransitionArePlacedSelectedEditedAndSavedByKeys
     EXPECT_TRUE(first.Intersect(second).IsEmpty()) << "each step in a spot of its own";
     EXPECT_TRUE(Surface().GetClientRect().Contains({second.left, second.top})) << "placed in view";
 
-    // Add Transition: the arrows choose the source, Enter takes it, then
-    // the target; the picker names the transition.
-    Press(Editor(), kAddTransition);
-    PressKey(Qt::Key_Right);
-    PressKey(Qt::Key_Return);
-    PressKey(Qt::Key_Right);
-    {
-        auto answer = AnswerPicker<CSelectTransitionDialog>("Finish");
-        PressKey(Qt::Key_Return);
-    }
+    DrawTransitionByKeys("Finish");
     ASSERT_EQ(Surface().GetTransitions().size(), 1u);
 
     // Tab visits the steps as read, then the transition, then leaves.
@@ -105,14 +106,7 @@ TEST_F(DiagramKeysTest, StepsAndATransitionArePlacedSelectedEditedAndSavedByKeys
 TEST_F(DiagramKeysTest, ShiftF10OffersTheToolBarsCommandsAndDeleteTakesTheSelection) {
     PlaceStepByKeys("Open");
     PlaceStepByKeys("Done");
-    Press(Editor(), kAddTransition);
-    PressKey(Qt::Key_Right);
-    PressKey(Qt::Key_Return);
-    PressKey(Qt::Key_Right);
-    {
-        auto answer = AnswerPicker<CSelectTransitionDialog>("Finish");
-        PressKey(Qt::Key_Return);
-    }
+    DrawTransitionByKeys("Finish");
     ASSERT_EQ(Surface().GetTransitions().size(), 1u);
 
     // The menu under the selected transition runs the chosen command (Yes
