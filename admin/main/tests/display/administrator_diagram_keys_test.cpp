@@ -13,6 +13,7 @@
 #include "admin/shell/admin_interface.h"
 #include "admin_protocol/catalogue_records.h"
 #include "foundation/text/brix_list.h"
+#include "admin/main/tests/display/administrator_display.h"
 #include "testing/display/display_journey.h"
 #include "testing/server_session_fixture.h"
 
@@ -21,12 +22,12 @@ namespace {
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
+using administrator_display::kChecker;
+using administrator_display::kCheckerPassword;
+using administrator_display::kFrame;
+using administrator_display::kLogIn;
+using administrator_display::kLogInUser;
 
-constexpr char kFrame[] = "Korvane Administrator";
-constexpr char kLogIn[] = "Log In to Korvane Server";
-constexpr char kChecker[] = "checker";
-constexpr char kCheckerPassword[] = "Checker-Pass-1";
-constexpr int32_t kLogInUser = 2117;
 constexpr int32_t kWorkflowName = 2049;
 constexpr char kWorkflow[] = "Keyed Flow";
 constexpr char kSurface[] = "CWorkflowEditControl";
@@ -65,10 +66,7 @@ protected:
     // transitions as (from, to, transition).
     void StoredDrawing(std::vector<int64_t>* steps, std::vector<std::vector<int64_t>>* arrows) {
         CAdminInterface checker;
-        checker.SetServerHost(CBrixString("127.0.0.1"));
-        checker.SetServerPort(server_.Server().AdministratorPort());
-        if (checker.ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)) !=
-            kAdminLoginSucceeded) {
+        if (!administrator_display::LogInChecker(checker, server_.Server().AdministratorPort())) {
             ADD_FAILURE() << "the checker could not log in";
             return;
         }
@@ -101,12 +99,7 @@ protected:
 
     // A tool bar's button with the keyboard; its caption, "" when none.
     std::string FocusedToolButton() {
-        const ScreenState state = Screen();
-        const ScreenWindow* frame = state.Window(kFrame);
-        const ScreenNode* button = frame == nullptr ? nullptr : frame->root.Find([](const ScreenNode& node) {
-            return node.qt == "QToolButton" && node.focus;
-        });
-        return button != nullptr ? button->text : std::string();
+        return administrator_display::FocusedToolButton(Screen());
     }
 
     // Presses the editor's tool bar button by keys: F6 until a tool bar has
@@ -189,10 +182,7 @@ protected:
     // Whether the schema has a rule for any step of the basic workflow.
     bool RuleStored() {
         CAdminInterface checker;
-        checker.SetServerHost(CBrixString("127.0.0.1"));
-        checker.SetServerPort(server_.Server().AdministratorPort());
-        if (checker.ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)) !=
-            kAdminLoginSucceeded) {
+        if (!administrator_display::LogInChecker(checker, server_.Server().AdministratorPort())) {
             return false;
         }
         CBrixList boxes;

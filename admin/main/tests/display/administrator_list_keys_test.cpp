@@ -13,6 +13,7 @@
 #include "admin/shell/admin_interface.h"
 #include "admin_protocol/admin_records.h"
 #include "foundation/text/brix_list.h"
+#include "admin/main/tests/display/administrator_display.h"
 #include "testing/display/display_journey.h"
 #include "testing/server_session_fixture.h"
 
@@ -21,12 +22,12 @@ namespace {
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
+using administrator_display::kChecker;
+using administrator_display::kCheckerPassword;
+using administrator_display::kFrame;
+using administrator_display::kLogIn;
+using administrator_display::kLogInUser;
 
-constexpr char kFrame[] = "Korvane Administrator";
-constexpr char kLogIn[] = "Log In to Korvane Server";
-constexpr int32_t kLogInUser = 2117;
-constexpr char kChecker[] = "checker";
-constexpr char kCheckerPassword[] = "Checker-Pass-1";
 constexpr char kUsersList[] = "CManageUsersDisplay";
 
 class AdministratorListKeys : public DisplayJourney {
@@ -50,10 +51,7 @@ protected:
     std::vector<std::string> StoredUsers() {
         std::vector<std::string> names;
         CAdminInterface checker;
-        checker.SetServerHost(CBrixString("127.0.0.1"));
-        checker.SetServerPort(server_.Server().AdministratorPort());
-        if (checker.ConnectAndLogin(CBrixString(kChecker), CBrixString(kCheckerPassword)) !=
-            kAdminLoginSucceeded) {
+        if (!administrator_display::LogInChecker(checker, server_.Server().AdministratorPort())) {
             ADD_FAILURE() << "the checker could not log in";
             return names;
         }
