@@ -24,13 +24,16 @@ taskset -c 0,1 bash .ci/run 2>&1 | while IFS= read -r line; do
 done >ci_time.log || status=$?
 printf -v ended '%(%s)T' -1
 
-# The parts end where CTest starts and ends its runs.
+# The parts end where CTest starts and ends its runs: the tests without a
+# display, then the display tests, then the race build's tests.
 # at <pattern> <n>: the second of the pattern's n-th line.
 at() { awk -v n="$2" -v pattern="$1" '$0 ~ pattern && ++seen == n { print $1; exit }' ci_time.log; }
 test_start=$(at ' Test project .*/build/test$' 1)
 test_end=$(at 'Total Test time' 1)
+display_start=$(at ' Test project .*/build/test$' 2)
+display_end=$(at 'Total Test time' 2)
 tsan_start=$(at ' Test project .*/build/tsan$' 1)
-tsan_end=$(at 'Total Test time' 2)
+tsan_end=$(at 'Total Test time' 3)
 # The race build runs beside the tests; it ends when its log was last written.
 race_built=""
 if [ -f build/test/tsan_build.log ]; then
@@ -42,7 +45,8 @@ echo "commit $commit, .ci/run exit status $status"
 part "build (sanitizers)" "${test_start:-?}"
 [ -n "$test_start" ] && [ -n "$test_end" ] && part "tests (ctest)" $((test_end - test_start))
 [ -n "$test_start" ] && [ -n "$race_built" ] && part "race build (beside tests)" $((race_built - test_start))
-[ -n "$test_end" ] && [ -n "$tsan_start" ] && part "wait for it after the tests" $((tsan_start - test_end))
+[ -n "$display_start" ] && [ -n "$display_end" ] && part "display tests (ctest)" $((display_end - display_start))
+[ -n "$display_end" ] && [ -n "$tsan_start" ] && part "wait for the race build" $((tsan_start - display_end))
 [ -n "$tsan_start" ] && [ -n "$tsan_end" ] && part "race tests (ctest)" $((tsan_end - tsan_start))
 [ -n "$tsan_end" ] && part "fuzz build and runs" $((total - tsan_end))
 part "total" "$total"
