@@ -4,7 +4,10 @@
 // (same texts, times and ids). What the server does with an update equal to
 // what it holds is its own affair; the client never asks. The other way, the
 // smallest change a user makes to a text (the blank at its end deleted) is
-// sent once and stored.
+// sent once and stored. The whole database is compared as well: the look
+// leaves no difference at all (no text rewritten in another form, no
+// modification time moved), the change only the text's column and the
+// record's modification time.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,7 @@
 #include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/messages.h"
+#include "testing/database_dump.h"
 
 namespace {
 
@@ -139,6 +143,14 @@ protected:
         control.GetTree().SelectItem(entry->GetItem());
         ProcessEvents();
         return &control;
+    }
+
+    // Every row the server holds; a failed dump is recorded and yields an
+    // empty one.
+    DatabaseDump DumpDatabase() {
+        DatabaseDump dump = DumpServerDatabase(seeded_.Session().Server().DatabaseFolder());
+        EXPECT_TRUE(dump.ok) << dump.error;
+        return dump;
     }
 
     // ---- The records ----
@@ -263,6 +275,8 @@ struct Look {
     std::function<std::string()> change = nullptr;
     // The request the change goes by.
     int32_t update = 0;
+    // The columns the change may touch in the whole database ("Table.Column").
+    std::vector<std::string> touched = {};
 };
 
 TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeepsTheRecord) {
@@ -320,7 +334,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
                  [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); },
                  kAddReleaseDescription);
          },
-         COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE},
+         COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE,
+         {"KorvaneProductRelease.Description", "KorvaneProductRelease.RecordLastModTimestamp"}},
         {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
          [&] {
              auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
@@ -337,7 +352,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
                  [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); },
                  kAddSprintDescription);
          },
-         COMM_TRANSACTION_292_UPDATE_SPRINT},
+         COMM_TRANSACTION_292_UPDATE_SPRINT,
+         {"KorvaneSprintDefinition.Description", "KorvaneSprintDefinition.RecordLastModTimestamp"}},
         {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID);
@@ -351,7 +367,9 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              return DeleteLastCharacter<CAddConversationGroupDialog>(
                  [&] { control->OnCommand(kCommandEditConversationGroup, 0); }, kGroupDescription);
          },
-         COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP},
+         COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP,
+         {"KorvaneConversationGroup.Description",
+          "KorvaneConversationGroup.RecordLastModTimestamp"}},
         {"Edit Topic Title", [&] { return StoredDocument(topic.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
@@ -365,7 +383,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              return DeleteLastCharacter<CAddConversationTopicDialog>(
                  [&] { control->OnCommand(kCommandEditConversationTopic, 0); }, kTopicTitle);
          },
-         COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC},
+         COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC,
+         {"KorvaneConversationDocument.RecordLastModTimestamp", "KorvaneConversationDocument.Title"}},
         {"Edit Chart", [&] { return StoredCharts(); },
          [&] {
              dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
@@ -389,8 +408,11 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
         const std::string before = look.stored();
         ASSERT_NE(before, "gone");
         marked_.clear();
+        DatabaseDump stored_before = DumpDatabase();
         look.look();
         EXPECT_EQ(SentSinceMark(), (std::map<int32_t, int64_t>{}));
+        EXPECT_EQ(DescribeDifferences(CompareDumps(stored_before, DumpDatabase())),
+                  "(no difference)");
         EXPECT_EQ(look.stored(), before);
         EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.back().text;
         frame_->messages.clear();
@@ -400,7 +422,10 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
         SCOPED_TRACE("the blank at the end deleted");
         const std::string text_before = look.text();
         marked_.clear();
+        stored_before = DumpDatabase();
         const std::string typed = look.change();
+        const std::vector<DumpDifference> changes = CompareDumps(stored_before, DumpDatabase());
+        EXPECT_EQ(DifferenceOutline(changes), look.touched) << DescribeDifferences(changes);
         EXPECT_NE(typed, text_before);
         const std::map<int32_t, int64_t> sent = SentSinceMark();
         const auto update = sent.find(look.update);

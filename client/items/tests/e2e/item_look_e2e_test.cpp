@@ -6,10 +6,14 @@
 // history, the comment, and the inbox of a user who watches the item for any
 // change. The inbox fills behind the server's notice timer, so each case
 // ends with a change of its own: once that one's inbox entry has come, an
-// entry the dialog caused would have come before it.
+// entry the dialog caused would have come before it. The whole database is
+// compared too: after the look it holds no difference at all, after the
+// change only the changed columns, the modification time, one history row
+// and the watcher's notice.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +36,7 @@
 #include "foundation/text/owned_records.h"
 #include "foundation/time/local_calendar.h"
 #include "item_dialog_fixture.h"
+#include "testing/database_dump.h"
 
 namespace item_look_e2e_test {
 
@@ -97,6 +102,14 @@ protected:
         return id;
     }
 
+    // Every row the server holds; a failed dump is recorded and yields an
+    // empty one.
+    static DatabaseDump DumpDatabase() {
+        DatabaseDump dump = DumpServerDatabase(Server().Session().Server().DatabaseFolder());
+        EXPECT_TRUE(dump.ok) << dump.error;
+        return dump;
+    }
+
     int32_t InboxCount() {
         COwnedRecords<CClientDataMessage, CBrixOptimizedMap> messages;
         const int32_t status = watcher_->GetMessages(UserB().id, messages.map());
@@ -116,7 +129,9 @@ protected:
         stored.inbox = InboxCount();
         COwnedRecords<CClientDataComment, CBrixOptimizedMap> comments;
         EXPECT_EQ(Client().GetItemComments(id, -1, comments.map(), 0), 0);
-        comments.ForEach([&](CClientDataComment& c) { stored.comments.push_back(Ansi(c.Text) + "|" + Ansi(c.TextTL)); });
+        comments.ForEach([&](CClientDataComment& c) {
+            stored.comments.push_back(Ansi(c.Text) + "|" + Ansi(c.TextTL));
+        });
     }
 
     // A change of another session's own, told to B: the inbox holds one
@@ -145,7 +160,8 @@ protected:
         grid.DeselectAll();
         CManageItemsDisplayEntry* entry = grid.FindEntryByItemId(id);
         EXPECT_NE(entry, nullptr);
-        if (entry != nullptr) grid.ToggleEntrySelection(entry);
+        if (entry != nullptr)
+            grid.ToggleEntrySelection(entry);
         return *panel;
     }
 
@@ -153,10 +169,10 @@ protected:
     // would: each list's entry, the due date's day (at another hour, as the
     // calendar gives it), both users and the blank transition.
     void ChooseEveryShownValueAgain(CEditItemDialog& dialog) {
-        for (CClientComboBox* list : {&dialog.GetProductList(), &dialog.GetReleaseList(),
-                                      &dialog.GetTargetReleaseList(), &dialog.GetItemTypeList(),
-                                      &dialog.GetPriorityList(), &dialog.GetCategoryList(),
-                                      &dialog.GetTransitionList()}) {
+        for (CClientComboBox* list :
+             {&dialog.GetProductList(), &dialog.GetReleaseList(), &dialog.GetTargetReleaseList(),
+              &dialog.GetItemTypeList(), &dialog.GetPriorityList(), &dialog.GetCategoryList(),
+              &dialog.GetTransitionList()}) {
             list->SetCurSel(list->GetCurSel());
             dialog.OnCommand(list->GetDlgCtrlID(), ui::CBN_SELCHANGE);
         }
@@ -164,8 +180,8 @@ protected:
         due.SetTime(StartOfDay(due.GetTime()) + 12 * kHour);
         due.OnTimeSelected();
         for (CEditItemUserFilterControlBase* users :
-             std::initializer_list<CEditItemUserFilterControlBase*>{&dialog.GetAssignedUserFilter(),
-                                                                   &dialog.GetResolvingUserFilter()}) {
+             std::initializer_list<CEditItemUserFilterControlBase*>{
+                 &dialog.GetAssignedUserFilter(), &dialog.GetResolvingUserFilter()}) {
             users->SetSelectedUser(users->GetSelectedUser());
             users->OnSelectionChanged(users->GetSelectedUser());
         }
@@ -257,12 +273,26 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         };
     };
     // How the change shows in what the server holds; which history records
-    // it (an edit, or a workflow step).
+    // it (an edit, or a workflow step); the database columns it changes
+    // besides the item's modification time ("Table.Column", once a row).
     struct Change {
         std::function<void(int64_t)> make;
         std::function<void(const Stored& before, const Stored& after)> expect;
         bool is_step = false;
+        std::vector<std::string> touched;
     };
+    // A reference moved from one record of the table to another: both
+    // records count their items anew.
+    const auto moved = [](const std::string& table) {
+        return std::vector<std::string>(2, table + ".NumberItemReferences");
+    };
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> type_changed =
+        with(with({"KorvaneItem.ItemTypeID"}, moved("KorvaneItemType")),
+             moved("KorvaneWorkflowSchemaDef"));
     const struct {
         const char* name;
         std::function<void(int64_t)> open_and_ok;
@@ -295,16 +325,19 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [](const Stored& before, const Stored& after) {
               EXPECT_NE(Ansi(after.item.Description), Ansi(before.item.Description));
               EXPECT_NE(Ansi(after.item.Description).find('x'), std::string::npos);
-          }}},
+          },
+          false,
+          {"KorvaneItem.Description", "KorvaneItem.DescriptionTL"}}},
         {"Assign User to Items on the item's own assignee",
          [this](int64_t id) {
              CManageItemsPanel& panel = PanelWith(id);
-             WhileOpen<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); },
-                                                 [&](CAssignUserToItemsDialog& dialog) {
-                                                     EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), UserB().id);
-                                                     dialog.ChooseUser(UserB().id);
-                                                     dialog.OnOK();
-                                                 });
+             WhileOpen<CAssignUserToItemsDialog>(
+                 [&] { RunAssignUser(panel); },
+                 [&](CAssignUserToItemsDialog& dialog) {
+                     EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), UserB().id);
+                     dialog.ChooseUser(UserB().id);
+                     dialog.OnOK();
+                 });
              EXPECT_TRUE(panel.IsFilterApplied());
          },
          {}},
@@ -324,7 +357,11 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [&](const Stored& before, const Stored& after) {
               EXPECT_EQ(after.item.ItemTypeID, other_type);
               EXPECT_EQ(after.item.ProductID, before.item.ProductID);
-          }}},
+          },
+          false,
+          // The item starts over in the product: its target release cleared.
+          with(type_changed, {"KorvaneItem.TargetProductReleaseID",
+                              "KorvaneProductRelease.NumberItemReferences"})}},
         {"Set Due Date as it opens",
          [this](int64_t id) {
              InBatchDialog<CSetDueDateDialog>(id, RunSetDueDate, [](CSetDueDateDialog& dialog) {
@@ -342,7 +379,9 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           },
           [](const Stored& before, const Stored& after) {
               EXPECT_EQ(after.item.DueDate, before.item.DueDate + kDay);
-          }}},
+          },
+          false,
+          {"KorvaneItem.DueDate"}}},
         {"Assign Target Release as it opens",
          [this](int64_t id) {
              InBatchDialog<CAssignTargetReleaseDialog>(
@@ -362,7 +401,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           },
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.TargetProductReleaseID, other_release);
-          }}},
+          },
+          false, with({"KorvaneItem.TargetProductReleaseID"}, moved("KorvaneProductRelease"))}},
         {"Change Item Type as it opens",
          [this](int64_t id) {
              InBatchDialog<CChangeItemTypeDialog>(
@@ -375,9 +415,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                       dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
                   });
           },
-          [&](const Stored&, const Stored& after) {
-              EXPECT_EQ(after.item.ItemTypeID, other_type);
-          }}},
+          [&](const Stored&, const Stored& after) { EXPECT_EQ(after.item.ItemTypeID, other_type); },
+          false, type_changed}},
         {"Transition Items as it opens",
          [this](int64_t id) {
              InBatchDialog<CTransitionItemsDialog>(
@@ -394,7 +433,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.StepID, transition->target_step_id);
           },
-          true}},
+          true,
+          {"KorvaneItem.StepID"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,8 +442,11 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         Stored before;
         Read(id, &before);
         frame_->messages.clear();
+        DatabaseDump stored_before = DumpDatabase();
         c.open_and_ok(id);
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(DescribeDifferences(CompareDumps(stored_before, DumpDatabase())),
+                  "(no difference)");
         Stored after;
         Read(id, &after);
         EXPECT_TRUE(after.item.IsEqual(before.item))
@@ -421,16 +464,25 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
 
         SCOPED_TRACE("the smallest change");
         Read(id, &before);
+        stored_before = DumpDatabase();
         c.change.make(id);
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
+            << "the watcher told";
+        const std::vector<DumpDifference> changes = CompareDumps(stored_before, DumpDatabase());
+        std::vector<std::string> expected =
+            with(c.change.touched,
+                 {"+KorvaneMessage",
+                  c.change.is_step ? "+KorvaneWorkflowHistory" : "+KorvaneItemEditHistory",
+                  "KorvaneItem.RecordLastModTimestamp"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(DifferenceOutline(changes), expected) << DescribeDifferences(changes);
         Read(id, &after);
         c.change.expect(before, after);
         EXPECT_GT(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
         EXPECT_EQ(after.edits, before.edits + (c.change.is_step ? 0 : 1)) << "recorded once";
         EXPECT_EQ(after.steps, before.steps + (c.change.is_step ? 1 : 0)) << "recorded once";
         EXPECT_EQ(after.comments, before.comments);
-        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
-            << "the watcher told";
         ChangeAsMarker(id, before.inbox + 1);
         EXPECT_EQ(InboxCount(), before.inbox + 2) << "told once, then the marker";
     }
