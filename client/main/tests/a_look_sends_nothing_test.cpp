@@ -27,6 +27,7 @@
 #include "client/planning/sprint_dialog.h"
 #include "client/planning/sprint_panel.h"
 #include "client/resources/conversation_resource_ids.h"
+#include "client/resources/conversation_search_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
@@ -312,13 +313,39 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
 
     CDashboardSummaryPanel* dashboard = nullptr;
     const std::vector<Look> looks = {
-        {"Edit Template", [&] { return StoredDocument(release_notes); },
+        {"Edit Template",
+         [&] { return StoredDocument(release_notes); },
          [&] {
              CEditTemplateDialog dialog(frame_.get());
              dialog.SetTemplateId(release_notes);
              PressOk<CEditTemplateDialog>([&] { dialog.DoModal(); });
-         }},
-        {"Edit Product Release", [&] { return StoredRelease(release); },
+         },
+         [&] { return TopicTitle(release_notes); },
+         [&] {
+             // The title's last letter erased with the keys.
+             std::string typed;
+             CEditTemplateDialog dialog(frame_.get());
+             dialog.SetTemplateId(release_notes);
+             WhileOpen<CEditTemplateDialog>([&] { dialog.DoModal(); },
+                                            [&](CEditTemplateDialog& d) {
+                                                ProcessEvents();
+                                                ui::Window* title = d.GetDlgItem(kTemplateTitle);
+                                                title->SetFocus();
+                                                Key(Qt::Key_End, Qt::NoModifier, title);
+                                                Key(Qt::Key_Backspace, Qt::NoModifier, title);
+                                                ProcessEvents();
+                                                typed = Bytes(d.GetTitle());
+                                                MarkSent();
+                                                d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                            });
+             ProcessEvents();
+             return typed;
+         },
+         COMM_TRANSACTION_323_SET_CONVERSATION_TOPIC_TEXT,
+         {"KorvaneConversationDocument.RecordLastModTimestamp",
+          "KorvaneConversationDocument.Title"}},
+        {"Edit Product Release",
+         [&] { return StoredRelease(release); },
          [&] {
              auto* panel = ShowPanel<CManageProductDefinitionPanel>(kCommandProductDefinitions);
              ASSERT_NE(panel, nullptr);
@@ -336,7 +363,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
          },
          COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE,
          {"KorvaneProductRelease.Description", "KorvaneProductRelease.RecordLastModTimestamp"}},
-        {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
+        {"Edit Sprint",
+         [&] { return StoredSprint(sprint.ID); },
          [&] {
              auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
              ASSERT_NE(panel, nullptr);
@@ -354,7 +382,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
          },
          COMM_TRANSACTION_292_UPDATE_SPRINT,
          {"KorvaneSprintDefinition.Description", "KorvaneSprintDefinition.RecordLastModTimestamp"}},
-        {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
+        {"Edit Conversation Group",
+         [&] { return StoredGroup(group.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID);
              ASSERT_NE(control, nullptr);
@@ -370,7 +399,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
          COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP,
          {"KorvaneConversationGroup.Description",
           "KorvaneConversationGroup.RecordLastModTimestamp"}},
-        {"Edit Topic Title", [&] { return StoredDocument(topic.ID); },
+        {"Edit Topic Title",
+         [&] { return StoredDocument(topic.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
              ASSERT_NE(control, nullptr);
@@ -384,7 +414,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
                  [&] { control->OnCommand(kCommandEditConversationTopic, 0); }, kTopicTitle);
          },
          COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC,
-         {"KorvaneConversationDocument.RecordLastModTimestamp", "KorvaneConversationDocument.Title"}},
+         {"KorvaneConversationDocument.RecordLastModTimestamp",
+          "KorvaneConversationDocument.Title"}},
         {"Edit Chart", [&] { return StoredCharts(); },
          [&] {
              dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
