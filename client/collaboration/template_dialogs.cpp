@@ -384,11 +384,6 @@ void CEditTemplateDialog::OnOK() {
         RefuseWithTitle(kStringRenamedTemplateExists, title);
         return;
     }
-    // A text left as loaded is sent as stored: written anew, its formatting
-    // string would take another form.
-    std::set<int64_t> shown;
-    CollectPictureIds(shown);
-    const bool text_changed = editor_.GetEditControl().modified || shown != stored_pictures_;
     CClientInterface* client = frame_->GetClientInterface();
     SetCursorShape(ui::CursorShape::Wait);
     frame_->SetStatusTextById(kStringUpdatingTemplate);
@@ -396,7 +391,7 @@ void CEditTemplateDialog::OnOK() {
     record = *stored;
     record.SetTitle(title);
     UploadNewPictures();
-    if (text_changed) TakeEditorContent(record);
+    TakeEditorContent(record);
     const bool updated = client != nullptr && client->SetConversationTopicText(record);
     // Removed pictures go only once the record no longer names them.
     if (updated) DeleteRemovedPictures();

@@ -342,8 +342,11 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              return typed;
          },
          COMM_TRANSACTION_323_SET_CONVERSATION_TOPIC_TEXT,
+         // A save writes the text's formatting in the editor's own form
+         // (empty runs left out, a run past its line mended), as a save of
+         // Edit Template always has.
          {"KorvaneConversationDocument.RecordLastModTimestamp",
-          "KorvaneConversationDocument.Title"}},
+          "KorvaneConversationDocument.TextTL", "KorvaneConversationDocument.Title"}},
         {"Edit Product Release",
          [&] { return StoredRelease(release); },
          [&] {
