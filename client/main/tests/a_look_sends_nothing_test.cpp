@@ -3,11 +3,11 @@
 // that could change anything, and the server holds the record as before
 // (same texts, times and ids). What the server does with an update equal to
 // what it holds is its own affair; the client never asks. The other way, the
-// smallest change a user makes to a text (the blank at its end deleted) is
-// sent once and stored. The whole database is compared as well: the look
-// leaves no difference at all (no text rewritten in another form, no
-// modification time moved), the change only the text's column and the
-// record's modification time.
+// smallest change a user makes (the blank a text ends in deleted, a title's
+// last letter erased, a chart's product chosen anew) is sent once and
+// stored. The whole database is compared as well: the look leaves no
+// difference at all (no text rewritten in another form, no modification
+// time moved), the change only the rows and columns its row names.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "client/charts/chart_data_manager.h"
 #include "client/charts/dashboard_summary_panel.h"
 #include "client/collaboration/conversation_group_dialog.h"
 #include "client/collaboration/conversation_topic_dialog.h"
@@ -248,6 +249,24 @@ protected:
         return text;
     }
 
+    static std::string ProductList(const std::vector<int64_t>& ids) {
+        std::string text = "[";
+        for (int64_t id : ids)
+            text += std::to_string(id) + " ";
+        return text + "]";
+    }
+
+    // The products of each of the user's charts.
+    std::string StoredChartProducts() {
+        COwnedRecords<CClientDataDashboardChartDef> charts;
+        EXPECT_TRUE(client_->GetDashboardCharts(frame_->GetLoggedInUserId(), charts.list()));
+        std::string text;
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) {
+            text += ProductList(CChartDataManager::ListIds(chart.ProductIDs));
+        });
+        return text;
+    }
+
     int64_t TemplateId(const char* title) {
         COwnedRecordMap<CClientDataConversationDocument> templates;
         EXPECT_TRUE(client_->GetConversationTemplates(templates.map(), true));
@@ -265,9 +284,9 @@ protected:
 };
 
 // One dialog of the table: what the server holds of its record, the look
-// (the dialog opened on the record, OK pressed) and, where the dialog edits
-// a text, the smallest change of it: that text as stored, and the change,
-// which gives back what it should be stored as.
+// (the dialog opened on the record, OK pressed) and the smallest change
+// through it: the changed value as stored, and the change, which gives back
+// what it should be stored as.
 struct Look {
     const char* dialog;
     std::function<std::string()> stored;
@@ -419,7 +438,8 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
          COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC,
          {"KorvaneConversationDocument.RecordLastModTimestamp",
           "KorvaneConversationDocument.Title"}},
-        {"Edit Chart", [&] { return StoredCharts(); },
+        {"Edit Chart",
+         [&] { return StoredCharts(); },
          [&] {
              dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
              ASSERT_NE(dashboard, nullptr);
@@ -435,7 +455,35 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              EXPECT_FALSE(save.enabled) << "Save Changes with nothing changed";
              dashboard->OnCommand(kCommandSaveDashboardChanges, 0);
              EXPECT_FALSE(dashboard->IsEditing());
-         }},
+         },
+         [&] { return StoredChartProducts(); },
+         [&] {
+             // The first chart's product chosen anew in its header: P2 alone.
+             dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
+             std::string expected;
+             for (size_t i = 0; i < dashboard->GetEntryCount(); ++i) {
+                 expected +=
+                     ProductList(i == 0 ? std::vector<int64_t>{seeded_.p2}
+                                        : CChartDataManager::ListIds(
+                                              dashboard->GetEntry(i)->GetDefinition()->ProductIDs));
+             }
+             dashboard->GetEntry(0)->SetSelected(true);
+             dashboard->OnCommand(kCommandEditDashboardChart, 0);
+             EXPECT_TRUE(dashboard->IsEditing());
+             CChartFilterControl& header = dashboard->GetEntry(0)->GetFilterHeader();
+             header.GetProductSelector().ClearSelection();
+             header.GetProductSelector().AddSelectedId(seeded_.p2);
+             header.OnProductSelectionChanged();
+             MarkSent();
+             dashboard->OnCommand(kCommandSaveDashboardChanges, 0);
+             EXPECT_FALSE(dashboard->IsEditing());
+             return expected;
+         },
+         COMM_TRANSACTION_276_CLEAR_DASHBOARD,
+         // A save rewrites the user's charts whole: the chart and its
+         // product filter go and come again, with the new product.
+         {"+KorvaneDashboardChartDef", "+KorvaneDashboardChartFilterID",
+          "-KorvaneDashboardChartDef", "-KorvaneDashboardChartFilterID"}},
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.dialog);
@@ -453,7 +501,7 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
         if (!look.change)
             continue;
 
-        SCOPED_TRACE("the blank at the end deleted");
+        SCOPED_TRACE("the smallest change");
         const std::string text_before = look.text();
         marked_.clear();
         stored_before = DumpDatabase();
