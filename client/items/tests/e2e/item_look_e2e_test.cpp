@@ -309,7 +309,17 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
          {}},
         {"Edit Item after choosing every shown value again",
          edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); }),
-         {}},
+         {edit_item([](CEditItemDialog& dialog) {
+              // The next priority of the list.
+              CClientComboBox& list = dialog.GetPriorityList();
+              ASSERT_GT(list.GetCount(), 1);
+              list.SetCurSel((list.GetCurSel() + 1) % list.GetCount());
+              dialog.OnCommand(list.GetDlgCtrlID(), ui::CBN_SELCHANGE);
+          }),
+          [](const Stored& before, const Stored& after) {
+              EXPECT_NE(after.item.ItemPriorityID, before.item.ItemPriorityID);
+          },
+          false, with({"KorvaneItem.ItemPriorityID"}, moved("KorvaneItemPriority"))}},
         {"Edit Item after an unchanged Edit Comment",
          edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); }),
          {}},
@@ -340,7 +350,19 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                  });
              EXPECT_TRUE(panel.IsFilterApplied());
          },
-         {}},
+         {[this](int64_t id) {
+              InBatchDialog<CAssignUserToItemsDialog>(id, RunAssignUser,
+                                                      [](CAssignUserToItemsDialog& dialog) {
+                                                          dialog.ChooseUser(UserA().id);
+                                                          dialog.OnOK();
+                                                      });
+          },
+          [](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.AssignedUserID, UserA().id);
+          },
+          false,
+          // The new assignee is told as well.
+          {"KorvaneItem.AssignedUserID", "+KorvaneMessage"}}},
         {"Assign Product as it opens",
          [this](int64_t id) {
              InBatchDialog<CAssignProductDialog>(
