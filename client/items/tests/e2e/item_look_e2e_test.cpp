@@ -1,15 +1,16 @@
 // A look is not a change: each of the client's item dialogs, opened on a
 // fully filled item of the seeded server and left with OK, stores, records
 // and tells nothing; the smallest real change through the same dialog is
-// stored, recorded once and told once. What the server holds is read back
-// after each: the record and its modification time, the edit and workflow
-// history, the comment, and the inbox of a user who watches the item for any
-// change. The inbox fills behind the server's notice timer, so each case
-// ends with a change of its own: once that one's inbox entry has come, an
-// entry the dialog caused would have come before it. The whole database is
-// compared too: after the look it holds no difference at all, after the
-// change only the changed columns, the modification time, one history row
-// and the watcher's notice.
+// stored, recorded once and told once (a comment's own edit is stored in
+// the comment alone, the item and its watchers left be). What the server
+// holds is read back after each: the record and its modification time, the
+// edit and workflow history, the comment, and the inbox of a user who
+// watches the item for any change. The inbox fills behind the server's
+// notice timer, so each case ends with a change of its own: once that one's
+// inbox entry has come, an entry the dialog caused would have come before
+// it. The whole database is compared too: after the look it holds no
+// difference at all, after the change only the changed columns, the
+// modification time, one history row and the watcher's notice.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,11 @@
 #include "testing/database_dump.h"
 
 namespace item_look_e2e_test {
+
+// Where a change is recorded: the item's edit history, its workflow
+// history, or nowhere but in its comment (a comment's own edit, which
+// leaves the item and its watchers alone).
+enum class Recorded { kEdit, kStep, kCommentOnly };
 
 constexpr int64_t kHour = 36'000'000'000;
 constexpr int64_t kDay = 24 * kHour;
@@ -119,6 +125,7 @@ protected:
 
     void Read(int64_t id, Stored* out) {
         Stored& stored = *out;
+        stored.comments.clear();
         EXPECT_EQ(Client().GetItem(id, stored.item), 0);
         COwnedRecords<CClientDataItemEditHistory> edits;
         Client().GetItemEditHistory(id, edits.list());
@@ -200,18 +207,26 @@ protected:
         ProcessEvents(5);
     }
 
-    // Edit Comment opened on A's comment and left with OK.
-    void EditCommentUnchanged(CEditItemDialog& dialog) {
+    // Edit Comment opened on A's comment, the text typed at its end, and
+    // left with OK; nothing typed leaves the comment unchanged.
+    void EditComment(CEditItemDialog& dialog, const char* typed = "") {
         CEditItemCommentEditor& comments = dialog.GetCommentsView();
         dialog.GetTabs().SelectTab(dialog.GetTabs().FindTabIdByWindow(&comments));
         ASSERT_EQ(comments.GetEntryCount(), 1);
         comments.GetEntry(0)->SetSelected(true);
-        WhileOpen<CEditCommentDialog>([&] { comments.OnCommand(kCommandEditComment, 0); },
-                                      [&](CEditCommentDialog& edit) {
-                                          ASSERT_TRUE(WaitForActive(&edit));
-                                          edit.OnCommand(ui::IDOK, 0);
-                                      });
-        EXPECT_FALSE(comments.IsModified());
+        WhileOpen<CEditCommentDialog>(
+            [&] { comments.OnCommand(kCommandEditComment, 0); },
+            [&](CEditCommentDialog& edit) {
+                ASSERT_TRUE(WaitForActive(&edit));
+                if (*typed != '\0') {
+                    ASSERT_TRUE(WaitUntil(
+                        [&] { return edit.GetTextEditor().GetEditControl().HasFocus(); }));
+                    Key(Qt::Key_End);
+                    Type(typed);
+                }
+                edit.OnCommand(ui::IDOK, 0);
+            });
+        EXPECT_EQ(comments.IsModified(), *typed != '\0');
     }
 
     // A field dialog whose OK the opening keeps grey: pressed, it ends
@@ -272,13 +287,13 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
             EXPECT_EQ(result, ui::IDOK);
         };
     };
-    // How the change shows in what the server holds; which history records
-    // it (an edit, or a workflow step); the database columns it changes
-    // besides the item's modification time ("Table.Column", once a row).
+    // How the change shows in what the server holds; where it is recorded;
+    // the database columns it changes besides the item's modification time
+    // and the history and notice rows ("Table.Column", once a row).
     struct Change {
         std::function<void(int64_t)> make;
         std::function<void(const Stored& before, const Stored& after)> expect;
-        bool is_step = false;
+        Recorded recorded = Recorded::kEdit;
         std::vector<std::string> touched;
     };
     // A reference moved from one record of the table to another: both
@@ -319,10 +334,19 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [](const Stored& before, const Stored& after) {
               EXPECT_NE(after.item.ItemPriorityID, before.item.ItemPriorityID);
           },
-          false, with({"KorvaneItem.ItemPriorityID"}, moved("KorvaneItemPriority"))}},
+          Recorded::kEdit, with({"KorvaneItem.ItemPriorityID"}, moved("KorvaneItemPriority"))}},
         {"Edit Item after an unchanged Edit Comment",
-         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); }),
-         {}},
+         edit_item([this](CEditItemDialog& dialog) { EditComment(dialog); }),
+         {edit_item([this](CEditItemDialog& dialog) { EditComment(dialog, "x"); }),
+          [](const Stored& before, const Stored& after) {
+              ASSERT_EQ(after.comments.size(), 1u);
+              EXPECT_NE(after.comments, before.comments);
+              EXPECT_EQ(after.comments[0].rfind("a comment without formattingx|", 0), 0u)
+                  << after.comments[0];
+          },
+          Recorded::kCommentOnly,
+          {"KorvaneComment.RecordLastModTimestamp", "KorvaneComment.Text",
+           "KorvaneComment.TextTL"}}},
         {"Edit Item after a letter typed and erased in the description",
          edit_item([this](CEditItemDialog& dialog) {
              TypeInDescription(dialog, [] {
@@ -336,7 +360,7 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
               EXPECT_NE(Ansi(after.item.Description), Ansi(before.item.Description));
               EXPECT_NE(Ansi(after.item.Description).find('x'), std::string::npos);
           },
-          false,
+          Recorded::kEdit,
           {"KorvaneItem.Description", "KorvaneItem.DescriptionTL"}}},
         {"Assign User to Items on the item's own assignee",
          [this](int64_t id) {
@@ -360,7 +384,7 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.AssignedUserID, UserA().id);
           },
-          false,
+          Recorded::kEdit,
           // The new assignee is told as well.
           {"KorvaneItem.AssignedUserID", "+KorvaneMessage"}}},
         {"Assign Product as it opens",
@@ -380,7 +404,7 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
               EXPECT_EQ(after.item.ItemTypeID, other_type);
               EXPECT_EQ(after.item.ProductID, before.item.ProductID);
           },
-          false,
+          Recorded::kEdit,
           // The item starts over in the product: its target release cleared.
           with(type_changed, {"KorvaneItem.TargetProductReleaseID",
                               "KorvaneProductRelease.NumberItemReferences"})}},
@@ -402,7 +426,7 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [](const Stored& before, const Stored& after) {
               EXPECT_EQ(after.item.DueDate, before.item.DueDate + kDay);
           },
-          false,
+          Recorded::kEdit,
           {"KorvaneItem.DueDate"}}},
         {"Assign Target Release as it opens",
          [this](int64_t id) {
@@ -424,7 +448,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.TargetProductReleaseID, other_release);
           },
-          false, with({"KorvaneItem.TargetProductReleaseID"}, moved("KorvaneProductRelease"))}},
+          Recorded::kEdit,
+          with({"KorvaneItem.TargetProductReleaseID"}, moved("KorvaneProductRelease"))}},
         {"Change Item Type as it opens",
          [this](int64_t id) {
              InBatchDialog<CChangeItemTypeDialog>(
@@ -438,7 +463,7 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                   });
           },
           [&](const Stored&, const Stored& after) { EXPECT_EQ(after.item.ItemTypeID, other_type); },
-          false, type_changed}},
+          Recorded::kEdit, type_changed}},
         {"Transition Items as it opens",
          [this](int64_t id) {
              InBatchDialog<CTransitionItemsDialog>(
@@ -455,7 +480,7 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.StepID, transition->target_step_id);
           },
-          true,
+          Recorded::kStep,
           {"KorvaneItem.StepID"}}},
     };
     for (const auto& c : cases) {
@@ -489,24 +514,35 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         stored_before = DumpDatabase();
         c.change.make(id);
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
-            << "the watcher told";
+        const bool item_changed = c.change.recorded != Recorded::kCommentOnly;
+        if (item_changed) {
+            EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
+                << "the watcher told";
+        }
         const std::vector<DumpDifference> changes = CompareDumps(stored_before, DumpDatabase());
-        std::vector<std::string> expected =
-            with(c.change.touched,
-                 {"+KorvaneMessage",
-                  c.change.is_step ? "+KorvaneWorkflowHistory" : "+KorvaneItemEditHistory",
-                  "KorvaneItem.RecordLastModTimestamp"});
+        std::vector<std::string> expected = c.change.touched;
+        if (item_changed) {
+            expected =
+                with(expected, {"+KorvaneMessage",
+                                c.change.recorded == Recorded::kStep ? "+KorvaneWorkflowHistory"
+                                                                     : "+KorvaneItemEditHistory",
+                                "KorvaneItem.RecordLastModTimestamp"});
+        }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(DifferenceOutline(changes), expected) << DescribeDifferences(changes);
         Read(id, &after);
         c.change.expect(before, after);
-        EXPECT_GT(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
-        EXPECT_EQ(after.edits, before.edits + (c.change.is_step ? 0 : 1)) << "recorded once";
-        EXPECT_EQ(after.steps, before.steps + (c.change.is_step ? 1 : 0)) << "recorded once";
-        EXPECT_EQ(after.comments, before.comments);
-        ChangeAsMarker(id, before.inbox + 1);
-        EXPECT_EQ(InboxCount(), before.inbox + 2) << "told once, then the marker";
+        EXPECT_EQ(after.item.RecordLastModTimestamp > before.item.RecordLastModTimestamp,
+                  item_changed);
+        EXPECT_EQ(after.edits, before.edits + (c.change.recorded == Recorded::kEdit ? 1 : 0))
+            << "recorded once";
+        EXPECT_EQ(after.steps, before.steps + (c.change.recorded == Recorded::kStep ? 1 : 0))
+            << "recorded once";
+        if (item_changed)
+            EXPECT_EQ(after.comments, before.comments);
+        const int32_t told = item_changed ? 1 : 0;
+        ChangeAsMarker(id, before.inbox + told);
+        EXPECT_EQ(InboxCount(), before.inbox + told + 1) << "told once, then the marker";
     }
 }
 
