@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -313,7 +314,24 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         std::function<void(int64_t)> open_and_ok;
         Change change;
     } cases[] = {
-        {"Edit Item at once", edit_item([](CEditItemDialog&) {}), {}},
+        {"Edit Item at once",
+         edit_item([](CEditItemDialog&) {}),
+         {edit_item([](CEditItemDialog& dialog) {
+              // The summary's last letter erased with the keys.
+              CEditField& summary = dialog.GetSummaryField();
+              summary.SetFocus();
+              Key(Qt::Key_End, Qt::NoModifier, &summary);
+              Key(Qt::Key_Backspace, Qt::NoModifier, &summary);
+              ProcessEvents(5);
+          }),
+          [](const Stored& before, const Stored& after) {
+              // A typed summary starts with a capital.
+              std::string summary = Ansi(before.item.Summary);
+              summary[0] = static_cast<char>(std::toupper(summary[0]));
+              EXPECT_EQ(Ansi(after.item.Summary), summary.substr(0, summary.size() - 1));
+          },
+          Recorded::kEdit,
+          {"KorvaneItem.Summary"}}},
         {"Edit Item after visiting every tab",
          edit_item([](CEditItemDialog& dialog) {
              for (int32_t tab = 0; tab < dialog.GetTabs().GetTabCount(); ++tab) {
@@ -321,7 +339,17 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                  ProcessEvents(5);
              }
          }),
-         {}},
+         {edit_item([](CEditItemDialog& dialog) {
+              // The due date a day on, as the calendar gives it.
+              CAddItemDateSelection& due = dialog.GetDueDateField();
+              due.SetTime(due.GetTime() + kDay);
+              due.OnTimeSelected();
+          }),
+          [](const Stored& before, const Stored& after) {
+              EXPECT_EQ(StartOfDay(after.item.DueDate), StartOfDay(before.item.DueDate) + kDay);
+          },
+          Recorded::kEdit,
+          {"KorvaneItem.DueDate"}}},
         {"Edit Item after choosing every shown value again",
          edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); }),
          {edit_item([](CEditItemDialog& dialog) {
