@@ -1,5 +1,6 @@
 #include "testing/database_dump.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -499,4 +500,20 @@ int32_t CountDifferences(const std::vector<DumpDifference>& differences, const s
         count += difference.table == table && difference.kind == kind && !difference.row.empty();
     }
     return count;
+}
+
+std::vector<std::string> DifferenceOutline(const std::vector<DumpDifference>& differences) {
+    std::vector<std::string> outline;
+    for (const DumpDifference& difference : differences) {
+        if (difference.row.empty()) {
+            outline.push_back(difference.table);
+        } else if (difference.kind == DumpDifference::kChanged) {
+            outline.push_back(difference.table + "." + difference.column);
+        } else {
+            outline.push_back((difference.kind == DumpDifference::kAdded ? "+" : "-") +
+                              difference.table);
+        }
+    }
+    std::sort(outline.begin(), outline.end());
+    return outline;
 }

@@ -84,3 +84,8 @@ std::string DescribeDifferences(const std::vector<DumpDifference>& differences);
 // or a changed row's columns.
 int32_t CountDifferences(const std::vector<DumpDifference>& differences, const std::string& table,
                          DumpDifference::Kind kind);
+// What changed, without row ids or values, one entry a difference and
+// sorted: "Table.Column" for a changed column, "+Table" for an added row,
+// "-Table" for a removed one ("Table" alone for a table or column that came
+// or went). Lets a test name exactly what a step may touch.
+std::vector<std::string> DifferenceOutline(const std::vector<DumpDifference>& differences);

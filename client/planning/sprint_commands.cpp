@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "client/planning/message_text.h"
 #include "client/planning/sprint_dialog.h"
@@ -164,10 +165,21 @@ void CManageSprintsControl::OnEditSprint() {
             return;
         }
     }
+    std::vector<int64_t> joining;
     if (members_changed) {
-        frame_->GetClientInterface()->ClearSprintUsers(changed.ID);
+        const std::vector<int64_t> stored = SortedMembers(*record);
+        const std::vector<int64_t> chosen = Sorted(dialog.GetUserIds());
+        // Members only added join the stored ones, whose rows stay as they
+        // are; with one taken away, the members are sent anew.
+        if (std::includes(chosen.begin(), chosen.end(), stored.begin(), stored.end())) {
+            std::set_difference(chosen.begin(), chosen.end(), stored.begin(), stored.end(),
+                                std::back_inserter(joining));
+        } else {
+            frame_->GetClientInterface()->ClearSprintUsers(changed.ID);
+            joining = dialog.GetUserIds();
+        }
     }
-    SendMembersAndShow(changed.ID, members_changed ? dialog.GetUserIds() : std::vector<int64_t>());
+    SendMembersAndShow(changed.ID, joining);
 }
 
 void CManageSprintsControl::OnCopySprint() {

@@ -96,6 +96,8 @@ TEST_F(DatabaseDumpTest, EveryStoredChangeShowsWithItsTableRowAndColumn) {
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kChanged), 2);
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kAdded), 1);
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kRemoved), 1);
+    EXPECT_EQ(DifferenceOutline(changes),
+              (std::vector<std::string>{"+(BLOB)", "+Items", "-Items", "Items.Due", "Items.Title"}));
 }
 
 // A running server's folder, copied while it runs: two dumps of an idle

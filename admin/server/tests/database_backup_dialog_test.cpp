@@ -12,6 +12,7 @@
 #include "foundation/time/file_time.h"
 #include "foundation/time/local_calendar.h"
 #include "platform/ui/messages.h"
+#include "testing/database_dump.h"
 
 namespace database_backup_dialog_test {
 
@@ -20,7 +21,9 @@ constexpr int32_t kDayChecks[] = {IDC_BACKUP_MONDAY,   IDC_BACKUP_TUESDAY, IDC_B
                                   IDC_BACKUP_THURSDAY, IDC_BACKUP_FRIDAY,  IDC_BACKUP_SATURDAY,
                                   IDC_BACKUP_SUNDAY};
 
-bool Enabled(ui::Dialog& dialog, int32_t id) { return dialog.GetDlgItem(id)->IsWindowEnabled(); }
+bool Enabled(ui::Dialog& dialog, int32_t id) {
+    return dialog.GetDlgItem(id)->IsWindowEnabled();
+}
 
 SYSTEMTIME LocalTimeOf(int64_t time) {
     SYSTEMTIME local{};
@@ -130,6 +133,62 @@ TEST_F(BackupDialogTest, DailyAtTwoIsStoredForEveryDayAndShownAgainFromSunday) {
         EXPECT_TRUE(Enabled(dialog, IDC_BACKUP_SUNDAY_TIME));
         dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
     });
+}
+
+// A look is no change on the real server either: OK on a stored schedule
+// (its own base name, times with seconds) leaves the whole database as it
+// was; the smallest change, one day cleared, stores that day alone.
+TEST_F(BackupDialogTest, OkOnAStoredScheduleChangesNothingAndOneDayClearedStoresThatDayAlone) {
+    std::unique_ptr<CAdminInterface> reader = ConnectSecondAdministrator();
+    CKorvaneDataDatabaseBackupSettings schedule;
+    ASSERT_TRUE(reader->GetBackupSettings(schedule));
+    schedule.Enabled = true;
+    schedule.OutputPath = CBrixString(BackupFolder().c_str());
+    schedule.BaseFilename = CBrixString("kv.dat");
+    SYSTEMTIME at = LocalTimeOf(GetCurrentFileTime());
+    at.wHour = 2;
+    at.wMinute = 0;
+    at.wSecond = 17;
+    for (int day = 0; day < 7; ++day) {
+        schedule.Day[day] = day < 5;
+        ASSERT_TRUE(LocalSystemTimeToFileTime(at, &schedule.DayTime[day]));
+    }
+    ASSERT_TRUE(reader->SetBackupSettings(schedule));
+    const auto dump = [&] {
+        DatabaseDump dumped = DumpServerDatabase(server_.DatabaseFolder());
+        EXPECT_TRUE(dumped.ok) << dumped.error;
+        return dumped;
+    };
+
+    DatabaseDump before = dump();
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+    EXPECT_EQ(DescribeDifferences(CompareDumps(before, dump())), "(no difference)");
+
+    before = dump();
+    WithDialog([&](CDatabaseBackupDialog& dialog) {
+        Click(dialog.GetDlgItem(IDC_BACKUP_FRIDAY), ui::Point{5, 5});
+        EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_BACKUP_FRIDAY), 0);
+        dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+        EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+    });
+    EXPECT_TRUE(frame_->messages.empty());
+    const std::vector<DumpDifference> changes = CompareDumps(before, dump());
+    EXPECT_EQ(DifferenceOutline(changes),
+              (std::vector<std::string>{"KorvaneBackupSettings.Friday",
+                                        "KorvaneBackupSettings.RecordLastModTimestamp"}))
+        << DescribeDifferences(changes);
+    CKorvaneDataDatabaseBackupSettings stored;
+    ASSERT_TRUE(reader->GetBackupSettings(stored));
+    for (int day = 0; day < 7; ++day) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(stored.Day[day], day < 4);
+        EXPECT_EQ(stored.DayTime[day], schedule.DayTime[day]);
+    }
+    EXPECT_EQ(stored.BaseFilename, schedule.BaseFilename);
 }
 
 // The server writes backups only inside the folder that holds its database
@@ -376,7 +435,8 @@ TEST_F(BackupDialogScriptedTest, AnotherAdministratorsScheduleIsMergedAndNeverOv
     const std::vector<uint8_t> sent = LastBody(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS);
     const auto holds = [&](const std::string& text) {
         std::string wide;
-        for (char c : text) wide += std::string{c, '\0'};
+        for (char c : text)
+            wide += std::string{c, '\0'};
         const std::string body(sent.begin(), sent.end());
         return body.find(text) != std::string::npos || body.find(wide) != std::string::npos;
     };
@@ -406,18 +466,17 @@ using BackupWithoutScheduleTest = ScriptedWindowsTest;
 
 TEST_F(BackupWithoutScheduleTest, AnUnreadScheduleIsNeverOverwritten) {
     // The scripted server does not answer 343.
-    WhileShown<CDatabaseBackupDialog>(
-        [&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
-        [&](CDatabaseBackupDialog& dialog) {
-            EXPECT_FALSE(dialog.HasServerSettings());
-            EXPECT_FALSE(Enabled(dialog, ui::IDOK));
-            EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_NOW));
-            EXPECT_TRUE(Enabled(dialog, ui::IDCANCEL));
-            dialog.OnOK();  // as if OK got through anyway
-            dialog.OnBackupNow();
-            EXPECT_TRUE(dialog.IsWindow());
-            dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
-        });
+    WhileShown<CDatabaseBackupDialog>([&] { RunServerWindowCommand(frame_.get(), kBackupCommand); },
+                                      [&](CDatabaseBackupDialog& dialog) {
+                                          EXPECT_FALSE(dialog.HasServerSettings());
+                                          EXPECT_FALSE(Enabled(dialog, ui::IDOK));
+                                          EXPECT_FALSE(Enabled(dialog, IDC_BACKUP_NOW));
+                                          EXPECT_TRUE(Enabled(dialog, ui::IDCANCEL));
+                                          dialog.OnOK();  // as if OK got through anyway
+                                          dialog.OnBackupNow();
+                                          EXPECT_TRUE(dialog.IsWindow());
+                                          dialog.OnCommand(ui::IDCANCEL, ui::BN_CLICKED);
+                                      });
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_343_GET_BACKUP_SETTINGS), 1u);
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_345_SET_BACKUP_SETTINGS), 0u);
     EXPECT_EQ(CountRequests(COMM_TRANSACTION_349_START_BACKUP), 0u);

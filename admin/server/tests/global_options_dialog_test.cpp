@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "admin/resources/server_window_resource_ids.h"
 #include "admin/server/global_options_dialog.h"
 #include "admin/server/server_window_commands.h"
@@ -11,6 +15,7 @@
 #include "foundation/text/regional_format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ribbon.h"
+#include "testing/database_dump.h"
 #include "testing/patient_connections.h"
 
 namespace {
@@ -52,6 +57,49 @@ TEST_F(GlobalOptionsTest, DayFirstChosenHereIsWhatAClientReadsAtItsLogIn) {
     ASSERT_TRUE(client.GetGlobalOptions(&options));
     EXPECT_EQ(options.date_format, 1);
     EXPECT_FALSE(options.remember_login_forbidden);
+}
+
+// A look is no change on the real server: OK on the options as stored
+// writes neither the server's settings file nor its database; the smallest
+// change, day first, rewrites the settings file alone.
+TEST_F(GlobalOptionsTest, OkOnTheStoredOptionsWritesNothingAndDayFirstOnlyTheSettingsFile) {
+    const std::filesystem::path settings =
+        std::filesystem::path(server_.DataFolder()) / "KorvaneServer.cfg";
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    const auto written = [&] {
+        return std::to_string(std::filesystem::file_size(settings)) + " " +
+               std::to_string(
+                   std::filesystem::last_write_time(settings).time_since_epoch().count());
+    };
+    const auto dump = [&] {
+        DatabaseDump dumped = DumpServerDatabase(server_.DatabaseFolder());
+        EXPECT_TRUE(dumped.ok) << dumped.error;
+        return dumped;
+    };
+    const struct {
+        const char* name;
+        bool day_first;
+    } cases[] = {{"the look", false}, {"day first", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = written();
+        const DatabaseDump before = dump();
+        WhileShown<CGlobalOptionsDialog>(
+            [&] { RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand); },
+            [&](CGlobalOptionsDialog& dialog) {
+                if (c.day_first)
+                    Click(dialog.GetDlgItem(IDC_GLOBAL_DATE_DAY_FIRST), ui::Point{5, 5});
+                dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                EXPECT_EQ(dialog.GetResult(), ui::IDOK);
+            });
+        EXPECT_TRUE(frame_->messages.empty());
+        EXPECT_EQ(written() != file, c.day_first);
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, dump())), "(no difference)");
+    }
+    std::unique_ptr<CAdminInterface> reader = ConnectSecondAdministrator();
+    CGlobalOptions options;
+    ASSERT_TRUE(reader->GetGlobalOptions(options));
+    EXPECT_EQ(options.date_format, 1);
 }
 
 // The options are sent whole: what another administrator set while this
@@ -115,9 +163,9 @@ TEST_F(GlobalOptionsScriptedTest, WithoutTheServersOptionsOkStaysDisabledAndSend
 
 // A look is no change: OK on the options as read closes without a request.
 TEST_F(GlobalOptionsScriptedTest, OkWithNothingChangedClosesAndSendsNothing) {
-    scripted_.SetReply(COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS,
-                       {COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT,
-                        ScriptedBody().U8(1).U8(0).I32(1)});
+    scripted_.SetReply(
+        COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS,
+        {COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT, ScriptedBody().U8(1).U8(0).I32(1)});
     WhileShown<CGlobalOptionsDialog>(
         [&] { RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand); },
         [&](CGlobalOptionsDialog& dialog) {
@@ -130,9 +178,9 @@ TEST_F(GlobalOptionsScriptedTest, OkWithNothingChangedClosesAndSendsNothing) {
 }
 
 TEST_F(GlobalOptionsScriptedTest, ARefusedSaveKeepsTheDialogOpenWithTheDisplayAlreadySwitched) {
-    scripted_.SetReply(COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS,
-                       {COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT,
-                        ScriptedBody().U8(1).U8(0).I32(0)});
+    scripted_.SetReply(
+        COMM_TRANSACTION_59_GET_GLOBAL_OPTIONS,
+        {COMM_TRANSACTION_60_GET_GLOBAL_OPTIONS_RESULT, ScriptedBody().U8(1).U8(0).I32(0)});
     scripted_.SetReply(COMM_TRANSACTION_61_SET_GLOBAL_OPTIONS, AckReply(0));
     WhileShown<CGlobalOptionsDialog>(
         [&] { RunServerWindowCommand(frame_.get(), kGlobalOptionsCommand); },

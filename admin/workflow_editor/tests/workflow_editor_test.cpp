@@ -11,6 +11,7 @@
 #include "admin_protocol/catalogue_records.h"
 #include "foundation/text/owned_records.h"
 #include "platform/ui/messages.h"
+#include "testing/database_dump.h"
 
 namespace {
 
@@ -139,6 +140,12 @@ TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
         return rows;
     };
     const auto before = stored();
+    const auto dump = [&] {
+        DatabaseDump dumped = DumpServerDatabase(server_.DatabaseFolder());
+        EXPECT_TRUE(dumped.ok) << dumped.error;
+        return dumped;
+    };
+    const DatabaseDump stored_before = dump();
     panel_ = OpenWorkflowsPanel("WF1");
     ASSERT_NE(panel_, nullptr);
     Drag(&Surface(), {100, 100}, {100, 180});
@@ -150,10 +157,22 @@ TEST_F(WorkflowEditorTest, ASaveOfTheStoredDrawingRewritesNothing) {
         Press(Editor(), kSave);
     EXPECT_FALSE(Editor().IsModified());
     EXPECT_EQ(stored(), before);
+    EXPECT_EQ(DescribeDifferences(CompareDumps(stored_before, dump())), "(no difference)");
 
+    // The smallest change: a changed drawing replaces the graph's rows (its
+    // two steps and the arrow, the moved box's place among them; read back
+    // below) and touches nothing else.
+    const DatabaseDump unmoved = dump();
     Drag(&Surface(), {100, 100}, {100, 180});
     ProcessEvents();
     Press(Editor(), kSave);
+    const std::vector<DumpDifference> changes = CompareDumps(unmoved, dump());
+    EXPECT_EQ(
+        DifferenceOutline(changes),
+        (std::vector<std::string>{"+KorvaneWorkflowDefStep", "+KorvaneWorkflowDefStep",
+                                  "+KorvaneWorkflowDefTransition", "-KorvaneWorkflowDefStep",
+                                  "-KorvaneWorkflowDefStep", "-KorvaneWorkflowDefTransition"}))
+        << DescribeDifferences(changes);
     const std::vector<SavedBox> boxes = SavedBoxes(workflow_);
     ASSERT_EQ(boxes.size(), 2u);
     const SavedBox& open = boxes[0].step_id == open_ ? boxes[0] : boxes[1];
@@ -284,7 +303,8 @@ TEST_F(WorkflowEditorTest, ASaveOverAnotherAdministratorsSaveIsToldAndOverwrites
     EXPECT_FALSE(Editor().IsModified());
 
     // The other administrator draws Review after Open and saves.
-    ASSERT_TRUE(SaveDrawing(workflow_, {{open_, {63, 75, 138, 125}}, {review_, {63, 275, 138, 325}}},
+    ASSERT_TRUE(SaveDrawing(workflow_,
+                            {{open_, {63, 75, 138, 125}}, {review_, {63, 275, 138, 325}}},
                             {{open_, review_, finish_}}));
     const std::vector<SavedBox> theirs = SavedBoxes(workflow_);
     Click(&Surface(), {300, 100});
@@ -315,7 +335,8 @@ TEST_F(WorkflowEditorTest, ASaveOverAnotherAdministratorsSaveIsToldAndOverwrites
     }
     // Their drawing is shown now, and this one's next change is saved.
     ASSERT_EQ(Surface().GetSteps().size(), 2u);
-    EXPECT_EQ(SavedArrows(workflow_), (std::vector<std::vector<int64_t>>{{open_, review_, finish_}}));
+    EXPECT_EQ(SavedArrows(workflow_),
+              (std::vector<std::vector<int64_t>>{{open_, review_, finish_}}));
     Click(&Surface(), {100, 300});
     Press(Editor(), kTerminal);
     ASSERT_TRUE(Editor().IsModified());

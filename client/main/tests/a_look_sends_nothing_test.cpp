@@ -3,8 +3,11 @@
 // that could change anything, and the server holds the record as before
 // (same texts, times and ids). What the server does with an update equal to
 // what it holds is its own affair; the client never asks. The other way, the
-// smallest change a user makes to a text (the blank at its end deleted) is
-// sent once and stored.
+// smallest change a user makes (the blank a text ends in deleted, a title's
+// last letter erased, a chart's product chosen anew) is sent once and
+// stored. The whole database is compared as well: the look leaves no
+// difference at all (no text rewritten in another form, no modification
+// time moved), the change only the rows and columns its row names.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "client/charts/chart_data_manager.h"
 #include "client/charts/dashboard_summary_panel.h"
 #include "client/collaboration/conversation_group_dialog.h"
 #include "client/collaboration/conversation_topic_dialog.h"
@@ -24,6 +28,7 @@
 #include "client/planning/sprint_dialog.h"
 #include "client/planning/sprint_panel.h"
 #include "client/resources/conversation_resource_ids.h"
+#include "client/resources/conversation_search_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/main_frame_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
@@ -35,6 +40,7 @@
 #include "foundation/text/owned_records.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/messages.h"
+#include "testing/database_dump.h"
 
 namespace {
 
@@ -141,6 +147,14 @@ protected:
         return &control;
     }
 
+    // Every row the server holds; a failed dump is recorded and yields an
+    // empty one.
+    DatabaseDump DumpDatabase() {
+        DatabaseDump dump = DumpServerDatabase(seeded_.Session().Server().DatabaseFolder());
+        EXPECT_TRUE(dump.ok) << dump.error;
+        return dump;
+    }
+
     // ---- The records ----
 
     int64_t AddRelease(const char* version, const char* description) {
@@ -235,6 +249,24 @@ protected:
         return text;
     }
 
+    static std::string ProductList(const std::vector<int64_t>& ids) {
+        std::string text = "[";
+        for (int64_t id : ids)
+            text += std::to_string(id) + " ";
+        return text + "]";
+    }
+
+    // The products of each of the user's charts.
+    std::string StoredChartProducts() {
+        COwnedRecords<CClientDataDashboardChartDef> charts;
+        EXPECT_TRUE(client_->GetDashboardCharts(frame_->GetLoggedInUserId(), charts.list()));
+        std::string text;
+        charts.ForEach([&](CClientDataDashboardChartDef& chart) {
+            text += ProductList(CChartDataManager::ListIds(chart.ProductIDs));
+        });
+        return text;
+    }
+
     int64_t TemplateId(const char* title) {
         COwnedRecordMap<CClientDataConversationDocument> templates;
         EXPECT_TRUE(client_->GetConversationTemplates(templates.map(), true));
@@ -252,9 +284,9 @@ protected:
 };
 
 // One dialog of the table: what the server holds of its record, the look
-// (the dialog opened on the record, OK pressed) and, where the dialog edits
-// a text, the smallest change of it: that text as stored, and the change,
-// which gives back what it should be stored as.
+// (the dialog opened on the record, OK pressed) and the smallest change
+// through it: the changed value as stored, and the change, which gives back
+// what it should be stored as.
 struct Look {
     const char* dialog;
     std::function<std::string()> stored;
@@ -263,6 +295,8 @@ struct Look {
     std::function<std::string()> change = nullptr;
     // The request the change goes by.
     int32_t update = 0;
+    // The columns the change may touch in the whole database ("Table.Column").
+    std::vector<std::string> touched = {};
 };
 
 TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeepsTheRecord) {
@@ -298,13 +332,42 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
 
     CDashboardSummaryPanel* dashboard = nullptr;
     const std::vector<Look> looks = {
-        {"Edit Template", [&] { return StoredDocument(release_notes); },
+        {"Edit Template",
+         [&] { return StoredDocument(release_notes); },
          [&] {
              CEditTemplateDialog dialog(frame_.get());
              dialog.SetTemplateId(release_notes);
              PressOk<CEditTemplateDialog>([&] { dialog.DoModal(); });
-         }},
-        {"Edit Product Release", [&] { return StoredRelease(release); },
+         },
+         [&] { return TopicTitle(release_notes); },
+         [&] {
+             // The title's last letter erased with the keys.
+             std::string typed;
+             CEditTemplateDialog dialog(frame_.get());
+             dialog.SetTemplateId(release_notes);
+             WhileOpen<CEditTemplateDialog>([&] { dialog.DoModal(); },
+                                            [&](CEditTemplateDialog& d) {
+                                                ProcessEvents();
+                                                ui::Window* title = d.GetDlgItem(kTemplateTitle);
+                                                title->SetFocus();
+                                                Key(Qt::Key_End, Qt::NoModifier, title);
+                                                Key(Qt::Key_Backspace, Qt::NoModifier, title);
+                                                ProcessEvents();
+                                                typed = Bytes(d.GetTitle());
+                                                MarkSent();
+                                                d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                            });
+             ProcessEvents();
+             return typed;
+         },
+         COMM_TRANSACTION_323_SET_CONVERSATION_TOPIC_TEXT,
+         // A save writes the text's formatting in the editor's own form
+         // (empty runs left out, a run past its line mended), as a save of
+         // Edit Template always has.
+         {"KorvaneConversationDocument.RecordLastModTimestamp",
+          "KorvaneConversationDocument.TextTL", "KorvaneConversationDocument.Title"}},
+        {"Edit Product Release",
+         [&] { return StoredRelease(release); },
          [&] {
              auto* panel = ShowPanel<CManageProductDefinitionPanel>(kCommandProductDefinitions);
              ASSERT_NE(panel, nullptr);
@@ -320,8 +383,10 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
                  [&] { panel->GetControl().OnCommand(kCommandEditRelease, 0); },
                  kAddReleaseDescription);
          },
-         COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE},
-        {"Edit Sprint", [&] { return StoredSprint(sprint.ID); },
+         COMM_TRANSACTION_140_UPDATE_PRODUCT_RELEASE,
+         {"KorvaneProductRelease.Description", "KorvaneProductRelease.RecordLastModTimestamp"}},
+        {"Edit Sprint",
+         [&] { return StoredSprint(sprint.ID); },
          [&] {
              auto* panel = ShowPanel<CManageSprintsPanel>(kCommandManageSprints);
              ASSERT_NE(panel, nullptr);
@@ -337,8 +402,10 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
                  [&] { panel->GetControl().OnCommand(kCommandEditSprint, 0); },
                  kAddSprintDescription);
          },
-         COMM_TRANSACTION_292_UPDATE_SPRINT},
-        {"Edit Conversation Group", [&] { return StoredGroup(group.ID); },
+         COMM_TRANSACTION_292_UPDATE_SPRINT,
+         {"KorvaneSprintDefinition.Description", "KorvaneSprintDefinition.RecordLastModTimestamp"}},
+        {"Edit Conversation Group",
+         [&] { return StoredGroup(group.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID);
              ASSERT_NE(control, nullptr);
@@ -351,8 +418,11 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              return DeleteLastCharacter<CAddConversationGroupDialog>(
                  [&] { control->OnCommand(kCommandEditConversationGroup, 0); }, kGroupDescription);
          },
-         COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP},
-        {"Edit Topic Title", [&] { return StoredDocument(topic.ID); },
+         COMM_TRANSACTION_317_UPDATE_CONVERSATION_GROUP,
+         {"KorvaneConversationGroup.Description",
+          "KorvaneConversationGroup.RecordLastModTimestamp"}},
+        {"Edit Topic Title",
+         [&] { return StoredDocument(topic.ID); },
          [&] {
              CConversationNavigationControl* control = SelectConversation(group.ID, topic.ID);
              ASSERT_NE(control, nullptr);
@@ -365,8 +435,11 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              return DeleteLastCharacter<CAddConversationTopicDialog>(
                  [&] { control->OnCommand(kCommandEditConversationTopic, 0); }, kTopicTitle);
          },
-         COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC},
-        {"Edit Chart", [&] { return StoredCharts(); },
+         COMM_TRANSACTION_324_UPDATE_CONVERSATION_TOPIC,
+         {"KorvaneConversationDocument.RecordLastModTimestamp",
+          "KorvaneConversationDocument.Title"}},
+        {"Edit Chart",
+         [&] { return StoredCharts(); },
          [&] {
              dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
              ASSERT_NE(dashboard, nullptr);
@@ -382,25 +455,59 @@ TEST_F(ALookSendsNothing, OkOnAnUntouchedEditDialogSendsNothingAndTheServerKeeps
              EXPECT_FALSE(save.enabled) << "Save Changes with nothing changed";
              dashboard->OnCommand(kCommandSaveDashboardChanges, 0);
              EXPECT_FALSE(dashboard->IsEditing());
-         }},
+         },
+         [&] { return StoredChartProducts(); },
+         [&] {
+             // The first chart's product chosen anew in its header: P2 alone.
+             dashboard = ShowPanel<CDashboardSummaryPanel>(kCommandDashboardSummary);
+             std::string expected;
+             for (size_t i = 0; i < dashboard->GetEntryCount(); ++i) {
+                 expected +=
+                     ProductList(i == 0 ? std::vector<int64_t>{seeded_.p2}
+                                        : CChartDataManager::ListIds(
+                                              dashboard->GetEntry(i)->GetDefinition()->ProductIDs));
+             }
+             dashboard->GetEntry(0)->SetSelected(true);
+             dashboard->OnCommand(kCommandEditDashboardChart, 0);
+             EXPECT_TRUE(dashboard->IsEditing());
+             CChartFilterControl& header = dashboard->GetEntry(0)->GetFilterHeader();
+             header.GetProductSelector().ClearSelection();
+             header.GetProductSelector().AddSelectedId(seeded_.p2);
+             header.OnProductSelectionChanged();
+             MarkSent();
+             dashboard->OnCommand(kCommandSaveDashboardChanges, 0);
+             EXPECT_FALSE(dashboard->IsEditing());
+             return expected;
+         },
+         COMM_TRANSACTION_276_CLEAR_DASHBOARD,
+         // A save rewrites the user's charts whole: the chart and its
+         // product filter go and come again, with the new product.
+         {"+KorvaneDashboardChartDef", "+KorvaneDashboardChartFilterID",
+          "-KorvaneDashboardChartDef", "-KorvaneDashboardChartFilterID"}},
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.dialog);
         const std::string before = look.stored();
         ASSERT_NE(before, "gone");
         marked_.clear();
+        DatabaseDump stored_before = DumpDatabase();
         look.look();
         EXPECT_EQ(SentSinceMark(), (std::map<int32_t, int64_t>{}));
+        EXPECT_EQ(DescribeDifferences(CompareDumps(stored_before, DumpDatabase())),
+                  "(no difference)");
         EXPECT_EQ(look.stored(), before);
         EXPECT_TRUE(frame_->messages.empty()) << frame_->messages.back().text;
         frame_->messages.clear();
         if (!look.change)
             continue;
 
-        SCOPED_TRACE("the blank at the end deleted");
+        SCOPED_TRACE("the smallest change");
         const std::string text_before = look.text();
         marked_.clear();
+        stored_before = DumpDatabase();
         const std::string typed = look.change();
+        const std::vector<DumpDifference> changes = CompareDumps(stored_before, DumpDatabase());
+        EXPECT_EQ(DifferenceOutline(changes), look.touched) << DescribeDifferences(changes);
         EXPECT_NE(typed, text_before);
         const std::map<int32_t, int64_t> sent = SentSinceMark();
         const auto update = sent.find(look.update);

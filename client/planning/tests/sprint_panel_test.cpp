@@ -16,6 +16,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/services.h"
+#include "testing/database_dump.h"
 
 namespace {
 
@@ -29,6 +30,22 @@ protected:
                 auto panel = std::make_unique<CManageSprintsPanel>();
                 panel->SetMainFrame(frame);
                 return panel;
+            });
+    }
+
+    // The user's row toggled in the sprint dialog's Select Users.
+    static void ToggleMember(CAddSprintDialog& dialog, int64_t user) {
+        WhileOpen<CSelectUserDialog>(
+            [&] { dialog.OnSelectUsers(); },
+            [&](CSelectUserDialog& users) {
+                users.GetDisplay().Lock();
+                for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
+                    auto* e = static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
+                    if (e->GetObjectId() == user)
+                        users.GetDisplay().ToggleRowSelection(row);
+                }
+                users.GetDisplay().Unlock();
+                users.OnCommand(ui::IDOK, ui::BN_CLICKED);
             });
     }
 
@@ -120,15 +137,21 @@ TEST_F(SprintPanel, TabFollowsTheLayoutOfTheSprintDialog) {
         Choose(d, kAddSprintProduct, "P1");
         Choose(d, kAddSprintRelease, "1.0");
         d.UpdateControls();
-        std::vector<ui::Window*> order{d.GetDlgItem(kAddSprintName), d.GetDlgItem(kAddSprintDescription),
-                                       d.GetDlgItem(kAddSprintProduct), d.GetDlgItem(kAddSprintRelease),
-                                       &d.GetStartField(), &d.GetEndField(), &d.GetMemberList()};
-        for (int32_t id : {ui::IDOK, static_cast<int32_t>(kAddSprintSelectUsers), ui::IDCANCEL, ui::ID_HELP}) {
+        std::vector<ui::Window*> order{d.GetDlgItem(kAddSprintName),
+                                       d.GetDlgItem(kAddSprintDescription),
+                                       d.GetDlgItem(kAddSprintProduct),
+                                       d.GetDlgItem(kAddSprintRelease),
+                                       &d.GetStartField(),
+                                       &d.GetEndField(),
+                                       &d.GetMemberList()};
+        for (int32_t id :
+             {ui::IDOK, static_cast<int32_t>(kAddSprintSelectUsers), ui::IDCANCEL, ui::ID_HELP}) {
             order.push_back(d.GetDlgItem(id));
         }
         std::vector<int32_t> expected;
         for (size_t i = 1; i < order.size(); ++i) {
-            if (order[i]->IsWindowEnabled()) expected.push_back(order[i]->GetDlgCtrlID());
+            if (order[i]->IsWindowEnabled())
+                expected.push_back(order[i]->GetDlgCtrlID());
         }
         expected.push_back(kAddSprintName);  // round again
         order.front()->SetFocus();
@@ -154,18 +177,21 @@ TEST_F(SprintPanel, AddEditCopyAndDeleteReachTheServer) {
         [&](CAddSprintDialog& d) {
             d.SetDlgItemText(kAddSprintName, CBrixString("S1"));
             Choose(d, kAddSprintProduct, "P1");
-            WhileOpen<CSelectUserDialog>([&] { d.OnSelectUsers(); },
-                                         [&](CSelectUserDialog& users) {
-                                             for (int64_t id : {seeded_.a.id, seeded_.c.id}) {
-                                                 users.GetDisplay().Lock();
-                                                 for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
-                                                     auto* e = static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
-                                                     if (e->GetObjectId() == id) users.GetDisplay().ToggleRowSelection(row);
-                                                 }
-                                                 users.GetDisplay().Unlock();
-                                             }
-                                             users.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                                         });
+            WhileOpen<CSelectUserDialog>(
+                [&] { d.OnSelectUsers(); },
+                [&](CSelectUserDialog& users) {
+                    for (int64_t id : {seeded_.a.id, seeded_.c.id}) {
+                        users.GetDisplay().Lock();
+                        for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
+                            auto* e = static_cast<CSelectionListEntry*>(
+                                users.GetDisplay().GetEntryAt(row));
+                            if (e->GetObjectId() == id)
+                                users.GetDisplay().ToggleRowSelection(row);
+                        }
+                        users.GetDisplay().Unlock();
+                    }
+                    users.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                });
             d.UpdateControls();
             d.OnCommand(ui::IDOK, ui::BN_CLICKED);
         });
@@ -255,6 +281,18 @@ TEST_F(SprintPanel, EditSendsTheRecordOrTheMembersOnlyWhenTheyChanged) {
         return picked;
     };
     const std::vector<int64_t> at_start = sent();
+    // What each edit changed in the whole database.
+    const auto dump = [&] {
+        DatabaseDump dumped = DumpServerDatabase(seeded_.Session().Server().DatabaseFolder());
+        EXPECT_TRUE(dumped.ok) << dumped.error;
+        return dumped;
+    };
+    DatabaseDump before = dump();
+    const auto changed_since = [&] {
+        const std::vector<DumpDifference> changes = CompareDumps(before, dump());
+        before = dump();
+        return DifferenceOutline(changes);
+    };
 
     ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint));
     WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
@@ -264,6 +302,9 @@ TEST_F(SprintPanel, EditSendsTheRecordOrTheMembersOnlyWhenTheyChanged) {
                                 });
     const std::vector<int64_t> renamed = sent();
     EXPECT_EQ(renamed, (std::vector<int64_t>{at_start[0] + 1, at_start[1], at_start[2]}));
+    EXPECT_EQ(changed_since(),
+              (std::vector<std::string>{"KorvaneSprintDefinition.Name",
+                                        "KorvaneSprintDefinition.RecordLastModTimestamp"}));
     frame_->LoadSprintCache();
     const CClientDataSprintDefinition* stored = frame_->FindSprint(sprint);
     ASSERT_NE(stored, nullptr);
@@ -274,29 +315,29 @@ TEST_F(SprintPanel, EditSendsTheRecordOrTheMembersOnlyWhenTheyChanged) {
 
     control.LoadSprints();
     ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint));
-    WhileOpen<CAddSprintDialog>(
-        [&] { control.OnCommand(kCommandEditSprint, 0); },
-        [&](CAddSprintDialog& d) {
-            WhileOpen<CSelectUserDialog>(
-                [&] { d.OnSelectUsers(); },
-                [&](CSelectUserDialog& users) {
-                    users.GetDisplay().Lock();
-                    for (int32_t row = 0; row < users.GetDisplay().GetDisplayCount(); ++row) {
-                        auto* e =
-                            static_cast<CSelectionListEntry*>(users.GetDisplay().GetEntryAt(row));
-                        if (e->GetObjectId() == seeded_.c.id) {
-                            users.GetDisplay().ToggleRowSelection(row);
-                        }
-                    }
-                    users.GetDisplay().Unlock();
-                    users.OnCommand(ui::IDOK, ui::BN_CLICKED);
-                });
-            d.OnCommand(ui::IDOK, ui::BN_CLICKED);
-        });
-    EXPECT_EQ(sent(), (std::vector<int64_t>{renamed[0], renamed[1] + 2, renamed[2] + 1}));
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    ToggleMember(d, seeded_.c.id);
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    // A member only added joins the stored ones, which keep their rows.
+    EXPECT_EQ(sent(), (std::vector<int64_t>{renamed[0], renamed[1] + 1, renamed[2]}));
+    EXPECT_EQ(changed_since(), (std::vector<std::string>{"+KorvaneSprintUser"}));
     std::vector<int64_t> members = {seeded_.a.id, seeded_.c.id};
     std::sort(members.begin(), members.end());
     EXPECT_EQ(ServerMembers(sprint), members);
+
+    // A member taken away: the members are sent anew.
+    const std::vector<int64_t> added = sent();
+    control.LoadSprints();
+    ASSERT_TRUE(control.GetDisplay().SelectEntryById(sprint));
+    WhileOpen<CAddSprintDialog>([&] { control.OnCommand(kCommandEditSprint, 0); },
+                                [&](CAddSprintDialog& d) {
+                                    ToggleMember(d, seeded_.a.id);
+                                    d.OnCommand(ui::IDOK, ui::BN_CLICKED);
+                                });
+    EXPECT_EQ(sent(), (std::vector<int64_t>{added[0], added[1] + 1, added[2] + 1}));
+    EXPECT_EQ(ServerMembers(sprint), (std::vector<int64_t>{seeded_.c.id}));
     EXPECT_TRUE(frame_->messages.empty());
 }
 

@@ -1,15 +1,21 @@
 // A look is not a change: each of the client's item dialogs, opened on a
 // fully filled item of the seeded server and left with OK, stores, records
 // and tells nothing; the smallest real change through the same dialog is
-// stored, recorded once and told once. What the server holds is read back
-// after each: the record and its modification time, the edit and workflow
-// history, the comment, and the inbox of a user who watches the item for any
-// change. The inbox fills behind the server's notice timer, so each case
-// ends with a change of its own: once that one's inbox entry has come, an
-// entry the dialog caused would have come before it.
+// stored, recorded once and told once (a comment's own edit is stored in
+// the comment alone, the item and its watchers left be). What the server
+// holds is read back after each: the record and its modification time, the
+// edit and workflow history, the comment, and the inbox of a user who
+// watches the item for any change. The inbox fills behind the server's
+// notice timer, so each case ends with a change of its own: once that one's
+// inbox entry has come, an entry the dialog caused would have come before
+// it. The whole database is compared too: after the look it holds no
+// difference at all, after the change only the changed columns, the
+// modification time, one history row and the watcher's notice.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +38,14 @@
 #include "foundation/text/owned_records.h"
 #include "foundation/time/local_calendar.h"
 #include "item_dialog_fixture.h"
+#include "testing/database_dump.h"
 
 namespace item_look_e2e_test {
+
+// Where a change is recorded: the item's edit history, its workflow
+// history, or nowhere but in its comment (a comment's own edit, which
+// leaves the item and its watchers alone).
+enum class Recorded { kEdit, kStep, kCommentOnly };
 
 constexpr int64_t kHour = 36'000'000'000;
 constexpr int64_t kDay = 24 * kHour;
@@ -97,6 +109,14 @@ protected:
         return id;
     }
 
+    // Every row the server holds; a failed dump is recorded and yields an
+    // empty one.
+    static DatabaseDump DumpDatabase() {
+        DatabaseDump dump = DumpServerDatabase(Server().Session().Server().DatabaseFolder());
+        EXPECT_TRUE(dump.ok) << dump.error;
+        return dump;
+    }
+
     int32_t InboxCount() {
         COwnedRecords<CClientDataMessage, CBrixOptimizedMap> messages;
         const int32_t status = watcher_->GetMessages(UserB().id, messages.map());
@@ -106,6 +126,7 @@ protected:
 
     void Read(int64_t id, Stored* out) {
         Stored& stored = *out;
+        stored.comments.clear();
         EXPECT_EQ(Client().GetItem(id, stored.item), 0);
         COwnedRecords<CClientDataItemEditHistory> edits;
         Client().GetItemEditHistory(id, edits.list());
@@ -116,7 +137,9 @@ protected:
         stored.inbox = InboxCount();
         COwnedRecords<CClientDataComment, CBrixOptimizedMap> comments;
         EXPECT_EQ(Client().GetItemComments(id, -1, comments.map(), 0), 0);
-        comments.ForEach([&](CClientDataComment& c) { stored.comments.push_back(Ansi(c.Text) + "|" + Ansi(c.TextTL)); });
+        comments.ForEach([&](CClientDataComment& c) {
+            stored.comments.push_back(Ansi(c.Text) + "|" + Ansi(c.TextTL));
+        });
     }
 
     // A change of another session's own, told to B: the inbox holds one
@@ -145,7 +168,8 @@ protected:
         grid.DeselectAll();
         CManageItemsDisplayEntry* entry = grid.FindEntryByItemId(id);
         EXPECT_NE(entry, nullptr);
-        if (entry != nullptr) grid.ToggleEntrySelection(entry);
+        if (entry != nullptr)
+            grid.ToggleEntrySelection(entry);
         return *panel;
     }
 
@@ -153,10 +177,10 @@ protected:
     // would: each list's entry, the due date's day (at another hour, as the
     // calendar gives it), both users and the blank transition.
     void ChooseEveryShownValueAgain(CEditItemDialog& dialog) {
-        for (CClientComboBox* list : {&dialog.GetProductList(), &dialog.GetReleaseList(),
-                                      &dialog.GetTargetReleaseList(), &dialog.GetItemTypeList(),
-                                      &dialog.GetPriorityList(), &dialog.GetCategoryList(),
-                                      &dialog.GetTransitionList()}) {
+        for (CClientComboBox* list :
+             {&dialog.GetProductList(), &dialog.GetReleaseList(), &dialog.GetTargetReleaseList(),
+              &dialog.GetItemTypeList(), &dialog.GetPriorityList(), &dialog.GetCategoryList(),
+              &dialog.GetTransitionList()}) {
             list->SetCurSel(list->GetCurSel());
             dialog.OnCommand(list->GetDlgCtrlID(), ui::CBN_SELCHANGE);
         }
@@ -164,8 +188,8 @@ protected:
         due.SetTime(StartOfDay(due.GetTime()) + 12 * kHour);
         due.OnTimeSelected();
         for (CEditItemUserFilterControlBase* users :
-             std::initializer_list<CEditItemUserFilterControlBase*>{&dialog.GetAssignedUserFilter(),
-                                                                   &dialog.GetResolvingUserFilter()}) {
+             std::initializer_list<CEditItemUserFilterControlBase*>{
+                 &dialog.GetAssignedUserFilter(), &dialog.GetResolvingUserFilter()}) {
             users->SetSelectedUser(users->GetSelectedUser());
             users->OnSelectionChanged(users->GetSelectedUser());
         }
@@ -184,18 +208,26 @@ protected:
         ProcessEvents(5);
     }
 
-    // Edit Comment opened on A's comment and left with OK.
-    void EditCommentUnchanged(CEditItemDialog& dialog) {
+    // Edit Comment opened on A's comment, the text typed at its end, and
+    // left with OK; nothing typed leaves the comment unchanged.
+    void EditComment(CEditItemDialog& dialog, const char* typed = "") {
         CEditItemCommentEditor& comments = dialog.GetCommentsView();
         dialog.GetTabs().SelectTab(dialog.GetTabs().FindTabIdByWindow(&comments));
         ASSERT_EQ(comments.GetEntryCount(), 1);
         comments.GetEntry(0)->SetSelected(true);
-        WhileOpen<CEditCommentDialog>([&] { comments.OnCommand(kCommandEditComment, 0); },
-                                      [&](CEditCommentDialog& edit) {
-                                          ASSERT_TRUE(WaitForActive(&edit));
-                                          edit.OnCommand(ui::IDOK, 0);
-                                      });
-        EXPECT_FALSE(comments.IsModified());
+        WhileOpen<CEditCommentDialog>(
+            [&] { comments.OnCommand(kCommandEditComment, 0); },
+            [&](CEditCommentDialog& edit) {
+                ASSERT_TRUE(WaitForActive(&edit));
+                if (*typed != '\0') {
+                    ASSERT_TRUE(WaitUntil(
+                        [&] { return edit.GetTextEditor().GetEditControl().HasFocus(); }));
+                    Key(Qt::Key_End);
+                    Type(typed);
+                }
+                edit.OnCommand(ui::IDOK, 0);
+            });
+        EXPECT_EQ(comments.IsModified(), *typed != '\0');
     }
 
     // A field dialog whose OK the opening keeps grey: pressed, it ends
@@ -256,19 +288,50 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
             EXPECT_EQ(result, ui::IDOK);
         };
     };
-    // How the change shows in what the server holds; which history records
-    // it (an edit, or a workflow step).
+    // How the change shows in what the server holds; where it is recorded;
+    // the database columns it changes besides the item's modification time
+    // and the history and notice rows ("Table.Column", once a row).
     struct Change {
         std::function<void(int64_t)> make;
         std::function<void(const Stored& before, const Stored& after)> expect;
-        bool is_step = false;
+        Recorded recorded = Recorded::kEdit;
+        std::vector<std::string> touched;
     };
+    // A reference moved from one record of the table to another: both
+    // records count their items anew.
+    const auto moved = [](const std::string& table) {
+        return std::vector<std::string>(2, table + ".NumberItemReferences");
+    };
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> type_changed =
+        with(with({"KorvaneItem.ItemTypeID"}, moved("KorvaneItemType")),
+             moved("KorvaneWorkflowSchemaDef"));
     const struct {
         const char* name;
         std::function<void(int64_t)> open_and_ok;
         Change change;
     } cases[] = {
-        {"Edit Item at once", edit_item([](CEditItemDialog&) {}), {}},
+        {"Edit Item at once",
+         edit_item([](CEditItemDialog&) {}),
+         {edit_item([](CEditItemDialog& dialog) {
+              // The summary's last letter erased with the keys.
+              CEditField& summary = dialog.GetSummaryField();
+              summary.SetFocus();
+              Key(Qt::Key_End, Qt::NoModifier, &summary);
+              Key(Qt::Key_Backspace, Qt::NoModifier, &summary);
+              ProcessEvents(5);
+          }),
+          [](const Stored& before, const Stored& after) {
+              // A typed summary starts with a capital.
+              std::string summary = Ansi(before.item.Summary);
+              summary[0] = static_cast<char>(std::toupper(summary[0]));
+              EXPECT_EQ(Ansi(after.item.Summary), summary.substr(0, summary.size() - 1));
+          },
+          Recorded::kEdit,
+          {"KorvaneItem.Summary"}}},
         {"Edit Item after visiting every tab",
          edit_item([](CEditItemDialog& dialog) {
              for (int32_t tab = 0; tab < dialog.GetTabs().GetTabCount(); ++tab) {
@@ -276,13 +339,42 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                  ProcessEvents(5);
              }
          }),
-         {}},
+         {edit_item([](CEditItemDialog& dialog) {
+              // The due date a day on, as the calendar gives it.
+              CAddItemDateSelection& due = dialog.GetDueDateField();
+              due.SetTime(due.GetTime() + kDay);
+              due.OnTimeSelected();
+          }),
+          [](const Stored& before, const Stored& after) {
+              EXPECT_EQ(StartOfDay(after.item.DueDate), StartOfDay(before.item.DueDate) + kDay);
+          },
+          Recorded::kEdit,
+          {"KorvaneItem.DueDate"}}},
         {"Edit Item after choosing every shown value again",
          edit_item([this](CEditItemDialog& dialog) { ChooseEveryShownValueAgain(dialog); }),
-         {}},
+         {edit_item([](CEditItemDialog& dialog) {
+              // The next priority of the list.
+              CClientComboBox& list = dialog.GetPriorityList();
+              ASSERT_GT(list.GetCount(), 1);
+              list.SetCurSel((list.GetCurSel() + 1) % list.GetCount());
+              dialog.OnCommand(list.GetDlgCtrlID(), ui::CBN_SELCHANGE);
+          }),
+          [](const Stored& before, const Stored& after) {
+              EXPECT_NE(after.item.ItemPriorityID, before.item.ItemPriorityID);
+          },
+          Recorded::kEdit, with({"KorvaneItem.ItemPriorityID"}, moved("KorvaneItemPriority"))}},
         {"Edit Item after an unchanged Edit Comment",
-         edit_item([this](CEditItemDialog& dialog) { EditCommentUnchanged(dialog); }),
-         {}},
+         edit_item([this](CEditItemDialog& dialog) { EditComment(dialog); }),
+         {edit_item([this](CEditItemDialog& dialog) { EditComment(dialog, "x"); }),
+          [](const Stored& before, const Stored& after) {
+              ASSERT_EQ(after.comments.size(), 1u);
+              EXPECT_NE(after.comments, before.comments);
+              EXPECT_EQ(after.comments[0].rfind("a comment without formattingx|", 0), 0u)
+                  << after.comments[0];
+          },
+          Recorded::kCommentOnly,
+          {"KorvaneComment.RecordLastModTimestamp", "KorvaneComment.Text",
+           "KorvaneComment.TextTL"}}},
         {"Edit Item after a letter typed and erased in the description",
          edit_item([this](CEditItemDialog& dialog) {
              TypeInDescription(dialog, [] {
@@ -295,19 +387,34 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [](const Stored& before, const Stored& after) {
               EXPECT_NE(Ansi(after.item.Description), Ansi(before.item.Description));
               EXPECT_NE(Ansi(after.item.Description).find('x'), std::string::npos);
-          }}},
+          },
+          Recorded::kEdit,
+          {"KorvaneItem.Description", "KorvaneItem.DescriptionTL"}}},
         {"Assign User to Items on the item's own assignee",
          [this](int64_t id) {
              CManageItemsPanel& panel = PanelWith(id);
-             WhileOpen<CAssignUserToItemsDialog>([&] { RunAssignUser(panel); },
-                                                 [&](CAssignUserToItemsDialog& dialog) {
-                                                     EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), UserB().id);
-                                                     dialog.ChooseUser(UserB().id);
-                                                     dialog.OnOK();
-                                                 });
+             WhileOpen<CAssignUserToItemsDialog>(
+                 [&] { RunAssignUser(panel); },
+                 [&](CAssignUserToItemsDialog& dialog) {
+                     EXPECT_EQ(dialog.GetUserSelector().GetSelectedUser(), UserB().id);
+                     dialog.ChooseUser(UserB().id);
+                     dialog.OnOK();
+                 });
              EXPECT_TRUE(panel.IsFilterApplied());
          },
-         {}},
+         {[this](int64_t id) {
+              InBatchDialog<CAssignUserToItemsDialog>(id, RunAssignUser,
+                                                      [](CAssignUserToItemsDialog& dialog) {
+                                                          dialog.ChooseUser(UserA().id);
+                                                          dialog.OnOK();
+                                                      });
+          },
+          [](const Stored&, const Stored& after) {
+              EXPECT_EQ(after.item.AssignedUserID, UserA().id);
+          },
+          Recorded::kEdit,
+          // The new assignee is told as well.
+          {"KorvaneItem.AssignedUserID", "+KorvaneMessage"}}},
         {"Assign Product as it opens",
          [this](int64_t id) {
              InBatchDialog<CAssignProductDialog>(
@@ -324,7 +431,11 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [&](const Stored& before, const Stored& after) {
               EXPECT_EQ(after.item.ItemTypeID, other_type);
               EXPECT_EQ(after.item.ProductID, before.item.ProductID);
-          }}},
+          },
+          Recorded::kEdit,
+          // The item starts over in the product: its target release cleared.
+          with(type_changed, {"KorvaneItem.TargetProductReleaseID",
+                              "KorvaneProductRelease.NumberItemReferences"})}},
         {"Set Due Date as it opens",
          [this](int64_t id) {
              InBatchDialog<CSetDueDateDialog>(id, RunSetDueDate, [](CSetDueDateDialog& dialog) {
@@ -342,7 +453,9 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           },
           [](const Stored& before, const Stored& after) {
               EXPECT_EQ(after.item.DueDate, before.item.DueDate + kDay);
-          }}},
+          },
+          Recorded::kEdit,
+          {"KorvaneItem.DueDate"}}},
         {"Assign Target Release as it opens",
          [this](int64_t id) {
              InBatchDialog<CAssignTargetReleaseDialog>(
@@ -362,7 +475,9 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           },
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.TargetProductReleaseID, other_release);
-          }}},
+          },
+          Recorded::kEdit,
+          with({"KorvaneItem.TargetProductReleaseID"}, moved("KorvaneProductRelease"))}},
         {"Change Item Type as it opens",
          [this](int64_t id) {
              InBatchDialog<CChangeItemTypeDialog>(
@@ -375,9 +490,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
                       dialog.OnCommand(ui::IDOK, ui::BN_CLICKED);
                   });
           },
-          [&](const Stored&, const Stored& after) {
-              EXPECT_EQ(after.item.ItemTypeID, other_type);
-          }}},
+          [&](const Stored&, const Stored& after) { EXPECT_EQ(after.item.ItemTypeID, other_type); },
+          Recorded::kEdit, type_changed}},
         {"Transition Items as it opens",
          [this](int64_t id) {
              InBatchDialog<CTransitionItemsDialog>(
@@ -394,7 +508,8 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
           [&](const Stored&, const Stored& after) {
               EXPECT_EQ(after.item.StepID, transition->target_step_id);
           },
-          true}},
+          Recorded::kStep,
+          {"KorvaneItem.StepID"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,8 +517,11 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
         Stored before;
         Read(id, &before);
         frame_->messages.clear();
+        DatabaseDump stored_before = DumpDatabase();
         c.open_and_ok(id);
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(DescribeDifferences(CompareDumps(stored_before, DumpDatabase())),
+                  "(no difference)");
         Stored after;
         Read(id, &after);
         EXPECT_TRUE(after.item.IsEqual(before.item))
@@ -421,18 +539,38 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
 
         SCOPED_TRACE("the smallest change");
         Read(id, &before);
+        stored_before = DumpDatabase();
         c.change.make(id);
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        const bool item_changed = c.change.recorded != Recorded::kCommentOnly;
+        if (item_changed) {
+            EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
+                << "the watcher told";
+        }
+        const std::vector<DumpDifference> changes = CompareDumps(stored_before, DumpDatabase());
+        std::vector<std::string> expected = c.change.touched;
+        if (item_changed) {
+            expected =
+                with(expected, {"+KorvaneMessage",
+                                c.change.recorded == Recorded::kStep ? "+KorvaneWorkflowHistory"
+                                                                     : "+KorvaneItemEditHistory",
+                                "KorvaneItem.RecordLastModTimestamp"});
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(DifferenceOutline(changes), expected) << DescribeDifferences(changes);
         Read(id, &after);
         c.change.expect(before, after);
-        EXPECT_GT(after.item.RecordLastModTimestamp, before.item.RecordLastModTimestamp);
-        EXPECT_EQ(after.edits, before.edits + (c.change.is_step ? 0 : 1)) << "recorded once";
-        EXPECT_EQ(after.steps, before.steps + (c.change.is_step ? 1 : 0)) << "recorded once";
-        EXPECT_EQ(after.comments, before.comments);
-        EXPECT_TRUE(WaitUntil([&] { return InboxCount() > before.inbox; }, 20000))
-            << "the watcher told";
-        ChangeAsMarker(id, before.inbox + 1);
-        EXPECT_EQ(InboxCount(), before.inbox + 2) << "told once, then the marker";
+        EXPECT_EQ(after.item.RecordLastModTimestamp > before.item.RecordLastModTimestamp,
+                  item_changed);
+        EXPECT_EQ(after.edits, before.edits + (c.change.recorded == Recorded::kEdit ? 1 : 0))
+            << "recorded once";
+        EXPECT_EQ(after.steps, before.steps + (c.change.recorded == Recorded::kStep ? 1 : 0))
+            << "recorded once";
+        if (item_changed)
+            EXPECT_EQ(after.comments, before.comments);
+        const int32_t told = item_changed ? 1 : 0;
+        ChangeAsMarker(id, before.inbox + told);
+        EXPECT_EQ(InboxCount(), before.inbox + told + 1) << "told once, then the marker";
     }
 }
 
