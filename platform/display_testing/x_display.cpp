@@ -295,7 +295,9 @@ XDisplay::PointerPicture XDisplay::Pointer() const {
     picture.width = image->width;
     picture.height = image->height;
     const size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
-    for (size_t i = 0; i < count; ++i) picture.pixels.push_back(static_cast<uint32_t>(image->pixels[i]));
+    for (size_t i = 0; i < count; ++i) {
+        picture.pixels.push_back(static_cast<uint32_t>(image->pixels[i]));
+    }
     XFree(image);
     return picture;
 }
