@@ -32,6 +32,7 @@ KORVANE_TEST_PACKAGES=(
     # manager ready.
     xvfb openbox x11-utils xdotool libx11-dev libxtst-dev
     libxft-dev  # text measured in the window manager's own font
+    libxfixes-dev  # the pointer's picture
 )
 # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
 KORVANE_FUZZ_PACKAGES=(

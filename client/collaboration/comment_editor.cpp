@@ -11,6 +11,7 @@
 #include "client/textedit/text_editor.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/time/file_time.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/input_state.h"
@@ -776,16 +777,31 @@ void CCommentEditor::OnDeleteComment() {
         RefreshToolBar();
         return;
     }
-    if (frame_->ShowMessageByIdForWindow(this, kStringDeleteCommentsQuestion,
-                                         ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
+    // The user's own selected comments go; the question names those.
+    const int64_t user = frame_->GetLoggedInUserId();
+    const auto goes = [this, user](const CCommentEditorEntry& entry) {
+        return entry.IsSelected() && !read_only_ && entry.IsAuthoredBy(user);
+    };
+    const auto first = std::find_if(entries_.begin(), entries_.end(),
+                                    [&goes](const auto& entry) { return goes(*entry); });
+    if (first == entries_.end()) {
         RefreshToolBar();
         return;
     }
-    const int64_t user = frame_->GetLoggedInUserId();
+    const auto count = std::count_if(entries_.begin(), entries_.end(),
+                                     [&goes](const auto& entry) { return goes(*entry); });
+    const CBrixString question = DeleteQuestion(kStringDeleteCommentQuestion,
+                                                (*first)->GetDateText(),
+                                                kStringDeleteCommentsQuestion,
+                                                static_cast<size_t>(count));
+    if (frame_->ShowMessageBox(this, question, ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
+        RefreshToolBar();
+        return;
+    }
     bool any = false;
     for (auto it = entries_.begin(); it != entries_.end();) {
         CCommentEditorEntry& entry = **it;
-        if (!entry.IsSelected() || read_only_ || !entry.IsAuthoredBy(user)) {
+        if (!goes(entry)) {
             ++it;
             continue;
         }

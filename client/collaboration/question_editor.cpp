@@ -13,6 +13,7 @@
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_interface.h"
 #include "client_protocol/client_item_records.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/menu.h"
@@ -307,26 +308,35 @@ void CQuestionEditor::OnDeleteQuestion() {
         RefreshToolBar();
         return;
     }
-    if (frame->ShowMessageByIdForWindow(this, kStringDeleteQuestionsQuestion,
-                                        ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
-        RefreshToolBar();
-        return;
-    }
     const int64_t user = frame->GetLoggedInUserId();
     // The user's own selected entries go; a question takes its responses,
     // whoever wrote them: the server deletes stored ones with it, and new
     // ones would be stored answering nothing.
     std::set<CQuestionEditorEntry*> chosen;
     std::set<CQuestionEditorEntry*> going;
+    const CQuestionEditorEntry* first = nullptr;
     for (auto& entry : EntryList()) {
         auto* e = static_cast<CQuestionEditorEntry*>(entry.get());
         if (e->IsSelected() && !IsReadOnly() && e->IsAuthoredBy(user)) {
+            if (first == nullptr) first = e;
             chosen.insert(e);
             going.insert(e);
             if (e->IsQuestion()) {
                 going.insert(e->GetResponses().begin(), e->GetResponses().end());
             }
         }
+    }
+    if (first == nullptr) {
+        RefreshToolBar();
+        return;
+    }
+    // The question names the one entry chosen, or counts them.
+    const CBrixString question = DeleteQuestion(
+        first->IsQuestion() ? kStringDeleteQuestionQuestion : kStringDeleteResponseQuestion,
+        first->GetDateText(), kStringDeleteQuestionsQuestion, chosen.size());
+    if (frame->ShowMessageBox(this, question, ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES) {
+        RefreshToolBar();
+        return;
     }
     std::set<CQuestionEditorEntry*> riders;
     for (CQuestionEditorEntry* e : going) {

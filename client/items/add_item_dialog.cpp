@@ -12,6 +12,7 @@
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_interface.h"
+#include "desktop/ui/delete_question.h"
 #include "desktop/ui/toolkit_messages.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "foundation/time/file_time.h"
@@ -542,10 +543,6 @@ void CAddItemDialog::RemoveSelectedAttachments() {
     if (frame_ == nullptr || attachments_.GetAttachments().empty()) {
         return;
     }
-    if (frame_->ShowMessageBox(this, ui::Resources::String(kStringDeleteItemAttachmentsQuestion),
-                               kQuestionStyle) != ui::IDYES) {
-        return;
-    }
     std::vector<CAttachmentsControlDisplayEntry*> rows;
     attachments_.GetDisplay().ForEachSelectedEntry([&rows](CColumnViewControlEntry* entry) {
         if (auto* row = dynamic_cast<CAttachmentsControlDisplayEntry*>(entry)) {
@@ -553,6 +550,16 @@ void CAddItemDialog::RemoveSelectedAttachments() {
         }
         return false;
     });
+    if (rows.empty()) {
+        return;
+    }
+    const CBrixString question = DeleteQuestion(
+        kStringDeleteItemAttachmentQuestion,
+        rows.front()->GetColumnText(CAttachmentsControlDisplay::kFileName),
+        kStringDeleteItemAttachmentsQuestion, rows.size());
+    if (frame_->ShowMessageBox(this, question, kQuestionStyle) != ui::IDYES) {
+        return;
+    }
     for (CAttachmentsControlDisplayEntry* row : rows) {
         attachments_.RemoveAttachment(row);
     }

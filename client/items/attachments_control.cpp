@@ -14,6 +14,7 @@
 #include "client_protocol/client_item_records.h"
 #include "desktop/ui/browse_for_file.h"
 #include "desktop/ui/browse_for_folder.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/files/file_interface.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/folders.h"
@@ -427,7 +428,11 @@ void CAttachmentsControl::OnSaveToLocalDrive() {
 void CAttachmentsControl::OnDeleteAttachments() {
     const std::vector<CAttachmentsControlDisplayEntry*> rows = SelectedEntries();
     if (frame_ != nullptr && !rows.empty() &&
-        frame_->ShowMessageBox(this, ui::Resources::String(kStringDeleteAttachmentsQuestion),
+        frame_->ShowMessageBox(this,
+                               DeleteQuestion(kStringDeleteAttachmentQuestion,
+                                              rows.front()->GetColumnText(
+                                                  CAttachmentsControlDisplay::kFileName),
+                                              kStringDeleteAttachmentsQuestion, rows.size()),
                                ui::MB_YESNO | ui::MB_ICONERROR) == ui::IDYES) {
         for (CAttachmentsControlDisplayEntry* row : rows) {
             RemoveAttachment(row);

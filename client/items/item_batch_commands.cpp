@@ -6,6 +6,7 @@
 
 #include "client/items/item_batch_commands.h"
 
+#include <string>
 #include <vector>
 
 #include "client/items/assign_product_dialog.h"
@@ -22,6 +23,7 @@
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/shell/main_frame.h"
 #include "client_protocol/client_planning_records.h"
+#include "desktop/ui/delete_question.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -428,17 +430,19 @@ CMainFrame* ReadyFrame(CManageItemsPanel& panel, std::vector<int64_t>* ids) {
     return ids->empty() ? nullptr : frame;
 }
 
-// The question asked about a logged-in frame's selection; the frame when the
-// user answered Yes and the panel is still there.
-CMainFrame* ConfirmForSelection(CManageItemsPanel& panel, int32_t question, bool needs_sprints,
-                                std::vector<int64_t>* ids) {
+// The question asked about a logged-in frame's selection: one item named by
+// its number (one_id), several counted (several_id). The frame when the user
+// answered Yes and the panel is still there.
+CMainFrame* ConfirmForSelection(CManageItemsPanel& panel, int32_t one_id, int32_t several_id,
+                                bool needs_sprints, std::vector<int64_t>* ids) {
     CMainFrame* frame = ReadyFrame(panel, ids);
     if (frame == nullptr || (needs_sprints && !FrameHasSprints(*frame))) {
         return nullptr;
     }
     const ui::WindowHandle alive = panel.GetHandle();
-    CBrixString text;
-    text.LoadString(question);
+    const CClientDataItem* first = panel.FindItemRecord(ids->front());
+    const CBrixString number(first != nullptr ? std::to_string(first->ItemNumber).c_str() : "");
+    const CBrixString text = DeleteQuestion(one_id, number, several_id, ids->size());
     const bool yes = frame->ShowMessageBox(&panel, text, kBatchAskYesNo) == ui::IDYES;
     return yes && !IsGone(alive) ? frame : nullptr;
 }
@@ -530,7 +534,8 @@ void RunAddToSprint(CManageItemsPanel& panel) {
 
 void RunRemoveFromSprint(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
-    CMainFrame* frame = ConfirmForSelection(panel, kStringConfirmRemoveFromSprint, true, &ids);
+    CMainFrame* frame = ConfirmForSelection(panel, kStringConfirmRemoveItemFromSprint,
+                                            kStringConfirmRemoveFromSprint, true, &ids);
     if (frame == nullptr) {
         return;
     }
@@ -556,7 +561,8 @@ void RunRemoveFromSprint(CManageItemsPanel& panel) {
 
 void RunClearItemWatch(CManageItemsPanel& panel) {
     std::vector<int64_t> ids;
-    CMainFrame* frame = ConfirmForSelection(panel, kStringConfirmClearWatches, false, &ids);
+    CMainFrame* frame = ConfirmForSelection(panel, kStringConfirmClearWatch,
+                                            kStringConfirmClearWatches, false, &ids);
     if (frame == nullptr) {
         return;
     }

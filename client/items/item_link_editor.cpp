@@ -1,5 +1,6 @@
 #include "client/items/item_link_editor.h"
 
+#include <string>
 #include <vector>
 
 #include "client/items/item_names_from_caches.h"
@@ -11,6 +12,7 @@
 #include "client/shell/display_fitting.h"
 #include "client/shell/main_frame.h"
 #include "client_protocol/client_item_records.h"
+#include "desktop/ui/delete_question.h"
 #include "foundation/text/brix_optimized_map.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/menu.h"
@@ -140,10 +142,6 @@ void CItemLinkEditor::OnUnlinkItems() {
     if (item_ == nullptr || !IsCommandEnabled(kCommandUnlinkItems)) {
         return;
     }
-    if (frame_->ShowMessageBox(this, ui::Resources::String(kStringUnlinkItemsQuestion),
-                               ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) != ui::IDYES) {
-        return;
-    }
     std::vector<std::pair<int32_t, int64_t>> rows;  // entry id, item id
     list_.ForEachSelectedEntry([&rows](CColumnViewControlEntry* entry) {
         if (auto* row = dynamic_cast<CManageItemsDisplayEntry*>(entry)) {
@@ -151,6 +149,19 @@ void CItemLinkEditor::OnUnlinkItems() {
         }
         return false;
     });
+    if (rows.empty()) {
+        return;
+    }
+    // One link is named by its item's number.
+    const CClientDataItem* first = FindItemRecord(rows.front().second);
+    const CBrixString number(
+        first != nullptr ? std::to_string(first->ItemNumber).c_str() : "");
+    const CBrixString question =
+        DeleteQuestion(kStringUnlinkItemQuestion, number, kStringUnlinkItemsQuestion, rows.size());
+    if (frame_->ShowMessageBox(this, question,
+                               ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) != ui::IDYES) {
+        return;
+    }
     for (const auto& [entry_id, item_id] : rows) {
         list_.RemoveEntry(entry_id, false);
         const auto found = linked_.find(item_id);

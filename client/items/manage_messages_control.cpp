@@ -11,6 +11,7 @@
 #include "client/shell/message_text.h"
 #include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_conversation_records.h"
+#include "desktop/ui/delete_question.h"
 #include "desktop/ui/task_panel_control_base.h"
 #include "foundation/text/number_text.h"
 #include "foundation/time/file_time.h"
@@ -313,8 +314,11 @@ void CManageMessagesControl::DeleteSelectedMessages() {
     const std::vector<int64_t> selected = GetSelectedMessageIds();
     const BusyScope busy(busy_);
     if (IsConnected() && !selected.empty() &&
-        frame_->ShowMessageBox(this, ui::Resources::String(kStringConfirmDeleteMessages), kAskDelete) ==
-            kAnswerYes) {
+        frame_->ShowMessageBox(this,
+                               DeleteSelectedQuestion(list_, kStringConfirmDeleteMessage,
+                                                      kStringConfirmDeleteMessages,
+                                                      CManageMessagesDisplay::kMessage),
+                               kAskDelete) == kAnswerYes) {
         CClientInterface* client = frame_->GetClientInterface();
         bool failed = false;
         for (int64_t id : selected) {

@@ -20,6 +20,7 @@ constexpr int32_t kCommandDeleteComment = 24027;
 constexpr int32_t kCommandEditComment = 24028;
 constexpr int32_t kHelpCommentEditor = 1038;
 constexpr int32_t kStringDeleteCommentsQuestion = 26582;
+constexpr int32_t kStringDeleteCommentQuestion = 26623;
 
 // The dialogs: one template each, the same three buttons, the text editor
 // as child 22001, and the position they share (client option 98).

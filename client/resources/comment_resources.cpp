@@ -46,7 +46,8 @@ const StringTableEntry kStrings[] = {
     {kCommandEditComment, "Edit\nEdit the selected comment"},
     {kCommandDeleteComment, "Delete\nDelete the selected comment"},
     {kStringCommentEditorToolBar, "Comment Editor Toolbar"},
-    {kStringDeleteCommentsQuestion, "Are you sure you want to delete the selected comments?"},
+    {kStringDeleteCommentQuestion, "Are you sure you want to delete your comment of %s?"},
+    {kStringDeleteCommentsQuestion, "Are you sure you want to delete the %ld selected comments?"},
     {kStringDiscardNewComment,
      "Data has been entered and not saved.\n\nDo you want to close the dialog without adding the "
      "comment?"},

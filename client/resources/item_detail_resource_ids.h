@@ -41,6 +41,7 @@ constexpr int32_t kStringAttachmentFileName = 26042;
 constexpr int32_t kStringAttachmentFileSize = 26043;
 constexpr int32_t kStringAttachmentFileType = 26044;
 constexpr int32_t kStringDeleteAttachmentsQuestion = 26045;
+constexpr int32_t kStringDeleteAttachmentQuestion = 26628;
 constexpr int32_t kStringFileCannotBeOpened = 26046;
 constexpr int32_t kStringFileExistsQuestion = 26047;
 constexpr int32_t kStringFileNotSaved = 26048;
@@ -66,6 +67,7 @@ constexpr int32_t kStringHistoryTransitioned = 26328;
 // The linked items.
 constexpr int32_t kStringItemLinksToolBar = 26329;
 constexpr int32_t kStringUnlinkItemsQuestion = 26616;
+constexpr int32_t kStringUnlinkItemQuestion = 26629;
 
 // The preview pane's tabs.
 constexpr int32_t kStringTabAttachments = 26022;

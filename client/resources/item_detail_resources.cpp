@@ -34,7 +34,9 @@ const StringTableEntry kStrings[] = {
     {kStringAttachmentFileName, "File Name"},
     {kStringAttachmentFileSize, "File Size"},
     {kStringAttachmentFileType, "File Type"},
-    {kStringDeleteAttachmentsQuestion, "Are you sure you want to delete the selected file attachments?"},
+    {kStringDeleteAttachmentQuestion, "Are you sure you want to delete the file attachment '%s'?"},
+    {kStringDeleteAttachmentsQuestion,
+     "Are you sure you want to delete the %ld selected file attachments?"},
     {kStringFileCannotBeOpened, "The file '%s' cannot be opened."},
     {kStringFileExistsQuestion, "The file '%s' already exists.\n\nDo you want to overwrite it?"},
     {kStringFileNotSaved, "The file '%s' could not be saved."},
@@ -57,7 +59,9 @@ const StringTableEntry kStrings[] = {
     {kStringHistoryTransitioned, "Transitioned"},
 
     {kStringItemLinksToolBar, "Item Link Editor Toolbar"},
-    {kStringUnlinkItemsQuestion, "Are you sure you want to remove the links to the selected items?"},
+    {kStringUnlinkItemQuestion, "Are you sure you want to remove the link to item %s?"},
+    {kStringUnlinkItemsQuestion,
+     "Are you sure you want to remove the links to the %ld selected items?"},
 
     {kStringTabAttachments, "Attachments"},
     {kStringTabDescription, "Description"},

@@ -75,3 +75,4 @@ constexpr int32_t kStringCloseEditItemQuestion = 26276;
 constexpr int32_t kStringAddingItem = 26509;
 constexpr int32_t kStringNoProductReleases = 26578;
 constexpr int32_t kStringDeleteItemAttachmentsQuestion = 26581;
+constexpr int32_t kStringDeleteItemAttachmentQuestion = 26627;

@@ -93,7 +93,9 @@ const StringTableEntry kStrings[] = {
      "There are no product releases defined for '%s'.\n\nAt least one product release must be defined "
      "for the product in order to track items against the product.\n\nGo to Manage Product "
      "Definitions / Product Definitions to create a product release."},
-    {kStringDeleteItemAttachmentsQuestion, "Are you sure you want to delete the selected attachments?"},
+    {kStringDeleteItemAttachmentQuestion, "Are you sure you want to delete the attachment '%s'?"},
+    {kStringDeleteItemAttachmentsQuestion,
+     "Are you sure you want to delete the %ld selected attachments?"},
 };
 
 }  // namespace item_dialog_resources

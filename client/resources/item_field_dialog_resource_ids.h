@@ -53,5 +53,7 @@ constexpr int32_t kStringChangeItemTypeFailed = 26600;
 constexpr int32_t kStringConfirmRemoveFromSprint = 26601;
 constexpr int32_t kStringClearWatchFailed = 26602;
 constexpr int32_t kStringConfirmClearWatches = 26603;
+constexpr int32_t kStringConfirmClearWatch = 26630;
+constexpr int32_t kStringConfirmRemoveItemFromSprint = 26631;
 constexpr int32_t kStringSetDueDateFailed = 26604;
 constexpr int32_t kStringTransitionFailed = 26605;

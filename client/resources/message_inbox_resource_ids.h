@@ -47,3 +47,4 @@ constexpr int32_t kStringMessageTypeTransition = 26453;
 
 constexpr int32_t kStringDeleteMessagesFailed = 26606;
 constexpr int32_t kStringConfirmDeleteMessages = 26607;
+constexpr int32_t kStringConfirmDeleteMessage = 26626;

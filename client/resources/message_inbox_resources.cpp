@@ -45,7 +45,8 @@ const StringTableEntry kStrings[] = {
     {kStringMessageTypeAssignment, "User Assignment"},
     {kStringMessageTypeTransition, "Workflow Transition"},
     {kStringDeleteMessagesFailed, "An error occurred deleting the selected messages."},
-    {kStringConfirmDeleteMessages, "Are you sure you want to delete the selected messages?"},
+    {kStringConfirmDeleteMessage, "Are you sure you want to delete the message '%s'?"},
+    {kStringConfirmDeleteMessages, "Are you sure you want to delete the %ld selected messages?"},
 };
 
 }  // namespace message_inbox_resources

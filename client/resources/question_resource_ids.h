@@ -20,6 +20,8 @@ constexpr int32_t kHelpQuestionEditor = 1057;
 constexpr int32_t kStringAskedBy = 26497;
 constexpr int32_t kStringQuestionFor = 26498;
 constexpr int32_t kStringDeleteQuestionsQuestion = 26591;
+constexpr int32_t kStringDeleteQuestionQuestion = 26624;
+constexpr int32_t kStringDeleteResponseQuestion = 26625;
 
 // The Add Question dialog: its template, the buttons and label of the
 // template, the text editor made in code, its help topic and the question

@@ -45,8 +45,10 @@ const StringTableEntry kStrings[] = {
     {kStringQuestionEditorToolBar, "Question Editor Toolbar"},
     {kStringAskedBy, "Asked By: %s"},
     {kStringQuestionFor, "Question For: %s"},
+    {kStringDeleteQuestionQuestion, "Are you sure you want to delete your question of %s?"},
+    {kStringDeleteResponseQuestion, "Are you sure you want to delete your response of %s?"},
     {kStringDeleteQuestionsQuestion,
-     "Are you sure you want to delete the selected questions / responses?"},
+     "Are you sure you want to delete the %ld selected questions / responses?"},
     {kStringDiscardNewQuestion,
      "Data has been entered and not saved.\n\nDo you want to close the dialog without adding the "
      "question?"},

@@ -19,8 +19,9 @@ CBrixString DeleteQuestion(int32_t one_id, const CBrixString& name, int32_t seve
     return text;
 }
 
-CBrixString DeleteSelectedQuestion(CColumnViewControl& list, int32_t one_id, int32_t several_id) {
+CBrixString DeleteSelectedQuestion(CColumnViewControl& list, int32_t one_id, int32_t several_id,
+                                   int32_t column) {
     const CColumnViewControlEntry* first = list.GetFirstSelectedEntry();
-    const CBrixString name = first != nullptr ? first->GetColumnText(0) : CBrixString();
+    const CBrixString name = first != nullptr ? first->GetColumnText(column) : CBrixString();
     return DeleteQuestion(one_id, name, several_id, static_cast<size_t>(list.GetSelectedCount()));
 }

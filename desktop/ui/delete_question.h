@@ -14,5 +14,6 @@ CBrixString DeleteQuestion(int32_t one_id, const CBrixString& name, int32_t seve
 class CColumnViewControl;
 
 // The question for the rows selected in the list; one row is named by its
-// first column's text.
-CBrixString DeleteSelectedQuestion(CColumnViewControl& list, int32_t one_id, int32_t several_id);
+// text in the column (the first unless told).
+CBrixString DeleteSelectedQuestion(CColumnViewControl& list, int32_t one_id, int32_t several_id,
+                                   int32_t column = 0);

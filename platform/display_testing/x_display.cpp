@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/Xft/Xft.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <sstream>
 #include <vector>
@@ -275,6 +276,29 @@ ScreenImage XDisplay::Capture() const {
         }
     }
     XDestroyImage(image);
+    return picture;
+}
+
+XDisplay::PointerPicture XDisplay::Pointer() const {
+    PointerPicture picture;
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    // The server answers a client's requests only after the version query.
+    if (display_ == nullptr || !XFixesQueryExtension(display_, &event_base, &error_base) ||
+        !XFixesQueryVersion(display_, &major, &minor)) {
+        return picture;
+    }
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (image == nullptr) return picture;
+    picture.width = image->width;
+    picture.height = image->height;
+    const size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    for (size_t i = 0; i < count; ++i) {
+        picture.pixels.push_back(static_cast<uint32_t>(image->pixels[i]));
+    }
+    XFree(image);
     return picture;
 }
 

@@ -75,6 +75,15 @@ public:
 
     // The whole screen now.
     ScreenImage Capture() const;
+    // The pointer's picture as the server shows it now (XFIXES); empty when
+    // the server cannot tell.
+    struct PointerPicture {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint32_t> pixels;  // ARGB, row by row
+        bool operator==(const PointerPicture&) const = default;
+    };
+    PointerPicture Pointer() const;
     // The titles of the windows the window manager keeps, from the bottom
     // of its stack to the top (what covers what).
     std::vector<std::string> StackedTitles() const;

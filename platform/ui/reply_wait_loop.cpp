@@ -1,6 +1,8 @@
 #include "platform/ui/reply_wait_loop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -70,11 +72,13 @@ void ReplyWaitLoop::BeginWait() {
     if (depth_++ == 0) {
         // The wait runs a loop of its own on top of the caller.
         modal_scope_ = std::make_unique<ModalLoopScope>();
+        ShowPointer();
     }
 }
 
 void ReplyWaitLoop::EndWait() {
     if (depth_ > 0 && --depth_ == 0) {
+        pointer_.Restore();
         RunDeferred();
         modal_scope_.reset();
     }
@@ -88,12 +92,21 @@ void ReplyWaitLoop::Pump() {
 void ReplyWaitLoop::AllowInput(QWidget* widget) {
     if (widget != nullptr) {
         allowed_.emplace_back(widget->window());
+        if (depth_ > 0) ShowPointer();
     }
 }
 
 void ReplyWaitLoop::DisallowInput(QWidget* widget) {
     QWidget* top = widget != nullptr ? widget->window() : nullptr;
     std::erase_if(allowed_, [top](const QPointer<QWidget>& w) { return w.isNull() || w == top; });
+    if (depth_ > 0) ShowPointer();
+}
+
+void ReplyWaitLoop::ShowPointer(QWidget* over) {
+    if (over == nullptr && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        over = QApplication::widgetAt(QCursor::pos());
+    }
+    pointer_.Show(over != nullptr && Admits(over, nullptr));
 }
 
 bool ReplyWaitLoop::Admits(QObject* receiver, const QEvent* event) const {
@@ -132,6 +145,9 @@ bool ReplyWaitLoop::Pass(QObject* receiver, QEvent* event) {
             if (depth_ == 0) PostKeptDelivery();
             return false;
         }
+    }
+    if (depth_ > 0 && type == QEvent::Enter) {
+        if (auto* entered = qobject_cast<QWidget*>(receiver)) ShowPointer(entered);
     }
     if (depth_ == 0 && !kept_.IsEmpty() &&
         (type == QEvent::WindowActivate || type == QEvent::ApplicationActivate)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/kept_input.h"
+#include "platform/ui/wait_pointer.h"
 #include "transport/reply_wait_pump.h"
 
 #include <QEvent>
@@ -25,7 +26,7 @@ class UiTimerCore;
 // held back and run once each after the outermost wait, so that no request
 // starts inside another's wait. Keys typed and closes asked for during the
 // wait are kept and delivered in order after it (kept_input.h); clicks are
-// dropped.
+// dropped, and the pointer shows the wait over the windows shut out.
 class ReplyWaitLoop : public CCommReplyWaitPump {
 public:
     // The GUI thread's loop; ui::Application installs it for that thread.
@@ -68,6 +69,9 @@ private:
     // Delivers the kept input from the event loop, once the code that
     // waited has gone on.
     void PostKeptDelivery();
+    // The wait's pointer, for the window under it now or for over, the
+    // window the pointer just entered.
+    void ShowPointer(QWidget* over = nullptr);
 
     int32_t depth_ = 0;
     int32_t sub_slice_ms_ = 10;
@@ -79,6 +83,7 @@ private:
     std::vector<HeldEvent> held_;
     KeptInput kept_;
     bool kept_delivery_posted_ = false;
+    WaitPointer pointer_;
     // Held while a wait runs.
     std::unique_ptr<ModalLoopScope> modal_scope_;
 };

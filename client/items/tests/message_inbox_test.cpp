@@ -48,11 +48,12 @@ struct MessageRow {
     int32_t type;
     uint8_t read;
     int64_t timestamp;
+    const char* text;
 };
 const MessageRow kMessages[] = {
-    {kOldUnread, 2, 0, kBase},
-    {kMiddleRead, 0, 1, kBase + kDay},
-    {kNewUnread, 4, 0, kBase + 2 * kDay},
+    {kOldUnread, 2, 0, kBase, "Item 1 was assigned to you"},
+    {kMiddleRead, 0, 1, kBase + kDay, "Item 2 was edited"},
+    {kNewUnread, 4, 0, kBase + 2 * kDay, "Item 3 was commented on"},
 };
 
 std::vector<uint8_t> MessagesReply() {
@@ -66,7 +67,7 @@ std::vector<uint8_t> MessagesReply() {
         message.MessageType = row.type;
         message.MessageRead = row.read;
         message.RecordCreationTimestamp = row.timestamp;
-        message.Text = "Message";
+        message.Text = row.text;
         std::vector<uint8_t> entry(static_cast<size_t>(MeasureBody(kMessageEntry, message)));
         WriteBody(entry.data(), entry.data() + entry.size(), kMessageEntry, message);
         body.Bytes(entry);
@@ -332,8 +333,42 @@ TEST_F(MessageInboxTest, DeleteBatchGoesPastAFailureAndReportsItOnce) {
     EXPECT_EQ(Count(COMM_TRANSACTION_235_DELETE_MESSAGE), 3u);
     EXPECT_EQ(Count(COMM_TRANSACTION_230_GET_MESSAGES), fetched + 1);
     ASSERT_EQ(frame_->messages.size(), 2u);
-    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the selected messages?");
+    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the 3 selected messages?");
     EXPECT_EQ(frame_->messages[1].text, "An error occurred deleting the selected messages.");
+}
+
+// The question names the one message by its text, or counts them; Yes
+// deletes those selected and no other.
+TEST_F(MessageInboxTest, TheDeleteQuestionNamesTheOneMessageOrCountsThemAndOnlyTheyGo) {
+    struct Case {
+        std::set<int64_t> selected;
+        std::string question;
+    };
+    const Case cases[] = {
+        {{kNewUnread}, "Are you sure you want to delete the message 'Item 3 was commented on'?"},
+        {{kOldUnread}, "Are you sure you want to delete the message 'Item 1 was assigned to you'?"},
+        {{kOldUnread, kNewUnread}, "Are you sure you want to delete the 2 selected messages?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        Select(c.selected);
+        frame_->messages.clear();
+        scripted_.ClearRequests();
+        frame_->answers.push_back(ui::IDYES);
+        panel_->OnCommand(kCommandDeleteMessages, 0);
+        ASSERT_FALSE(frame_->messages.empty());
+        EXPECT_EQ(frame_->messages[0].text, c.question);
+        std::set<int64_t> deleted;
+        for (const ScriptedRequest& request : scripted_.Requests()) {
+            int64_t id = -1;
+            if (request.type == COMM_TRANSACTION_235_DELETE_MESSAGE &&
+                ReadBodyInt64(request.body.data(), request.body.data() + request.body.size(), 8,
+                              &id)) {
+                deleted.insert(id);
+            }
+        }
+        EXPECT_EQ(deleted, c.selected);
+    }
 }
 
 TEST_F(MessageInboxTest, DeleteWithNothingSelectedAsksNothing) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +26,8 @@ namespace ui {
 namespace {
 
 constexpr int32_t kHeldRequest = 40;
+// Never answered: the wait ends when the connection does.
+constexpr int32_t kUnansweredRequest = 60;
 constexpr uint32_t kPosted = WM_USER + 100;
 
 // A dialog with two fields, which a command opens once its reply is in.
@@ -96,6 +101,7 @@ protected:
         ASSERT_TRUE(server_.Start());
         server_.SetHandler([this](const ScriptedRequest& request) {
             if (request.type == kHeldRequest) release_.get_future().wait();
+            if (request.type == kUnansweredRequest) return ScriptedReply{};
             return ScriptedReply{request.type + 1, {}};
         });
         manager_.SetReplyWaitTimes(1000, 100);
@@ -172,6 +178,80 @@ TEST_F(ReplyWaitLoopTest, PaintsAndPostsGoOnWhileInputAndTimerTicksWait) {
     // Input goes through again once the wait is over.
     Click(&witness, Point{5, 5});
     EXPECT_EQ(witness.clicks, 1);
+}
+
+// The application's pointer now: its shape, or -1 for the windows' own.
+int PointerShape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr ? static_cast<int>(cursor->shape()) : -1;
+}
+
+// However the wait ends, the pointer shows it while it runs, through the
+// waits nested in it, and is the windows' own again after it.
+TEST_F(ReplyWaitLoopTest, ThePointerShowsTheWaitUntilItEnds) {
+    struct Ending {
+        const char* name;
+        int32_t request;
+        int32_t reply;  // 0: none came
+        std::function<void()> end;
+    };
+    const Ending endings[] = {
+        {"the reply comes", kHeldRequest, kHeldRequest + 1,
+         [this] { release_.set_value(); }},
+        {"the server goes", kUnansweredRequest, 0,
+         [this] { server_.CloseConnections(); }},
+    };
+    Witness window;
+    ASSERT_TRUE(window.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    ASSERT_TRUE(WaitForActive(&window));
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        ASSERT_EQ(PointerShape(), -1);
+        int during = -1;
+        int after_nested = -1;
+        QTimer::singleShot(20, [&] {
+            during = PointerShape();
+            // A wait inside the wait, as the wait dialog's own rounds run.
+            ReplyWaitLoop::Instance().BeginWait();
+            ReplyWaitLoop::Instance().Pump();
+            ReplyWaitLoop::Instance().EndWait();
+            after_nested = PointerShape();
+            ending.end();
+        });
+        EXPECT_EQ(Exchange(ending.request), ending.reply);
+        EXPECT_EQ(during, Qt::WaitCursor);
+        EXPECT_EQ(after_nested, Qt::WaitCursor);
+        EXPECT_EQ(PointerShape(), -1);
+    }
+}
+
+// Over a window that takes input during the wait the pointer is the arrow;
+// over the others it shows the wait.
+TEST_F(ReplyWaitLoopTest, ThePointerIsTheArrowOverAWindowThatTakesInput) {
+    Witness main_window;
+    ASSERT_TRUE(main_window.CreateEx(nullptr, 0, WS_VISIBLE, Rect{0, 0, 80, 60}));
+    Witness wait_dialog;
+    ASSERT_TRUE(wait_dialog.CreateEx(nullptr, 0, WS_VISIBLE, Rect{100, 0, 180, 60}));
+    std::vector<int> shapes;
+    const auto enter = [&](Window& window) {
+        QEnterEvent entered(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(window.GetWidget(), &entered);
+        shapes.push_back(PointerShape());
+    };
+    QTimer::singleShot(20, [&] {
+        enter(main_window);
+        ReplyWaitLoop::Instance().AllowInput(wait_dialog.GetWidget());
+        enter(wait_dialog);
+        enter(main_window);
+        ReplyWaitLoop::Instance().DisallowInput(wait_dialog.GetWidget());
+        enter(wait_dialog);
+        release_.set_value();
+    });
+    EXPECT_EQ(Exchange(kHeldRequest), kHeldRequest + 1);
+    const std::vector<int> expected = {Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor,
+                                       Qt::WaitCursor};
+    EXPECT_EQ(shapes, expected);
+    EXPECT_EQ(PointerShape(), -1);
 }
 
 TEST_F(ReplyWaitLoopTest, AllowListedWindowsKeepTheirInput) {

@@ -269,7 +269,7 @@ TEST_F(CommentEditorTest, DeleteRemovesOwnCommentsAndKeepsOnlyStoredOnesForTheSa
     frame_->answers.push_back(ui::IDNO);
     Key(Qt::Key_Delete, Qt::NoModifier, &editor);
     ASSERT_EQ(frame_->messages.size(), 1u);
-    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the selected comments?");
+    EXPECT_EQ(frame_->messages[0].text, "Are you sure you want to delete the 2 selected comments?");
     EXPECT_EQ(frame_->messages[0].style, 0x14u);
     EXPECT_EQ(editor.GetEntryCount(), 3);
     EXPECT_FALSE(editor.IsModified());
@@ -282,6 +282,44 @@ TEST_F(CommentEditorTest, DeleteRemovesOwnCommentsAndKeepsOnlyStoredOnesForTheSa
     EXPECT_TRUE(editor.IsModified());
     EXPECT_TRUE(editor.RemoveAllEntries());
     EXPECT_TRUE(editor.GetDeletedEntries().empty());
+}
+
+// The question names the one comment that goes by its date, or counts those
+// that go (the user's own); Yes then deletes just those.
+TEST_F(CommentEditorTest, TheDeleteQuestionNamesTheOneCommentGoingOrCountsThem) {
+    CCommentEditor& editor = Open();
+    struct Case {
+        const char* name;
+        std::vector<bool> selection;  // newest first
+        int32_t named;                // the entry named; -1: counted
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"one of mine", {false, true, false}, 1, {"new one", "another's"}},
+        {"mine and another's", {true, false, true}, 0, {"stored one", "another's"}},
+        {"both of mine", {true, true, true}, -1, {"another's"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.RemoveAllEntries();  // the last case's
+        ASSERT_EQ(editor.GetEntryCount(), 0);
+        ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserA().id, 1, "new one")));
+        ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserA().id, 2, "stored one", 41)));
+        ASSERT_TRUE(editor.AddEntryForRecord(Comment(UserB().id, 3, "another's", 42)));
+        Show();
+        for (int32_t i = 0; i < 3; ++i)
+            editor.GetEntry(i)->SetSelected(c.selection[static_cast<size_t>(i)]);
+        const std::string question =
+            c.named < 0 ? "Are you sure you want to delete the 2 selected comments?"
+                        : "Are you sure you want to delete your comment of " +
+                              Text(editor.GetEntry(c.named)->GetDateText()) + "?";
+        frame_->messages.clear();
+        frame_->answers.push_back(ui::IDYES);
+        editor.OnCommand(kCommandDeleteComment, 0);
+        ASSERT_EQ(frame_->messages.size(), 1u);
+        EXPECT_EQ(frame_->messages[0].text, question);
+        EXPECT_EQ(Texts(), c.left);
+    }
 }
 
 TEST_F(CommentEditorTest, ContextMenuGreysWhatCannotRunAndPostsTheChoice) {

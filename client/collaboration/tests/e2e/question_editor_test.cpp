@@ -255,11 +255,12 @@ TEST_F(QuestionEditorTest, FirstResponseTurnsTheBandGreenAndDeletingItRedAgain) 
     EXPECT_TRUE(Near(band_top(), ui::RGB(155, 255, 155)));
 
     SelectOnly({response});
+    const std::string question =
+        "Are you sure you want to delete your response of " + Text(response->GetDateText()) + "?";
     frame_->answers.push_back(ui::IDYES);
     Key(Qt::Key_Delete, Qt::NoModifier, &editor);
     ASSERT_EQ(frame_->messages.size(), 1u);
-    EXPECT_EQ(frame_->messages[0].text,
-              "Are you sure you want to delete the selected questions / responses?");
+    EXPECT_EQ(frame_->messages[0].text, question);
     EXPECT_EQ(q->GetChildCount(), 0);
     EXPECT_EQ(editor.GetEntryCount(), 1);
     EXPECT_TRUE(editor.GetDeletedEntries().empty()) << "a new response needs no delete";
@@ -278,6 +279,9 @@ TEST_F(QuestionEditorTest, DeletingAQuestionTakesItsResponsesOutOfTheList) {
     frame_->answers.push_back(ui::IDYES);
     editor.OnCommand(kCommandDeleteQuestion, 0);
 
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "Are you sure you want to delete the 2 selected questions / responses?");
     EXPECT_EQ(Stack(), std::vector<std::string>{"other question"});
     EXPECT_EQ(editor.GetEntryCount(), 1) << "no response stays in the list to be saved";
     EXPECT_EQ(other->GetChildCount(), 0);
@@ -287,6 +291,23 @@ TEST_F(QuestionEditorTest, DeletingAQuestionTakesItsResponsesOutOfTheList) {
     for (const auto& e : editor.GetDeletedEntries()) deleted.insert(e->GetRecord()->ID);
     EXPECT_EQ(deleted, (std::set<int64_t>{11, 22}));
     EXPECT_TRUE(editor.IsModified());
+}
+
+// Another's entry selected with the user's own stays, so the question names
+// the one that goes; No deletes nothing.
+TEST_F(QuestionEditorTest, TheDeleteQuestionNamesTheOneOwnEntryGoing) {
+    CQuestionEditor& editor = Open();
+    CQuestionEditorEntry* q = Question(3, "stored question", 11);
+    CQuestionEditorEntry* theirs = Response(q, 2, "stored answer of B", 21, UserB().id);
+    Show();
+    SelectOnly({q, theirs});
+    frame_->answers.push_back(ui::IDNO);
+    editor.OnCommand(kCommandDeleteQuestion, 0);
+    ASSERT_EQ(frame_->messages.size(), 1u);
+    EXPECT_EQ(frame_->messages[0].text,
+              "Are you sure you want to delete your question of " + Text(q->GetDateText()) + "?");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"stored question", "stored answer of B"}));
+    EXPECT_FALSE(editor.IsModified());
 }
 
 class AddQuestionDialogTest : public QuestionEditorTest {

@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "client/shell/client_options.h"
@@ -160,6 +163,71 @@ TEST_F(AddItemDialogTest, CancelAsksOnlyAfterTyping) {
         EXPECT_EQ(frame_->messages[0].text, kCloseQuestion);
         EXPECT_EQ(frame_->messages[0].style, 0x114u);
         EXPECT_EQ(dialog.GetResult(), -1) << "No keeps the dialog open";
+    });
+}
+
+// Deleting files from the new item's list asks about the selected ones, one
+// by its name or their count, and takes those and no other; with none
+// selected it asks nothing.
+TEST_F(AddItemDialogTest, DeletingFilesNamesOrCountsTheSelectedOnesAndTakesOnlyThose) {
+    LogInAs(UserA());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::vector<std::string> files = {"a.txt", "b.txt", "c.txt"};
+    for (const std::string& name : files) {
+        std::ofstream(folder.filePath(QString::fromStdString(name)).toStdString()) << name;
+    }
+    struct Case {
+        std::set<std::string> selected;
+        std::string question;  // empty: none asked
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{}, "", {"a.txt", "b.txt", "c.txt"}},
+        {{"b.txt"}, "Are you sure you want to delete the attachment 'b.txt'?", {"a.txt", "c.txt"}},
+        {{"a.txt", "c.txt"},
+         "Are you sure you want to delete the 2 selected attachments?",
+         {"b.txt"}},
+    };
+    RunAdd([&](CAddItemDialog& dialog) {
+        CAttachmentsControlDisplay& list = dialog.GetAttachments().GetDisplay();
+        const auto name_at = [&list](int32_t row) {
+            CBrixString name =
+                list.GetEntryAt(row)->GetColumnText(CAttachmentsControlDisplay::kFileName);
+            return std::string(name.GetAnsi());
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.question);
+            std::vector<CAttachmentsControlDisplayEntry*> rows;
+            for (int32_t row = 0; row < list.GetDisplayCount(); ++row) {
+                auto* entry = dynamic_cast<CAttachmentsControlDisplayEntry*>(list.GetEntryAt(row));
+                rows.push_back(entry);
+            }
+            for (CAttachmentsControlDisplayEntry* row : rows) {
+                ASSERT_TRUE(dialog.GetAttachments().RemoveAttachment(row));
+            }
+            list.RebuildDisplayList();
+            ASSERT_TRUE(dialog.GetAttachments().GetAttachments().empty());
+            for (const std::string& name : files) {
+                const std::string path =
+                    folder.filePath(QString::fromStdString(name)).toStdString();
+                ASSERT_TRUE(dialog.GetAttachments().AddFile(CBrixString(path.c_str())));
+            }
+            list.DeselectAll();
+            for (int32_t row = 0; row < list.GetDisplayCount(); ++row) {
+                if (c.selected.count(name_at(row)) > 0) list.ToggleRowSelection(row);
+            }
+            frame_->messages.clear();
+            frame_->answers.push_back(ui::IDYES);
+            dialog.RemoveSelectedAttachments();
+            EXPECT_EQ(MessageTexts(), c.question.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.question});
+            frame_->answers.clear();
+            std::vector<std::string> left;
+            for (int32_t row = 0; row < list.GetDisplayCount(); ++row) left.push_back(name_at(row));
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, c.left);
+        }
     });
 }
 

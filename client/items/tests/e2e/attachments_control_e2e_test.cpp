@@ -171,22 +171,46 @@ TEST_F(AttachmentsControlTest, ADropAddsTheFilesItNamesOnEditableItemsOnly) {
     EXPECT_TRUE(control_->IsModified());
 }
 
-TEST_F(AttachmentsControlTest, DeleteTakesRowsAwayAndSendsNothing) {
+// The question names the one attachment by its file name, or counts them;
+// Yes takes the selected rows, and only they, out of the list and sends
+// nothing: the owner's save deletes them.
+TEST_F(AttachmentsControlTest, DeleteNamesOrCountsTheSelectedRowsTakesThemAwayAndSendsNothing) {
     LogInAs(UserA());
-    const int64_t item_id = NewItem("Delete stays local");
-    ASSERT_NE(Upload(item_id, "kept.txt", "kept"), -1);
-    const std::unique_ptr<CClientDataItem> item = Fetch(item_id);
-    Open(item.get());
-    ASSERT_EQ(Names(), (std::vector<std::string>{"kept.txt"}));
-    control_->GetDisplay().SelectAll();
-    frame_->answers.push_back(ui::IDYES);
-    ASSERT_TRUE(control_->OnCommand(kCommandDeleteAttachments, 0));
-    EXPECT_TRUE(Names().empty());
-    EXPECT_TRUE(control_->GetAttachments().empty());
-    EXPECT_TRUE(control_->IsModified());
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{"Are you sure you want to delete the selected file attachments?"}));
-    EXPECT_EQ(ServerNames(item_id), (std::set<std::string>{"kept.txt"}));
+    struct Case {
+        std::set<std::string> selected;
+        std::string question;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"b.txt"}, "Are you sure you want to delete the file attachment 'b.txt'?", {"a.txt"}},
+        {{"a.txt", "b.txt"},
+         "Are you sure you want to delete the 2 selected file attachments?",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const int64_t item_id = NewItem("Delete stays local");
+        ASSERT_NE(Upload(item_id, "a.txt", "a"), -1);
+        ASSERT_NE(Upload(item_id, "b.txt", "b"), -1);
+        const std::unique_ptr<CClientDataItem> item = Fetch(item_id);
+        Open(item.get());
+        ASSERT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+        CAttachmentsControlDisplay& list = control_->GetDisplay();
+        list.DeselectAll();
+        for (int32_t row = 0; row < list.GetDisplayCount(); ++row) {
+            CBrixString name =
+                list.GetEntryAt(row)->GetColumnText(CAttachmentsControlDisplay::kFileName);
+            if (c.selected.count(name.GetAnsi()) > 0) list.ToggleRowSelection(row);
+        }
+        frame_->messages.clear();
+        frame_->answers.push_back(ui::IDYES);
+        ASSERT_TRUE(control_->OnCommand(kCommandDeleteAttachments, 0));
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.question});
+        EXPECT_EQ(Names(), c.left);
+        EXPECT_EQ(control_->GetAttachments().size(), c.left.size());
+        EXPECT_TRUE(control_->IsModified());
+        EXPECT_EQ(ServerNames(item_id), (std::set<std::string>{"a.txt", "b.txt"}));
+    }
 }
 
 class SaveToLocalDriveTest : public AttachmentsControlTest {

@@ -714,11 +714,14 @@ TEST_F(ItemBatchE2E, TargetReleaseTransitionAndProductReachEverySelectedItem) {
     }
 }
 
+// Each asks first, naming the one item by its number or counting them, and
+// then clears the selected items and no other.
 TEST_F(ItemBatchE2E, RemoveFromSprintAndClearItemWatchAskFirst) {
     LogInAs(Batcher());
-    const std::vector<int64_t> ids = {NewItem(Server().p1, Seed().releases[0], "Unsprinted one"),
-                                      NewItem(Server().p1, Seed().releases[0], "Unsprinted two")};
-    for (int64_t id : ids) {
+    std::vector<int64_t> ids;
+    for (const char* summary : {"Unsprinted one", "Unsprinted two", "Unsprinted three"}) {
+        const int64_t id = NewItem(Server().p1, Seed().releases[0], summary);
+        ids.push_back(id);
         CClientDataSprintItemDefinition entry;
         entry.SprintDefID = Seed().sprint;
         entry.ItemID = id;
@@ -728,29 +731,48 @@ TEST_F(ItemBatchE2E, RemoveFromSprintAndClearItemWatchAskFirst) {
     }
     ASSERT_TRUE(frame_->LoadSprintCache());
     CManageItemsPanel& panel = OpenLoaded();
-    Select(panel, ids);
-
-    // No leaves everything as it was.
-    RunRemoveFromSprint(panel);
-    RunClearItemWatch(panel);
-    ASSERT_EQ(frame_->messages.size(), 2u);
-    EXPECT_EQ(frame_->messages[0].text,
-              "Are you sure you want to clear the sprint assignments for all the selected items?");
-    EXPECT_EQ(frame_->messages[1].text, "Are you sure you want to clear all watches for the selected items?");
-    for (int64_t id : ids) {
-        EXPECT_EQ(Read(id)->SprintDefID, Seed().sprint);
-        EXPECT_NE(Read(id)->Watched, 0);
-    }
-
-    frame_->answers = {ui::IDYES, ui::IDYES};
-    RunRemoveFromSprint(panel);
-    RunClearItemWatch(panel);
-    EXPECT_EQ(frame_->messages.size(), 4u);
-    for (int64_t id : ids) {
-        EXPECT_EQ(Read(id)->SprintDefID, -1);
-        EXPECT_EQ(Read(id)->Watched, 0);
-        EXPECT_EQ(panel.FindItemRecord(id)->SprintDefID, -1);
-        EXPECT_EQ(panel.FindItemRecord(id)->Watched, 0);
+    const std::string first = std::to_string(Read(ids[0])->ItemNumber);
+    struct Step {
+        std::vector<int64_t> selected;
+        int32_t answer;
+        std::vector<std::string> questions;
+        std::vector<bool> cleared;  // per item, after the step
+    };
+    const Step steps[] = {
+        // No leaves everything as it was.
+        {ids,
+         ui::IDNO,
+         {"Are you sure you want to clear the sprint assignments for all the 3 selected items?",
+          "Are you sure you want to clear all watches for the 3 selected items?"},
+         {false, false, false}},
+        {{ids[0]},
+         ui::IDYES,
+         {"Are you sure you want to clear the sprint assignment for item " + first + "?",
+          "Are you sure you want to clear all watches for item " + first + "?"},
+         {true, false, false}},
+        {{ids[1], ids[2]},
+         ui::IDYES,
+         {"Are you sure you want to clear the sprint assignments for all the 2 selected items?",
+          "Are you sure you want to clear all watches for the 2 selected items?"},
+         {true, true, true}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.questions[0]);
+        Select(panel, step.selected);
+        frame_->messages.clear();
+        frame_->answers = {step.answer, step.answer};
+        RunRemoveFromSprint(panel);
+        RunClearItemWatch(panel);
+        std::vector<std::string> asked;
+        for (const auto& message : frame_->messages) asked.push_back(message.text);
+        EXPECT_EQ(asked, step.questions);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const bool cleared = step.cleared[i];
+            EXPECT_EQ(Read(ids[i])->SprintDefID, cleared ? -1 : Seed().sprint) << i;
+            EXPECT_EQ(Read(ids[i])->Watched == 0, cleared) << i;
+            EXPECT_EQ(panel.FindItemRecord(ids[i])->SprintDefID, cleared ? -1 : Seed().sprint) << i;
+            EXPECT_EQ(panel.FindItemRecord(ids[i])->Watched == 0, cleared) << i;
+        }
     }
 }
 

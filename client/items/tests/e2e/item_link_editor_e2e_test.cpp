@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr char kUnlinkQuestion[] = "Are you sure you want to remove the links to the selected items?";
+constexpr char kUnlinkQuestion[] =
+    "Are you sure you want to remove the links to the 2 selected items?";
 
 class ItemLinkEditorTest : public ItemDetailsTest {
 protected:
@@ -112,6 +113,18 @@ TEST_F(ItemLinkEditorTest, UnlinkRecordsTheRemovedLinksAndSendsNothing) {
     EXPECT_EQ(Rows(), shown);
     EXPECT_TRUE(editor_->GetRemovedLinks().empty());
     EXPECT_FALSE(editor_->IsModified());
+
+    // One link is named by its item's number, and only it goes.
+    ASSERT_TRUE(editor_->GetDisplay().SelectEntryWithId(linked_[1]));
+    const int64_t number = editor_->FindItemRecord(linked_[1])->ItemNumber;
+    frame_->messages.clear();
+    frame_->answers.push_back(ui::IDYES);
+    ASSERT_TRUE(editor_->OnCommand(kCommandUnlinkItems, 0));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Are you sure you want to remove the link "
+                                                       "to item " +
+                                                       std::to_string(number) + "?"});
+    EXPECT_EQ(Rows(), std::set<int64_t>{linked_[0]});
+    EXPECT_EQ(Keys(editor_->GetRemovedLinks()), std::set<int64_t>{linked_[1]});
 }
 
 TEST_F(ItemLinkEditorTest, EditItemRewritesTheRowFromTheSavedCopy) {

@@ -1,18 +1,22 @@
 // What a user does while KorvaneClient waits for the server, on an X display
 // of its own against the real KorvaneServer: keys typed meanwhile reach, in
-// order, the window that has the keyboard once the reply is in, and the
-// close box used meanwhile ends the program then. The server's process is
+// order, the window that has the keyboard once the reply is in, the close
+// box used meanwhile ends the program then, and the pointer shows the wait. The server's process is
 // held still for the wait, so that the input is sure to meet it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
+#include "foundation/time/steady_time.h"
 #include "platform/program_launch.h"
 #include "testing/display/display_journey.h"
 #include "testing/seeded_server.h"
@@ -84,6 +88,21 @@ protected:
 
     int ServerPid() { return server_.Session().Server().Pid(); }
 
+    // Waits until the X server shows a pointer for which done holds; the
+    // last one read.
+    platform::XDisplay::PointerPicture WaitForPointer(
+        const std::string& what,
+        const std::function<bool(const platform::XDisplay::PointerPicture&)>& done) {
+        const int64_t end = SteadyMilliseconds() + kStepTimeoutMs;
+        platform::XDisplay::PointerPicture pointer = Display().Pointer();
+        while (!done(pointer) && SteadyMilliseconds() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pointer = Display().Pointer();
+        }
+        EXPECT_TRUE(done(pointer)) << "did not see " << what;
+        return pointer;
+    }
+
     bool WaitForReplyAwaited() {
         return WaitUntil("a reply awaited", [](const ScreenState& state) { return state.waiting; });
     }
@@ -153,6 +172,31 @@ TEST_F(ClientWaitsOnDisplay, TheCloseBoxUsedDuringAWaitEndsTheProgramAfterIt) {
     Step("exit");
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
+}
+
+// While the client waits for the server the pointer over its frame shows
+// the wait, and once the reply is in it is the frame's own again.
+TEST_F(ClientWaitsOnDisplay, ThePointerShowsTheWaitWhileAReplyIsAwaited) {
+    LaunchWithItems();
+    ASSERT_FALSE(HasFatalFailure());
+    using Pointer = platform::XDisplay::PointerPicture;
+    // Over the button the last step clicked.
+    const Pointer own = WaitForPointer("a pointer", [](const Pointer& p) { return p.width > 0; });
+    ASSERT_GT(own.width, 0);
+
+    Step("a reply awaited");
+    {
+        HeldServer held(ServerPid());
+        ASSERT_TRUE(held.IsHeld());
+        ASSERT_TRUE(ClickButton(kFrameTitle, "Apply Filter"));
+        ASSERT_TRUE(WaitForReplyAwaited());
+        WaitForPointer("the wait's pointer",
+                       [&](const Pointer& p) { return p.width > 0 && !(p == own); });
+    }
+
+    Step("the reply in");
+    ASSERT_TRUE(WaitUntil("the reply in", [](const ScreenState& state) { return !state.waiting; }));
+    WaitForPointer("the frame's own pointer", [&](const Pointer& p) { return p == own; });
 }
 
 }  // namespace
