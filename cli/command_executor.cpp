@@ -163,6 +163,10 @@ private:
     int32_t ResolveItemAddress(ItemAddress* address);
     int32_t UpdateFetchedItem(int64_t item_id, void (*change)(CClientDataItem&, void*),
                               void* context);
+    // Sends the changed item. Its watchers are told, as of an edit in the
+    // desktop client: a change is the same change whichever program makes
+    // it (the server tells nobody when nothing changed).
+    int32_t SendItemUpdate(CClientDataItem& item);
 
     // Whether every user may join a sprint of the product, asked before the
     // first change: the server refuses such a user only once the sprint is
@@ -422,7 +426,11 @@ int32_t CommandExecution::UpdateFetchedItem(int64_t item_id,
         return Sent(status, COMM_TRANSACTION_179_GET_ITEM, "read the item");
     }
     change(item, context);
-    return Sent(client_->UpdateItem(item, false), COMM_TRANSACTION_177_UPDATE_ITEM,
+    return SendItemUpdate(item);
+}
+
+int32_t CommandExecution::SendItemUpdate(CClientDataItem& item) {
+    return Sent(client_->UpdateItem(item, true), COMM_TRANSACTION_177_UPDATE_ITEM,
                 "update the item");
 }
 
@@ -521,8 +529,7 @@ int32_t CommandExecution::UpdateItem() {
                      item.StepsToReproduceTL, item.StepsToReproduceIL);
     ReplacePlainText(Field(kFieldNewResolution), item.Resolution, item.ResolutionTL,
                      item.ResolutionIL);
-    return Sent(client_->UpdateItem(item, false), COMM_TRANSACTION_177_UPDATE_ITEM,
-                "update the item");
+    return SendItemUpdate(item);
 }
 
 int32_t CommandExecution::DeleteItem() {

@@ -414,7 +414,7 @@ TEST_F(CommandExecutionTest, RequestBodiesCarryTheResolvedIds) {
             .I64(-1)   // resolver
             .I64(0)    // due date
             .F64(0.0)  // estimated hours
-            .U8(0)     // no notification
+            .U8(1)     // its watchers told
             .U8(1)     // active
             .Texts({"Login", "New d", "", "", "New steps", "", "", "", "", ""})
             .Zero(80);

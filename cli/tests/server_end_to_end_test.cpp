@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "admin_protocol/catalogue_records.h"
+#include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_filter.h"
@@ -27,6 +28,7 @@
 #include "foundation/text/owned_records.h"
 #include "testing/catalogue_seed.h"
 #include "testing/command_line_program.h"
+#include "testing/database_dump.h"
 #include "testing/server_session_fixture.h"
 
 // The real KVCommandLine against the real server: every keyword in one run,
@@ -116,87 +118,11 @@ protected:
         return id != -1 && client->GetItem(id, *stored) == 0;
     }
 
-    // What a user reads of the server through the client library, a line a
-    // record: the items of both products with what a command may change and
-    // when each last changed, the releases, the sprints with their users,
-    // the conversation groups and their topics. The same text before and
-    // after a command: it changed nothing.
-    static std::string ReadState() {
-        auto client = fixture_->LogOn("bob", kPassword);
-        if (client == nullptr) {
-            return "no log-on";
-        }
-        std::ostringstream state;
-        CClientDataItemFilter filter;
-        filter.ShowInactive = 1;
-        for (const int64_t product : catalogue_.product_ids) {
-            filter.AddProductID(product);
-        }
-        COwnedRecordMap<CClientDataItem> items;
-        state << "query " << client->QueryItems(filter, items.map()) << "\n";
-        items.ForEach([&](CClientDataItem& listed) {
-            CClientDataItem item;
-            client->GetItem(listed.ID, item);
-            state << "item " << item.ID << " " << item.Summary.GetAnsi() << " r"
-                  << item.ProductReleaseID << " t" << item.TargetProductReleaseID << " p"
-                  << item.ItemPriorityID << " c" << item.ItemCategoryID << " a"
-                  << item.AssignedUserID << " u" << item.ResolutionUserID << " s"
-                  << item.SprintDefID << " " << int(item.ItemActive) << " "
-                  << item.Description.GetAnsi() << " @" << item.RecordLastModTimestamp << " links";
-            CBrixOptimizedMap links;
-            client->GetItemLinks(item.ID, links);
-            for (void* v = links.GetFirst(); v != nullptr; v = links.GetNext()) {
-                state << " " << *static_cast<int64_t*>(v);
-            }
-            links.RemoveAllAndFreeValues();
-            state << "\n";
-        });
-        for (const int64_t product : catalogue_.product_ids) {
-            COwnedRecords<CClientDataProductRelease> releases;
-            client->GetProductDefinitionsAndReleases(product, releases.list(), false);
-            releases.ForEach([&](CClientDataProductRelease& release) {
-                state << "release " << release.ID << " " << release.ProductID << " "
-                      << release.Version.GetAnsi() << " " << int(release.Active) << " "
-                      << release.Description.GetAnsi() << " holds";
-                for (int32_t i = 0; i < release.ChildDefinitions.GetCount(); ++i) {
-                    state << " "
-                          << static_cast<CClientDataProductDefinition*>(
-                                 release.ChildDefinitions.GetAt(i))
-                                 ->ChildProductReleaseID;
-                }
-                state << "\n";
-            });
-        }
-        COwnedRecordMap<CClientDataSprintDefinition> sprints;
-        client->GetSprints(sprints.map());
-        sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
-            state << "sprint " << sprint.ID << " " << sprint.Name.GetAnsi() << " "
-                  << sprint.TargetReleaseID << " " << sprint.Description.GetAnsi() << " users";
-            CBrixList users;
-            client->GetSprintUsers(sprint.ID, users);
-            for (int32_t i = 0; i < users.GetCount(); ++i) {
-                state << " " << *static_cast<int64_t*>(users.GetAt(i));
-            }
-            users.RemoveAllKeys();
-            state << "\n";
-        });
-        ReadGroups(client.get(), -1, &state);
-        return state.str();
-    }
-    static void ReadGroups(CClientInterface* client, int64_t parent, std::ostringstream* state) {
-        COwnedRecordMap<CClientDataConversationGroup> groups;
-        client->GetConversationGroups(parent, groups.map());
-        groups.ForEach([&](CClientDataConversationGroup& group) {
-            *state << "group " << group.ID << " in " << parent << " " << group.Name.GetAnsi()
-                   << " p" << group.ProductID << " " << group.Description.GetAnsi() << "\n";
-            COwnedRecordMap<CClientDataConversationDocument> topics;
-            client->GetConversationTopics(group.ID, topics.map(), false);
-            topics.ForEach([&](CClientDataConversationDocument& topic) {
-                *state << "topic " << topic.ID << " " << topic.Title.GetAnsi() << " "
-                       << topic.Text.GetAnsi() << "\n";
-            });
-            ReadGroups(client, group.ID, state);
-        });
+    // Every row the server has stored, read from a copy of its folder.
+    static DatabaseDump Stored() {
+        DatabaseDump dump = DumpServerDatabase(fixture_->Server().DatabaseFolder());
+        EXPECT_TRUE(dump.ok) << dump.error;
+        return dump;
     }
 
     static ServerSessionFixture* fixture_;
@@ -269,6 +195,37 @@ std::string Tagged(std::string text, const std::string& tag) {
         text.replace(at, 2, tag);
     }
     return text;
+}
+
+// Words sorted, one blank between.
+std::string SortedWords(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+// What differs between two dumps in brief, sorted, for a row to name in
+// full: "+Table" for each row added, "-Table" for each row removed,
+// "Table.Column" for each column changed; "" for none.
+std::string ChangedShape(const DatabaseDump& before, const DatabaseDump& after) {
+    std::vector<std::string> parts;
+    for (const DumpDifference& change : CompareDumps(before, after)) {
+        if (change.kind == DumpDifference::kChanged) {
+            parts.push_back(change.table + "." + change.column);
+        } else {
+            parts.push_back((change.kind == DumpDifference::kAdded ? "+" : "-") + change.table);
+        }
+    }
+    return SortedWords(parts);
+}
+
+// A shape as a row writes it, in ChangedShape's order.
+std::string SortedShape(const std::string& shape) {
+    std::istringstream words(shape);
+    return SortedWords({std::istream_iterator<std::string>{words}, {}});
 }
 
 TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
@@ -615,7 +572,8 @@ TEST_F(KVCommandLineTest, AnEmptyCategoryAddsAnItemWithoutOne) {
 
 // A name given that matches nothing, in any command that names things by
 // text, and parameters past a command's last position fail the command
-// with their cause, and the server holds what it held before.
+// with their cause, and the server holds what it held before, every row of
+// it.
 TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) {
     const ProgramOutcome setup = Run({"-addrelease",
                                       "Alpha",
@@ -736,7 +694,7 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = ReadState();
+        const DatabaseDump before = Stored();
         const ProgramOutcome outcome = Run(c.commands);
         std::vector<std::string> lines = {"login completed successfully"};
         lines.insert(lines.end(), c.lines.begin(), c.lines.end());
@@ -747,7 +705,8 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
         EXPECT_EQ(outcome.lines, lines) << outcome.output;
         EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(outcome.exit_code, 255);
-        EXPECT_EQ(ReadState(), before);
+        const DatabaseDump after = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
     }
 }
 
@@ -815,8 +774,8 @@ TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
 }
 
 // A command that fails changes nothing: every check it can fail is made
-// before its first change. Each row fails, names its cause, and leaves the
-// server as it was, as the client library reads it.
+// before its first change. Each row fails, names its cause, and leaves every
+// row of the server's database as it was.
 TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
     const int64_t commenters = fixture_->AddGroup("Commenters", {{catalogue_.product_ids[0], 2}});
     ASSERT_GE(commenters, 0);
@@ -1045,7 +1004,7 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = ReadState();
+        const DatabaseDump before = Stored();
         const ProgramOutcome outcome = RunRaw(c.args);
         std::vector<std::string> lines;
         if (c.exit_code == 255) {
@@ -1059,23 +1018,44 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
         EXPECT_EQ(outcome.lines, lines) << outcome.output;
         EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(outcome.exit_code, c.exit_code);
-        EXPECT_EQ(ReadState(), before);
+        const DatabaseDump after = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
     }
 }
 
 // The other side of the refused blank levels and names: blanks around the
 // name of a level are no level of their own, and a release name that holds
-// more than blanks is stored.
+// more than blanks is stored as given. Each row stores what it names and
+// nothing else.
 TEST_F(KVCommandLineTest, BlanksAroundANameAreNoLevel) {
-    const ProgramOutcome outcome =
-        Run({"-addconversationgroup", "Child", "", "", " Lvl1 / Lvl2 ", "-addconversationtopic",
-             "Lvl1/Lvl2/Child ", "Talk", "-addrelease", "Alpha", " R 9 "});
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    const std::string group = "+KorvaneConversationGroup";
+    const struct {
+        std::vector<std::string> command;
+        std::string stored;  // the rows added
+        std::string shown;   // in the rows added
+    } cases[] = {
+        {{"-addconversationgroup", "Child", "", "", " Lvl1 / Lvl2 "},
+         group + " " + group + " " + group,
+         "Name=Lvl2;"},
+        {{"-addconversationtopic", "Lvl1/Lvl2/Child ", "Talk"},
+         "+KorvaneConversationDocument",
+         "Title=Talk;"},
+        {{"-addrelease", "Alpha", " R 9 "}, "+KorvaneProductRelease", "Version= R 9 ;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        const DatabaseDump before = Stored();
+        const ProgramOutcome outcome = Run(c.command);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+        const DatabaseDump after = Stored();
+        EXPECT_EQ(ChangedShape(before, after), c.stored);
+        const std::string changes = DescribeDifferences(CompareDumps(before, after));
+        EXPECT_NE(changes.find(c.shown), std::string::npos) << changes;
+    }
     auto reader = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(ReadTagged(reader.get(), "Lvl1"),
               "group Lvl1\ngroup Lvl1/Lvl2\ngroup Lvl1/Lvl2/Child\ntopic Lvl1/Lvl2/Child/Talk\n");
-    EXPECT_NE(ReadState().find("  R 9  1 "), std::string::npos) << "stored as given";
 }
 
 // A parameter left out of a command that changes something keeps what is
@@ -1326,17 +1306,21 @@ TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
     ASSERT_EQ(Run({"-addsprint", "Same1", "Alpha", "Same", "", "alice,bob"}).exit_code, 0);
     auto reader = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(reader, nullptr);
+    // A row sent is cleared (both rows removed), then bob added.
     const struct {
         const char* users;
         bool sent;
         const char* stored;
+        const char* changed;
     } cases[] = {
-        {"BOB, alice", false, "sprint Same1: alice bob\n"},
-        {"bob,alice,Bob", false, "sprint Same1: alice bob\n"},
-        {"bob", true, "sprint Same1: bob\n"},
+        {"BOB, alice", false, "sprint Same1: alice bob\n", ""},
+        {"bob,alice,Bob", false, "sprint Same1: alice bob\n", ""},
+        {"bob", true, "sprint Same1: bob\n",
+         "+KorvaneSprintUser -KorvaneSprintUser -KorvaneSprintUser"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.users);
+        const DatabaseDump before = Stored();
         // The clearing cut: a command that sends it fails.
         CuttingRelay relay(fixture_->Server().ClientPort(), 301, 1,
                            CuttingRelay::CutPoint::kAfterServer);
@@ -1352,6 +1336,171 @@ TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
                       0);
         }
         EXPECT_EQ(ReadTagged(reader.get(), "Same1"), c.stored);
+        EXPECT_EQ(ChangedShape(before, Stored()), c.changed);
+    }
+}
+
+// A command that sends back what is stored stores nothing: no row
+// rewritten, no history line, no notice to a watcher. The smallest real
+// change of the same field is stored, recorded once where the server
+// records one, and told. bob watches each row's item for any change.
+TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
+    AddRelease("Looks");
+    AddRelease("Looks 2");
+    const std::vector<std::string> item = {"Alpha", "Looks", "Defect", "L{}"};
+    auto on_item = [&](const char* keyword, std::vector<std::string> rest) {
+        std::vector<std::string> command = {keyword};
+        command.insert(command.end(), item.begin(), item.end());
+        command.insert(command.end(), rest.begin(), rest.end());
+        return command;
+    };
+    const std::vector<std::string> add_item = {"-additem",   "Alpha", "Looks", "Defect",
+                                               "Priority 1", "",      "L{}",   "Words"};
+    auto after_item = [&](std::vector<std::string> more) {
+        std::vector<std::string> commands = add_item;
+        commands.insert(commands.end(), more.begin(), more.end());
+        return commands;
+    };
+    // An item edit: its column and time, one history line, one notice.
+    auto edited = [](const std::string& columns) {
+        return "+KorvaneItemEditHistory +KorvaneMessage " + columns +
+               " KorvaneItem.RecordLastModTimestamp";
+    };
+    const std::string release = "KorvaneProductRelease.";
+    const std::string sprint = "KorvaneSprintDefinition.";
+    const std::string group = "KorvaneConversationGroup.";
+    const std::string topic = "KorvaneConversationDocument.";
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup;
+        std::vector<std::string> look;
+        std::vector<std::string> change;
+        std::string changed;  // ChangedShape of the change
+        std::string shown;    // in the change's differences
+    } cases[] = {
+        {"an item's summary",
+         add_item,
+         on_item("-updateitem", {"", "", "", "L{}"}),
+         on_item("-updateitem", {"", "", "", "l{}"}),
+         edited("KorvaneItem.Summary"),
+         "-> \"l{}\""},
+        {"an item's description",
+         add_item,
+         on_item("-updateitem", {"", "", "", "", "Words"}),
+         on_item("-updateitem", {"", "", "", "", "words"}),
+         edited("KorvaneItem.Description"),
+         "-> \"words\""},
+        {"an item's priority",
+         add_item,
+         on_item("-updateitem", {"", "Priority 1"}),
+         on_item("-updateitem", {"", "Priority 2"}),
+         edited("KorvaneItem.ItemPriorityID KorvaneItemPriority.NumberItemReferences "
+                "KorvaneItemPriority.NumberItemReferences"),
+         "ItemPriorityID"},
+        {"an item's assignee",
+         after_item(on_item("-assignuser", {"alice"})),
+         on_item("-assignuser", {"alice"}),
+         on_item("-assignuser", {"carol"}),
+         edited("KorvaneItem.AssignedUserID"),
+         "AssignedUserID"},
+        {"an item's target release",
+         after_item(on_item("-assigntargetrelease", {"Looks"})),
+         on_item("-assigntargetrelease", {"Looks"}),
+         on_item("-assigntargetrelease", {"Looks 2"}),
+         edited("KorvaneItem.TargetProductReleaseID KorvaneProductRelease.NumberItemReferences "
+                "KorvaneProductRelease.NumberItemReferences"),
+         "TargetProductReleaseID"},
+        {"an item made active",
+         add_item,
+         on_item("-activateitem", {}),
+         on_item("-inactivateitem", {}),
+         edited("KorvaneItem.ItemActive"),
+         "ItemActive: \"true\" -> \"false\""},
+        {"a release's name",
+         {"-addrelease", "Alpha", "R{}", "Notes"},
+         {"-updaterelease", "Alpha", "R{}", "R{}"},
+         {"-updaterelease", "Alpha", "R{}", "r{}"},
+         release + "RecordLastModTimestamp " + release + "Version",
+         "-> \"r{}\""},
+        {"a release's description",
+         {"-addrelease", "Alpha", "R{}", "Notes"},
+         {"-updaterelease", "Alpha", "R{}", "R{}", "Notes"},
+         {"-updaterelease", "Alpha", "R{}", "R{}", "notes"},
+         release + "Description " + release + "RecordLastModTimestamp",
+         "-> \"notes\""},
+        {"a release made active",
+         {"-addrelease", "Alpha", "R{}", "Notes"},
+         {"-activaterelease", "Alpha", "R{}"},
+         {"-inactivaterelease", "Alpha", "R{}"},
+         release + "Active " + release + "RecordLastModTimestamp",
+         "Active: \"true\" -> \"false\""},
+        {"a sprint's description and users",
+         {"-addsprint", "S{}", "Alpha", "Looks", "Plan", "alice,bob"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "S{}", "", "Plan", "Bob,alice"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "S{}", "", "plan", "Bob,alice"},
+         sprint + "Description " + sprint + "RecordLastModTimestamp",
+         "-> \"plan\""},
+        {"a sprint's name",
+         {"-addsprint", "S{}", "Alpha", "Looks", "Plan", "alice,bob"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "S{}"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "s{}"},
+         sprint + "Name " + sprint + "RecordLastModTimestamp",
+         "-> \"s{}\""},
+        {"a group's name and description",
+         {"-addconversationgroup", "G{}", "About"},
+         {"-updateconversationgroup", "G{}", "", "", "G{}", "About"},
+         {"-updateconversationgroup", "G{}", "", "", "G{}", "about"},
+         group + "Description " + group + "RecordLastModTimestamp",
+         "-> \"about\""},
+        {"a topic's title",
+         {"-addconversationgroup", "G{}", "-addconversationtopic", "G{}", "T{}"},
+         {"-updateconversationtopic", "G{}", "T{}", "T{}"},
+         {"-updateconversationtopic", "G{}", "T{}", "t{}"},
+         topic + "RecordLastModTimestamp " + topic + "Title",
+         "-> \"t{}\""},
+        {"a topic's text",
+         {"-addconversationgroup", "G{}", "-addconversationtopic", "G{}", "T{}",
+          "-setconversationtopictext", "G{}", "T{}", "Old"},
+         {"-setconversationtopictext", "G{}", "T{}", "Old"},
+         {"-setconversationtopictext", "G{}", "T{}", "Old."},
+         topic + "RecordLastModTimestamp " + topic + "Text",
+         "-> \"Old.\""},
+    };
+    auto watcher = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(watcher, nullptr);
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = "look" + std::to_string(++row);
+        auto tagged = [&](const std::vector<std::string>& words) {
+            std::vector<std::string> out;
+            for (const std::string& word : words) {
+                out.push_back(Tagged(word, tag));
+            }
+            return out;
+        };
+        const ProgramOutcome setup = Run(tagged(c.setup));
+        ASSERT_EQ(setup.exit_code, 0) << setup.output;
+        CClientDataItem watched;
+        if (ReadItem(watcher.get(), Tagged("L{}", tag).c_str(), &watched)) {
+            CClientDataNotificationDefinition watch;
+            watch.ItemID = watched.ID;
+            watch.UserID = watcher->GetLoggedInUserID();
+            watch.NotificationSource = 1;
+            watch.UserDefinedWatchType = 0;
+            ASSERT_EQ(watcher->AddItemWatch(watch), 0);
+        }
+        const DatabaseDump start = Stored();
+        const ProgramOutcome look = Run(tagged(c.look));
+        EXPECT_EQ(look.exit_code, 0) << look.output;
+        const DatabaseDump looked = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(start, looked)), "(no difference)");
+        const ProgramOutcome change = Run(tagged(c.change));
+        EXPECT_EQ(change.exit_code, 0) << change.output;
+        const DatabaseDump changed = Stored();
+        EXPECT_EQ(ChangedShape(looked, changed), SortedShape(c.changed));
+        const std::string differences = DescribeDifferences(CompareDumps(looked, changed));
+        EXPECT_NE(differences.find(Tagged(c.shown, tag)), std::string::npos) << differences;
     }
 }
 
