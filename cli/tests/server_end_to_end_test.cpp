@@ -830,7 +830,24 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
                                       "Alpha",
                                       "Undo 2",
                                       "Alpha",
-                                      "Undo 3"});
+                                      "Undo 3",
+                                      "-additem",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Priority 1",
+                                      "",
+                                      "Linked U",
+                                      "Words",
+                                      "-linkitems",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Kept",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Linked U"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
     {
         // Two groups of one name, made past the console.
@@ -995,6 +1012,21 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          Login({"-updateconversationgroup", "Team U", "", "", "x/y"}),
          {"updateconversationgroup << Failed (" + failed + ") >>"},
          {"updateconversationgroup: parameter 4: the group name \"x/y" + separator}},
+        // A link or a file named again is no change to send.
+        {"items linked already",
+         Login({"-linkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect",
+                "Linked U"}),
+         {"linkitems << Failed (" + failed + ") >>"},
+         {"linkitems: the items are linked already"}},
+        {"items not linked",
+         Login({"-unlinkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect",
+                "Kept"}),
+         {"unlinkitems << Failed (" + failed + ") >>"},
+         {"unlinkitems: the items are not linked"}},
+        {"a file the item does not have",
+         Login({"-deleteattachment", "Alpha", "Undo", "Defect", "Kept", "gone.txt"}),
+         {"deleteattachment << Failed (" + failed + ") >>"},
+         {"deleteattachment: parameter 5: the item has no attachment named \"gone.txt\""}},
         {"an item linked to itself",
          Login(
              {"-linkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect", "Kept"}),
@@ -1147,10 +1179,17 @@ TEST_F(KVCommandLineTest, AUserNamedTwiceJoinsASprintOnce) {
 // twice: before the request reaches the server and after the server stored
 // it, its reply lost. The console cannot tell the two apart, so its cause is
 // the same, and true for both: what is read back after each differs only by
-// the step in flight.
+// the step in flight, and the whole database holds those rows and no other
+// change.
 TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
     AddRelease("Cuts");
     const std::string lost = "the connection to the server was lost; ";
+    const std::string sprint = "+KorvaneSprintDefinition";
+    const std::string joined = " +KorvaneSprintUser";
+    const std::string left = " -KorvaneSprintUser";
+    const std::string renamed =
+        "KorvaneSprintDefinition.Name KorvaneSprintDefinition.RecordLastModTimestamp";
+    const std::string group = "+KorvaneConversationGroup";
     struct Case {
         std::vector<std::string> before;  // run first, uncut
         std::vector<std::string> command;
@@ -1159,6 +1198,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
         std::string cause;
         std::string stored_if_cut_before;
         std::string stored_if_cut_after;
+        // ChangedShape of the command, cut before and after.
+        std::string changed_if_cut_before;
+        std::string changed_if_cut_after;
     } cases[] = {
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
@@ -1166,14 +1208,29 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          1,
          "whether the sprint \"N{}\" was added is not known and its users were not set",
          "",
-         "sprint N{}:\n"},
+         "sprint N{}:\n",
+         "",
+         sprint},
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
          301,
          1,
          "the sprint \"N{}\" was added but its users were not set",
          "sprint N{}:\n",
-         "sprint N{}:\n"},
+         "sprint N{}:\n",
+         sprint,
+         sprint},
+        // A new sprint has no users to clear, and the server says no: its
+        // users are read to tell that from a refusal.
+        {{},
+         {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
+         302,
+         1,
+         "the sprint \"N{}\" was added but its users were not set",
+         "sprint N{}:\n",
+         "sprint N{}:\n",
+         sprint,
+         sprint},
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
          300,
@@ -1181,7 +1238,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"N{}\" was added but whether \"alice\" joined it is not known and \"bob\" "
          "was never asked to join it",
          "sprint N{}:\n",
-         "sprint N{}: alice\n"},
+         "sprint N{}: alice\n",
+         sprint,
+         sprint + joined},
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
          300,
@@ -1189,7 +1248,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"N{}\" was added and \"alice\" joined it, but whether \"bob\" joined it is "
          "not known",
          "sprint N{}: alice\n",
-         "sprint N{}: alice bob\n"},
+         "sprint N{}: alice bob\n",
+         sprint + joined,
+         sprint + joined + joined},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}b", "", "", "alice,bob"},
          292,
@@ -1197,7 +1258,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "whether the sprint \"U{}\" was changed (now \"U{}b\") is not known and its users were "
          "left as they were",
          "sprint U{}: carol\n",
-         "sprint U{}b: carol\n"},
+         "sprint U{}b: carol\n",
+         "",
+         renamed},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}b", "", "", "alice,bob"},
          301,
@@ -1205,7 +1268,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"U{}\" was changed (now \"U{}b\") but whether its users were removed is "
          "not known and the new ones were not added",
          "sprint U{}b: carol\n",
-         "sprint U{}b:\n"},
+         "sprint U{}b:\n",
+         renamed,
+         renamed + left},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}", "", "", "alice,bob"},
          300,
@@ -1213,7 +1278,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"U{}\" was changed and its users were removed, but whether \"alice\" "
          "joined it is not known and \"bob\" was never asked to join it",
          "sprint U{}:\n",
-         "sprint U{}: alice\n"},
+         "sprint U{}: alice\n",
+         left,
+         left + joined},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}", "", "", "alice,bob"},
          300,
@@ -1221,7 +1288,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"U{}\" was changed, its users were removed and \"alice\" joined it, but "
          "whether \"bob\" joined it is not known",
          "sprint U{}: alice\n",
-         "sprint U{}: alice bob\n"},
+         "sprint U{}: alice bob\n",
+         left + joined,
+         left + joined + joined},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
          315,
@@ -1229,7 +1298,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "whether the group \"G{}/New\" was made is not known and the group \"Child\" was not "
          "added",
          "group G{}\n",
-         "group G{}\ngroup G{}/New\n"},
+         "group G{}\ngroup G{}/New\n",
+         "",
+         group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
          315,
@@ -1237,7 +1308,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the group \"G{}/New\" was made but whether the group \"G{}/New/Deeper\" was made is "
          "not known and the group \"Child\" was not added",
          "group G{}\ngroup G{}/New\n",
-         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n"},
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n",
+         group,
+         group + " " + group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
          315,
@@ -1245,21 +1318,27 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the groups \"G{}/New\" and \"G{}/New/Deeper\" were made but whether the group "
          "\"Child\" was added is not known",
          "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n",
-         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\ngroup G{}/New/Deeper/Child\n"},
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\ngroup G{}/New/Deeper/Child\n",
+         group + " " + group,
+         group + " " + group + " " + group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationtopic", "G{}/NQ", "T"},
          315,
          1,
          "whether the group \"G{}/NQ\" was made is not known and the topic \"T\" was not added",
          "group G{}\n",
-         "group G{}\ngroup G{}/NQ\n"},
+         "group G{}\ngroup G{}/NQ\n",
+         "",
+         group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationtopic", "G{}/NQ", "T"},
          321,
          1,
          "the group \"G{}/NQ\" was made but whether the topic \"T\" was added is not known",
          "group G{}\ngroup G{}/NQ\n",
-         "group G{}\ngroup G{}/NQ\ntopic G{}/NQ/T\n"},
+         "group G{}\ngroup G{}/NQ\ntopic G{}/NQ/T\n",
+         group,
+         group + " +KorvaneConversationDocument"},
     };
     auto reader = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(reader, nullptr);
@@ -1278,6 +1357,7 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
             if (!before.empty()) {
                 ASSERT_EQ(Run(before).exit_code, 0);
             }
+            const DatabaseDump start = Stored();
             CuttingRelay relay(fixture_->Server().ClientPort(), c.request, c.occurrence, point);
             ASSERT_TRUE(relay.Start());
             std::vector<std::string> args = {"-login", "127.0.0.1", std::to_string(relay.Port()),
@@ -1294,6 +1374,8 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
                 << outcome.output;
             EXPECT_EQ(ReadTagged(reader.get(), tag),
                       Tagged(after ? c.stored_if_cut_after : c.stored_if_cut_before, tag));
+            EXPECT_EQ(ChangedShape(start, Stored()),
+                      SortedShape(after ? c.changed_if_cut_after : c.changed_if_cut_before));
         }
     }
 }
@@ -1343,10 +1425,14 @@ TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
 // A command that sends back what is stored stores nothing: no row
 // rewritten, no history line, no notice to a watcher. The smallest real
 // change of the same field is stored, recorded once where the server
-// records one, and told. bob watches each row's item for any change.
+// records one, and told. bob watches each row's item for any change. A
+// file or a link has no look: one named again is refused before anything
+// is sent (ACommandThatFailsChangesNothing).
 TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
     AddRelease("Looks");
     AddRelease("Looks 2");
+    const std::string attachment = fixture_->Server().PathInTemp("look.txt");
+    std::ofstream(attachment) << "looked at";
     const std::vector<std::string> item = {"Alpha", "Looks", "Defect", "L{}"};
     auto on_item = [&](const char* keyword, std::vector<std::string> rest) {
         std::vector<std::string> command = {keyword};
@@ -1366,6 +1452,17 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
         return "+KorvaneItemEditHistory +KorvaneMessage " + columns +
                " KorvaneItem.RecordLastModTimestamp";
     };
+    // A link joins two items, each edited, one of them watched.
+    const std::vector<std::string> other = {"Alpha", "Looks", "Defect", "M{}"};
+    auto with_other = [&](std::vector<std::string> command) {
+        command.insert(command.end(), other.begin(), other.end());
+        return command;
+    };
+    const std::vector<std::string> add_two = after_item(
+        {"-additem", "Alpha", "Looks", "Defect", "Priority 1", "", "M{}", "Other words"});
+    const std::string linked =
+        "+KorvaneItemEditHistory +KorvaneItemEditHistory +KorvaneMessage "
+        "KorvaneItem.RecordLastModTimestamp KorvaneItem.RecordLastModTimestamp";
     const std::string release = "KorvaneProductRelease.";
     const std::string sprint = "KorvaneSprintDefinition.";
     const std::string group = "KorvaneConversationGroup.";
@@ -1373,7 +1470,7 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
     struct Case {
         const char* name;
         std::vector<std::string> setup;
-        std::vector<std::string> look;
+        std::vector<std::string> look;  // none when empty
         std::vector<std::string> change;
         std::string changed;  // ChangedShape of the change
         std::string shown;    // in the change's differences
@@ -1416,6 +1513,35 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
          on_item("-inactivateitem", {}),
          edited("KorvaneItem.ItemActive"),
          "ItemActive: \"true\" -> \"false\""},
+        {"an item's file added",
+         add_item,
+         {},
+         on_item("-addattachment", {attachment}),
+         edited("+(BLOB) +KorvaneItemExtFileRef"),
+         "DisplayFilename=look.txt"},
+        {"an item's file removed",
+         after_item(on_item("-addattachment", {attachment})),
+         {},
+         on_item("-deleteattachment", {"look.txt"}),
+         edited("-(BLOB) -KorvaneItemExtFileRef"),
+         "DisplayFilename=look.txt"},
+        {"an item's link added",
+         add_two,
+         {},
+         with_other(on_item("-linkitems", {})),
+         linked + " +KorvaneItemLink",
+         "KorvaneItemLink"},
+        {"an item's link removed",
+         [&] {
+             std::vector<std::string> setup = add_two;
+             const std::vector<std::string> link = with_other(on_item("-linkitems", {}));
+             setup.insert(setup.end(), link.begin(), link.end());
+             return setup;
+         }(),
+         {},
+         with_other(on_item("-unlinkitems", {})),
+         linked + " -KorvaneItemLink",
+         "KorvaneItemLink"},
         {"a release's name",
          {"-addrelease", "Alpha", "R{}", "Notes"},
          {"-updaterelease", "Alpha", "R{}", "R{}"},
@@ -1490,11 +1616,12 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
             watch.UserDefinedWatchType = 0;
             ASSERT_EQ(watcher->AddItemWatch(watch), 0);
         }
-        const DatabaseDump start = Stored();
-        const ProgramOutcome look = Run(tagged(c.look));
-        EXPECT_EQ(look.exit_code, 0) << look.output;
         const DatabaseDump looked = Stored();
-        EXPECT_EQ(DescribeDifferences(CompareDumps(start, looked)), "(no difference)");
+        if (!c.look.empty()) {
+            const ProgramOutcome look = Run(tagged(c.look));
+            EXPECT_EQ(look.exit_code, 0) << look.output;
+            EXPECT_EQ(DescribeDifferences(CompareDumps(looked, Stored())), "(no difference)");
+        }
         const ProgramOutcome change = Run(tagged(c.change));
         EXPECT_EQ(change.exit_code, 0) << change.output;
         const DatabaseDump changed = Stored();
