@@ -1177,6 +1177,11 @@ int32_t CommandExecution::AddItemToSprint() {
                     "parameter 5: " + LookupCause(sprint_id, "sprint of the item's target release",
                                                   Field(kFieldSprintName)));
     }
+    // An item in that sprint already is not sent again: the server would
+    // take it out and put it back, last in the sprint's order.
+    if (item.SprintDefID == sprint_id) {
+        return kExecuteSuccess;
+    }
     CClientDataSprintItemDefinition entry;
     entry.SprintDefID = sprint_id;
     entry.ItemID = address.item;
