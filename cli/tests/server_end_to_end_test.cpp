@@ -692,9 +692,10 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
          {"addcomment: parameter 5 (comment) is missing",
           "-help: no command --help (KVCommandLine --help lists them)"}},
     };
+    // Each row changes nothing, so what one row leaves is the next one's start.
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DatabaseDump before = Stored();
         const ProgramOutcome outcome = Run(c.commands);
         std::vector<std::string> lines = {"login completed successfully"};
         lines.insert(lines.end(), c.lines.begin(), c.lines.end());
@@ -705,8 +706,9 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
         EXPECT_EQ(outcome.lines, lines) << outcome.output;
         EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(outcome.exit_code, 255);
-        const DatabaseDump after = Stored();
+        DatabaseDump after = Stored();
         EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
+        before = std::move(after);
     }
 }
 
@@ -1023,6 +1025,11 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
                 "Kept"}),
          {"unlinkitems << Failed (" + failed + ") >>"},
          {"unlinkitems: the items are not linked"}},
+        {"a child release held already",
+         Login({"-addproductdefinition", "Alpha", "Undo", "Alpha", "Undo 2"}),
+         {"addproductdefinition << Failed (" + failed + ") >>"},
+         {"addproductdefinition: the server refused to add the child release: the release holds "
+          "that child release (status 3)"}},
         {"a file the item does not have",
          Login({"-deleteattachment", "Alpha", "Undo", "Defect", "Kept", "gone.txt"}),
          {"deleteattachment << Failed (" + failed + ") >>"},
@@ -1034,9 +1041,10 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          {"linkitems: parameters 5 to 8 name the item of parameters 1 to 4: an item cannot be "
           "linked to itself"}},
     };
+    // Each row changes nothing, so what one row leaves is the next one's start.
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DatabaseDump before = Stored();
         const ProgramOutcome outcome = RunRaw(c.args);
         std::vector<std::string> lines;
         if (c.exit_code == 255) {
@@ -1050,8 +1058,9 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
         EXPECT_EQ(outcome.lines, lines) << outcome.output;
         EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(outcome.exit_code, c.exit_code);
-        const DatabaseDump after = Stored();
+        DatabaseDump after = Stored();
         EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
+        before = std::move(after);
     }
 }
 
@@ -1571,6 +1580,19 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
          on_item("-removeitemfromsprint", {}),
          "-KorvaneSprintItem",
          "SprintDefID"},
+        {"an item sent back as read, then its resolution",
+         add_item,
+         on_item("-updateitem", {}),
+         on_item("-updateitem", {"", "", "", "", "", "", "Fixed"}),
+         edited("KorvaneItem.Resolution"),
+         "-> \"Fixed\""},
+        {"a release's child release",
+         {"-addrelease", "Alpha", "R{}", "-addrelease", "Beta", "B{}", "-addproductdefinition",
+          "Alpha", "R{}", "Beta", "B{}"},
+         {},
+         {"-deleteproductdefinition", "Alpha", "R{}", "Beta", "B{}"},
+         "-KorvaneProductDefinition",
+         "ChildProductReleaseID"},
         {"a release's name",
          {"-addrelease", "Alpha", "R{}", "Notes"},
          {"-updaterelease", "Alpha", "R{}", "R{}"},
@@ -1645,11 +1667,13 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
             watch.UserDefinedWatchType = 0;
             ASSERT_EQ(watcher->AddItemWatch(watch), 0);
         }
-        const DatabaseDump looked = Stored();
+        DatabaseDump looked = Stored();
         if (!c.look.empty()) {
             const ProgramOutcome look = Run(tagged(c.look));
             EXPECT_EQ(look.exit_code, 0) << look.output;
-            EXPECT_EQ(DescribeDifferences(CompareDumps(looked, Stored())), "(no difference)");
+            DatabaseDump after_look = Stored();
+            EXPECT_EQ(DescribeDifferences(CompareDumps(looked, after_look)), "(no difference)");
+            looked = std::move(after_look);
         }
         const ProgramOutcome change = Run(tagged(c.change));
         EXPECT_EQ(change.exit_code, 0) << change.output;
