@@ -418,13 +418,15 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
         std::vector<std::string> lines;
         std::vector<std::string> errors;
         int exit_code;
+        std::string changed = "";  // ChangedShape of the run
     } cases[] = {
         {"every command succeeds",
          Login({"-addrelease", "Alpha", "Causes2", "-logout"}),
          {"login completed successfully", "addrelease completed successfully",
           "logout completed successfully"},
          {},
-         0},
+         0,
+         "+KorvaneProductRelease"},
         {"wrong password",
          {"-login", "127.0.0.1", Port(), "alice", "wrong"},
          {"login << Failed (Command Processing Failed) >>"},
@@ -499,6 +501,7 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
          {cause + "logout: not logged in"},
          255},
     };
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramOutcome outcome = RunRaw(c.args);
@@ -506,6 +509,9 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
         EXPECT_EQ(outcome.lines, c.lines) << outcome.output;
         EXPECT_EQ(outcome.errors, c.errors);
         EXPECT_EQ(outcome.exit_code, c.exit_code);
+        DatabaseDump after = Stored();
+        EXPECT_EQ(ChangedShape(before, after), c.changed);
+        before = std::move(after);
     }
 }
 
@@ -765,6 +771,8 @@ TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
          "inactivaterelease: " + refused +
              "inactivate the release (it needs full control of the release's product)"},
     };
+    // A refusal stores nothing.
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);
         const ProgramOutcome outcome = RunRaw(LoginAs(c.user, c.commands));
@@ -772,6 +780,9 @@ TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
             << outcome.output;
         EXPECT_EQ(outcome.errors, std::vector<std::string>{"KVCommandLine: " + c.cause});
         EXPECT_EQ(outcome.exit_code, 255);
+        DatabaseDump after = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
+        before = std::move(after);
     }
 }
 
