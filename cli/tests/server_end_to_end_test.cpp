@@ -1117,6 +1117,7 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         Run({"-addrelease", "Alpha", "Keep", "Release notes", "-addconversationgroup", "Team K",
              "About", "Alpha", "-addconversationtopic", "Team K", "Hello K"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    const DatabaseDump before = Stored();
     const ProgramOutcome outcome = Run({"-updaterelease", "Alpha", "Keep", "Keep 2",
                                         "-updateconversationgroup", "Team K", "", "", "Team K2"});
     EXPECT_EQ(outcome.lines,
@@ -1125,6 +1126,12 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
                                         "updateconversationgroup completed successfully"}))
         << outcome.output;
     EXPECT_EQ(outcome.exit_code, 0);
+    // The names and nothing else.
+    EXPECT_EQ(
+        ChangedShape(before, Stored()),
+        SortedShape("KorvaneProductRelease.Version KorvaneProductRelease.RecordLastModTimestamp "
+                    "KorvaneConversationGroup.Name "
+                    "KorvaneConversationGroup.RecordLastModTimestamp"));
 
     auto client = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(client, nullptr);
@@ -1495,43 +1502,26 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
         std::string changed;  // ChangedShape of the change
         std::string shown;    // in the change's differences
     } cases[] = {
-        {"an item's summary",
-         add_item,
-         on_item("-updateitem", {"", "", "", "L{}"}),
-         on_item("-updateitem", {"", "", "", "l{}"}),
-         edited("KorvaneItem.Summary"),
-         "-> \"l{}\""},
-        {"an item's description",
-         add_item,
-         on_item("-updateitem", {"", "", "", "", "Words"}),
-         on_item("-updateitem", {"", "", "", "", "words"}),
-         edited("KorvaneItem.Description"),
+        {"an item's summary", add_item, on_item("-updateitem", {"", "", "", "L{}"}),
+         on_item("-updateitem", {"", "", "", "l{}"}), edited("KorvaneItem.Summary"), "-> \"l{}\""},
+        {"an item's description", add_item, on_item("-updateitem", {"", "", "", "", "Words"}),
+         on_item("-updateitem", {"", "", "", "", "words"}), edited("KorvaneItem.Description"),
          "-> \"words\""},
-        {"an item's priority",
-         add_item,
-         on_item("-updateitem", {"", "Priority 1"}),
+        {"an item's priority", add_item, on_item("-updateitem", {"", "Priority 1"}),
          on_item("-updateitem", {"", "Priority 2"}),
          edited("KorvaneItem.ItemPriorityID KorvaneItemPriority.NumberItemReferences "
                 "KorvaneItemPriority.NumberItemReferences"),
          "ItemPriorityID"},
-        {"an item's assignee",
-         after_item(on_item("-assignuser", {"alice"})),
-         on_item("-assignuser", {"alice"}),
-         on_item("-assignuser", {"carol"}),
-         edited("KorvaneItem.AssignedUserID"),
-         "AssignedUserID"},
-        {"an item's target release",
-         after_item(on_item("-assigntargetrelease", {"Looks"})),
-         on_item("-assigntargetrelease", {"Looks"}),
-         on_item("-assigntargetrelease", {"Looks 2"}),
+        {"an item's assignee", after_item(on_item("-assignuser", {"alice"})),
+         on_item("-assignuser", {"alice"}), on_item("-assignuser", {"carol"}),
+         edited("KorvaneItem.AssignedUserID"), "AssignedUserID"},
+        {"an item's target release", after_item(on_item("-assigntargetrelease", {"Looks"})),
+         on_item("-assigntargetrelease", {"Looks"}), on_item("-assigntargetrelease", {"Looks 2"}),
          edited("KorvaneItem.TargetProductReleaseID KorvaneProductRelease.NumberItemReferences "
                 "KorvaneProductRelease.NumberItemReferences"),
          "TargetProductReleaseID"},
-        {"an item made active",
-         add_item,
-         on_item("-activateitem", {}),
-         on_item("-inactivateitem", {}),
-         edited("KorvaneItem.ItemActive"),
+        {"an item made active", add_item, on_item("-activateitem", {}),
+         on_item("-inactivateitem", {}), edited("KorvaneItem.ItemActive"),
          "ItemActive: \"true\" -> \"false\""},
         {"an item's file added",
          add_item,
@@ -1576,27 +1566,23 @@ TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
          "+KorvaneComment",
          "Text=Seen"},
         {"an item's sprint",
-         after_item({"-addsprint", "S{}", "Alpha", "Looks", "", "", "-addsprint", "T{}", "Alpha",
-                     "Looks", "", "", "-assigntargetrelease", "Alpha", "Looks", "Defect", "L{}",
-                     "Looks", "-additemtosprint", "Alpha", "Looks", "Defect", "L{}", "S{}"}),
-         on_item("-additemtosprint", {"S{}"}),
-         on_item("-additemtosprint", {"T{}"}),
-         "+KorvaneSprintItem -KorvaneSprintItem",
-         "SprintDefID"},
+         after_item({"-addsprint",           "S{}",   "Alpha", "Looks",  "",    "",
+                     "-addsprint",           "T{}",   "Alpha", "Looks",  "",    "",
+                     "-assigntargetrelease", "Alpha", "Looks", "Defect", "L{}", "Looks",
+                     "-additemtosprint",     "Alpha", "Looks", "Defect", "L{}", "S{}"}),
+         on_item("-additemtosprint", {"S{}"}), on_item("-additemtosprint", {"T{}"}),
+         "+KorvaneSprintItem -KorvaneSprintItem", "SprintDefID"},
         {"an item out of a sprint",
-         after_item({"-addsprint", "S{}", "Alpha", "Looks", "", "", "-assigntargetrelease",
-                     "Alpha", "Looks", "Defect", "L{}", "Looks", "-additemtosprint", "Alpha",
-                     "Looks", "Defect", "L{}", "S{}"}),
+         after_item({"-addsprint", "S{}", "Alpha", "Looks", "", "", "-assigntargetrelease", "Alpha",
+                     "Looks", "Defect", "L{}", "Looks", "-additemtosprint", "Alpha", "Looks",
+                     "Defect", "L{}", "S{}"}),
          {},
          on_item("-removeitemfromsprint", {}),
          "-KorvaneSprintItem",
          "SprintDefID"},
-        {"an item sent back as read, then its resolution",
-         add_item,
-         on_item("-updateitem", {}),
+        {"an item sent back as read, then its resolution", add_item, on_item("-updateitem", {}),
          on_item("-updateitem", {"", "", "", "", "", "", "Fixed"}),
-         edited("KorvaneItem.Resolution"),
-         "-> \"Fixed\""},
+         edited("KorvaneItem.Resolution"), "-> \"Fixed\""},
         {"a release's child release",
          {"-addrelease", "Alpha", "R{}", "-addrelease", "Beta", "B{}", "-addproductdefinition",
           "Alpha", "R{}", "Beta", "B{}"},
