@@ -122,12 +122,29 @@ private:
     // kExecuteSuccess for a request answered 0, else the failure with what
     // the server's status means for that request.
     int32_t Sent(int32_t status, int32_t request, const char* action) {
-        return status == 0 ? kExecuteSuccess
-                           : Fail(kExecuteFailed, RefusedCause(action, request, status));
+        if (status == 0) {
+            return kExecuteSuccess;
+        }
+        NoteUnanswered(request, action);
+        return Fail(kExecuteFailed, RefusedCause(action, request, status));
     }
     // The same for a request answered yes or no.
     int32_t Sent(bool done, int32_t request, const char* action) {
-        return done ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action, request));
+        if (done) {
+            return kExecuteSuccess;
+        }
+        NoteUnanswered(request, action);
+        return Fail(kExecuteFailed, RefusedCause(action, request));
+    }
+    // A change whose reply was lost may have been stored: a command that
+    // told no steps of its own names it as not known.
+    void NoteUnanswered(int32_t request, const char* action) {
+        if (client_->IsConnected() || request == COMM_TRANSACTION_179_GET_ITEM ||
+            processor_->HasProgress()) {
+            return;
+        }
+        const std::string step = std::string("the server carried out the request to ") + action;
+        processor_->SetProgress(std::string(), "whether " + step + " is not known");
     }
 
     // The position (from 1) of the parameter that fills the field.
@@ -1379,6 +1396,7 @@ int32_t CommandExecution::AddConversationGroup() {
     }
     if (processor_->AddConversationGroupPath(parent, product, name, Field(kFieldDescription)) ==
         -1) {
+        NoteUnanswered(COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP, "add the group");
         return Fail(kExecuteFailed,
                     RefusedCause("add the group", COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP));
     }
