@@ -1483,7 +1483,7 @@ TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
 // records one, and told. bob watches each row's item for any change. A
 // file or a link has no look: one named again is refused before anything
 // is sent (ACommandThatFailsChangesNothing).
-TEST_F(KVCommandLineTest, ACommandRepeatingWhatIsStoredStoresNothing) {
+TEST_F(KVCommandLineTest, ALookStoresNothingAndAChangeIsRecordedAndTold) {
     AddRelease("Looks");
     AddRelease("Looks 2");
     const std::string attachment = fixture_->Server().PathInTemp("look.txt");
