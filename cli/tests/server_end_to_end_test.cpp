@@ -1535,6 +1535,11 @@ TEST_F(KVCommandLineTest, ALookStoresNothingAndAChangeIsRecordedAndTold) {
         {"an item's description", add_item, on_item("-updateitem", {"", "", "", "", "Words"}),
          on_item("-updateitem", {"", "", "", "", "words"}), edited("KorvaneItem.Description"),
          "-> \"words\""},
+        {"an item's description, a blank become another space",
+         after_item(on_item("-updateitem", {"", "", "", "", "a b"})),
+         on_item("-updateitem", {"", "", "", "", "a b"}),
+         on_item("-updateitem", {"", "", "", "", "a\vb"}), edited("KorvaneItem.Description"),
+         "-> \"a\\x0Bb\""},
         {"an item's priority", add_item, on_item("-updateitem", {"", "Priority 1"}),
          on_item("-updateitem", {"", "Priority 2"}),
          edited("KorvaneItem.ItemPriorityID KorvaneItemPriority.NumberItemReferences "
