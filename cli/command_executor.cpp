@@ -122,12 +122,29 @@ private:
     // kExecuteSuccess for a request answered 0, else the failure with what
     // the server's status means for that request.
     int32_t Sent(int32_t status, int32_t request, const char* action) {
-        return status == 0 ? kExecuteSuccess
-                           : Fail(kExecuteFailed, RefusedCause(action, request, status));
+        if (status == 0) {
+            return kExecuteSuccess;
+        }
+        NoteUnanswered(request, action);
+        return Fail(kExecuteFailed, RefusedCause(action, request, status));
     }
     // The same for a request answered yes or no.
     int32_t Sent(bool done, int32_t request, const char* action) {
-        return done ? kExecuteSuccess : Fail(kExecuteFailed, RefusedCause(action, request));
+        if (done) {
+            return kExecuteSuccess;
+        }
+        NoteUnanswered(request, action);
+        return Fail(kExecuteFailed, RefusedCause(action, request));
+    }
+    // A change whose reply was lost may have been stored: a command that
+    // told no steps of its own names it as not known.
+    void NoteUnanswered(int32_t request, const char* action) {
+        if (client_->IsConnected() || request == COMM_TRANSACTION_179_GET_ITEM ||
+            processor_->HasProgress()) {
+            return;
+        }
+        const std::string step = std::string("the server carried out the request to ") + action;
+        processor_->SetProgress(std::string(), "whether " + step + " is not known");
     }
 
     // The position (from 1) of the parameter that fills the field.
@@ -163,6 +180,10 @@ private:
     int32_t ResolveItemAddress(ItemAddress* address);
     int32_t UpdateFetchedItem(int64_t item_id, void (*change)(CClientDataItem&, void*),
                               void* context);
+    // Sends the changed item. Its watchers are told, as of an edit in the
+    // desktop client: a change is the same change whichever program makes
+    // it (the server tells nobody when nothing changed).
+    int32_t SendItemUpdate(CClientDataItem& item);
 
     // Whether every user may join a sprint of the product, asked before the
     // first change: the server refuses such a user only once the sprint is
@@ -422,7 +443,11 @@ int32_t CommandExecution::UpdateFetchedItem(int64_t item_id,
         return Sent(status, COMM_TRANSACTION_179_GET_ITEM, "read the item");
     }
     change(item, context);
-    return Sent(client_->UpdateItem(item, false), COMM_TRANSACTION_177_UPDATE_ITEM,
+    return SendItemUpdate(item);
+}
+
+int32_t CommandExecution::SendItemUpdate(CClientDataItem& item) {
+    return Sent(client_->UpdateItem(item, true), COMM_TRANSACTION_177_UPDATE_ITEM,
                 "update the item");
 }
 
@@ -521,8 +546,7 @@ int32_t CommandExecution::UpdateItem() {
                      item.StepsToReproduceTL, item.StepsToReproduceIL);
     ReplacePlainText(Field(kFieldNewResolution), item.Resolution, item.ResolutionTL,
                      item.ResolutionIL);
-    return Sent(client_->UpdateItem(item, false), COMM_TRANSACTION_177_UPDATE_ITEM,
-                "update the item");
+    return SendItemUpdate(item);
 }
 
 int32_t CommandExecution::DeleteItem() {
@@ -1170,6 +1194,11 @@ int32_t CommandExecution::AddItemToSprint() {
                     "parameter 5: " + LookupCause(sprint_id, "sprint of the item's target release",
                                                   Field(kFieldSprintName)));
     }
+    // An item in that sprint already is not sent again: the server would
+    // take it out and put it back, last in the sprint's order.
+    if (item.SprintDefID == sprint_id) {
+        return kExecuteSuccess;
+    }
     CClientDataSprintItemDefinition entry;
     entry.SprintDefID = sprint_id;
     entry.ItemID = address.item;
@@ -1367,6 +1396,7 @@ int32_t CommandExecution::AddConversationGroup() {
     }
     if (processor_->AddConversationGroupPath(parent, product, name, Field(kFieldDescription)) ==
         -1) {
+        NoteUnanswered(COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP, "add the group");
         return Fail(kExecuteFailed,
                     RefusedCause("add the group", COMM_TRANSACTION_315_ADD_CONVERSATION_GROUP));
     }

@@ -60,6 +60,8 @@ public:
         progress_ = std::move(stored);
         progress_if_cut_ = std::move(cut);
     }
+    // Whether the command being run has told its steps.
+    bool HasProgress() const { return !progress_.empty() || !progress_if_cut_.empty(); }
     // The commands that failed so far, those of command files included.
     int32_t GetFailedCount() const { return failed_commands_; }
 

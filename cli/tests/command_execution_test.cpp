@@ -414,7 +414,7 @@ TEST_F(CommandExecutionTest, RequestBodiesCarryTheResolvedIds) {
             .I64(-1)   // resolver
             .I64(0)    // due date
             .F64(0.0)  // estimated hours
-            .U8(0)     // no notification
+            .U8(1)     // its watchers told
             .U8(1)     // active
             .Texts({"Login", "New d", "", "", "New steps", "", "", "", "", ""})
             .Zero(80);
@@ -517,6 +517,16 @@ TEST_F(CommandExecutionTest, ACutCommandSaysWhatItStored) {
          "addconversationtopic: " + lost +
              "; the groups \"Team/New\" and \"Team/New/Deeper\" were made but whether the "
              "topic \"T1\" was added is not known"},
+        // One change: named as not known; a read cut before it changed nothing.
+        {{"-addrelease", "Alpha", "R9"},
+         {138, 1},
+         "addrelease: " + lost +
+             "; whether the server carried out the request to add the release is not known"},
+        {{"-addconversationgroup", "Solo"},
+         {315, 1},
+         "addconversationgroup: " + lost +
+             "; whether the server carried out the request to add the group is not known"},
+        {{"-assignuser", "Alpha", "R1", "Defect", "Login", "bob"}, {179, 1}, "assignuser: " + lost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "admin_protocol/catalogue_records.h"
+#include "client_protocol/client_activity_records.h"
 #include "client_protocol/client_catalogue_records.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_filter.h"
@@ -27,6 +28,7 @@
 #include "foundation/text/owned_records.h"
 #include "testing/catalogue_seed.h"
 #include "testing/command_line_program.h"
+#include "testing/database_dump.h"
 #include "testing/server_session_fixture.h"
 
 // The real KVCommandLine against the real server: every keyword in one run,
@@ -116,87 +118,11 @@ protected:
         return id != -1 && client->GetItem(id, *stored) == 0;
     }
 
-    // What a user reads of the server through the client library, a line a
-    // record: the items of both products with what a command may change and
-    // when each last changed, the releases, the sprints with their users,
-    // the conversation groups and their topics. The same text before and
-    // after a command: it changed nothing.
-    static std::string ReadState() {
-        auto client = fixture_->LogOn("bob", kPassword);
-        if (client == nullptr) {
-            return "no log-on";
-        }
-        std::ostringstream state;
-        CClientDataItemFilter filter;
-        filter.ShowInactive = 1;
-        for (const int64_t product : catalogue_.product_ids) {
-            filter.AddProductID(product);
-        }
-        COwnedRecordMap<CClientDataItem> items;
-        state << "query " << client->QueryItems(filter, items.map()) << "\n";
-        items.ForEach([&](CClientDataItem& listed) {
-            CClientDataItem item;
-            client->GetItem(listed.ID, item);
-            state << "item " << item.ID << " " << item.Summary.GetAnsi() << " r"
-                  << item.ProductReleaseID << " t" << item.TargetProductReleaseID << " p"
-                  << item.ItemPriorityID << " c" << item.ItemCategoryID << " a"
-                  << item.AssignedUserID << " u" << item.ResolutionUserID << " s"
-                  << item.SprintDefID << " " << int(item.ItemActive) << " "
-                  << item.Description.GetAnsi() << " @" << item.RecordLastModTimestamp << " links";
-            CBrixOptimizedMap links;
-            client->GetItemLinks(item.ID, links);
-            for (void* v = links.GetFirst(); v != nullptr; v = links.GetNext()) {
-                state << " " << *static_cast<int64_t*>(v);
-            }
-            links.RemoveAllAndFreeValues();
-            state << "\n";
-        });
-        for (const int64_t product : catalogue_.product_ids) {
-            COwnedRecords<CClientDataProductRelease> releases;
-            client->GetProductDefinitionsAndReleases(product, releases.list(), false);
-            releases.ForEach([&](CClientDataProductRelease& release) {
-                state << "release " << release.ID << " " << release.ProductID << " "
-                      << release.Version.GetAnsi() << " " << int(release.Active) << " "
-                      << release.Description.GetAnsi() << " holds";
-                for (int32_t i = 0; i < release.ChildDefinitions.GetCount(); ++i) {
-                    state << " "
-                          << static_cast<CClientDataProductDefinition*>(
-                                 release.ChildDefinitions.GetAt(i))
-                                 ->ChildProductReleaseID;
-                }
-                state << "\n";
-            });
-        }
-        COwnedRecordMap<CClientDataSprintDefinition> sprints;
-        client->GetSprints(sprints.map());
-        sprints.ForEach([&](CClientDataSprintDefinition& sprint) {
-            state << "sprint " << sprint.ID << " " << sprint.Name.GetAnsi() << " "
-                  << sprint.TargetReleaseID << " " << sprint.Description.GetAnsi() << " users";
-            CBrixList users;
-            client->GetSprintUsers(sprint.ID, users);
-            for (int32_t i = 0; i < users.GetCount(); ++i) {
-                state << " " << *static_cast<int64_t*>(users.GetAt(i));
-            }
-            users.RemoveAllKeys();
-            state << "\n";
-        });
-        ReadGroups(client.get(), -1, &state);
-        return state.str();
-    }
-    static void ReadGroups(CClientInterface* client, int64_t parent, std::ostringstream* state) {
-        COwnedRecordMap<CClientDataConversationGroup> groups;
-        client->GetConversationGroups(parent, groups.map());
-        groups.ForEach([&](CClientDataConversationGroup& group) {
-            *state << "group " << group.ID << " in " << parent << " " << group.Name.GetAnsi()
-                   << " p" << group.ProductID << " " << group.Description.GetAnsi() << "\n";
-            COwnedRecordMap<CClientDataConversationDocument> topics;
-            client->GetConversationTopics(group.ID, topics.map(), false);
-            topics.ForEach([&](CClientDataConversationDocument& topic) {
-                *state << "topic " << topic.ID << " " << topic.Title.GetAnsi() << " "
-                       << topic.Text.GetAnsi() << "\n";
-            });
-            ReadGroups(client, group.ID, state);
-        });
+    // Every row the server has stored, read from a copy of its folder.
+    static DatabaseDump Stored() {
+        DatabaseDump dump = DumpServerDatabase(fixture_->Server().DatabaseFolder());
+        EXPECT_TRUE(dump.ok) << dump.error;
+        return dump;
     }
 
     static ServerSessionFixture* fixture_;
@@ -269,6 +195,37 @@ std::string Tagged(std::string text, const std::string& tag) {
         text.replace(at, 2, tag);
     }
     return text;
+}
+
+// Words sorted, one blank between.
+std::string SortedWords(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+// What differs between two dumps in brief, sorted, for a row to name in
+// full: "+Table" for each row added, "-Table" for each row removed,
+// "Table.Column" for each column changed; "" for none.
+std::string ChangedShape(const DatabaseDump& before, const DatabaseDump& after) {
+    std::vector<std::string> parts;
+    for (const DumpDifference& change : CompareDumps(before, after)) {
+        if (change.kind == DumpDifference::kChanged) {
+            parts.push_back(change.table + "." + change.column);
+        } else {
+            parts.push_back((change.kind == DumpDifference::kAdded ? "+" : "-") + change.table);
+        }
+    }
+    return SortedWords(parts);
+}
+
+// A shape as a row writes it, in ChangedShape's order.
+std::string SortedShape(const std::string& shape) {
+    std::istringstream words(shape);
+    return SortedWords({std::istream_iterator<std::string>{words}, {}});
 }
 
 TEST_F(KVCommandLineTest, EveryKeywordWorksAgainstTheServer) {
@@ -461,13 +418,15 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
         std::vector<std::string> lines;
         std::vector<std::string> errors;
         int exit_code;
+        std::string changed = "";  // ChangedShape of the run
     } cases[] = {
         {"every command succeeds",
          Login({"-addrelease", "Alpha", "Causes2", "-logout"}),
          {"login completed successfully", "addrelease completed successfully",
           "logout completed successfully"},
          {},
-         0},
+         0,
+         "+KorvaneProductRelease"},
         {"wrong password",
          {"-login", "127.0.0.1", Port(), "alice", "wrong"},
          {"login << Failed (Command Processing Failed) >>"},
@@ -542,6 +501,7 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
          {cause + "logout: not logged in"},
          255},
     };
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramOutcome outcome = RunRaw(c.args);
@@ -549,6 +509,9 @@ TEST_F(KVCommandLineTest, FailuresSayTheirCauseAndFailTheRun) {
         EXPECT_EQ(outcome.lines, c.lines) << outcome.output;
         EXPECT_EQ(outcome.errors, c.errors);
         EXPECT_EQ(outcome.exit_code, c.exit_code);
+        DatabaseDump after = Stored();
+        EXPECT_EQ(ChangedShape(before, after), c.changed);
+        before = std::move(after);
     }
 }
 
@@ -615,7 +578,8 @@ TEST_F(KVCommandLineTest, AnEmptyCategoryAddsAnItemWithoutOne) {
 
 // A name given that matches nothing, in any command that names things by
 // text, and parameters past a command's last position fail the command
-// with their cause, and the server holds what it held before.
+// with their cause, and the server holds what it held before, every row of
+// it.
 TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) {
     const ProgramOutcome setup = Run({"-addrelease",
                                       "Alpha",
@@ -734,9 +698,10 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
          {"addcomment: parameter 5 (comment) is missing",
           "-help: no command --help (KVCommandLine --help lists them)"}},
     };
+    // Each row changes nothing, so what one row leaves is the next one's start.
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = ReadState();
         const ProgramOutcome outcome = Run(c.commands);
         std::vector<std::string> lines = {"login completed successfully"};
         lines.insert(lines.end(), c.lines.begin(), c.lines.end());
@@ -747,7 +712,9 @@ TEST_F(KVCommandLineTest, UnknownNamesAndSurplusParametersFailAndChangeNothing) 
         EXPECT_EQ(outcome.lines, lines) << outcome.output;
         EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(outcome.exit_code, 255);
-        EXPECT_EQ(ReadState(), before);
+        DatabaseDump after = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
+        before = std::move(after);
     }
 }
 
@@ -804,6 +771,8 @@ TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
          "inactivaterelease: " + refused +
              "inactivate the release (it needs full control of the release's product)"},
     };
+    // A refusal stores nothing.
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);
         const ProgramOutcome outcome = RunRaw(LoginAs(c.user, c.commands));
@@ -811,12 +780,15 @@ TEST_F(KVCommandLineTest, RefusalsSayWhatTheServerMeant) {
             << outcome.output;
         EXPECT_EQ(outcome.errors, std::vector<std::string>{"KVCommandLine: " + c.cause});
         EXPECT_EQ(outcome.exit_code, 255);
+        DatabaseDump after = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
+        before = std::move(after);
     }
 }
 
 // A command that fails changes nothing: every check it can fail is made
-// before its first change. Each row fails, names its cause, and leaves the
-// server as it was, as the client library reads it.
+// before its first change. Each row fails, names its cause, and leaves every
+// row of the server's database as it was.
 TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
     const int64_t commenters = fixture_->AddGroup("Commenters", {{catalogue_.product_ids[0], 2}});
     ASSERT_GE(commenters, 0);
@@ -871,7 +843,24 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
                                       "Alpha",
                                       "Undo 2",
                                       "Alpha",
-                                      "Undo 3"});
+                                      "Undo 3",
+                                      "-additem",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Priority 1",
+                                      "",
+                                      "Linked U",
+                                      "Words",
+                                      "-linkitems",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Kept",
+                                      "Alpha",
+                                      "Undo",
+                                      "Defect",
+                                      "Linked U"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
     {
         // Two groups of one name, made past the console.
@@ -1036,6 +1025,26 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          Login({"-updateconversationgroup", "Team U", "", "", "x/y"}),
          {"updateconversationgroup << Failed (" + failed + ") >>"},
          {"updateconversationgroup: parameter 4: the group name \"x/y" + separator}},
+        // A link or a file named again is no change to send.
+        {"items linked already",
+         Login({"-linkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect",
+                "Linked U"}),
+         {"linkitems << Failed (" + failed + ") >>"},
+         {"linkitems: the items are linked already"}},
+        {"items not linked",
+         Login({"-unlinkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect",
+                "Kept"}),
+         {"unlinkitems << Failed (" + failed + ") >>"},
+         {"unlinkitems: the items are not linked"}},
+        {"a child release held already",
+         Login({"-addproductdefinition", "Alpha", "Undo", "Alpha", "Undo 2"}),
+         {"addproductdefinition << Failed (" + failed + ") >>"},
+         {"addproductdefinition: the server refused to add the child release: the release holds "
+          "that child release (status 3)"}},
+        {"a file the item does not have",
+         Login({"-deleteattachment", "Alpha", "Undo", "Defect", "Kept", "gone.txt"}),
+         {"deleteattachment << Failed (" + failed + ") >>"},
+         {"deleteattachment: parameter 5: the item has no attachment named \"gone.txt\""}},
         {"an item linked to itself",
          Login(
              {"-linkitems", "Alpha", "Undo", "Defect", "Kept", "Alpha", "Undo", "Defect", "Kept"}),
@@ -1043,9 +1052,10 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
          {"linkitems: parameters 5 to 8 name the item of parameters 1 to 4: an item cannot be "
           "linked to itself"}},
     };
+    // Each row changes nothing, so what one row leaves is the next one's start.
+    DatabaseDump before = Stored();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = ReadState();
         const ProgramOutcome outcome = RunRaw(c.args);
         std::vector<std::string> lines;
         if (c.exit_code == 255) {
@@ -1059,23 +1069,45 @@ TEST_F(KVCommandLineTest, ACommandThatFailsChangesNothing) {
         EXPECT_EQ(outcome.lines, lines) << outcome.output;
         EXPECT_EQ(outcome.errors, errors);
         EXPECT_EQ(outcome.exit_code, c.exit_code);
-        EXPECT_EQ(ReadState(), before);
+        DatabaseDump after = Stored();
+        EXPECT_EQ(DescribeDifferences(CompareDumps(before, after)), "(no difference)");
+        before = std::move(after);
     }
 }
 
 // The other side of the refused blank levels and names: blanks around the
 // name of a level are no level of their own, and a release name that holds
-// more than blanks is stored.
+// more than blanks is stored as given. Each row stores what it names and
+// nothing else.
 TEST_F(KVCommandLineTest, BlanksAroundANameAreNoLevel) {
-    const ProgramOutcome outcome =
-        Run({"-addconversationgroup", "Child", "", "", " Lvl1 / Lvl2 ", "-addconversationtopic",
-             "Lvl1/Lvl2/Child ", "Talk", "-addrelease", "Alpha", " R 9 "});
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    const std::string group = "+KorvaneConversationGroup";
+    const struct {
+        std::vector<std::string> command;
+        std::string stored;  // the rows added
+        std::string shown;   // in the rows added
+    } cases[] = {
+        {{"-addconversationgroup", "Child", "", "", " Lvl1 / Lvl2 "},
+         group + " " + group + " " + group,
+         "Name=Lvl2;"},
+        {{"-addconversationtopic", "Lvl1/Lvl2/Child ", "Talk"},
+         "+KorvaneConversationDocument",
+         "Title=Talk;"},
+        {{"-addrelease", "Alpha", " R 9 "}, "+KorvaneProductRelease", "Version= R 9 ;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        const DatabaseDump before = Stored();
+        const ProgramOutcome outcome = Run(c.command);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+        const DatabaseDump after = Stored();
+        EXPECT_EQ(ChangedShape(before, after), c.stored);
+        const std::string changes = DescribeDifferences(CompareDumps(before, after));
+        EXPECT_NE(changes.find(c.shown), std::string::npos) << changes;
+    }
     auto reader = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(ReadTagged(reader.get(), "Lvl1"),
               "group Lvl1\ngroup Lvl1/Lvl2\ngroup Lvl1/Lvl2/Child\ntopic Lvl1/Lvl2/Child/Talk\n");
-    EXPECT_NE(ReadState().find("  R 9  1 "), std::string::npos) << "stored as given";
 }
 
 // A parameter left out of a command that changes something keeps what is
@@ -1085,6 +1117,7 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
         Run({"-addrelease", "Alpha", "Keep", "Release notes", "-addconversationgroup", "Team K",
              "About", "Alpha", "-addconversationtopic", "Team K", "Hello K"});
     ASSERT_EQ(setup.exit_code, 0) << setup.output;
+    const DatabaseDump before = Stored();
     const ProgramOutcome outcome = Run({"-updaterelease", "Alpha", "Keep", "Keep 2",
                                         "-updateconversationgroup", "Team K", "", "", "Team K2"});
     EXPECT_EQ(outcome.lines,
@@ -1093,6 +1126,12 @@ TEST_F(KVCommandLineTest, LeftOutParametersKeepWhatIsStored) {
                                         "updateconversationgroup completed successfully"}))
         << outcome.output;
     EXPECT_EQ(outcome.exit_code, 0);
+    // The names and nothing else.
+    EXPECT_EQ(
+        ChangedShape(before, Stored()),
+        SortedShape("KorvaneProductRelease.Version KorvaneProductRelease.RecordLastModTimestamp "
+                    "KorvaneConversationGroup.Name "
+                    "KorvaneConversationGroup.RecordLastModTimestamp"));
 
     auto client = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(client, nullptr);
@@ -1167,10 +1206,17 @@ TEST_F(KVCommandLineTest, AUserNamedTwiceJoinsASprintOnce) {
 // twice: before the request reaches the server and after the server stored
 // it, its reply lost. The console cannot tell the two apart, so its cause is
 // the same, and true for both: what is read back after each differs only by
-// the step in flight.
+// the step in flight, and the whole database holds those rows and no other
+// change.
 TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
     AddRelease("Cuts");
     const std::string lost = "the connection to the server was lost; ";
+    const std::string sprint = "+KorvaneSprintDefinition";
+    const std::string joined = " +KorvaneSprintUser";
+    const std::string left = " -KorvaneSprintUser";
+    const std::string renamed =
+        "KorvaneSprintDefinition.Name KorvaneSprintDefinition.RecordLastModTimestamp";
+    const std::string group = "+KorvaneConversationGroup";
     struct Case {
         std::vector<std::string> before;  // run first, uncut
         std::vector<std::string> command;
@@ -1179,6 +1225,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
         std::string cause;
         std::string stored_if_cut_before;
         std::string stored_if_cut_after;
+        // ChangedShape of the command, cut before and after.
+        std::string changed_if_cut_before;
+        std::string changed_if_cut_after;
     } cases[] = {
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
@@ -1186,14 +1235,29 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          1,
          "whether the sprint \"N{}\" was added is not known and its users were not set",
          "",
-         "sprint N{}:\n"},
+         "sprint N{}:\n",
+         "",
+         sprint},
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
          301,
          1,
          "the sprint \"N{}\" was added but its users were not set",
          "sprint N{}:\n",
-         "sprint N{}:\n"},
+         "sprint N{}:\n",
+         sprint,
+         sprint},
+        // A new sprint has no users to clear, and the server says no: its
+        // users are read to tell that from a refusal.
+        {{},
+         {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
+         302,
+         1,
+         "the sprint \"N{}\" was added but its users were not set",
+         "sprint N{}:\n",
+         "sprint N{}:\n",
+         sprint,
+         sprint},
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
          300,
@@ -1201,7 +1265,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"N{}\" was added but whether \"alice\" joined it is not known and \"bob\" "
          "was never asked to join it",
          "sprint N{}:\n",
-         "sprint N{}: alice\n"},
+         "sprint N{}: alice\n",
+         sprint,
+         sprint + joined},
         {{},
          {"-addsprint", "N{}", "Alpha", "Cuts", "", "alice,bob"},
          300,
@@ -1209,7 +1275,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"N{}\" was added and \"alice\" joined it, but whether \"bob\" joined it is "
          "not known",
          "sprint N{}: alice\n",
-         "sprint N{}: alice bob\n"},
+         "sprint N{}: alice bob\n",
+         sprint + joined,
+         sprint + joined + joined},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}b", "", "", "alice,bob"},
          292,
@@ -1217,7 +1285,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "whether the sprint \"U{}\" was changed (now \"U{}b\") is not known and its users were "
          "left as they were",
          "sprint U{}: carol\n",
-         "sprint U{}b: carol\n"},
+         "sprint U{}b: carol\n",
+         "",
+         renamed},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}b", "", "", "alice,bob"},
          301,
@@ -1225,7 +1295,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"U{}\" was changed (now \"U{}b\") but whether its users were removed is "
          "not known and the new ones were not added",
          "sprint U{}b: carol\n",
-         "sprint U{}b:\n"},
+         "sprint U{}b:\n",
+         renamed,
+         renamed + left},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}", "", "", "alice,bob"},
          300,
@@ -1233,7 +1305,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"U{}\" was changed and its users were removed, but whether \"alice\" "
          "joined it is not known and \"bob\" was never asked to join it",
          "sprint U{}:\n",
-         "sprint U{}: alice\n"},
+         "sprint U{}: alice\n",
+         left,
+         left + joined},
         {{"-addsprint", "U{}", "Alpha", "Cuts", "", "carol"},
          {"-updatesprint", "U{}", "Alpha", "Cuts", "U{}", "", "", "alice,bob"},
          300,
@@ -1241,7 +1315,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the sprint \"U{}\" was changed, its users were removed and \"alice\" joined it, but "
          "whether \"bob\" joined it is not known",
          "sprint U{}: alice\n",
-         "sprint U{}: alice bob\n"},
+         "sprint U{}: alice bob\n",
+         left + joined,
+         left + joined + joined},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
          315,
@@ -1249,7 +1325,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "whether the group \"G{}/New\" was made is not known and the group \"Child\" was not "
          "added",
          "group G{}\n",
-         "group G{}\ngroup G{}/New\n"},
+         "group G{}\ngroup G{}/New\n",
+         "",
+         group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
          315,
@@ -1257,7 +1335,9 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the group \"G{}/New\" was made but whether the group \"G{}/New/Deeper\" was made is "
          "not known and the group \"Child\" was not added",
          "group G{}\ngroup G{}/New\n",
-         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n"},
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n",
+         group,
+         group + " " + group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationgroup", "Child", "", "", "G{}/New/Deeper"},
          315,
@@ -1265,21 +1345,55 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
          "the groups \"G{}/New\" and \"G{}/New/Deeper\" were made but whether the group "
          "\"Child\" was added is not known",
          "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\n",
-         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\ngroup G{}/New/Deeper/Child\n"},
+         "group G{}\ngroup G{}/New\ngroup G{}/New/Deeper\ngroup G{}/New/Deeper/Child\n",
+         group + " " + group,
+         group + " " + group + " " + group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationtopic", "G{}/NQ", "T"},
          315,
          1,
          "whether the group \"G{}/NQ\" was made is not known and the topic \"T\" was not added",
          "group G{}\n",
-         "group G{}\ngroup G{}/NQ\n"},
+         "group G{}\ngroup G{}/NQ\n",
+         "",
+         group},
         {{"-addconversationgroup", "G{}"},
          {"-addconversationtopic", "G{}/NQ", "T"},
          321,
          1,
          "the group \"G{}/NQ\" was made but whether the topic \"T\" was added is not known",
          "group G{}\ngroup G{}/NQ\n",
-         "group G{}\ngroup G{}/NQ\ntopic G{}/NQ/T\n"},
+         "group G{}\ngroup G{}/NQ\ntopic G{}/NQ/T\n",
+         group,
+         group + " +KorvaneConversationDocument"},
+        // A command of one change names it as not known.
+        {{},
+         {"-addrelease", "Alpha", "C{}"},
+         138,
+         1,
+         "whether the server carried out the request to add the release is not known",
+         "",
+         "",
+         "",
+         "+KorvaneProductRelease"},
+        {{"-additem", "Alpha", "Cuts", "Defect", "Priority 1", "", "C{}", "Words"},
+         {"-updateitem", "Alpha", "Cuts", "Defect", "C{}", "", "", "", "c{}"},
+         177,
+         1,
+         "whether the server carried out the request to update the item is not known",
+         "",
+         "",
+         "",
+         "+KorvaneItemEditHistory KorvaneItem.RecordLastModTimestamp KorvaneItem.Summary"},
+        {{"-addconversationgroup", "G{}", "-addconversationtopic", "G{}", "T"},
+         {"-deleteconversationtopic", "G{}", "T"},
+         325,
+         1,
+         "whether the server carried out the request to delete the topic is not known",
+         "group G{}\ntopic G{}/T\n",
+         "group G{}\n",
+         "",
+         "-KorvaneConversationDocument"},
     };
     auto reader = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(reader, nullptr);
@@ -1298,6 +1412,7 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
             if (!before.empty()) {
                 ASSERT_EQ(Run(before).exit_code, 0);
             }
+            const DatabaseDump start = Stored();
             CuttingRelay relay(fixture_->Server().ClientPort(), c.request, c.occurrence, point);
             ASSERT_TRUE(relay.Start());
             std::vector<std::string> args = {"-login", "127.0.0.1", std::to_string(relay.Port()),
@@ -1314,6 +1429,8 @@ TEST_F(KVCommandLineTest, ACutCommandSaysWhatItStoredAgainstTheServer) {
                 << outcome.output;
             EXPECT_EQ(ReadTagged(reader.get(), tag),
                       Tagged(after ? c.stored_if_cut_after : c.stored_if_cut_before, tag));
+            EXPECT_EQ(ChangedShape(start, Stored()),
+                      SortedShape(after ? c.changed_if_cut_after : c.changed_if_cut_before));
         }
     }
 }
@@ -1326,17 +1443,21 @@ TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
     ASSERT_EQ(Run({"-addsprint", "Same1", "Alpha", "Same", "", "alice,bob"}).exit_code, 0);
     auto reader = fixture_->LogOn("bob", kPassword);
     ASSERT_NE(reader, nullptr);
+    // A row sent is cleared (both rows removed), then bob added.
     const struct {
         const char* users;
         bool sent;
         const char* stored;
+        const char* changed;
     } cases[] = {
-        {"BOB, alice", false, "sprint Same1: alice bob\n"},
-        {"bob,alice,Bob", false, "sprint Same1: alice bob\n"},
-        {"bob", true, "sprint Same1: bob\n"},
+        {"BOB, alice", false, "sprint Same1: alice bob\n", ""},
+        {"bob,alice,Bob", false, "sprint Same1: alice bob\n", ""},
+        {"bob", true, "sprint Same1: bob\n",
+         "+KorvaneSprintUser -KorvaneSprintUser -KorvaneSprintUser"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.users);
+        const DatabaseDump before = Stored();
         // The clearing cut: a command that sends it fails.
         CuttingRelay relay(fixture_->Server().ClientPort(), 301, 1,
                            CuttingRelay::CutPoint::kAfterServer);
@@ -1352,6 +1473,244 @@ TEST_F(KVCommandLineTest, ASprintsOwnUsersAreNotSentAgain) {
                       0);
         }
         EXPECT_EQ(ReadTagged(reader.get(), "Same1"), c.stored);
+        EXPECT_EQ(ChangedShape(before, Stored()), c.changed);
+    }
+}
+
+// A command that sends back what is stored stores nothing: no row
+// rewritten, no history line, no notice to a watcher. The smallest real
+// change of the same field is stored, recorded once where the server
+// records one, and told. bob watches each row's item for any change. A
+// file or a link has no look: one named again is refused before anything
+// is sent (ACommandThatFailsChangesNothing).
+TEST_F(KVCommandLineTest, ALookStoresNothingAndAChangeIsRecordedAndTold) {
+    AddRelease("Looks");
+    AddRelease("Looks 2");
+    const std::string attachment = fixture_->Server().PathInTemp("look.txt");
+    std::ofstream(attachment) << "looked at";
+    const std::vector<std::string> item = {"Alpha", "Looks", "Defect", "L{}"};
+    auto on_item = [&](const char* keyword, std::vector<std::string> rest) {
+        std::vector<std::string> command = {keyword};
+        command.insert(command.end(), item.begin(), item.end());
+        command.insert(command.end(), rest.begin(), rest.end());
+        return command;
+    };
+    const std::vector<std::string> add_item = {"-additem",   "Alpha", "Looks", "Defect",
+                                               "Priority 1", "",      "L{}",   "Words"};
+    auto after_item = [&](std::vector<std::string> more) {
+        std::vector<std::string> commands = add_item;
+        commands.insert(commands.end(), more.begin(), more.end());
+        return commands;
+    };
+    // An item edit: its column and time, one history line, one notice.
+    auto edited = [](const std::string& columns) {
+        return "+KorvaneItemEditHistory +KorvaneMessage " + columns +
+               " KorvaneItem.RecordLastModTimestamp";
+    };
+    // A link joins two items, each edited, one of them watched.
+    const std::vector<std::string> other = {"Alpha", "Looks", "Defect", "M{}"};
+    auto with_other = [&](std::vector<std::string> command) {
+        command.insert(command.end(), other.begin(), other.end());
+        return command;
+    };
+    const std::vector<std::string> add_two = after_item(
+        {"-additem", "Alpha", "Looks", "Defect", "Priority 1", "", "M{}", "Other words"});
+    const std::string linked =
+        "+KorvaneItemEditHistory +KorvaneItemEditHistory +KorvaneMessage "
+        "KorvaneItem.RecordLastModTimestamp KorvaneItem.RecordLastModTimestamp";
+    const std::string release = "KorvaneProductRelease.";
+    const std::string sprint = "KorvaneSprintDefinition.";
+    const std::string group = "KorvaneConversationGroup.";
+    const std::string topic = "KorvaneConversationDocument.";
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup;
+        std::vector<std::string> look;  // none when empty
+        std::vector<std::string> change;
+        std::string changed;  // ChangedShape of the change
+        std::string shown;    // in the change's differences
+    } cases[] = {
+        {"an item's summary", add_item, on_item("-updateitem", {"", "", "", "L{}"}),
+         on_item("-updateitem", {"", "", "", "l{}"}), edited("KorvaneItem.Summary"), "-> \"l{}\""},
+        {"an item's description", add_item, on_item("-updateitem", {"", "", "", "", "Words"}),
+         on_item("-updateitem", {"", "", "", "", "words"}), edited("KorvaneItem.Description"),
+         "-> \"words\""},
+        {"an item's description, a blank become another space",
+         after_item(on_item("-updateitem", {"", "", "", "", "a b"})),
+         on_item("-updateitem", {"", "", "", "", "a b"}),
+         on_item("-updateitem", {"", "", "", "", "a\vb"}), edited("KorvaneItem.Description"),
+         "-> \"a\\x0Bb\""},
+        {"an item's priority", add_item, on_item("-updateitem", {"", "Priority 1"}),
+         on_item("-updateitem", {"", "Priority 2"}),
+         edited("KorvaneItem.ItemPriorityID KorvaneItemPriority.NumberItemReferences "
+                "KorvaneItemPriority.NumberItemReferences"),
+         "ItemPriorityID"},
+        {"an item's assignee", after_item(on_item("-assignuser", {"alice"})),
+         on_item("-assignuser", {"alice"}), on_item("-assignuser", {"carol"}),
+         edited("KorvaneItem.AssignedUserID"), "AssignedUserID"},
+        {"an item's target release", after_item(on_item("-assigntargetrelease", {"Looks"})),
+         on_item("-assigntargetrelease", {"Looks"}), on_item("-assigntargetrelease", {"Looks 2"}),
+         edited("KorvaneItem.TargetProductReleaseID KorvaneProductRelease.NumberItemReferences "
+                "KorvaneProductRelease.NumberItemReferences"),
+         "TargetProductReleaseID"},
+        {"an item made active", add_item, on_item("-activateitem", {}),
+         on_item("-inactivateitem", {}), edited("KorvaneItem.ItemActive"),
+         "ItemActive: \"true\" -> \"false\""},
+        {"an item's file added",
+         add_item,
+         {},
+         on_item("-addattachment", {attachment}),
+         edited("+(BLOB) +KorvaneItemExtFileRef"),
+         "DisplayFilename=look.txt"},
+        {"an item's file removed",
+         after_item(on_item("-addattachment", {attachment})),
+         {},
+         on_item("-deleteattachment", {"look.txt"}),
+         edited("-(BLOB) -KorvaneItemExtFileRef"),
+         "DisplayFilename=look.txt"},
+        {"an item's link added",
+         add_two,
+         {},
+         with_other(on_item("-linkitems", {})),
+         linked + " +KorvaneItemLink",
+         "KorvaneItemLink"},
+        {"an item's link removed",
+         [&] {
+             std::vector<std::string> setup = add_two;
+             const std::vector<std::string> link = with_other(on_item("-linkitems", {}));
+             setup.insert(setup.end(), link.begin(), link.end());
+             return setup;
+         }(),
+         {},
+         with_other(on_item("-unlinkitems", {})),
+         linked + " -KorvaneItemLink",
+         "KorvaneItemLink"},
+        {"an item's step",
+         add_item,
+         {},
+         on_item("-transitionitem", {"Assign"}),
+         "+KorvaneMessage +KorvaneWorkflowHistory KorvaneItem.StepID "
+         "KorvaneItem.RecordLastModTimestamp",
+         "StepID"},
+        {"an item's comment",
+         add_item,
+         {},
+         on_item("-addcomment", {"Seen"}),
+         "+KorvaneComment",
+         "Text=Seen"},
+        {"an item's sprint",
+         after_item({"-addsprint",           "S{}",   "Alpha", "Looks",  "",    "",
+                     "-addsprint",           "T{}",   "Alpha", "Looks",  "",    "",
+                     "-assigntargetrelease", "Alpha", "Looks", "Defect", "L{}", "Looks",
+                     "-additemtosprint",     "Alpha", "Looks", "Defect", "L{}", "S{}"}),
+         on_item("-additemtosprint", {"S{}"}), on_item("-additemtosprint", {"T{}"}),
+         "+KorvaneSprintItem -KorvaneSprintItem", "SprintDefID"},
+        {"an item out of a sprint",
+         after_item({"-addsprint", "S{}", "Alpha", "Looks", "", "", "-assigntargetrelease", "Alpha",
+                     "Looks", "Defect", "L{}", "Looks", "-additemtosprint", "Alpha", "Looks",
+                     "Defect", "L{}", "S{}"}),
+         {},
+         on_item("-removeitemfromsprint", {}),
+         "-KorvaneSprintItem",
+         "SprintDefID"},
+        {"an item sent back as read, then its resolution", add_item, on_item("-updateitem", {}),
+         on_item("-updateitem", {"", "", "", "", "", "", "Fixed"}),
+         edited("KorvaneItem.Resolution"), "-> \"Fixed\""},
+        {"a release's child release",
+         {"-addrelease", "Alpha", "R{}", "-addrelease", "Beta", "B{}", "-addproductdefinition",
+          "Alpha", "R{}", "Beta", "B{}"},
+         {},
+         {"-deleteproductdefinition", "Alpha", "R{}", "Beta", "B{}"},
+         "-KorvaneProductDefinition",
+         "ChildProductReleaseID"},
+        {"a release's name",
+         {"-addrelease", "Alpha", "R{}", "Notes"},
+         {"-updaterelease", "Alpha", "R{}", "R{}"},
+         {"-updaterelease", "Alpha", "R{}", "r{}"},
+         release + "RecordLastModTimestamp " + release + "Version",
+         "-> \"r{}\""},
+        {"a release's description",
+         {"-addrelease", "Alpha", "R{}", "Notes"},
+         {"-updaterelease", "Alpha", "R{}", "R{}", "Notes"},
+         {"-updaterelease", "Alpha", "R{}", "R{}", "notes"},
+         release + "Description " + release + "RecordLastModTimestamp",
+         "-> \"notes\""},
+        {"a release made active",
+         {"-addrelease", "Alpha", "R{}", "Notes"},
+         {"-activaterelease", "Alpha", "R{}"},
+         {"-inactivaterelease", "Alpha", "R{}"},
+         release + "Active " + release + "RecordLastModTimestamp",
+         "Active: \"true\" -> \"false\""},
+        {"a sprint's description and users",
+         {"-addsprint", "S{}", "Alpha", "Looks", "Plan", "alice,bob"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "S{}", "", "Plan", "Bob,alice"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "S{}", "", "plan", "Bob,alice"},
+         sprint + "Description " + sprint + "RecordLastModTimestamp",
+         "-> \"plan\""},
+        {"a sprint's name",
+         {"-addsprint", "S{}", "Alpha", "Looks", "Plan", "alice,bob"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "S{}"},
+         {"-updatesprint", "S{}", "Alpha", "Looks", "s{}"},
+         sprint + "Name " + sprint + "RecordLastModTimestamp",
+         "-> \"s{}\""},
+        {"a group's name and description",
+         {"-addconversationgroup", "G{}", "About"},
+         {"-updateconversationgroup", "G{}", "", "", "G{}", "About"},
+         {"-updateconversationgroup", "G{}", "", "", "G{}", "about"},
+         group + "Description " + group + "RecordLastModTimestamp",
+         "-> \"about\""},
+        {"a topic's title",
+         {"-addconversationgroup", "G{}", "-addconversationtopic", "G{}", "T{}"},
+         {"-updateconversationtopic", "G{}", "T{}", "T{}"},
+         {"-updateconversationtopic", "G{}", "T{}", "t{}"},
+         topic + "RecordLastModTimestamp " + topic + "Title",
+         "-> \"t{}\""},
+        {"a topic's text",
+         {"-addconversationgroup", "G{}", "-addconversationtopic", "G{}", "T{}",
+          "-setconversationtopictext", "G{}", "T{}", "Old"},
+         {"-setconversationtopictext", "G{}", "T{}", "Old"},
+         {"-setconversationtopictext", "G{}", "T{}", "Old."},
+         topic + "RecordLastModTimestamp " + topic + "Text",
+         "-> \"Old.\""},
+    };
+    auto watcher = fixture_->LogOn("bob", kPassword);
+    ASSERT_NE(watcher, nullptr);
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = "look" + std::to_string(++row);
+        auto tagged = [&](const std::vector<std::string>& words) {
+            std::vector<std::string> out;
+            for (const std::string& word : words) {
+                out.push_back(Tagged(word, tag));
+            }
+            return out;
+        };
+        const ProgramOutcome setup = Run(tagged(c.setup));
+        ASSERT_EQ(setup.exit_code, 0) << setup.output;
+        CClientDataItem watched;
+        if (ReadItem(watcher.get(), Tagged("L{}", tag).c_str(), &watched)) {
+            CClientDataNotificationDefinition watch;
+            watch.ItemID = watched.ID;
+            watch.UserID = watcher->GetLoggedInUserID();
+            watch.NotificationSource = 1;
+            watch.UserDefinedWatchType = 0;
+            ASSERT_EQ(watcher->AddItemWatch(watch), 0);
+        }
+        DatabaseDump looked = Stored();
+        if (!c.look.empty()) {
+            const ProgramOutcome look = Run(tagged(c.look));
+            EXPECT_EQ(look.exit_code, 0) << look.output;
+            DatabaseDump after_look = Stored();
+            EXPECT_EQ(DescribeDifferences(CompareDumps(looked, after_look)), "(no difference)");
+            looked = std::move(after_look);
+        }
+        const ProgramOutcome change = Run(tagged(c.change));
+        EXPECT_EQ(change.exit_code, 0) << change.output;
+        const DatabaseDump changed = Stored();
+        EXPECT_EQ(ChangedShape(looked, changed), SortedShape(c.changed));
+        const std::string differences = DescribeDifferences(CompareDumps(looked, changed));
+        EXPECT_NE(differences.find(Tagged(c.shown, tag)), std::string::npos) << differences;
     }
 }
 
