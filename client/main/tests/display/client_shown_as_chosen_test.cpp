@@ -261,7 +261,11 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
                  }).qt.empty());
     ASSERT_TRUE(Key("Return"));
     ASSERT_FALSE(WaitForFramed(kEditItem).title.empty());
-    ASSERT_TRUE(PressUntil("Tab", kEditItem, "the description", ControlId(kItemDescription), 20));
+    // Edit Item opens with the keyboard in the description, where Tab is text.
+    ASSERT_FALSE(WaitForNode(kEditItem, "the description with the keyboard", [](const ScreenNode& node) {
+                     return ControlId(kItemDescription)(node) &&
+                            node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
+                 }).qt.empty());
 
     Step("the second line's start, then Shift+End");
     const NodeMatch text = [](const ScreenNode& node) {
@@ -317,6 +321,17 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
 
     Step("Ctrl+B, then OK");
     ASSERT_TRUE(Key("ctrl+b"));
+    // The bold line stays highlighted alone.
+    ASSERT_TRUE(WaitForInputTaken());
+    SavePicture("second-line-bold");
+    const ScreenImage bold = Picture();
+    Extent still;
+    for (int32_t y = area.y; y < area.Bottom(); ++y) {
+        for (int32_t x = area.x; x < area.Right(); ++x) {
+            if (bold.At(x, y) == highlight) still.Add(x, y);
+        }
+    }
+    EXPECT_GT(still.top, lines[0].bottom) << "after Ctrl+B the first line is highlighted too";
     // Ctrl+Tab leaves the editor for OK, enabled by the change.
     ASSERT_TRUE(Key("ctrl+Tab"));
     ASSERT_FALSE(WaitForNode(kEditItem, "OK enabled with the keyboard", [](const ScreenNode& node) {
@@ -325,13 +340,18 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForWindowGone(kEditItem));
     std::string formatting;
+    std::string description;
     ASSERT_TRUE(WaitUntil("a formatting stored", [&](const ScreenState&) {
         std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
         CClientDataItem stored;
         if (reader == nullptr || reader->GetItem(item_, stored) != 0) return false;
         formatting = CBrixString(stored.DescriptionTL).GetAnsi();
+        description = CBrixString(stored.Description).GetAnsi();
         return !formatting.empty();
     }));
+    // The letters as they were, whatever the line breaks.
+    description.erase(std::remove(description.begin(), description.end(), '\r'), description.end());
+    EXPECT_EQ(description, kDescription);
     std::set<std::pair<int, int>> expected;
     for (int i = 0; i < 10; ++i) expected.emplace(1, i);
     EXPECT_EQ(BoldCharacters(formatting), expected) << formatting;
