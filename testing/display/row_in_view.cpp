@@ -17,7 +17,8 @@ using platform::ScreenRect;
 uint32_t MostCommonColour(const ScreenImage& picture, const ScreenRect& area) {
     std::map<uint32_t, int> counts;
     for (int32_t y = area.y; y < area.Bottom(); ++y) {
-        for (int32_t x = area.x; x < area.Right(); ++x) ++counts[picture.At(x, y)];
+        for (int32_t x = area.x; x < area.Right(); ++x)
+            ++counts[picture.At(x, y)];
     }
     uint32_t colour = 0;
     int best = 0;
@@ -41,7 +42,8 @@ ScreenRect RowArea(const ScreenNode& list) {
     ScreenRect area = list.rect;
     for (const ScreenNode& child : list.children) {
         const ScreenRect& bar = child.rect;
-        if (bar.IsEmpty() || !area.Intersects(bar)) continue;
+        if (bar.IsEmpty() || !area.Intersects(bar))
+            continue;
         // A bar along the bottom is wide and low; one along the right narrow
         // and high.
         if (bar.w > bar.h && bar.Bottom() >= area.Bottom() - 1) {
@@ -59,7 +61,8 @@ std::string CheckChosenRowBelowFirstScreenful(const ScreenNode& list, const Scre
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const ScreenNode& row) {
         return row.text.rfind(chosen, 0) == 0;
     });
-    if (found == rows.end()) return chosen + " is not among the rows shown";
+    if (found == rows.end())
+        return chosen + " is not among the rows shown";
     const ScreenNode& row = *found;
     const ScreenRect area = RowArea(list);
     // Wholly in view from top to bottom (a row spans the list's width, under
@@ -68,16 +71,20 @@ std::string CheckChosenRowBelowFirstScreenful(const ScreenNode& list, const Scre
     const auto whole = [&](const ScreenNode& each) {
         return each.rect.y >= area.y && each.rect.Bottom() - 1 <= area.Bottom();
     };
-    const std::string where = " (rows in " + Describe(area) + ", " + chosen + " at " +
-                              Describe(row.rect) + ")";
-    if (!row.checked.value_or(false)) return chosen + " is not selected";
-    if (!whole(row)) return chosen + " is not wholly in view" + where;
-    if (found == rows.begin()) return chosen + " is the top row shown" + where;
+    const std::string where =
+        " (rows in " + Describe(area) + ", " + chosen + " at " + Describe(row.rect) + ")";
+    if (!row.checked.value_or(false))
+        return chosen + " is not selected";
+    if (!whole(row))
+        return chosen + " is not wholly in view" + where;
+    if (found == rows.begin())
+        return chosen + " is the top row shown" + where;
     const ScreenNode& above = *(found - 1);
-    if (above.checked.value_or(false)) return "the row above " + chosen + " is selected too";
+    if (above.checked.value_or(false))
+        return "the row above " + chosen + " is selected too";
     if (found + 1 != rows.end() && whole(*(found + 1))) {
-        return "the list is scrolled further than " + chosen + " needs: " +
-               (found + 1)->text.substr(0, (found + 1)->text.find('\t')) +
+        return "the list is scrolled further than " + chosen +
+               " needs: " + (found + 1)->text.substr(0, (found + 1)->text.find('\t')) +
                " below it is wholly in view too" + where;
     }
     const int32_t height = row.rect.h - 1;
@@ -92,16 +99,17 @@ std::string CheckChosenRowBelowFirstScreenful(const ScreenNode& list, const Scre
     const uint32_t plain = MostCommonColour(picture, above.rect);
     int32_t on_plain = 0;
     for (int32_t y = row.rect.y; y < row.rect.Bottom(); ++y) {
-        for (int32_t x = row.rect.x; x < row.rect.Right(); ++x) on_plain += picture.At(x, y) == plain;
+        for (int32_t x = row.rect.x; x < row.rect.Right(); ++x)
+            on_plain += picture.At(x, y) == plain;
     }
     if (on_plain * 2 >= row.rect.w * row.rect.h) {
         return "the picture shows " + chosen + " as plain as the row above it";
     }
     for (const ScreenNode& each : rows) {
-        if (whole(each) &&
-            picture.CountColours(each.rect.x, each.rect.y, each.rect.Right(), each.rect.Bottom()) < 3) {
-            return "the picture shows no text in the row " + each.text.substr(0, each.text.find('\t')) +
-                   " at " + Describe(each.rect);
+        if (whole(each) && picture.CountColours(each.rect.x, each.rect.y, each.rect.Right(),
+                                                each.rect.Bottom()) < 3) {
+            return "the picture shows no text in the row " +
+                   each.text.substr(0, each.text.find('\t')) + " at " + Describe(each.rect);
         }
     }
     return std::string();

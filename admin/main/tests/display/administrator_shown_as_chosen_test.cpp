@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "admin/main/tests/display/administrator_display.h"
 #include "admin_protocol/server_options.h"
 #include "foundation/options/site_secrets.h"
+#include "platform/child_process.h"
 #include "platform/pid_file.h"
 #include "platform/service_control.h"
 #include "testing/display/display_journey.h"
@@ -43,7 +42,8 @@ constexpr char kSelectUser[] = "Select User";
 std::string FocusedCaption(const ScreenState& state) {
     std::string caption = FocusedToolButton(state);
     for (char& c : caption) {
-        if (c == '\n') c = ' ';
+        if (c == '\n')
+            c = ' ';
     }
     return caption;
 }
@@ -52,7 +52,8 @@ class AdministratorChosenUser : public DisplayJourney {
 protected:
     void SetUp() override {
         DisplayJourney::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         for (int i = 1; i <= 40; ++i) {
             char name[8];
@@ -70,14 +71,14 @@ protected:
 // it, selected and shown at the list's bottom, the list scrolled no
 // further.
 TEST_F(AdministratorChosenUser, SelectUserShowsTheChosenUserScrolledOnlyIntoView) {
-    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
-                       {"--server",
-                        "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
+    ASSERT_TRUE(
+        Launch(KORVANE_ADMINISTRATOR_BINARY,
+               {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
     Step("log in");
-    ASSERT_TRUE(FillAndPress(kLogIn,
-                             {{kLogInUser, "admin"},
-                              {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
-                             "Log In"));
+    ASSERT_TRUE(FillAndPress(
+        kLogIn,
+        {{kLogInUser, "admin"}, {kLogInPassword, ServerSessionFixture::kAdministratorPassword}},
+        "Log In"));
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
 
     Step("Alt+S, End, Enter: Manage User Assignments");
@@ -86,9 +87,9 @@ TEST_F(AdministratorChosenUser, SelectUserShowsTheChosenUserScrolledOnlyIntoView
         return !FocusedToolButton(state).empty();
     }));
     ASSERT_TRUE(Key("End"));
-    ASSERT_TRUE(WaitUntil("Manage User Assignments with the keyboard", [](const ScreenState& state) {
-        return FocusedCaption(state) == kAssignments;
-    }));
+    ASSERT_TRUE(
+        WaitUntil("Manage User Assignments with the keyboard",
+                  [](const ScreenState& state) { return FocusedCaption(state) == kAssignments; }));
     ASSERT_TRUE(Key("Return"));
     ASSERT_FALSE(WaitForFramed(kAssignments).title.empty());
 
@@ -149,7 +150,8 @@ protected:
 
     void SetUp() override {
         DisplayJourney::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         namespace fs = std::filesystem;
         // Before the first launch: the test's folder.
         const fs::path root = fs::path(UserFolder()).parent_path();
@@ -177,7 +179,8 @@ protected:
         // The server the program placed into service, should the test have
         // stopped before it was removed.
         const int pid = platform::PidFileHolder(pid_file_);
-        if (pid > 0) kill(pid, SIGKILL);
+        if (pid > 0)
+            platform::KillProcess(pid);
         DisplayJourney::TearDown();
     }
 
@@ -194,9 +197,10 @@ protected:
             for (const ScreenWindow& window : state.windows) {
                 if (window.modal && (!ready || (window.active && window.placed)) &&
                     window.root.Find([&](const ScreenNode& node) {
-                        return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
-                            return node.text.find(text) != std::string::npos;
-                        });
+                        return std::all_of(texts.begin(), texts.end(),
+                                           [&](const std::string& text) {
+                                               return node.text.find(text) != std::string::npos;
+                                           });
                     }) != nullptr) {
                     return true;
                 }
@@ -227,15 +231,15 @@ TEST_F(AdministratorLocalServer, StartOnAnUnusableFolderToldAndShownInThePropert
         GTEST_SKIP() << "systemd runs here: placing into service would change the machine";
     }
     ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY, {}, {{"KORVANE_ADMIN_PASSWORD", kPassword}}));
-    const std::string complaint = "unable to connect to the database: its folder " + folder_ +
-                                  " cannot be made or claimed";
+    const std::string complaint =
+        "unable to connect to the database: its folder " + folder_ + " cannot be made or claimed";
 
     Step("Manage Local Server, placed into service");
     ASSERT_TRUE(ClickButton(kFrame, kLocal));
     ASSERT_FALSE(WaitForFramed(kLocal).title.empty());
     ASSERT_TRUE(TypeInto(kLocal, "the address", ControlId(2119), "127.0.0.1"));
-    ASSERT_TRUE(TypeInto(kLocal, "the administrator port", ControlId(2120),
-                         std::to_string(admin_port_)));
+    ASSERT_TRUE(
+        TypeInto(kLocal, "the administrator port", ControlId(2120), std::to_string(admin_port_)));
     ASSERT_TRUE(TypeInto(kLocal, "the client port", ControlId(2121), std::to_string(client_port_)));
     ASSERT_TRUE(TypeInto(kLocal, "the database folder", ControlId(2122), folder_));
     ASSERT_TRUE(ClickButton(kLocal, "Place into Service"));
@@ -248,17 +252,19 @@ TEST_F(AdministratorLocalServer, StartOnAnUnusableFolderToldAndShownInThePropert
     ASSERT_FALSE(WaitForNode(kLocal, "the server stopped", Status("Not Running")).qt.empty());
     ASSERT_TRUE(Key("alt+s"));
     ASSERT_TRUE(AnswerMessage(
-        "Start's complaint", {"The Korvane Server runs, but it reported errors as it started", complaint}));
+        "Start's complaint",
+        {"The Korvane Server runs, but it reported errors as it started", complaint}));
     ASSERT_FALSE(WaitForNode(kLocal, "the server running again", Status("Running")).qt.empty());
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(WaitForWindowGone(kLocal));
 
     Step("log in, Display Server Properties");
     ASSERT_TRUE(ClickButton(kFrame, "Log In"));
-    ASSERT_TRUE(FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, kPassword}}, "Log In"));
+    ASSERT_TRUE(
+        FillAndPress(kLogIn, {{kLogInUser, "admin"}, {kLogInPassword, kPassword}}, "Log In"));
     ASSERT_TRUE(AnswerMessage("the log-in's word", {"runs without a database", complaint}));
-    ASSERT_TRUE(ClickOn(kFrame, "the task Display Server Properties",
-                        Shown("Display Server Properties")));
+    ASSERT_TRUE(
+        ClickOn(kFrame, "the task Display Server Properties", Shown("Display Server Properties")));
     const std::string line = folder_ + " (not open: the server runs without a database)";
     EXPECT_FALSE(WaitForNode(kFrame, "the folder not open", [&](const ScreenNode& node) {
                      return node.text.find(line) != std::string::npos;

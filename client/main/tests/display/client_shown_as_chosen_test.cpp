@@ -45,9 +45,11 @@ class ClientShownAsChosen : public DisplayJourney {
 protected:
     void SetUp() override {
         DisplayJourney::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(server_.Start()) << server_.Failure();
-        const int64_t group = server_.Session().AddGroup("Forty", {{server_.p1, kRightsFullControl}});
+        const int64_t group =
+            server_.Session().AddGroup("Forty", {{server_.p1, kRightsFullControl}});
         ASSERT_GE(group, 0);
         for (int i = 1; i <= 40; ++i) {
             char name[8];
@@ -58,8 +60,8 @@ protected:
         ASSERT_NE(console, nullptr);
         // An item is saved only with a release.
         int64_t release = -1;
-        ASSERT_EQ(console->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release),
-                  0);
+        ASSERT_EQ(
+            console->AddProductRelease(server_.p1, CBrixString("1.0"), CBrixString(), &release), 0);
         CClientDataItem item;
         item.ProductID = server_.p1;
         item.ProductReleaseID = release;
@@ -84,8 +86,10 @@ protected:
     bool PressUntil(const std::string& key, const std::string& title, const std::string& what,
                     const NodeMatch& match, int times) {
         for (int press = 0; press < times; ++press) {
-            if (!Key(key) || !WaitForInputTaken()) return false;
-            if (HasKeyboard(title, match)) return true;
+            if (!Key(key) || !WaitForInputTaken())
+                return false;
+            if (HasKeyboard(title, match))
+                return true;
         }
         ADD_FAILURE() << key << " " << times << " times did not give " << what << " the keyboard";
         return false;
@@ -110,10 +114,13 @@ protected:
         ASSERT_TRUE(PressUntil("F6", kFrame, "the task panel", panel, 6));
         const ScreenNode tasks = WaitForNode(kFrame, "the task panel's tasks", panel);
         size_t index = 0;
-        while (index < tasks.parts.size() && tasks.parts[index].text != kItemsTask) ++index;
+        while (index < tasks.parts.size() && tasks.parts[index].text != kItemsTask)
+            ++index;
         ASSERT_LT(index, tasks.parts.size());
-        for (size_t press = 0; press < tasks.parts.size(); ++press) ASSERT_TRUE(Key("Up"));
-        for (size_t press = 0; press < index; ++press) ASSERT_TRUE(Key("Down"));
+        for (size_t press = 0; press < tasks.parts.size(); ++press)
+            ASSERT_TRUE(Key("Up"));
+        for (size_t press = 0; press < index; ++press)
+            ASSERT_TRUE(Key("Down"));
         ASSERT_TRUE(Key("Return"));
         ASSERT_TRUE(WaitForTaskChosen(kFrame, kItemsTask));
         const NodeMatch header_field = [](const ScreenNode& node) {
@@ -164,8 +171,8 @@ TEST_F(ClientShownAsChosen, SelectUserShowsTheChosenUserScrolledOnlyIntoView) {
     ASSERT_TRUE(WaitForWindowGone(kSelectUser));
     const NodeMatch showing_u30 = [&](const ScreenNode& node) {
         return picker(node) && node.Find([](const ScreenNode& each) {
-                   return each.qt == "shown" && each.text == "u30";
-               }) != nullptr;
+            return each.qt == "shown" && each.text == "u30";
+        }) != nullptr;
     };
     ASSERT_FALSE(WaitForNode(kFrame, "the picker showing u30", showing_u30).qt.empty());
 
@@ -206,8 +213,10 @@ std::vector<Extent> TextLines(const ScreenImage& picture, const ScreenRect& area
     for (int32_t y = area.y; y < area.Bottom(); ++y) {
         bool ink = false;
         for (int32_t x = area.x; x < area.Right(); ++x) {
-            if (picture.At(x, y) == background) continue;
-            if (!in_line) lines.emplace_back();
+            if (picture.At(x, y) == background)
+                continue;
+            if (!in_line)
+                lines.emplace_back();
             in_line = ink = true;
             lines.back().Add(x, y);
         }
@@ -233,7 +242,8 @@ std::set<std::pair<int, int>> BoldCharacters(const std::string& formatting) {
         }
         if (std::sscanf(formatting.c_str() + at + 1, "%ld,%ld,%ld,%ld", &id, &a, &b, &c) == 4 &&
             bold[id]) {
-            for (long i = b; i <= c; ++i) characters.emplace(static_cast<int>(a), static_cast<int>(i));
+            for (long i = b; i <= c; ++i)
+                characters.emplace(static_cast<int>(a), static_cast<int>(i));
         }
         ++at;
     }
@@ -262,10 +272,11 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
     ASSERT_TRUE(Key("Return"));
     ASSERT_FALSE(WaitForFramed(kEditItem).title.empty());
     // Edit Item opens with the keyboard in the description, where Tab is text.
-    ASSERT_FALSE(WaitForNode(kEditItem, "the description with the keyboard", [](const ScreenNode& node) {
-                     return ControlId(kItemDescription)(node) &&
-                            node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
-                 }).qt.empty());
+    ASSERT_FALSE(
+        WaitForNode(kEditItem, "the description with the keyboard", [](const ScreenNode& node) {
+            return ControlId(kItemDescription)(node) &&
+                   node.Find([](const ScreenNode& each) { return each.focus; }) != nullptr;
+        }).qt.empty());
 
     Step("the second line's start, then Shift+End");
     const NodeMatch text = [](const ScreenNode& node) {
@@ -288,29 +299,34 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
     const ScreenRect& area = shown.rect;
     std::map<uint32_t, int> counts;
     for (int32_t y = area.y; y < area.Bottom(); ++y) {
-        for (int32_t x = area.x; x < area.Right(); ++x) ++counts[before.At(x, y)];
+        for (int32_t x = area.x; x < area.Right(); ++x)
+            ++counts[before.At(x, y)];
     }
     uint32_t background = 0;
     for (const auto& [colour, count] : counts) {
-        if (count > counts[background]) background = colour;
+        if (count > counts[background])
+            background = colour;
     }
     const std::vector<Extent> lines = TextLines(before, area, background);
     ASSERT_GE(lines.size(), 3u) << "the description does not show its three lines";
     counts.clear();
     for (int32_t y = area.y; y < area.Bottom(); ++y) {
         for (int32_t x = area.x; x < area.Right(); ++x) {
-            if (after.At(x, y) != before.At(x, y)) ++counts[after.At(x, y)];
+            if (after.At(x, y) != before.At(x, y))
+                ++counts[after.At(x, y)];
         }
     }
     ASSERT_FALSE(counts.empty()) << "Shift+End changed nothing on the screen";
     uint32_t highlight = counts.begin()->first;
     for (const auto& [colour, count] : counts) {
-        if (count > counts[highlight]) highlight = colour;
+        if (count > counts[highlight])
+            highlight = colour;
     }
     Extent highlighted;
     for (int32_t y = area.y; y < area.Bottom(); ++y) {
         for (int32_t x = area.x; x < area.Right(); ++x) {
-            if (after.At(x, y) == highlight) highlighted.Add(x, y);
+            if (after.At(x, y) == highlight)
+                highlighted.Add(x, y);
         }
     }
     ASSERT_FALSE(highlighted.Empty());
@@ -328,7 +344,8 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
     Extent still;
     for (int32_t y = area.y; y < area.Bottom(); ++y) {
         for (int32_t x = area.x; x < area.Right(); ++x) {
-            if (bold.At(x, y) == highlight) still.Add(x, y);
+            if (bold.At(x, y) == highlight)
+                still.Add(x, y);
         }
     }
     EXPECT_GT(still.top, lines[0].bottom) << "after Ctrl+B the first line is highlighted too";
@@ -344,7 +361,8 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
     ASSERT_TRUE(WaitUntil("a formatting stored", [&](const ScreenState&) {
         std::unique_ptr<CClientInterface> reader = server_.LogOn(server_.b);
         CClientDataItem stored;
-        if (reader == nullptr || reader->GetItem(item_, stored) != 0) return false;
+        if (reader == nullptr || reader->GetItem(item_, stored) != 0)
+            return false;
         formatting = CBrixString(stored.DescriptionTL).GetAnsi();
         description = CBrixString(stored.Description).GetAnsi();
         return !formatting.empty();
@@ -353,7 +371,8 @@ TEST_F(ClientShownAsChosen, ShiftEndHighlightsWhatCtrlBThenMakesBold) {
     description.erase(std::remove(description.begin(), description.end(), '\r'), description.end());
     EXPECT_EQ(description, kDescription);
     std::set<std::pair<int, int>> expected;
-    for (int i = 0; i < 10; ++i) expected.emplace(1, i);
+    for (int i = 0; i < 10; ++i)
+        expected.emplace(1, i);
     EXPECT_EQ(BoldCharacters(formatting), expected) << formatting;
 
     Step("exit");
