@@ -47,8 +47,10 @@ bool CSelectRecordDialog::OnInitDialog() {
     LayoutChildren();
     GrowToShowColumns(list, 2 * kMargin);
     // Chosen while the list was still small: in view at its final size,
-    // scrolled from the top only as far as it needs.
+    // scrolled from the top only as far as it needs. A dialog not yet shown
+    // hears of its new size only as it shows: the list takes it now.
     if (list.GetFirstSelectedRecordId() != -1) {
+        LayoutChildren();
         list.SetTopRow(0);
         list.ScrollIntoView(list.GetCaretRow());
     }

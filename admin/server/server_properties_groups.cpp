@@ -52,6 +52,20 @@ void CServerPropertiesGroupBase::DrawRows(ui::DC& dc) {
     dc.SelectFont(previous);
 }
 
+std::vector<ui::ShownPart> CServerPropertiesGroupBase::GetShownParts() const {
+    std::vector<ui::ShownPart> parts;
+    const int32_t right = GetClientRect().right;
+    int32_t y = kFirstRowY;
+    for (const CServerPropertiesRow& row : GetRows()) {
+        CBrixString text = ui::Resources::String(row.label_id);
+        text.AppendAnsi("\t");
+        text.Append(row.value);
+        parts.push_back(ui::ShownPart{text, ui::Rect{kLabelX, y, right, y + kRowHeight}});
+        y += kRowHeight;
+    }
+    return parts;
+}
+
 std::vector<CServerPropertiesRow> CServerPropertiesDatabaseGroup::GetRows() const {
     const CAdminDataServerStatistics& figures = GetPanel()->GetStatistics();
     return {

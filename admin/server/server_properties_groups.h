@@ -33,6 +33,8 @@ public:
     // The rows as the panel's figures give them now.
     virtual std::vector<CServerPropertiesRow> GetRows() const = 0;
     virtual void DrawRows(ui::DC& dc);
+    // The rows as drawn, each its label and value parted by a tab.
+    std::vector<ui::ShownPart> GetShownParts() const override;
 
     const ui::Font& GetRowFont() const { return row_font_; }
     void OnPaint(ui::DC& dc) override;

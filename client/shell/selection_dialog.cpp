@@ -51,7 +51,10 @@ bool CSelectionDialog::OnInitDialog() {
     GrowToShowColumns(*list, 2 * kSpacing);
     // The choice made before, filled in while the list was still small, in
     // view at its final size: scrolled from the top only as far as it needs.
+    // A dialog not yet shown hears of its new size only as it shows: the
+    // list takes it now.
     if (CColumnViewControlEntry* chosen = list->GetFirstSelectedEntry()) {
+        LayoutControls();
         list->SetTopRow(0);
         list->ScrollIntoView(chosen->GetDisplayIndex());
     }

@@ -15,12 +15,17 @@
 namespace {
 
 // The position of a document offset where a selection starts: at the start
-// of the next display line rather than at the end of a wrapped one.
-TextEditPosition SelectionStartOf(const CTextEditControl& control, int32_t offset) {
+// of the next display line rather than at the end of a wrapped one. Offsets
+// do not count line breaks, so a line's start has the offset of the end of
+// the line before: a selection that started a line starts it again, rather
+// than at the line before's end, where it would show that line's break.
+TextEditPosition SelectionStartOf(const CTextEditControl& control, int32_t offset,
+                                  bool started_a_line) {
     TextEditPosition position = control.OffsetToPosition(offset);
     const CTextEditDisplayLine* display_line = control.FindDisplayLine(position.line);
     const CTextEditDisplayLine* next = control.FindDisplayLine(position.line + 1);
-    if (display_line != nullptr && next != nullptr && next->entry == display_line->entry &&
+    if (display_line != nullptr && next != nullptr &&
+        (next->entry == display_line->entry || started_a_line) &&
         position.index >= display_line->text.GetLength()) {
         position = TextEditPosition{position.line + 1, 0};
     }
@@ -103,13 +108,14 @@ bool CTextEditControl::ApplyFontChange(const CTextEditApplyFontChangeParams& par
     PushUndoEntry();
     RefreshLineOffsets();
     if (selection_.HasSelection()) {
+        const bool started_a_line = selection_.start.index == 0;
         const int32_t first = PositionToOffset(selection_.start.line, selection_.start.index);
         const int32_t last = PositionToOffset(selection_.end.line, selection_.end.index);
         ApplyFontChangeToRange(first, last, params);
         RebuildLineEntries();
         LayoutDocument();
         // The same characters stay selected, however they wrap now.
-        const TextEditPosition start = SelectionStartOf(*this, first);
+        const TextEditPosition start = SelectionStartOf(*this, first, started_a_line);
         const TextEditPosition end = OffsetToPosition(last);
         selection_.start = selection_.end = selection_.anchor = selection_.moving_end = start;
         selection_.made = false;

@@ -504,6 +504,10 @@ bool CColumnViewControl::EnsureVisible(int32_t displayIndex) {
 bool CColumnViewControl::ScrollIntoView(int32_t displayIndex) {
     Guard guard(lock_);
     if (displayIndex < 0 || displayIndex >= GetDisplayCount()) return false;
+    // The room for rows as the list's size now has it: a list moved before
+    // it shows hears of its size only as it shows, and may still reserve a
+    // sideways bar it will not show.
+    UpdateScrollBarsAndLayout();
     const int32_t top = topRow_;
     if (displayIndex < topRow_) {
         topRow_ = displayIndex;

@@ -220,6 +220,12 @@ TEST_F(FormatTest, ShiftEndAndBoldTakeTheSameLineWhateverTheLineBreaks) {
                                                              &first, &last))
             << "the line above is highlighted from " << first;
         PressKey(Qt::Key_B, Qt::ControlModifier);
+        // The line stays selected alone, not from the line before's end.
+        EXPECT_EQ(std::string(CBrixString(Control().GetSelectedStyledText()).GetAnsi()),
+                  "second one");
+        EXPECT_FALSE(Control().GetSelection().GetRangeInLine(0, DisplayLine(0)->text.GetLength(),
+                                                             &first, &last))
+            << "after Ctrl+B the line above is highlighted from " << first;
         EXPECT_FALSE(IsBold(0, 9));
         for (int32_t i = 0; i < 10; ++i) EXPECT_TRUE(IsBold(1, i)) << i;
         EXPECT_FALSE(IsBold(2, 0));
