@@ -360,8 +360,8 @@ TEST_F(UnchangedEditDialogsTest,
     // Each record's description loses the blank it ends in.
     const auto named = [&](const char* dialog, int32_t task, const char* name, int32_t command,
                            int32_t description, const char* table) {
-        const auto edit = [=](const Change& change) {
-            return [=] { return EditInPanel<CNameDescriptionDialog>(task, name, command, change); };
+        const auto edit = [=, this](const Change& change) {
+            return [=, this] { return EditInPanel<CNameDescriptionDialog>(task, name, command, change); };
         };
         return Edit{
             dialog,

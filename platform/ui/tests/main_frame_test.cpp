@@ -395,7 +395,9 @@ TEST_F(MainFrameTest, AltAndATabsLetterBringEveryButtonOfTheTabWithinTheKeyboard
         EXPECT_EQ(ribbon->GetSelectedTab(), tab);
         EXPECT_EQ(ribbon->GetFocusedCommand(), press.focused);
         EXPECT_EQ(demo.view.commands, press.ran);
-        if (press.focused == 0) EXPECT_TRUE(demo.view.HasFocus());
+        if (press.focused == 0) {
+            EXPECT_TRUE(demo.view.HasFocus());
+        }
         if (press.focused == kPlace) {
             const QImage marked = place->grab().toImage();
             KeepImage(marked, "ribbon-button-focused");
