@@ -426,6 +426,10 @@ std::string DumpDifference::ToText() const {
     return place + ": \"" + before + "\" -> \"" + after + "\"";
 }
 
+std::string DumpedText(const CBrixString& text) {
+    return database_dump::ShownText(text);
+}
+
 DatabaseDump DumpDatabaseFolder(const std::string& folder) {
     database_dump::FolderBytes files;
     DatabaseDump dump;
@@ -499,4 +503,22 @@ int32_t CountDifferences(const std::vector<DumpDifference>& differences, const s
         count += difference.table == table && difference.kind == kind && !difference.row.empty();
     }
     return count;
+}
+
+DumpPlaces DifferencePlaces(const std::vector<DumpDifference>& differences) {
+    DumpPlaces places;
+    for (const DumpDifference& d : differences) {
+        if (d.kind == DumpDifference::kChanged) {
+            places.insert(d.table + "[" + d.row + "]." + d.column);
+            continue;
+        }
+        std::string place = (d.kind == DumpDifference::kAdded ? "+" : "-") + d.table;
+        if (!d.column.empty()) {
+            place += "." + d.column;
+        } else if (d.row.empty()) {
+            place += " (table)";
+        }
+        places.insert(place);
+    }
+    return places;
 }

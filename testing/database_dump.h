@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "foundation/text/brix_string.h"
 
 // Every row of every table of a database folder as text, and what differs
 // between two such dumps: for tests that check the whole database before and
@@ -18,6 +21,10 @@
 //   EXPECT_TRUE(changes.empty()) << DescribeDifferences(changes);  // a look
 //   // or, for a real change: the item's column, one new history row, ...
 //   EXPECT_EQ(CountDifferences(changes, "KorvaneItemEditHistory", DumpDifference::kAdded), 1);
+//   // or the whole set at once:
+//   EXPECT_EQ(DifferencePlaces(changes), (DumpPlaces{"KorvaneItem[7].Summary", ...,
+//                                                    "+KorvaneItemEditHistory"}))
+//       << DescribeDifferences(changes);
 //
 // The folder is never opened in place: its files are read and written to a
 // scratch folder, and the copy opened with the engine, so a running server's
@@ -68,6 +75,10 @@ struct DumpDifference {
     std::string ToText() const;
 };
 
+// A text as a dump writes it: its characters, with control characters and
+// backslashes escaped.
+std::string DumpedText(const CBrixString& text);
+
 // The database in a folder that nobody writes (a stopped server's): still
 // copied first, so the folder stays as it was.
 DatabaseDump DumpDatabaseFolder(const std::string& folder);
@@ -84,3 +95,13 @@ std::string DescribeDifferences(const std::vector<DumpDifference>& differences);
 // or a changed row's columns.
 int32_t CountDifferences(const std::vector<DumpDifference>& differences, const std::string& table,
                          DumpDifference::Kind kind);
+
+// Where each difference lies, one entry each, so that a test can assert the
+// whole set: "Table[row].Column" for a changed value, "+Table" for a row
+// added and "-Table" for a row removed (their ids are the program's to
+// choose; DescribeDifferences shows which rows they were), "+Table.Column"
+// or "-Table.Column" for a column, and
+// "+Table (table)" or "-Table (table)" for a table that came or went (its
+// rows then show as well).
+using DumpPlaces = std::multiset<std::string>;
+DumpPlaces DifferencePlaces(const std::vector<DumpDifference>& differences);

@@ -96,6 +96,10 @@ TEST_F(DatabaseDumpTest, EveryStoredChangeShowsWithItsTableRowAndColumn) {
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kChanged), 2);
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kAdded), 1);
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kRemoved), 1);
+    EXPECT_EQ(DifferencePlaces(changes),
+              (DumpPlaces{"+(BLOB)", "+Items", "-Items", "Items[" + kept + "].Due",
+                          "Items[" + kept + "].Title"}));
+    EXPECT_EQ(DumpedText(CBrixString(u"a\vb\\\u0085")), "a\\x0Bb\\x5C\\u0085");
 }
 
 // A running server's folder, copied while it runs: two dumps of an idle
