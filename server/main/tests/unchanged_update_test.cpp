@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -43,30 +44,46 @@ std::unique_ptr<Record> TakeListed(CBrixList& list, int64_t id) {
     return found;
 }
 
-// One stored record sent back, and what that stores.
-struct Resend {
-    const char* kind;
-    // Reads the record through the libraries and sends it back; false when
-    // a request failed.
-    std::function<bool()> send_back;
-    // Where the database differs afterwards: nowhere when the record sent
-    // back is the stored one.
-    DumpPlaces stores;
-};
+// How a record is sent back: as stored, or with the smallest change of its
+// name (or summary, title, address): one letter's case turned, or a blank
+// added at its end.
+enum class Sent { kAsStored, kCaseTurned, kBlankAdded };
 
-// "Table[row].Column" for each column.
-DumpPlaces Columns(const char* table, int64_t row, std::initializer_list<const char*> columns) {
-    DumpPlaces places;
-    for (const char* column : columns) {
-        places.insert(std::string(table) + "[" + std::to_string(row) + "]." + column);
+CBrixString AsSent(CBrixString text, Sent sent) {
+    std::string sent_text = text.GetAnsi();
+    if (sent == Sent::kCaseTurned && !sent_text.empty()) {
+        const auto first = static_cast<unsigned char>(sent_text[0]);
+        sent_text[0] = static_cast<char>(std::isupper(first) ? std::tolower(first)
+                                                             : std::toupper(first));
+    } else if (sent == Sent::kBlankAdded) {
+        sent_text += ' ';
     }
-    return places;
+    return CBrixString(sent_text.c_str());
 }
 
-// A stamped row's columns changed: they and its modification time.
+// One kind of stored record sent back, and what a change of it stores.
+struct Resend {
+    const char* kind;
+    // Reads the record through the libraries and sends it back as `sent`;
+    // false when a request failed.
+    std::function<bool(Sent sent)> send_back;
+    // Where the database differs after a change: nowhere when the record
+    // is sent back as stored.
+    DumpPlaces change;
+    // A blank at the end makes the record one the server refuses (a mail
+    // address), which then stores nothing.
+    bool refuses_blank = false;
+};
+
+// A stamped row's columns changed: "Table[row].Column" for each, and its
+// modification time.
 DumpPlaces Stamped(const char* table, int64_t row, std::initializer_list<const char*> columns) {
-    DumpPlaces places = Columns(table, row, columns);
-    places.merge(Columns(table, row, {kRecordLastModTimestamp}));
+    DumpPlaces places;
+    const std::string prefix = std::string(table) + "[" + std::to_string(row) + "].";
+    for (const char* column : columns) {
+        places.insert(prefix + column);
+    }
+    places.insert(prefix + kRecordLastModTimestamp);
     return places;
 }
 
@@ -192,15 +209,15 @@ protected:
     std::unique_ptr<CClientInterface> wes_;
 };
 
+// Every kind of record a dialog sends back: as stored, it leaves the whole
+// database as it was; with one letter's case turned or a blank added, it
+// changes exactly that column and the row's modification time, and an item
+// also gets one history line and one message to its watcher.
 TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredChangesNothingAndAChangeOnlyItself) {
-    const int64_t item = AddWatchedItem("Looked at only");
-    const int64_t edited = AddWatchedItem("Edited for real");
+    const int64_t item = AddWatchedItem("Looked at");
     ASSERT_NE(item, -1);
-    ASSERT_NE(edited, -1);
     int64_t release = -1;
-    ASSERT_EQ(ann_->AddProductRelease(Widget(), "2.0", "The second", &release), 0);
-    int64_t renamed = -1;
-    ASSERT_EQ(ann_->AddProductRelease(Widget(), "3 0", "The third", &renamed), 0);
+    ASSERT_EQ(ann_->AddProductRelease(Widget(), "v2.0", "The second", &release), 0);
     int64_t workflow = -1;
     int64_t schema = -1;
     int64_t entry = -1;
@@ -220,6 +237,7 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredChangesNothingAndAChangeOnlyI
     rule_record.ItemTypeID = type;
     rule_record.StepID = catalogue_.entry_step_id;
     rule_record.UserID = wes_->GetLoggedInUserID();
+    rule_record.Email = "wes@example.com";
     ASSERT_EQ(Admin().AddNotification(rule_record, &rule), 0);
     CClientDataConversationGroup group;
     group.Name = "Talk";
@@ -234,59 +252,68 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredChangesNothingAndAChangeOnlyI
 
     const std::vector<Resend> rows = {
         {"item",
-         [&] {
+         [&](Sent sent) {
              CClientDataItem read;
-             return ann_->GetItem(item, read) == 0 && ann_->UpdateItem(read, true) == 0;
+             if (ann_->GetItem(item, read) != 0) {
+                 return false;
+             }
+             read.Summary = AsSent(read.Summary, sent);
+             return ann_->UpdateItem(read, true) == 0;
          },
-         {}},
+         Edit(item, {"Summary"})},
         {"release",
-         [&] {
+         [&](Sent sent) {
              COwnedRecordMap<CClientDataProductRelease> releases;
              const CClientDataProductRelease* read = nullptr;
              return ann_->GetProductReleases(releases.map()) &&
                     (read = releases.Lookup(release)) != nullptr &&
-                    ann_->UpdateProductRelease(read->ProductID, release, read->Version,
+                    ann_->UpdateProductRelease(read->ProductID, release,
+                                               AsSent(read->Version, sent),
                                                read->Description) == 0;
          },
-         {}},
+         Stamped("KorvaneProductRelease", release, {"Version"})},
         {"product",
-         [&] {
+         [&](Sent sent) {
              CBrixList products;
              Admin().GetProducts(products, false);
              auto read = TakeListed<CKorvaneDataProduct>(products, Widget());
              return read != nullptr &&
-                    Admin().UpdateProduct(Widget(), read->Name, read->Description,
+                    Admin().UpdateProduct(Widget(), AsSent(read->Name, sent), read->Description,
                                           read->WorkflowSchemaID);
          },
-         {}},
+         Stamped("KorvaneProduct", Widget(), {"Name"})},
         {"workflow",
-         [&] {
+         [&](Sent sent) {
              CBrixList workflows;
              Admin().GetWorkflowDefinitions(workflows, false);
              auto read = TakeListed<CKorvaneDataWorkflowDefinition>(workflows, workflow);
              return read != nullptr &&
-                    Admin().UpdateWorkflow(workflow, read->Name, read->Description);
+                    Admin().UpdateWorkflow(workflow, AsSent(read->Name, sent), read->Description);
          },
-         {}},
+         Stamped("KorvaneWorkflowDef", workflow, {"Name"})},
         {"workflow schema",
-         [&] {
+         [&](Sent sent) {
              CBrixList schemas;
              Admin().GetWorkflowSchemas(schemas, -1);
              auto read = TakeListed<CKorvaneDataWorkflowSchemaDefinition>(schemas, schema);
-             return read != nullptr &&
-                    Admin().UpdateWorkflowSchema(schema, read->Name, read->Description);
+             return read != nullptr && Admin().UpdateWorkflowSchema(
+                                           schema, AsSent(read->Name, sent), read->Description);
          },
-         {}},
+         Stamped("KorvaneWorkflowSchema", schema, {"Name"})},
         {"item type",
-         [&] {
+         [&](Sent sent) {
              CBrixList types;
              Admin().GetItemTypes(types);
              auto read = TakeListed<CKorvaneDataItemType>(types, type);
-             return read != nullptr && Admin().UpdateItemType(*read);
+             if (read == nullptr) {
+                 return false;
+             }
+             read->Name = AsSent(read->Name, sent);
+             return Admin().UpdateItemType(*read);
          },
-         {}},
+         Stamped("KorvaneItemType", type, {"Name"})},
         {"notification rule",
-         [&] {
+         [&](Sent sent) {
              CBrixList rules;
              Admin().GetNotifications(rules, schema, workflow, type, catalogue_.entry_step_id);
              auto read = TakeListed<CKorvaneDataNotificationDefinition>(rules, rule);
@@ -295,62 +322,58 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredChangesNothingAndAChangeOnlyI
              }
              // The list leaves the schema entry out; the dialog knows it.
              read->WorkflowSchemaDefID = entry;
+             read->Email = AsSent(read->Email, sent);
              return Admin().UpdateNotification(*read);
          },
-         {}},
+         Stamped("KorvaneNotificationDef", rule, {"Email"}), true},
         {"conversation group",
-         [&] {
+         [&](Sent sent) {
              COwnedRecordMap<CClientDataConversationGroup> groups;
              CClientDataConversationGroup* read = nullptr;
-             return ann_->GetConversationGroups(-1, groups.map()) &&
-                    (read = groups.Lookup(group.ID)) != nullptr &&
-                    ann_->UpdateConversationGroup(*read);
-         },
-         {}},
-        {"topic title",
-         [&] {
-             CClientDataConversationDocument read;
-             return ann_->GetConversationDocument(topic.ID, read) &&
-                    ann_->UpdateConversationTopic(read);
-         },
-         {}},
-        // A control character in place of a stored blank is a change.
-        {"release renamed",
-         [&] {
-             COwnedRecordMap<CClientDataProductRelease> releases;
-             const CClientDataProductRelease* read = nullptr;
-             return ann_->GetProductReleases(releases.map()) &&
-                    (read = releases.Lookup(renamed)) != nullptr &&
-                    ann_->UpdateProductRelease(read->ProductID, renamed, CBrixString(u"3\v0"),
-                                               read->Description) == 0;
-         },
-         Stamped("KorvaneProductRelease", renamed, {"Version"})},
-        // The same path with a change: it is stored, recorded and told.
-        {"item changed",
-         [&] {
-             CClientDataItem read;
-             if (ann_->GetItem(edited, read) != 0) {
+             if (!ann_->GetConversationGroups(-1, groups.map()) ||
+                 (read = groups.Lookup(group.ID)) == nullptr) {
                  return false;
              }
-             read.Summary += " and again";
-             return ann_->UpdateItem(read, true) == 0;
+             read->Name = AsSent(read->Name, sent);
+             return ann_->UpdateConversationGroup(*read);
          },
-         Edit(edited, {"Summary"})},
+         Stamped("KorvaneConversationGroup", group.ID, {"Name"})},
+        {"topic title",
+         [&](Sent sent) {
+             CClientDataConversationDocument read;
+             if (!ann_->GetConversationDocument(topic.ID, read)) {
+                 return false;
+             }
+             read.Title = AsSent(read.Title, sent);
+             return ann_->UpdateConversationTopic(read);
+         },
+         Stamped("KorvaneConversationDocument", topic.ID, {"Title"})},
     };
-    const int32_t history_before[] = {EditHistoryLines(*ann_, item),
-                                      EditHistoryLines(*ann_, edited)};
-    const int32_t inbox_before[] = {InboxMessages(*wes_, item), InboxMessages(*wes_, edited)};
-
+    const struct {
+        const char* what;
+        Sent sent;
+        bool changes;
+    } sends[] = {
+        {"sent back as stored", Sent::kAsStored, false},
+        {"a letter's case turned", Sent::kCaseTurned, true},
+        {"sent back as stored again", Sent::kAsStored, false},
+        {"a blank added at the end", Sent::kBlankAdded, true},
+    };
     for (const Resend& row : rows) {
-        SCOPED_TRACE(row.kind);
-        ExpectStores(row.send_back, row.stores);
+        const int32_t history_before = EditHistoryLines(*ann_, item);
+        const int32_t inbox_before = InboxMessages(*wes_, item);
+        for (const auto& send : sends) {
+            SCOPED_TRACE(std::string(row.kind) + ", " + send.what);
+            const bool refused = row.refuses_blank && send.sent == Sent::kBlankAdded;
+            ExpectStores([&] { return row.send_back(send.sent) != refused; },
+                         send.changes && !refused ? row.change : DumpPlaces{});
+        }
+        // The members read one edit recorded and told for each change of
+        // the item and nothing for the rest; both are still logged on.
+        const int32_t edits = row.change.count("+KorvaneItemEditHistory") != 0 ? 2 : 0;
+        EXPECT_EQ(EditHistoryLines(*ann_, item) - history_before, edits) << row.kind;
+        EXPECT_EQ(InboxMessages(*wes_, item) - inbox_before, edits) << row.kind;
     }
-    // Nothing was recorded or told of the look, once each of the change, as
-    // the members read them; both are still logged on.
-    EXPECT_EQ(EditHistoryLines(*ann_, item), history_before[0]);
-    EXPECT_EQ(InboxMessages(*wes_, item), inbox_before[0]);
-    EXPECT_EQ(EditHistoryLines(*ann_, edited), history_before[1] + 1);
-    EXPECT_EQ(InboxMessages(*wes_, edited), inbox_before[1] + 1);
 }
 
 // A change of an item's files or links is an edit like any other: stored,
