@@ -459,6 +459,19 @@ DatabaseDump DumpServerDatabase(const std::string& folder) {
     return dump;
 }
 
+StepDifferences DifferencesAcross(const std::string& folder, const std::function<bool()>& step) {
+    StepDifferences stored;
+    const DatabaseDump before = DumpServerDatabase(folder);
+    stored.answered = step();
+    const DatabaseDump after = DumpServerDatabase(folder);
+    if (!before.ok || !after.ok) {
+        stored.error = before.ok ? after.error : before.error;
+        return stored;
+    }
+    stored.differences = CompareDumps(before, after);
+    return stored;
+}
+
 std::vector<DumpDifference> CompareDumps(const DatabaseDump& before, const DatabaseDump& after) {
     std::vector<DumpDifference> differences;
     static const DumpedTable kNone;

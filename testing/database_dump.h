@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -86,6 +87,16 @@ DatabaseDump DumpDatabaseFolder(const std::string& folder);
 // DatabaseFolder()): read until two reads in a row are the same; not ok,
 // with the reason, when the server kept writing.
 DatabaseDump DumpServerDatabase(const std::string& folder);
+
+// A step run between two dumps of a running server's database: what the
+// step answered, and every difference it left.
+struct StepDifferences {
+    bool answered = false;
+    std::vector<DumpDifference> differences;
+    // Why a dump failed; the differences are then empty.
+    std::string error;
+};
+StepDifferences DifferencesAcross(const std::string& folder, const std::function<bool()>& step);
 
 // Every difference, by table, then row, then column.
 std::vector<DumpDifference> CompareDumps(const DatabaseDump& before, const DatabaseDump& after);

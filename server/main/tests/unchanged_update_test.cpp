@@ -191,15 +191,13 @@ protected:
     // *changes when it is given.
     void ExpectStores(const std::function<bool()>& step, const DumpPlaces& expected,
                       std::vector<DumpDifference>* changes = nullptr) {
-        const DatabaseDump before = DumpServerDatabase(fixture_.Server().DatabaseFolder());
-        ASSERT_TRUE(before.ok) << before.error;
-        ASSERT_TRUE(step());
-        const DatabaseDump after = DumpServerDatabase(fixture_.Server().DatabaseFolder());
-        ASSERT_TRUE(after.ok) << after.error;
-        std::vector<DumpDifference> found = CompareDumps(before, after);
-        EXPECT_EQ(DifferencePlaces(found), expected) << DescribeDifferences(found);
+        StepDifferences stored = DifferencesAcross(fixture_.Server().DatabaseFolder(), step);
+        ASSERT_TRUE(stored.error.empty()) << stored.error;
+        ASSERT_TRUE(stored.answered);
+        EXPECT_EQ(DifferencePlaces(stored.differences), expected)
+            << DescribeDifferences(stored.differences);
         if (changes != nullptr) {
-            *changes = std::move(found);
+            *changes = std::move(stored.differences);
         }
     }
 

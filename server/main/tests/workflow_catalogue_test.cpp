@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,16 +52,19 @@ protected:
     }
 
     // Saves a drawing of the steps in a row, each joined to the next by the
-    // transition; the first is the entry step, the last the terminal one.
-    bool Draw(int64_t workflow_id, const std::vector<int64_t>& step_ids, int64_t transition_id) {
+    // transition; the first is the entry step, the last the terminal one,
+    // drawn `nudge` points further right.
+    bool Draw(int64_t workflow_id, const std::vector<int64_t>& step_ids, int64_t transition_id,
+              int32_t nudge = 0) {
         CBrixList steps;
         CBrixList transitions;
         for (size_t i = 0; i < step_ids.size(); ++i) {
             auto* step = new CKorvaneDataWorkflowDefinitionStep;
             step->StepID = step_ids[i];
-            step->DrawingCoordLeft = static_cast<int32_t>(10 + 100 * i);
+            const int32_t right = i + 1 == step_ids.size() ? nudge : 0;
+            step->DrawingCoordLeft = static_cast<int32_t>(10 + 100 * i) + right;
             step->DrawingCoordTop = 20;
-            step->DrawingCoordRight = static_cast<int32_t>(90 + 100 * i);
+            step->DrawingCoordRight = static_cast<int32_t>(90 + 100 * i) + right;
             step->DrawingCoordBottom = 60;
             step->EntryStep = i == 0;
             step->TerminalStep = i + 1 == step_ids.size();
@@ -157,16 +159,6 @@ protected:
         return entries;
     }
 
-    // Runs the step and lists where the whole database differs afterwards;
-    // *ran is what the step answered.
-    std::vector<DumpDifference> StoredBy(const std::function<bool()>& step, bool* ran) {
-        const DatabaseDump before = DumpServerDatabase(fixture_->Server().DatabaseFolder());
-        *ran = step();
-        const DatabaseDump after = DumpServerDatabase(fixture_->Server().DatabaseFolder());
-        EXPECT_TRUE(before.ok && after.ok) << before.error << after.error;
-        return CompareDumps(before, after);
-    }
-
     struct Rule {
         int64_t id;
         int64_t user_id;
@@ -220,8 +212,13 @@ TEST_F(WorkflowCatalogueTest, ADrawingIsStoredWholeAndHoldsItsStepsAndTransition
     EXPECT_EQ(transitions[1].source, doing);
     EXPECT_EQ(transitions[1].target, done);
 
-    // The same drawing saved again changes nothing: its rows keep their ids.
-    ASSERT_TRUE(Draw(workflow, {open, doing, done}, finish));
+    // The same drawing saved again changes nothing: its rows keep their ids,
+    // and nothing else in the database moves.
+    bool saved = false;
+    std::vector<DumpDifference> changes =
+        StoredBy([&] { return Draw(workflow, {open, doing, done}, finish); }, &saved);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(DescribeDifferences(changes), "(no difference)");
     std::vector<DrawnStep> steps_again;
     std::vector<DrawnTransition> transitions_again;
     ASSERT_TRUE(ReadDrawing(workflow, &steps_again, &transitions_again));
@@ -233,6 +230,20 @@ TEST_F(WorkflowCatalogueTest, ADrawingIsStoredWholeAndHoldsItsStepsAndTransition
     for (size_t i = 0; i < transitions.size(); ++i) {
         EXPECT_EQ(transitions_again[i].row_id, transitions[i].row_id);
     }
+    // One step moved a point is a new drawing, stored whole in place of the
+    // old one, and nothing else.
+    changes = StoredBy([&] { return Draw(workflow, {open, doing, done}, finish, 1); }, &saved);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(DifferencePlaces(changes),
+              (DumpPlaces{"-KorvaneWorkflowDefStep", "-KorvaneWorkflowDefStep",
+                          "-KorvaneWorkflowDefStep", "+KorvaneWorkflowDefStep",
+                          "+KorvaneWorkflowDefStep", "+KorvaneWorkflowDefStep",
+                          "-KorvaneWorkflowDefTransition", "-KorvaneWorkflowDefTransition",
+                          "+KorvaneWorkflowDefTransition", "+KorvaneWorkflowDefTransition"}))
+        << DescribeDifferences(changes);
+    ASSERT_TRUE(ReadDrawing(workflow, &steps_again, &transitions_again));
+    ASSERT_EQ(steps_again.size(), 3u);
+    EXPECT_EQ(steps_again[2].left, steps[2].left + 1);
 
     // Use counts only when asked for them.
     EXPECT_EQ(StepUseCount(open, true), 1);
