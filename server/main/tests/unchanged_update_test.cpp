@@ -96,6 +96,17 @@ DumpPlaces Edit(int64_t item, std::initializer_list<const char*> columns = {}) {
     return places;
 }
 
+// Edits of a watched item that leave no part of theirs behind: its
+// modification time, and a history line and a message for each.
+DumpPlaces Edits(int64_t item, int count) {
+    DumpPlaces places = Stamped("KorvaneItem", item, {});
+    for (int i = 0; i < count; ++i) {
+        places.insert("+KorvaneItemEditHistory");
+        places.insert("+KorvaneMessage");
+    }
+    return places;
+}
+
 DumpPlaces operator+(DumpPlaces a, DumpPlaces b) {
     a.merge(b);
     return a;
@@ -463,6 +474,21 @@ TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
          [](int64_t item, int64_t other) {
              return Edit(item) + Edit(other) + DumpPlaces{"+KorvaneItemLink"};
          }},
+        // Two edits in a row on one connection, the second undoing the
+        // first: each is recorded and told.
+        {"a peer linking two items, then unlinking them", nothing,
+         [&](int64_t item, int64_t other) {
+             return ann_->LinkItems(item, other) && ann_->UnlinkItems(other, item);
+         },
+         2, 2,
+         [](int64_t item, int64_t other) { return Edits(item, 2) + Edits(other, 2); }},
+        {"a peer adding a file, then removing it", nothing,
+         [&](int64_t item, int64_t) {
+             const int64_t added = AttachFile(item);
+             return added != -1 && ann_->DeleteItemAttachment(item, -1, added) == 0;
+         },
+         2, 0,
+         [](int64_t item, int64_t) { return Edits(item, 2); }},
         {"a peer linking items already linked", link_first,
          [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 0, 0,
          [](int64_t, int64_t) { return DumpPlaces{}; }},
