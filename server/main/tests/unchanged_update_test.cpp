@@ -21,6 +21,7 @@
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/owned_records.h"
+#include "server/engine/exact_text.h"
 #include "server/main/tests/database_seed.h"
 #include "server/productdb/product_schema.h"
 #include "testing/catalogue_seed.h"
@@ -525,8 +526,9 @@ TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
 // store, for an item's texts and numbers and a catalogue name alike: a
 // control character in place of a stored blank is a change, as are a
 // letter's case and a trailing blank; the same characters in the other form
-// are none. Hours are compared by what is stored: not-a-number sent again is
-// no change, zero sent as negative zero is one.
+// are none. Other values are compared by what is stored: not-a-number hours
+// sent again are no change, zero sent as negative zero is one, as are a due
+// date 100 ns later, another assignee and a blank for an empty text.
 TEST_F(UnchangedUpdateTest, ARecordIsJudgedByExactlyWhatItWouldStore) {
     const int64_t item = AddWatchedItem("a b");
     ASSERT_NE(item, -1);
@@ -607,29 +609,56 @@ TEST_F(UnchangedUpdateTest, ARecordIsJudgedByExactlyWhatItWouldStore) {
         }
     }
 
+    // Values other than texts: each row stores one value, then sends one.
+    using ItemEdit = std::function<void(CClientDataItem&)>;
+    const auto hours = [](double value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.EstimatedHours = value; };
+    };
+    const auto due = [](int64_t value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.DueDate = value; };
+    };
+    const auto assignee = [](int64_t value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.AssignedUserID = value; };
+    };
+    const auto resolution = [](const char* value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.Resolution = CBrixString(value); };
+    };
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr int64_t kDue = 134'100'000'000'000'000;
+    const int64_t wes = wes_->GetLoggedInUserID();
     const struct {
         const char* what;
-        double stored;
-        double sent;
-        bool changes;
-    } hours[] = {
-        {"not a number sent again", kNaN, kNaN, false},
-        {"a number for not a number", kNaN, 2.0, true},
-        {"the same hours sent again", 1.5, 1.5, false},
-        {"other hours", 1.5, 1.75, true},
-        {"negative zero for zero", 0.0, -0.0, true},
-        {"negative zero sent again", -0.0, -0.0, false},
+        ItemEdit stored;
+        ItemEdit sent;
+        DumpPlaces stores;
+    } values[] = {
+        {"not a number sent again", hours(kNaN), hours(kNaN), {}},
+        {"a number for not a number", hours(kNaN), hours(2.0), Edit(item, {"EstimatedHours"})},
+        {"the same hours sent again", hours(1.5), hours(1.5), {}},
+        {"other hours", hours(1.5), hours(1.75), Edit(item, {"EstimatedHours"})},
+        {"negative zero for zero", hours(0.0), hours(-0.0), Edit(item, {"EstimatedHours"})},
+        {"negative zero sent again", hours(-0.0), hours(-0.0), {}},
+        {"the same due date sent again", due(kDue), due(kDue), {}},
+        {"a due date 100 ns later", due(kDue), due(kDue + 1), Edit(item, {"DueDate"})},
+        {"the same assignee sent again", assignee(wes), assignee(wes), {}},
+        {"another assignee", assignee(-1), assignee(wes), Edit(item, {"AssignedUserID"})},
+        {"an empty text sent again", resolution(""), resolution(""), {}},
+        {"a blank for an empty text", resolution(""), resolution(" "), Edit(item, {"Resolution"})},
     };
-    for (const auto& row : hours) {
+    for (const auto& row : values) {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(edit_item([&](CClientDataItem& i) { i.EstimatedHours = row.stored; }));
-        ExpectStores(
-            [&] { return edit_item([&](CClientDataItem& i) { i.EstimatedHours = row.sent; }); },
-            row.changes ? Edit(item, {"EstimatedHours"}) : DumpPlaces{});
+        ASSERT_TRUE(edit_item(row.stored));
+        ExpectStores([&] { return edit_item(row.sent); }, row.stores);
+        // What was sent is what is stored.
         CClientDataItem stored;
+        CClientDataItem sent;
         ASSERT_EQ(ann_->GetItem(item, stored), 0);
-        EXPECT_EQ(std::memcmp(&stored.EstimatedHours, &row.sent, sizeof(double)), 0);
+        ASSERT_EQ(ann_->GetItem(item, sent), 0);
+        row.sent(sent);
+        EXPECT_EQ(std::memcmp(&stored.EstimatedHours, &sent.EstimatedHours, sizeof(double)), 0);
+        EXPECT_EQ(stored.DueDate, sent.DueDate);
+        EXPECT_EQ(stored.AssignedUserID, sent.AssignedUserID);
+        EXPECT_TRUE(SameText(stored.Resolution, sent.Resolution));
     }
 }
 
