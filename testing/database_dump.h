@@ -80,8 +80,10 @@ struct DumpDifference {
 // backslashes escaped.
 std::string DumpedText(const CBrixString& text);
 
-// The database in a folder that nobody writes (a stopped server's): still
-// copied first, so the folder stays as it was.
+// The database in a folder that nobody writes while it is read (a stopped
+// server's, or one a test has open in its own thread between two steps: the
+// engine writes each change to its files as it makes it): still copied
+// first, so the folder stays as it was.
 DatabaseDump DumpDatabaseFolder(const std::string& folder);
 // The database of a server that may be running (KorvaneServerProcess::
 // DatabaseFolder()): read until two reads in a row are the same; not ok,

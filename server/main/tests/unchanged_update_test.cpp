@@ -22,7 +22,6 @@
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/owned_records.h"
 #include "server/engine/exact_text.h"
-#include "server/main/tests/database_seed.h"
 #include "server/productdb/product_schema.h"
 #include "testing/catalogue_seed.h"
 #include "testing/database_dump.h"
@@ -88,24 +87,19 @@ DumpPlaces Stamped(const char* table, int64_t row, std::initializer_list<const c
     return places;
 }
 
-// An edit of a watched item, recorded once and told once: its columns
-// changed, its modification time, one history line, one message.
-DumpPlaces Edit(int64_t item, std::initializer_list<const char*> columns = {}) {
+// Edits of a watched item, each recorded once and told once: its columns
+// changed, its modification time, a history line and a message for each.
+DumpPlaces Edits(int64_t item, int count, std::initializer_list<const char*> columns = {}) {
     DumpPlaces places = Stamped("KorvaneItem", item, columns);
-    places.insert("+KorvaneItemEditHistory");
-    places.insert("+KorvaneMessage");
-    return places;
-}
-
-// Edits of a watched item that leave no part of theirs behind: its
-// modification time, and a history line and a message for each.
-DumpPlaces Edits(int64_t item, int count) {
-    DumpPlaces places = Stamped("KorvaneItem", item, {});
     for (int i = 0; i < count; ++i) {
         places.insert("+KorvaneItemEditHistory");
         places.insert("+KorvaneMessage");
     }
     return places;
+}
+
+DumpPlaces Edit(int64_t item, std::initializer_list<const char*> columns = {}) {
+    return Edits(item, 1, columns);
 }
 
 DumpPlaces operator+(DumpPlaces a, DumpPlaces b) {
@@ -153,7 +147,7 @@ protected:
         ASSERT_TRUE(ann_ && wes_);
     }
     int64_t Widget() const { return catalogue_.product_ids[0]; }
-    // The administrator's connection of the moment: a restart makes a new one.
+    // The administrator's connection.
     CAdminInterface& Admin() { return fixture_.Admin(); }
 
     // An item of ann's that wes watches for any change; -1 on failure.
@@ -564,7 +558,9 @@ TEST_F(UnchangedUpdateTest, ARecordIsJudgedByExactlyWhatItWouldStore) {
         {"summary", item_text(&CClientDataItem::Summary), "Summary", Edit(item, {"Summary"})},
         {"description", item_text(&CClientDataItem::Description), "Description",
          Edit(item, {"Description"})},
-        {"layout", item_text(&CClientDataItem::DescriptionIL), "DescriptionIL",
+        {"text layout", item_text(&CClientDataItem::DescriptionTL), "DescriptionTL",
+         Edit(item, {"DescriptionTL"})},
+        {"image layout", item_text(&CClientDataItem::DescriptionIL), "DescriptionIL",
          Edit(item, {"DescriptionIL"})},
         {"release name",
          [&](const CBrixString& sent) {
