@@ -63,8 +63,7 @@ protected:
 
     // Runs the step and lists every difference it left in the server's
     // whole database; *answered is what the step returned.
-    static std::vector<DumpDifference> StoredBy(const std::function<bool()>& step,
-                                                bool* answered) {
+    static std::vector<DumpDifference> StoredBy(const std::function<bool()>& step, bool* answered) {
         StepDifferences stored = DifferencesAcross(fixture_->Server().DatabaseFolder(), step);
         EXPECT_TRUE(stored.error.empty()) << stored.error;
         *answered = stored.answered;

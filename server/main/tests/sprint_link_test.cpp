@@ -340,8 +340,7 @@ TEST_F(SprintLinkTest, ItemsAreLinkedOnceEitherWayByWhoMayChangeBoth) {
     EXPECT_FALSE(Eve().GetItemLinks(items_[0], linked));
     judge({
         {"read only", [] { return Carl().UnlinkItems(items_[1], items_[0]); }, false, {}},
-        {"unlinked", [] { return Ann().UnlinkItems(items_[1], items_[0]); }, true,
-         unlinked_places},
+        {"unlinked", [] { return Ann().UnlinkItems(items_[1], items_[0]); }, true, unlinked_places},
     });
     EXPECT_FALSE(Ann().GetItemLinks(items_[0], linked));
 }

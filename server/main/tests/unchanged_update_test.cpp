@@ -53,8 +53,8 @@ CBrixString AsSent(CBrixString text, Sent sent) {
     std::string sent_text = text.GetAnsi();
     if (sent == Sent::kCaseTurned && !sent_text.empty()) {
         const auto first = static_cast<unsigned char>(sent_text[0]);
-        sent_text[0] = static_cast<char>(std::isupper(first) ? std::tolower(first)
-                                                             : std::toupper(first));
+        sent_text[0] =
+            static_cast<char>(std::isupper(first) ? std::tolower(first) : std::toupper(first));
     } else if (sent == Sent::kBlankAdded) {
         sent_text += ' ';
     }
@@ -272,8 +272,7 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredChangesNothingAndAChangeOnlyI
              return ann_->GetProductReleases(releases.map()) &&
                     (read = releases.Lookup(release)) != nullptr &&
                     ann_->UpdateProductRelease(read->ProductID, release,
-                                               AsSent(read->Version, sent),
-                                               read->Description) == 0;
+                                               AsSent(read->Version, sent), read->Description) == 0;
          },
          Stamped("KorvaneProductRelease", release, {"Version"})},
         {"product",
