@@ -427,6 +427,10 @@ std::string DumpDifference::ToText() const {
     return place + ": \"" + before + "\" -> \"" + after + "\"";
 }
 
+std::string DumpedText(const CBrixString& text) {
+    return database_dump::ShownText(text);
+}
+
 DatabaseDump DumpDatabaseFolder(const std::string& folder) {
     database_dump::FolderBytes files;
     DatabaseDump dump;
@@ -454,6 +458,19 @@ DatabaseDump DumpServerDatabase(const std::string& folder) {
     }
     dump.error = "no two copies in a row of " + folder + " read the same";
     return dump;
+}
+
+StepDifferences DifferencesAcross(const std::string& folder, const std::function<bool()>& step) {
+    StepDifferences stored;
+    const DatabaseDump before = DumpServerDatabase(folder);
+    stored.answered = step();
+    const DatabaseDump after = DumpServerDatabase(folder);
+    if (!before.ok || !after.ok) {
+        stored.error = before.ok ? after.error : before.error;
+        return stored;
+    }
+    stored.differences = CompareDumps(before, after);
+    return stored;
 }
 
 std::vector<DumpDifference> CompareDumps(const DatabaseDump& before, const DatabaseDump& after) {
@@ -502,17 +519,32 @@ int32_t CountDifferences(const std::vector<DumpDifference>& differences, const s
     return count;
 }
 
+DumpPlaces DifferencePlaces(const std::vector<DumpDifference>& differences) {
+    DumpPlaces places;
+    for (const DumpDifference& d : differences) {
+        if (d.kind == DumpDifference::kChanged) {
+            places.insert(d.table + "[" + d.row + "]." + d.column);
+            continue;
+        }
+        std::string place = (d.kind == DumpDifference::kAdded ? "+" : "-") + d.table;
+        if (!d.column.empty()) {
+            place += "." + d.column;
+        } else if (d.row.empty()) {
+            place += " (table)";
+        }
+        places.insert(place);
+    }
+    return places;
+}
+
 std::vector<std::string> DifferenceOutline(const std::vector<DumpDifference>& differences) {
     std::vector<std::string> outline;
-    for (const DumpDifference& difference : differences) {
-        if (difference.row.empty()) {
-            outline.push_back(difference.table);
-        } else if (difference.kind == DumpDifference::kChanged) {
-            outline.push_back(difference.table + "." + difference.column);
-        } else {
-            outline.push_back((difference.kind == DumpDifference::kAdded ? "+" : "-") +
-                              difference.table);
+    for (std::string place : DifferencePlaces(differences)) {
+        const size_t open = place.find('[');
+        if (open != std::string::npos) {
+            place.erase(open, place.find(']', open) + 1 - open);
         }
+        outline.push_back(place);
     }
     std::sort(outline.begin(), outline.end());
     return outline;

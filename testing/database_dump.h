@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "foundation/text/brix_string.h"
 
 // Every row of every table of a database folder as text, and what differs
 // between two such dumps: for tests that check the whole database before and
@@ -18,6 +22,10 @@
 //   EXPECT_TRUE(changes.empty()) << DescribeDifferences(changes);  // a look
 //   // or, for a real change: the item's column, one new history row, ...
 //   EXPECT_EQ(CountDifferences(changes, "KorvaneItemEditHistory", DumpDifference::kAdded), 1);
+//   // or the whole set at once:
+//   EXPECT_EQ(DifferencePlaces(changes), (DumpPlaces{"KorvaneItem[7].Summary", ...,
+//                                                    "+KorvaneItemEditHistory"}))
+//       << DescribeDifferences(changes);
 //
 // The folder is never opened in place: its files are read and written to a
 // scratch folder, and the copy opened with the engine, so a running server's
@@ -68,13 +76,29 @@ struct DumpDifference {
     std::string ToText() const;
 };
 
-// The database in a folder that nobody writes (a stopped server's): still
-// copied first, so the folder stays as it was.
+// A text as a dump writes it: its characters, with control characters and
+// backslashes escaped.
+std::string DumpedText(const CBrixString& text);
+
+// The database in a folder that nobody writes while it is read (a stopped
+// server's, or one a test has open in its own thread between two steps: the
+// engine writes each change to its files as it makes it): still copied
+// first, so the folder stays as it was.
 DatabaseDump DumpDatabaseFolder(const std::string& folder);
 // The database of a server that may be running (KorvaneServerProcess::
 // DatabaseFolder()): read until two reads in a row are the same; not ok,
 // with the reason, when the server kept writing.
 DatabaseDump DumpServerDatabase(const std::string& folder);
+
+// A step run between two dumps of a running server's database: what the
+// step answered, and every difference it left.
+struct StepDifferences {
+    bool answered = false;
+    std::vector<DumpDifference> differences;
+    // Why a dump failed; the differences are then empty.
+    std::string error;
+};
+StepDifferences DifferencesAcross(const std::string& folder, const std::function<bool()>& step);
 
 // Every difference, by table, then row, then column.
 std::vector<DumpDifference> CompareDumps(const DatabaseDump& before, const DatabaseDump& after);
@@ -84,8 +108,17 @@ std::string DescribeDifferences(const std::vector<DumpDifference>& differences);
 // or a changed row's columns.
 int32_t CountDifferences(const std::vector<DumpDifference>& differences, const std::string& table,
                          DumpDifference::Kind kind);
-// What changed, without row ids or values, one entry a difference and
-// sorted: "Table.Column" for a changed column, "+Table" for an added row,
-// "-Table" for a removed one ("Table" alone for a table or column that came
-// or went). Lets a test name exactly what a step may touch.
+
+// Where each difference lies, one entry each, so that a test can assert the
+// whole set: "Table[row].Column" for a changed value, "+Table" for a row
+// added and "-Table" for a row removed (their ids are the program's to
+// choose; DescribeDifferences shows which rows they were), "+Table.Column"
+// or "-Table.Column" for a column, and
+// "+Table (table)" or "-Table (table)" for a table that came or went (its
+// rows then show as well).
+using DumpPlaces = std::multiset<std::string>;
+DumpPlaces DifferencePlaces(const std::vector<DumpDifference>& differences);
+// The places without their row ids, sorted: "Table.Column", "+Table",
+// "-Table". Lets a test name exactly what a step may touch where the ids
+// are the server's to choose.
 std::vector<std::string> DifferenceOutline(const std::vector<DumpDifference>& differences);

@@ -141,7 +141,8 @@ bool CKorvaneServerDatabaseInterface::ProcessAddItemAttachment(CCommTransactionC
                 reference_id = reference.ID;
                 if (IsItemOwnFile(reference.ItemID, reference.ConversationDocumentID,
                                   reference.CommentID)) {
-                    RecordItemPartsEdit(reference.ItemID);
+                    RecordItemPartsEdit(CItemEditRuns::Part::File(reference.ID),
+                                        {reference.ItemID});
                 }
             } else {
                 // Bytes without a reference could never be reached again.
@@ -181,7 +182,7 @@ bool CKorvaneServerDatabaseInterface::ProcessDeleteItemAttachment(
         // Gone from the item all the same.
         if (IsItemOwnFile(reference.ItemID, reference.ConversationDocumentID,
                           reference.CommentID)) {
-            RecordItemPartsEdit(reference.ItemID);
+            RecordItemPartsEdit(CItemEditRuns::Part::File(reference.ID), {reference.ItemID});
         }
     }
     return SendInt32Reply(context, COMM_TRANSACTION_194_DELETE_ITEM_ATTACHMENT_RESULT, status);

@@ -1,8 +1,26 @@
 #include "server/requests/item_edit_runs.h"
 
+#include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "server/requests/server_transactions.h"
+
+CItemEditRuns::Part CItemEditRuns::Part::Link(int64_t item_id, int64_t other_item_id) {
+    return {kLink, std::min(item_id, other_item_id), std::max(item_id, other_item_id)};
+}
+
+bool CItemEditRuns::Part::operator<(const Part& other) const {
+    return std::tie(kind, first, second) < std::tie(other.kind, other.first, other.second);
+}
+
+void CItemEditRuns::NoteChanged(int32_t connection_id, int64_t user_id, const Part& part) {
+    Run& run = runs_[connection_id];
+    if (run.user_id != user_id || run.parts.count(part) != 0) {
+        run = Run{user_id, {}, {}};
+    }
+    run.parts.insert(part);
+}
 
 bool CItemEditRuns::HasRecorded(int32_t connection_id, int64_t user_id, int64_t item_id) const {
     const auto run = runs_.find(connection_id);
@@ -19,7 +37,7 @@ void CItemEditRuns::NoteRecorded(int32_t connection_id, int64_t user_id, int64_t
     }
     Run& run = runs_[connection_id];
     if (run.user_id != user_id) {
-        run = Run{user_id, {}};
+        run = Run{user_id, {}, {}};
     }
     run.items.insert(item_id);
 }

@@ -72,13 +72,17 @@ bool CKorvaneServerDatabaseInterface::RecordItemEdit(const CClientDataItem& item
     return true;
 }
 
-bool CKorvaneServerDatabaseInterface::RecordItemPartsEdit(int64_t item_id) {
+bool CKorvaneServerDatabaseInterface::RecordItemPartsEdit(const CItemEditRuns::Part& part,
+                                                          std::initializer_list<int64_t> item_ids) {
     std::lock_guard<CBrixLock> hold(lock_);
-    CClientDataItem item;
-    if (!database_.TouchItem(item_id) || !database_.GetItem(item_id, item)) {
-        return false;
+    edit_runs_.NoteChanged(session_.connection_id, session_.user_id, part);
+    bool recorded = true;
+    for (int64_t item_id : item_ids) {
+        CClientDataItem item;
+        // The files and links of an item are told to all who watch it for
+        // any change, whoever sends them.
+        recorded = database_.TouchItem(item_id) && database_.GetItem(item_id, item) &&
+                   RecordItemEdit(item, true) && recorded;
     }
-    // The files and links of an item are told to all who watch it for any
-    // change, whoever sends them.
-    return RecordItemEdit(item, true);
+    return recorded;
 }

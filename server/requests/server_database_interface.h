@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -92,9 +93,10 @@ public:
     // and tells its watchers when `notify`, unless this connection's run of
     // requests has recorded the edit already (item_edit_runs.h).
     bool RecordItemEdit(const CClientDataItem& item, bool notify);
-    // The same for a change of what belongs to the item (a file, a link),
-    // which leaves its row alone: the item is also stamped as changed.
-    bool RecordItemPartsEdit(int64_t item_id);
+    // The same for a change of what belongs to items (a file, a link),
+    // which leaves their rows alone: each item is also stamped as changed.
+    bool RecordItemPartsEdit(const CItemEditRuns::Part& part,
+                             std::initializer_list<int64_t> item_ids);
 
     // Telling people about an item: in-program messages to users, e-mail to
     // addresses, as each recipient's row asks. True when anyone was told.

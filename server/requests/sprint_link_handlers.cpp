@@ -397,8 +397,7 @@ bool CKorvaneServerDatabaseInterface::ProcessLinkItems(CCommTransactionContext* 
         if (!linked && GetDatabase().AddItemLink(source, target)) {
             linked = true;
             // A link shows on both items: each has changed.
-            RecordItemPartsEdit(source);
-            RecordItemPartsEdit(target);
+            RecordItemPartsEdit(CItemEditRuns::Part::Link(source, target), {source, target});
         }
     }
     return context->ReplyBool(linked ? 1 : 0);
@@ -417,8 +416,7 @@ bool CKorvaneServerDatabaseInterface::ProcessUnlinkItems(CCommTransactionContext
                           HasItemRightsLevel0(me, source) && HasItemRightsLevel0(me, target) &&
                           GetDatabase().DeleteItemLink(source, target);
     if (unlinked) {
-        RecordItemPartsEdit(source);
-        RecordItemPartsEdit(target);
+        RecordItemPartsEdit(CItemEditRuns::Part::Link(source, target), {source, target});
     }
     return context->ReplyBool(unlinked ? 1 : 0);
 }

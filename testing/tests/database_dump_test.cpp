@@ -98,6 +98,10 @@ TEST_F(DatabaseDumpTest, EveryStoredChangeShowsWithItsTableRowAndColumn) {
     EXPECT_EQ(CountDifferences(changes, "Items", DumpDifference::kRemoved), 1);
     EXPECT_EQ(DifferenceOutline(changes),
               (std::vector<std::string>{"+(BLOB)", "+Items", "-Items", "Items.Due", "Items.Title"}));
+    EXPECT_EQ(DifferencePlaces(changes),
+              (DumpPlaces{"+(BLOB)", "+Items", "-Items", "Items[" + kept + "].Due",
+                          "Items[" + kept + "].Title"}));
+    EXPECT_EQ(DumpedText(CBrixString(u"a\vb\\\u0085")), "a\\x0Bb\\x5C\\u0085");
 }
 
 // A running server's folder, copied while it runs: two dumps of an idle

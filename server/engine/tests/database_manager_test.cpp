@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/process.h"
 #include "server/engine/engine_file.h"
 #include "server/engine/tests/engine_test_util.h"
+#include "testing/database_dump.h"
 
 namespace {
 
@@ -189,6 +191,80 @@ TEST_F(DatabaseTest, ColumnsAddedTogetherSurviveAReopen) {
     ASSERT_TRUE(items->ReadRowIntoPending(0));
     EXPECT_EQ(std::string(items->GetPendingRow().FindValue(GetNameID("Title"))->text.GetAnsi()),
               "kept");
+}
+
+// An update is judged, and written, by exactly what it would store, as the
+// whole folder shows: the stored text in its other form, or a number's own
+// bits, change no row; a control character for a blank, a letter's case, a
+// trailing blank, another number or negative zero for zero change that value
+// and nothing else.
+TEST_F(DatabaseTest, AnUpdateChangesTheFolderExactlyWhereItsValuesDiffer) {
+    Open();
+    ASSERT_TRUE(database_.CreateTable("Items"));
+    ASSERT_TRUE(database_.AddColumns(
+        "Items", {{"Title", kColumnText, true, false}, {"Hours", kColumnDouble, false, false}}));
+    ASSERT_TRUE(database_.FindTable("Items")->Open());
+    int32_t table_id = -1;
+    ASSERT_TRUE(database_.BeginInsertRow("Items", &table_id));
+    ASSERT_TRUE(database_.SetStringValue(table_id, "Title", "a b"));
+    ASSERT_TRUE(database_.SetDoubleValue(table_id, "Hours", 1.5));
+    const int64_t row = database_.InsertRow(table_id);
+    ASSERT_NE(row, -1);
+    // Writes the values; a look (no change found) is not committed.
+    const auto update = [&](const CBrixString& title, double hours, bool only_a_change) {
+        int32_t table_id = -1;
+        if (!database_.BeginUpdateRow("Items", row, &table_id) ||
+            !database_.SetStringValue(table_id, "Title", title) ||
+            !database_.SetDoubleValue(table_id, "Hours", hours)) {
+            return false;
+        }
+        if (only_a_change && !database_.PendingUpdateChangesRow(table_id)) {
+            database_.DiscardPendingRow(table_id);
+            return true;
+        }
+        return database_.CommitRowUpdate(table_id);
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::string title = "Items[" + std::to_string(row) + "].Title";
+    const std::string hours = "Items[" + std::to_string(row) + "].Hours";
+    const struct {
+        const char* what;
+        const char16_t* sent;
+        double stored_hours;
+        double sent_hours;
+        DumpPlaces changes;
+    } cases[] = {
+        {"the stored text in wide form", u"a b", 1.5, 1.5, {}},
+        {"a vertical tab for the blank", u"a\vb", 1.5, 1.5, {title}},
+        {"U+0085 for the blank", u"a\u0085b", 1.5, 1.5, {title}},
+        {"delete for the blank", u"a\x7f" u"b", 1.5, 1.5, {title}},
+        {"escape for the blank", u"a\x1b" u"b", 1.5, 1.5, {title}},
+        {"form feed for the blank", u"a\fb", 1.5, 1.5, {title}},
+        {"a letter's case", u"A b", 1.5, 1.5, {title}},
+        {"a trailing blank", u"a b ", 1.5, 1.5, {title}},
+        {"not a number sent again", u"a b", kNaN, kNaN, {}},
+        {"a number for not a number", u"a b", kNaN, 2.0, {hours}},
+        {"negative zero for zero", u"a b", 0.0, -0.0, {hours}},
+        {"negative zero sent again", u"a b", -0.0, -0.0, {}},
+        {"other hours and text", u"a  b", 1.5, 1.25, {title, hours}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the 8-bit text.
+        ASSERT_TRUE(update(CBrixString("a b"), c.stored_hours, false));
+        const DatabaseDump before = DumpDatabaseFolder(folder_.Folder());
+        ASSERT_TRUE(update(CBrixString(c.sent), c.sent_hours, true));
+        const DatabaseDump after = DumpDatabaseFolder(folder_.Folder());
+        ASSERT_TRUE(before.ok && after.ok) << before.error << after.error;
+        const std::vector<DumpDifference> differences = CompareDumps(before, after);
+        EXPECT_EQ(DifferencePlaces(differences), c.changes) << DescribeDifferences(differences);
+        // What is stored is what was sent, character for character.
+        for (const DumpDifference& difference : differences) {
+            if (difference.column == "Title") {
+                EXPECT_EQ(difference.after, DumpedText(CBrixString(c.sent)));
+            }
+        }
+    }
 }
 
 TEST_F(DatabaseTest, AnUncleanStopRebuildsFreeBlocksAndIndexes) {

@@ -35,10 +35,12 @@ inline int64_t SeedProduct(CKorvaneDatabaseInterface& db, const char* name) {
     return db.InsertProduct(product) ? product.ID : -1;
 }
 
-// An item of the product; -1 on failure.
-inline int64_t SeedItem(CKorvaneDatabaseInterface& db, int64_t product_id, const char* summary) {
+// An item of the product, of the type when one is given; -1 on failure.
+inline int64_t SeedItem(CKorvaneDatabaseInterface& db, int64_t product_id, const char* summary,
+                        int64_t item_type_id = -1) {
     CClientDataItem item;
     item.ProductID = product_id;
+    item.ItemTypeID = item_type_id;
     item.Summary = summary;
     item.ItemNumber = db.GetNextItemNumber();
     db.SetNextItemNumber(item.ItemNumber + 1);

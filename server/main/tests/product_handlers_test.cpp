@@ -11,6 +11,7 @@
 #include "client_protocol/client_transactions.h"
 #include "server/main/tests/client_records_util.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/database_dump.h"
 #include "testing/server_session_fixture.h"
 
 namespace {
@@ -309,6 +310,9 @@ TEST_F(ProductHandlersTest, DefinitionsChangeOnlyOnTheirOwnProduct) {
 // (171) so that its child is the release itself, or holds it anywhere below,
 // is refused with its own status and stores nothing, also where the way back
 // runs through a release the user cannot see. A child held twice is no loop.
+// Each request is judged by the whole database: a refusal or a definition
+// sent back as it is leaves it as it was, an accepted one adds or changes
+// exactly its definition.
 TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
     constexpr int32_t kLoop = 5;
     constexpr int32_t kAdd = COMM_TRANSACTION_169_ADD_PRODUCT_DEFINITION;
@@ -335,32 +339,46 @@ TEST_F(ProductHandlersTest, ADefinitionNeverMakesAReleaseItsOwnAncestor) {
         int64_t target;  // the parent release (169) or the definition changed (171)
         int64_t child;
         int32_t status;
+        DumpPlaces stores;
     } cases[] = {
-        {"its own child", kAdd, member_.get(), full, top, top, kLoop},
-        {"the child of its child", kAdd, member_.get(), full, middle, top, kLoop},
-        {"the child of its grandchild", kAdd, owner_.get(), lib, bottom, top, kLoop},
+        {"its own child", kAdd, member_.get(), full, top, top, kLoop, {}},
+        {"the child of its child", kAdd, member_.get(), full, middle, top, kLoop, {}},
+        {"the child of its grandchild", kAdd, owner_.get(), lib, bottom, top, kLoop, {}},
         {"the way back through a release the user cannot see", kAdd, member_.get(), full, middle,
-         unseen, kLoop},
-        {"a child held twice", kAdd, member_.get(), full, top, bottom, 0},
-        {"changed to its own child", kChange, member_.get(), full, top_middle, top, kLoop},
+         unseen, kLoop, {}},
+        {"a child held twice", kAdd, member_.get(), full, top, bottom, 0,
+         {"+KorvaneProductDefinition"}},
+        {"changed to its own child", kChange, member_.get(), full, top_middle, top, kLoop, {}},
         {"changed to a child that holds it", kChange, member_.get(), full, middle_bottom, top,
-         kLoop},
+         kLoop, {}},
         {"changed to a child that holds it through a release the user cannot see", kChange,
-         member_.get(), full, middle_bottom, unseen, kLoop},
+         member_.get(), full, middle_bottom, unseen, kLoop, {}},
         {"changed to a child that holds nothing of it", kChange, member_.get(), full, middle_bottom,
-         spare, 0},
+         spare, 0,
+         {"KorvaneProductDefinition[" + std::to_string(middle_bottom) + "].ChildProductReleaseID",
+          "KorvaneProductDefinition[" + std::to_string(middle_bottom) +
+              "].RecordLastModTimestamp"}},
         {"changed to the child it holds already (no change)", kChange, member_.get(), full,
-         top_middle, middle, 0},
+         top_middle, middle, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int32_t status = -1;
+        int64_t id = 99;
+        bool sent = false;
+        const std::vector<DumpDifference> changes = StoredBy(
+            [&] {
+                status = c.request == kAdd
+                             ? c.client->AddProductDefinition(c.product, c.target, c.child, &id)
+                             : c.client->UpdateProductDefinition(c.target, c.product, c.child);
+                return true;
+            },
+            &sent);
+        EXPECT_EQ(status, c.status);
         if (c.request == kAdd) {
-            int64_t id = 99;
-            EXPECT_EQ(c.client->AddProductDefinition(c.product, c.target, c.child, &id), c.status);
             EXPECT_EQ(id != -1, c.status == 0);
-        } else {
-            EXPECT_EQ(c.client->UpdateProductDefinition(c.target, c.product, c.child), c.status);
         }
+        EXPECT_EQ(DifferencePlaces(changes), c.stores) << DescribeDifferences(changes);
     }
 
     // What each release holds, read back: only the sound definitions.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "testing/database_dump.h"
 #include "testing/server_session_fixture.h"
 
 // Suites whose tests share one server. Suite is the suite's own class, so
@@ -57,6 +60,15 @@ protected:
     }
 
     CAdminInterface& Admin() { return fixture_->Admin(); }
+
+    // Runs the step and lists every difference it left in the server's
+    // whole database; *answered is what the step returned.
+    static std::vector<DumpDifference> StoredBy(const std::function<bool()>& step, bool* answered) {
+        StepDifferences stored = DifferencesAcross(fixture_->Server().DatabaseFolder(), step);
+        EXPECT_TRUE(stored.error.empty()) << stored.error;
+        *answered = stored.answered;
+        return std::move(stored.differences);
+    }
 
     static inline ServerSessionFixture* fixture_ = nullptr;
     static inline std::string setup_failure_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,8 +12,9 @@
 #include "foundation/text/vl_string_manager.h"
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/raw_request.h"
-#include "testing/server_session_fixture.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/database_dump.h"
+#include "testing/server_session_fixture.h"
 #include "server/requests/server_transactions.h"
 
 // Sprints with their users through the client library against the real
@@ -33,10 +35,12 @@ protected:
         ASSERT_TRUE(SeedDatabase(*fixture_, [](CKorvaneDatabaseInterface& db) {
             product_ = SeedProduct(db, "Planned");
             other_product_ = SeedProduct(db, "Elsewhere");
+            // Typed, as every item a client adds: an edit of it is recorded.
+            const int64_t type = SeedFirstItemType(db);
             for (int i = 0; i < 3; ++i) {
-                items_[i] = SeedItem(db, product_, "planned item");
+                items_[i] = SeedItem(db, product_, "planned item", type);
             }
-            items_[3] = SeedItem(db, other_product_, "item elsewhere");
+            items_[3] = SeedItem(db, other_product_, "item elsewhere", type);
             return other_product_ != -1 && items_[3] != -1;
         })) << fixture_->Failure();
         const std::pair<const char*, int32_t> users[] = {
@@ -286,9 +290,44 @@ TEST_F(SprintLinkTest, ASprintHoldsItsItemsInOrderAndAnItemIsInOneSprint) {
     EXPECT_EQ(Entries(Ann(), first), (std::vector<Entry>{{items_[2], 0}}));
 }
 
+// Each request is judged by the whole database: a link or an unlink stamps
+// both items and records an edit of each; a link already there and every
+// refusal store nothing.
 TEST_F(SprintLinkTest, ItemsAreLinkedOnceEitherWayByWhoMayChangeBoth) {
-    EXPECT_TRUE(Ann().LinkItems(items_[0], items_[1]));
-    EXPECT_TRUE(Ann().LinkItems(items_[1], items_[0]));  // already linked: no second row
+    DumpPlaces edited;
+    for (int64_t item : {items_[0], items_[1]}) {
+        edited.insert("KorvaneItem[" + std::to_string(item) + "].RecordLastModTimestamp");
+        edited.insert("+KorvaneItemEditHistory");
+    }
+    DumpPlaces linked_places = edited;
+    linked_places.insert("+KorvaneItemLink");
+    DumpPlaces unlinked_places = edited;
+    unlinked_places.insert("-KorvaneItemLink");
+    struct Step {
+        const char* what;
+        std::function<bool()> send;
+        bool answer;
+        DumpPlaces stores;
+    };
+    const auto judge = [](const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const StepDifferences stored =
+                DifferencesAcross(fixture_->Server().DatabaseFolder(), step.send);
+            ASSERT_TRUE(stored.error.empty()) << stored.error;
+            EXPECT_EQ(stored.answered, step.answer);
+            EXPECT_EQ(DifferencePlaces(stored.differences), step.stores)
+                << DescribeDifferences(stored.differences);
+        }
+    };
+    judge({
+        {"linked", [] { return Ann().LinkItems(items_[0], items_[1]); }, true, linked_places},
+        {"already linked: no second row", [] { return Ann().LinkItems(items_[1], items_[0]); },
+         true, {}},
+        {"read only", [] { return Carl().LinkItems(items_[0], items_[2]); }, false, {}},
+        {"the other item out of reach", [] { return Ann().LinkItems(items_[0], items_[3]); },
+         false, {}},
+    });
     CBrixOptimizedMap linked;
     ASSERT_TRUE(Carl().GetItemLinks(items_[0], linked));
     EXPECT_EQ(linked.GetCount(), 1);
@@ -298,11 +337,11 @@ TEST_F(SprintLinkTest, ItemsAreLinkedOnceEitherWayByWhoMayChangeBoth) {
     EXPECT_NE(linked.Lookup(items_[0]), nullptr);
     linked.RemoveAllAndFreeValues();
 
-    EXPECT_FALSE(Carl().LinkItems(items_[0], items_[2]));  // read only
-    EXPECT_FALSE(Ann().LinkItems(items_[0], items_[3]));   // the other item is out of reach
     EXPECT_FALSE(Eve().GetItemLinks(items_[0], linked));
-    EXPECT_FALSE(Carl().UnlinkItems(items_[1], items_[0]));
-    EXPECT_TRUE(Ann().UnlinkItems(items_[1], items_[0]));
+    judge({
+        {"read only", [] { return Carl().UnlinkItems(items_[1], items_[0]); }, false, {}},
+        {"unlinked", [] { return Ann().UnlinkItems(items_[1], items_[0]); }, true, unlinked_places},
+    });
     EXPECT_FALSE(Ann().GetItemLinks(items_[0], linked));
 }
 

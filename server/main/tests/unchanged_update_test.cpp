@@ -1,11 +1,13 @@
 // Records sent back as they are stored, through the real client and
 // administrator libraries against the real server, as a dialog closed with
-// OK and nothing changed sends them: each keeps its modification time, an
-// item gets no history line and its watchers no message, and a real change
-// still records and tells.
+// OK and nothing changed sends them: the whole database stays as it was, to
+// the last modification time, history line and message. The smallest real
+// change stores exactly itself: its columns, the row's modification time,
+// and for an item one history line and one message to its watcher.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -19,9 +21,10 @@
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/text/owned_records.h"
-#include "server/main/tests/database_seed.h"
+#include "server/engine/exact_text.h"
 #include "server/productdb/product_schema.h"
 #include "testing/catalogue_seed.h"
+#include "testing/database_dump.h"
 #include "testing/server_session_fixture.h"
 
 namespace unchanged_update_test {
@@ -41,37 +44,67 @@ std::unique_ptr<Record> TakeListed(CBrixList& list, int64_t id) {
     return found;
 }
 
-// One stored record sent back, and where its row lies.
+// How a record is sent back: as stored, or with the smallest change of its
+// name (or summary, title, address): one letter's case turned, or a blank
+// added at its end.
+enum class Sent { kAsStored, kCaseTurned, kBlankAdded };
+
+CBrixString AsSent(CBrixString text, Sent sent) {
+    std::string sent_text = text.GetAnsi();
+    if (sent == Sent::kCaseTurned && !sent_text.empty()) {
+        const auto first = static_cast<unsigned char>(sent_text[0]);
+        sent_text[0] =
+            static_cast<char>(std::isupper(first) ? std::tolower(first) : std::toupper(first));
+    } else if (sent == Sent::kBlankAdded) {
+        sent_text += ' ';
+    }
+    return CBrixString(sent_text.c_str());
+}
+
+// One kind of stored record sent back, and what a change of it stores.
 struct Resend {
     const char* kind;
-    const char* table;
-    int64_t id;
-    // Reads the record through the libraries and sends it back; false when
-    // a request failed.
-    std::function<bool()> send_back;
-    // The record sent back differs from the stored one.
-    bool changes = false;
-    int64_t time_before = 0;
-    int64_t time_after = 0;
+    // Reads the record through the libraries and sends it back as `sent`;
+    // false when a request failed.
+    std::function<bool(Sent sent)> send_back;
+    // Where the database differs after a change: nowhere when the record
+    // is sent back as stored.
+    DumpPlaces change;
+    // A blank at the end makes the record one the server refuses (a mail
+    // address), which then stores nothing.
+    bool refuses_blank = false;
 };
 
-// The rows' modification times, read from the database while the server is
-// down (it holds its folder while it runs); it then starts again, and the
-// earlier connections are gone.
-bool ReadModificationTimes(ServerSessionFixture& fixture, std::vector<Resend>& rows,
-                           int64_t Resend::*time) {
-    return SeedDatabase(fixture, [&](CKorvaneDatabaseInterface& db) {
-        bool read = true;
-        for (Resend& row : rows) {
-            bool found = db.BeginQuery() && db.SetTable(row.table) &&
-                         db.AddInt64Condition(kItemIDColumn, kNoSQLEqual, row.id) && db.Select();
-            found = found && db.GetResults().GetRowCount() == 1 &&
-                    db.GetResults().GetTimestampValue(0, kRecordLastModTimestamp, row.*time);
-            db.GetResults().RemoveAll();
-            read = read && found;
-        }
-        return read;
-    });
+// A stamped row's columns changed: "Table[row].Column" for each, and its
+// modification time.
+DumpPlaces Stamped(const char* table, int64_t row, std::initializer_list<const char*> columns) {
+    DumpPlaces places;
+    const std::string prefix = std::string(table) + "[" + std::to_string(row) + "].";
+    for (const char* column : columns) {
+        places.insert(prefix + column);
+    }
+    places.insert(prefix + kRecordLastModTimestamp);
+    return places;
+}
+
+// Edits of a watched item, each recorded once and told once: its columns
+// changed, its modification time, a history line and a message for each.
+DumpPlaces Edits(int64_t item, int count, std::initializer_list<const char*> columns = {}) {
+    DumpPlaces places = Stamped("KorvaneItem", item, columns);
+    for (int i = 0; i < count; ++i) {
+        places.insert("+KorvaneItemEditHistory");
+        places.insert("+KorvaneMessage");
+    }
+    return places;
+}
+
+DumpPlaces Edit(int64_t item, std::initializer_list<const char*> columns = {}) {
+    return Edits(item, 1, columns);
+}
+
+DumpPlaces operator+(DumpPlaces a, DumpPlaces b) {
+    a.merge(b);
+    return a;
 }
 
 int32_t EditHistoryLines(CClientInterface& client, int64_t item_id) {
@@ -114,7 +147,7 @@ protected:
         ASSERT_TRUE(ann_ && wes_);
     }
     int64_t Widget() const { return catalogue_.product_ids[0]; }
-    // The administrator's connection of the moment: a restart makes a new one.
+    // The administrator's connection.
     CAdminInterface& Admin() { return fixture_.Admin(); }
 
     // An item of ann's that wes watches for any change; -1 on failure.
@@ -159,9 +192,19 @@ protected:
         std::memcpy(file.Data, kBytes, sizeof kBytes);
         return ann_->AddItemAttachment(file, false) == 0 ? file.ID : -1;
     }
-    int64_t ModificationTime(int64_t item_id) {
-        CClientDataItem read;
-        return ann_->GetItem(item_id, read) == 0 ? read.RecordLastModTimestamp : -1;
+    // Runs the step and expects the database to differ afterwards exactly
+    // at the places given: nowhere for a look. The differences go to
+    // *changes when it is given.
+    void ExpectStores(const std::function<bool()>& step, const DumpPlaces& expected,
+                      std::vector<DumpDifference>* changes = nullptr) {
+        StepDifferences stored = DifferencesAcross(fixture_.Server().DatabaseFolder(), step);
+        ASSERT_TRUE(stored.error.empty()) << stored.error;
+        ASSERT_TRUE(stored.answered);
+        EXPECT_EQ(DifferencePlaces(stored.differences), expected)
+            << DescribeDifferences(stored.differences);
+        if (changes != nullptr) {
+            *changes = std::move(stored.differences);
+        }
     }
 
     ServerSessionFixture fixture_;
@@ -170,15 +213,15 @@ protected:
     std::unique_ptr<CClientInterface> wes_;
 };
 
-TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
-    const int64_t item = AddWatchedItem("Looked at only");
-    const int64_t edited = AddWatchedItem("Edited for real");
+// Every kind of record a dialog sends back: as stored, it leaves the whole
+// database as it was; with one letter's case turned or a blank added, it
+// changes exactly that column and the row's modification time, and an item
+// also gets one history line and one message to its watcher.
+TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredChangesNothingAndAChangeOnlyItself) {
+    const int64_t item = AddWatchedItem("Looked at");
     ASSERT_NE(item, -1);
-    ASSERT_NE(edited, -1);
     int64_t release = -1;
-    ASSERT_EQ(ann_->AddProductRelease(Widget(), "2.0", "The second", &release), 0);
-    int64_t renamed = -1;
-    ASSERT_EQ(ann_->AddProductRelease(Widget(), "3 0", "The third", &renamed), 0);
+    ASSERT_EQ(ann_->AddProductRelease(Widget(), "v2.0", "The second", &release), 0);
     int64_t workflow = -1;
     int64_t schema = -1;
     int64_t entry = -1;
@@ -198,6 +241,7 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
     rule_record.ItemTypeID = type;
     rule_record.StepID = catalogue_.entry_step_id;
     rule_record.UserID = wes_->GetLoggedInUserID();
+    rule_record.Email = "wes@example.com";
     ASSERT_EQ(Admin().AddNotification(rule_record, &rule), 0);
     CClientDataConversationGroup group;
     group.Name = "Talk";
@@ -210,55 +254,69 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
     topic.ParentGroupID = group.ID;
     ASSERT_TRUE(ann_->AddConversationTopic(topic));
 
-    std::vector<Resend> rows = {
-        {"item", "KorvaneItem", item,
-         [&] {
+    const std::vector<Resend> rows = {
+        {"item",
+         [&](Sent sent) {
              CClientDataItem read;
-             return ann_->GetItem(item, read) == 0 && ann_->UpdateItem(read, true) == 0;
-         }},
-        {"release", "KorvaneProductRelease", release,
-         [&] {
+             if (ann_->GetItem(item, read) != 0) {
+                 return false;
+             }
+             read.Summary = AsSent(read.Summary, sent);
+             return ann_->UpdateItem(read, true) == 0;
+         },
+         Edit(item, {"Summary"})},
+        {"release",
+         [&](Sent sent) {
              COwnedRecordMap<CClientDataProductRelease> releases;
              const CClientDataProductRelease* read = nullptr;
              return ann_->GetProductReleases(releases.map()) &&
                     (read = releases.Lookup(release)) != nullptr &&
-                    ann_->UpdateProductRelease(read->ProductID, release, read->Version,
-                                               read->Description) == 0;
-         }},
-        {"product", "KorvaneProduct", Widget(),
-         [&] {
+                    ann_->UpdateProductRelease(read->ProductID, release,
+                                               AsSent(read->Version, sent), read->Description) == 0;
+         },
+         Stamped("KorvaneProductRelease", release, {"Version"})},
+        {"product",
+         [&](Sent sent) {
              CBrixList products;
              Admin().GetProducts(products, false);
              auto read = TakeListed<CKorvaneDataProduct>(products, Widget());
              return read != nullptr &&
-                    Admin().UpdateProduct(Widget(), read->Name, read->Description,
+                    Admin().UpdateProduct(Widget(), AsSent(read->Name, sent), read->Description,
                                           read->WorkflowSchemaID);
-         }},
-        {"workflow", "KorvaneWorkflowDef", workflow,
-         [&] {
+         },
+         Stamped("KorvaneProduct", Widget(), {"Name"})},
+        {"workflow",
+         [&](Sent sent) {
              CBrixList workflows;
              Admin().GetWorkflowDefinitions(workflows, false);
              auto read = TakeListed<CKorvaneDataWorkflowDefinition>(workflows, workflow);
              return read != nullptr &&
-                    Admin().UpdateWorkflow(workflow, read->Name, read->Description);
-         }},
-        {"workflow schema", "KorvaneWorkflowSchema", schema,
-         [&] {
+                    Admin().UpdateWorkflow(workflow, AsSent(read->Name, sent), read->Description);
+         },
+         Stamped("KorvaneWorkflowDef", workflow, {"Name"})},
+        {"workflow schema",
+         [&](Sent sent) {
              CBrixList schemas;
              Admin().GetWorkflowSchemas(schemas, -1);
              auto read = TakeListed<CKorvaneDataWorkflowSchemaDefinition>(schemas, schema);
-             return read != nullptr &&
-                    Admin().UpdateWorkflowSchema(schema, read->Name, read->Description);
-         }},
-        {"item type", "KorvaneItemType", type,
-         [&] {
+             return read != nullptr && Admin().UpdateWorkflowSchema(
+                                           schema, AsSent(read->Name, sent), read->Description);
+         },
+         Stamped("KorvaneWorkflowSchema", schema, {"Name"})},
+        {"item type",
+         [&](Sent sent) {
              CBrixList types;
              Admin().GetItemTypes(types);
              auto read = TakeListed<CKorvaneDataItemType>(types, type);
-             return read != nullptr && Admin().UpdateItemType(*read);
-         }},
-        {"notification rule", "KorvaneNotificationDef", rule,
-         [&] {
+             if (read == nullptr) {
+                 return false;
+             }
+             read->Name = AsSent(read->Name, sent);
+             return Admin().UpdateItemType(*read);
+         },
+         Stamped("KorvaneItemType", type, {"Name"})},
+        {"notification rule",
+         [&](Sent sent) {
              CBrixList rules;
              Admin().GetNotifications(rules, schema, workflow, type, catalogue_.entry_step_id);
              auto read = TakeListed<CKorvaneDataNotificationDefinition>(rules, rule);
@@ -267,64 +325,57 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
              }
              // The list leaves the schema entry out; the dialog knows it.
              read->WorkflowSchemaDefID = entry;
+             read->Email = AsSent(read->Email, sent);
              return Admin().UpdateNotification(*read);
-         }},
-        {"conversation group", "KorvaneConversationGroup", group.ID,
-         [&] {
+         },
+         Stamped("KorvaneNotificationDef", rule, {"Email"}), true},
+        {"conversation group",
+         [&](Sent sent) {
              COwnedRecordMap<CClientDataConversationGroup> groups;
              CClientDataConversationGroup* read = nullptr;
-             return ann_->GetConversationGroups(-1, groups.map()) &&
-                    (read = groups.Lookup(group.ID)) != nullptr &&
-                    ann_->UpdateConversationGroup(*read);
-         }},
-        {"topic title", "KorvaneConversationDocument", topic.ID,
-         [&] {
-             CClientDataConversationDocument read;
-             return ann_->GetConversationDocument(topic.ID, read) &&
-                    ann_->UpdateConversationTopic(read);
-         }},
-        // A control character in place of a stored blank is a change.
-        {"release renamed", "KorvaneProductRelease", renamed,
-         [&] {
-             COwnedRecordMap<CClientDataProductRelease> releases;
-             const CClientDataProductRelease* read = nullptr;
-             return ann_->GetProductReleases(releases.map()) &&
-                    (read = releases.Lookup(renamed)) != nullptr &&
-                    ann_->UpdateProductRelease(read->ProductID, renamed, CBrixString(u"3\v0"),
-                                               read->Description) == 0;
-         },
-         true},
-        // The same path with a change: it is stored, recorded and told.
-        {"item changed", "KorvaneItem", edited,
-         [&] {
-             CClientDataItem read;
-             if (ann_->GetItem(edited, read) != 0) {
+             if (!ann_->GetConversationGroups(-1, groups.map()) ||
+                 (read = groups.Lookup(group.ID)) == nullptr) {
                  return false;
              }
-             read.Summary += " and again";
-             return ann_->UpdateItem(read, true) == 0;
+             read->Name = AsSent(read->Name, sent);
+             return ann_->UpdateConversationGroup(*read);
          },
-         true},
+         Stamped("KorvaneConversationGroup", group.ID, {"Name"})},
+        {"topic title",
+         [&](Sent sent) {
+             CClientDataConversationDocument read;
+             if (!ann_->GetConversationDocument(topic.ID, read)) {
+                 return false;
+             }
+             read.Title = AsSent(read.Title, sent);
+             return ann_->UpdateConversationTopic(read);
+         },
+         Stamped("KorvaneConversationDocument", topic.ID, {"Title"})},
     };
-    ASSERT_TRUE(ReadModificationTimes(fixture_, rows, &Resend::time_before)) << fixture_.Failure();
-    LogOn();
-    const int32_t history_before[] = {EditHistoryLines(*ann_, item),
-                                      EditHistoryLines(*ann_, edited)};
-    const int32_t inbox_before[] = {InboxMessages(*wes_, item), InboxMessages(*wes_, edited)};
-
-    for (Resend& row : rows) {
-        EXPECT_TRUE(row.send_back()) << row.kind;
-    }
-    // Nothing was recorded or told of the look, once each of the change;
-    // both members are still logged on.
-    EXPECT_EQ(EditHistoryLines(*ann_, item), history_before[0]);
-    EXPECT_EQ(InboxMessages(*wes_, item), inbox_before[0]);
-    EXPECT_EQ(EditHistoryLines(*ann_, edited), history_before[1] + 1);
-    EXPECT_EQ(InboxMessages(*wes_, edited), inbox_before[1] + 1);
-
-    ASSERT_TRUE(ReadModificationTimes(fixture_, rows, &Resend::time_after)) << fixture_.Failure();
+    const struct {
+        const char* what;
+        Sent sent;
+        bool changes;
+    } sends[] = {
+        {"sent back as stored", Sent::kAsStored, false},
+        {"a letter's case turned", Sent::kCaseTurned, true},
+        {"sent back as stored again", Sent::kAsStored, false},
+        {"a blank added at the end", Sent::kBlankAdded, true},
+    };
     for (const Resend& row : rows) {
-        EXPECT_EQ(row.time_after != row.time_before, row.changes) << row.kind;
+        const int32_t history_before = EditHistoryLines(*ann_, item);
+        const int32_t inbox_before = InboxMessages(*wes_, item);
+        for (const auto& send : sends) {
+            SCOPED_TRACE(std::string(row.kind) + ", " + send.what);
+            const bool refused = row.refuses_blank && send.sent == Sent::kBlankAdded;
+            ExpectStores([&] { return row.send_back(send.sent) != refused; },
+                         send.changes && !refused ? row.change : DumpPlaces{});
+        }
+        // The members read one edit recorded and told for each change of
+        // the item and nothing for the rest; both are still logged on.
+        const int32_t edits = row.change.count("+KorvaneItemEditHistory") != 0 ? 2 : 0;
+        EXPECT_EQ(EditHistoryLines(*ann_, item) - history_before, edits) << row.kind;
+        EXPECT_EQ(InboxMessages(*wes_, item) - inbox_before, edits) << row.kind;
     }
 }
 
@@ -332,10 +383,13 @@ TEST_F(UnchangedUpdateTest, ARecordSentBackAsStoredKeepsItsTimeAndTellsNobody) {
 // stamped, recorded once and told once, whether Edit Item sends it before
 // the item itself (one edit, however many requests carry it) or a console
 // or other peer sends it alone. A request that finds nothing to change
-// records nothing.
+// stores nothing.
 TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
     const auto same = [](CClientDataItem&) {};
     const auto new_summary = [](CClientDataItem& i) { i.Summary += "!"; };
+    // A file stored: its record and its bytes.
+    const DumpPlaces file_added = {"+KorvaneItemExtFileRef", "+(BLOB)"};
+    const DumpPlaces file_removed = {"-KorvaneItemExtFileRef", "-(BLOB)"};
     struct Row {
         const char* what;
         // Stored before the counts are taken: a file or link to remove.
@@ -344,6 +398,8 @@ TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
         // Edits recorded (and messages told) of the item and of the other.
         int32_t item_edits;
         int32_t other_edits;
+        // Where the database differs afterwards.
+        std::function<DumpPlaces(int64_t item, int64_t other)> stores;
     };
     int64_t file = -1;
     const auto nothing = [](int64_t, int64_t) { return true; };
@@ -355,23 +411,27 @@ TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
     };
     const Row rows[] = {
         {"Edit Item with nothing changed", nothing,
-         [&](int64_t item, int64_t) { return EditItem(item, [] { return true; }, same); }, 0, 0},
+         [&](int64_t item, int64_t) { return EditItem(item, [] { return true; }, same); }, 0, 0,
+         [](int64_t, int64_t) { return DumpPlaces{}; }},
         {"Edit Item adding a file", nothing,
          [&](int64_t item, int64_t) {
              return EditItem(item, [&] { return AttachFile(item) != -1; }, same);
          },
-         1, 0},
+         1, 0, [&](int64_t item, int64_t) { return Edit(item) + file_added; }},
         {"Edit Item removing a file", attach_first,
          [&](int64_t item, int64_t) {
              return EditItem(
                  item, [&] { return ann_->DeleteItemAttachment(item, -1, file) == 0; }, same);
          },
-         1, 0},
+         1, 0, [&](int64_t item, int64_t) { return Edit(item) + file_removed; }},
         {"Edit Item removing a link", link_first,
          [&](int64_t item, int64_t other) {
              return EditItem(item, [&] { return ann_->UnlinkItems(item, other); }, same);
          },
-         1, 1},
+         1, 1,
+         [](int64_t item, int64_t other) {
+             return Edit(item) + Edit(other) + DumpPlaces{"-KorvaneItemLink"};
+         }},
         {"Edit Item removing a link, adding a file, changing the summary", link_first,
          [&](int64_t item, int64_t other) {
              return EditItem(
@@ -379,27 +439,56 @@ TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
                  [&] { return ann_->UnlinkItems(item, other) && AttachFile(item) != -1; },
                  new_summary);
          },
-         1, 1},
+         1, 1,
+         [&](int64_t item, int64_t other) {
+             return Edit(item, {"Summary"}) + Edit(other) + file_added +
+                    DumpPlaces{"-KorvaneItemLink"};
+         }},
         {"Edit Item changing the summary", nothing,
          [&](int64_t item, int64_t) { return EditItem(item, [] { return true; }, new_summary); },
-         1, 0},
+         1, 0, [](int64_t item, int64_t) { return Edit(item, {"Summary"}); }},
         {"a file added, then the summary changed in a second edit", nothing,
          [&](int64_t item, int64_t) {
              return EditItem(item, [&] { return AttachFile(item) != -1; }, same) &&
                     EditItem(item, [] { return true; }, new_summary);
          },
-         2, 0},
+         2, 0,
+         [&](int64_t item, int64_t) {
+             return Edit(item, {"Summary"}) + file_added +
+                    DumpPlaces{"+KorvaneItemEditHistory", "+KorvaneMessage"};
+         }},
         {"a peer adding a file alone", nothing,
-         [&](int64_t item, int64_t) { return AttachFile(item) != -1; }, 1, 0},
+         [&](int64_t item, int64_t) { return AttachFile(item) != -1; }, 1, 0,
+         [&](int64_t item, int64_t) { return Edit(item) + file_added; }},
         {"a peer removing a file alone", attach_first,
          [&](int64_t item, int64_t) { return ann_->DeleteItemAttachment(item, -1, file) == 0; },
-         1, 0},
+         1, 0, [&](int64_t item, int64_t) { return Edit(item) + file_removed; }},
         {"a peer linking two items", nothing,
-         [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 1, 1},
+         [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 1, 1,
+         [](int64_t item, int64_t other) {
+             return Edit(item) + Edit(other) + DumpPlaces{"+KorvaneItemLink"};
+         }},
+        // Two edits in a row on one connection, the second undoing the
+        // first: each is recorded and told.
+        {"a peer linking two items, then unlinking them", nothing,
+         [&](int64_t item, int64_t other) {
+             return ann_->LinkItems(item, other) && ann_->UnlinkItems(other, item);
+         },
+         2, 2,
+         [](int64_t item, int64_t other) { return Edits(item, 2) + Edits(other, 2); }},
+        {"a peer adding a file, then removing it", nothing,
+         [&](int64_t item, int64_t) {
+             const int64_t added = AttachFile(item);
+             return added != -1 && ann_->DeleteItemAttachment(item, -1, added) == 0;
+         },
+         2, 0,
+         [](int64_t item, int64_t) { return Edits(item, 2); }},
         {"a peer linking items already linked", link_first,
-         [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 0, 0},
+         [&](int64_t item, int64_t other) { return ann_->LinkItems(other, item); }, 0, 0,
+         [](int64_t, int64_t) { return DumpPlaces{}; }},
         {"a peer unlinking items not linked", nothing,
-         [&](int64_t item, int64_t other) { return !ann_->UnlinkItems(item, other); }, 0, 0},
+         [&](int64_t item, int64_t other) { return !ann_->UnlinkItems(item, other); }, 0, 0,
+         [](int64_t, int64_t) { return DumpPlaces{}; }},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -414,73 +503,157 @@ TEST_F(UnchangedUpdateTest, AChangeOfFilesOrLinksIsRecordedAndToldOnce) {
         const int32_t expected[] = {row.item_edits, row.other_edits};
         int32_t lines[2];
         int32_t told[2];
-        int64_t stamped[2];
         for (int i = 0; i < 2; ++i) {
             lines[i] = EditHistoryLines(*ann_, ids[i]);
             told[i] = InboxMessages(*wes_, ids[i]);
-            stamped[i] = ModificationTime(ids[i]);
         }
-        ASSERT_TRUE(row.send(item, other));
+        ExpectStores([&] { return row.send(item, other); }, row.stores(item, other));
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(EditHistoryLines(*ann_, ids[i]) - lines[i], expected[i]) << i;
             EXPECT_EQ(InboxMessages(*wes_, ids[i]) - told[i], expected[i]) << i;
-            EXPECT_EQ(ModificationTime(ids[i]) != stamped[i], expected[i] != 0) << i;
         }
     }
 }
 
-// The check that an item update changes nothing compares what the commit
-// would store: a control character in place of a stored blank is a change,
-// the same characters in the other form are not, and hours that are not a
-// number are the hours stored.
-TEST_F(UnchangedUpdateTest, AnUpdateIsJudgedByExactlyWhatItWouldStore) {
+// The check that a record changes nothing compares what the commit would
+// store, for an item's texts and numbers and a catalogue name alike: a
+// control character in place of a stored blank is a change, as are a
+// letter's case and a trailing blank; the same characters in the other form
+// are none. Other values are compared by what is stored: not-a-number hours
+// sent again are no change, zero sent as negative zero is one, as are a due
+// date 100 ns later, another assignee and a blank for an empty text.
+TEST_F(UnchangedUpdateTest, ARecordIsJudgedByExactlyWhatItWouldStore) {
     const int64_t item = AddWatchedItem("a b");
     ASSERT_NE(item, -1);
-    struct Row {
-        const char* what;
-        std::function<void(CClientDataItem&)> edit;
-        bool changes;
-    };
-    const auto summary = [](const char16_t* text) {
-        return [text](CClientDataItem& i) { i.Summary = CBrixString(text); };
-    };
-    const Row rows[] = {
-        {"the stored summary in wide form", summary(u"a b"), false},
-        {"a vertical tab for the blank", summary(u"a\vb"), true},
-        {"U+0085 for the blank", summary(u"a\u0085b"), true},
-        {"delete for the blank", summary(u"a\x7f" u"b"), true},
-        {"escape for the blank", summary(u"a\x1b" u"b"), true},
-        {"form feed for the blank", summary(u"a\fb"), true},
-        {"hours that are not a number",
-         [](CClientDataItem& i) { i.EstimatedHours = std::numeric_limits<double>::quiet_NaN(); },
-         true},
-        {"the same hours sent again", [](CClientDataItem&) {}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        // Each row starts from the 8-bit summary the blanking took for equal.
+    int64_t release = -1;
+    ASSERT_EQ(ann_->AddProductRelease(Widget(), "a b", "Judged", &release), 0);
+    CKorvaneDataItemType type;
+    type.Name = "a b";
+    int64_t type_id = -1;
+    ASSERT_EQ(Admin().AddItemType(type, &type_id), 0);
+    type.ID = type_id;
+    const auto edit_item = [&](const std::function<void(CClientDataItem&)>& edit) {
         CClientDataItem read;
-        ASSERT_EQ(ann_->GetItem(item, read), 0);
-        read.Summary = "a b";
-        ASSERT_EQ(ann_->UpdateItem(read, true), 0);
-        const int32_t lines = EditHistoryLines(*ann_, item);
-        const int32_t told = InboxMessages(*wes_, item);
-        ASSERT_EQ(ann_->GetItem(item, read), 0);
-        row.edit(read);
-        ASSERT_EQ(ann_->UpdateItem(read, true), 0);
-        EXPECT_EQ(EditHistoryLines(*ann_, item) - lines, row.changes ? 1 : 0);
-        EXPECT_EQ(InboxMessages(*wes_, item) - told, row.changes ? 1 : 0);
-        // What was sent is what is stored, character for character.
+        if (ann_->GetItem(item, read) != 0) {
+            return false;
+        }
+        edit(read);
+        return ann_->UpdateItem(read, true) == 0;
+    };
+    // A text field: how a text is sent to it, its column, and where a
+    // change of it lies.
+    struct Field {
+        const char* name;
+        std::function<bool(const CBrixString&)> send;
+        const char* column;
+        DumpPlaces change;
+    };
+    const auto item_text = [&](CBrixString CClientDataItem::*text) {
+        return [&, text](const CBrixString& sent) {
+            return edit_item([&](CClientDataItem& i) { i.*text = sent; });
+        };
+    };
+    const Field fields[] = {
+        {"summary", item_text(&CClientDataItem::Summary), "Summary", Edit(item, {"Summary"})},
+        {"description", item_text(&CClientDataItem::Description), "Description",
+         Edit(item, {"Description"})},
+        {"text layout", item_text(&CClientDataItem::DescriptionTL), "DescriptionTL",
+         Edit(item, {"DescriptionTL"})},
+        {"image layout", item_text(&CClientDataItem::DescriptionIL), "DescriptionIL",
+         Edit(item, {"DescriptionIL"})},
+        {"release name",
+         [&](const CBrixString& sent) {
+             return ann_->UpdateProductRelease(Widget(), release, sent, "Judged") == 0;
+         },
+         "Version", Stamped("KorvaneProductRelease", release, {"Version"})},
+        {"item type name",
+         [&](const CBrixString& sent) {
+             type.Name = sent;
+             return Admin().UpdateItemType(type);
+         },
+         "Name", Stamped("KorvaneItemType", type.ID, {"Name"})},
+    };
+    const struct {
+        const char* what;
+        const char16_t* sent;
+        bool changes;
+    } texts[] = {
+        {"the stored text in wide form", u"a b", false},
+        {"a vertical tab for the blank", u"a\vb", true},
+        {"U+0085 for the blank", u"a\u0085b", true},
+        {"delete for the blank", u"a\x7f" u"b", true},
+        {"escape for the blank", u"a\x1b" u"b", true},
+        {"form feed for the blank", u"a\fb", true},
+        {"a letter's case", u"A b", true},
+        {"a trailing blank", u"a b ", true},
+    };
+    for (const Field& field : fields) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::string(field.name) + ": " + text.what);
+            // Each row starts from the 8-bit text the blanking took for equal.
+            ASSERT_TRUE(field.send(CBrixString("a b")));
+            std::vector<DumpDifference> changes;
+            ExpectStores([&] { return field.send(CBrixString(text.sent)); },
+                         text.changes ? field.change : DumpPlaces{}, &changes);
+            // What was sent is what is stored, character for character.
+            for (const DumpDifference& change : changes) {
+                if (change.column == field.column) {
+                    EXPECT_EQ(change.after, DumpedText(CBrixString(text.sent)));
+                }
+            }
+        }
+    }
+
+    // Values other than texts: each row stores one value, then sends one.
+    using ItemEdit = std::function<void(CClientDataItem&)>;
+    const auto hours = [](double value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.EstimatedHours = value; };
+    };
+    const auto due = [](int64_t value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.DueDate = value; };
+    };
+    const auto assignee = [](int64_t value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.AssignedUserID = value; };
+    };
+    const auto resolution = [](const char* value) -> ItemEdit {
+        return [value](CClientDataItem& i) { i.Resolution = CBrixString(value); };
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr int64_t kDue = 134'100'000'000'000'000;
+    const int64_t wes = wes_->GetLoggedInUserID();
+    const struct {
+        const char* what;
+        ItemEdit stored;
+        ItemEdit sent;
+        DumpPlaces stores;
+    } values[] = {
+        {"not a number sent again", hours(kNaN), hours(kNaN), {}},
+        {"a number for not a number", hours(kNaN), hours(2.0), Edit(item, {"EstimatedHours"})},
+        {"the same hours sent again", hours(1.5), hours(1.5), {}},
+        {"other hours", hours(1.5), hours(1.75), Edit(item, {"EstimatedHours"})},
+        {"negative zero for zero", hours(0.0), hours(-0.0), Edit(item, {"EstimatedHours"})},
+        {"negative zero sent again", hours(-0.0), hours(-0.0), {}},
+        {"the same due date sent again", due(kDue), due(kDue), {}},
+        {"a due date 100 ns later", due(kDue), due(kDue + 1), Edit(item, {"DueDate"})},
+        {"the same assignee sent again", assignee(wes), assignee(wes), {}},
+        {"another assignee", assignee(-1), assignee(wes), Edit(item, {"AssignedUserID"})},
+        {"an empty text sent again", resolution(""), resolution(""), {}},
+        {"a blank for an empty text", resolution(""), resolution(" "), Edit(item, {"Resolution"})},
+    };
+    for (const auto& row : values) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(edit_item(row.stored));
+        ExpectStores([&] { return edit_item(row.sent); }, row.stores);
+        // What was sent is what is stored.
         CClientDataItem stored;
+        CClientDataItem sent;
         ASSERT_EQ(ann_->GetItem(item, stored), 0);
-        CBrixString sent(read.Summary);
-        CBrixString back(stored.Summary);
-        sent.MakeWide();
-        back.MakeWide();
-        ASSERT_EQ(back.GetByteLength(), sent.GetByteLength());
-        EXPECT_EQ(std::memcmp(sent.GetBuffer(), back.GetBuffer(),
-                              static_cast<size_t>(sent.GetByteLength())), 0);
-        EXPECT_EQ(std::memcmp(&stored.EstimatedHours, &read.EstimatedHours, sizeof(double)), 0);
+        ASSERT_EQ(ann_->GetItem(item, sent), 0);
+        row.sent(sent);
+        EXPECT_EQ(std::memcmp(&stored.EstimatedHours, &sent.EstimatedHours, sizeof(double)), 0);
+        EXPECT_EQ(stored.DueDate, sent.DueDate);
+        EXPECT_EQ(stored.AssignedUserID, sent.AssignedUserID);
+        EXPECT_TRUE(SameText(stored.Resolution, sent.Resolution));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "server/main/tests/database_seed.h"
 #include "server/main/tests/record_lists.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/database_dump.h"
 #include "testing/server_session_fixture.h"
 
 namespace {
@@ -51,16 +52,19 @@ protected:
     }
 
     // Saves a drawing of the steps in a row, each joined to the next by the
-    // transition; the first is the entry step, the last the terminal one.
-    bool Draw(int64_t workflow_id, const std::vector<int64_t>& step_ids, int64_t transition_id) {
+    // transition; the first is the entry step, the last the terminal one,
+    // drawn `nudge` points further right.
+    bool Draw(int64_t workflow_id, const std::vector<int64_t>& step_ids, int64_t transition_id,
+              int32_t nudge = 0) {
         CBrixList steps;
         CBrixList transitions;
         for (size_t i = 0; i < step_ids.size(); ++i) {
             auto* step = new CKorvaneDataWorkflowDefinitionStep;
             step->StepID = step_ids[i];
-            step->DrawingCoordLeft = static_cast<int32_t>(10 + 100 * i);
+            const int32_t right = i + 1 == step_ids.size() ? nudge : 0;
+            step->DrawingCoordLeft = static_cast<int32_t>(10 + 100 * i) + right;
             step->DrawingCoordTop = 20;
-            step->DrawingCoordRight = static_cast<int32_t>(90 + 100 * i);
+            step->DrawingCoordRight = static_cast<int32_t>(90 + 100 * i) + right;
             step->DrawingCoordBottom = 60;
             step->EntryStep = i == 0;
             step->TerminalStep = i + 1 == step_ids.size();
@@ -208,8 +212,13 @@ TEST_F(WorkflowCatalogueTest, ADrawingIsStoredWholeAndHoldsItsStepsAndTransition
     EXPECT_EQ(transitions[1].source, doing);
     EXPECT_EQ(transitions[1].target, done);
 
-    // The same drawing saved again changes nothing: its rows keep their ids.
-    ASSERT_TRUE(Draw(workflow, {open, doing, done}, finish));
+    // The same drawing saved again changes nothing: its rows keep their ids,
+    // and nothing else in the database moves.
+    bool saved = false;
+    std::vector<DumpDifference> changes =
+        StoredBy([&] { return Draw(workflow, {open, doing, done}, finish); }, &saved);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(DescribeDifferences(changes), "(no difference)");
     std::vector<DrawnStep> steps_again;
     std::vector<DrawnTransition> transitions_again;
     ASSERT_TRUE(ReadDrawing(workflow, &steps_again, &transitions_again));
@@ -221,6 +230,20 @@ TEST_F(WorkflowCatalogueTest, ADrawingIsStoredWholeAndHoldsItsStepsAndTransition
     for (size_t i = 0; i < transitions.size(); ++i) {
         EXPECT_EQ(transitions_again[i].row_id, transitions[i].row_id);
     }
+    // One step moved a point is a new drawing, stored whole in place of the
+    // old one, and nothing else.
+    changes = StoredBy([&] { return Draw(workflow, {open, doing, done}, finish, 1); }, &saved);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(DifferencePlaces(changes),
+              (DumpPlaces{"-KorvaneWorkflowDefStep", "-KorvaneWorkflowDefStep",
+                          "-KorvaneWorkflowDefStep", "+KorvaneWorkflowDefStep",
+                          "+KorvaneWorkflowDefStep", "+KorvaneWorkflowDefStep",
+                          "-KorvaneWorkflowDefTransition", "-KorvaneWorkflowDefTransition",
+                          "+KorvaneWorkflowDefTransition", "+KorvaneWorkflowDefTransition"}))
+        << DescribeDifferences(changes);
+    ASSERT_TRUE(ReadDrawing(workflow, &steps_again, &transitions_again));
+    ASSERT_EQ(steps_again.size(), 3u);
+    EXPECT_EQ(steps_again[2].left, steps[2].left + 1);
 
     // Use counts only when asked for them.
     EXPECT_EQ(StepUseCount(open, true), 1);
@@ -416,6 +439,7 @@ TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEnt
     ASSERT_GE(
         fixture_->AddUser("mover", "mover-secret", fixture_->AddGroup("Movers", {{product, 0}})),
         0);
+    std::vector<int64_t> items;
     {
         std::unique_ptr<CClientInterface> mover = fixture_->LogOn("mover", "mover-secret");
         ASSERT_TRUE(mover);
@@ -427,6 +451,7 @@ TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEnt
             item.ProductID = product;
             item.ItemTypeID = types[i];
             ASSERT_EQ(mover->AddItem(item), 0) << summaries[i];
+            items.push_back(item.ID);
         }
     }
     using Counts = std::map<int64_t, int64_t>;
@@ -438,13 +463,63 @@ TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEnt
         return Admin().UpdateProduct(product, CBrixString("Moved Product"), CBrixString(), schema);
     };
 
-    ASSERT_TRUE(move_to(new_schema));
+    // A move stores the product's schema and modification time, each item's
+    // schema, and the count of each entry that changes, from and to: nothing
+    // else, and nothing at all for a product sent back on its own schema.
+    using CountChanges = std::map<int64_t, std::pair<int64_t, int64_t>>;
+    const auto expect_move = [&](int64_t schema, bool moves, const CountChanges& counts) {
+        bool sent = false;
+        const std::vector<DumpDifference> changes =
+            StoredBy([&] { return move_to(schema); }, &sent);
+        EXPECT_TRUE(sent);
+        DumpPlaces places;
+        if (moves) {
+            const std::string row = "KorvaneProduct[" + std::to_string(product) + "].";
+            places = {row + "WorkflowSchemaID", row + "RecordLastModTimestamp"};
+            for (int64_t item : items) {
+                places.insert("KorvaneItem[" + std::to_string(item) + "].WorkflowSchemaID");
+            }
+        }
+        for (const auto& [entry, count] : counts) {
+            places.insert("KorvaneWorkflowSchemaDef[" + std::to_string(entry) +
+                          "].NumberItemReferences");
+        }
+        EXPECT_EQ(DifferencePlaces(changes), places) << DescribeDifferences(changes);
+        CountChanges stored;
+        for (const DumpDifference& change : changes) {
+            if (change.column == "NumberItemReferences") {
+                stored[std::stoll(change.row)] = {std::stoll(change.before),
+                                                  std::stoll(change.after)};
+            }
+        }
+        EXPECT_EQ(stored, counts);
+    };
+    // A used entry is kept, and the refusal stores nothing.
+    const auto expect_kept = [&](int64_t type) {
+        bool removed = true;
+        bool refused = false;
+        const std::vector<DumpDifference> changes = StoredBy(
+            [&] {
+                return Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[type],
+                                                        &refused);
+            },
+            &removed);
+        EXPECT_FALSE(removed) << type;
+        EXPECT_TRUE(refused) << type;
+        EXPECT_EQ(DescribeDifferences(changes), "(no difference)") << type;
+    };
+    std::map<int64_t, int64_t> old_entries = EntryIds(old_schema);
+    std::map<int64_t, int64_t> new_entries = EntryIds(new_schema);
+    const CountChanges counts_to_new = {{old_entries[first_type], {2, 0}},
+                                        {old_entries[second_type], {1, 0}},
+                                        {new_entries[first_type], {0, 2}},
+                                        {new_entries[second_type], {0, 1}}};
+
+    expect_move(new_schema, true, counts_to_new);
     EXPECT_EQ(EntryCounts(old_schema), unused);
     EXPECT_EQ(EntryCounts(new_schema), used);
-    bool refused = false;
-    EXPECT_FALSE(
-        Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[first_type], &refused));
-    EXPECT_TRUE(refused);
+    expect_move(new_schema, false, {});
+    expect_kept(first_type);
     EXPECT_EQ(EntryCounts(new_schema), used) << "the entry the items use is still there";
 
     // The counts an older program left after the same move: the entries the
@@ -466,22 +541,26 @@ TEST_F(WorkflowCatalogueTest, AMovedProductTakesItsItemCountsAlongAndKeepsTheEnt
     })) << fixture_->Failure();
     ASSERT_EQ(EntryCounts(new_schema), unused);
     for (int64_t type : {first_type, second_type}) {
-        refused = false;
-        EXPECT_FALSE(
-            Admin().RemoveItemTypeFromSchema(new_schema, EntryIds(new_schema)[type], &refused))
-            << type;
-        EXPECT_TRUE(refused) << type;
+        expect_kept(type);
     }
     EXPECT_EQ(EntryCounts(new_schema).size(), 2u);
 
-    // Moves read the counts from the items, whatever the entries held.
-    ASSERT_TRUE(move_to(old_schema));
+    // Moves read the counts from the items, whatever the entries held: back
+    // to the old schema, whose entries happen to read right, only the
+    // product and its items change.
+    expect_move(old_schema, true, {});
     EXPECT_EQ(EntryCounts(old_schema), used);
     EXPECT_EQ(EntryCounts(new_schema), unused);
-    ASSERT_TRUE(move_to(new_schema));
+    expect_move(new_schema, true, counts_to_new);
     EXPECT_EQ(EntryCounts(old_schema), unused);
     EXPECT_EQ(EntryCounts(new_schema), used);
-    // Entries no item uses go.
-    EXPECT_TRUE(Admin().RemoveItemTypeFromSchema(old_schema, EntryIds(old_schema)[first_type]));
+    // Entries no item uses go, and nothing else with them.
+    bool removed = false;
+    const std::vector<DumpDifference> changes = StoredBy(
+        [&] { return Admin().RemoveItemTypeFromSchema(old_schema, old_entries[first_type]); },
+        &removed);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(DifferencePlaces(changes), DumpPlaces{"-KorvaneWorkflowSchemaDef"})
+        << DescribeDifferences(changes);
     EXPECT_EQ(EntryCounts(old_schema), (Counts{{second_type, 0}}));
 }

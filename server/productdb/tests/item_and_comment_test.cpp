@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "server/productdb/product_schema.h"
 #include "server/productdb/tests/catalogue_test_util.h"
+#include "testing/database_dump.h"
 
 namespace {
 
@@ -237,37 +242,68 @@ TEST_F(ItemTest, TheFirstCreateAfterAnOpenReadsOnlyTheRowsItMatches) {
 }
 
 // Only a value other than the stored one is a change: the row is then
-// written and stamped; otherwise it keeps its modification time.
+// written and stamped; otherwise it keeps its modification time. Each update
+// is judged by the whole database folder: a look leaves every row as it was,
+// a change differs exactly in its columns and the item's modification time.
+// Texts are compared by their characters, numbers by their stored bits.
 TEST_F(ItemTest, AnUpdateToTheStoredValuesWritesNothing) {
     const int64_t id = Add("Stored once");
+    const auto hours = [](double value) {
+        return [value](CClientDataItem& i) { i.EstimatedHours = value; };
+    };
     struct Case {
         const char* what;
         std::function<void(CClientDataItem&)> edit;
-        bool changes;
+        // The item's columns the update changes; none for a look.
+        std::vector<std::string> columns;
     };
     const Case cases[] = {
-        {"every value as stored", [](CClientDataItem&) {}, false},
-        {"the same summary in wide form", [](CClientDataItem& i) { i.Summary.MakeWide(); }, false},
+        {"every value as stored", [](CClientDataItem&) {}, {}},
+        {"the same summary in wide form", [](CClientDataItem& i) { i.Summary.MakeWide(); }, {}},
         {"a text written in the other case", [](CClientDataItem& i) { i.Summary = "STORED ONCE"; },
-         true},
-        {"an empty text filled", [](CClientDataItem& i) { i.Resolution = "Fixed"; }, true},
-        {"other hours", [](CClientDataItem& i) { i.EstimatedHours += 0.5; }, true},
-        {"another flag", [](CClientDataItem& i) { i.ItemActive = 0; }, true},
+         {"Summary"}},
+        {"a vertical tab for a blank",
+         [](CClientDataItem& i) { i.Summary = CBrixString(u"STORED\vONCE"); }, {"Summary"}},
+        {"an empty text filled", [](CClientDataItem& i) { i.Resolution = "Fixed"; },
+         {"Resolution"}},
+        {"other hours", [](CClientDataItem& i) { i.EstimatedHours += 0.5; }, {"EstimatedHours"}},
+        {"another flag", [](CClientDataItem& i) { i.ItemActive = 0; }, {"ItemActive"}},
+        {"hours that are not a number", hours(std::numeric_limits<double>::quiet_NaN()),
+         {"EstimatedHours"}},
+        {"not a number sent again", [](CClientDataItem&) {}, {}},
+        {"zero hours", hours(0.0), {"EstimatedHours"}},
+        {"negative zero for zero", hours(-0.0), {"EstimatedHours"}},
+        {"negative zero sent again", hours(-0.0), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool changes = !c.columns.empty();
         ASSERT_TRUE(db_.SetItemTimestamps(id, 100, 200));
         CClientDataItem item;
         ASSERT_TRUE(db_.GetItem(id, item));
         c.edit(item);
-        bool changed = !c.changes;
+        const DatabaseDump before = DumpDatabaseFolder(folder_.Folder());
+        bool changed = !changes;
         ASSERT_TRUE(db_.UpdateItem(item, &changed));
-        EXPECT_EQ(changed, c.changes);
+        const DatabaseDump after = DumpDatabaseFolder(folder_.Folder());
+        ASSERT_TRUE(before.ok && after.ok) << before.error << after.error;
+        EXPECT_EQ(changed, changes);
+        DumpPlaces places;
+        const std::string row = "KorvaneItem[" + std::to_string(id) + "].";
+        for (const std::string& column : c.columns) {
+            places.insert(row + column);
+        }
+        if (changes) {
+            places.insert(row + kRecordLastModTimestamp);
+        }
+        const std::vector<DumpDifference> differences = CompareDumps(before, after);
+        EXPECT_EQ(DifferencePlaces(differences), places) << DescribeDifferences(differences);
         CClientDataItem read;
         ASSERT_TRUE(db_.GetItem(id, read));
-        EXPECT_EQ(read.RecordLastModTimestamp != 200, c.changes);
+        EXPECT_EQ(read.RecordLastModTimestamp != 200, changes);
         EXPECT_TRUE(read.Summary == item.Summary);
         EXPECT_EQ(read.ItemActive, item.ItemActive);
+        EXPECT_EQ(std::memcmp(&read.EstimatedHours, &item.EstimatedHours, sizeof(double)), 0);
     }
 }
 
@@ -340,13 +376,27 @@ TEST_F(ItemTest, ASchemaEntryThatItemsUseIsKeptWhateverItsCount) {
     set_count(spare_entry, 2);
     CKorvaneDataWorkflowSchemaWorkflowDefinition entry;
 
+    // A delete, and where it leaves the whole database different.
+    const auto delete_entry = [&](int64_t entry_id, bool* deleted) {
+        const DatabaseDump before = DumpDatabaseFolder(folder_.Folder());
+        *deleted = db_.DeleteWorkflowSchemaDefinition(schema_, entry_id);
+        const DatabaseDump after = DumpDatabaseFolder(folder_.Folder());
+        EXPECT_TRUE(before.ok && after.ok) << before.error << after.error;
+        const std::vector<DumpDifference> differences = CompareDumps(before, after);
+        return DifferencePlaces(differences);
+    };
+    bool deleted = true;
+
     EXPECT_TRUE(db_.IsSchemaItemTypeUsed(schema_, type_));
-    EXPECT_FALSE(db_.DeleteWorkflowSchemaDefinition(schema_, entry_));
+    EXPECT_EQ(delete_entry(entry_, &deleted), DumpPlaces{}) << "a refusal stores nothing";
+    EXPECT_FALSE(deleted);
     EXPECT_TRUE(db_.GetWorkflowSchemaDefinition(entry_, entry));
-    EXPECT_FALSE(db_.DeleteWorkflowSchemaDefinition(schema_, other_entry));
+    EXPECT_EQ(delete_entry(other_entry, &deleted), DumpPlaces{});
+    EXPECT_FALSE(deleted);
     EXPECT_TRUE(db_.GetWorkflowSchemaDefinition(other_entry, entry));
 
-    EXPECT_TRUE(db_.DeleteWorkflowSchemaDefinition(schema_, spare_entry));
+    EXPECT_EQ(delete_entry(spare_entry, &deleted), DumpPlaces{"-KorvaneWorkflowSchemaDef"});
+    EXPECT_TRUE(deleted);
     EXPECT_FALSE(db_.GetWorkflowSchemaDefinition(spare_entry, entry));
 
     // Its last item gone, the entry goes too.
