@@ -88,15 +88,21 @@ TEST(BlockListAnswers, OnlyTheListedRangeLists) {
 }
 
 TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
+    // The silent server's question times out long after the queuing, even
+    // on a loaded machine, so that a queuing that waited for it shows by
+    // the order of events rather than by a clock.
+    rbl.SetQueryTimeout(3000);
     CCommRBLScreener screener(&rbl);
     const std::thread::id accepting = std::this_thread::get_id();
     std::atomic<int> verdicts{0};
     std::atomic<bool> listed_allowed{true};
     std::atomic<bool> clean_allowed{false};
     std::atomic<bool> on_other_thread{true};
-    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> queued{false};
+    std::atomic<bool> queued_before_slow_verdict{false};
     ASSERT_TRUE(screener.Screen("10.2.3.8", [&](bool allowed) {  // the slow one
         on_other_thread = on_other_thread && std::this_thread::get_id() != accepting;
+        queued_before_slow_verdict = queued.load();
         EXPECT_TRUE(allowed);
         ++verdicts;
     }));
@@ -108,12 +114,13 @@ TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
         clean_allowed = allowed;
         ++verdicts;
     }));
-    // Queuing did not wait for the silent server.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-    for (int i = 0; i < 500 && verdicts < 3; ++i) {
+    queued = true;
+    for (int i = 0; i < 1000 && verdicts < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(verdicts, 3);
+    // Queuing did not wait for the silent server.
+    EXPECT_TRUE(queued_before_slow_verdict);
     EXPECT_TRUE(on_other_thread);
     EXPECT_FALSE(listed_allowed);
     EXPECT_TRUE(clean_allowed);
