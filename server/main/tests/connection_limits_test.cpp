@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,16 +18,14 @@
 #include <vector>
 
 #include "admin_protocol/admin_records.h"
-#include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_item_records.h"
-#include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
 #include "platform/process.h"
-#include "platform/tcp_socket.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/hoarding_clients.h"
 #include "testing/idle_connections.h"
 #include "testing/server_process.h"
 #include "transport/comm_socket.h"
@@ -89,113 +86,6 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }
-
-// A user's connection made of the transport alone, so that the test decides
-// when it reads (while stalled it takes nothing from the network, as a
-// client that stopped reading would) and sends requests without waiting for
-// their replies.
-class StallingConnection : public CCommSocketClient {
-public:
-    ~StallingConnection() override { Teardown(); }
-
-    void Stall() { PauseReading(); }
-    void Resume() { ResumeReading(); }
-    // The system takes little for it while it reads nothing, so that what
-    // it does not read stays with the server.
-    bool ShrinkReceiveBuffer() { return PlatformTcpSetReceiveBuffer(GetSocket(), 4096); }
-
-    // Connects and logs the user on; false when either failed.
-    bool LogOn(int port, const char* name, const char* password) {
-        SetTransactionContextManager(&manager_);
-        if (!Connect(CBrixString("127.0.0.1"), port)) {
-            return false;
-        }
-        CBrixString user(name);
-        CBrixString secret(password);
-        uint8_t* request = BuildAdminRequest(&manager_, COMM_TRANSACTION_27_CLIENT_LOGIN, 0,
-                                             kLoginRequest, user, secret);
-        CCommTransactionContext* context = nullptr;
-        if (request == nullptr || !SendAndWait(request, &context, nullptr)) {
-            return false;
-        }
-        const uint8_t* reply = context->GetReply();
-        const uint8_t* body = TransactionBody(reply);
-        int32_t status = -1;
-        CBrixString full_name;
-        const bool read = ReadBody(body, body + TransactionHeader(reply)->body_length, kLoginReply,
-                                   status, user_id_, full_name) >= 0;
-        manager_.ReleaseContext(context);
-        return read && status == 0;
-    }
-
-    // Sends a request for the item and does not wait for its reply; padding
-    // bytes after the item's id make the request as large as a test wants,
-    // its reply unchanged. A padded request goes plain: its bytes cost no
-    // compression or cipher on either side.
-    bool RequestItem(int64_t item_id, int32_t padding = 0) {
-        uint8_t* request =
-            manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8 + padding, user_id_, -1);
-        if (request == nullptr) {
-            return false;
-        }
-        TransactionHeader(request)->type = COMM_TRANSACTION_179_GET_ITEM;
-        std::memcpy(TransactionBody(request), &item_id, 8);
-        if (padding > 0) {
-            std::memset(TransactionBody(request) + 8, 'p', static_cast<size_t>(padding));
-            TransactionHeader(request)->compress_flag = 0;
-            TransactionHeader(request)->encode_flag = 0;
-        }
-        CCommTransactionContext* context = nullptr;
-        return SendTransaction(request, &context, false, nullptr);
-    }
-
-private:
-    CCommTransactionContextManager manager_;
-    int64_t user_id_ = -1;
-};
-
-// A connection that never acknowledges what it reads: it sends no
-// keep-alive, neither after a silence nor once it has read much, and
-// answers no query that would carry its acknowledgement.
-class SilentReader : public StallingConnection {
-public:
-    ~SilentReader() override { Teardown(); }
-    bool SendKeepAlive() override { return false; }
-    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
-        if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
-            return false;
-        }
-        GetTransactionContextManager()->ReleaseContext(context);
-        return true;
-    }
-};
-
-// Requests for one item, sent without waiting from a thread of their own
-// until as many went out or a send failed (the server let the connection
-// go); ends, at the latest, with the connection.
-class RequestPusher {
-public:
-    RequestPusher(StallingConnection* connection, int64_t item_id, int64_t count,
-                  int32_t padding = 0)
-        : connection_(connection), thread_([this, item_id, count, padding] {
-              for (int64_t i = 0; i < count && connection_->RequestItem(item_id, padding); ++i) {
-                  ++sent;
-              }
-              done = true;
-          }) {}
-    ~RequestPusher() {
-        // A send held back by the server returns once the connection ends.
-        connection_->ForceClose();
-        thread_.join();
-    }
-
-    std::atomic<int64_t> sent{0};
-    std::atomic<bool> done{false};
-
-private:
-    StallingConnection* connection_;
-    std::thread thread_;
-};
 
 // The most the server's connections held at once for their peers, as its
 // clean stop logs it; -1 when the log does not tell.
@@ -268,7 +158,9 @@ protected:
         CClientDataItem item;
         EXPECT_EQ(client->GetItem(small_item_, item), 0);
         EXPECT_TRUE(item.Summary == "Small");
-        return MillisecondsSince(start);
+        const double served_ms = MillisecondsSince(start);
+        std::printf("bystander served in %.0f ms\n", served_ms);
+        return served_ms;
     }
 
     // Stops the server cleanly and starts it again on its folders: the most
@@ -375,8 +267,7 @@ TEST_F(ConnectionLimitsTest, AFloodingReaderDoesNotStarveOthers) {
     EXPECT_TRUE(Eventually([&] { return pusher.done.load(); }));
     EXPECT_EQ(pusher.sent, 500);
     EXPECT_TRUE(flooder.IsActive());
-    std::printf("bystander served in %.0f ms, %.0f ms after the flood began\n", served_ms,
-                MillisecondsSince(start));
+    std::printf("the flood began %.0f ms before\n", MillisecondsSince(start));
 }
 
 // Two thousand idle connections from two addresses cost the server no
@@ -567,10 +458,13 @@ TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
             << "the connection that acknowledges nothing stays open";
     }
     KorvaneServerProcess& server = fixture_->Server();
+    const auto stopping = std::chrono::steady_clock::now();
     ASSERT_TRUE(server.Stop());
     int code = -1;
     bool killed = true;
-    EXPECT_TRUE(server.WaitForExit(kPromptStopMs, &code, &killed))
+    const bool ended = server.WaitForExit(kPromptStopMs, &code, &killed);
+    std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
+    EXPECT_TRUE(ended)
         << "the stop waits for what the closed connections left";
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
@@ -613,10 +507,13 @@ TEST_F(SilentPeerStopTest, AStopWhileAPeerLeavesTheServersQuestionUnansweredIsPr
         << "the server never asked for the acknowledgement";
     ASSERT_TRUE(silent.IsActive());
     KorvaneServerProcess& server = fixture_->Server();
+    const auto stopping = std::chrono::steady_clock::now();
     ASSERT_TRUE(server.Stop());
     int code = -1;
     bool killed = true;
-    EXPECT_TRUE(server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed))
+    const bool ended = server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed);
+    std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
+    EXPECT_TRUE(ended)
         << "the stop waits for the silent peer's answer";
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
@@ -932,6 +829,8 @@ TEST_F(LogOnThrottleTest, FailuresDelayOnlyTheirAccountFromTheirAddress) {
     const double right = AttemptMs("guessed", kPassword, &result);
     EXPECT_EQ(result, 0) << "the right password is refused after the waits";
     EXPECT_GE(right, 6000 * 0.5);
+    std::printf("log-ons took %.0f ms (another account), %.0f and %.0f ms (after failures)\n",
+                neighbour, second, right);
 }
 
 // Log-ons save their counts after the answer, several in one save; a clean
