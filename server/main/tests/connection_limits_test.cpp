@@ -464,8 +464,7 @@ TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
     bool killed = true;
     const bool ended = server.WaitForExit(kPromptStopMs, &code, &killed);
     std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
-    EXPECT_TRUE(ended)
-        << "the stop waits for what the closed connections left";
+    EXPECT_TRUE(ended) << "the stop waits for what the closed connections left";
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
 }
@@ -513,8 +512,7 @@ TEST_F(SilentPeerStopTest, AStopWhileAPeerLeavesTheServersQuestionUnansweredIsPr
     bool killed = true;
     const bool ended = server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed);
     std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
-    EXPECT_TRUE(ended)
-        << "the stop waits for the silent peer's answer";
+    EXPECT_TRUE(ended) << "the stop waits for the silent peer's answer";
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
 }
@@ -618,6 +616,7 @@ TEST_F(DescriptorLimitTest, ConnectionsLeaveTheServerDescriptorsAndANewcomerGets
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const int64_t used = platform::ProcessorMilliseconds(Pid()) - before;
     EXPECT_LT(used, 1000) << "the server used " << used << " ms of processor time in 3 s";
+    std::printf("the server used %lld ms of processor time in 3 s\n", static_cast<long long>(used));
     EXPECT_LT(TimeBystander(), 10000);
 }
 
