@@ -439,14 +439,18 @@ TEST_F(AnsweredRequestsTest, AnsweredRequestsOfAUserWhoReadsNothingKeepNoMemory)
                 static_cast<long long>(sent), static_cast<long long>(most >> 10));
 }
 
+// A stop that waited for a question's answer would end no sooner than the
+// server's idle wait of 10 s; one that ends before 9 s did not wait. A stop
+// takes well under a second, and seconds on a loaded machine with the
+// sanitizer, so that a tighter bound would fail there for nothing.
+constexpr int kBeforeTheIdleWaitMs = 9000;
+
 // A connection closed at its bound leaves the stop nothing to wait for: the
 // server's question for the acknowledgement its peer never gave goes with
-// the connection, and the clean stop that follows ends as promptly as any
-// (in well under a second; the bound here is for a loaded machine).
+// the connection, and the clean stop that follows ends as promptly as any.
 class PromptStopTest : public LimitsSuite<PromptStopTest> {
 protected:
     static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
-    static constexpr int kPromptStopMs = 5000;
 };
 
 TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
@@ -462,7 +466,7 @@ TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
     ASSERT_TRUE(server.Stop());
     int code = -1;
     bool killed = true;
-    const bool ended = server.WaitForExit(kPromptStopMs, &code, &killed);
+    const bool ended = server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed);
     std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
     EXPECT_TRUE(ended) << "the stop waits for what the closed connections left";
     EXPECT_FALSE(killed);
@@ -471,13 +475,11 @@ TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
 
 // A peer that reads its replies but answers nothing leaves the server's
 // question for its acknowledgement unanswered on a connection that stays:
-// the stop sends the replies it owes and waits for no answer of the peer.
-// A stop that waited would end no sooner than its idle wait of 10 s, as this
-// peer never answers; one that ends before that did not wait.
+// the stop sends the replies it owes and waits for no answer of the peer,
+// which never comes.
 class SilentPeerStopTest : public LimitsSuite<SilentPeerStopTest> {
 protected:
     static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
-    static constexpr int kBeforeTheIdleWaitMs = 9000;
 };
 
 // Counts the server's questions for its acknowledgement, answering none.
