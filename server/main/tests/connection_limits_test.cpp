@@ -50,8 +50,8 @@ const std::vector<std::string> kLimits = {
 // The description of the big item: each reading of it is a reply of about
 // 1 MB, which compression shrinks little.
 constexpr size_t kBigText = 1024 * 1024;
-// A reply of the big item at its largest: its letters as they are stored,
-// one byte each, which compression shrinks little, and its other fields.
+// A reply of the big item at its largest: its letters, one byte each, and
+// its other fields.
 constexpr int64_t kBigReply = kBigText + (64 << 10);
 // What one connection may hold under those limits: the replies it read and
 // has not acknowledged, up to their bound of 16 MiB, and those queued for
