@@ -25,9 +25,15 @@ protected:
         dns.StaySilent("8.3.2.10.bl.test");  // never answers
         dns.Answer("9.3.2.10.second.test", Ip(127, 0, 0, 4));
         rbl.SetNameServers(dns.GetServer().c_str());
-        rbl.SetQueryTimeout(200);
+        rbl.SetQueryTimeout(kAnswerWaitMs);
         rbl.AddZone("bl.test");
     }
+
+    // Long enough for the responder, a thread of this test, to answer on a
+    // loaded machine; a question it leaves unanswered on purpose is given a
+    // short time-out, which only makes its verdict come sooner.
+    static constexpr int32_t kAnswerWaitMs = 5000;
+    static constexpr int32_t kSilentWaitMs = 200;
 
     DnsTestResponder dns;
     CCommRBLManager rbl;
@@ -40,12 +46,15 @@ TEST_F(BlockListTest, ListedNotListedAndTimeOut) {
     } cases[] = {
         {"10.2.3.4", true},  {"10.2.3.5", true},   {"10.2.3.6", false},
         {"10.2.3.7", false}, {"10.2.3.99", false},  // no such name
-        {"10.2.3.8", false},                        // time-out
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rbl.IsAddressListed(c.address), c.listed) << c.address;
         EXPECT_EQ(rbl.IsAddressAllowed(c.address), !c.listed) << c.address;
     }
+    // A question that times out lists nobody.
+    rbl.SetQueryTimeout(kSilentWaitMs);
+    EXPECT_FALSE(rbl.IsAddressListed("10.2.3.8"));
+    EXPECT_TRUE(rbl.IsAddressAllowed("10.2.3.8"));
     EXPECT_GE(dns.GetQueryCount(), 6);
 }
 
@@ -91,7 +100,6 @@ TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
     // The silent server's question times out long after the queuing, even
     // on a loaded machine, so that a queuing that waited for it shows by
     // the order of events rather than by a clock.
-    rbl.SetQueryTimeout(3000);
     CCommRBLScreener screener(&rbl);
     const std::thread::id accepting = std::this_thread::get_id();
     std::atomic<int> verdicts{0};
@@ -115,7 +123,7 @@ TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
         ++verdicts;
     }));
     queued = true;
-    for (int i = 0; i < 1000 && verdicts < 3; ++i) {
+    for (int i = 0; i < 2000 && verdicts < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(verdicts, 3);
@@ -133,6 +141,7 @@ TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
 }
 
 TEST_F(BlockListTest, ScreeningsLeftAtShutdownAreRefused) {
+    rbl.SetQueryTimeout(kSilentWaitMs);
     std::atomic<int> refused{0};
     {
         CCommRBLScreener screener(&rbl);
