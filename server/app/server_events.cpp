@@ -49,6 +49,8 @@ constexpr ServerEventText kServerEventTexts[] = {
      "The Korvane Server stopped listening on a TCP/IP socket and listens again as soon as it "
      "can."},
     {kServerEventListenerResumed, "The Korvane Server listens on a TCP/IP socket again."},
+    {kServerEventMostHeld,
+     "The Korvane Server's connections held at most this many bytes for their peers at once."},
 };
 
 }  // namespace

@@ -44,6 +44,10 @@ enum : uint32_t {
     // listener, its port and address.
     kServerEventListenerLost = 0x80020121,
     kServerEventListenerResumed = 0x40020122,
+    // At a clean stop: the most the connections held at once for their
+    // peers (requests not answered, replies not acknowledged or still
+    // queued) and the ceiling on it, so that the ceiling can be sized.
+    kServerEventMostHeld = 0x40020123,
 };
 
 enum : int32_t {

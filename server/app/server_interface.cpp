@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "client_protocol/clock_synchroniser.h"
@@ -308,6 +309,17 @@ bool CKorvaneServerInterface::PlanConnections() {
     return true;
 }
 
+void CKorvaneServerInterface::ReportMostHeld() {
+    if (server_bounds_ == nullptr) {
+        return;
+    }
+    const int64_t ceiling = server_bounds_->GetMaxHeldBytes();
+    ReportServerEventWithCause(
+        kServerEventMostHeld,
+        std::to_string(server_bounds_->GetPeakHeldBytes()) +
+            (ceiling > 0 ? " (the ceiling: " + std::to_string(ceiling) + ")" : " (no ceiling)"));
+}
+
 void CKorvaneServerInterface::ShareServerBounds(CCommSocket* listener) {
     if (server_bounds_ == nullptr) {
         server_bounds_ =
@@ -429,6 +441,7 @@ bool CKorvaneServerInterface::Shutdown() {
     const bool administrator_closed = admin_listener_.Close();
     client_listener_.SetTransactionContextManager(nullptr);
     admin_listener_.SetTransactionContextManager(nullptr);
+    ReportMostHeld();
     return client_closed || administrator_closed;
 }
 

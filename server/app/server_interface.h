@@ -233,6 +233,9 @@ public:
 private:
     // Gives the listener the bounds its connections share with the other's.
     void ShareServerBounds(CCommSocket* listener);
+    // Logs the most the connections held at once in this run, once they
+    // are closed.
+    void ReportMostHeld();
     // Where both listeners listen: the command line's address, else the
     // configured one; empty for every interface.
     CBrixString GetChosenListenAddress();

@@ -218,11 +218,15 @@ TEST(QueuedSendTest, WhatIsSentPastAHoldGoesOutWhileTheRestWaits) {
     const std::vector<uint8_t> ask = {1, 2, 3};
     const std::vector<uint8_t> held = {4, 5};
     const std::vector<uint8_t> later_ask = {6};
-    auto receive = [&](size_t wanted) {
+    // What arrives until `wanted` bytes did or the time is up: a generous
+    // time for bytes that must come, so that a loaded machine's scheduling
+    // does not fail the test; a short one for a look that none more came,
+    // which a slow machine cannot fail.
+    auto receive = [&](size_t wanted, int milliseconds = 10000) {
         std::vector<uint8_t> received;
         uint8_t chunk[16];
         int32_t error = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (received.size() < wanted && std::chrono::steady_clock::now() < end) {
             const int64_t got = PlatformTcpReceive(pair.near, chunk, sizeof chunk, &error);
             if (got > 0) {
@@ -240,7 +244,8 @@ TEST(QueuedSendTest, WhatIsSentPastAHoldGoesOutWhileTheRestWaits) {
         ASSERT_TRUE(sender.SendOverlapped(held.data(), 2));
         ASSERT_TRUE(sender.SendPastHold(later_ask.data(), 1));
     }
-    EXPECT_EQ(receive(4), ask);
+    EXPECT_EQ(receive(3), ask);
+    EXPECT_TRUE(receive(1, 300).empty()) << "what waits behind the hold went out";
     sender.HoldSends(false);
     EXPECT_EQ(receive(3), (std::vector<uint8_t>{4, 5, 6}));
     EXPECT_TRUE(WaitUntilDrained(sender));

@@ -1585,6 +1585,9 @@ TEST(ServerBoundsTest, EveryCopyOfAReplyCountsAgainstTheCeiling) {
         << "the bounds held " << (bounds->GetPeakHeldBytes() >> 10) << " KiB under a ceiling of "
         << (kCeiling >> 10) << " KiB";
     EXPECT_LE(bounds->GetHeldBytes(), kCeiling + kReply);
+    std::printf("the bounds held %lld KiB at most under a ceiling of %lld KiB\n",
+                static_cast<long long>(bounds->GetPeakHeldBytes() >> 10),
+                static_cast<long long>(kCeiling >> 10));
     reader.socket.Close();
     listener.Close();
 }
@@ -1641,6 +1644,7 @@ TEST(DescriptorTest, AListenerOutOfDescriptorsWaitsInsteadOfSpinning) {
     ASSERT_TRUE(platform::SetOpenFileSoftLimit(soft));
     EXPECT_EQ(accepted, 0);
     EXPECT_LT(used, 500) << used << " ms of processor time in 2 s";
+    std::printf("%lld ms of processor time in 2 s\n", static_cast<long long>(used));
     EXPECT_TRUE(WaitUntil([&] { return listener.GetAcceptedCount() == kWaiting; }));
     for (int fd : clients) {
         PlatformTcpClose(fd);

@@ -141,12 +141,14 @@ TEST_F(AuthenticationTest, AnIdentityThatDoesNotFitLeavesOnlyTheBannerInTheToken
 TEST(AuthenticationDeadline, SilentOrUnauthenticatedConnectionsAreClosed) {
     CCommAuthenticationDeadline deadline;
     EXPECT_EQ(deadline.GetDeadline(), 10000);
-    deadline.SetDeadline(40);
+    // Looked at well within the default deadline, however loaded the
+    // machine, then past a short one.
     deadline.Restart();
     EXPECT_FALSE(deadline.MustCloseWhenIdle(true, false));
     EXPECT_TRUE(deadline.MustCloseAfterTransaction(true, false));
     EXPECT_FALSE(deadline.MustCloseAfterTransaction(true, true));
     EXPECT_FALSE(deadline.MustCloseAfterTransaction(false, false));
+    deadline.SetDeadline(40);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_TRUE(deadline.MustCloseWhenIdle(true, false));
     EXPECT_FALSE(deadline.MustCloseWhenIdle(true, true));

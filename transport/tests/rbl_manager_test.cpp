@@ -25,9 +25,15 @@ protected:
         dns.StaySilent("8.3.2.10.bl.test");  // never answers
         dns.Answer("9.3.2.10.second.test", Ip(127, 0, 0, 4));
         rbl.SetNameServers(dns.GetServer().c_str());
-        rbl.SetQueryTimeout(200);
+        rbl.SetQueryTimeout(kAnswerWaitMs);
         rbl.AddZone("bl.test");
     }
+
+    // Long enough for the responder, a thread of this test, to answer on a
+    // loaded machine; a question it leaves unanswered on purpose is given a
+    // short time-out, which only makes its verdict come sooner.
+    static constexpr int32_t kAnswerWaitMs = 5000;
+    static constexpr int32_t kSilentWaitMs = 200;
 
     DnsTestResponder dns;
     CCommRBLManager rbl;
@@ -40,12 +46,15 @@ TEST_F(BlockListTest, ListedNotListedAndTimeOut) {
     } cases[] = {
         {"10.2.3.4", true},  {"10.2.3.5", true},   {"10.2.3.6", false},
         {"10.2.3.7", false}, {"10.2.3.99", false},  // no such name
-        {"10.2.3.8", false},                        // time-out
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rbl.IsAddressListed(c.address), c.listed) << c.address;
         EXPECT_EQ(rbl.IsAddressAllowed(c.address), !c.listed) << c.address;
     }
+    // A question that times out lists nobody.
+    rbl.SetQueryTimeout(kSilentWaitMs);
+    EXPECT_FALSE(rbl.IsAddressListed("10.2.3.8"));
+    EXPECT_TRUE(rbl.IsAddressAllowed("10.2.3.8"));
     EXPECT_GE(dns.GetQueryCount(), 6);
 }
 
@@ -88,15 +97,20 @@ TEST(BlockListAnswers, OnlyTheListedRangeLists) {
 }
 
 TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
+    // The silent server's question times out long after the queuing, even
+    // on a loaded machine, so that a queuing that waited for it shows by
+    // the order of events rather than by a clock.
     CCommRBLScreener screener(&rbl);
     const std::thread::id accepting = std::this_thread::get_id();
     std::atomic<int> verdicts{0};
     std::atomic<bool> listed_allowed{true};
     std::atomic<bool> clean_allowed{false};
     std::atomic<bool> on_other_thread{true};
-    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> queued{false};
+    std::atomic<bool> queued_before_slow_verdict{false};
     ASSERT_TRUE(screener.Screen("10.2.3.8", [&](bool allowed) {  // the slow one
         on_other_thread = on_other_thread && std::this_thread::get_id() != accepting;
+        queued_before_slow_verdict = queued.load();
         EXPECT_TRUE(allowed);
         ++verdicts;
     }));
@@ -108,12 +122,13 @@ TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
         clean_allowed = allowed;
         ++verdicts;
     }));
-    // Queuing did not wait for the silent server.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-    for (int i = 0; i < 500 && verdicts < 3; ++i) {
+    queued = true;
+    for (int i = 0; i < 2000 && verdicts < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(verdicts, 3);
+    // Queuing did not wait for the silent server.
+    EXPECT_TRUE(queued_before_slow_verdict);
     EXPECT_TRUE(on_other_thread);
     EXPECT_FALSE(listed_allowed);
     EXPECT_TRUE(clean_allowed);
@@ -126,6 +141,7 @@ TEST_F(BlockListTest, TheScreenerGivesItsVerdictOffTheAcceptingThread) {
 }
 
 TEST_F(BlockListTest, ScreeningsLeftAtShutdownAreRefused) {
+    rbl.SetQueryTimeout(kSilentWaitMs);
     std::atomic<int> refused{0};
     {
         CCommRBLScreener screener(&rbl);

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,16 +18,14 @@
 #include <vector>
 
 #include "admin_protocol/admin_records.h"
-#include "client_protocol/client_body_cursor.h"
 #include "client_protocol/client_item_records.h"
-#include "client_protocol/client_session_layouts.h"
 #include "client_protocol/client_transactions.h"
 #include "foundation/text/owned_records.h"
 #include "platform/process.h"
-#include "platform/tcp_socket.h"
 #include "server/main/tests/catalogue_setup.h"
 #include "server/main/tests/session_clients.h"
 #include "server/main/tests/shared_server_suites.h"
+#include "testing/hoarding_clients.h"
 #include "testing/idle_connections.h"
 #include "testing/server_process.h"
 #include "transport/comm_socket.h"
@@ -53,10 +50,16 @@ const std::vector<std::string> kLimits = {
 // The description of the big item: each reading of it is a reply of about
 // 1 MB, which compression shrinks little.
 constexpr size_t kBigText = 1024 * 1024;
-// What the server may grow by while one client pushes, in kilobytes: well
-// above its bounds (and the sanitizer's quarantine of freed memory), far
-// below what the pushing would cost without them.
-constexpr int64_t kMemoryCeilingKb = 384 * 1024;
+// A reply of the big item at its largest: its letters, one byte each, and
+// its other fields.
+constexpr int64_t kBigReply = kBigText + (64 << 10);
+// What one connection may hold under those limits: the replies it read and
+// has not acknowledged, up to their bound of 16 MiB, and those queued for
+// it, up to the queue's bound of 16 MiB, each of these counted twice (kept
+// for a resend and queued), with the reply that passes each bound; and its
+// 32 requests waiting, of a few bytes each. Without the bounds a client that
+// pushes would make the server hold gigabytes.
+constexpr int64_t kConnectionShare = 3 * ((16 << 20) + kBigReply) + (1 << 20);
 
 std::string RandomLetters(size_t size) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -84,130 +87,13 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// A user's connection made of the transport alone, so that the test decides
-// when it reads (while stalled it takes nothing from the network, as a
-// client that stopped reading would) and sends requests without waiting for
-// their replies.
-class StallingConnection : public CCommSocketClient {
-public:
-    ~StallingConnection() override { Teardown(); }
-
-    void Stall() { PauseReading(); }
-    void Resume() { ResumeReading(); }
-    // The system takes little for it while it reads nothing, so that what
-    // it does not read stays with the server.
-    bool ShrinkReceiveBuffer() { return PlatformTcpSetReceiveBuffer(GetSocket(), 4096); }
-
-    // Connects and logs the user on; false when either failed.
-    bool LogOn(int port, const char* name, const char* password) {
-        SetTransactionContextManager(&manager_);
-        if (!Connect(CBrixString("127.0.0.1"), port)) {
-            return false;
-        }
-        CBrixString user(name);
-        CBrixString secret(password);
-        uint8_t* request = BuildAdminRequest(&manager_, COMM_TRANSACTION_27_CLIENT_LOGIN, 0,
-                                             kLoginRequest, user, secret);
-        CCommTransactionContext* context = nullptr;
-        if (request == nullptr || !SendAndWait(request, &context, nullptr)) {
-            return false;
-        }
-        const uint8_t* reply = context->GetReply();
-        const uint8_t* body = TransactionBody(reply);
-        int32_t status = -1;
-        CBrixString full_name;
-        const bool read = ReadBody(body, body + TransactionHeader(reply)->body_length, kLoginReply,
-                                   status, user_id_, full_name) >= 0;
-        manager_.ReleaseContext(context);
-        return read && status == 0;
-    }
-
-    // Sends a request for the item and does not wait for its reply; padding
-    // bytes after the item's id make the request as large as a test wants,
-    // its reply unchanged. A padded request goes plain: its bytes cost no
-    // compression or cipher on either side.
-    bool RequestItem(int64_t item_id, int32_t padding = 0) {
-        uint8_t* request =
-            manager_.AllocateRequest(COMM_TRANSACTION_HEADER_SIZE + 8 + padding, user_id_, -1);
-        if (request == nullptr) {
-            return false;
-        }
-        TransactionHeader(request)->type = COMM_TRANSACTION_179_GET_ITEM;
-        std::memcpy(TransactionBody(request), &item_id, 8);
-        if (padding > 0) {
-            std::memset(TransactionBody(request) + 8, 'p', static_cast<size_t>(padding));
-            TransactionHeader(request)->compress_flag = 0;
-            TransactionHeader(request)->encode_flag = 0;
-        }
-        CCommTransactionContext* context = nullptr;
-        return SendTransaction(request, &context, false, nullptr);
-    }
-
-private:
-    CCommTransactionContextManager manager_;
-    int64_t user_id_ = -1;
-};
-
-// A connection that never acknowledges what it reads: it sends no
-// keep-alive, neither after a silence nor once it has read much, and
-// answers no query that would carry its acknowledgement.
-class SilentReader : public StallingConnection {
-public:
-    ~SilentReader() override { Teardown(); }
-    bool SendKeepAlive() override { return false; }
-    bool HandleMissingTransactionQuery(CCommTransactionContext* context) override {
-        if (context->GetTransactionType() != COMM_TRANSACTION_4_MISSING_TRANSACTION_QUERY) {
-            return false;
-        }
-        GetTransactionContextManager()->ReleaseContext(context);
-        return true;
-    }
-};
-
-// Requests for one item, sent without waiting from a thread of their own
-// until as many went out or a send failed (the server let the connection
-// go); ends, at the latest, with the connection.
-class RequestPusher {
-public:
-    RequestPusher(StallingConnection* connection, int64_t item_id, int64_t count,
-                  int32_t padding = 0)
-        : connection_(connection), thread_([this, item_id, count, padding] {
-              for (int64_t i = 0; i < count && connection_->RequestItem(item_id, padding); ++i) {
-                  ++sent;
-              }
-              done = true;
-          }) {}
-    ~RequestPusher() {
-        // A send held back by the server returns once the connection ends.
-        connection_->ForceClose();
-        thread_.join();
-    }
-
-    std::atomic<int64_t> sent{0};
-    std::atomic<bool> done{false};
-
-private:
-    StallingConnection* connection_;
-    std::thread thread_;
-};
-
-// The server's resident memory, watched while a client pushes: its highest
-// value seen, in kilobytes above where it started.
-class MemoryWatch {
-public:
-    explicit MemoryWatch(int pid) : pid_(pid), start_(platform::ResidentKilobytes(pid)) {}
-    int64_t Sample() {
-        const int64_t now = platform::ResidentKilobytes(pid_);
-        peak_ = std::max(peak_, now - start_);
-        return peak_;
-    }
-    int64_t Peak() const { return peak_; }
-
-private:
-    int pid_;
-    int64_t start_;
-    int64_t peak_ = 0;
-};
+// The most the server's connections held at once for their peers, as its
+// clean stop logs it; -1 when the log does not tell.
+int64_t MostHeldLogged(const std::string& output) {
+    const std::string said = "held at most this many bytes for their peers at once: ";
+    const size_t at = output.find(said);
+    return at == std::string::npos ? -1 : std::atoll(output.c_str() + at + said.size());
+}
 
 // A server started with arguments (and, with a launcher, under it), and
 // what its tests share: two hoarders and a bystander with full control of
@@ -272,7 +158,23 @@ protected:
         CClientDataItem item;
         EXPECT_EQ(client->GetItem(small_item_, item), 0);
         EXPECT_TRUE(item.Summary == "Small");
-        return MillisecondsSince(start);
+        const double served_ms = MillisecondsSince(start);
+        std::printf("bystander served in %.0f ms\n", served_ms);
+        return served_ms;
+    }
+
+    // Stops the server cleanly and starts it again on its folders: the most
+    // its connections held at once since it started (the suite's earlier
+    // tests included), as the stop logged it; -1 when it did not.
+    static int64_t MostHeldUntilRestart() {
+        int64_t most = -1;
+        ServerSessionFixture& fixture = *Base::fixture_;
+        EXPECT_TRUE(fixture.RestartAfter([&] {
+            most = MostHeldLogged(fixture.Server().Output());
+            return true;
+        })) << fixture.Failure();
+        EXPECT_NE(most, -1) << "the stop did not tell what the connections held";
+        return most;
     }
 
     static int Pid() { return Base::fixture_->Server().Pid(); }
@@ -312,41 +214,44 @@ TEST_F(ConnectionLimitsTest, AReaderThatStopsReadingIsClosedWhileOthersAreServed
 // A client sends its requests for replies of 1 MB at once, reads every
 // reply, and never sends anything again, so it acknowledges none: the
 // server keeps replies for it only up to its bound, then closes the
-// connection; its memory stays under the ceiling, and others are served.
+// connection; what it held stays within the connection's share, and others
+// are served.
 TEST_F(ConnectionLimitsTest, AReaderThatAcknowledgesNothingIsClosedAtItsBound) {
-    SilentReader hoarder;
-    ASSERT_TRUE(hoarder.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
-    MemoryWatch memory(Pid());
     {
+        SilentReader hoarder;
+        ASSERT_TRUE(hoarder.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
         RequestPusher pusher(&hoarder, big_item_, 3000);
-        EXPECT_TRUE(Eventually(
-            [&] { return !hoarder.IsActive() || memory.Sample() > kMemoryCeilingKb; }));
-        EXPECT_FALSE(hoarder.IsActive()) << "the connection that acknowledges nothing stays open";
-        EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
-            << "the server grew by " << memory.Peak() / 1024 << " MB";
+        EXPECT_TRUE(Eventually([&] { return !hoarder.IsActive(); }))
+            << "the connection that acknowledges nothing stays open";
         EXPECT_LT(TimeBystander(), 10000);
     }
-    EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+    const int64_t most = MostHeldUntilRestart();
+    EXPECT_LE(most, kConnectionShare) << "the server held " << (most >> 10) << " KiB";
+    std::printf("the connections held %lld KiB at most, of a share of %lld KiB\n",
+                static_cast<long long>(most >> 10), static_cast<long long>(kConnectionShare >> 10));
 }
 
 // A client pushes small requests as fast as it can and reads nothing: the
 // server takes no more of them than its bounds, so TCP holds the client
 // back, and it closes the connection (at the bound its unread replies meet
-// first, or when its requests stay over theirs); its memory stays under the
-// ceiling, and others are served meanwhile.
+// first, or when its requests stay over theirs); what it held stays within
+// the connection's share, and others are served meanwhile.
 TEST_F(ConnectionLimitsTest, AClientThatReadsNothingIsHeldBackAndClosed) {
-    StallingConnection pusher_connection;
-    ASSERT_TRUE(pusher_connection.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
-    pusher_connection.Stall();
-    MemoryWatch memory(Pid());
-    RequestPusher pusher(&pusher_connection, small_item_, 5000000);
-    // The pusher ends when a send fails, just after the connection closed.
-    EXPECT_TRUE(Eventually([&] { return pusher.done || memory.Sample() > kMemoryCeilingKb; }));
-    EXPECT_TRUE(pusher.done) << "the server took " << pusher.sent << " requests and goes on";
-    EXPECT_LT(pusher.sent, 5000000);
-    EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
-        << "the server grew by " << memory.Peak() / 1024 << " MB";
-    EXPECT_LT(TimeBystander(), 10000);
+    {
+        StallingConnection pusher_connection;
+        ASSERT_TRUE(pusher_connection.LogOn(fixture_->Server().ClientPort(), "hoarder", kPassword));
+        pusher_connection.Stall();
+        RequestPusher pusher(&pusher_connection, small_item_, 5000000);
+        // The pusher ends when a send fails, just after the connection closed.
+        EXPECT_TRUE(Eventually([&] { return pusher.done.load(); }))
+            << "the server took " << pusher.sent << " requests and goes on";
+        EXPECT_LT(pusher.sent, 5000000);
+        EXPECT_LT(TimeBystander(), 10000);
+    }
+    const int64_t most = MostHeldUntilRestart();
+    EXPECT_LE(most, kConnectionShare) << "the server held " << (most >> 10) << " KiB";
+    std::printf("the connections held %lld KiB at most, of a share of %lld KiB\n",
+                static_cast<long long>(most >> 10), static_cast<long long>(kConnectionShare >> 10));
 }
 
 // A client that reads, but asks for hundreds of replies at once, delays
@@ -362,8 +267,7 @@ TEST_F(ConnectionLimitsTest, AFloodingReaderDoesNotStarveOthers) {
     EXPECT_TRUE(Eventually([&] { return pusher.done.load(); }));
     EXPECT_EQ(pusher.sent, 500);
     EXPECT_TRUE(flooder.IsActive());
-    std::printf("bystander served in %.0f ms, %.0f ms after the flood began\n", served_ms,
-                MillisecondsSince(start));
+    std::printf("the flood began %.0f ms before\n", MillisecondsSince(start));
 }
 
 // Two thousand idle connections from two addresses cost the server no
@@ -419,116 +323,134 @@ TEST_F(ConnectionLimitsTest, AFullCapOfConnectionsNotLoggedOnStillLetsANewcomerI
 class ServerCeilingTest : public LimitsSuite<ServerCeilingTest> {
 protected:
     static void SetUpTestSuite() {
-        // The sanitizer keeps no freed memory aside for this server, so that
-        // what it holds resident is what it holds.
-        const char* options = std::getenv("ASAN_OPTIONS");
-        SetUpLimitsSuite(
-            {"--total-held-bytes", std::to_string(kCeiling)},
-            {"/usr/bin/env", std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
-                                 ":quarantine_size_mb=0"});
+        SetUpLimitsSuite({"--total-held-bytes", std::to_string(kCeiling)});
     }
     static constexpr int64_t kCeiling = 8 << 20;
+    // Past the ceiling one more reply holds the connection that holds the
+    // most back, and the next has it closed: the ceiling lets those two
+    // through, each kept for a resend and queued for the network.
+    static constexpr int64_t kMostHeld = kCeiling + 2 * 2 * kBigReply;
 };
 
 TEST_F(ServerCeilingTest, PastTheCeilingTheUserHoldingTheMostGoesAndOthersAreServed) {
-    StallingConnection first;
-    StallingConnection second;
-    ASSERT_TRUE(first.LogOn(ClientPort(), "hoarder", kPassword));
-    ASSERT_TRUE(second.LogOn(ClientPort(), "hoarder2", kPassword));
-    first.Stall();
-    second.Stall();
-    MemoryWatch memory(Pid());
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(first.RequestItem(big_item_));
-        ASSERT_TRUE(second.RequestItem(big_item_));
+    {
+        StallingConnection first;
+        StallingConnection second;
+        ASSERT_TRUE(first.LogOn(ClientPort(), "hoarder", kPassword));
+        ASSERT_TRUE(second.LogOn(ClientPort(), "hoarder2", kPassword));
+        first.Stall();
+        second.Stall();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(first.RequestItem(big_item_));
+            ASSERT_TRUE(second.RequestItem(big_item_));
+        }
+        // About 10 MB between them: one of them goes, and with it what it held.
+        EXPECT_TRUE(Eventually([&] { return !first.SendKeepAlive() || !second.SendKeepAlive(); }))
+            << "both stay open past the ceiling";
+        const bool first_went = !first.SendKeepAlive();
+        StallingConnection& stayed = first_went ? second : first;
+        EXPECT_TRUE(stayed.SendKeepAlive()) << "both were closed";
+        EXPECT_LT(TimeBystander(), 10000);
+        // The one left reads its replies and goes on.
+        stayed.Resume();
+        EXPECT_TRUE(stayed.RequestItem(small_item_));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(stayed.IsActive());
     }
-    // About 10 MB between them: one of them goes, and with it what it held.
-    EXPECT_TRUE(Eventually([&] { return !first.SendKeepAlive() || !second.SendKeepAlive(); }))
-        << "both stay open past the ceiling";
-    const bool first_went = !first.SendKeepAlive();
-    StallingConnection& stayed = first_went ? second : first;
-    EXPECT_TRUE(stayed.SendKeepAlive()) << "both were closed";
-    EXPECT_LT(TimeBystander(), 10000);
-    // The one left reads its replies and goes on.
-    stayed.Resume();
-    EXPECT_TRUE(stayed.RequestItem(small_item_));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(stayed.IsActive());
-    EXPECT_LT(memory.Sample(), kMemoryCeilingKb);
+    const int64_t most = MostHeldUntilRestart();
+    EXPECT_LE(most, kMostHeld) << "the server held " << (most >> 10) << " KiB";
+    std::printf("the connections held %lld KiB at most, under a ceiling of %lld KiB\n",
+                static_cast<long long>(most >> 10), static_cast<long long>(kCeiling >> 10));
 }
 
 // A user asks for the 1 MB item many times over and reads nothing, its
 // system taking little of it: the server holds its replies up to its
-// ceiling, and others are served meanwhile. (That every copy of a reply
-// counts against the ceiling is the transport's test, on the allocator's own
-// count; the load program reports the server's resident size.)
+// ceiling, every copy of a reply counted, and others are served meanwhile.
 TEST_F(ServerCeilingTest, AUserWhoReadsNoneOfHisRepliesLeavesOthersServed) {
-    StallingConnection reader;
-    ASSERT_NE(fixture_->AddUser("reader", kPassword, group_), -1);
-    ASSERT_TRUE(reader.LogOn(ClientPort(), "reader", kPassword));
-    ASSERT_TRUE(reader.ShrinkReceiveBuffer());
-    reader.Stall();
-    for (int i = 0; i < 24; ++i) {
-        ASSERT_TRUE(reader.RequestItem(big_item_));
+    {
+        StallingConnection reader;
+        ASSERT_NE(fixture_->AddUser("reader", kPassword, group_), -1);
+        ASSERT_TRUE(reader.LogOn(ClientPort(), "reader", kPassword));
+        ASSERT_TRUE(reader.ShrinkReceiveBuffer());
+        reader.Stall();
+        for (int i = 0; i < 24; ++i) {
+            ASSERT_TRUE(reader.RequestItem(big_item_));
+        }
+        // Until it has answered what it could and idles.
+        int64_t used = platform::ProcessorMilliseconds(Pid());
+        EXPECT_TRUE(Eventually([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int64_t now = platform::ProcessorMilliseconds(Pid());
+            const bool idle = now - used < 50;
+            used = now;
+            return idle;
+        }));
+        EXPECT_LT(TimeBystander(), 10000);
     }
-    // Until it has answered what it could and idles.
-    int64_t used = platform::ProcessorMilliseconds(Pid());
-    EXPECT_TRUE(Eventually([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const int64_t now = platform::ProcessorMilliseconds(Pid());
-        const bool idle = now - used < 50;
-        used = now;
-        return idle;
-    }));
-    EXPECT_LT(TimeBystander(), 10000);
+    const int64_t most = MostHeldUntilRestart();
+    EXPECT_LE(most, kMostHeld) << "the server held " << (most >> 10) << " KiB";
+    std::printf("the connections held %lld KiB at most, under a ceiling of %lld KiB\n",
+                static_cast<long long>(most >> 10), static_cast<long long>(kCeiling >> 10));
 }
 
 // A user sends requests of 1 MiB whose replies are small and reads nothing,
 // so that the server keeps every reply for them, under a ceiling of 64 MiB
 // on what all connections hold: an answered request's bytes go with its
-// answer, the server's memory stays far below what the requests came to,
-// the connection is closed at its bounds, and others are served meanwhile.
-// The server keeps at most 640 replies for a connection, so that requests
-// well past the ceiling of memory, but no more, go through before the close.
+// answer, so that requests far past the ceiling go through while what the
+// server holds stays under it, the connection is closed at its bounds, and
+// others are served meanwhile. The server keeps at most 640 replies for a
+// connection, so that requests well past the ceiling, but no more, go
+// through before the close.
 class AnsweredRequestsTest : public LimitsSuite<AnsweredRequestsTest> {
 protected:
     static void SetUpTestSuite() {
-        SetUpLimitsSuite({"--total-held-bytes", std::to_string(64 << 20), "--reply-queue-count",
+        SetUpLimitsSuite({"--total-held-bytes", std::to_string(kCeiling), "--reply-queue-count",
                           "640", "--reply-stall-ms", "5000"});
     }
+    static constexpr int64_t kCeiling = 64 << 20;
 };
 
 TEST_F(AnsweredRequestsTest, AnsweredRequestsOfAUserWhoReadsNothingKeepNoMemory) {
     // Requests of 1 MiB in all, which the race build allocates quickest.
-    constexpr int32_t kRequestPadding = (1 << 20) - COMM_TRANSACTION_HEADER_SIZE - 8;
-    StallingConnection hoarder;
-    ASSERT_TRUE(hoarder.LogOn(ClientPort(), "hoarder", kPassword));
-    hoarder.Stall();
-    MemoryWatch memory(Pid());
-    RequestPusher pusher(&hoarder, small_item_, 5000, kRequestPadding);
-    EXPECT_LT(TimeBystander(), 10000);
-    // Several hundred megabytes go through before the close; the race build
-    // takes its time over them.
-    EXPECT_TRUE(Eventually([&] { return pusher.done || memory.Sample() > kMemoryCeilingKb; },
-                           300));
-    EXPECT_TRUE(pusher.done) << "the server took " << pusher.sent << " requests and goes on";
-    EXPECT_LT(memory.Peak(), kMemoryCeilingKb)
-        << "the server grew by " << memory.Peak() / 1024 << " MB for " << pusher.sent
-        << " requests";
-    EXPECT_LT(TimeBystander(), 10000);
-    std::printf("the server took %lld requests of 1 MiB and grew by %lld MB at most\n",
-                static_cast<long long>(pusher.sent.load()),
-                static_cast<long long>(memory.Peak() / 1024));
+    constexpr int32_t kRequest = 1 << 20;
+    constexpr int32_t kRequestPadding = kRequest - COMM_TRANSACTION_HEADER_SIZE - 8;
+    int64_t sent = 0;
+    {
+        StallingConnection hoarder;
+        ASSERT_TRUE(hoarder.LogOn(ClientPort(), "hoarder", kPassword));
+        hoarder.Stall();
+        RequestPusher pusher(&hoarder, small_item_, 5000, kRequestPadding);
+        EXPECT_LT(TimeBystander(), 10000);
+        // Several hundred megabytes go through before the close; the race
+        // build takes its time over them.
+        EXPECT_TRUE(Eventually([&] { return pusher.done.load(); }, 300))
+            << "the server took " << pusher.sent << " requests and goes on";
+        EXPECT_LT(TimeBystander(), 10000);
+        sent = pusher.sent;
+    }
+    // What the system's buffers take between the two ends is a few
+    // megabytes; the rest the server took, answered and let go.
+    EXPECT_GT(sent * kRequest, 4 * kCeiling) << "the requests were held back at " << sent;
+    const int64_t most = MostHeldUntilRestart();
+    // Past the ceiling the connection is read no further: the request being
+    // read then is the most it lets through.
+    EXPECT_LE(most, kCeiling + kRequest) << "the server held " << (most >> 10) << " KiB";
+    std::printf("the server took %lld requests of 1 MiB and held %lld KiB at most\n",
+                static_cast<long long>(sent), static_cast<long long>(most >> 10));
 }
+
+// A stop that waited for a question's answer would end no sooner than the
+// server's idle wait of 10 s; one that ends before 9 s did not wait. A stop
+// takes well under a second, and seconds on a loaded machine with the
+// sanitizer, so that a tighter bound would fail there for nothing.
+constexpr int kBeforeTheIdleWaitMs = 9000;
 
 // A connection closed at its bound leaves the stop nothing to wait for: the
 // server's question for the acknowledgement its peer never gave goes with
-// the connection, and the clean stop that follows ends as promptly as any
-// (in well under a second; the bound here is for a loaded machine).
+// the connection, and the clean stop that follows ends as promptly as any.
 class PromptStopTest : public LimitsSuite<PromptStopTest> {
 protected:
     static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
-    static constexpr int kPromptStopMs = 5000;
 };
 
 TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
@@ -540,24 +462,24 @@ TEST_F(PromptStopTest, AStopAfterAConnectionWasClosedAtItsBoundIsPrompt) {
             << "the connection that acknowledges nothing stays open";
     }
     KorvaneServerProcess& server = fixture_->Server();
+    const auto stopping = std::chrono::steady_clock::now();
     ASSERT_TRUE(server.Stop());
     int code = -1;
     bool killed = true;
-    EXPECT_TRUE(server.WaitForExit(kPromptStopMs, &code, &killed))
-        << "the stop waits for what the closed connections left";
+    const bool ended = server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed);
+    std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
+    EXPECT_TRUE(ended) << "the stop waits for what the closed connections left";
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
 }
 
 // A peer that reads its replies but answers nothing leaves the server's
 // question for its acknowledgement unanswered on a connection that stays:
-// the stop sends the replies it owes and waits for no answer of the peer.
-// A stop that waited would end no sooner than its idle wait of 10 s, as this
-// peer never answers; one that ends before that did not wait.
+// the stop sends the replies it owes and waits for no answer of the peer,
+// which never comes.
 class SilentPeerStopTest : public LimitsSuite<SilentPeerStopTest> {
 protected:
     static void SetUpTestSuite() { SetUpLimitsSuite(kLimits); }
-    static constexpr int kBeforeTheIdleWaitMs = 9000;
 };
 
 // Counts the server's questions for its acknowledgement, answering none.
@@ -586,11 +508,13 @@ TEST_F(SilentPeerStopTest, AStopWhileAPeerLeavesTheServersQuestionUnansweredIsPr
         << "the server never asked for the acknowledgement";
     ASSERT_TRUE(silent.IsActive());
     KorvaneServerProcess& server = fixture_->Server();
+    const auto stopping = std::chrono::steady_clock::now();
     ASSERT_TRUE(server.Stop());
     int code = -1;
     bool killed = true;
-    EXPECT_TRUE(server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed))
-        << "the stop waits for the silent peer's answer";
+    const bool ended = server.WaitForExit(kBeforeTheIdleWaitMs, &code, &killed);
+    std::printf("the stop took %.0f ms\n", MillisecondsSince(stopping));
+    EXPECT_TRUE(ended) << "the stop waits for the silent peer's answer";
     EXPECT_FALSE(killed);
     EXPECT_EQ(code, 0) << server.Output();
 }
@@ -694,6 +618,7 @@ TEST_F(DescriptorLimitTest, ConnectionsLeaveTheServerDescriptorsAndANewcomerGets
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const int64_t used = platform::ProcessorMilliseconds(Pid()) - before;
     EXPECT_LT(used, 1000) << "the server used " << used << " ms of processor time in 3 s";
+    std::printf("the server used %lld ms of processor time in 3 s\n", static_cast<long long>(used));
     EXPECT_LT(TimeBystander(), 10000);
 }
 
@@ -738,7 +663,8 @@ TEST(OpenFileLimitTest, ALimitLeavesRoomForConnectionsOrTheStartEndsSayingWhy) {
             EXPECT_EQ(code, 1) << server.Output();
             EXPECT_FALSE(server.LogHasEvent("0x40020100")) << server.Output();
             EXPECT_TRUE(server.LogHasEvent("0xC0020116")) << server.Output();
-            for (const char* said : {"its open-file limit of 300 leaves room for", "LimitNOFILE="}) {
+            for (const char* said :
+                 {"its open-file limit of 300 leaves room for", "LimitNOFILE="}) {
                 EXPECT_NE(server.Output().find(said), std::string::npos) << said;
             }
             continue;
@@ -832,8 +758,8 @@ TEST(AdministratorPlacesTest, AnAdministratorLogsOnWithTheConnectionCapFull) {
 class LoggedOnUsersTest : public StartedServerSuite<LoggedOnUsersTest> {
 protected:
     static void SetUpTestSuite() {
-        if (!StartServer({"--max-connections-before-log-on", "3",
-                          "--max-connections-per-address", "2"})) {
+        if (!StartServer(
+                {"--max-connections-before-log-on", "3", "--max-connections-per-address", "2"})) {
             return;
         }
         for (int i = 0; i < 6; ++i) {
@@ -904,6 +830,8 @@ TEST_F(LogOnThrottleTest, FailuresDelayOnlyTheirAccountFromTheirAddress) {
     const double right = AttemptMs("guessed", kPassword, &result);
     EXPECT_EQ(result, 0) << "the right password is refused after the waits";
     EXPECT_GE(right, 6000 * 0.5);
+    std::printf("log-ons took %.0f ms (another account), %.0f and %.0f ms (after failures)\n",
+                neighbour, second, right);
 }
 
 // Log-ons save their counts after the answer, several in one save; a clean

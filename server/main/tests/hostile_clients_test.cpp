@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ TEST_F(HostileClientsTest, UnknownAndKnownNamesTakeAlikeToRefuse) {
         known = std::min(known, refusal_ms("victim"));
         unknown = std::min(unknown, refusal_ms("nobody-at-all"));
     }
+    std::printf("refused in %.1f ms (known name), %.1f ms (unknown name)\n", known, unknown);
     EXPECT_LT(known, 4 * unknown) << known << " ms against " << unknown << " ms";
     EXPECT_LT(unknown, 4 * known) << unknown << " ms against " << known << " ms";
 }
