@@ -252,6 +252,13 @@ bool ReadFolder(const std::string& folder, FolderBytes* files, std::string* erro
             continue;
         }
         std::ifstream in(it->path(), std::ios::binary);
+        std::error_code gone;
+        if (!in.is_open() && !fs::exists(it->path(), gone)) {
+            // Removed since it was listed, as the engine removes its spent
+            // files: the folder as it is a moment later, which the next read
+            // confirms or not.
+            continue;
+        }
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             *error = "the file " + it->path().string() + " cannot be read";
