@@ -566,8 +566,9 @@ TEST_F(ItemLookE2E, OkOnWhatTheDialogOnlyShowedStoresNothingAndTheSmallestChange
             << "recorded once";
         EXPECT_EQ(after.steps, before.steps + (c.change.recorded == Recorded::kStep ? 1 : 0))
             << "recorded once";
-        if (item_changed)
+        if (item_changed) {
             EXPECT_EQ(after.comments, before.comments);
+        }
         const int32_t told = item_changed ? 1 : 0;
         ChangeAsMarker(id, before.inbox + told);
         EXPECT_EQ(InboxCount(), before.inbox + told + 1) << "told once, then the marker";
