@@ -45,7 +45,8 @@ protected:
 
     // The clicks the probe has counted as taken.
     static qint64 Clicks() {
-        const QJsonObject counters = QJsonDocument::fromJson(DisplayProbe::Answer("counters")).object();
+        const QJsonObject counters =
+            QJsonDocument::fromJson(DisplayProbe::Answer("counters")).object();
         return counters.value(QStringLiteral("clicks")).toInteger(-1);
     }
 
