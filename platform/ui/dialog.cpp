@@ -57,26 +57,24 @@ bool FocusFirstControlIn(QWidget* client) {
 constexpr int kActivationRetryMs = 100;
 constexpr int kActivationRetries = 20;
 
-// Asks the window manager to make the window active until it is, and again
-// whenever no window is active within the retries' span. A request made
-// while the window manager still counts a closing dialog as the window's
-// modal child may leave no window active at all; so may a busy window
-// manager's late fallback for the dialog gone, after the window was active
-// again. The keys would reach nothing until a click. It stops once another
-// window of the program is active, or once a modal dialog is up.
+// Asks the window manager to make the window active until it is. A request
+// made while the window manager still counts a closing dialog as the
+// window's modal child may leave no window active at all, and the keys
+// would reach nothing until a click. It stops once the window is active,
+// once another window of the program is, or once a modal dialog is up.
 void ActivateUntilActive(QWidget* target) {
     auto* timer = new QTimer(target);
     timer->setInterval(kActivationRetryMs);
     QObject::connect(timer, &QTimer::timeout, target, [timer, target, tries = 0]() mutable {
         QWidget* active = QApplication::activeWindow();
         QWidget* modal = QApplication::activeModalWidget();
-        const bool elsewhere = (active != nullptr && active != target && active->isVisible()) ||
-                               (modal != nullptr && modal != target) || !target->isVisible();
-        if (elsewhere || ++tries > kActivationRetries) {
+        const bool settled = active == target || (active != nullptr && active->isVisible()) ||
+                             (modal != nullptr && modal != target) || !target->isVisible();
+        if (settled || ++tries > kActivationRetries) {
             timer->deleteLater();
             return;
         }
-        if (active != target) target->activateWindow();
+        target->activateWindow();
     });
     timer->start();
 }

@@ -239,36 +239,6 @@ TEST_F(DialogTest, ANestedDialogGivesTheKeyboardBackWhereItWas) {
     EXPECT_EQ(below.cancels, 1);
 }
 
-// A busy window manager may take the activation away again just after the
-// window below a closed dialog got it back (its late fallback for the
-// dialog gone), leaving no window active: the window below asks again, and
-// the keys do not reach nothing until a click.
-TEST_F(DialogTest, TheWindowBelowAClosedDialogAsksAgainWhenTheActivationIsTakenAway) {
-    CountingDialog below;
-    bool active_first = false;
-    bool active_again = false;
-    Run(below, [&] {
-        Dialog nested(kWaitDialog, &below);
-        Run(nested, [&] { nested.EndDialog(IDOK); });
-        const auto below_active = [&] { return QApplication::activeWindow() == below.GetWidget(); };
-        active_first = WaitUntil(below_active, 2000);
-        if (active_first) {
-            // Active for a few of its asking rounds (100 ms each) first.
-            ProcessEvents(300);
-            // The activation goes to a window gone by the time it is given.
-            QWidget gone;
-            gone.show();
-            gone.activateWindow();
-            gone.hide();
-            const auto taken = [&] { return QApplication::activeWindow() != below.GetWidget(); };
-            active_again = WaitUntil(taken) && WaitUntil(below_active, 2000);
-        }
-        below.EndDialog(IDOK);
-    });
-    EXPECT_TRUE(active_first);
-    EXPECT_TRUE(active_again);
-}
-
 // Left with the keyboard on the dialog window itself (a click on a bar
 // that takes no focus puts it there), the dialog below gets it back on its
 // first control: on the window alone Enter and Esc would reach nothing.
