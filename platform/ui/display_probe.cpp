@@ -17,12 +17,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -269,6 +272,9 @@ PaintTally* paint_tally = nullptr;
 // first, then to its widgets: it is counted once). A test sends keys after
 // a click only once it is counted, for a window manager that looks at a
 // click before the window under it may pass it on after keys typed later.
+// A press that opens a modal window (a picker that opens on the press) has
+// its release dropped before anything sees it, as it comes to a window the
+// modal one blocks by then: that click is taken as its window is blocked.
 class ClickTally : public QObject {
 public:
     using QObject::QObject;
@@ -276,12 +282,34 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType()) ++count_;
+        if (!watched->isWindowType()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (pressed_on_ != watched) pressed_buttons_ = {};
+            pressed_on_ = watched;
+            pressed_buttons_ |= static_cast<const QMouseEvent*>(event)->button();
+            break;
+        case QEvent::MouseButtonRelease:
+            ++count_;
+            pressed_buttons_ &= ~static_cast<const QMouseEvent*>(event)->button();
+            break;
+        case QEvent::WindowBlocked:
+            if (watched == pressed_on_) {
+                count_ += std::popcount(static_cast<unsigned>(pressed_buttons_.toInt()));
+                pressed_buttons_ = {};
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
     qint64 count_ = 0;
+    // The window the last press came to, and its buttons still down there.
+    QPointer<QObject> pressed_on_;
+    Qt::MouseButtons pressed_buttons_;
 };
 
 ClickTally* click_tally = nullptr;

@@ -453,9 +453,25 @@ void DisplayJourney::ClickAt(int32_t x, int32_t y) { ClickInProgram(x, y, 1, 1);
 // The rightmost button of the title bar, between the frame's top and the
 // client area's: the window manager's, not the program's.
 void DisplayJourney::ClickCloseBox(const std::string& title) {
-    const ScreenWindow window = WaitForFramed(title);
-    if (window.title.empty()) return;
-    display_.Click(window.frame.Right() - 10, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
+    // Where two looks in a row found the frame: a window still being placed
+    // moves its close box away from under the click.
+    ScreenWindow window;
+    std::optional<platform::ScreenRect> seen;
+    const auto placed = [&](const ScreenState& state) {
+        const ScreenWindow* shown = state.Window(title);
+        const bool framed = shown != nullptr && shown->frame.y < shown->root.rect.y;
+        const bool same = framed && seen && *seen == shown->frame;
+        seen.reset();
+        if (framed) seen = shown->frame;
+        if (same) window = *shown;
+        return same;
+    };
+    if (!WaitUntil("the title bar of \"" + title + "\" in place", placed)) return;
+    // Another window over the frame would take the click: the program's own
+    // window must be the one the X server finds just under the box.
+    const int32_t x = window.frame.Right() - 10;
+    if (!WaitForProgramWindowAt(x, window.root.rect.y + 1, title)) return;
+    display_.Click(x, window.frame.y + (window.root.rect.y - window.frame.y) / 2);
 }
 
 void DisplayJourney::Click(const ScreenNode& node) { ClickInProgram(node.rect.CentreX(), node.rect.CentreY(), 1, 1); }

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/conversation_resource_ids.h"
 #include "client/resources/dashboard_resource_ids.h"
 #include "client/resources/item_dialog_resource_ids.h"
@@ -32,14 +33,14 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
+using client_display::kItemsTask;
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrame[] = "Korvane Client";
-constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr char kSummary[] = "Scanner stops at page ten";
-constexpr char kItemsTask[] = "Create and View Items";
 // The font size box of the rich text editor's tool bar (its resource
 // header needs Qt's).
 constexpr int32_t kEditorSizeBox = 24144;
@@ -81,9 +82,9 @@ protected:
 
     void LaunchAndLogIn() {
         ASSERT_TRUE(
-            LaunchWithUrlLog(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+            LaunchWithUrlLog(KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_)));
         ASSERT_TRUE(FillAndPress(
-            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
+            kLogIn, client_display::LogInFields(server_.a), "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task " + std::string(kItemsTask), Shown(kItemsTask)).qt.empty());
     }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/item_field_dialog_resource_ids.h"
 #include "client/resources/planning_resource_ids.h"
@@ -21,11 +22,11 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
 using platform::ScreenNode;
 using platform::ScreenWindow;
 
-constexpr char kFrameTitle[] = "Korvane Client";
-constexpr char kLogInTitle[] = "Log In to Korvane Server";
 constexpr char kSummary[] = "Printing stops after the first page";
 // The item commands' dialogs.
 constexpr char kTransitionTitle[] = "Transition Items";
@@ -42,14 +43,14 @@ protected:
     }
 
     bool LaunchForServer() {
-        return Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())});
+        return Launch(KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_));
     }
 
     // Through the log-in dialog the program opens with, once the window
     // manager shows it.
     void LogIn(const SeededUser& user) {
         ASSERT_TRUE(FillAndPress(
-            kLogInTitle, {{kLogInUserName, user.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
+            kLogIn, client_display::LogInFields(user), "Log In"));
     }
 
     // The window with its frame lies on the 1600 x 1000 screen.
@@ -105,7 +106,7 @@ protected:
 
     // The list row that shows the item.
     platform::ScreenNode ItemRow() {
-        return WaitForNode(kFrameTitle, "the item's row", [](const platform::ScreenNode& node) {
+        return WaitForNode(kFrame, "the item's row", [](const platform::ScreenNode& node) {
             return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
         });
     }
@@ -130,11 +131,11 @@ protected:
 TEST_F(ClientOnDisplay, LogInDismissedAndFrameClosedEndsWithStatusZero) {
     ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY));
     Step("log-in dialog");
-    ASSERT_FALSE(WaitForWindow(kLogInTitle).title.empty());
+    ASSERT_FALSE(WaitForWindow(kLogIn).title.empty());
     Key("Escape");
-    ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
+    ASSERT_TRUE(WaitForWindowGone(kLogIn));
     Step("close box");
-    ExpectCleanExit(kFrameTitle);
+    ExpectCleanExit(kFrame);
 }
 
 TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
@@ -149,14 +150,14 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ASSERT_TRUE(LaunchForServer());
 
     Step("log in");
-    ExpectFixedFrame(kLogInTitle);
+    ExpectFixedFrame(kLogIn);
     LogIn(server_.a);
-    const ScreenWindow frame = WaitForWindow(kFrameTitle);
+    const ScreenWindow frame = WaitForWindow(kFrame);
     ASSERT_FALSE(frame.title.empty());
     // Most of the 1600 x 1000 screen, the ribbon's commands shown.
     EXPECT_GE(frame.root.rect.w, 1200);
     EXPECT_GE(frame.root.rect.h, 800);
-    ASSERT_FALSE(WaitForNode(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")).qt.empty());
+    ASSERT_FALSE(WaitForNode(kFrame, "the task Create and View Items", Shown("Create and View Items")).qt.empty());
     ExpectCommandsCurrent();
 
     Step("idle");
@@ -178,13 +179,13 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     }
 
     Step("open the items");
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")));
-    ASSERT_FALSE(WaitForNode(kFrameTitle, "Add Item", Caption("Add Item")).qt.empty());
+    ASSERT_TRUE(ClickOn(kFrame, "the task Create and View Items", Shown("Create and View Items")));
+    ASSERT_FALSE(WaitForNode(kFrame, "Add Item", Caption("Add Item")).qt.empty());
     ExpectCommandsCurrent();
 
     Step("add an item");
     // One click: the first click in a panel just shown counts.
-    ASSERT_TRUE(ClickButton(kFrameTitle, "Add Item"));
+    ASSERT_TRUE(ClickButton(kFrame, "Add Item"));
     const ScreenWindow add = WaitForWindow("Add Item", 10000);
     ASSERT_FALSE(add.title.empty()) << "one click on Add Item did not open the dialog";
     ExpectCommandsCurrent();
@@ -209,15 +210,15 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
 
     Step("apply a filter");
     // The filter header's Item Type list: the drop-down that offers Defect.
-    ASSERT_TRUE(ChooseInList(kFrameTitle, [](const platform::ScreenNode& node) {
+    ASSERT_TRUE(ChooseInList(kFrame, [](const platform::ScreenNode& node) {
         return node.qt == "QComboBox" &&
                std::find(node.items.begin(), node.items.end(), "Defect") != node.items.end();
     }, "Defect"));
-    ASSERT_TRUE(ClickButton(kFrameTitle, "Apply Filter"));
-    EXPECT_FALSE(WaitForNode(kFrameTitle, "the new item's row", [](const platform::ScreenNode& node) {
+    ASSERT_TRUE(ClickButton(kFrame, "Apply Filter"));
+    EXPECT_FALSE(WaitForNode(kFrame, "the new item's row", [](const platform::ScreenNode& node) {
                      return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
                  }).qt.empty());
-    EXPECT_FALSE(WaitForNode(kFrameTitle, "Clear Filter enabled", [](const platform::ScreenNode& node) {
+    EXPECT_FALSE(WaitForNode(kFrame, "Clear Filter enabled", [](const platform::ScreenNode& node) {
                      return Caption("Clear Filter")(node) && node.enabled;
                  }).qt.empty());
     ExpectCommandsCurrent();
@@ -284,9 +285,9 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ExpectCommandsCurrent();
 
     Step("add a sprint");
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Manage Sprints", Shown("Manage Sprints")));
-    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "Manage Sprints"));
-    ASSERT_TRUE(ClickButton(kFrameTitle, "Add Sprint"));
+    ASSERT_TRUE(ClickOn(kFrame, "the task Manage Sprints", Shown("Manage Sprints")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Sprints"));
+    ASSERT_TRUE(ClickButton(kFrame, "Add Sprint"));
     ASSERT_FALSE(WaitForWindow("Add Sprint", 10000).title.empty()) << "one click on Add Sprint did not open it";
     ExpectCommandsCurrent();
     ASSERT_TRUE(TypeInto("Add Sprint", "the name", ControlId(kAddSprintName), kSprint));
@@ -294,7 +295,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ASSERT_TRUE(ChooseInList("Add Sprint", ControlId(kAddSprintRelease), FirstChoice("Add Sprint", kAddSprintRelease)));
     ASSERT_TRUE(ClickButton("Add Sprint", "OK"));
     ASSERT_TRUE(WaitForWindowGone("Add Sprint"));
-    EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint's row", Shown(kSprint)).qt.empty());
+    EXPECT_FALSE(WaitForNode(kFrame, "the sprint's row", Shown(kSprint)).qt.empty());
     {
         const std::vector<std::string> sprints = StoredSprints();
         EXPECT_NE(std::find(sprints.begin(), sprints.end(), kSprint), sprints.end());
@@ -302,32 +303,32 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ExpectCommandsCurrent();
 
     Step("open the sprint's board");
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the task View Sprint", Shown("View Sprint")));
-    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "View Sprint"));
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the sprint selector", WindowClass("CViewSprintSprintFilterControl")));
+    ASSERT_TRUE(ClickOn(kFrame, "the task View Sprint", Shown("View Sprint")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrame, "View Sprint"));
+    ASSERT_TRUE(ClickOn(kFrame, "the sprint selector", WindowClass("CViewSprintSprintFilterControl")));
     ASSERT_FALSE(WaitForWindow("Select Sprint").title.empty());
     ASSERT_TRUE(ClickOn("Select Sprint", "the sprint", Shown(kSprint)));
     ASSERT_TRUE(ClickButton("Select Sprint", "OK"));
     ASSERT_TRUE(WaitForWindowGone("Select Sprint"));
     // The selector names the sprint, and its board replaces the box that
     // asks for one.
-    EXPECT_FALSE(WaitForNode(kFrameTitle, "the sprint in the selector", [](const platform::ScreenNode& node) {
+    EXPECT_FALSE(WaitForNode(kFrame, "the sprint in the selector", [](const platform::ScreenNode& node) {
                      return WindowClass("CViewSprintSprintFilterControl")(node) && node.Find(Shown(kSprint)) != nullptr;
                  }).qt.empty());
-    EXPECT_FALSE(WaitForNode(kFrameTitle, "the board", WindowClass("CViewSprintControl")).qt.empty());
+    EXPECT_FALSE(WaitForNode(kFrame, "the board", WindowClass("CViewSprintControl")).qt.empty());
     EXPECT_TRUE(WaitUntil("the sprint-choosing box gone", [](const platform::ScreenState& state) {
-        const ScreenWindow* frame = state.Window(kFrameTitle);
+        const ScreenWindow* frame = state.Window(kFrame);
         return frame != nullptr && frame->root.Find(WindowClass("CViewSprintNotSelectedDisplay")) == nullptr;
     }));
     ExpectCommandsCurrent();
 
     Step("open a chart");
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the group Item Count Charts", Shown("Item Count Charts")));
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the task New Items", Shown("New Items")));
-    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "New Items"));
-    ASSERT_TRUE(ClickButton(kFrameTitle, "Update Chart"));
+    ASSERT_TRUE(ClickOn(kFrame, "the group Item Count Charts", Shown("Item Count Charts")));
+    ASSERT_TRUE(ClickOn(kFrame, "the task New Items", Shown("New Items")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrame, "New Items"));
+    ASSERT_TRUE(ClickButton(kFrame, "Update Chart"));
     EXPECT_TRUE(WaitUntil("the chart in the box's place", [](const platform::ScreenState& state) {
-        const ScreenWindow* frame = state.Window(kFrameTitle);
+        const ScreenWindow* frame = state.Window(kFrame);
         return frame != nullptr && frame->root.Find(WindowClass("CChartFilterNotAppliedDisplay")) == nullptr &&
                frame->root.Find(WindowClass("CChartNoResultsDisplay")) == nullptr &&
                frame->root.Find(WindowClass("CChartPanel")) != nullptr;
@@ -335,7 +336,7 @@ TEST_F(ClientOnDisplay, FirstDayFromLogInToExit) {
     ExpectCommandsCurrent();
 
     Step("exit");
-    ExpectCleanExit(kFrameTitle);
+    ExpectCleanExit(kFrame);
 }
 
 // The frame asks the server for unread messages every 30 s, and the
@@ -347,8 +348,8 @@ TEST_F(ClientOnDisplay, ClicksWhileATimersRequestWaitsAllArrive) {
     Step("log in");
     LogIn(server_.a);
     // The items panel loaded: no request of the user's waits any more.
-    ASSERT_TRUE(ClickOn(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")));
-    ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, "Create and View Items"));
+    ASSERT_TRUE(ClickOn(kFrame, "the task Create and View Items", Shown("Create and View Items")));
+    ASSERT_TRUE(WaitForTaskChosen(kFrame, "Create and View Items"));
     ASSERT_TRUE(WaitUntil("no reply awaited", [](const platform::ScreenState& state) { return !state.waiting; }));
 
     Step("clicks while the server answers nothing");
@@ -362,10 +363,10 @@ TEST_F(ClientOnDisplay, ClicksWhileATimersRequestWaitsAllArrive) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     for (int click = 0; std::chrono::steady_clock::now() < until; ++click) {
         const std::string tab = click % 2 == 0 ? "Help" : "View";
-        const ScreenNode node = WaitForNode(kFrameTitle, "the tab " + tab, Caption(tab));
+        const ScreenNode node = WaitForNode(kFrame, "the tab " + tab, Caption(tab));
         ASSERT_FALSE(node.qt.empty());
         Click(node);
-        ASSERT_FALSE(WaitForNode(kFrameTitle, "the tab " + tab + " chosen", [&](const ScreenNode& each) {
+        ASSERT_FALSE(WaitForNode(kFrame, "the tab " + tab + " chosen", [&](const ScreenNode& each) {
                          return Caption(tab)(each) && each.checked.value_or(false);
                      }, 10000).qt.empty())
             << "the click on " << tab << " (click " << click << ") was dropped";
@@ -374,7 +375,7 @@ TEST_F(ClientOnDisplay, ClicksWhileATimersRequestWaitsAllArrive) {
     ASSERT_TRUE(platform::ResumeProcess(server));
 
     Step("exit");
-    ExpectCleanExit(kFrameTitle);
+    ExpectCleanExit(kFrame);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "client/main/tests/display/client_display.h"
 #include "admin/shell/admin_interface.h"
 #include "admin_protocol/admin_records.h"
 #include "client/resources/filter_header_resource_ids.h"
@@ -30,17 +31,17 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
+using client_display::kItemsTask;
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrame[] = "Korvane Client";
-constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr char kFound[] = "Found by the keyboard";
 constexpr char kAdded[] = "Added by the keyboard";
 constexpr char kSprint[] = "Keyboard Sprint";
 constexpr char kComment[] = "Commented by the keyboard";
-constexpr char kItemsTask[] = "Create and View Items";
 constexpr int64_t kDay = 864000000000LL;
 
 class ClientKeyboardDay : public DisplayJourney {
@@ -278,7 +279,7 @@ protected:
 TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     // A PDF published is opened through xdg-open, which writes down the file.
     ASSERT_TRUE(LaunchWithUrlLog(
-        KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+        KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_)));
 
     LogInAndOpenTheItems();
     ASSERT_FALSE(HasFatalFailure());
@@ -506,7 +507,7 @@ TEST_F(ClientKeyboardDay, PickersCommentsAndTheRibbonAnswerTheKeys) {
         ASSERT_EQ(a->AddItemComment(comment), 0);
     }
     ASSERT_EQ(StoredAssignee(kReleased), server_.c.id);
-    ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+    ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_)));
     LogInAndOpenTheItems();
     ASSERT_FALSE(HasFatalFailure());
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
@@ -23,12 +24,12 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrame[] = "Korvane Client";
-constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr int32_t kOk = 1;
 // A column view's sideways scroll bar: shown only when its columns are cut.
 constexpr int32_t kListHorizontalBar = 8890;
@@ -95,7 +96,7 @@ protected:
     // down.
     bool LaunchWithUrlLog() {
         return DisplayJourney::LaunchWithUrlLog(KORVANE_CLIENT_BINARY,
-                                                {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())});
+                                                client_display::ServerArguments(server_));
     }
 
     // Whether a node of the window's subtree that matches has the focus.
@@ -112,7 +113,7 @@ protected:
 
     void LogIn() {
         ASSERT_TRUE(FillAndPress(
-            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}}, "Log In"));
+            kLogIn, client_display::LogInFields(server_.a), "Log In"));
         ASSERT_FALSE(WaitForNode(kFrame, "the task Create and View Items", Shown("Create and View Items")).qt.empty());
     }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_conversation_records.h"
 #include "client_protocol/client_item_records.h"
@@ -19,12 +20,12 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrame[] = "Korvane Client";
-constexpr char kLogIn[] = "Log In to Korvane Server";
 constexpr char kItemsList[] = "CManageItemsDisplay";
 constexpr char kMarker[] = "Row keys";
 constexpr char kGroup[] = "Design Talk";
@@ -127,9 +128,9 @@ protected:
 
     void LogIn() {
         ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY,
-                           {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+                           client_display::ServerArguments(server_)));
         ASSERT_TRUE(FillAndPress(
-            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}},
+            kLogIn, client_display::LogInFields(server_.a),
             "Log In"));
         ASSERT_FALSE(
             WaitForNode(kFrame, "the task Create and View Items", Shown("Create and View Items"))

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/item_dialog_resource_ids.h"
 #include "client/resources/manage_items_resource_ids.h"
 #include "client/resources/shell_dialog_resource_ids.h"
@@ -23,12 +24,12 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrameTitle[] = "Korvane Client";
-constexpr char kLogInTitle[] = "Log In to Korvane Server";
 constexpr char kEditTitle[] = "Edit Item";
 constexpr char kSummary[] = "Labels print twice";
 constexpr char kConflict[] =
@@ -76,24 +77,24 @@ protected:
     // A client for the seeded server, logged in as the user through its
     // log-in dialog; it becomes the program the calls act on.
     bool LaunchLoggedIn(const SeededUser& user) {
-        return Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}) &&
+        return Launch(KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_)) &&
                LogIn(user);
     }
     bool LogIn(const SeededUser& user) {
-        if (!BringToFront(kLogInTitle) ||
-            !TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), user.name) ||
-            !TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), user.password) ||
-            !ClickButton(kLogInTitle, "Log In") || !WaitForWindowGone(kLogInTitle)) {
+        if (!BringToFront(kLogIn) ||
+            !TypeInto(kLogIn, "the user name", ControlId(kLogInUserName), user.name) ||
+            !TypeInto(kLogIn, "the password", ControlId(kLogInPassword), user.password) ||
+            !ClickButton(kLogIn, "Log In") || !WaitForWindowGone(kLogIn)) {
             return false;
         }
-        return !WaitForNode(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")).qt.empty();
+        return !WaitForNode(kFrame, "the task Create and View Items", Shown("Create and View Items")).qt.empty();
     }
 
     // Edit Item on the item, opened from the items list.
     bool OpenEditItem() {
-        if (!BringToFront(kFrameTitle) ||
-            !ClickOn(kFrameTitle, "the task Create and View Items", Shown("Create and View Items")) ||
-            !WaitForTaskChosen(kFrameTitle, "Create and View Items") || !ClickButton(kFrameTitle, "Apply Filter") ||
+        if (!BringToFront(kFrame) ||
+            !ClickOn(kFrame, "the task Create and View Items", Shown("Create and View Items")) ||
+            !WaitForTaskChosen(kFrame, "Create and View Items") || !ClickButton(kFrame, "Apply Filter") ||
             !WaitForInputTaken()) {
             return false;
         }
@@ -101,12 +102,12 @@ protected:
         // list; a click on its row may still meet a list being refilled:
         // the row is clicked until Edit Item takes the selection.
         const auto edit_enabled = [](const ScreenState& state) {
-            const ScreenWindow* frame = state.Window(kFrameTitle);
+            const ScreenWindow* frame = state.Window(kFrame);
             return !state.waiting && frame != nullptr &&
                    frame->root.Find([](const ScreenNode& node) { return Caption("Edit Item")(node) && node.enabled; }) != nullptr;
         };
         for (int attempt = 0; attempt < 5 && !edit_enabled(Screen()); ++attempt) {
-            const ScreenNode row = WaitForNode(kFrameTitle, "the item's row", [](const ScreenNode& node) {
+            const ScreenNode row = WaitForNode(kFrame, "the item's row", [](const ScreenNode& node) {
                 return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
             });
             if (row.qt.empty()) return false;
@@ -115,7 +116,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
             }
         }
-        return ClickButton(kFrameTitle, "Edit Item") && !WaitForWindow(kEditTitle, 10000).title.empty();
+        return ClickButton(kFrame, "Edit Item") && !WaitForWindow(kEditTitle, 10000).title.empty();
     }
 
     // Types at the end of the open Edit Item's description.
@@ -178,7 +179,7 @@ protected:
     bool WaitForLoggedOutStatus() {
         return WaitUntil("the status bar without a user", [](const ScreenState& state) {
             for (const ScreenWindow& window : state.windows) {
-                if (window.title == kFrameTitle && window.root.Find([](const ScreenNode& node) {
+                if (window.title == kFrame && window.root.Find([](const ScreenNode& node) {
                         return node.text == "<Not Logged In>";
                     }) != nullptr) {
                     return true;
@@ -261,8 +262,8 @@ TEST_F(ClientsMeetOnDisplay, TwoUsersOnOneItemKeepBothChangesAndTheLaterTextMeet
     Step("exit");
     for (size_t program : {kA, kB}) {
         Use(program);
-        ASSERT_TRUE(BringToFront(kFrameTitle));
-        ClickCloseBox(kFrameTitle);
+        ASSERT_TRUE(BringToFront(kFrame));
+        ClickCloseBox(kFrame);
         EXPECT_EQ(WaitForExit(), 0);
         EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
     }
@@ -288,7 +289,7 @@ TEST_F(ClientsMeetOnDisplay, TheServerStopsUnderEditItemAndTheTypedTextIsOffered
     ASSERT_TRUE(restarted) << server_.Session().Failure();
 
     Step("log in again");
-    ASSERT_TRUE(BringToFront(kFrameTitle));
+    ASSERT_TRUE(BringToFront(kFrame));
     ASSERT_TRUE(Key("ctrl+l"));
     ASSERT_TRUE(LogIn(server_.a));
 
@@ -300,7 +301,7 @@ TEST_F(ClientsMeetOnDisplay, TheServerStopsUnderEditItemAndTheTypedTextIsOffered
     EXPECT_NE(Text(Stored(id)->Description).find("Written before the server stopped."), std::string::npos);
 
     Step("exit");
-    ClickCloseBox(kFrameTitle);
+    ClickCloseBox(kFrame);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
 }
@@ -329,7 +330,7 @@ TEST_F(ClientsMeetOnDisplay, AnAdministratorChangesTheUsersRightsAndTheUserIsTol
     EXPECT_TRUE(WaitForLoggedOutStatus());
 
     Step("exit");
-    ClickCloseBox(kFrameTitle);
+    ClickCloseBox(kFrame);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
 }
@@ -359,7 +360,7 @@ TEST_F(ClientsMeetOnDisplay, AReadOnlyUsersEditItemTakesNoTypingAndCancelAsksNot
     ASSERT_TRUE(WaitForWindowGone(kEditTitle, 10000)) << "Cancel asked to discard what could not be saved";
 
     Step("exit");
-    ClickCloseBox(kFrameTitle);
+    ClickCloseBox(kFrame);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
 }
@@ -392,14 +393,14 @@ TEST_F(ClientsMeetOnDisplay, AUserMovedToAGroupWithFewerRightsIsRefusedAndTheCom
     EXPECT_EQ(Text(Stored(id)->Summary), kSummary);
 
     Step("the commands follow the rights read again");
-    EXPECT_FALSE(WaitForNode(kFrameTitle, "Delete Item grey", [](const ScreenNode& node) {
+    EXPECT_FALSE(WaitForNode(kFrame, "Delete Item grey", [](const ScreenNode& node) {
                      return Command(kCommandDeleteItem)(node) && !node.enabled;
                  }).qt.empty());
     ExpectCommandsCurrent();
     SavePicture("rights-followed");
 
     Step("exit");
-    ClickCloseBox(kFrameTitle);
+    ClickCloseBox(kFrame);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(HasSanitizerReport()) << ProgramOutput();
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
 #include "foundation/time/steady_time.h"
@@ -23,14 +24,14 @@
 
 namespace {
 
+using client_display::kFrame;
+using client_display::kLogIn;
+using client_display::kItemsTask;
 using platform::ScreenNode;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrameTitle[] = "Korvane Client";
-constexpr char kLogInTitle[] = "Log In to Korvane Server";
 constexpr char kEditTitle[] = "Edit Item";
-constexpr char kItemsTask[] = "Create and View Items";
 constexpr char kSummary[] = "Labels print twice";
 // Lower case and spaces: a press and a release a character.
 constexpr char kTyped[] = "typed at once";
@@ -72,17 +73,17 @@ protected:
     // The client logged in as A, its items listed.
     void LaunchWithItems() {
         ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY,
-                           {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
-        ASSERT_TRUE(BringToFront(kLogInTitle));
+                           client_display::ServerArguments(server_)));
+        ASSERT_TRUE(BringToFront(kLogIn));
         ASSERT_TRUE(
-            TypeInto(kLogInTitle, "the user name", ControlId(kLogInUserName), server_.a.name));
+            TypeInto(kLogIn, "the user name", ControlId(kLogInUserName), server_.a.name));
         ASSERT_TRUE(
-            TypeInto(kLogInTitle, "the password", ControlId(kLogInPassword), server_.a.password));
-        ASSERT_TRUE(ClickButton(kLogInTitle, "Log In"));
-        ASSERT_TRUE(WaitForWindowGone(kLogInTitle));
-        ASSERT_TRUE(ClickOn(kFrameTitle, "the task", Shown(kItemsTask)));
-        ASSERT_TRUE(WaitForTaskChosen(kFrameTitle, kItemsTask));
-        ASSERT_TRUE(ClickButton(kFrameTitle, "Apply Filter"));
+            TypeInto(kLogIn, "the password", ControlId(kLogInPassword), server_.a.password));
+        ASSERT_TRUE(ClickButton(kLogIn, "Log In"));
+        ASSERT_TRUE(WaitForWindowGone(kLogIn));
+        ASSERT_TRUE(ClickOn(kFrame, "the task", Shown(kItemsTask)));
+        ASSERT_TRUE(WaitForTaskChosen(kFrame, kItemsTask));
+        ASSERT_TRUE(ClickButton(kFrame, "Apply Filter"));
         ASSERT_TRUE(WaitForInputTaken());
     }
 
@@ -116,13 +117,13 @@ TEST_F(ClientWaitsOnDisplay, KeysTypedWhileEnterOpensAnItemReachItsDialogInOrder
     LaunchWithItems();
     ASSERT_FALSE(HasFatalFailure());
     Step("select the item");
-    const ScreenNode row = WaitForNode(kFrameTitle, "the item's row", [](const ScreenNode& node) {
+    const ScreenNode row = WaitForNode(kFrame, "the item's row", [](const ScreenNode& node) {
         return node.qt == "shown" && node.text.find(kSummary) != std::string::npos;
     });
     ASSERT_FALSE(row.qt.empty());
     Click(row);
     ASSERT_TRUE(WaitForInputTaken());
-    ASSERT_FALSE(WaitForNode(kFrameTitle, "the row selected", [](const ScreenNode& node) {
+    ASSERT_FALSE(WaitForNode(kFrame, "the row selected", [](const ScreenNode& node) {
                      return node.qt == "shown" && node.text.find(kSummary) != std::string::npos &&
                             node.checked.value_or(false);
                  }).qt.empty());
@@ -162,11 +163,11 @@ TEST_F(ClientWaitsOnDisplay, TheCloseBoxUsedDuringAWaitEndsTheProgramAfterIt) {
     {
         HeldServer held(ServerPid());
         ASSERT_TRUE(held.IsHeld());
-        ASSERT_TRUE(ClickButton(kFrameTitle, "Apply Filter"));
+        ASSERT_TRUE(ClickButton(kFrame, "Apply Filter"));
         ASSERT_TRUE(WaitForReplyAwaited());
-        ClickCloseBox(kFrameTitle);
+        ClickCloseBox(kFrame);
         ASSERT_TRUE(WaitUntil("the close kept", [](const ScreenState& state) {
-            return state.waiting && state.kept_input >= 1 && state.Window(kFrameTitle) != nullptr;
+            return state.waiting && state.kept_input >= 1 && state.Window(kFrame) != nullptr;
         }));
     }
     Step("exit");
