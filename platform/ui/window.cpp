@@ -756,6 +756,14 @@ Window* Window::SetFocus() {
     return old;
 }
 
+Window* Window::SetFocusByKey() {
+    Window* old = GetFocus();
+    if (IsWindow()) {
+        client_->setFocus(Qt::ShortcutFocusReason);
+    }
+    return old;
+}
+
 Window* Window::GetFocus() { return FromWidget(QApplication::focusWidget()); }
 
 std::vector<Window*> Window::GetTopLevelWindows() {
@@ -803,22 +811,21 @@ bool TakesTabFocus(const QWidget* widget) {
            widget->isVisible() && widget->isEnabled();
 }
 
-}  // namespace
-
-void Window::SetTabOrder(const std::vector<Window*>& windows) {
-    // Each window moves as one block: its frame, which hands the focus to
-    // its client, with what lies inside it. Qt moves only widgets that take
-    // the focus, so a frame takes it while it is moved; giving a frame a
-    // policy gives its client the same, so both get theirs back after.
-    std::vector<QWidget*> frames;
-    for (const Window* window : windows) {
-        QWidget* frame = window != nullptr ? window->frame_.data() : nullptr;
-        if (frame == nullptr || std::find(frames.begin(), frames.end(), frame) != frames.end() ||
-            (!frames.empty() && frame->window() != frames.front()->window())) {
-            continue;
+// Whether the widget lies in a pane inside the window.
+bool InPaneWithin(const QWidget* widget, const Window& within) {
+    for (const Window* w = Window::FromWidget(widget); w != nullptr && w != &within; w = w->GetParent()) {
+        if (w->IsPane()) {
+            return true;
         }
-        frames.push_back(frame);
     }
+    return false;
+}
+
+// Chains the widgets in the Tab order, each moved as one block with what
+// lies inside it. Qt moves only widgets that take the focus, so a frame
+// takes it while it is moved; giving a frame a policy gives its client (its
+// focus proxy) the same, so both get theirs back after.
+void ChainInTabOrder(const std::vector<QWidget*>& frames) {
     std::vector<std::pair<QWidget*, Qt::FocusPolicy>> policies;
     for (QWidget* frame : frames) {
         policies.emplace_back(frame, frame->focusPolicy());
@@ -835,6 +842,45 @@ void Window::SetTabOrder(const std::vector<Window*>& windows) {
     for (const auto& [widget, policy] : policies) {
         widget->setFocusPolicy(policy);
     }
+}
+
+}  // namespace
+
+void Window::SetTabOrder(const std::vector<Window*>& windows) {
+    // Each window moves as one block: its frame, which hands the focus to
+    // its client, with what lies inside it.
+    std::vector<QWidget*> frames;
+    for (const Window* window : windows) {
+        QWidget* frame = window != nullptr ? window->frame_.data() : nullptr;
+        if (frame == nullptr || std::find(frames.begin(), frames.end(), frame) != frames.end() ||
+            (!frames.empty() && frame->window() != frames.front()->window())) {
+            continue;
+        }
+        frames.push_back(frame);
+    }
+    ChainInTabOrder(frames);
+}
+
+bool Window::PlaceLastInTabOrder(const Window& within) {
+    if (!IsWindow() || !within.IsWindow()) {
+        return false;
+    }
+    QWidget* own = frame_.data();
+    QWidget* root = within.frame_.data();
+    // Hidden controls count: they keep their places while hidden. A pane
+    // inside within is a part of its own, which F6 reaches.
+    QWidget* last = nullptr;
+    for (QWidget* w : TabChainOf(root->window())) {
+        if (IsWithin(w, root) && !IsWithin(w, own) && !InPaneWithin(w, within) &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            last = w;
+        }
+    }
+    if (last == nullptr) {
+        return false;
+    }
+    ChainInTabOrder({last, own});
+    return true;
 }
 
 bool Window::FocusNextOutside(bool forward) {
@@ -868,13 +914,13 @@ bool Window::FocusPane() {
         return false;
     }
     if (client_->focusPolicy() != Qt::NoFocus) {
-        client_->setFocus(Qt::OtherFocusReason);
+        client_->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     QWidget* root = frame_.data();
     for (QWidget* w : TabChainOf(root->window())) {
         if (IsWithin(w, root) && TakesTabFocus(w)) {
-            w->setFocus(Qt::TabFocusReason);
+            w->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }
