@@ -134,6 +134,16 @@ std::string PaneKeysJourney::TabToCommandButton(const std::string& window_title,
     return std::string();
 }
 
+bool PaneKeysJourney::F6To(const std::string& window_title, const std::string& pane) {
+    const size_t most = ShownPanes(Screen(), window_title).size();
+    for (size_t press = 0; press < most && KeyboardPane(Screen(), window_title) != pane; ++press) {
+        if (!Key("F6") || !WaitForInputTaken()) return false;
+    }
+    if (KeyboardPane(Screen(), window_title) == pane) return true;
+    ADD_FAILURE() << "F6 never gave " << pane << " the keyboard";
+    return false;
+}
+
 ScreenNode PaneKeysJourney::FocusedCommandButton(const ScreenState& state, const std::string& window_title) {
     const ScreenWindow* window = state.Window(window_title);
     const ScreenNode* button = window == nullptr ? nullptr : window->root.Find([](const ScreenNode& node) {

@@ -35,6 +35,10 @@ protected:
     std::string TabToCommandButton(const std::string& window_title, const std::string& panel_class,
                                    int presses);
 
+    // Presses F6 until the pane has the keyboard (at most once per shown
+    // pane); false (with a failure) when it never came.
+    bool F6To(const std::string& window_title, const std::string& pane);
+
     // The command button of the window that has the keyboard; a node with
     // qt "" when none has.
     static platform::ScreenNode FocusedCommandButton(const platform::ScreenState& state,

@@ -2,7 +2,8 @@
 // log-in, and where F6, Shift+F6 and Tab take it there, on a real display:
 // the first panel's list has it; F6 moves it one pane or tool bar a press
 // round every pane once and back, Shift+F6 the other way; Tab from the
-// panel's last control reaches the panel's command bar, marked.
+// panel's last control reaches the panel's command bar, marked; F6 reaches
+// the quick-access bar, whose buttons the arrows and Enter run.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,17 @@ TEST_F(AdministratorPaneKeys, AfterLogInTheListHasTheKeyboardAndF6GoesRoundEachP
     Step("Tab on to the panel's command bar");
     ASSERT_FALSE(TabToCommandButton(kFrame, kWorkflowPanel, 20).empty());
     ExpectFocusMark(kFrame);
+
+    Step("F6 to the quick-access bar, Right, Enter");
+    ASSERT_TRUE(F6To(kFrame, "ui::Ribbon"));
+    // Log In is grey while logged in.
+    EXPECT_TRUE(Caption("Log Out")(FocusedCommandButton(Screen(), kFrame)));
+    ExpectFocusMark(kFrame);
+    EXPECT_TRUE(Caption("Manage Local Server")(FocusedCommandButton(Screen(), kFrame)));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_FALSE(WaitForFramed("Manage Local Server").title.empty());
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForWindowGone("Manage Local Server"));
 
     Step("exit");
     ExpectCleanExit(kFrame);

@@ -2,7 +2,8 @@
 // and where F6, Shift+F6 and Tab take it there, on a real display: the
 // items panel's first field has it; F6 moves it one pane or tool bar a
 // press round every pane once and back, Shift+F6 the other way; Tab from
-// the panel's fields reaches the panel's command bar, marked.
+// the panel's fields reaches the panel's command bar, marked; F6 reaches
+// the quick-access bar, where Enter runs its button.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ TEST_F(ClientPaneKeys, AfterLogInTheItemsHaveTheKeyboardAndF6GoesRoundEachPaneOn
     Step("Tab on from the fields to the panel's command bar");
     ASSERT_FALSE(TabToCommandButton(kFrame, kItemsPanel, 40).empty());
     ExpectFocusMark(kFrame);
+
+    Step("F6 to the quick-access bar, Enter");
+    ASSERT_TRUE(F6To(kFrame, "ui::Ribbon"));
+    // Log In is grey while logged in.
+    ASSERT_TRUE(Caption("Log Out")(FocusedCommandButton(Screen(), kFrame)));
+    SavePicture("quick-access");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil("the task panel gone with the log-out", [](const ScreenState& state) {
+        const platform::ScreenWindow* frame = state.Window(kFrame);
+        return frame != nullptr && frame->root.Find(WindowClass("CMainTaskPanel")) == nullptr;
+    }));
 
     Step("exit");
     ExpectCleanExit(kFrame);
