@@ -892,16 +892,19 @@ bool Window::FocusNextOutside(bool forward) {
     if (!forward) {
         std::reverse(chain.begin(), chain.end());
     }
-    // From the last of this window's widgets on, round the chain.
+    // From the last of this window's own widgets on, round the chain. A
+    // pane inside the window is a part of its own, which Tab reaches as it
+    // would one outside.
+    const auto own = [&](const QWidget* w) { return IsWithin(w, root) && !InPaneWithin(w, *this); };
     size_t start = 0;
     for (size_t i = 0; i < chain.size(); ++i) {
-        if (IsWithin(chain[i], root)) {
+        if (own(chain[i])) {
             start = i + 1;
         }
     }
     for (size_t k = 0; k < chain.size(); ++k) {
         QWidget* w = chain[(start + k) % chain.size()];
-        if (!IsWithin(w, root) && TakesTabFocus(w)) {
+        if (!own(w) && TakesTabFocus(w)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -184,8 +184,9 @@ public:
     // reaches it before leaving; false when within holds no such control.
     bool PlaceLastInTabOrder(const Window& within);
     // Moves the focus to the next (or previous) control in the Tab order
-    // outside this window and its children, as Tab would from its last (or
-    // first) control; false when there is none.
+    // outside this window and its children (a pane inside it counts as
+    // outside), as Tab would from its last (or first) control; false when
+    // there is none.
     bool FocusNextOutside(bool forward);
     // A pane is a part of a top-level window that F6 and Shift+F6 move the
     // keyboard to and from (desktop_keys.h): a list with its fields, a task
