@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/command_bar.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"
@@ -811,10 +812,11 @@ bool TakesTabFocus(const QWidget* widget) {
            widget->isVisible() && widget->isEnabled();
 }
 
-// Whether the widget lies in a pane inside the window.
+// Whether the widget lies in a pane inside the window: a part of its own,
+// which a command bar of the window is not.
 bool InPaneWithin(const QWidget* widget, const Window& within) {
     for (const Window* w = Window::FromWidget(widget); w != nullptr && w != &within; w = w->GetParent()) {
-        if (w->IsPane()) {
+        if (w->IsPane() && dynamic_cast<const CommandBar*>(w) == nullptr) {
             return true;
         }
     }

@@ -343,9 +343,9 @@ TEST_F(DesktopKeysTest, ACommandBarPlacedLastFollowsThePanesOwnFields) {
     // inside it, then out.
     bar.SetFocus();
     ASSERT_TRUE(panel.FocusNextOutside(true));
-    EXPECT_TRUE(three.HasFocus());
+    EXPECT_EQ(FocusedAmong({&one, &two, &bar, &three, &first_}), &three);
     ASSERT_TRUE(inner.FocusNextOutside(true));
-    EXPECT_TRUE(first_.HasFocus());
+    EXPECT_EQ(FocusedAmong({&one, &two, &bar, &three, &first_}), &first_);
 }
 
 }  // namespace desktop_keys_test
