@@ -617,7 +617,9 @@ std::vector<QAbstractButton*> Ribbon::QuickAccessControls() const {
 
 std::vector<QAbstractButton*> Ribbon::KeyboardControls() const {
     QWidget* focus = QApplication::focusWidget();
-    if (quick_ != nullptr && focus != nullptr && quick_->isAncestorOf(focus)) return QuickAccessControls();
+    if (quick_ != nullptr && focus != nullptr && quick_->isAncestorOf(focus)) {
+        return QuickAccessControls();
+    }
     std::vector<QAbstractButton*> found;
     QWidget* page = pages_ != nullptr ? pages_->currentWidget() : nullptr;
     if (page == nullptr) return found;
@@ -663,7 +665,8 @@ int32_t Ribbon::GetFocusedCommand() const {
     if (control == nullptr) return 0;
     if (quick_ != nullptr && quick_->isAncestorOf(control)) {
         auto* tool = qobject_cast<QToolButton*>(control);
-        return tool != nullptr && tool->defaultAction() != nullptr ? tool->defaultAction()->data().toInt() : 0;
+        const QAction* action = tool != nullptr ? tool->defaultAction() : nullptr;
+        return action != nullptr ? action->data().toInt() : 0;
     }
     if (pages_ == nullptr || !pages_->isAncestorOf(control)) return 0;
     return control->property(kCommand).toInt();
@@ -674,7 +677,8 @@ void Ribbon::LeaveTab() {
     keyboard_before_ = nullptr;
     if (back != nullptr && back->isVisible() && back->isEnabled()) {
         back->setFocus(Qt::OtherFocusReason);
-    } else if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && GetWidget()->isAncestorOf(focus)) {
+    } else if (QWidget* focus = QApplication::focusWidget();
+               focus != nullptr && GetWidget()->isAncestorOf(focus)) {
         focus->clearFocus();
     }
 }

@@ -815,7 +815,8 @@ bool TakesTabFocus(const QWidget* widget) {
 // Whether the widget lies in a pane inside the window: a part of its own,
 // which a command bar of the window is not.
 bool InPaneWithin(const QWidget* widget, const Window& within) {
-    for (const Window* w = Window::FromWidget(widget); w != nullptr && w != &within; w = w->GetParent()) {
+    for (const Window* w = Window::FromWidget(widget); w != nullptr && w != &within;
+         w = w->GetParent()) {
         if (w->IsPane() && dynamic_cast<const CommandBar*>(w) == nullptr) {
             return true;
         }

@@ -28,50 +28,61 @@ std::vector<NamedPane> NamedPanes(const ScreenNode& root) {
     // The first of several keeps no number; give it one, as its siblings have.
     for (NamedPane& pane : panes) {
         const std::string cls = pane.node->cls.empty() ? pane.node->qt : pane.node->cls;
-        if (seen[cls] > 1 && pane.name == cls) pane.name = cls + " 1";
+        if (seen[cls] > 1 && pane.name == cls)
+            pane.name = cls + " 1";
     }
     return panes;
 }
 
 bool HoldsFocus(const ScreenNode& node) {
-    return node.Find([](const ScreenNode& each) { return each.focus && each.qt != "shown"; }) != nullptr;
+    return node.Find([](const ScreenNode& each) { return each.focus && each.qt != "shown"; }) !=
+           nullptr;
 }
 
 std::string Listed(const std::vector<std::string>& names) {
     std::ostringstream out;
-    for (size_t i = 0; i < names.size(); ++i) out << (i > 0 ? ", " : "") << '"' << names[i] << '"';
+    for (size_t i = 0; i < names.size(); ++i)
+        out << (i > 0 ? ", " : "") << '"' << names[i] << '"';
     return out.str();
 }
 
 }  // namespace
 
-std::string PaneKeysJourney::KeyboardPane(const ScreenState& state, const std::string& window_title) {
+std::string PaneKeysJourney::KeyboardPane(const ScreenState& state,
+                                          const std::string& window_title) {
     const ScreenWindow* window = state.Window(window_title);
-    if (window == nullptr) return std::string();
+    if (window == nullptr)
+        return std::string();
     // Panes are listed outer before inner: the last one holding the
     // keyboard is the innermost.
     std::string found;
     for (const NamedPane& pane : NamedPanes(window->root)) {
-        if (HoldsFocus(*pane.node)) found = pane.name;
+        if (HoldsFocus(*pane.node))
+            found = pane.name;
     }
     return found;
 }
 
-std::vector<std::string> PaneKeysJourney::ShownPanes(const ScreenState& state, const std::string& window_title) {
+std::vector<std::string> PaneKeysJourney::ShownPanes(const ScreenState& state,
+                                                     const std::string& window_title) {
     std::vector<std::string> names;
     const ScreenWindow* window = state.Window(window_title);
-    if (window == nullptr) return names;
-    for (const NamedPane& pane : NamedPanes(window->root)) names.push_back(pane.name);
+    if (window == nullptr)
+        return names;
+    for (const NamedPane& pane : NamedPanes(window->root))
+        names.push_back(pane.name);
     return names;
 }
 
-std::vector<std::string> PaneKeysJourney::PanesVisited(const std::string& window_title, const std::string& key) {
+std::vector<std::string> PaneKeysJourney::PanesVisited(const std::string& window_title,
+                                                       const std::string& key) {
     const ScreenState before = Screen();
     const std::string start = KeyboardPane(before, window_title);
     const size_t most = ShownPanes(before, window_title).size() + 1;
     std::vector<std::string> visited;
     while (visited.size() < most && (visited.empty() || visited.back() != start)) {
-        if (!Key(key) || !WaitForInputTaken()) break;
+        if (!Key(key) || !WaitForInputTaken())
+            break;
         visited.push_back(KeyboardPane(Screen(), window_title));
     }
     return visited;
@@ -85,8 +96,8 @@ std::vector<std::string> PaneKeysJourney::ExpectPaneRound(const std::string& win
 
     const std::vector<std::string> forward = PanesVisited(window_title, "F6");
     SavePicture("after-f6-round");
-    const std::string told = "the round from \"" + start + "\": " + Listed(forward) + "; panes shown: " +
-                             Listed(shown);
+    const std::string told =
+        "the round from \"" + start + "\": " + Listed(forward) + "; panes shown: " + Listed(shown);
     EXPECT_TRUE(!forward.empty() && forward.back() == start) << "F6 did not come back; " << told;
     std::vector<std::string> sorted = forward;
     std::sort(sorted.begin(), sorted.end());
@@ -109,10 +120,12 @@ std::string PaneKeysJourney::TabToCommandButton(const std::string& window_title,
                                                 const std::string& panel_class, int presses) {
     std::vector<std::string> path;
     for (int press = 0; press < presses; ++press) {
-        if (!Key("Tab") || !WaitForInputTaken()) return std::string();
+        if (!Key("Tab") || !WaitForInputTaken())
+            return std::string();
         const ScreenState state = Screen();
         const ScreenWindow* window = state.Window(window_title);
-        const ScreenNode* panel = window != nullptr ? window->root.Find(WindowClass(panel_class)) : nullptr;
+        const ScreenNode* panel =
+            window != nullptr ? window->root.Find(WindowClass(panel_class)) : nullptr;
         // The innermost: a bar reports the keyboard its button has.
         const std::vector<const ScreenNode*> focused =
             panel != nullptr ? panel->FindAll([](const ScreenNode& node) { return node.focus; })
@@ -120,13 +133,17 @@ std::string PaneKeysJourney::TabToCommandButton(const std::string& window_title,
         const ScreenNode* focus = focused.empty() ? nullptr : focused.back();
         if (focus == nullptr) {
             const ScreenNode* outside =
-                window != nullptr ? window->root.Find([](const ScreenNode& node) { return node.focus; }) : nullptr;
-            if (outside != nullptr) path.push_back("(out) " + outside->cls + "/" + outside->qt);
+                window != nullptr
+                    ? window->root.Find([](const ScreenNode& node) { return node.focus; })
+                    : nullptr;
+            if (outside != nullptr)
+                path.push_back("(out) " + outside->cls + "/" + outside->qt);
             ADD_FAILURE() << "Tab left " << panel_class << " after " << Listed(path)
                           << " without reaching its command bar";
             return std::string();
         }
-        if (focus->qt == "QToolButton" && focus->id != 0) return focus->text;
+        if (focus->qt == "QToolButton" && focus->id != 0)
+            return focus->text;
         path.push_back(focus->cls.empty() ? focus->qt + " \"" + focus->text + "\"" : focus->cls);
     }
     ADD_FAILURE() << presses << " presses of Tab in " << panel_class << " went " << Listed(path)
@@ -137,18 +154,22 @@ std::string PaneKeysJourney::TabToCommandButton(const std::string& window_title,
 bool PaneKeysJourney::F6To(const std::string& window_title, const std::string& pane) {
     const size_t most = ShownPanes(Screen(), window_title).size();
     for (size_t press = 0; press < most && KeyboardPane(Screen(), window_title) != pane; ++press) {
-        if (!Key("F6") || !WaitForInputTaken()) return false;
+        if (!Key("F6") || !WaitForInputTaken())
+            return false;
     }
-    if (KeyboardPane(Screen(), window_title) == pane) return true;
+    if (KeyboardPane(Screen(), window_title) == pane)
+        return true;
     ADD_FAILURE() << "F6 never gave " << pane << " the keyboard";
     return false;
 }
 
-ScreenNode PaneKeysJourney::FocusedCommandButton(const ScreenState& state, const std::string& window_title) {
+ScreenNode PaneKeysJourney::FocusedCommandButton(const ScreenState& state,
+                                                 const std::string& window_title) {
     const ScreenWindow* window = state.Window(window_title);
-    const ScreenNode* button = window == nullptr ? nullptr : window->root.Find([](const ScreenNode& node) {
-        return node.qt == "QToolButton" && node.focus && node.id != 0;
-    });
+    const ScreenNode* button =
+        window == nullptr ? nullptr : window->root.Find([](const ScreenNode& node) {
+            return node.qt == "QToolButton" && node.focus && node.id != 0;
+        });
     return button != nullptr ? *button : ScreenNode();
 }
 
@@ -158,17 +179,20 @@ void PaneKeysJourney::ExpectFocusMark(const std::string& window_title) {
     const platform::ScreenImage with_mark = Picture();
     SavePicture("focus-mark");
     ASSERT_TRUE(Key("Right"));
-    ASSERT_TRUE(WaitUntil("the keyboard on the button after \"" + marked.text + "\"", [&](const ScreenState& state) {
-        const ScreenNode now = FocusedCommandButton(state, window_title);
-        return !now.qt.empty() && !(now.rect == marked.rect);
-    }));
+    ASSERT_TRUE(WaitUntil("the keyboard on the button after \"" + marked.text + "\"",
+                          [&](const ScreenState& state) {
+                              const ScreenNode now = FocusedCommandButton(state, window_title);
+                              return !now.qt.empty() && !(now.rect == marked.rect);
+                          }));
     ASSERT_TRUE(WaitForInputTaken());
     const platform::ScreenImage without = Picture();
     int changed = 0;
     for (int32_t y = marked.rect.y; y < marked.rect.Bottom(); ++y) {
         for (int32_t x = marked.rect.x; x < marked.rect.Right(); ++x) {
-            if (with_mark.At(x, y) != without.At(x, y)) ++changed;
+            if (with_mark.At(x, y) != without.At(x, y))
+                ++changed;
         }
     }
-    EXPECT_GT(changed, 0) << "\"" << marked.text << "\" looks the same with the keyboard and without";
+    EXPECT_GT(changed, 0) << "\"" << marked.text
+                          << "\" looks the same with the keyboard and without";
 }

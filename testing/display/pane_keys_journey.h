@@ -13,7 +13,8 @@ protected:
     // The pane of the window that holds the keyboard (the innermost pane
     // around the focused control), named by its class and, where several
     // panes share it, its place among them ("ToolBar 2"); "" when none.
-    static std::string KeyboardPane(const platform::ScreenState& state, const std::string& window_title);
+    static std::string KeyboardPane(const platform::ScreenState& state,
+                                    const std::string& window_title);
     // The panes the window shows, outer before inner, named as above.
     static std::vector<std::string> ShownPanes(const platform::ScreenState& state,
                                                const std::string& window_title);

@@ -16,10 +16,10 @@
 
 namespace {
 
-using platform::ScreenNode;
-using platform::ScreenState;
 using administrator_display::kFrame;
 using administrator_display::kLogIn;
+using platform::ScreenNode;
+using platform::ScreenState;
 
 constexpr char kWorkflowPanel[] = "CManageWorkflowPanel";
 
@@ -27,7 +27,8 @@ class AdministratorPaneKeys : public PaneKeysJourney {
 protected:
     void SetUp() override {
         PaneKeysJourney::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(server_.Start()) << server_.Failure();
         server_.Admin().Disconnect();
     }
@@ -36,18 +37,21 @@ protected:
 };
 
 TEST_F(AdministratorPaneKeys, AfterLogInTheListHasTheKeyboardAndF6GoesRoundEachPaneOnce) {
-    ASSERT_TRUE(Launch(KORVANE_ADMINISTRATOR_BINARY,
-                       {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
+    ASSERT_TRUE(
+        Launch(KORVANE_ADMINISTRATOR_BINARY,
+               {"--server", "127.0.0.1:" + std::to_string(server_.Server().AdministratorPort())}));
 
     Step("log in");
-    ASSERT_TRUE(FillAndPress(
-        kLogIn, {{IDC_LOGIN_USER, "admin"}, {IDC_LOGIN_PASSWORD, ServerSessionFixture::kAdministratorPassword}},
-        "Log In"));
+    ASSERT_TRUE(FillAndPress(kLogIn,
+                             {{IDC_LOGIN_USER, "admin"},
+                              {IDC_LOGIN_PASSWORD, ServerSessionFixture::kAdministratorPassword}},
+                             "Log In"));
     ASSERT_TRUE(WaitForTaskChosen(kFrame, "Manage Workflow"));
     // The first panel's list, not the task panel beside it.
-    ASSERT_FALSE(WaitForNode(kFrame, "the workflows list with the keyboard", [](const ScreenNode& node) {
-                     return WindowClass("CCatalogueDisplay")(node) && node.focus;
-                 }).qt.empty());
+    ASSERT_FALSE(
+        WaitForNode(kFrame, "the workflows list with the keyboard", [](const ScreenNode& node) {
+            return WindowClass("CCatalogueDisplay")(node) && node.focus;
+        }).qt.empty());
     ASSERT_TRUE(WaitForInputTaken());
     EXPECT_EQ(KeyboardPane(Screen(), kFrame), kWorkflowPanel);
 

@@ -28,14 +28,17 @@ class ClientPaneKeys : public PaneKeysJourney {
 protected:
     void SetUp() override {
         PaneKeysJourney::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(server_.Start()) << server_.Failure();
     }
 
     void LogIn() {
-        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
-        ASSERT_TRUE(FillAndPress(kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}},
-                                 "Log In"));
+        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY,
+                           {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+        ASSERT_TRUE(FillAndPress(
+            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}},
+            "Log In"));
     }
 
     SeededServer server_;
@@ -47,10 +50,11 @@ TEST_F(ClientPaneKeys, AfterLogInTheItemsHaveTheKeyboardAndF6GoesRoundEachPaneOn
     // A summary with nothing to show gives way to the items, which take
     // the keyboard to their first field, not the task panel beside them.
     ASSERT_TRUE(WaitForTaskChosen(kFrame, kItemsTask));
-    ASSERT_FALSE(WaitForNode(kFrame, "the items' first field with the keyboard", [](const ScreenNode& node) {
-                     return node.qt == "QComboBox" && node.focus &&
-                            std::find(node.items.begin(), node.items.end(), "Defect") != node.items.end();
-                 }).qt.empty());
+    ASSERT_FALSE(
+        WaitForNode(kFrame, "the items' first field with the keyboard", [](const ScreenNode& node) {
+            return node.qt == "QComboBox" && node.focus &&
+                   std::find(node.items.begin(), node.items.end(), "Defect") != node.items.end();
+        }).qt.empty());
     ASSERT_TRUE(WaitForInputTaken());
     EXPECT_EQ(KeyboardPane(Screen(), kFrame), kItemsPanel);
 
