@@ -71,6 +71,9 @@ public:
         if (!CreatePane()) {
             return false;
         }
+        // The right pane is a pane of the window, which F6 reaches; the
+        // panel's command bar follows the list in the Tab order.
+        if (ui::Window* pane = GetPaneWindow()) pane->SetPane(true);
         this->LayoutChildren();
         return true;
     }

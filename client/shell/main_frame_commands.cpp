@@ -260,10 +260,14 @@ bool CMainFrame::OnMailSupport() {
 
 // After log-in the keyboard starts in the panel shown.
 void CMainFrame::OnShowDefaultPanel() {
-    if (main_display_.ShowDefaultPanel()) main_display_.FocusPanel();
+    main_display_.ShowDefaultPanelWithKeyboard();
 }
 
-void CMainFrame::OnShowItemsPanel() { main_display_.ShowItemsPanel(); }
+// The items take over from a summary with nothing to show at start, and
+// with them the keyboard the summary had.
+void CMainFrame::OnShowItemsPanel() {
+    if (main_display_.ShowItemsPanel()) main_display_.FocusPanel();
+}
 
 void CMainFrame::OnOpenConversation() {
     const int64_t document_id = document_to_open_;

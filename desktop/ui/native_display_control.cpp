@@ -537,7 +537,7 @@ bool CNativeDisplayControl::PreTranslateKey(const ui::KeyMessage& key) {
         return true;
     }
     if (next != focus) {
-        next->SetFocus();
+        next->SetFocusByKey();
     }
     return true;
 }

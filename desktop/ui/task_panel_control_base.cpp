@@ -14,12 +14,26 @@ bool CTaskPanelControlBase::CreateToolBar(int32_t title_id, int32_t tool_bar_id,
     return true;
 }
 
+bool CTaskPanelControlBase::AddChildControl(ui::Window* child) {
+    if (!CNativeDisplayControl::AddChildControl(child)) {
+        return false;
+    }
+    ui::ToolBar* bar = GetToolBar();
+    if (bar != nullptr && child != bar && RemoveChildControl(bar)) {
+        CNativeDisplayControl::AddChildControl(bar);
+    }
+    return true;
+}
+
 bool CTaskPanelControlBase::FitToParent() {
     if (GetOwnerFrame() == nullptr || container_ == nullptr || !IsWindow()) {
         return false;
     }
     MoveWindow(container_->GetPanelAreaRect(), false);
     RepositionControlBars();
+    // Qt's order too, which Tab from outside the panel follows: controls
+    // made since stand after the bar.
+    if (ui::ToolBar* bar = GetToolBar(); bar != nullptr) bar->PlaceLastInTabOrder(*this);
     return true;
 }
 

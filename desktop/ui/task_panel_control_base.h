@@ -23,11 +23,13 @@ public:
     CTaskPanelHost* GetContainer() const { return container_; }
 
     bool FitToParent() override;
-    // A panel's command bar is one stop in the Tab order, before the
-    // panel's own controls.
+    // A panel's command bar is one stop in the Tab order, after the
+    // panel's own controls: Tab from the last of them reaches it.
     bool CreateToolBar(int32_t title_id, int32_t tool_bar_id, int32_t normal_id, int32_t hot_id,
                        int32_t disabled_id, int32_t position, int32_t image_width) override;
     ui::COLORREF GetBackgroundColour() override;
+    // Keeps the command bar the last of the panel's controls.
+    bool AddChildControl(ui::Window* child) override;
 
     virtual bool CanClose() { return true; }
     virtual CClientInterface* GetClientInterface() { return nullptr; }

@@ -105,6 +105,10 @@ bool CTaskPanelControlContainer::FocusPanel() {
     return true;
 }
 
+bool CTaskPanelControlContainer::ShowDefaultPanelWithKeyboard() {
+    return ShowDefaultPanel() && FocusPanel();
+}
+
 bool CTaskPanelControlContainer::PaintEmptyArea(ui::DC& dc) {
     const ui::Rect area = GetPanelAreaRect();
     if (area.Width() < 1 || area.Height() < 1) return false;

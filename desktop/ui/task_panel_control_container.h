@@ -45,6 +45,9 @@ public:
     // Gives the shown panel the keyboard, which passes it on to its list;
     // false when no panel shows.
     bool FocusPanel();
+    // Shows the default panel with the keyboard in it, as after log-in;
+    // false when it could not be shown.
+    bool ShowDefaultPanelWithKeyboard();
 
     CTaskPanelContent* GetCurrentPanel() const { return current_.get(); }
     int32_t GetCurrentCommand() const { return currentCommand_; }

@@ -44,6 +44,7 @@ ScreenNode NodeOf(const QJsonObject& object) {
     node.rect = RectOf(object);
     node.enabled = object.value(QLatin1String("enabled")).toBool(true);
     node.focus = object.value(QLatin1String("focus")).toBool(false);
+    node.pane = object.value(QLatin1String("pane")).toBool(false);
     if (object.contains(QLatin1String("checked"))) {
         node.checked = object.value(QLatin1String("checked")).toBool();
     }

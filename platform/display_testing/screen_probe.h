@@ -44,6 +44,7 @@ struct ScreenNode {
     ScreenRect rect;
     bool enabled = true;
     bool focus = false;
+    bool pane = false;       // a pane of its window, which F6 moves the keyboard to
     std::optional<bool> checked;
     std::vector<std::string> items;  // a drop-down list's entries
     std::vector<ScreenNode> parts;

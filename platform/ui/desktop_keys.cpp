@@ -76,7 +76,8 @@ Window* PaneAround(QWidget* widget) {
 
 bool EnterPane(Window& pane) {
     if (QWidget* place = RememberedPlace(pane)) {
-        place->setFocus(Qt::OtherFocusReason);
+        // A key moved it: the style marks where it lands.
+        place->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     return pane.FocusPane();

@@ -140,7 +140,10 @@ QJsonObject Describe(QWidget* widget) {
     node[QStringLiteral("qt")] = QString::fromUtf8(widget->metaObject()->className());
     PutRect(node, ScreenRect(widget));
     node[QStringLiteral("enabled")] = widget->isEnabled();
-    node[QStringLiteral("focus")] = widget->hasFocus();
+    // A window's client widget adds no level: its keyboard is the window's.
+    const Window* own = OwnWindow(widget);
+    const QWidget* client = own != nullptr ? own->GetClientWidget() : nullptr;
+    node[QStringLiteral("focus")] = widget->hasFocus() || (client != nullptr && client->hasFocus());
     QString text;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         text = button->text();
@@ -171,6 +174,7 @@ QJsonObject Describe(QWidget* widget) {
     if (Window* window = OwnWindow(widget)) {
         node[QStringLiteral("class")] = ClassName(*window);
         node[QStringLiteral("id")] = window->GetDlgCtrlID();
+        if (window->IsPane()) node[QStringLiteral("pane")] = true;
         if (text.isEmpty()) text = ToQString(window->GetWindowText());
         QJsonArray shown;
         for (const ShownPart& part : window->GetShownParts()) {

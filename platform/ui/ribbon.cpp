@@ -223,6 +223,8 @@ bool Ribbon::CreateControl(Window* parent, int32_t id, uint32_t style, const Rec
             static_cast<Ribbon*>(anchor->window)->FocusCurrentTab();
         }
     });
+    // F6 reaches the quick-access bar.
+    SetPane(true);
     return AttachWidget(container, parent, id, style & ~WS_TABSTOP, rect);
 }
 
@@ -601,7 +603,23 @@ int32_t Ribbon::GetHeight() const {
 }
 
 
+std::vector<QAbstractButton*> Ribbon::QuickAccessControls() const {
+    std::vector<QAbstractButton*> found;
+    if (quick_ == nullptr) return found;
+    for (QAction* action : quick_->actions()) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(quick_->widgetForAction(action))) {
+            found.push_back(button);
+        }
+    }
+    return found;
+}
+
 std::vector<QAbstractButton*> Ribbon::KeyboardControls() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (quick_ != nullptr && focus != nullptr && quick_->isAncestorOf(focus)) {
+        return QuickAccessControls();
+    }
     std::vector<QAbstractButton*> found;
     QWidget* page = pages_ != nullptr ? pages_->currentWidget() : nullptr;
     if (page == nullptr) return found;
@@ -626,6 +644,17 @@ bool Ribbon::FocusCurrentTab() {
     return true;
 }
 
+bool Ribbon::FocusPane() {
+    if (quick_ == nullptr || !quick_->isVisible()) return false;
+    UpdateCommands();
+    const std::vector<QAbstractButton*> controls = QuickAccessControls();
+    if (controls.empty()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !GetWidget()->isAncestorOf(focus)) keyboard_before_ = focus;
+    FocusControl(controls.front());
+    return true;
+}
+
 void Ribbon::FocusControl(QAbstractButton* control) {
     // Keyboard focus, so that the style marks it.
     control->setFocus(Qt::ShortcutFocusReason);
@@ -633,7 +662,13 @@ void Ribbon::FocusControl(QAbstractButton* control) {
 
 int32_t Ribbon::GetFocusedCommand() const {
     auto* control = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (control == nullptr || pages_ == nullptr || !pages_->isAncestorOf(control)) return 0;
+    if (control == nullptr) return 0;
+    if (quick_ != nullptr && quick_->isAncestorOf(control)) {
+        auto* tool = qobject_cast<QToolButton*>(control);
+        const QAction* action = tool != nullptr ? tool->defaultAction() : nullptr;
+        return action != nullptr ? action->data().toInt() : 0;
+    }
+    if (pages_ == nullptr || !pages_->isAncestorOf(control)) return 0;
     return control->property(kCommand).toInt();
 }
 
@@ -642,7 +677,8 @@ void Ribbon::LeaveTab() {
     keyboard_before_ = nullptr;
     if (back != nullptr && back->isVisible() && back->isEnabled()) {
         back->setFocus(Qt::OtherFocusReason);
-    } else if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && pages_->isAncestorOf(focus)) {
+    } else if (QWidget* focus = QApplication::focusWidget();
+               focus != nullptr && GetWidget()->isAncestorOf(focus)) {
         focus->clearFocus();
     }
 }

@@ -25,7 +25,9 @@ namespace ui {
 // keyboard to its first button: the arrows, Home and End move it along the
 // tab's buttons, Enter or Space runs the one it is on, a letter runs the
 // button whose caption it marks or starts (moving to the next of several),
-// and Esc or Tab gives the keyboard back to where it was.
+// and Esc or Tab gives the keyboard back to where it was. F6 reaches the
+// ribbon as a pane of its window at the quick-access bar's first button,
+// where the same keys act on the bar's shown buttons.
 //
 // Groups give way as a narrow window needs, from the right-hand group of a
 // tab to the left: first their buttons' captions break between words onto
@@ -106,6 +108,9 @@ public:
     bool FocusCurrentTab();
     // The command of the button that has the keyboard; 0 when none has.
     int32_t GetFocusedCommand() const;
+    // The keyboard to the quick-access bar's first shown button that can
+    // run; false when it has none.
+    bool FocusPane() override;
     bool PreTranslateKey(const KeyMessage& key) override;
 
 protected:
@@ -125,8 +130,11 @@ private:
     int32_t PageWidth(int32_t tab, const std::vector<int32_t>& narrowings) const;
     std::vector<int32_t> PageNarrowings(int32_t tab, int32_t width) const;
     void Narrow(int32_t tab, const std::vector<int32_t>& narrowings);
-    // The current tab's buttons and check boxes that can run, in order.
+    // The buttons the keys move along: the quick-access bar's while it has
+    // the keyboard, else the current tab's buttons and check boxes; those
+    // that can run, in order.
     std::vector<QAbstractButton*> KeyboardControls() const;
+    std::vector<QAbstractButton*> QuickAccessControls() const;
     void FocusControl(QAbstractButton* control);
     // Gives the keyboard back to where it was before the tab took it.
     void LeaveTab();

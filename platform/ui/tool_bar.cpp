@@ -209,7 +209,8 @@ void ToolBar::FocusButton(QWidget* button) {
         }
     }
     PlaceTabStop();
-    button->setFocus(Qt::OtherFocusReason);
+    // Only keys move it here: the style marks the button.
+    button->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool ToolBar::FocusPane() {

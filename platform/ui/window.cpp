@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/command_bar.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/text.h"
@@ -756,6 +757,14 @@ Window* Window::SetFocus() {
     return old;
 }
 
+Window* Window::SetFocusByKey() {
+    Window* old = GetFocus();
+    if (IsWindow()) {
+        client_->setFocus(Qt::ShortcutFocusReason);
+    }
+    return old;
+}
+
 Window* Window::GetFocus() { return FromWidget(QApplication::focusWidget()); }
 
 std::vector<Window*> Window::GetTopLevelWindows() {
@@ -803,22 +812,23 @@ bool TakesTabFocus(const QWidget* widget) {
            widget->isVisible() && widget->isEnabled();
 }
 
-}  // namespace
-
-void Window::SetTabOrder(const std::vector<Window*>& windows) {
-    // Each window moves as one block: its frame, which hands the focus to
-    // its client, with what lies inside it. Qt moves only widgets that take
-    // the focus, so a frame takes it while it is moved; giving a frame a
-    // policy gives its client the same, so both get theirs back after.
-    std::vector<QWidget*> frames;
-    for (const Window* window : windows) {
-        QWidget* frame = window != nullptr ? window->frame_.data() : nullptr;
-        if (frame == nullptr || std::find(frames.begin(), frames.end(), frame) != frames.end() ||
-            (!frames.empty() && frame->window() != frames.front()->window())) {
-            continue;
+// Whether the widget lies in a pane inside the window: a part of its own,
+// which a command bar of the window is not.
+bool InPaneWithin(const QWidget* widget, const Window& within) {
+    for (const Window* w = Window::FromWidget(widget); w != nullptr && w != &within;
+         w = w->GetParent()) {
+        if (w->IsPane() && dynamic_cast<const CommandBar*>(w) == nullptr) {
+            return true;
         }
-        frames.push_back(frame);
     }
+    return false;
+}
+
+// Chains the widgets in the Tab order, each moved as one block with what
+// lies inside it. Qt moves only widgets that take the focus, so a frame
+// takes it while it is moved; giving a frame a policy gives its client (its
+// focus proxy) the same, so both get theirs back after.
+void ChainInTabOrder(const std::vector<QWidget*>& frames) {
     std::vector<std::pair<QWidget*, Qt::FocusPolicy>> policies;
     for (QWidget* frame : frames) {
         policies.emplace_back(frame, frame->focusPolicy());
@@ -837,6 +847,45 @@ void Window::SetTabOrder(const std::vector<Window*>& windows) {
     }
 }
 
+}  // namespace
+
+void Window::SetTabOrder(const std::vector<Window*>& windows) {
+    // Each window moves as one block: its frame, which hands the focus to
+    // its client, with what lies inside it.
+    std::vector<QWidget*> frames;
+    for (const Window* window : windows) {
+        QWidget* frame = window != nullptr ? window->frame_.data() : nullptr;
+        if (frame == nullptr || std::find(frames.begin(), frames.end(), frame) != frames.end() ||
+            (!frames.empty() && frame->window() != frames.front()->window())) {
+            continue;
+        }
+        frames.push_back(frame);
+    }
+    ChainInTabOrder(frames);
+}
+
+bool Window::PlaceLastInTabOrder(const Window& within) {
+    if (!IsWindow() || !within.IsWindow()) {
+        return false;
+    }
+    QWidget* own = frame_.data();
+    QWidget* root = within.frame_.data();
+    // Hidden controls count: they keep their places while hidden. A pane
+    // inside within is a part of its own, which F6 reaches.
+    QWidget* last = nullptr;
+    for (QWidget* w : TabChainOf(root->window())) {
+        if (IsWithin(w, root) && !IsWithin(w, own) && !InPaneWithin(w, within) &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            last = w;
+        }
+    }
+    if (last == nullptr) {
+        return false;
+    }
+    ChainInTabOrder({last, own});
+    return true;
+}
+
 bool Window::FocusNextOutside(bool forward) {
     if (!IsWindow()) {
         return false;
@@ -846,16 +895,19 @@ bool Window::FocusNextOutside(bool forward) {
     if (!forward) {
         std::reverse(chain.begin(), chain.end());
     }
-    // From the last of this window's widgets on, round the chain.
+    // From the last of this window's own widgets on, round the chain. A
+    // pane inside the window is a part of its own, which Tab reaches as it
+    // would one outside.
+    const auto own = [&](const QWidget* w) { return IsWithin(w, root) && !InPaneWithin(w, *this); };
     size_t start = 0;
     for (size_t i = 0; i < chain.size(); ++i) {
-        if (IsWithin(chain[i], root)) {
+        if (own(chain[i])) {
             start = i + 1;
         }
     }
     for (size_t k = 0; k < chain.size(); ++k) {
         QWidget* w = chain[(start + k) % chain.size()];
-        if (!IsWithin(w, root) && TakesTabFocus(w)) {
+        if (!own(w) && TakesTabFocus(w)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -868,13 +920,13 @@ bool Window::FocusPane() {
         return false;
     }
     if (client_->focusPolicy() != Qt::NoFocus) {
-        client_->setFocus(Qt::OtherFocusReason);
+        client_->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     QWidget* root = frame_.data();
     for (QWidget* w : TabChainOf(root->window())) {
         if (IsWithin(w, root) && TakesTabFocus(w)) {
-            w->setFocus(Qt::TabFocusReason);
+            w->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }

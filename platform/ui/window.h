@@ -167,6 +167,9 @@ public:
     void DragAcceptFiles(bool accept = true);
     // Gives this window the keyboard focus; the window that had it, or null.
     Window* SetFocus();
+    // SetFocus as a key moving the keyboard does (Tab, F6): the style marks
+    // where the keyboard is from now on.
+    Window* SetFocusByKey();
     static Window* GetFocus();
     // The windows of the application's top-level widgets, shown or not.
     static std::vector<Window*> GetTopLevelWindows();
@@ -175,9 +178,15 @@ public:
     // with the controls inside it before the next; windows left out keep
     // their places. Made again after controls are created or re-parented.
     static void SetTabOrder(const std::vector<Window*>& windows);
+    // Moves this window (with the controls inside it) in the Tab order to
+    // just after the last control inside `within` that lies outside it and
+    // outside the panes within it, so that Tab from within's last control
+    // reaches it before leaving; false when within holds no such control.
+    bool PlaceLastInTabOrder(const Window& within);
     // Moves the focus to the next (or previous) control in the Tab order
-    // outside this window and its children, as Tab would from its last (or
-    // first) control; false when there is none.
+    // outside this window and its children (a pane inside it counts as
+    // outside), as Tab would from its last (or first) control; false when
+    // there is none.
     bool FocusNextOutside(bool forward);
     // A pane is a part of a top-level window that F6 and Shift+F6 move the
     // keyboard to and from (desktop_keys.h): a list with its fields, a task

@@ -513,7 +513,8 @@ int64_t CMainFrame::OnMessage(uint32_t message, uint64_t w, int64_t l) {
         OnConnectionDropped();
         return 0;
     case kMsgShowDefaultPanel:
-        main_display_.ShowDefaultPanel();
+        // After log-in the keyboard starts in the panel shown.
+        main_display_.ShowDefaultPanelWithKeyboard();
         return 0;
     case kMsgCommandBarsChanged:
         LayOutDisplays();

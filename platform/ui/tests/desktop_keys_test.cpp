@@ -307,5 +307,46 @@ TEST_F(DesktopKeysTest, AToolBarThatIsATabStopIsOneStopAtItsButtonLastUsed) {
     EXPECT_EQ(bar_.GetFocusedCommand(), kLast);
 }
 
+// A pane's command bar made before its fields, placed last in the pane:
+// Tab from the pane's last field reaches it, then a pane inside the pane,
+// which is no field of the pane's own.
+TEST_F(DesktopKeysTest, ACommandBarPlacedLastFollowsThePanesOwnFields) {
+    Window panel;
+    ToolBar bar;
+    Edit one;
+    Edit two;
+    Window inner;
+    Edit three;
+    ASSERT_TRUE(panel.CreateEx(&top_, 4, WS_CHILD | WS_VISIBLE, Rect{200, 0, 400, 100}));
+    panel.SetPane(true);
+    ASSERT_TRUE(bar.CreateControl(&panel, 41, WS_CHILD | WS_VISIBLE, Rect{0, 0, 200, 20}, CBrixString()));
+    ASSERT_TRUE(bar.LoadToolBar(kBarId));
+    bar.SetCommandTarget(&top_);
+    bar.UpdateCommands();
+    bar.SetTabStop(true);
+    ASSERT_TRUE(one.CreateControl(&panel, 42, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Rect{0, 25, 90, 45},
+                                  CBrixString()));
+    ASSERT_TRUE(two.CreateControl(&panel, 43, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Rect{100, 25, 190, 45},
+                                  CBrixString()));
+    ASSERT_TRUE(inner.CreateEx(&panel, 44, WS_CHILD | WS_VISIBLE, Rect{0, 50, 200, 100}));
+    inner.SetPane(true);
+    ASSERT_TRUE(three.CreateControl(&inner, 45, WS_CHILD | WS_VISIBLE | WS_TABSTOP, Rect{5, 5, 150, 25},
+                                    CBrixString()));
+    const std::vector<Window*> windows = {&one, &two, &bar, &three};
+    one.SetFocus();
+    // As made, the bar stands first: Tab from the fields never meets it.
+    EXPECT_EQ(FocusTrail(windows, 2), (std::vector<Window*>{&two, &three}));
+    ASSERT_TRUE(bar.PlaceLastInTabOrder(panel));
+    one.SetFocus();
+    EXPECT_EQ(FocusTrail(windows, 3), (std::vector<Window*>{&two, &bar, &three}));
+    // Leaving the panel's own controls, the keyboard goes on to the pane
+    // inside it, then out.
+    bar.SetFocus();
+    ASSERT_TRUE(panel.FocusNextOutside(true));
+    EXPECT_EQ(FocusedAmong({&one, &two, &bar, &three, &first_}), &three);
+    ASSERT_TRUE(inner.FocusNextOutside(true));
+    EXPECT_EQ(FocusedAmong({&one, &two, &bar, &three, &first_}), &first_);
+}
+
 }  // namespace desktop_keys_test
 }  // namespace ui

@@ -165,10 +165,10 @@ TEST_F(AdministratorKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     ASSERT_TRUE(WaitForWindowGone("Edit Group"));
 
     Step("Tab reaches the command bar");
-    // Just before the list in the Tab order.
+    // Just after the list in the Tab order.
     std::string button;
     for (int press = 0; press < 4 && button.empty(); ++press) {
-        ASSERT_TRUE(Key("shift+Tab"));
+        ASSERT_TRUE(Key("Tab"));
         ASSERT_TRUE(WaitForInputTaken());
         button = FocusedToolButton();
     }

@@ -298,8 +298,7 @@ TEST_F(ClientKeyboardDay, ADisplayJourneyRunsTheWholeDayWithKeysOnly) {
     };
     // Round the header's fields and out of the panel, to the task panel.
     ASSERT_TRUE(PressUntil("Tab", kFrame, "the task panel", WindowClass("CMainTaskPanel"), 40));
-    // The tool bar stands before the header's first field.
-    ASSERT_TRUE(PressUntil("F6", kFrame, "the header's Item Type again", header_field, 6));
+    // The tool bar is the panel's last stop: Shift+Tab comes back to it.
     ASSERT_TRUE(PressUntil("shift+Tab", kFrame, "a tool bar button", tool_button, 3));
 
     Step("F5 applies the filter");
