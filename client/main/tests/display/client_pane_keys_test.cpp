@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "testing/display/pane_keys_journey.h"
 #include "testing/seeded_server.h"
@@ -19,9 +20,9 @@ namespace {
 using platform::ScreenNode;
 using platform::ScreenState;
 
-constexpr char kFrame[] = "Korvane Client";
-constexpr char kLogIn[] = "Log In to Korvane Server";
-constexpr char kItemsTask[] = "Create and View Items";
+using client_display::kFrame;
+using client_display::kItemsTask;
+using client_display::kLogIn;
 constexpr char kItemsPanel[] = "CManageItemsPanel";
 
 class ClientPaneKeys : public PaneKeysJourney {
@@ -34,11 +35,8 @@ protected:
     }
 
     void LogIn() {
-        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY,
-                           {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
-        ASSERT_TRUE(FillAndPress(
-            kLogIn, {{kLogInUserName, server_.a.name}, {kLogInPassword, SeededServer::kPassword}},
-            "Log In"));
+        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_)));
+        ASSERT_TRUE(FillAndPress(kLogIn, client_display::LogInFields(server_.a), "Log In"));
     }
 
     SeededServer server_;

@@ -18,6 +18,7 @@
 #include "admin_protocol/user_rights_manager.h"
 #include "client/resources/filter_header_resource_ids.h"
 #include "client/resources/item_dialog_resource_ids.h"
+#include "client/main/tests/display/client_display.h"
 #include "client/resources/shell_dialog_resource_ids.h"
 #include "client_protocol/client_item_records.h"
 #include "testing/display/display_journey.h"
@@ -32,9 +33,9 @@ using platform::ScreenRect;
 using platform::ScreenState;
 using platform::ScreenWindow;
 
-constexpr char kFrame[] = "Korvane Client";
-constexpr char kLogIn[] = "Log In to Korvane Server";
-constexpr char kItemsTask[] = "Create and View Items";
+using client_display::kFrame;
+using client_display::kItemsTask;
+using client_display::kLogIn;
 constexpr char kSelectUser[] = "Select User";
 constexpr char kEditItem[] = "Edit Item";
 constexpr char kSummary[] = "Made at the console";
@@ -98,8 +99,7 @@ protected:
     // Logs in as A by the keys and opens the items by the task panel's,
     // with the keyboard in the filter's first field.
     void LogInAndOpenTheItems() {
-        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY,
-                           {"--server", "127.0.0.1:" + std::to_string(server_.ClientPort())}));
+        ASSERT_TRUE(Launch(KORVANE_CLIENT_BINARY, client_display::ServerArguments(server_)));
         Step("log in");
         ASSERT_FALSE(WaitForFramed(kLogIn).title.empty());
         ASSERT_TRUE(Type(server_.a.name));
