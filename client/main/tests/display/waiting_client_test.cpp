@@ -189,7 +189,7 @@ TEST_F(ClientWaitsOnDisplay, ThePointerShowsTheWaitWhileAReplyIsAwaited) {
     {
         HeldServer held(ServerPid());
         ASSERT_TRUE(held.IsHeld());
-        ASSERT_TRUE(ClickButton(kFrameTitle, "Apply Filter"));
+        ASSERT_TRUE(ClickButton(kFrame, "Apply Filter"));
         ASSERT_TRUE(WaitForReplyAwaited());
         WaitForPointer("the wait's pointer",
                        [&](const Pointer& p) { return p.width > 0 && !(p == own); });
