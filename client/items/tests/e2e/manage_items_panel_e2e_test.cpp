@@ -132,14 +132,22 @@ TEST_F(ManageItemsPanelE2E, TabWalksTheHeaderInReadingOrderAndSpaceNegates) {
     using Panel = CManageItemsPanel;
     CNegateFilterControl& type_toggle = panel.GetToggle(Panel::kNegateItemType);
     const std::vector<ui::Window*> reading = {
-        &panel.GetItemNumberField(),         &panel.GetCreationRange(),
-        &panel.GetModifiedRange(),           &panel.GetItemTypeCombo(),
-        &type_toggle,                        &panel.GetPriorityCombo(),
-        &panel.GetCategoryCombo(),           &panel.GetProductSelector(),
-        &panel.GetToggle(Panel::kNegateProduct), &panel.GetReleaseSelector(),
-        &panel.GetTargetReleaseSelector(),   &panel.GetUserSelector(Panel::kCreationUser),
-        &panel.GetUserSelector(Panel::kAssignedUser), &panel.GetUserSelector(Panel::kResolutionUser),
-        &panel.GetStepSelector(),            &panel.GetContentTextField(),
+        &panel.GetItemNumberField(),
+        &panel.GetCreationRange(),
+        &panel.GetModifiedRange(),
+        &panel.GetItemTypeCombo(),
+        &type_toggle,
+        &panel.GetPriorityCombo(),
+        &panel.GetCategoryCombo(),
+        &panel.GetProductSelector(),
+        &panel.GetToggle(Panel::kNegateProduct),
+        &panel.GetReleaseSelector(),
+        &panel.GetTargetReleaseSelector(),
+        &panel.GetUserSelector(Panel::kCreationUser),
+        &panel.GetUserSelector(Panel::kAssignedUser),
+        &panel.GetUserSelector(Panel::kResolutionUser),
+        &panel.GetStepSelector(),
+        &panel.GetContentTextField(),
         &panel.GetFileNameField(),
     };
     panel.GetItemNumberField().SetFocus();
