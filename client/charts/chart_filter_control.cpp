@@ -230,7 +230,8 @@ bool CChartFilterControl::CreateRowControls() {
     for (const ChartFilterGroupDef& group : kChartFilterGroups) {
         for (int32_t i = 0; i < group.row_count; ++i) {
             order.push_back(ControlOf(group.rows[i].row));
-            if (CChartFilterNegateControl* toggle = ToggleOf(group.rows[i].row)) order.push_back(toggle);
+            CChartFilterNegateControl* toggle = ToggleOf(group.rows[i].row);
+            if (toggle != nullptr) order.push_back(toggle);
         }
     }
     ui::Window::SetTabOrder(order);
