@@ -224,6 +224,17 @@ bool CChartFilterControl::CreateRowControls() {
             if (flags_[group.rows[i].row] != 0) panel_group->AddControl(ControlOf(group.rows[i].row));
         }
     }
+    // Tab walks the header as it reads: group by group, each field and then
+    // its toggle.
+    std::vector<ui::Window*> order;
+    for (const ChartFilterGroupDef& group : kChartFilterGroups) {
+        for (int32_t i = 0; i < group.row_count; ++i) {
+            order.push_back(ControlOf(group.rows[i].row));
+            CChartFilterNegateControl* toggle = ToggleOf(group.rows[i].row);
+            if (toggle != nullptr) order.push_back(toggle);
+        }
+    }
+    ui::Window::SetTabOrder(order);
     return true;
 }
 

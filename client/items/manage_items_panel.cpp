@@ -99,18 +99,13 @@ bool CManageItemsPanel::Create(ui::Window* parent, int32_t id) {
     ShowPreview(preview_shown_);
     LayoutChildren();
     UpdateNegateControls();
-    // The keyboard order: the header's controls, then the grid.
-    for (ui::Window* control : std::initializer_list<ui::Window*>{
-             &item_type_, &toggles_[kNegateItemType], &priority_, &toggles_[kNegatePriority], &category_,
-             &toggles_[kNegateCategory], &products_, &toggles_[kNegateProduct], &releases_,
-             &toggles_[kNegateRelease], &target_releases_, &toggles_[kNegateTargetRelease],
-             &creation_user_, &toggles_[kNegateCreationUser], &assigned_user_,
-             &toggles_[kNegateAssignedUser], &resolution_user_, &toggles_[kNegateResolutionUser],
-             &steps_, &toggles_[kNegateStep], &content_text_, &file_name_, &item_number_, &creation_range_,
-             &modified_range_, &sprint_,
-             &grid_}) {
-        AddChildControl(control);
+    // The keyboard order is the header's reading order (each field, then its
+    // toggle), then the grid.
+    for (const FilterRow& row : GetFilterTable()) {
+        AddChildControl(row.control);
+        if (row.toggle != nullptr) AddChildControl(row.toggle);
     }
+    AddChildControl(&grid_);
 
     RefreshToolBar();
     filter_applied_ = false;

@@ -50,6 +50,11 @@ void CNegateFilterControl::NotifyOwner() {
     if (host_ != nullptr) host_->OnNegateToggleChanged(this);
 }
 
+std::vector<ui::ShownPart> CNegateFilterControl::GetShownParts() const {
+    if (!IsWindow()) return {};
+    return {ui::ShownPart{CBrixString(not_equal_ ? "-" : "+"), GetClientRect(), not_equal_}};
+}
+
 void CNegateFilterControl::OnPaint(ui::DC& dc) {
     if (group_ != nullptr && !group_->IsShown()) {
         return;

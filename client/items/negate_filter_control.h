@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <vector>
 
 #include "client/shell/selector_hover.h"
 #include "desktop/ui/client_native_display_control.h"
@@ -53,6 +54,8 @@ public:
     virtual void NotifyOwner();
     CSelectorHover& GetHover() { return hover_; }
 
+    // Its sign, "+" or "-", checked while not equal.
+    std::vector<ui::ShownPart> GetShownParts() const override;
     void OnPaint(ui::DC& dc) override;
     virtual void DrawState(ui::DC& dc);
     void OnLButtonDown(uint32_t flags, ui::Point point) override;

@@ -216,6 +216,48 @@ TEST_F(ChartFilterTest, ToggleShowsOnlyWhileItsRowHasAChoice) {
     EXPECT_TRUE(velocity.AreRequirementsMet());
 }
 
+// Tab walks the header as it reads, the date ranges and the shown toggles
+// included; Space on a toggle negates its criterion as a click does.
+TEST_F(ChartFilterTest, TabWalksTheHeaderInReadingOrderAndSpaceNegates) {
+    CChartFilterControl& filter = MakeHeader(0);
+    ChooseEntry(filter.GetItemTypeList(), 2);
+    ChooseProducts({1});
+    CChartFilterNegateControl* type_toggle = filter.FindToggleOf(kControlItemType);
+    ASSERT_TRUE(type_toggle->IsWindowVisible());
+    ASSERT_TRUE(WaitForActive(&host.window));
+    const std::vector<ui::Window*> reading = {
+        &filter.GetItemNumberField(),
+        &filter.GetCreatedRange(),
+        &filter.GetModifiedRange(),
+        &filter.GetItemTypeList(),
+        type_toggle,
+        &filter.GetPriorityList(),
+        &filter.GetCategoryList(),
+        &filter.GetProductSelector(),
+        filter.FindToggleOf(kControlProduct),
+        &filter.GetReleaseSelector(),
+        &filter.GetTargetReleaseSelector(),
+        &filter.GetCreatedBySelector(),
+        &filter.GetAssignedToSelector(),
+        &filter.GetResolvedBySelector(),
+    };
+    filter.GetItemNumberField().SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return filter.GetItemNumberField().HasFocus(); }));
+    std::vector<ui::Window*> trail = {&filter.GetItemNumberField()};
+    const std::vector<ui::Window*> pressed =
+        FocusTrail(reading, static_cast<int>(reading.size()) - 1);
+    trail.insert(trail.end(), pressed.begin(), pressed.end());
+    EXPECT_EQ(trail, reading);
+
+    type_toggle->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return type_toggle->HasFocus(); }));
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return type_toggle->IsNotEqual(); }));
+    CClientDataItemFilter record;
+    ASSERT_TRUE(filter.ToItemFilter(record));
+    EXPECT_EQ(record.NegateItemType, 1);
+}
+
 TEST_F(ChartFilterTest, RequirementsOfTheKindGateTheUpdate) {
     struct Case {
         int32_t kind;

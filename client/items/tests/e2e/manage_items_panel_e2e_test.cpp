@@ -115,6 +115,69 @@ TEST_F(ManageItemsPanelE2E, LaysTheHeaderControlsAndSplitterOutAsMeasured) {
     }
 }
 
+// Tab walks the header in its reading order, the date ranges and the shown
+// toggles included; a toggle with the keyboard shows it, and Space negates
+// its criterion as a click does.
+TEST_F(ManageItemsPanelE2E, TabWalksTheHeaderInReadingOrderAndSpaceNegates) {
+    LogInAs(UserA());
+    CManageItemsPanel& panel = Open();
+    panel.OnClearFilter();
+    panel.GetProductSelector().AddSelectedId(Server().p1);
+    panel.OnProductSelectionChanged();
+    panel.GetItemTypeCombo().SetCurSel(1);
+    panel.OnCommand(kControlItemType, ui::CBN_SELCHANGE);
+    ProcessEvents(10);
+    ASSERT_TRUE(WaitForActive(frame_.get()));
+
+    using Panel = CManageItemsPanel;
+    CNegateFilterControl& type_toggle = panel.GetToggle(Panel::kNegateItemType);
+    const std::vector<ui::Window*> reading = {
+        &panel.GetItemNumberField(),
+        &panel.GetCreationRange(),
+        &panel.GetModifiedRange(),
+        &panel.GetItemTypeCombo(),
+        &type_toggle,
+        &panel.GetPriorityCombo(),
+        &panel.GetCategoryCombo(),
+        &panel.GetProductSelector(),
+        &panel.GetToggle(Panel::kNegateProduct),
+        &panel.GetReleaseSelector(),
+        &panel.GetTargetReleaseSelector(),
+        &panel.GetUserSelector(Panel::kCreationUser),
+        &panel.GetUserSelector(Panel::kAssignedUser),
+        &panel.GetUserSelector(Panel::kResolutionUser),
+        &panel.GetStepSelector(),
+        &panel.GetContentTextField(),
+        &panel.GetFileNameField(),
+    };
+    panel.GetItemNumberField().SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return panel.GetItemNumberField().HasFocus(); }));
+    std::vector<ui::Window*> trail = {&panel.GetItemNumberField()};
+    const std::vector<ui::Window*> pressed =
+        FocusTrail(reading, static_cast<int>(reading.size()) - 1);
+    trail.insert(trail.end(), pressed.begin(), pressed.end());
+    EXPECT_EQ(trail, reading);
+
+    // Back to the item type's toggle: marked while it has the keyboard.
+    panel.GetItemTypeCombo().SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return panel.GetItemTypeCombo().HasFocus(); }));
+    const QImage unmarked = Grab(&type_toggle);
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return type_toggle.HasFocus(); }));
+    ProcessEvents(10);
+    EXPECT_NE(Grab(&type_toggle), unmarked) << "the toggle shows no mark of the keyboard";
+
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return type_toggle.IsNotEqual(); }));
+    CClientDataItemFilter filter;
+    ASSERT_TRUE(panel.BuildItemFilter(&filter));
+    EXPECT_EQ(filter.NegateItemType, 1);
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return !type_toggle.IsNotEqual(); }));
+    ASSERT_TRUE(panel.BuildItemFilter(&filter));
+    EXPECT_EQ(filter.NegateItemType, 0);
+}
+
 // The controls as Apply Filter reads them, case by case.
 TEST_F(ManageItemsPanelE2E, BuildsTheFilterRecordFromTheControls) {
     LogInAs(UserA());

@@ -1,6 +1,7 @@
 // Where the keyboard starts in KorvaneClient's main window after log-in,
 // and where F6, Shift+F6 and Tab take it there, on a real display: the
-// items panel's first field has it; F6 moves it one pane or tool bar a
+// items panel's first field has it; Tab reaches a chosen field's equal /
+// not equal toggle, marked, and Space flips it; F6 moves it one pane or tool bar a
 // press round every pane once and back, Shift+F6 the other way; Tab from
 // the panel's fields reaches the panel's command bar, marked; F6 reaches
 // the quick-access bar, where Enter runs its button.
@@ -55,6 +56,30 @@ TEST_F(ClientPaneKeys, AfterLogInTheItemsHaveTheKeyboardAndF6GoesRoundEachPaneOn
         }).qt.empty());
     ASSERT_TRUE(WaitForInputTaken());
     EXPECT_EQ(KeyboardPane(Screen(), kFrame), kItemsPanel);
+
+    Step("Tab to the chosen item type's toggle, Space negates it");
+    // Down chooses the first item type, which shows its toggle.
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Tab"));
+    const auto toggle_showing = [](const std::string& sign) {
+        return [sign](const ScreenNode& node) {
+            return node.cls == "CNegateFilterControl" && node.focus &&
+                   std::any_of(node.parts.begin(), node.parts.end(), [&](const ScreenNode& part) {
+                       return part.text == sign && part.checked.value_or(false) == (sign == "-");
+                   });
+        };
+    };
+    ASSERT_FALSE(
+        WaitForNode(kFrame, "the item type's toggle with the keyboard", toggle_showing("+"))
+            .qt.empty());
+    SavePicture("toggle-with-keyboard");
+    ASSERT_TRUE(Key("space"));
+    ASSERT_FALSE(WaitForNode(kFrame, "the item type negated", toggle_showing("-")).qt.empty());
+    ASSERT_TRUE(Key("shift+Tab"));
+    const NodeMatch item_type_focused = [](const ScreenNode& node) {
+        return node.qt == "QComboBox" && node.focus;
+    };
+    ASSERT_FALSE(WaitForNode(kFrame, "the item type back", item_type_focused).qt.empty());
 
     Step("F6 round the panes");
     ExpectPaneRound(kFrame);
