@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/ui/cursor.h"
+#include "platform/ui/file_chooser_typing.h"
 #include "platform/ui/font.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -128,6 +129,7 @@ bool QtServices::ChooseOpenFiles(Window* owner, const FileChooserRequest& reques
     QFileDialog dialog(OwnerWidget(owner), request.title, request.folder,
                        ToQtNameFilter(request.filter));
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    SelectOnlyTypedNames(dialog);
     if (!request.file_name.isEmpty()) dialog.selectFile(request.file_name);
     if (ModalExec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *files = dialog.selectedFiles();
@@ -139,6 +141,7 @@ bool QtServices::ChooseSaveFile(Window* owner, const FileChooserRequest& request
                        ToQtNameFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
+    SelectOnlyTypedNames(dialog);
     if (!request.file_name.isEmpty()) dialog.selectFile(request.file_name);
     if (ModalExec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *file = dialog.selectedFiles().first();
@@ -151,6 +154,7 @@ bool QtServices::ChooseFolder(Window* owner, const QString& title, const QString
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::ReadOnly, !allow_new_folder);
+    SelectOnlyTypedNames(dialog);
     if (ModalExec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *folder = dialog.selectedFiles().first();
     return true;
