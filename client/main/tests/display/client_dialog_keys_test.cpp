@@ -709,7 +709,7 @@ TEST_F(ClientDialogKeys, AnItemDialogThrownAwayGivesTheFrameTheKeyboard) {
             EXPECT_TRUE(WaitUntil("the frame active", [](const ScreenState& state) {
                 const ScreenWindow* active = state.ActiveWindow();
                 return active != nullptr && active->title == kFrame;
-            }, 5000));
+            }));
             ASSERT_FALSE(WaitForNode(kFrame, "the list with the keyboard", [&](const ScreenNode& node) {
                              return list(node) && node.focus;
                          }).qt.empty());
