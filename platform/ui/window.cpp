@@ -749,20 +749,26 @@ CursorShape Window::GetCursorShape() const {
     return IsWindow() ? FromQtCursor(client_->cursor().shape()) : CursorShape::Arrow;
 }
 
-Window* Window::SetFocus() {
-    Window* old = GetFocus();
-    if (IsWindow()) {
-        client_->setFocus(Qt::OtherFocusReason);
+namespace {
+
+// Gives the client the keyboard for the reason Qt's style reads (a key's
+// is marked); the window that had it, or null.
+Window* GiveFocus(QWidget* client, Qt::FocusReason reason) {
+    Window* old = Window::GetFocus();
+    if (client != nullptr) {
+        client->setFocus(reason);
     }
     return old;
 }
 
+}  // namespace
+
+Window* Window::SetFocus() {
+    return GiveFocus(IsWindow() ? client_.data() : nullptr, Qt::OtherFocusReason);
+}
+
 Window* Window::SetFocusByKey() {
-    Window* old = GetFocus();
-    if (IsWindow()) {
-        client_->setFocus(Qt::ShortcutFocusReason);
-    }
-    return old;
+    return GiveFocus(IsWindow() ? client_.data() : nullptr, Qt::ShortcutFocusReason);
 }
 
 Window* Window::GetFocus() { return FromWidget(QApplication::focusWidget()); }
